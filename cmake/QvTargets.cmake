@@ -1,0 +1,42 @@
+# Helpers that place every target where the program folder or the test folder wants it.
+
+# An executable of the product: lands in the program folder.
+function(qv_add_program name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QV_PROGRAM_FOLDER}")
+  add_dependencies(${name} qv_data)
+endfunction()
+
+# A library loaded by path at run time ("QvSettings.so", "QvPageDesigner.so").
+function(qv_add_loadable_library name)
+  add_library(${name} MODULE ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY "${QV_PROGRAM_FOLDER}")
+endfunction()
+
+# A GoogleTest executable; its cases are discovered when CTest runs, so the build
+# never starts test binaries. Usage: qv_add_test(name SOURCES ... LIBRARIES ...)
+function(qv_add_test name)
+  if(NOT QV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} qv_test_support GTest::gtest GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QV_TEST_BINARY_FOLDER}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               TIMEOUT 300)
+endfunction()
+
+# A helper program that tests start as a child process; lives beside the tests.
+function(qv_add_test_program name)
+  if(NOT QV_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QV_TEST_BINARY_FOLDER}")
+endfunction()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The settings the system keeps under registry keys, saved in "registry.xml" of the
+// program folder. Keys keep their designed paths ("HKEY_CURRENT_USER\Software\Qvsoft\Burner");
+// values are strings or 32-bit numbers. Every call reads the file and every change
+// writes it back through a temporary file, so separate processes see one store.
+class KeyStore {
+public:
+    // folder: the program folder, with a trailing '/'.
+    explicit KeyStore(std::string programFolder);
+
+    static constexpr const char* FileName = "registry.xml";
+
+    std::optional<std::string> readString(const std::string& key, const std::string& name) const;
+    std::optional<std::uint32_t> readDword(const std::string& key, const std::string& name) const;
+    bool writeString(const std::string& key, const std::string& name, const std::string& value);
+    bool writeDword(const std::string& key, const std::string& name, std::uint32_t value);
+    bool deleteValue(const std::string& key, const std::string& name);
+    // Removes the key with its values and its sub-keys.
+    bool deleteKey(const std::string& key);
+
+private:
+    std::string m_path;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+// A lock known by name across processes, in place of a named mutex. It is an advisory
+// file lock on "/dev/shm/qv.<uid>.<name>.lock" (the shared block's name mapping), so
+// the kernel releases it when the holding process dies. "Already existed" means that
+// another live process holds the lock.
+class NamedLock {
+public:
+    ~NamedLock();
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
+
+    // Opens the lock and, with initialOwnership, takes it unless another process holds
+    // it. Null only when the lock file cannot be opened.
+    static std::unique_ptr<NamedLock> Create(const std::string& name, bool initialOwnership);
+
+    bool alreadyExisted() const { return m_alreadyExisted; }
+    bool owned() const { return m_owned; }
+
+    // Takes the lock, waiting at most timeoutMs (negative: without limit). True when owned.
+    bool wait(int timeoutMs);
+    void release();
+
+private:
+    explicit NamedLock(int descriptor);
+
+    int m_descriptor = -1;
+    bool m_alreadyExisted = false;
+    bool m_owned = false;
+};

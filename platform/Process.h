@@ -1,0 +1,67 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// How a child process ended: exit code and signal are kept apart.
+struct ProcessExit {
+    enum class Kind { Exited, Signalled };
+    Kind kind = Kind::Exited;
+    int code = 0;   // exit code (Exited) or signal number (Signalled)
+
+    bool succeeded() const { return kind == Kind::Exited && code == 0; }
+};
+
+// Optional descriptors for the child's standard streams (-1: inherit).
+struct ProcessStreams {
+    int input = -1;
+    int output = -1;
+    int error = -1;
+};
+
+// A child process started from an argument vector with posix_spawn; no shell ever
+// runs. The child gets its own process group, so terminate() reaches its children
+// too. A running child is terminated and reaped when the object goes away.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+
+    // argv = {executable, arguments...}. False (with errorText) when it cannot start.
+    bool start(const std::string& executable, const std::vector<std::string>& arguments,
+               const ProcessStreams& streams = {});
+    // A worker's designed command line: the text travels whole as argv[1].
+    bool startWithCommandLine(const std::string& executable, const std::string& commandLine);
+
+    pid_t pid() const { return m_pid; }
+    bool isRunning();
+    // Waits at most timeoutMs (negative: without limit); true once the child has ended.
+    bool wait(int timeoutMs);
+    // Known once the child has been reaped by isRunning() or wait().
+    std::optional<ProcessExit> exitStatus() const { return m_exit; }
+    // SIGTERM to the child's process group; kill() sends SIGKILL.
+    void terminate();
+    void kill();
+    // terminate(), wait up to graceMs, then kill() and reap.
+    void stop(int graceMs);
+
+    const std::string& errorText() const { return m_errorText; }
+
+private:
+    bool reap(int options);
+
+    pid_t m_pid = 0;
+    std::optional<ProcessExit> m_exit;
+    std::string m_errorText;
+};
+
+// Process ids of this user's live processes (zombies skipped) whose executable file
+// name, without folder, equals name exactly.
+std::vector<pid_t> FindProcessesByExecutableName(const std::string& name);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// A named block of shared memory that a parent creates and its worker opens by name.
+// The name maps to the POSIX object "/qv.<uid>.<name>" with every character outside
+// [A-Za-z0-9._-] replaced by '_'. The creator unlinks the name when it closes the
+// block, so a worker that re-opens its block by name learns that its parent gave up.
+class SharedBlock {
+public:
+    ~SharedBlock();
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+
+    // Unlinks a stale block of that name, then creates a zero-filled block of the
+    // given size exclusively. Null on failure.
+    static std::unique_ptr<SharedBlock> Create(const std::string& name, std::size_t size);
+    // Opens an existing block; its size comes from the object. Null when no block of
+    // that name exists.
+    static std::unique_ptr<SharedBlock> Open(const std::string& name);
+
+    // The POSIX object name a block name maps to.
+    static std::string ObjectName(const std::string& name);
+
+    void* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    bool isCreator() const { return m_creator; }
+
+    template <typename Layout>
+    Layout* as() const
+    {
+        return m_size >= sizeof(Layout) ? static_cast<Layout*>(m_data) : nullptr;
+    }
+
+private:
+    SharedBlock(std::string objectName, void* data, std::size_t size, bool creator);
+
+    std::string m_objectName;
+    void* m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_creator = false;
+};
