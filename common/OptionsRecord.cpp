@@ -1,0 +1,28 @@
+#include "OptionsRecord.h"
+
+#include "WideText.h"
+
+namespace {
+
+// A folder that does not fit is left empty, never cut.
+void SetFolderField(char16_t (&field)[PathFieldUnits], const std::string& folder)
+{
+    if (IsValidUtf8(folder))
+        WriteWideField(field, WideFromUtf8(folder));
+}
+
+} // namespace
+
+OptionsRecord DefaultOptionsRecord(const std::string& programFolder)
+{
+    OptionsRecord record{};
+    GeneralOptions& options = record.generalOptions;
+    SetFolderField(options.tempFolder, programFolder + "temp/");
+    SetFolderField(options.lastOutputFolder, programFolder + "output/");
+    options.workerCount = 2;
+    SkinSettings& skin = record.skinSettings;
+    skin.backgroundColor = StockSkinBackgroundColor;
+    skin.edgeColor = StockSkinEdgeColor;
+    skin.textColor = StockSkinTextColor;
+    return record;
+}

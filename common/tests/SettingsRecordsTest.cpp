@@ -1,0 +1,227 @@
+#include "SettingsRecordFiles.h"
+#include "TemporaryFolder.h"
+#include "WideText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+#include <sys/resource.h>
+
+namespace {
+
+template <typename Record>
+std::string BytesOf(const Record& record)
+{
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// Every byte set, reserved bytes included, so a writer or reader that skips or
+// reorders any byte shows.
+template <typename Record>
+Record PatternRecord(unsigned seed)
+{
+    Record record;
+    auto* bytes = reinterpret_cast<unsigned char*>(&record);
+    for (std::size_t i = 0; i < sizeof record; ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + seed);
+    return record;
+}
+
+using PathField = std::function<char16_t*(OptionsRecord&)>;
+
+const std::vector<std::pair<const char*, PathField>>& PathFields()
+{
+    static const std::vector<std::pair<const char*, PathField>> fields = {
+        {"tempFolder", [](OptionsRecord& r) { return r.generalOptions.tempFolder; }},
+        {"lastOutputFolder", [](OptionsRecord& r) { return r.generalOptions.lastOutputFolder; }},
+        {"skinLibraryPath", [](OptionsRecord& r) { return r.skinSettings.skinLibraryPath; }},
+        {"skinXmlPath", [](OptionsRecord& r) { return r.skinSettings.skinXmlPath; }},
+    };
+    return fields;
+}
+
+// A pattern whose texts end early: the bytes after each terminator must survive as well.
+OptionsRecord PatternOptions(unsigned seed)
+{
+    OptionsRecord record = PatternRecord<OptionsRecord>(seed);
+    for (const auto& [name, field] : PathFields())
+        field(record)[5] = u'\0';
+    return record;
+}
+
+// Makes every write of this process past sizeBytes fail, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t sizeBytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = sizeBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+std::size_t FileCount(const std::filesystem::path& folder)
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST(SettingsRecordFiles, RecordsRoundTripByteForByteOverALongerOldFile)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / OptionsFileName, std::string(5000, 'x'));
+    WriteBytes(folder / EncodingFileName, std::string(500, 'x'));
+
+    const OptionsRecord options = PatternOptions(1);
+    const auto encoding = PatternRecord<EncodingRecord>(2);
+    ASSERT_TRUE(WriteOptionsBlock(options, folder.folder()));
+    ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder.folder()), encoding));
+    EXPECT_EQ(ReadBytes(folder / OptionsFileName), BytesOf(options));
+    EXPECT_EQ(ReadBytes(folder / EncodingFileName), BytesOf(encoding));
+    EXPECT_EQ(FileCount(folder.path()), 2u);
+
+    OptionsRecord optionsRead;
+    EncodingRecord encodingRead{};
+    EXPECT_TRUE(ReadOptionsBlock(optionsRead, folder.folder()));
+    EXPECT_TRUE(ReadEncodingBlock(EncodingRecordPath(folder.folder()), encodingRead));
+    EXPECT_EQ(std::memcmp(&optionsRead, &options, sizeof options), 0);
+    EXPECT_EQ(std::memcmp(&encodingRead, &encoding, sizeof encoding), 0);
+}
+
+TEST(SettingsRecordFiles, OptionsFileReadsItsBytesThenZeros)
+{
+    const std::string whole = BytesOf(PatternOptions(3));
+    const struct {
+        std::size_t fileSize;
+        bool result;
+    } rows[] = {{0, false}, {3000, false}, {3195, false}, {3196, true}, {4000, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fileSize);
+        TemporaryFolder folder;
+        std::string file = whole.substr(0, row.fileSize);
+        file.resize(row.fileSize, '\x5A');
+        WriteBytes(folder / OptionsFileName, file);
+
+        OptionsRecord record = PatternOptions(9);
+        EXPECT_EQ(ReadOptionsBlock(record, folder.folder()), row.result);
+        std::string expected = whole.substr(0, std::min(row.fileSize, whole.size()));
+        expected.resize(sizeof(OptionsRecord), '\0');
+        EXPECT_EQ(BytesOf(record), expected);
+    }
+}
+
+TEST(SettingsRecordFiles, EncodingFileReadsAtMostTheRecordOverTheBuffer)
+{
+    const std::string whole = BytesOf(PatternRecord<EncodingRecord>(4)) + std::string(80, '\x5A');
+    const struct {
+        std::optional<std::size_t> fileSize;  // none: no file
+        bool result;
+        std::size_t bytesRead;
+    } rows[] = {{std::nullopt, false, 0}, {50, true, 50}, {120, true, 120}, {200, true, 120}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fileSize ? std::to_string(*row.fileSize) : "no file");
+        TemporaryFolder folder;
+        if (row.fileSize)
+            WriteBytes(folder / EncodingFileName, whole.substr(0, *row.fileSize));
+
+        EncodingRecord record;
+        std::memset(&record, 0xEE, sizeof record);
+        EXPECT_EQ(ReadEncodingBlock(EncodingRecordPath(folder.folder()), record), row.result);
+        std::string expected(sizeof(EncodingRecord), '\xEE');
+        expected.replace(0, row.bytesRead, whole, 0, row.bytesRead);
+        EXPECT_EQ(BytesOf(record), expected);
+    }
+}
+
+TEST(SettingsRecordFiles, MissingOptionsFileGivesFirstStartDefaults)
+{
+    TemporaryFolder folder;
+    const std::string programFolder = folder.folder() + "Vidéo/";
+
+    OptionsRecord record = PatternOptions(5);
+    EXPECT_FALSE(ReadOptionsBlock(record, programFolder));
+    const GeneralOptions& options = record.generalOptions;
+    EXPECT_EQ(ReadWideField(options.tempFolder), WideFromUtf8(programFolder + "temp/"));
+    EXPECT_EQ(ReadWideField(options.lastOutputFolder), WideFromUtf8(programFolder + "output/"));
+    EXPECT_EQ(options.workerCount, 2);
+    EXPECT_EQ(options.shutdownWhenFinished, 0);
+    EXPECT_EQ(options.shutdownNow, 0);
+    const SkinSettings& skin = record.skinSettings;
+    EXPECT_EQ(ReadWideField(skin.skinLibraryPath), u"");
+    EXPECT_EQ(ReadWideField(skin.skinXmlPath), u"");
+    EXPECT_EQ(skin.backgroundColor, 0xD7D7D7u);
+    EXPECT_EQ(skin.edgeColor, 0x7A7A7Au);
+    EXPECT_EQ(skin.textColor, 0x0B0B0Bu);
+}
+
+TEST(SettingsRecordFiles, DefaultsLeaveAFolderThatDoesNotFitEmpty)
+{
+    const OptionsRecord record = DefaultOptionsRecord("/" + std::string(255, 'a') + "/");
+    EXPECT_EQ(ReadWideField(record.generalOptions.tempFolder), u"");
+    EXPECT_EQ(ReadWideField(record.generalOptions.lastOutputFolder), u"");
+    EXPECT_EQ(record.generalOptions.workerCount, 2);
+}
+
+TEST(SettingsRecordFiles, UnterminatedPathFieldReadsBoundedAndEnded)
+{
+    for (const auto& [name, field] : PathFields()) {
+        SCOPED_TRACE(name);
+        TemporaryFolder folder;
+        OptionsRecord stored{};
+        std::fill_n(field(stored), PathFieldUnits, u'A');
+        WriteBytes(folder / OptionsFileName, BytesOf(stored));
+
+        OptionsRecord record;
+        EXPECT_TRUE(ReadOptionsBlock(record, folder.folder()));
+        EXPECT_EQ(ReadWideField(field(record), PathFieldUnits), std::u16string(PathFieldUnits - 1, u'A'));
+    }
+}
+
+TEST(SettingsRecordFiles, RefusedWritesCreateNothing)
+{
+    TemporaryFolder folder;
+    const OptionsRecord options = PatternOptions(6);
+    const auto encoding = PatternRecord<EncodingRecord>(7);
+    EXPECT_FALSE(WriteOptionsBlock(options, folder.folder() + "missing/"));
+    EXPECT_FALSE(WriteOptionsBlock(options, folder.path().string()));
+    EXPECT_FALSE(WriteEncodingBlock(EncodingRecordPath(folder.folder() + "missing/"), encoding));
+    EXPECT_FALSE(WriteEncodingBlock(folder.folder() + "qve\xFFoptions.dat", encoding));
+    EXPECT_FALSE(WriteEncodingBlock(folder.folder(), encoding));
+    EXPECT_EQ(FileCount(folder.path()), 0u);
+}
+
+TEST(SettingsRecordFiles, ShortWriteFailsAndKeepsTheOldFile)
+{
+    TemporaryFolder folder;
+    const OptionsRecord oldOptions = PatternOptions(10);
+    const auto oldEncoding = PatternRecord<EncodingRecord>(11);
+    ASSERT_TRUE(WriteOptionsBlock(oldOptions, folder.folder()));
+    ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder.folder()), oldEncoding));
+    {
+        const FileSizeLimit limit(100);
+        EXPECT_FALSE(WriteOptionsBlock(PatternOptions(12), folder.folder()));
+        EXPECT_FALSE(WriteEncodingBlock(EncodingRecordPath(folder.folder()), PatternRecord<EncodingRecord>(13)));
+    }
+    EXPECT_EQ(ReadBytes(folder / OptionsFileName), BytesOf(oldOptions));
+    EXPECT_EQ(ReadBytes(folder / EncodingFileName), BytesOf(oldEncoding));
+    EXPECT_EQ(FileCount(folder.path()), 2u);
+}
+
+} // namespace
