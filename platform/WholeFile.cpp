@@ -1,0 +1,74 @@
+#include "WholeFile.h"
+
+#include "WideText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Every byte or false; write(2) may stop short (full disk, file size limit).
+bool WriteAll(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t count = write(fd, bytes, size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        bytes += count;
+        size -= static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+} // namespace
+
+long ReadFilePrefix(const std::string& path, void* buffer, std::size_t size)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char* bytes = static_cast<char*>(buffer);
+    std::size_t total = 0;
+    while (total < size) {
+        const ssize_t count = read(fd, bytes + total, size - total);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        total += static_cast<std::size_t>(count);
+    }
+    close(fd);
+    return static_cast<long>(total);
+}
+
+bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size)
+{
+    // A path that is not valid UTF-8 would name a file no other program finds.
+    if (path.empty() || path.back() == '/' || !IsValidUtf8(path))
+        return false;
+    std::string temporaryPath;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporaryPath = path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(attempt);
+        fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool written = WriteAll(fd, static_cast<const char*>(bytes), size) && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (written && rename(temporaryPath.c_str(), path.c_str()) == 0)
+        return true;
+    unlink(temporaryPath.c_str());
+    return false;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    return WriteWholeFile(path, bytes.data(), bytes.size());
+}

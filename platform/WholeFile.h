@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Writes a temporary file beside the target, then renames it over the target, so the old
+// file stays whole when anything fails and no reader ever sees a half-written file.
+// False on any failure, a short write included. QSaveFile is not used: it commits a
+// truncated file when write(2) comes back short.
+bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size);
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// Reads at most size bytes from the start of the file; the count read, or -1 when the
+// file cannot be opened.
+long ReadFilePrefix(const std::string& path, void* buffer, std::size_t size);
