@@ -1,0 +1,94 @@
+#include "NamedLock.h"
+
+#include "SharedBlock.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const char LockFolder[] = "/dev/shm";
+const char LockSuffix[] = ".lock";
+constexpr auto PollInterval = std::chrono::milliseconds(5);
+
+// LOCK_EX|LOCK_NB: true when taken, false when another open file holds it.
+bool TryLock(int descriptor)
+{
+    int result;
+    do
+        result = flock(descriptor, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+} // namespace
+
+std::unique_ptr<NamedLock> NamedLock::Create(const std::string& name, bool initialOwnership)
+{
+    const std::string objectName = SharedBlock::ObjectName(name);
+    if (objectName.empty() || objectName.size() - 1 + sizeof(LockSuffix) - 1 > NAME_MAX)
+        return nullptr;
+    const std::string path = LockFolder + objectName + LockSuffix;
+    // The folder is writable by everyone: never follow a link planted under our name.
+    const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0)
+        return nullptr;
+
+    std::unique_ptr<NamedLock> lock(new NamedLock(descriptor));
+    // The lock file stays: removing it would let a waiter lock a file that a newcomer
+    // no longer finds, and two holders would each think they own the lock.
+    const bool taken = TryLock(descriptor);
+    lock->m_alreadyExisted = !taken;
+    if (taken && !initialOwnership)
+        flock(descriptor, LOCK_UN);
+    else
+        lock->m_owned = taken;
+    return lock;
+}
+
+NamedLock::NamedLock(int descriptor) : m_descriptor(descriptor) {}
+
+NamedLock::~NamedLock()
+{
+    // Closing the only descriptor of the open file releases the lock.
+    close(m_descriptor);
+}
+
+bool NamedLock::wait(int timeoutMs)
+{
+    if (m_owned)
+        return true;
+    if (timeoutMs < 0) {
+        int result;
+        do
+            result = flock(m_descriptor, LOCK_EX);
+        while (result != 0 && errno == EINTR);
+        m_owned = result == 0;
+        return m_owned;
+    }
+    // flock has no time-out of its own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!TryLock(m_descriptor)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(PollInterval, deadline - now));
+    }
+    m_owned = true;
+    return true;
+}
+
+void NamedLock::release()
+{
+    if (!m_owned)
+        return;
+    flock(m_descriptor, LOCK_UN);
+    m_owned = false;
+}

@@ -13,8 +13,10 @@ public:
     NamedLock(const NamedLock&) = delete;
     NamedLock& operator=(const NamedLock&) = delete;
 
-    // Opens the lock and, with initialOwnership, takes it unless another process holds
-    // it. Null only when the lock file cannot be opened.
+    // Opens the lock and, with initialOwnership, takes it unless another holder has it
+    // (another process, or another NamedLock of this process). Without initialOwnership
+    // it only looks whether the lock is held. Null only when the lock file cannot be
+    // opened (or its name is too long for one).
     static std::unique_ptr<NamedLock> Create(const std::string& name, bool initialOwnership);
 
     bool alreadyExisted() const { return m_alreadyExisted; }

@@ -23,8 +23,9 @@ struct ProcessStreams {
 };
 
 // A child process started from an argument vector with posix_spawn; no shell ever
-// runs. The child gets its own process group, so terminate() reaches its children
-// too. A running child is terminated and reaped when the object goes away.
+// runs. The child inherits no descriptor beyond its standard streams, starts with
+// default signal handling and gets its own process group, so terminate() reaches its
+// children too. A running child is stopped and reaped when the object goes away.
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -34,19 +35,23 @@ public:
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&& other) noexcept;
 
-    // argv = {executable, arguments...}. False (with errorText) when it cannot start.
+    // argv = {executable, arguments...}. False (with errorText) when it cannot start,
+    // also while an earlier child of this object still runs.
     bool start(const std::string& executable, const std::vector<std::string>& arguments,
                const ProcessStreams& streams = {});
     // A worker's designed command line: the text travels whole as argv[1].
     bool startWithCommandLine(const std::string& executable, const std::string& commandLine);
 
+    // The child's pid, kept after it has ended (0 before a start).
     pid_t pid() const { return m_pid; }
     bool isRunning();
     // Waits at most timeoutMs (negative: without limit); true once the child has ended.
     bool wait(int timeoutMs);
-    // Known once the child has been reaped by isRunning() or wait().
+    // Known once the child has been reaped by isRunning() or wait(); none when
+    // another part of the process reaped it first.
     std::optional<ProcessExit> exitStatus() const { return m_exit; }
-    // SIGTERM to the child's process group; kill() sends SIGKILL.
+    // SIGTERM to the child's process group; kill() sends SIGKILL. Nothing once the
+    // child has been reaped, since its pid may then belong to another process.
     void terminate();
     void kill();
     // terminate(), wait up to graceMs, then kill() and reap.
@@ -55,9 +60,12 @@ public:
     const std::string& errorText() const { return m_errorText; }
 
 private:
+    // waitpid with options; true once the child has ended and been reaped.
     bool reap(int options);
+    void signalGroup(int signalNumber);
 
     pid_t m_pid = 0;
+    bool m_running = false;
     std::optional<ProcessExit> m_exit;
     std::string m_errorText;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,7 +24,8 @@ public:
     // that name exists.
     static std::unique_ptr<SharedBlock> Open(const std::string& name);
 
-    // The POSIX object name a block name maps to.
+    // The POSIX object name a block name maps to; empty when it would not fit in one
+    // file name (NAME_MAX), since cutting it could make two names meet.
     static std::string ObjectName(const std::string& name);
 
     void* data() const { return m_data; }
@@ -36,10 +39,15 @@ public:
     }
 
 private:
-    SharedBlock(std::string objectName, void* data, std::size_t size, bool creator);
+    SharedBlock(std::string objectName, void* data, std::size_t size, bool creator,
+                dev_t device, ino_t inode);
 
     std::string m_objectName;
     void* m_data = nullptr;
     std::size_t m_size = 0;
     bool m_creator = false;
+    // Identity of the object, so the creator unlinks only its own block and never a
+    // newer one that another creator made under the same name.
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };

@@ -1,1 +1,112 @@
-int main() { return 0; }
+#include "PlatformPeer.h"
+
+#include "NamedLock.h"
+#include "SharedBlock.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Ends the peer when a test that should have answered has gone away.
+constexpr int PeerPatienceMs = 20000;
+
+enum PeerExit { Done = 0, Usage = 2, NoBlock = 4, Unanswered = 5, NoLock = 6 };
+
+bool WriteOut(const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+void SleepMs(long durationMs)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
+}
+
+bool WaitForGo(PeerBlock& block)
+{
+    return WaitUntil([&] { return std::atomic_ref(block.go).load() != 0; }, PeerPatienceMs);
+}
+
+int Create(const std::string& name, std::size_t size)
+{
+    const std::unique_ptr<SharedBlock> shared = SharedBlock::Create(name, size);
+    PeerBlock* block = shared ? shared->as<PeerBlock>() : nullptr;
+    if (!block)
+        return NoBlock;
+    std::atomic_ref(block->ready).store(1);
+    return WaitForGo(*block) ? Done : Unanswered;
+}
+
+int Add(const std::string& name, long count)
+{
+    const std::unique_ptr<SharedBlock> shared = SharedBlock::Open(name);
+    PeerBlock* block = shared ? shared->as<PeerBlock>() : nullptr;
+    if (!block)
+        return NoBlock;
+    std::atomic_ref(block->ready).fetch_add(1);
+    if (!WaitForGo(*block))
+        return Unanswered;
+    std::atomic_ref total(block->total);
+    for (long i = 0; i < count; ++i)
+        total.fetch_add(1);
+    return Done;
+}
+
+int Lock(const std::string& name)
+{
+    const std::unique_ptr<NamedLock> lock = NamedLock::Create(name, true);
+    if (!lock || !lock->wait(PeerPatienceMs))
+        return NoLock;
+    WriteOut("locked\n");
+    SleepMs(PeerPatienceMs);
+    return Done;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2)
+        return Usage;
+    const std::string commandLine = argv[1];
+    const std::string echo = "echo ";
+    if (commandLine.starts_with(echo)) {
+        std::string text = commandLine.substr(echo.size());
+        for (int i = 2; i < argc; ++i)
+            text += std::string(1, '\0') + argv[i];
+        return WriteOut(text) ? Done : Usage;
+    }
+    if (argc != 2)
+        return Usage;
+
+    std::istringstream words(commandLine);
+    std::string verb;
+    std::string name;
+    long number = 0;
+    words >> verb;
+    if (verb == "exit" && words >> number)
+        return static_cast<int>(number);
+    if (verb == "sleep" && words >> number) {
+        SleepMs(number);
+        return Done;
+    }
+    if (verb == "ignoreterm" && words >> number) {
+        signal(SIGTERM, SIG_IGN);
+        WriteOut("ready\n");
+        SleepMs(number);
+        return Done;
+    }
+    if (verb == "create" && words >> name >> number)
+        return Create(name, static_cast<std::size_t>(number));
+    if (verb == "add" && words >> name >> number)
+        return Add(name, number);
+    if (verb == "lock" && words >> name)
+        return Lock(name);
+    return Usage;
+}

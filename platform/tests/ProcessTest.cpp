@@ -1,0 +1,284 @@
+#include "Process.h"
+
+#include "PlatformPeer.h"
+#include "PrivateProgramFolder.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string PeerProgram()
+{
+    return TestProgramFolder() + PeerProgramName;
+}
+
+// A pipe for a child's standard output; the parent keeps only the read end.
+class OutputPipe {
+public:
+    OutputPipe()
+    {
+        if (pipe2(m_ends, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe");
+    }
+    ~OutputPipe()
+    {
+        for (int end : m_ends) {
+            if (end >= 0)
+                close(end);
+        }
+    }
+    OutputPipe(const OutputPipe&) = delete;
+    OutputPipe& operator=(const OutputPipe&) = delete;
+
+    ProcessStreams streams() const { return ProcessStreams{.output = m_ends[1]}; }
+    // Call after the start: the child holds its own copy of the write end.
+    std::string read(std::size_t maximum = 1 << 20)
+    {
+        close(std::exchange(m_ends[1], -1));
+        return ReadFromPipe(m_ends[0], maximum);
+    }
+
+private:
+    int m_ends[2] = {-1, -1};
+};
+
+long long ElapsedMs(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+}
+
+char StateOf(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
+bool Contains(const std::vector<pid_t>& pids, pid_t pid)
+{
+    return std::find(pids.begin(), pids.end(), pid) != pids.end();
+}
+
+// Gone for good: reaped, not a zombie.
+bool IsReaped(pid_t pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+TEST(ProcessTest, TextArrivesAsOneUnchangedArgument)
+{
+    const std::string text = "a  b \"quoted \\\" text\" 'single' <in >out 2>&1 ; $(rm -rf /) `id` * ?"
+                             " | & \xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \\ end ";
+    {
+        OutputPipe output;
+        ChildProcess peer;
+        ASSERT_TRUE(peer.start(PeerProgram(), {"echo " + text}, output.streams())) << peer.errorText();
+        EXPECT_EQ(output.read(), text);
+        ASSERT_TRUE(peer.wait(20000));
+        EXPECT_TRUE(peer.exitStatus()->succeeded());
+    }
+    {
+        OutputPipe output;
+        ChildProcess peer;
+        ASSERT_TRUE(peer.start(PeerProgram(), {"echo " + text, "second one", ""}, output.streams()));
+        EXPECT_EQ(output.read(), text + '\0' + "second one" + '\0');
+    }
+    // A worker's designed command line arrives the same way.
+    ChildProcess peer;
+    ASSERT_TRUE(peer.startWithCommandLine(PeerProgram(), "exit 7"));
+    ASSERT_TRUE(peer.wait(20000));
+    EXPECT_EQ(peer.exitStatus()->code, 7);
+}
+
+TEST(ProcessTest, ExitCodeAndSignalAreKeptApart)
+{
+    const struct {
+        std::string commandLine;
+        int signalNumber;   // sent once started; 0: none
+        ProcessExit::Kind kind;
+        int code;
+    } cases[] = {
+        {"exit 0", 0, ProcessExit::Kind::Exited, 0},
+        {"exit 3", 0, ProcessExit::Kind::Exited, 3},
+        {"exit 255", 0, ProcessExit::Kind::Exited, 255},
+        {"sleep 30000", SIGKILL, ProcessExit::Kind::Signalled, SIGKILL},
+        {"sleep 30000", SIGTERM, ProcessExit::Kind::Signalled, SIGTERM},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.commandLine + " " + std::to_string(row.signalNumber));
+        ChildProcess peer;
+        ASSERT_TRUE(peer.startWithCommandLine(PeerProgram(), row.commandLine)) << peer.errorText();
+        EXPECT_GT(peer.pid(), 0);
+        EXPECT_FALSE(peer.exitStatus().has_value());
+        if (row.signalNumber)
+            ::kill(peer.pid(), row.signalNumber);
+        ASSERT_TRUE(peer.wait(-1));
+        EXPECT_FALSE(peer.isRunning());
+        ASSERT_TRUE(peer.exitStatus().has_value());
+        EXPECT_EQ(peer.exitStatus()->kind, row.kind);
+        EXPECT_EQ(peer.exitStatus()->code, row.code);
+        EXPECT_EQ(peer.exitStatus()->succeeded(), row.code == 0);
+    }
+}
+
+TEST(ProcessTest, StartThatCannotRunSaysWhy)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "NotAProgram", "not a program");
+    const struct {
+        std::string executable;
+        std::string reason;
+    } cases[] = {
+        {folder.folder() + "NoSuchProgram", "No such file or directory"},
+        {folder.folder() + "NotAProgram", "Permission denied"},
+        {folder.folder(), "Permission denied"},
+    };
+    for (const auto& row : cases) {
+        ChildProcess child;
+        EXPECT_FALSE(child.start(row.executable, {"exit 0"}));
+        EXPECT_NE(child.errorText().find(row.executable), std::string::npos) << child.errorText();
+        EXPECT_NE(child.errorText().find(row.reason), std::string::npos) << child.errorText();
+        EXPECT_EQ(child.pid(), 0);
+        EXPECT_FALSE(child.isRunning());
+    }
+    ChildProcess child;
+    EXPECT_FALSE(child.start(PeerProgram(), {std::string("exit 0\0 3", 9)}));
+    EXPECT_NE(child.errorText().find("NUL"), std::string::npos) << child.errorText();
+}
+
+TEST(ProcessTest, ChildStartsCleanInItsOwnGroup)
+{
+    // A descriptor opened without FD_CLOEXEC and an ignored SIGTERM stay in this process.
+    const int leaky = open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaky, 0);
+    const sighandler_t previous = signal(SIGTERM, SIG_IGN);
+    ChildProcess peer;
+    const bool started = peer.startWithCommandLine(PeerProgram(), "sleep 30000");
+    signal(SIGTERM, previous);
+    close(leaky);
+    ASSERT_TRUE(started) << peer.errorText();
+
+    // Waits out descriptors the child's own start-up may hold for a moment.
+    const std::vector<std::string> standardStreams = {"0", "1", "2"};
+    std::vector<std::string> descriptors;
+    WaitUntil([&] {
+        descriptors.clear();
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(peer.pid()) + "/fd"))
+            descriptors.push_back(entry.path().filename().string());
+        std::sort(descriptors.begin(), descriptors.end());
+        return descriptors == standardStreams;
+    }, 5000);
+    EXPECT_EQ(descriptors, standardStreams);
+    EXPECT_EQ(getpgid(peer.pid()), peer.pid());
+
+    peer.terminate();
+    ASSERT_TRUE(peer.wait(20000));
+    EXPECT_EQ(peer.exitStatus()->kind, ProcessExit::Kind::Signalled);
+    EXPECT_EQ(peer.exitStatus()->code, SIGTERM);
+}
+
+TEST(ProcessTest, WaitWithTimeOutReturnsWhileTheChildSleeps)
+{
+    ChildProcess peer;
+    ASSERT_TRUE(peer.startWithCommandLine(PeerProgram(), "sleep 30000"));
+    const auto waitStart = std::chrono::steady_clock::now();
+    EXPECT_FALSE(peer.wait(300));
+    EXPECT_GE(ElapsedMs(waitStart), 300);
+    EXPECT_LT(ElapsedMs(waitStart), 3000);
+    EXPECT_TRUE(peer.isRunning());
+    EXPECT_FALSE(peer.wait(0));
+
+    EXPECT_FALSE(peer.start(PeerProgram(), {"exit 0"}));
+    EXPECT_NE(peer.errorText().find("still runs"), std::string::npos) << peer.errorText();
+
+    peer.stop(5000);
+    EXPECT_EQ(peer.exitStatus()->kind, ProcessExit::Kind::Signalled);
+    EXPECT_EQ(peer.exitStatus()->code, SIGTERM);
+    EXPECT_TRUE(IsReaped(peer.pid()));
+}
+
+TEST(ProcessTest, StopKillsAChildThatIgnoresTerminate)
+{
+    OutputPipe output;
+    ChildProcess peer;
+    ASSERT_TRUE(peer.start(PeerProgram(), {"ignoreterm 30000"}, output.streams()));
+    ASSERT_EQ(output.read(6), "ready\n");
+
+    const auto stopStart = std::chrono::steady_clock::now();
+    peer.stop(300);
+    EXPECT_GE(ElapsedMs(stopStart), 300);
+    EXPECT_FALSE(peer.isRunning());
+    EXPECT_EQ(peer.exitStatus()->kind, ProcessExit::Kind::Signalled);
+    EXPECT_EQ(peer.exitStatus()->code, SIGKILL);
+    EXPECT_TRUE(IsReaped(peer.pid()));
+}
+
+TEST(ProcessTest, OwnerThatGoesAwayStopsAndReapsItsChild)
+{
+    ChildProcess first;
+    ASSERT_TRUE(first.startWithCommandLine(PeerProgram(), "sleep 30000"));
+    const pid_t pid = first.pid();
+
+    ChildProcess second(std::move(first));
+    EXPECT_EQ(first.pid(), 0);
+    EXPECT_FALSE(first.isRunning());
+    EXPECT_EQ(second.pid(), pid);
+    EXPECT_TRUE(second.isRunning());
+
+    // Assigning over a running child stops it, as the destructor does.
+    second = ChildProcess();
+    EXPECT_EQ(second.pid(), 0);
+    EXPECT_TRUE(IsReaped(pid));
+
+    pid_t ignoring = 0;
+    {
+        OutputPipe output;
+        ChildProcess peer;
+        ASSERT_TRUE(peer.start(PeerProgram(), {"ignoreterm 30000"}, output.streams()));
+        ASSERT_EQ(output.read(6), "ready\n");
+        ignoring = peer.pid();
+    }
+    EXPECT_TRUE(IsReaped(ignoring));
+}
+
+TEST(ProcessTest, ProcessesAreFoundByExecutableNameWhileTheyLive)
+{
+    ChildProcess peer;
+    ASSERT_TRUE(peer.startWithCommandLine(PeerProgram(), "sleep 30000"));
+    EXPECT_TRUE(Contains(FindProcessesByExecutableName(PeerProgramName), peer.pid()));
+    EXPECT_FALSE(Contains(FindProcessesByExecutableName("QvPlatformPee"), peer.pid()));
+    EXPECT_FALSE(Contains(FindProcessesByExecutableName(PeerProgram()), peer.pid()));
+
+    // Ended but not yet reaped: a zombie no longer counts.
+    ::kill(peer.pid(), SIGKILL);
+    ASSERT_TRUE(WaitUntil([&] { return StateOf(peer.pid()) == 'Z'; }, 20000));
+    EXPECT_FALSE(Contains(FindProcessesByExecutableName(PeerProgramName), peer.pid()));
+    ASSERT_TRUE(peer.wait(-1));
+    EXPECT_FALSE(Contains(FindProcessesByExecutableName(PeerProgramName), peer.pid()));
+}
+
+TEST(ProcessTest, ProcessWhoseProgramFileWasRemovedIsStillFound)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path copy = folder / PeerProgramName;
+    std::filesystem::copy_file(PeerProgram(), copy);
+    ChildProcess peer;
+    ASSERT_TRUE(peer.startWithCommandLine(copy.string(), "sleep 30000")) << peer.errorText();
+    std::filesystem::remove(copy);
+    EXPECT_TRUE(Contains(FindProcessesByExecutableName(PeerProgramName), peer.pid()));
+}

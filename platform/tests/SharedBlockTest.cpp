@@ -1,0 +1,150 @@
+#include "SharedBlock.h"
+
+#include "PlatformPeer.h"
+#include "PrivateProgramFolder.h"
+#include "Process.h"
+
+#include <gtest/gtest.h>
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// Names carry the pid (tests run in parallel) and a quote, as page render blocks do.
+std::string UniqueName(const std::string& stem)
+{
+    return "\"" + stem + "-" + std::to_string(getpid()) + "\"";
+}
+
+std::string PeerProgram()
+{
+    return TestProgramFolder() + PeerProgramName;
+}
+
+ChildProcess StartPeer(const std::string& commandLine)
+{
+    ChildProcess peer;
+    EXPECT_TRUE(peer.startWithCommandLine(PeerProgram(), commandLine)) << peer.errorText();
+    return peer;
+}
+
+void ExpectCleanEnd(ChildProcess& peer)
+{
+    ASSERT_TRUE(peer.wait(20000));
+    ASSERT_TRUE(peer.exitStatus().has_value());
+    EXPECT_TRUE(peer.exitStatus()->succeeded()) << "exit " << peer.exitStatus()->code;
+}
+
+// Opens the block a peer creates once the peer has marked it ready.
+std::unique_ptr<SharedBlock> OpenWhenReady(const std::string& name)
+{
+    std::unique_ptr<SharedBlock> block;
+    WaitUntil([&] {
+        block = SharedBlock::Open(name);
+        return block && block->as<PeerBlock>() && std::atomic_ref(block->as<PeerBlock>()->ready).load() == 1;
+    }, 20000);
+    return block;
+}
+
+} // namespace
+
+TEST(SharedBlockTest, NamesMapToOneObjectNameOfSafeCharacters)
+{
+    const std::string prefix = "/qv." + std::to_string(getuid()) + ".";
+    const std::size_t longest = NAME_MAX - (prefix.size() - 1);
+    const struct {
+        std::string name;
+        std::string objectName;
+    } cases[] = {
+        {"QvAuthoringFileMappingObject", prefix + "QvAuthoringFileMappingObject"},
+        {"2009_QvDiscoria_V4.0_At_Startup", prefix + "2009_QvDiscoria_V4.0_At_Startup"},
+        {"\"123456\"", prefix + "_123456_"},
+        {"a b/c\\d:*", prefix + "a_b_c_d__"},
+        {"\xc3\xa9t\xc3\xa9", prefix + "__t__"},
+        {"", prefix},
+        {std::string(longest, 'x'), prefix + std::string(longest, 'x')},
+        {std::string(longest + 1, 'x'), ""},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(SharedBlock::ObjectName(row.name), row.objectName) << row.name;
+}
+
+TEST(SharedBlockTest, TooLongNameIsRefused)
+{
+    const std::string name = UniqueName(std::string(NAME_MAX, 'x'));
+    EXPECT_EQ(SharedBlock::Create(name, 16), nullptr);
+    EXPECT_EQ(SharedBlock::Open(name), nullptr);
+}
+
+TEST(SharedBlockTest, PeersAddToACreatedBlockAtOnceAndTheTotalIsExact)
+{
+    const std::string name = UniqueName("add");
+    const std::unique_ptr<SharedBlock> block = SharedBlock::Create(name, 4096);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->isCreator());
+    ASSERT_EQ(block->size(), 4096u);
+    const auto* bytes = static_cast<const unsigned char*>(block->data());
+    EXPECT_TRUE(std::all_of(bytes, bytes + block->size(), [](unsigned char b) { return b == 0; }));
+
+    constexpr long countPerPeer = 200000;
+    ChildProcess peers[] = {StartPeer("add " + name + " " + std::to_string(countPerPeer)),
+                            StartPeer("add " + name + " " + std::to_string(countPerPeer))};
+    PeerBlock* shared = block->as<PeerBlock>();
+    // Both peers hold the block open before either adds, so their additions overlap.
+    ASSERT_TRUE(WaitUntil([&] { return std::atomic_ref(shared->ready).load() == 2; }, 20000));
+    std::atomic_ref(shared->go).store(1);
+    for (ChildProcess& peer : peers)
+        ExpectCleanEnd(peer);
+
+    EXPECT_EQ(std::atomic_ref(shared->total).load(), 2 * countPerPeer);
+    // A peer closing its view leaves the block to its creator.
+    EXPECT_NE(SharedBlock::Open(name), nullptr);
+}
+
+TEST(SharedBlockTest, BlockOfAPeerOpensUntilThePeerClosesIt)
+{
+    const std::string name = UniqueName("create");
+    ChildProcess peer = StartPeer("create " + name + " 64");
+    const std::unique_ptr<SharedBlock> block = OpenWhenReady(name);
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(block->isCreator());
+    EXPECT_EQ(block->size(), 64u);
+
+    std::atomic_ref(block->as<PeerBlock>()->go).store(1);
+    ExpectCleanEnd(peer);
+    EXPECT_EQ(SharedBlock::Open(name), nullptr);
+}
+
+TEST(SharedBlockTest, CreateReplacesABlockLeftByACreatorThatDied)
+{
+    const std::string name = UniqueName("stale");
+    ChildProcess peer = StartPeer("create " + name + " 64");
+    ASSERT_NE(OpenWhenReady(name), nullptr);
+    peer.kill();
+    ASSERT_TRUE(peer.wait(20000));
+    ASSERT_NE(SharedBlock::Open(name), nullptr);
+
+    const std::unique_ptr<SharedBlock> fresh = SharedBlock::Create(name, 32);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->as<PeerBlock>()->ready, 0);
+    const std::unique_ptr<SharedBlock> opened = SharedBlock::Open(name);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->size(), 32u);
+}
+
+TEST(SharedBlockTest, OldCreatorClosingLeavesTheNewerBlockOfItsName)
+{
+    const std::string name = UniqueName("newer");
+    std::unique_ptr<SharedBlock> older = SharedBlock::Create(name, 16);
+    const std::unique_ptr<SharedBlock> newer = SharedBlock::Create(name, 24);
+    ASSERT_NE(older, nullptr);
+    ASSERT_NE(newer, nullptr);
+    older.reset();
+    const std::unique_ptr<SharedBlock> opened = SharedBlock::Open(name);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->size(), 24u);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+// The peer program the platform tests start: argv[1] is its whole command line, a verb
+// and blank-separated words.
+//   "exit <code>"              ends with that exit code
+//   "sleep <ms>"               sleeps, then ends with 0
+//   "ignoreterm <ms>"          ignores SIGTERM, writes "ready\n" to stdout, sleeps
+//   "echo <text>"              writes <text> to stdout, then a NUL and each further argument
+//   "create <block> <size>"    creates the block, sets ready, waits for go, closes it
+//   "add <block> <count>"      opens the block, adds 1 to ready, waits for go, adds count
+//                              times 1 to total
+//   "lock <name>"              takes the named lock (waiting for it), writes "locked\n",
+//                              and holds it while it sleeps
+constexpr char PeerProgramName[] = "QvPlatformPeer";
+
+// The start of every block the peer creates or adds to.
+struct PeerBlock {
+    std::int32_t ready;
+    std::int32_t go;
+    std::int64_t total;
+};
+static_assert(sizeof(PeerBlock) == 16);
+
+// Polls until the condition holds; false when timeoutMs passed first.
+template <typename Condition>
+bool WaitUntil(Condition condition, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Reads from a pipe until its writers are gone or maximum bytes have come.
+inline std::string ReadFromPipe(int descriptor, std::size_t maximum)
+{
+    std::string bytes;
+    char buffer[4096];
+    while (bytes.size() < maximum) {
+        const ssize_t count = read(descriptor, buffer, std::min(sizeof(buffer), maximum - bytes.size()));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    return bytes;
+}
