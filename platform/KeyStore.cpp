@@ -1,0 +1,241 @@
+#include "KeyStore.h"
+
+#include "EightBitText.h"
+#include "WholeFile.h"
+#include "WideText.h"
+
+#include <QFile>
+#include <QString>
+
+#include <tinyxml.h>
+
+#include <cerrno>
+#include <charconv>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// <registry><key path="..."><value name="..." type="sz|dword" data="..."/></key></registry>
+// The data sits in an attribute because TinyXML condenses white space in element text.
+constexpr const char* RootElement = "registry";
+constexpr const char* KeyElement = "key";
+constexpr const char* ValueElement = "value";
+constexpr const char* PathAttribute = "path";
+constexpr const char* NameAttribute = "name";
+constexpr const char* TypeAttribute = "type";
+constexpr const char* DataAttribute = "data";
+constexpr const char* StringType = "sz";
+constexpr const char* DwordType = "dword";
+
+bool SameName(const char* stored, const std::string& wanted)
+{
+    return stored && QString::fromUtf8(stored).compare(QString::fromStdString(wanted), Qt::CaseInsensitive) == 0;
+}
+
+bool IsSubKey(const char* stored, const std::string& key)
+{
+    return stored && QString::fromUtf8(stored).startsWith(QString::fromStdString(key + '\\'), Qt::CaseInsensitive);
+}
+
+// The file holds only UTF-8, so NUL and invalid bytes would damage every other value.
+bool IsStorableText(const std::string& text)
+{
+    return text.find('\0') == std::string::npos && IsValidUtf8(text);
+}
+
+// A missing, unreadable or damaged file gives an empty store. The text goes through
+// the 8-bit decoder so TinyXML only ever sees valid UTF-8: its reader runs past the
+// end of a truncated UTF-8 sequence.
+void LoadStore(const std::string& path, TiXmlDocument& document)
+{
+    document.Clear();
+    QFile file(QString::fromStdString(path));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray text = DecodeEightBitText(file.readAll()).toUtf8();
+        document.Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
+        const TiXmlElement* root = document.RootElement();
+        if (document.Error() || !root || root->ValueStr() != RootElement)
+            document.Clear();
+    }
+    if (!document.RootElement())
+        document.LinkEndChild(new TiXmlElement(RootElement));
+}
+
+bool SaveStore(const std::string& path, const TiXmlDocument& document)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return WriteWholeFile(path, printer.Str());
+}
+
+TiXmlElement* FindKey(TiXmlElement& root, const std::string& key)
+{
+    for (TiXmlElement* element = root.FirstChildElement(KeyElement); element;
+         element = element->NextSiblingElement(KeyElement)) {
+        if (SameName(element->Attribute(PathAttribute), key))
+            return element;
+    }
+    return nullptr;
+}
+
+TiXmlElement* FindValue(TiXmlElement& keyElement, const std::string& name)
+{
+    for (TiXmlElement* element = keyElement.FirstChildElement(ValueElement); element;
+         element = element->NextSiblingElement(ValueElement)) {
+        if (SameName(element->Attribute(NameAttribute), name))
+            return element;
+    }
+    return nullptr;
+}
+
+// The data of a value of the given type, read from the file as it is now.
+std::optional<std::string> ReadData(const std::string& path, const std::string& key,
+                                    const std::string& name, const char* type)
+{
+    TiXmlDocument document;
+    LoadStore(path, document);
+    TiXmlElement* keyElement = FindKey(*document.RootElement(), key);
+    TiXmlElement* value = keyElement ? FindValue(*keyElement, name) : nullptr;
+    const char* storedType = value ? value->Attribute(TypeAttribute) : nullptr;
+    if (!storedType || std::string_view(storedType) != type)
+        return std::nullopt;
+    const char* data = value->Attribute(DataAttribute);
+    return std::string(data ? data : "");
+}
+
+// An exclusive flock on "<file>.lock" beside the store, held for one read-modify-write,
+// so changes of other processes are not lost. Readers need none: the file is replaced
+// whole by a rename.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& storePath)
+        : m_descriptor(open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    {
+        if (m_descriptor < 0)
+            return;
+        int result;
+        do
+            result = flock(m_descriptor, LOCK_EX);
+        while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            close(m_descriptor);
+            m_descriptor = -1;
+        }
+    }
+    ~StoreLock()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+    bool held() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor;
+};
+
+// Runs edit on the current store under the lock; edit tells whether it changed anything,
+// and only a change is written.
+bool ChangeStore(const std::string& path, const std::function<bool(TiXmlElement& root)>& edit)
+{
+    const StoreLock lock(path);
+    if (!lock.held())
+        return false;
+    TiXmlDocument document;
+    LoadStore(path, document);
+    if (!edit(*document.RootElement()))
+        return true;
+    return SaveStore(path, document);
+}
+
+bool WriteValue(const std::string& path, const std::string& key, const std::string& name, const char* type,
+                const std::string& data)
+{
+    if (!IsStorableText(key) || !IsStorableText(name) || !IsStorableText(data))
+        return false;
+    return ChangeStore(path, [&](TiXmlElement& root) {
+        TiXmlElement* keyElement = FindKey(root, key);
+        if (!keyElement) {
+            keyElement = new TiXmlElement(KeyElement);
+            keyElement->SetAttribute(PathAttribute, key);
+            root.LinkEndChild(keyElement);
+        }
+        TiXmlElement* value = FindValue(*keyElement, name);
+        if (!value) {
+            value = new TiXmlElement(ValueElement);
+            value->SetAttribute(NameAttribute, name);
+            keyElement->LinkEndChild(value);
+        }
+        value->SetAttribute(TypeAttribute, type);
+        value->SetAttribute(DataAttribute, data);
+        return true;
+    });
+}
+
+} // namespace
+
+KeyStore::KeyStore(std::string programFolder)
+    : m_path(std::move(programFolder) + FileName)
+{
+}
+
+std::optional<std::string> KeyStore::readString(const std::string& key, const std::string& name) const
+{
+    return ReadData(m_path, key, name, StringType);
+}
+
+std::optional<std::uint32_t> KeyStore::readDword(const std::string& key, const std::string& name) const
+{
+    const std::optional<std::string> data = ReadData(m_path, key, name, DwordType);
+    if (!data)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    const char* end = data->data() + data->size();
+    const auto [parsedEnd, error] = std::from_chars(data->data(), end, value);
+    if (error != std::errc() || parsedEnd != end)
+        return std::nullopt;
+    return value;
+}
+
+bool KeyStore::writeString(const std::string& key, const std::string& name, const std::string& value)
+{
+    return WriteValue(m_path, key, name, StringType, value);
+}
+
+bool KeyStore::writeDword(const std::string& key, const std::string& name, std::uint32_t value)
+{
+    return WriteValue(m_path, key, name, DwordType, std::to_string(value));
+}
+
+bool KeyStore::deleteValue(const std::string& key, const std::string& name)
+{
+    return ChangeStore(m_path, [&](TiXmlElement& root) {
+        TiXmlElement* keyElement = FindKey(root, key);
+        TiXmlElement* value = keyElement ? FindValue(*keyElement, name) : nullptr;
+        return value && keyElement->RemoveChild(value);
+    });
+}
+
+bool KeyStore::deleteKey(const std::string& key)
+{
+    return ChangeStore(m_path, [&](TiXmlElement& root) {
+        bool removed = false;
+        TiXmlElement* element = root.FirstChildElement(KeyElement);
+        while (element) {
+            TiXmlElement* next = element->NextSiblingElement(KeyElement);
+            const char* path = element->Attribute(PathAttribute);
+            if (SameName(path, key) || IsSubKey(path, key))
+                removed = root.RemoveChild(element) || removed;
+            element = next;
+        }
+        return removed;
+    });
+}
