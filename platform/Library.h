@@ -14,13 +14,13 @@ public:
     // Null on failure, with the loader's message in *errorText when given.
     static std::unique_ptr<LoadedLibrary> Open(const std::string& path, std::string* errorText = nullptr);
 
-    // The address of an exported symbol, or null.
-    void* symbol(const char* name) const;
+    // The address of an exported symbol, or null with the loader's message in *errorText.
+    void* symbol(const char* name, std::string* errorText = nullptr) const;
 
     template <typename Function>
-    Function function(const char* name) const
+    Function function(const char* name, std::string* errorText = nullptr) const
     {
-        return reinterpret_cast<Function>(symbol(name));
+        return reinterpret_cast<Function>(symbol(name, errorText));
     }
 
 private:
