@@ -1,0 +1,34 @@
+#include "PlainMessage.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// A box needs the widget application, its GUI thread, and a display that someone sees.
+bool CanShowMessageBox()
+{
+    const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!application || QThread::currentThread() != application->thread())
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
+void ShowPlainMessage(const std::string& text, const std::string& caption)
+{
+    if (CanShowMessageBox()) {
+        QMessageBox::information(nullptr, QString::fromStdString(caption), QString::fromStdString(text),
+                                 QMessageBox::Ok);
+        return;
+    }
+    const std::string line = caption + ": " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
