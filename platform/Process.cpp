@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,7 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -95,14 +96,17 @@ bool IsDecimal(const char* text)
 // name in parentheses may itself hold blanks and parentheses.
 char ProcessState(const std::string& processFolder)
 {
-    std::ifstream file(processFolder + "/stat");
-    std::string line;
-    if (!std::getline(file, line))
+    const int descriptor = open((processFolder + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return 0;
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos || close + 2 >= line.size())
+    char buffer[1024];
+    const ssize_t length = read(descriptor, buffer, sizeof(buffer));
+    close(descriptor);
+    const std::string_view line(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string_view::npos || nameEnd + 2 >= line.size())
         return 0;
-    return line[close + 2];
+    return line[nameEnd + 2];
 }
 
 // The file name of a process's executable, or empty when it has vanished or is not

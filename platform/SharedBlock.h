@@ -10,7 +10,8 @@
 // A named block of shared memory that a parent creates and its worker opens by name.
 // The name maps to the POSIX object "/qv.<uid>.<name>" with every character outside
 // [A-Za-z0-9._-] replaced by '_'. The creator unlinks the name when it closes the
-// block, so a worker that re-opens its block by name learns that its parent gave up.
+// block (unless a newer block took the name meanwhile), so a worker that re-opens its
+// block by name learns that its parent gave up.
 class SharedBlock {
 public:
     ~SharedBlock();

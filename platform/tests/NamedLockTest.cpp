@@ -57,7 +57,13 @@ TEST_F(NamedLockTest, TwoLocksOfOneProcessExcludeEachOther)
     // Dropping the holder releases the lock.
     second.reset();
     EXPECT_TRUE(first->wait(0));
-    EXPECT_FALSE(NamedLock::Create(m_name, false)->owned());
+
+    // Looking at a free lock leaves it free.
+    first->release();
+    const std::unique_ptr<NamedLock> lookAtFree = NamedLock::Create(m_name, false);
+    EXPECT_FALSE(lookAtFree->alreadyExisted());
+    EXPECT_FALSE(lookAtFree->owned());
+    EXPECT_TRUE(NamedLock::Create(m_name, true)->owned());
 }
 
 TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
