@@ -1,0 +1,239 @@
+#include "WorkerCommandLines.h"
+
+#include <charconv>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kNtsc = "ntsc";
+constexpr std::string_view kPal = "pal";
+constexpr std::string_view kKindData = "data";
+constexpr std::string_view kKindDvd = "DVD";
+constexpr std::string_view kModeImage = "iso";
+constexpr std::string_view kModeDisc = "disc";
+constexpr std::string_view kYes = "yes";
+constexpr std::string_view kNo = "no";
+constexpr int32_t kNtscTvSystem = 2;
+
+// A decimal int32 made of digits only.
+std::optional<int32_t> ParseDecimal(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.front() == '-')
+        return std::nullopt;
+    return value;
+}
+
+bool HoldsAngleBracket(std::string_view field)
+{
+    return field.find_first_of("<>") != std::string_view::npos;
+}
+
+std::string Quoted(std::string_view text)
+{
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+// The quoted executable path and one blank, as the shell passes them.
+std::optional<std::string> ShellPrefix(const std::string& executablePath)
+{
+    if (executablePath.find('"') != std::string::npos)
+        return std::nullopt;
+    return Quoted(executablePath) + " ";
+}
+
+std::string_view SkipShellPrefix(std::string_view text)
+{
+    if (text.empty() || text.front() != '"')
+        return text;
+    const std::size_t closing = text.find('"', 1);
+    if (closing == std::string_view::npos)
+        return {};
+    text.remove_prefix(closing + 1);
+    if (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+// The texts between '<' and the next '>', in order.
+std::vector<std::string> BracketFields(std::string_view text)
+{
+    std::vector<std::string> fields;
+    for (;;) {
+        const std::size_t open = text.find('<');
+        if (open == std::string_view::npos)
+            break;
+        const std::size_t close = text.find('>', open + 1);
+        if (close == std::string_view::npos)
+            break;
+        fields.emplace_back(text.substr(open + 1, close - open - 1));
+        text.remove_prefix(close + 1);
+    }
+    return fields;
+}
+
+void AppendField(std::string& text, std::string_view field)
+{
+    text += '<';
+    text += field;
+    text += '>';
+}
+
+ComposedCommandLine Refused(std::string message)
+{
+    return {{}, CommandLineRefusal{std::move(message)}};
+}
+
+ComposedCommandLine RefusedField(std::string_view what, std::string_view value)
+{
+    std::string message = "The ";
+    message += what;
+    message += " \"";
+    message += value;
+    message += "\" contains '<' or '>', which cannot be passed to the worker. Choose a name without them.";
+    return Refused(std::move(message));
+}
+
+ComposedCommandLine RefusedExecutable(const std::string& executablePath)
+{
+    return Refused("The program folder \"" + executablePath +
+                   "\" contains a double quote, from which no worker can be started.");
+}
+
+} // namespace
+
+std::string ComposeTranscoderCommandLine(int32_t titleId)
+{
+    return std::to_string(titleId);
+}
+
+int32_t ParseTranscoderCommandLine(std::string_view text)
+{
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    return ParseDecimal(text.substr(0, digits)).value_or(0);
+}
+
+std::string ComposePageRenderCommandLine(std::string_view blockName)
+{
+    return std::string(blockName);
+}
+
+std::string ParsePageRenderCommandLine(std::string_view text)
+{
+    return std::string(text);
+}
+
+std::string AuthoringStandard(int32_t tvSystem)
+{
+    return std::string(tvSystem == kNtscTvSystem ? kNtsc : kPal);
+}
+
+ComposedCommandLine ComposeAuthoringCommandLine(const std::string& executablePath,
+                                                const AuthoringCommandLine& orders)
+{
+    const std::optional<std::string> prefix = ShellPrefix(executablePath);
+    if (!prefix)
+        return RefusedExecutable(executablePath);
+    const std::pair<std::string_view, const std::string&> fields[] = {
+        {"menu project path", orders.menuProjectPath},
+        {"job file path", orders.jobFilePath},
+        {"block name", orders.blockName},
+        {"output folder", orders.outputFolder},
+        {"TV standard", orders.standard},
+    };
+    std::string text = *prefix;
+    for (const auto& [what, value] : fields) {
+        if (HoldsAngleBracket(value))
+            return RefusedField(what, value);
+        AppendField(text, value);
+    }
+    return {text, std::nullopt};
+}
+
+std::optional<AuthoringCommandLine> ParseAuthoringCommandLine(std::string_view text)
+{
+    const std::vector<std::string> fields = BracketFields(SkipShellPrefix(text));
+    if (fields.size() < 5)
+        return std::nullopt;
+    return AuthoringCommandLine{fields[0], fields[1], fields[2], fields[3], fields[4]};
+}
+
+ComposedCommandLine ComposeDiscWriterCommandLine(const std::string& executablePath,
+                                                 const DiscWriterCommandLine& orders)
+{
+    const std::optional<std::string> prefix = ShellPrefix(executablePath);
+    if (!prefix)
+        return RefusedExecutable(executablePath);
+    if (orders.kind == DiscWriterKind::None || orders.mode == DiscWriterMode::None)
+        return Refused("The disc writer was given no kind or mode of work.");
+    const bool image = orders.mode == DiscWriterMode::Image;
+    std::vector<std::pair<std::string_view, const std::string*>> texts = {
+        {"source folder", &orders.sourceFolder},
+        {"volume label", &orders.volumeLabel},
+        {"block name", &orders.blockName},
+    };
+    if (image)
+        texts.emplace_back("image file path", &orders.imagePath);
+    for (const auto& [what, value] : texts) {
+        if (HoldsAngleBracket(*value))
+            return RefusedField(what, *value);
+    }
+
+    std::string text = *prefix;
+    AppendField(text, orders.kind == DiscWriterKind::Dvd ? kKindDvd : kKindData);
+    AppendField(text, image ? kModeImage : kModeDisc);
+    AppendField(text, orders.sourceFolder);
+    AppendField(text, orders.volumeLabel);
+    AppendField(text, image ? orders.imagePath : std::to_string(orders.deviceIndex));
+    AppendField(text, orders.blockName);
+    if (!image)
+        AppendField(text, orders.eject ? kYes : kNo);
+    return {text, std::nullopt};
+}
+
+std::optional<DiscWriterCommandLine> ParseDiscWriterCommandLine(std::string_view text)
+{
+    const std::vector<std::string> fields = BracketFields(SkipShellPrefix(text));
+    if (fields.size() < 6)
+        return std::nullopt;
+
+    DiscWriterCommandLine orders;
+    if (fields[0] == kKindData)
+        orders.kind = DiscWriterKind::Data;
+    else if (fields[0] == kKindDvd)
+        orders.kind = DiscWriterKind::Dvd;
+    else
+        return std::nullopt;
+
+    if (fields[1] == kModeImage)
+        orders.mode = DiscWriterMode::Image;
+    else if (fields[1] == kModeDisc)
+        orders.mode = DiscWriterMode::Disc;
+    else
+        return std::nullopt;
+
+    orders.sourceFolder = fields[2];
+    orders.volumeLabel = fields[3];
+    orders.blockName = fields[5];
+    if (orders.mode == DiscWriterMode::Image) {
+        orders.imagePath = fields[4];
+        return orders;
+    }
+
+    // A writer number that is not a number must not silently pick the first writer.
+    const std::optional<int32_t> deviceIndex = ParseDecimal(fields[4]);
+    if (!deviceIndex || fields.size() < 7 || (fields[6] != kYes && fields[6] != kNo))
+        return std::nullopt;
+    orders.deviceIndex = *deviceIndex;
+    orders.eject = fields[6] == kYes;
+    return orders;
+}

@@ -1,0 +1,139 @@
+#include "WorkerCommandLines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kFolder = "/opt/Qv Discoria/";
+
+TEST(TranscoderCommandLine, IsTheTitleIdAndReadsItsLeadingDigits)
+{
+    EXPECT_EQ(ComposeTranscoderCommandLine(123456), "123456");
+    struct Row {
+        const char* text;
+        int32_t titleId;
+    };
+    const Row rows[] = {
+        {"123456", 123456}, {"0", 0}, {"", 0}, {"abc", 0}, {"42abc", 42},
+        {"2147483647", 2147483647}, {"2147483648", 0}, {" 7", 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ParseTranscoderCommandLine(row.text), row.titleId) << row.text;
+}
+
+TEST(AuthoringCommandLine, RoundTripsFiveFieldsBehindTheQuotedExecutable)
+{
+    const std::string executable = kFolder + "QvAuthoring";
+    const AuthoringCommandLine orders{kFolder + "menu/data/menu.xml", kFolder + "menu/data/alltitles.xml",
+                                      "QvAuthoringFileMappingObject", "/home/jürgen/DVD Ausgabe/Urlaub 2009",
+                                      AuthoringStandard(2)};
+    const ComposedCommandLine composed = ComposeAuthoringCommandLine(executable, orders);
+    ASSERT_TRUE(composed.ok());
+    EXPECT_EQ(composed.text, "\"" + executable + "\" <" + kFolder + "menu/data/menu.xml><" + kFolder +
+                                 "menu/data/alltitles.xml><QvAuthoringFileMappingObject>"
+                                 "</home/jürgen/DVD Ausgabe/Urlaub 2009><ntsc>");
+
+    const auto parsed = ParseAuthoringCommandLine(composed.text);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->menuProjectPath, orders.menuProjectPath);
+    EXPECT_EQ(parsed->jobFilePath, orders.jobFilePath);
+    EXPECT_EQ(parsed->blockName, orders.blockName);
+    EXPECT_EQ(parsed->outputFolder, orders.outputFolder);
+    EXPECT_EQ(parsed->standard, "ntsc");
+    EXPECT_EQ(AuthoringStandard(1), "pal");
+    EXPECT_EQ(AuthoringStandard(0), "pal");
+}
+
+TEST(AuthoringCommandLine, MissingFieldEndsTheWorkerWithoutWork)
+{
+    EXPECT_FALSE(ParseAuthoringCommandLine("\"/opt/QvAuthoring\" <a><b><c><d>"));
+    EXPECT_FALSE(ParseAuthoringCommandLine("\"/opt/QvAuthoring\" <a><b><c><d><e"));
+    EXPECT_FALSE(ParseAuthoringCommandLine("\"/opt/Qv<x>Authoring"));
+}
+
+TEST(DiscWriterCommandLine, RoundTripsImageAndDiscOrders)
+{
+    const std::string executable = kFolder + "QvDiscWriter";
+    struct Row {
+        DiscWriterCommandLine orders;
+        std::string parameters;
+    };
+    const Row rows[] = {
+        {{DiscWriterKind::Dvd, DiscWriterMode::Image, "/tmp/qv/QvDVDVideoTemp", "MY DVD", "/home/ana/Vídeos/mi disco.iso", 0,
+          "QvPriBurnFileMappingObject", false},
+         "<DVD><iso></tmp/qv/QvDVDVideoTemp><MY DVD></home/ana/Vídeos/mi disco.iso><QvPriBurnFileMappingObject>"},
+        {{DiscWriterKind::Data, DiscWriterMode::Disc, "/tmp/qv/QvXVIDTemp", "Ferien", "", 1,
+          "QvPriBurnFileMappingObject", true},
+         "<data><disc></tmp/qv/QvXVIDTemp><Ferien><1><QvPriBurnFileMappingObject><yes>"},
+        {{DiscWriterKind::Dvd, DiscWriterMode::Disc, "/tmp/qv/QvDVDVideoTemp", "", "", 12,
+          "QvPriBurnFileMappingObject", false},
+         "<DVD><disc></tmp/qv/QvDVDVideoTemp><><12><QvPriBurnFileMappingObject><no>"},
+    };
+    for (const Row& row : rows) {
+        const ComposedCommandLine composed = ComposeDiscWriterCommandLine(executable, row.orders);
+        ASSERT_TRUE(composed.ok());
+        EXPECT_EQ(composed.text, "\"" + executable + "\" " + row.parameters);
+
+        const auto parsed = ParseDiscWriterCommandLine(composed.text);
+        ASSERT_TRUE(parsed) << composed.text;
+        EXPECT_EQ(parsed->kind, row.orders.kind);
+        EXPECT_EQ(parsed->mode, row.orders.mode);
+        EXPECT_EQ(parsed->sourceFolder, row.orders.sourceFolder);
+        EXPECT_EQ(parsed->volumeLabel, row.orders.volumeLabel);
+        EXPECT_EQ(parsed->imagePath, row.orders.imagePath);
+        EXPECT_EQ(parsed->deviceIndex, row.orders.deviceIndex);
+        EXPECT_EQ(parsed->blockName, row.orders.blockName);
+        EXPECT_EQ(parsed->eject, row.orders.eject);
+    }
+}
+
+TEST(DiscWriterCommandLine, MalformedOrdersStartNoWork)
+{
+    for (const char* text : {
+             "\"/opt/QvDiscWriter\" <DVD><iso></f><label></x.iso>",
+             "\"/opt/QvDiscWriter\" <DVD><disc></f><label><0><block>",
+             "\"/opt/QvDiscWriter\" <DVD><disc></f><label><first><block><no>",
+             "\"/opt/QvDiscWriter\" <DVD><disc></f><label><0><block><maybe>",
+             "\"/opt/QvDiscWriter\" <CD><iso></f><label></x.iso><block>",
+             "\"/opt/QvDiscWriter\" <DVD><burn></f><label></x.iso><block>",
+         })
+        EXPECT_FALSE(ParseDiscWriterCommandLine(text)) << text;
+}
+
+// A '<' or '>' inside a field would shift every later field: the worker would build or
+// burn from the wrong folder. Such orders are refused before any worker starts.
+TEST(WorkerCommandLines, AngleBracketsInAFieldAreRefusedBeforeTheWorkerStarts)
+{
+    const std::string authoring = kFolder + "QvAuthoring";
+    AuthoringCommandLine orders{"/m.xml", "/a.xml", "QvAuthoringFileMappingObject", "/out/<best> of", "pal"};
+    ComposedCommandLine composed = ComposeAuthoringCommandLine(authoring, orders);
+    ASSERT_FALSE(composed.ok());
+    EXPECT_NE(composed.refusal->message.find("output folder"), std::string::npos);
+    EXPECT_NE(composed.refusal->message.find("/out/<best> of"), std::string::npos);
+
+    const std::string discWriter = kFolder + "QvDiscWriter";
+    DiscWriterCommandLine image{DiscWriterKind::Dvd, DiscWriterMode::Image, "/tmp/w", "A>B", "/x.iso", 0, "b", false};
+    composed = ComposeDiscWriterCommandLine(discWriter, image);
+    ASSERT_FALSE(composed.ok());
+    EXPECT_NE(composed.refusal->message.find("volume label"), std::string::npos);
+
+    image.volumeLabel = "AB";
+    image.imagePath = "/isos/<1>.iso";
+    composed = ComposeDiscWriterCommandLine(discWriter, image);
+    ASSERT_FALSE(composed.ok());
+    EXPECT_NE(composed.refusal->message.find("image file path"), std::string::npos);
+
+    DiscWriterCommandLine disc{DiscWriterKind::Data, DiscWriterMode::Disc, "/tmp/<w>", "AB", "", 0, "b", false};
+    composed = ComposeDiscWriterCommandLine(discWriter, disc);
+    ASSERT_FALSE(composed.ok());
+    EXPECT_NE(composed.refusal->message.find("source folder"), std::string::npos);
+
+    // The image path plays no part in a disc run.
+    disc.sourceFolder = "/tmp/w";
+    disc.imagePath = "<unused>";
+    EXPECT_TRUE(ComposeDiscWriterCommandLine(discWriter, disc).ok());
+
+    EXPECT_FALSE(ComposeAuthoringCommandLine("/opt/Qv\"Discoria/QvAuthoring", {"/m", "/a", "b", "/o", "pal"}).ok());
+}
+
+} // namespace
