@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFont>
+
+#include <cstddef>
+#include <cstdint>
+
+// A font as the language file, the menu project and the records describe it, with the
+// field names and byte layout of the Windows LOGFONTW they were drawn on (92 bytes).
+struct LogFont {
+    std::int32_t lfHeight = 0;        // < 0: character height in pixels; > 0: cell height
+    std::int32_t lfWidth = 0;         // average character width; 0: the face's own
+    std::int32_t lfEscapement = 0;    // tenths of a degree
+    std::int32_t lfOrientation = 0;
+    std::int32_t lfWeight = 0;        // 0: normal; else 1 to 1000, 700 bold
+    std::uint8_t lfItalic = 0;
+    std::uint8_t lfUnderline = 0;
+    std::uint8_t lfStrikeOut = 0;
+    std::uint8_t lfCharSet = 0;
+    std::uint8_t lfOutPrecision = 0;
+    std::uint8_t lfClipPrecision = 0;
+    std::uint8_t lfQuality = 0;
+    std::uint8_t lfPitchAndFamily = 0;
+    char16_t lfFaceName[32] = {};
+};
+
+static_assert(sizeof(LogFont) == 92);
+static_assert(offsetof(LogFont, lfWeight) == 16);
+static_assert(offsetof(LogFont, lfItalic) == 20);
+static_assert(offsetof(LogFont, lfCharSet) == 23);
+static_assert(offsetof(LogFont, lfPitchAndFamily) == 27);
+static_assert(offsetof(LogFont, lfFaceName) == 28);
+
+// The QFont that draws like the LogFont. Heights and widths are in pixels, so the font
+// is pixel-sized. Arial, Times New Roman and Courier New resolve to their metric-
+// compatible Liberation families. Escapement and orientation are not font properties
+// in Qt: a painter that draws rotated text rotates itself. The character set, the
+// precisions and the quality other than "non-antialiased" have no Qt counterpart.
+// Needs a QGuiApplication (it measures the face for cell heights and widths).
+QFont QFontFromLogFont(const LogFont& logFont);

@@ -1,0 +1,64 @@
+#include "SkinDialog.h"
+
+#include "ColorRef.h"
+#include "SkinGlobals.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// How much darker the middle of the caption bar is than its edges.
+constexpr int kCaptionDip = 22;
+constexpr int kUpperGradientRows = 13;
+
+} // namespace
+
+void PaintSkinDialogBackground(QPainter& painter, const QWidget& dialog)
+{
+    const int width = dialog.width();
+    const int height = dialog.height();
+    const QColor background = QColorFromColorRef(g_skinBkColor);
+    const QColor dip = QColorFromColorRef(DarkenColor(g_skinBkColor, kCaptionDip));
+    const int lowerRows = kSkinCaptionHeight + 1 - kUpperGradientRows;
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+
+    QLinearGradient upper(0, 0, 0, kUpperGradientRows);
+    upper.setColorAt(0, background);
+    upper.setColorAt(1, dip);
+    painter.fillRect(QRect(0, 0, width, kUpperGradientRows), upper);
+
+    QLinearGradient lower(0, kUpperGradientRows, 0, kSkinCaptionHeight + 1);
+    lower.setColorAt(0, dip);
+    lower.setColorAt(1, background);
+    painter.fillRect(QRect(0, kUpperGradientRows, width, lowerRows), lower);
+
+    painter.fillRect(QRect(0, kSkinCaptionHeight + 1, width, height - kSkinCaptionHeight - 1), background);
+
+    painter.setPen(QPen(QColorFromColorRef(g_skinEdgeColor), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(0, 0, width - 1, height - 1));
+    painter.drawLine(0, kSkinCaptionHeight, width - 1, kSkinCaptionHeight);
+    painter.restore();
+}
+
+bool IsInSkinDialogCaption(const QWidget& dialog, const QPoint& point)
+{
+    return QRect(0, 0, dialog.width(), kSkinCaptionHeight).contains(point);
+}
+
+bool DragSkinDialogByCaption(QWidget* dialog, QMouseEvent* event)
+{
+    if (!dialog || !event || event->type() != QEvent::MouseButtonPress || event->button() != Qt::LeftButton)
+        return false;
+    if (!IsInSkinDialogCaption(*dialog, event->position().toPoint()))
+        return false;
+    QWindow* window = dialog->window()->windowHandle();
+    return window && window->startSystemMove();
+}

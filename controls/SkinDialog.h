@@ -1,0 +1,23 @@
+#pragma once
+
+class QMouseEvent;
+class QPainter;
+class QPoint;
+class QWidget;
+
+// Skinned dialogs have no system caption: they paint their own 22-pixel caption bar
+// and are moved by dragging it.
+inline constexpr int kSkinCaptionHeight = 22;
+
+// Paints the whole client area of a skinned dialog: a caption bar with a soft dip
+// (gradients over rows 0-12 and 13-22), the body in g_skinBkColor, a one-pixel frame
+// and the caption line at y 22 in g_skinEdgeColor.
+void PaintSkinDialogBackground(QPainter& painter, const QWidget& dialog);
+
+// Whether a point in the dialog's client coordinates lies in its caption strip.
+bool IsInSkinDialogCaption(const QWidget& dialog, const QPoint& point);
+
+// For a dialog's mouse press: a left-button press in the caption strip asks the window
+// system to move the dialog's window. Returns whether the move started; the caller goes
+// on with its default handling either way.
+bool DragSkinDialogByCaption(QWidget* dialog, QMouseEvent* event);
