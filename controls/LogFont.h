@@ -24,12 +24,21 @@ struct LogFont {
     char16_t lfFaceName[32] = {};
 };
 
-static_assert(sizeof(LogFont) == 92);
+static_assert(offsetof(LogFont, lfHeight) == 0);
+static_assert(offsetof(LogFont, lfWidth) == 4);
+static_assert(offsetof(LogFont, lfEscapement) == 8);
+static_assert(offsetof(LogFont, lfOrientation) == 12);
 static_assert(offsetof(LogFont, lfWeight) == 16);
 static_assert(offsetof(LogFont, lfItalic) == 20);
+static_assert(offsetof(LogFont, lfUnderline) == 21);
+static_assert(offsetof(LogFont, lfStrikeOut) == 22);
 static_assert(offsetof(LogFont, lfCharSet) == 23);
+static_assert(offsetof(LogFont, lfOutPrecision) == 24);
+static_assert(offsetof(LogFont, lfClipPrecision) == 25);
+static_assert(offsetof(LogFont, lfQuality) == 26);
 static_assert(offsetof(LogFont, lfPitchAndFamily) == 27);
 static_assert(offsetof(LogFont, lfFaceName) == 28);
+static_assert(sizeof(LogFont) == 92, "ABI compatibility");
 
 // The QFont that draws like the LogFont. Heights and widths are in pixels, so the font
 // is pixel-sized. Arial, Times New Roman and Courier New resolve to their metric-

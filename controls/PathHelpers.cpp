@@ -69,7 +69,7 @@ bool EmptyOpenFolder(int folderFd)
     if (!listing) {
         if (listingFd >= 0)
             close(listingFd);
-        return true;   // as designed: a folder that cannot be listed counts as done
+        return true;   // a folder whose listing cannot start counts as done
     }
     bool result = true;
     while (result) {
@@ -117,7 +117,7 @@ bool EmptyFolder(const std::string& folder)
     const int folderFd = open(real.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folderFd < 0) {
         // Gone or swapped for a link since the check: false. Present but not
-        // listable: true, as designed for a folder whose listing cannot start.
+        // listable: true, like any folder whose listing cannot start.
         return errno != ENOENT && errno != ENOTDIR && errno != ELOOP;
     }
     const bool result = EmptyOpenFolder(folderFd);
