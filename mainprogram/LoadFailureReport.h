@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CMediaInfoReader;
+
+inline constexpr char kLoadFailureReportName[] = "report/loadfilefailed.txt";
+
+// Why a file of a load got no row.
+enum class LoadFailureKind {
+    None,
+    ProbeFailed,     // the probe worker failed or never finished the file
+    PathNotUtf8,     // refused before probing: the name cannot go into a record
+    PathTooLong,     // refused before probing: more than 259 UTF-16 units
+};
+
+struct LoadFailure {
+    std::string sourcePath;
+    LoadFailureKind kind = LoadFailureKind::None;
+};
+
+// Rewrites "report/loadfilefailed.txt" of the program folder: one FileInfo element per
+// failed file the media facts reader can open, with its general facts and one element
+// per video and audio stream, and one per refused path, saying why. With no failure the
+// root is empty. False when the file cannot be written.
+bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<LoadFailure>& failures,
+                            CMediaInfoReader& reader);
