@@ -1,7 +1,8 @@
 #include "WorkerCommandLines.h"
 
+#include "EncodingRecord.h"
+
 #include <charconv>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -14,7 +15,6 @@ constexpr std::string_view kModeImage = "iso";
 constexpr std::string_view kModeDisc = "disc";
 constexpr std::string_view kYes = "yes";
 constexpr std::string_view kNo = "no";
-constexpr int32_t kNtscTvSystem = 2;
 
 // A decimal int32 made of digits only.
 std::optional<int32_t> ParseDecimal(std::string_view text)
@@ -134,7 +134,7 @@ std::string ParsePageRenderCommandLine(std::string_view text)
 
 std::string AuthoringStandard(int32_t tvSystem)
 {
-    return std::string(tvSystem == kNtscTvSystem ? kNtsc : kPal);
+    return std::string(tvSystem == TvSystem::Ntsc ? kNtsc : kPal);
 }
 
 ComposedCommandLine ComposeAuthoringCommandLine(const std::string& executablePath,
@@ -176,6 +176,8 @@ ComposedCommandLine ComposeDiscWriterCommandLine(const std::string& executablePa
     if (orders.kind == DiscWriterKind::None || orders.mode == DiscWriterMode::None)
         return Refused("The disc writer was given no kind or mode of work.");
     const bool image = orders.mode == DiscWriterMode::Image;
+    if (!image && orders.deviceIndex < 0)
+        return Refused("No disc writer is chosen.");
     std::vector<std::pair<std::string_view, const std::string*>> texts = {
         {"source folder", &orders.sourceFolder},
         {"volume label", &orders.volumeLabel},

@@ -134,6 +134,8 @@ TEST(WorkerCommandLines, AngleBracketsInAFieldAreRefusedBeforeTheWorkerStarts)
     EXPECT_TRUE(ComposeDiscWriterCommandLine(discWriter, disc).ok());
 
     EXPECT_FALSE(ComposeAuthoringCommandLine("/opt/Qv\"Discoria/QvAuthoring", {"/m", "/a", "b", "/o", "pal"}).ok());
+    disc.deviceIndex = -1;
+    EXPECT_FALSE(ComposeDiscWriterCommandLine(discWriter, disc).ok());
 }
 
 } // namespace
