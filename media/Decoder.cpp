@@ -1,0 +1,68 @@
+#include "Decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+Decoder::~Decoder()
+{
+    close();
+}
+
+MediaError Decoder::open(const AVStream& stream)
+{
+    close();
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!codec)
+        return MediaError::NoDecoder;
+    m_context = avcodec_alloc_context3(codec);
+    m_frame = av_frame_alloc();
+    if (!m_context || !m_frame) {
+        close();
+        return MediaError::OutOfMemory;
+    }
+    if (avcodec_parameters_to_context(m_context, stream.codecpar) < 0) {
+        close();
+        return MediaError::NoDecoder;
+    }
+    m_context->pkt_timebase = stream.time_base;
+    if (avcodec_open2(m_context, codec, nullptr) < 0) {
+        close();
+        return MediaError::NoDecoder;
+    }
+    return MediaError::None;
+}
+
+MediaError Decoder::process(const AVPacket* packet, const FrameHandler& onFrame)
+{
+    if (!m_context)
+        return MediaError::DecodeFailed;
+    const int sent = avcodec_send_packet(m_context, packet);
+    MediaError result = sent < 0 && sent != AVERROR_EOF ? MediaError::DecodeFailed : MediaError::None;
+    for (;;) {
+        const int received = avcodec_receive_frame(m_context, m_frame);
+        if (received == AVERROR(EAGAIN))
+            return result;
+        if (received == AVERROR_EOF)
+            return MediaError::EndOfStream;
+        if (received < 0)
+            return MediaError::DecodeFailed;
+        const bool more = onFrame(*m_frame);
+        av_frame_unref(m_frame);
+        if (!more)
+            return result;
+    }
+}
+
+void Decoder::flush()
+{
+    if (m_context)
+        avcodec_flush_buffers(m_context);
+}
+
+void Decoder::close()
+{
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_context);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "MediaError.h"
+
+#include <functional>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+
+// The decode stage: compressed packets of one stream in, frames out.
+class Decoder {
+public:
+    // Gets every frame the decoder completes; returns false to stop taking frames.
+    using FrameHandler = std::function<bool(const AVFrame&)>;
+
+    Decoder() = default;
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    MediaError open(const AVStream& stream);
+    // Feeds one packet (null drains the decoder at the end of the stream) and hands the
+    // frames it completes to onFrame. DecodeFailed marks a damaged packet; the stream
+    // may still go on. EndOfStream once a drain has given every frame.
+    MediaError process(const AVPacket* packet, const FrameHandler& onFrame);
+    // Forgets buffered frames after a seek.
+    void flush();
+    void close();
+
+private:
+    AVCodecContext* m_context = nullptr;
+    AVFrame* m_frame = nullptr;
+};

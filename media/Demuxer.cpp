@@ -1,0 +1,104 @@
+#include "Demuxer.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+}
+
+#include <sys/stat.h>
+
+Demuxer::~Demuxer()
+{
+    close();
+}
+
+int Demuxer::Interrupt(void* demuxer)
+{
+    return static_cast<const Demuxer*>(demuxer)->deadlinePassed() ? 1 : 0;
+}
+
+void Demuxer::restartDeadline(int timeoutMs)
+{
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+bool Demuxer::deadlinePassed() const
+{
+    return std::chrono::steady_clock::now() >= m_deadline;
+}
+
+MediaError Demuxer::open(const std::string& path, int timeoutMs, StreamInfo streamInfo)
+{
+    close();
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return MediaError::NotAFile;
+
+    m_context = avformat_alloc_context();
+    if (!m_context)
+        return MediaError::OutOfMemory;
+    restartDeadline(timeoutMs);
+    m_context->interrupt_callback = {&Demuxer::Interrupt, this};
+
+    // The path names one local file: no other protocol may be reached from its content
+    // (playlists), and a '%' in its name is no image-sequence pattern.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "pattern_type", "none", 0);
+    const std::string url = "file:" + path;
+    const int opened = avformat_open_input(&m_context, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        m_context = nullptr;   // freed by avformat_open_input
+        return deadlinePassed() ? MediaError::TimedOut : MediaError::OpenFailed;
+    }
+    m_path = path;
+    if (streamInfo == StreamInfo::Read && avformat_find_stream_info(m_context, nullptr) < 0) {
+        const MediaError error = deadlinePassed() ? MediaError::TimedOut : MediaError::OpenFailed;
+        close();
+        return error;
+    }
+    if (deadlinePassed()) {
+        close();
+        return MediaError::TimedOut;
+    }
+    return MediaError::None;
+}
+
+MediaError Demuxer::process(AVPacket* packet)
+{
+    if (!m_context)
+        return MediaError::ReadFailed;
+    const int result = av_read_frame(m_context, packet);
+    if (result >= 0)
+        return MediaError::None;
+    if (deadlinePassed())
+        return MediaError::TimedOut;
+    return result == AVERROR_EOF ? MediaError::EndOfStream : MediaError::ReadFailed;
+}
+
+MediaError Demuxer::seek(double seconds)
+{
+    if (!m_context)
+        return MediaError::ReadFailed;
+    const int64_t start = m_context->start_time == AV_NOPTS_VALUE ? 0 : m_context->start_time;
+    const int64_t target = start + static_cast<int64_t>(seconds * AV_TIME_BASE);
+    if (avformat_seek_file(m_context, -1, INT64_MIN, target, target, 0) < 0)
+        return deadlinePassed() ? MediaError::TimedOut : MediaError::ReadFailed;
+    return MediaError::None;
+}
+
+void Demuxer::close()
+{
+    if (m_context)
+        avformat_close_input(&m_context);
+    m_path.clear();
+}
+
+long long Demuxer::fileSizeBytes() const
+{
+    if (!m_context || !m_context->pb)
+        return 0;
+    const int64_t size = avio_size(m_context->pb);
+    return size > 0 ? size : 0;
+}

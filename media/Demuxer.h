@@ -1,0 +1,50 @@
+#pragma once
+
+#include "MediaError.h"
+
+#include <chrono>
+#include <string>
+
+struct AVFormatContext;
+struct AVPacket;
+
+// The input stage: one media file opened for reading packets. Every open, read and seek
+// runs under a deadline through FFmpeg's interrupt callback, so no input can hold a
+// worker longer than the bound its caller gives.
+class Demuxer {
+public:
+    enum class StreamInfo { HeaderOnly, Read };
+
+    static constexpr int DefaultTimeoutMs = 10000;
+
+    Demuxer() = default;
+    ~Demuxer();
+    Demuxer(const Demuxer&) = delete;
+    Demuxer& operator=(const Demuxer&) = delete;
+
+    // Opens a regular file; with StreamInfo::Read also reads ahead until every stream's
+    // facts are known.
+    MediaError open(const std::string& path, int timeoutMs = DefaultTimeoutMs,
+                    StreamInfo streamInfo = StreamInfo::Read);
+    // Gives the reads and seeks that follow a fresh bound.
+    void restartDeadline(int timeoutMs);
+    bool deadlinePassed() const;
+
+    // The next packet of any stream; EndOfStream at the end.
+    MediaError process(AVPacket* packet);
+    // Positions the reads at the key frame at or before `seconds` from the file's start.
+    MediaError seek(double seconds);
+    void close();
+
+    AVFormatContext* context() const { return m_context; }
+    const std::string& path() const { return m_path; }
+    // Size of the file in bytes, 0 when unknown.
+    long long fileSizeBytes() const;
+
+private:
+    static int Interrupt(void* demuxer);
+
+    AVFormatContext* m_context = nullptr;
+    std::string m_path;
+    std::chrono::steady_clock::time_point m_deadline;
+};

@@ -1,0 +1,35 @@
+#include "ImageFile.h"
+
+#include "WholeFile.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace {
+
+constexpr int JpegQuality = 95;
+
+} // namespace
+
+QImage LoadImageFile(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+bool SaveJpegImage(const QImage& image, const QString& path)
+{
+    if (image.isNull())
+        return false;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(JpegQuality);
+    if (!writer.write(image))
+        return false;
+    return WriteWholeFile(path.toStdString(), jpeg.constData(), static_cast<std::size_t>(jpeg.size()));
+}

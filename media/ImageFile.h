@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Loads a picture by its content, not its name: thumbnails named ".bmp" hold JPEG data,
+// and users rename files. Null when the content is no picture.
+QImage LoadImageFile(const QString& path);
+
+// Writes JPEG through a temporary file renamed over `path`; false on any failure, and
+// then `path` is left as it was.
+bool SaveJpegImage(const QImage& image, const QString& path);

@@ -1,0 +1,17 @@
+#pragma once
+
+// What a media stage reports. None is success; EndOfStream ends a read or a drain.
+enum class MediaError {
+    None,
+    EndOfStream,
+    NotAFile,        // missing, unreadable, or not a regular file (a FIFO would block the open)
+    OpenFailed,      // no demuxer recognises the content
+    TimedOut,        // the stage's time bound passed
+    ReadFailed,
+    NoStream,
+    NoDecoder,
+    DecodeFailed,
+    ScaleFailed,
+    WriteFailed,
+    OutOfMemory,
+};

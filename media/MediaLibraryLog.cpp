@@ -1,0 +1,10 @@
+#include "MediaLibraryLog.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+void SilenceMediaLibraryLog()
+{
+    av_log_set_level(AV_LOG_QUIET);
+}

@@ -1,0 +1,239 @@
+#include "MediaTestTools.h"
+
+#include "Process.h"
+#include "TemporaryFolder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char FfmpegPath[] = "/usr/bin/ffmpeg";
+const char FfprobePath[] = "/usr/bin/ffprobe";
+
+std::vector<std::string> VideoSource(double seconds, const char* size = "160x120")
+{
+    return {"-f", "lavfi", "-i",
+            std::string("testsrc2=size=") + size + ":rate=25:duration=" + std::to_string(seconds)};
+}
+
+std::vector<std::string> AudioSource(double seconds)
+{
+    return {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + std::to_string(seconds)};
+}
+
+void Ffmpeg(std::vector<std::string> arguments, const fs::path& output)
+{
+    arguments.insert(arguments.begin(), {"-v", "error", "-y"});
+    arguments.push_back(output.string());
+    ASSERT_TRUE(RunTool(FfmpegPath, arguments)) << "ffmpeg could not make " << output;
+}
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> joined;
+    for (const auto& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+std::optional<double> NumberOf(const QJsonObject& object, const char* key)
+{
+    bool ok = false;
+    const double value = object.value(key).toString().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+double Rate(const QString& text)
+{
+    const QStringList parts = text.split('/');
+    if (parts.size() != 2 || parts[1].toDouble() == 0)
+        return 0;
+    return parts[0].toDouble() / parts[1].toDouble();
+}
+
+} // namespace
+
+bool RunTool(const std::string& executable, const std::vector<std::string>& arguments, std::string* output)
+{
+    TemporaryFolder folder;
+    const fs::path outputPath = folder / "output";
+    const int descriptor = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    ChildProcess process;
+    const bool started = process.start(executable, arguments, {.input = -1, .output = descriptor});
+    close(descriptor);
+    if (!started || !process.wait(120000))
+        return false;
+    if (output)
+        *output = ReadBytes(outputPath);
+    return process.exitStatus() && process.exitStatus()->succeeded();
+}
+
+const std::vector<SampleSpec>& AllSamples()
+{
+    static const std::vector<SampleSpec> samples = {
+        {Sample::MpegProgramStream, "program.mpg"}, {Sample::H264Mp4, "h264.mp4"},
+        {Sample::Matroska, "video.mkv"},            {Sample::AviWithMp3, "mp3audio.avi"},
+        {Sample::WindowsMediaVideo, "windows.wmv"}, {Sample::WindowsMediaAudio, "windows.wma"},
+        {Sample::Mp3WithCover, "cover.mp3"},        {Sample::Jpeg, "picture.jpg"},
+        {Sample::Png, "picture.png"},               {Sample::Bmp, "picture.bmp"},
+    };
+    return samples;
+}
+
+void MakeSample(Sample sample, const fs::path& path, double seconds)
+{
+    const auto video = VideoSource(seconds);
+    const auto audio = AudioSource(seconds);
+    switch (sample) {
+    case Sample::MpegProgramStream:
+        return Ffmpeg(Join({video, audio, {"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"}}), path);
+    case Sample::H264Mp4:
+        return Ffmpeg(Join({video, audio, {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}}), path);
+    case Sample::Matroska:
+        return Ffmpeg(Join({video, audio, {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "libvorbis"}}), path);
+    case Sample::AviWithMp3:
+        return Ffmpeg(Join({video, audio, {"-c:v", "mpeg4", "-c:a", "libmp3lame"}}), path);
+    case Sample::WindowsMediaVideo:
+        return Ffmpeg(Join({video, audio, {"-c:v", "wmv2", "-c:a", "wmav2", "-b:a", "64k"}}), path);
+    case Sample::WindowsMediaAudio:
+        return Ffmpeg(Join({audio, {"-c:a", "wmav2", "-b:a", "64k"}}), path);
+    case Sample::Mp3WithCover:
+        return Ffmpeg(Join({audio, VideoSource(1, "64x64"),
+                            {"-map", "0", "-map", "1", "-frames:v", "1", "-c:a", "libmp3lame", "-c:v", "mjpeg",
+                             "-disposition:v", "attached_pic"}}),
+                      path);
+    case Sample::Jpeg:
+    case Sample::Png:
+    case Sample::Bmp:
+        return MakePicture(path, 320, 240);
+    }
+}
+
+void MakePicture(const fs::path& path, int width, int height)
+{
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    Ffmpeg(Join({{"-f", "lavfi", "-i", "testsrc2=size=" + size}, {"-frames:v", "1", "-update", "1"}}), path);
+}
+
+void MakeHostileInputs(const fs::path& folder)
+{
+    const fs::path failed = folder / "failed";
+    const fs::path loaded = folder / "loaded";
+    fs::create_directories(failed);
+    fs::create_directories(loaded);
+
+    // A whole MP4 keeps its index at the end, so its first third has none.
+    TemporaryFolder scratch;
+    MakeSample(Sample::H264Mp4, scratch / "whole.mp4");
+    const std::string whole = ReadBytes(scratch / "whole.mp4");
+    WriteBytes(failed / "truncated.mp4", whole.substr(0, whole.size() / 3));
+    WriteBytes(failed / "empty.mpg", "");
+    WriteBytes(failed / "text.avi", "This is a plain text file, not a video.\n");
+    std::mt19937 generator(20091214);
+    std::string noise(64 * 1024, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(generator());
+    WriteBytes(failed / "random.mp4", noise);
+    WriteBytes(failed / "notapicture.jpg", "GIF? no: plain bytes under a picture's name");
+
+    MakePicture(scratch / "picture.png", 320, 240);
+    fs::copy_file(scratch / "picture.png", loaded / "png-named.jpg");
+    fs::copy_file(scratch / "picture.png", loaded / "png-named.avi");
+
+    for (const char* outcome : {"failed", "loaded"}) {
+        const fs::path crafted = fs::path(QV_HOSTILE_INPUTS) / outcome;
+        if (fs::exists(crafted))
+            for (const fs::directory_entry& entry : fs::directory_iterator(crafted))
+                fs::copy_file(entry.path(), folder / outcome / entry.path().filename());
+    }
+}
+
+std::optional<ProbedFile> Ffprobe(const fs::path& path)
+{
+    std::string json;
+    if (!RunTool(FfprobePath, {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", path.string()},
+                 &json))
+        return std::nullopt;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    ProbedFile file;
+    const QJsonObject format = root.value("format").toObject();
+    file.formatName = format.value("format_name").toString().toStdString();
+    file.durationSeconds = NumberOf(format, "duration");
+    for (const QJsonValue& value : root.value("streams").toArray()) {
+        const QJsonObject object = value.toObject();
+        ProbedStream stream;
+        stream.type = object.value("codec_type").toString().toStdString();
+        stream.attachedPicture = object.value("disposition").toObject().value("attached_pic").toInt() == 1;
+        stream.width = object.value("width").toInt();
+        stream.height = object.value("height").toInt();
+        stream.frameRate = Rate(object.value("avg_frame_rate").toString());
+        if (stream.frameRate == 0)
+            stream.frameRate = Rate(object.value("r_frame_rate").toString());
+        stream.durationSeconds = NumberOf(object, "duration");
+        if (const auto bitRate = NumberOf(object, "bit_rate"))
+            stream.bitRate = static_cast<long long>(*bitRate);
+        stream.sampleRate = object.value("sample_rate").toString().toInt();
+        stream.channels = object.value("channels").toInt();
+        file.streams.push_back(stream);
+    }
+    return file;
+}
+
+QImage FfmpegFrameAt(const fs::path& source, double seconds)
+{
+    TemporaryFolder folder;
+    const fs::path frame = folder / "frame.png";
+    // -ss after the input decodes from the start: exact even where seeking in the file
+    // lands on a picture that cannot be decoded on its own.
+    if (!RunTool(FfmpegPath, {"-v", "error", "-y", "-i", source.string(), "-ss", std::to_string(seconds),
+                              "-frames:v", "1", frame.string()}))
+        return {};
+    return QImage(QString::fromStdString(frame.string()));
+}
+
+QImage FfmpegDecode(const fs::path& picture)
+{
+    TemporaryFolder folder;
+    const fs::path decoded = folder / "decoded.png";
+    if (!RunTool(FfmpegPath, {"-v", "error", "-y", "-i", picture.string(), "-pix_fmt", "rgb24", decoded.string()}))
+        return {};
+    return QImage(QString::fromStdString(decoded.string()));
+}
+
+double Psnr(const QImage& first, const QImage& second)
+{
+    if (first.size() != second.size() || first.isNull())
+        return 0;
+    const QImage a = first.convertToFormat(QImage::Format_RGB888);
+    const QImage b = second.convertToFormat(QImage::Format_RGB888);
+    double squares = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* rowA = a.constScanLine(y);
+        const uchar* rowB = b.constScanLine(y);
+        for (int x = 0; x < a.width() * 3; ++x) {
+            const double difference = double(rowA[x]) - double(rowB[x]);
+            squares += difference * difference;
+        }
+    }
+    const double mean = squares / (double(a.width()) * a.height() * 3);
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+bool HoldsJpeg(const fs::path& path)
+{
+    return ReadBytes(path).starts_with("\xFF\xD8\xFF");
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Inputs made at test time with the ffmpeg command, and facts and frames read back with
+// ffprobe and ffmpeg, always started from argument vectors.
+
+// Runs a tool; true when it exited with 0. Its standard output goes to *output.
+bool RunTool(const std::string& executable, const std::vector<std::string>& arguments,
+             std::string* output = nullptr);
+
+enum class Sample {
+    MpegProgramStream, // MPEG-2 video, MP2 audio, .mpg
+    H264Mp4,           // H.264 video, AAC audio, .mp4
+    Matroska,          // H.264 video, Vorbis audio, .mkv
+    AviWithMp3,        // MPEG-4 video, MP3 audio, .avi
+    WindowsMediaVideo, // WMV2 video, WMA2 audio, .wmv
+    WindowsMediaAudio, // WMA2 audio only, .wma
+    Mp3WithCover,      // MP3 audio with a JPEG cover picture
+    Jpeg,
+    Png,
+    Bmp,
+};
+
+struct SampleSpec {
+    Sample sample;
+    const char* fileName;
+};
+const std::vector<SampleSpec>& AllSamples();
+
+// Writes the sample; video samples are 160 x 120 at 25 frames per second.
+void MakeSample(Sample sample, const std::filesystem::path& path, double seconds = 2);
+// A picture of the given size in the format its name's extension says.
+void MakePicture(const std::filesystem::path& path, int width, int height);
+
+// Hostile inputs sorted into folders named by the expected outcome ("failed",
+// "loaded"): those made here and the crafted ones kept beside the tests.
+void MakeHostileInputs(const std::filesystem::path& folder);
+
+struct ProbedStream {
+    std::string type;          // "video", "audio", ...
+    bool attachedPicture = false;
+    int width = 0;
+    int height = 0;
+    double frameRate = 0;      // average frame rate, else the base rate
+    std::optional<double> durationSeconds;
+    std::optional<long long> bitRate;
+    int sampleRate = 0;
+    int channels = 0;
+};
+
+struct ProbedFile {
+    std::string formatName;
+    std::optional<double> durationSeconds;
+    std::vector<ProbedStream> streams;
+};
+
+// What ffprobe says of a file; nullopt when it cannot read it.
+std::optional<ProbedFile> Ffprobe(const std::filesystem::path& path);
+
+// The frame `ffmpeg -i source -ss seconds -frames:v 1` gives.
+QImage FfmpegFrameAt(const std::filesystem::path& source, double seconds);
+
+// A picture file decoded by ffmpeg, the reference decoder the checks compare against.
+QImage FfmpegDecode(const std::filesystem::path& picture);
+
+// Peak signal-to-noise ratio of two equally sized pictures over their RGB values, dB.
+double Psnr(const QImage& first, const QImage& second);
+
+// True when the file's bytes start as JPEG does.
+bool HoldsJpeg(const std::filesystem::path& path);
