@@ -1,0 +1,261 @@
+#include "CMediaProbe.h"
+
+#include "FrameGrab.h"
+#include "JpegThumbnail.h"
+#include "MediaRecord.h"
+#include "ThumbnailName.h"
+#include "TruncateToInt32.h"
+#include "WideText.h"
+#include "WmFileProbe.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <utility>
+
+namespace {
+
+const char DefaultThumbnail[] = "skin/default_small.jpeg";
+const char MusicThumbnail[] = "skin/music_big.jpeg";
+const char VideoThumbnailTail[] = "_TempBig.bmp";
+const char StillThumbnailTail[] = "_TempBig.bmp.jpeg";
+
+bool IsStillImageName(const std::string& path)
+{
+    const QString name = QString::fromStdString(path);
+    for (const char* extension : {".jpg", ".jpeg", ".bmp", ".png", ".tiff"}) {
+        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+std::string FileNamePart(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+void RemoveFile(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+} // namespace
+
+CMediaProbe::CMediaProbe(std::string programFolder, std::string thumbFolder)
+    : m_programFolder(std::move(programFolder)), m_thumbFolder(std::move(thumbFolder))
+{
+}
+
+bool CMediaProbe::ProbeFile(const std::u16string& widePath, MediaRecord& record)
+{
+    m_record = &record;
+    const std::string path = Utf8FromWide(widePath);
+    const std::string name = FileNamePart(path);
+    const std::string stamp = ThumbnailStamp();
+
+    if (IsStillImageName(path))
+        return ProbeStillImage(path, name, stamp);
+
+    if (!ReadMediaInfo(path))
+        return false;
+    if (record.hasVideo) {
+        if (!GrabFrameToJpeg(name, stamp, static_cast<double>(record.durationSeconds / 2)))
+            return false;
+    } else if (!SetThumbnailPath(m_programFolder + MusicThumbnail)) {
+        return false;
+    }
+    record.supportSetEndTime = 0;
+    record.probed = 1;
+    return true;
+}
+
+bool CMediaProbe::ProbeStillImage(const std::string& path, const std::string& name, const std::string& stamp)
+{
+    SetStillImageFacts();
+    const auto thumbnail = ReserveUniqueFile(m_thumbFolder + name + stamp, StillThumbnailTail);
+    // A picture that does not load (damaged, or no picture under a picture's name) fails.
+    if (!thumbnail || !SaveJpegThumbnail(path, *thumbnail) || !SetThumbnailPath(*thumbnail)) {
+        if (thumbnail)
+            RemoveFile(*thumbnail);
+        return false;
+    }
+    return true;
+}
+
+void CMediaProbe::SetStillImageFacts()
+{
+    MediaRecord& record = *m_record;
+    record.isStillImage = 1;
+    record.hasVideo = 1;
+    record.hasAudio = 0;
+    record.supportSeeking = 1;
+    record.supportSetEndTime = 1;
+    record.audioKbps = 0;
+    record.audioKHz = 0;
+    record.videoKbps = 0;
+    record.frameRate = 0;
+}
+
+bool CMediaProbe::ReadMediaInfo(const std::string& path)
+{
+    if (m_demuxer.open(path) != MediaError::None)
+        return false;
+    m_facts = ReadMediaFacts(m_demuxer);
+    if (m_facts.streams.empty())
+        return false;
+    MediaRecord& record = *m_record;
+    if (!WriteWideField(record.fileName, WideFromUtf8(FileNamePart(path))))
+        return false;
+
+    if (m_facts.kind == SourceKind::StillImage) {
+        SetStillImageFacts();
+        return true;
+    }
+    record.isStillImage = 0;
+
+    for (std::size_t index = 0; index < m_facts.streams.size(); ++index) {
+        const StreamFacts& stream = m_facts.streams[index];
+        if (stream.kind == StreamKind::Audio) {
+            m_audioIndex = static_cast<int>(index);
+            record.hasAudio = 1;
+            if (stream.lengthSeconds)
+                m_audioLength = *stream.lengthSeconds;
+        } else if (stream.kind == StreamKind::Video) {
+            m_videoIndex = static_cast<int>(index);
+            record.hasVideo = 1;
+            if (stream.lengthSeconds)
+                m_videoLength = *stream.lengthSeconds;
+        }
+    }
+
+    if (record.hasAudio && !record.hasVideo) {
+        ReadAudioOnlyInfo();
+    } else if (record.hasVideo && !record.hasAudio) {
+        ReadVideoOnlyInfo();
+    } else {
+        if (m_facts.kind == SourceKind::WindowsMedia)
+            ReadWindowsMediaInfo(path);
+        else
+            ReadAudioVideoInfo();
+        record.durationSeconds = TruncateToInt32(m_videoLength);
+        record.endSeconds = record.durationSeconds;
+    }
+    return true;
+}
+
+void CMediaProbe::ReadVideoFrameInfo(const StreamFacts& video)
+{
+    MediaRecord& record = *m_record;
+    record.width = video.width;
+    record.height = video.height;
+    if (video.frameRate)
+        record.frameRate = *video.frameRate;
+    record.durationSeconds = TruncateToInt32(m_videoLength);
+    record.endSeconds = record.durationSeconds;
+}
+
+void CMediaProbe::ReadAudioVideoInfo()
+{
+    if (m_videoIndex < 0)
+        return;
+    MediaRecord& record = *m_record;
+    ReadVideoFrameInfo(m_facts.streams[m_videoIndex]);
+
+    // What is not video counts as audio, less 8 kbit/s of container overhead.
+    const auto& videoBits = m_facts.streams[m_videoIndex].bitsPerSecond;
+    if (videoBits && *videoBits > 0) {
+        const double fileBytes = static_cast<double>(m_facts.fileSizeBytes.value_or(0));
+        if (fileBytes > 1 && m_videoLength > 0) {
+            const double bits = static_cast<double>(*videoBits);
+            record.videoKbps = bits * 0.001;
+            const double audioKbps = (fileBytes - bits * m_videoLength * 0.125) * 8 / (m_videoLength * 1000) - 8;
+            record.audioKbps = audioKbps > 0 ? audioKbps : 0;
+        } else {
+            record.videoKbps = 0;
+            record.audioKbps = 0;
+        }
+    }
+
+    if (m_audioIndex < 0)
+        return;
+    const StreamFacts& audio = m_facts.streams[m_audioIndex];
+    if (audio.sampleRateHz)
+        record.audioKHz = *audio.sampleRateHz * 0.001;
+    if (audio.channels)
+        record.audioChannels = *audio.channels > 0 ? *audio.channels : 0;
+}
+
+void CMediaProbe::ReadWindowsMediaInfo(const std::string& path)
+{
+    int32_t audioBitrate = 0;
+    int32_t videoBitrate = 0;
+    WmFileProbe probe(audioBitrate, videoBitrate);
+    if (probe.Open(path) == MediaError::None)
+        m_record->videoKbps = videoBitrate * 0.001;
+    probe.Close();
+    ReadAudioStreamInfo();
+    if (m_videoIndex >= 0)
+        ReadVideoFrameInfo(m_facts.streams[m_videoIndex]);
+}
+
+void CMediaProbe::ReadAudioStreamInfo()
+{
+    if (m_audioIndex < 0)
+        return;
+    MediaRecord& record = *m_record;
+    const StreamFacts& audio = m_facts.streams[m_audioIndex];
+    if (audio.sampleRateHz)
+        record.audioKHz = *audio.sampleRateHz * 0.001;
+    if (audio.bitsPerSecond)
+        record.audioKbps = static_cast<double>(*audio.bitsPerSecond) * 0.001;
+    if (audio.channels)
+        record.audioChannels = *audio.channels > 0 ? *audio.channels : 0;
+}
+
+void CMediaProbe::ReadAudioOnlyInfo()
+{
+    MediaRecord& record = *m_record;
+    const StreamFacts& audio = m_facts.streams[m_audioIndex];
+    if (audio.sampleRateHz)
+        record.audioKHz = *audio.sampleRateHz * 0.001;
+    if (audio.channels)
+        record.audioChannels = *audio.channels > 0 ? *audio.channels : 0;
+    const double fileBytes = static_cast<double>(m_facts.fileSizeBytes.value_or(0));
+    if (m_audioLength > 0)
+        record.audioKbps = TruncateToInt32(fileBytes * 8 / (m_audioLength * 1000));
+    record.durationSeconds = TruncateToInt32(m_audioLength);
+    record.endSeconds = record.durationSeconds;
+}
+
+void CMediaProbe::ReadVideoOnlyInfo()
+{
+    MediaRecord& record = *m_record;
+    ReadVideoFrameInfo(m_facts.streams[m_videoIndex]);
+    const double fileBytes = static_cast<double>(m_facts.fileSizeBytes.value_or(0));
+    if (m_videoLength > 0)
+        record.videoKbps = TruncateToInt32(fileBytes * 8 / (m_videoLength * 1000));
+}
+
+bool CMediaProbe::GrabFrameToJpeg(const std::string& name, const std::string& stamp, double seconds)
+{
+    const auto thumbnail = ReserveUniqueFile(m_thumbFolder + name + stamp, VideoThumbnailTail);
+    if (!thumbnail)
+        return false;
+    const GrabResult result = ::GrabFrameToJpeg(m_demuxer, *thumbnail, seconds);
+    if (result == GrabResult::Written) {
+        m_record->supportSeeking = 1;
+        return SetThumbnailPath(*thumbnail);
+    }
+    RemoveFile(*thumbnail);
+    if (result == GrabResult::Failed)
+        return false;
+    return SetThumbnailPath(m_programFolder + DefaultThumbnail);
+}
+
+bool CMediaProbe::SetThumbnailPath(const std::string& path)
+{
+    // A path that does not fit the record is refused, never cut.
+    return WriteWideField(m_record->thumbnailPath, WideFromUtf8(path));
+}

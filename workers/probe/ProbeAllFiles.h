@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ProbeCommandLine.h"
+
+#include <string>
+
+// The worker's walk over its share of the load's records: every workerCount-th record
+// from workerIndex on, until a record without a source path. Each record ends done,
+// and failed when its file could not be probed; the progress block counts it.
+void ProbeAllFiles(const ProbeCommandLine& commandLine, const std::string& programFolder);

@@ -1,0 +1,263 @@
+#include "MediaRecord.h"
+#include "MediaTestTools.h"
+#include "NamedLock.h"
+#include "PrivateProgramFolder.h"
+#include "Process.h"
+#include "SharedBlock.h"
+#include "TemporaryFolder.h"
+#include "WideText.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The two blocks have fixed names, so runs of QvProbe from parallel tests take turns.
+const char FixedBlocksLock[] = "QvTest_FixedProbeBlocks";
+
+struct LoadResult {
+    std::vector<MediaRecord> records;    // the files' records and the two after them
+    ProbeProgressBlock progress {};
+    std::vector<std::string> thumbnails;  // thumbnailPath of each file's record
+};
+
+class QvProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_lock = NamedLock::Create(FixedBlocksLock, true);
+        ASSERT_TRUE(m_lock && m_lock->wait(-1));
+    }
+
+    // Runs one load of `files` with workerCount QvProbe processes, as the main program does.
+    LoadResult load(const std::vector<fs::path>& files, int workerCount,
+                    const std::map<std::size_t, fs::path>& beyondTheEnd = {})
+    {
+        auto progressBlock = SharedBlock::Create(kProbeProgressBlockName, sizeof(ProbeProgressBlock));
+        auto recordBlock = SharedBlock::Create(kMediaRecordArrayName, MediaRecordArraySize(files.size()));
+        EXPECT_TRUE(progressBlock && recordBlock);
+        if (!progressBlock || !recordBlock)
+            return {};
+        progressBlock->as<ProbeProgressBlock>()->totalCount = static_cast<int32_t>(files.size());
+        auto* records = static_cast<MediaRecord*>(recordBlock->data());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            EXPECT_TRUE(WriteWideField(records[i].sourcePath, WideFromUtf8(files[i].string())));
+        for (const auto& [index, file] : beyondTheEnd)
+            EXPECT_TRUE(WriteWideField(records[index].sourcePath, WideFromUtf8(file.string())));
+
+        std::vector<ChildProcess> workers(static_cast<std::size_t>(workerCount));
+        for (int index = 0; index < workerCount; ++index) {
+            const std::string commandLine = std::to_string((workerCount << 16) | index) + ":" + m_temp.folder();
+            EXPECT_TRUE(workers[index].startWithCommandLine(m_programFolder.program("QvProbe"), commandLine));
+        }
+        for (ChildProcess& worker : workers) {
+            EXPECT_TRUE(worker.wait(120000));
+            EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+        }
+
+        LoadResult result;
+        result.progress = *progressBlock->as<ProbeProgressBlock>();
+        result.records.assign(records, records + files.size() + 2);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            result.thumbnails.push_back(Utf8FromWide(ReadWideField(records[i].thumbnailPath)));
+        return result;
+    }
+
+    std::string stock(const char* name) const { return m_programFolder.folder() + "skin/" + name; }
+
+    std::unique_ptr<NamedLock> m_lock;
+    PrivateProgramFolder m_programFolder;
+    TemporaryFolder m_temp;     // the thumbnail folder
+    TemporaryFolder m_inputs;
+};
+
+// Seconds of the last moving-picture stream, as ffprobe gives them.
+std::optional<double> VideoSeconds(const ProbedFile& probed)
+{
+    std::optional<double> seconds;
+    for (const ProbedStream& stream : probed.streams)
+        if (stream.type == "video" && !stream.attachedPicture)
+            seconds = stream.durationSeconds ? stream.durationSeconds : probed.durationSeconds;
+    return seconds;
+}
+
+TEST_F(QvProbeTest, EveryKindOfSourceFillsItsRecordAsFfprobeSays)
+{
+    std::vector<fs::path> files;
+    for (const SampleSpec& spec : AllSamples()) {
+        files.push_back(m_inputs / spec.fileName);
+        MakeSample(spec.sample, files.back());
+    }
+    const LoadResult result = load(files, 2);
+    ASSERT_EQ(result.records.size(), files.size() + 2);
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        const MediaRecord& record = result.records[i];
+        const std::string thumbnail = result.thumbnails[i];
+        EXPECT_EQ(record.done, 1);
+        EXPECT_EQ(record.failed, 0);
+        const auto probed = Ffprobe(files[i]);
+        ASSERT_TRUE(probed);
+        const Sample sample = AllSamples()[i].sample;
+
+        if (sample == Sample::Jpeg || sample == Sample::Png || sample == Sample::Bmp) {
+            EXPECT_EQ(record.isStillImage, 1);
+            EXPECT_EQ(record.hasVideo, 1);
+            EXPECT_EQ(record.hasAudio, 0);
+            EXPECT_EQ(record.supportSetEndTime, 1);
+            EXPECT_TRUE(thumbnail.ends_with("_TempBig.bmp.jpeg"));
+            ASSERT_TRUE(HoldsJpeg(thumbnail));
+            const auto picture = Ffprobe(thumbnail);
+            ASSERT_TRUE(picture && !picture->streams.empty());
+            EXPECT_EQ(picture->streams[0].width, 300);
+            EXPECT_EQ(picture->streams[0].height, 200);
+            continue;
+        }
+
+        EXPECT_EQ(record.isStillImage, 0);
+        EXPECT_EQ(record.probed, 1);
+        EXPECT_EQ(record.supportSetEndTime, 0);
+        EXPECT_EQ(Utf8FromWide(ReadWideField(record.fileName)), files[i].filename().string());
+        const ProbedStream* video = nullptr;
+        const ProbedStream* audio = nullptr;
+        for (const ProbedStream& stream : probed->streams) {
+            if (stream.type == "video" && !stream.attachedPicture)
+                video = &stream;
+            else if (stream.type == "audio")
+                audio = &stream;
+        }
+        EXPECT_EQ(record.hasVideo, video ? 1 : 0);
+        EXPECT_EQ(record.hasAudio, audio ? 1 : 0);
+        if (audio) {
+            EXPECT_DOUBLE_EQ(record.audioKHz, audio->sampleRate * 0.001);
+            EXPECT_EQ(record.audioChannels, audio->channels);
+        }
+        if (video) {
+            EXPECT_EQ(record.width, video->width);
+            EXPECT_EQ(record.height, video->height);
+            EXPECT_NEAR(record.frameRate, video->frameRate, 0.001);
+            const auto seconds = VideoSeconds(*probed);
+            ASSERT_TRUE(seconds);
+            EXPECT_EQ(record.durationSeconds, static_cast<int32_t>(std::trunc(*seconds)));
+            EXPECT_EQ(record.supportSeeking, 1);
+            EXPECT_TRUE(thumbnail.ends_with("_TempBig.bmp"));
+            ASSERT_TRUE(HoldsJpeg(thumbnail)) << "a thumbnail named .bmp holds JPEG";
+            const auto picture = Ffprobe(thumbnail);
+            ASSERT_TRUE(picture && !picture->streams.empty());
+            EXPECT_EQ(picture->streams[0].width, video->width);
+            EXPECT_EQ(picture->streams[0].height, video->height);
+        } else {
+            EXPECT_EQ(thumbnail, stock("music_big.jpeg"));
+            ASSERT_TRUE(audio && (audio->durationSeconds || probed->durationSeconds));
+            EXPECT_EQ(record.durationSeconds,
+                      static_cast<int32_t>(std::trunc(audio->durationSeconds.value_or(*probed->durationSeconds))));
+        }
+        EXPECT_EQ(record.endSeconds, record.durationSeconds);
+        EXPECT_EQ(record.startSeconds, 0);
+        if (sample == Sample::WindowsMediaVideo) {
+            EXPECT_DOUBLE_EQ(record.audioKbps, 64.0);
+            EXPECT_DOUBLE_EQ(record.videoKbps, video->bitRate.value_or(0) * 0.001);
+        }
+    }
+    EXPECT_EQ(result.progress.loadedCount, static_cast<int32_t>(files.size()));
+    EXPECT_EQ(result.progress.failedCount, 0);
+    EXPECT_EQ(result.progress.totalCount, static_cast<int32_t>(files.size()));
+    const std::string last = Utf8FromWide(ReadWideField(result.progress.lastLoadedPath));
+    EXPECT_NE(std::find(files.begin(), files.end(), fs::path(last)), files.end()) << last;
+}
+
+TEST_F(QvProbeTest, HostileInputsAreFailedAndTheWalkGoesOn)
+{
+    MakeHostileInputs(m_inputs.path());
+    ASSERT_EQ(mkfifo((m_inputs / "failed" / "pipe.mpg").c_str(), 0600), 0);
+    std::vector<fs::path> files;
+    std::vector<bool> shouldFail;
+    for (const char* outcome : {"failed", "loaded"}) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_inputs / outcome)) {
+            files.push_back(entry.path());
+            shouldFail.push_back(std::string(outcome) == "failed");
+        }
+    }
+    files.push_back(m_inputs / "good.mp4");
+    shouldFail.push_back(false);
+    MakeSample(Sample::H264Mp4, files.back());
+    files.push_back(m_inputs / "missing.avi");
+    shouldFail.push_back(true);
+
+    const auto started = std::chrono::steady_clock::now();
+    const LoadResult result = load(files, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    ASSERT_EQ(result.records.size(), files.size() + 2);
+    int failed = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        EXPECT_EQ(result.records[i].done, 1);
+        EXPECT_EQ(result.records[i].failed, shouldFail[i] ? 1 : 0);
+        failed += shouldFail[i] ? 1 : 0;
+        if (!shouldFail[i]) {
+            EXPECT_TRUE(HoldsJpeg(result.thumbnails[i]));
+        }
+    }
+    EXPECT_EQ(result.progress.failedCount, failed);
+    EXPECT_EQ(result.progress.loadedCount, static_cast<int32_t>(files.size()) - failed);
+}
+
+TEST_F(QvProbeTest, EquallyNamedFilesInTwoFoldersGetTheirOwnThumbnails)
+{
+    std::vector<fs::path> files;
+    for (const char* folder : {"first", "second"}) {
+        fs::create_directories(m_inputs / folder);
+        files.push_back(m_inputs / folder / "movie.mp4");
+        MakeSample(Sample::H264Mp4, files.back());
+        files.push_back(m_inputs / folder / "photo.png");
+        MakePicture(files.back(), 320, 240);
+    }
+    const LoadResult result = load(files, 2);
+    const std::set<std::string> distinct(result.thumbnails.begin(), result.thumbnails.end());
+    EXPECT_EQ(distinct.size(), files.size());
+    for (const std::string& thumbnail : result.thumbnails)
+        EXPECT_TRUE(HoldsJpeg(thumbnail)) << thumbnail;
+}
+
+TEST_F(QvProbeTest, WorkersTakeEverySecondRecordAndStopAtTheFirstEmptyOne)
+{
+    std::vector<fs::path> files;
+    for (const char* name : {"a.wma", "b.wma", "c.wma"}) {
+        files.push_back(m_inputs / name);
+        MakeSample(Sample::WindowsMediaAudio, files.back(), 1);
+    }
+    // Worker 0 walks 0, 2, 4 and worker 1 walks 1, 3: both end inside the zero-filled block.
+    LoadResult result = load(files, 2);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(result.records[i].done, 1) << i;
+    EXPECT_EQ(result.records[3].done, 0);
+    EXPECT_EQ(result.records[4].done, 0);
+    EXPECT_EQ(result.progress.loadedCount, 3);
+
+    // One worker ends at the empty record after the last file, whatever lies beyond.
+    result = load({files[0]}, 1, {{2, files[1]}});
+    EXPECT_EQ(result.records[0].done, 1);
+    EXPECT_EQ(result.records[2].done, 0);
+    EXPECT_EQ(result.progress.loadedCount, 1);
+}
+
+TEST_F(QvProbeTest, WithoutItsBlocksTheWorkerEndsAndTouchesNothing)
+{
+    ChildProcess worker;
+    ASSERT_TRUE(worker.startWithCommandLine(m_programFolder.program("QvProbe"), "65536:" + m_temp.folder()));
+    ASSERT_TRUE(worker.wait(30000));
+    EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+    EXPECT_TRUE(fs::is_empty(m_temp.path()));
+}
+
+} // namespace
