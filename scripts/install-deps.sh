@@ -14,6 +14,7 @@ packages=(
   libmediainfo0v5 dvdauthor genisoimage fonts-liberation
   # test
   ffmpeg mediainfo lsdvd
+  locales
 )
 
 missing=()
@@ -21,6 +22,16 @@ for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
+
+# The comma-decimal locale in which the tests check that files are written as in any other.
+make_test_locale() {
+  if [[ -e /usr/share/i18n/locales/de_DE ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+    local run_as_root=()
+    [[ $(id -u) -eq 0 ]] || run_as_root=(sudo)
+    "${run_as_root[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+}
+make_test_locale
 
 if ((${#missing[@]} == 0)); then
   exit 0
@@ -34,3 +45,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+make_test_locale

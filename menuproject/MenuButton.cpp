@@ -1,0 +1,6 @@
+#include "MenuButton.h"
+
+#include "ChapterPage.h"
+
+MenuButton::MenuButton() = default;
+MenuButton::~MenuButton() = default;

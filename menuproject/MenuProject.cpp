@@ -1,0 +1,7 @@
+#include "MenuProject.h"
+
+void FreeMenuProject(MenuProject& project)
+{
+    project.guide.reset();
+    project.titles.clear();
+}

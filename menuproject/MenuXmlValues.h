@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TiXmlElement;
+class TiXmlNode;
+
+// Values of the system's XML files, written and read the same in every locale.
+
+std::string FormatInteger(std::int64_t value);
+// "%0<width>d": at least width characters, the sign included, padded with zeros.
+std::string FormatZeroPadded(std::int64_t value, int width);
+// "%3.2f": two decimals ("1.00", "0.50", "-0.20").
+std::string FormatFixed2(double value);
+
+// A decimal integer, optionally signed, blanks around it allowed; nothing else.
+std::optional<std::int64_t> ParseInteger(std::string_view text);
+// A finite decimal number; "nan", "inf" and trailing characters are not numbers.
+std::optional<double> ParseReal(std::string_view text);
+
+// Attribute writers: the value is formatted here, never by the C library's locale.
+void SetIntegerAttribute(TiXmlElement& element, const char* name, std::int64_t value);
+void SetFixed2Attribute(TiXmlElement& element, const char* name, double value);
+
+// Attribute readers. A missing attribute, or one that is not a number or out of the
+// field's range, reads as its default (MenuXmlDefaults.h).
+std::int32_t ReadInt32Attribute(const TiXmlElement& element, const char* name);
+std::uint32_t ReadColorRefAttribute(const TiXmlElement& element, const char* name);
+// The low 8 bits of the number, as the byte-sized LOGFONT fields keep it.
+std::uint8_t ReadByteAttribute(const TiXmlElement& element, const char* name);
+double ReadRealAttribute(const TiXmlElement& element, const char* name);
+// Empty when the attribute is missing, not a number or outside the range of a float.
+std::optional<float> ReadFloatAttribute(const TiXmlElement& element, const char* name);
+
+// Appends a child element; with text, the element gets a text node even when the text
+// is empty, so it prints as <name></name>.
+TiXmlElement* AppendElement(TiXmlNode& parent, const char* name);
+TiXmlElement* AppendTextElement(TiXmlNode& parent, const char* name, std::string_view utf8Text);
+TiXmlElement* AppendTextElement(TiXmlNode& parent, const char* name, std::u16string_view text);
+
+// The element's text, empty for a null element or one without text.
+std::string XmlElementText(const TiXmlElement* element);
+bool ElementHasText(const TiXmlElement* element);
+
+// Element text into a fixed UTF-16 field. A path that does not fit, or is not valid
+// UTF-8, leaves the field empty: a cut path would name another file. Other texts
+// (captions, face names) are cut to the field.
+void ReadPathField(const TiXmlElement* element, char16_t* field, std::size_t capacity);
+void ReadCutTextField(const TiXmlElement* element, char16_t* field, std::size_t capacity);
+// Stores path (UTF-8) in the field; false (field emptied) when it does not fit.
+bool StorePathField(std::string_view path, char16_t* field, std::size_t capacity);
+std::u16string_view FieldText(const char16_t* field, std::size_t capacity);
+std::string FieldUtf8(const char16_t* field, std::size_t capacity);
+
+template <std::size_t N>
+void ReadPathField(const TiXmlElement* element, char16_t (&field)[N])
+{
+    ReadPathField(element, field, N);
+}
+
+template <std::size_t N>
+void ReadCutTextField(const TiXmlElement* element, char16_t (&field)[N])
+{
+    ReadCutTextField(element, field, N);
+}
+
+template <std::size_t N>
+bool StorePathField(std::string_view path, char16_t (&field)[N])
+{
+    return StorePathField(path, field, N);
+}
+
+template <std::size_t N>
+std::u16string_view FieldText(const char16_t (&field)[N])
+{
+    return FieldText(field, N);
+}
+
+template <std::size_t N>
+std::string FieldUtf8(const char16_t (&field)[N])
+{
+    return FieldUtf8(field, N);
+}
+
+template <std::size_t N>
+void ClearField(char16_t (&field)[N])
+{
+    for (char16_t& unit : field)
+        unit = u'\0';
+}

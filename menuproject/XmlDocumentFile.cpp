@@ -1,0 +1,124 @@
+#include "XmlDocumentFile.h"
+
+#include "EightBitText.h"
+#include "WholeFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <tinyxml.h>
+
+namespace {
+
+// TinyXML condenses runs of blanks in element texts by default, which changes paths and
+// captions. The switch is process-wide, so it is turned off for one parse only.
+class KeepBlanksInTexts {
+public:
+    KeepBlanksInTexts() : m_wasCondensing(TiXmlBase::IsWhiteSpaceCondensed())
+    {
+        TiXmlBase::SetCondenseWhiteSpace(false);
+    }
+    ~KeepBlanksInTexts() { TiXmlBase::SetCondenseWhiteSpace(m_wasCondensing); }
+    KeepBlanksInTexts(const KeepBlanksInTexts&) = delete;
+    KeepBlanksInTexts& operator=(const KeepBlanksInTexts&) = delete;
+
+private:
+    bool m_wasCondensing;
+};
+
+// Position after the first occurrence of end at or after from; npos when missing.
+std::size_t SkipPast(std::string_view xml, std::size_t from, std::string_view end)
+{
+    const std::size_t at = xml.find(end, from);
+    return at == std::string_view::npos ? at : at + end.size();
+}
+
+} // namespace
+
+std::size_t XmlDepthBound(std::string_view xml)
+{
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    std::size_t i = 0;
+    while (i < xml.size()) {
+        if (xml[i] != '<') {
+            ++i;
+            continue;
+        }
+        const std::string_view rest = xml.substr(i);
+        if (rest.starts_with("<!--")) {
+            i = SkipPast(xml, i + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i = SkipPast(xml, i + 9, "]]>");
+        } else if (rest.starts_with("<!") || rest.starts_with("<?")) {
+            i = SkipPast(xml, i + 2, ">");
+        } else {
+            // A tag: its end is the first '>' outside quoted attribute values.
+            const bool closing = rest.starts_with("</");
+            std::size_t j = i + 1;
+            char quote = 0;
+            for (; j < xml.size(); ++j) {
+                const char c = xml[j];
+                if (quote != 0) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            const bool selfClosing = j < xml.size() && xml[j - 1] == '/' && j - 1 > i;
+            if (closing) {
+                if (depth > 0)
+                    --depth;
+            } else if (!selfClosing) {
+                ++depth;
+                deepest = std::max(deepest, depth);
+            }
+            i = j < xml.size() ? j + 1 : j;
+        }
+        if (i == std::string_view::npos)
+            break;
+    }
+    return deepest;
+}
+
+bool ParseXmlDocument(std::string_view bytes, TiXmlDocument& document)
+{
+    document.Clear();
+    const QByteArray utf8 =
+        DecodeEightBitText(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))).toUtf8();
+    if (XmlDepthBound(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))) > kMaxXmlDepth)
+        return false;
+    {
+        const KeepBlanksInTexts keepBlanks;
+        document.Parse(utf8.constData(), nullptr, TIXML_ENCODING_UTF8);
+    }
+    if (document.Error()) {
+        document.Clear();
+        return false;
+    }
+    return true;
+}
+
+bool LoadXmlDocument(const std::string& path, TiXmlDocument& document)
+{
+    document.Clear();
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    return ParseXmlDocument(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), document);
+}
+
+bool SaveXmlDocument(const TiXmlDocument& document, const std::string& path)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    const QByteArray bytes = EncodeEightBitText(QString::fromUtf8(printer.CStr(), static_cast<qsizetype>(printer.Size())));
+    return WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
