@@ -1,0 +1,68 @@
+#include "ChapterRequest.h"
+
+#include "Demuxer.h"
+#include "FrameGrab.h"
+#include "FrameGrabRequests.h"
+#include "NamedLock.h"
+#include "RequestDocument.h"
+#include "ThumbnailName.h"
+
+#include <filesystem>
+
+bool ChapterRequest::ReadChapterRequest(const std::string& requestPath)
+{
+    m_startSeconds.clear();
+    m_sourcePath.clear();
+    if (!LoadRequestDocument(requestPath, m_document))
+        return false;
+    const TiXmlElement* source = m_document.RootElement()->FirstChildElement();
+    if (!source || !source->GetText())
+        return false;
+    m_sourcePath = source->GetText();
+    // Every element after the source is a chapter, whatever its name.
+    for (const TiXmlElement* chapter = source->NextSiblingElement(); chapter; chapter = chapter->NextSiblingElement()) {
+        int seconds = 0;
+        chapter->QueryIntAttribute(kChapterStartAttribute, &seconds);
+        m_startSeconds.push_back(seconds);
+    }
+    return true;
+}
+
+bool MakeChapterThumbnails(const std::string& programFolder, const std::string& requestPath)
+{
+    // The designer holds the lock while its chapter dialog is open; once it lets go, the
+    // request is final. The kernel frees the lock of a designer that died.
+    const std::unique_ptr<NamedLock> lock = NamedLock::Create(kChapterThumbnailLock, true);
+    if (!lock || !lock->wait(-1))
+        return false;
+
+    // Read only now, under the lock: the designer rewrites the request until it lets go.
+    ChapterRequest request;
+    if (!request.ReadChapterRequest(requestPath))
+        return false;
+    const std::string name = FileNamePart(request.sourcePath());
+    const std::string stamp = ThumbnailStamp();
+    Demuxer source;
+    source.open(request.sourcePath());
+
+    TiXmlElement* chapter = request.document().RootElement()->FirstChildElement()->NextSiblingElement();
+    for (const int seconds : request.startSeconds()) {
+        if (!chapter)
+            break;
+        const std::string stem = programFolder + kChapterThumbnailFolder + stamp;
+        const std::string tail = "_" + std::to_string(seconds) + "_" + name + ".jpg";
+        const auto reserved = ReserveUniqueFile(stem, tail);
+        // A chapter whose frame cannot be had still names its thumbnail, which then does not exist.
+        if (!reserved || !source.context() || GrabFrameToJpeg(source, *reserved, seconds) != GrabResult::Written) {
+            if (reserved) {
+                std::error_code ignored;
+                std::filesystem::remove(*reserved, ignored);
+            }
+        }
+        TiXmlElement image(kChapterImageElement);
+        image.InsertEndChild(TiXmlText(reserved ? *reserved : stem + tail));
+        chapter->InsertEndChild(image);
+        chapter = chapter->NextSiblingElement();
+    }
+    return SaveRequestDocument(request.document(), requestPath);
+}

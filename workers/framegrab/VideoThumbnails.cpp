@@ -1,0 +1,60 @@
+#include "VideoThumbnails.h"
+
+#include "FrameGrab.h"
+#include "FrameGrabRequests.h"
+#include "RequestDocument.h"
+#include "ThumbnailName.h"
+
+#include <tinyxml.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void AppendTextElement(TiXmlElement& parent, const char* name, const std::string& text)
+{
+    TiXmlElement element(name);
+    element.InsertEndChild(TiXmlText(text));
+    parent.InsertEndChild(element);
+}
+
+} // namespace
+
+bool MakeVideoThumbnails(const std::string& programFolder, const std::string& requestPath)
+{
+    std::error_code error;
+    if (!fs::is_directory(programFolder, error) || !fs::exists(requestPath, error))
+        return false;
+    TiXmlDocument request;
+    if (!LoadRequestDocument(requestPath, request))
+        return false;
+
+    const std::string stamp = ThumbnailStamp();
+    for (TiXmlElement* video = request.RootElement()->FirstChildElement(); video; video = video->NextSiblingElement()) {
+        if (!video->GetText())
+            continue;
+        const std::string videoPath = video->GetText();
+        if (!fs::is_regular_file(videoPath, error)) {
+            video->SetAttribute(kBackgroundSucceedAttribute, "0");
+            continue;
+        }
+        const std::string stem = programFolder + kChapterThumbnailFolder + stamp;
+        const std::string tail = FileNamePart(videoPath) + ".bmp";
+        const auto reserved = ReserveUniqueFile(stem, tail);
+        const GrabResult result = reserved ? GrabFrameToJpeg(videoPath, *reserved, 0) : GrabResult::Failed;
+        if (reserved && result != GrabResult::Written)
+            fs::remove(*reserved, error);
+        if (result == GrabResult::Failed) {
+            video->SetAttribute(kBackgroundSucceedAttribute, "0");
+            continue;
+        }
+        // A video without a picture still succeeds; its thumbnail then does not exist,
+        // and the designer checks for the file before it uses it.
+        video->SetAttribute(kBackgroundSucceedAttribute, "1");
+        AppendTextElement(*video, kBackgroundSourceElement, videoPath);
+        AppendTextElement(*video, kBackgroundImageElement, *reserved);
+    }
+    return SaveRequestDocument(request, requestPath);
+}

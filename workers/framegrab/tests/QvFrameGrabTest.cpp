@@ -1,0 +1,180 @@
+#include "FrameGrabCommandLine.h"
+#include "FrameGrabRequests.h"
+#include "MediaTestTools.h"
+#include "NamedLock.h"
+#include "PrivateProgramFolder.h"
+#include "Process.h"
+#include "TemporaryFolder.h"
+
+#include <tinyxml.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(FrameGrabCommandLineTest, QuotedAndBareTokens)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> tokens;
+    } rows[] = {
+        {"\"/opt/qv dir/\"", {"/opt/qv dir/"}},
+        {"\"/opt/qv/\" \"/opt/qv/menu/data/videobackground.xml\"", {"/opt/qv/", "/opt/qv/menu/data/videobackground.xml"}},
+        {"/opt/qv/", {"/opt/qv/"}},
+        {"\"/a/\" \"/b\" \"/c\"", {"/a/", "/b", "/c"}},
+        {"\"/unterminated", {"/unterminated"}},
+        {"", {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(SplitCommandLineTokens(row.text), row.tokens) << row.text;
+}
+
+class QvFrameGrabTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_programFolder.path() / "menu" / "data");
+        fs::create_directories(m_programFolder.path() / kChapterThumbnailFolder);
+    }
+
+    // Runs the worker with its designed command line and waits for it.
+    void run(const std::string& commandLine)
+    {
+        ChildProcess worker;
+        ASSERT_TRUE(worker.startWithCommandLine(m_programFolder.program("QvFrameGrab"), commandLine));
+        ASSERT_TRUE(worker.wait(120000));
+        EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+    }
+
+    std::string quotedFolder() const { return "\"" + m_programFolder.folder() + "\""; }
+    std::string thumbnailFolder() const { return m_programFolder.folder() + kChapterThumbnailFolder; }
+
+    PrivateProgramFolder m_programFolder;
+    TemporaryFolder m_inputs;
+};
+
+TEST_F(QvFrameGrabTest, ChapterRequestWaitsForTheDesignerThenGrabsEveryChapter)
+{
+    const fs::path movie = m_inputs / "movie.avi";
+    MakeSample(Sample::AviWithMp3, movie, 3);
+    const fs::path request = m_programFolder.path() / kChapterRequestFile;
+    const std::string requestText = "<chapter>\n    <source>" + movie.string()
+        + "</source>\n"
+          "    <button starttime=\"0\" endtime=\"1\" />\n"
+          "    <button starttime=\"1\" endtime=\"2\" />\n"
+          "    <button starttime=\"2\" endtime=\"3\" />\n"
+          "</chapter>\n";
+    WriteBytes(request, requestText);
+
+    auto designerLock = NamedLock::Create(kChapterThumbnailLock, true);
+    ASSERT_TRUE(designerLock && designerLock->wait(-1));
+    ChildProcess worker;
+    ASSERT_TRUE(worker.startWithCommandLine(m_programFolder.program("QvFrameGrab"), quotedFolder()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(worker.isRunning()) << "the worker waits while the designer holds the lock";
+    EXPECT_EQ(ReadBytes(request), requestText);
+    designerLock.reset();
+    ASSERT_TRUE(worker.wait(120000));
+    EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(request.c_str()));
+    const TiXmlElement* button = document.RootElement()->FirstChildElement("button");
+    for (const int seconds : {0, 1, 2}) {
+        SCOPED_TRACE(seconds);
+        ASSERT_TRUE(button);
+        const TiXmlElement* image = button->FirstChildElement(kChapterImageElement);
+        ASSERT_TRUE(image && image->GetText());
+        const std::string thumbnail = image->GetText();
+        EXPECT_TRUE(thumbnail.starts_with(thumbnailFolder()));
+        EXPECT_TRUE(thumbnail.ends_with("_" + std::to_string(seconds) + "_movie.avi.jpg")) << thumbnail;
+        ASSERT_TRUE(HoldsJpeg(thumbnail));
+        EXPECT_GT(Psnr(FfmpegDecode(thumbnail), FfmpegFrameAt(movie, seconds)), 35.0);
+        EXPECT_EQ(button->Attribute("endtime"), std::to_string(seconds + 1));
+        button = button->NextSiblingElement("button");
+    }
+}
+
+TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)
+{
+    fs::create_directories(m_inputs / "first");
+    fs::create_directories(m_inputs / "second");
+    const fs::path first = m_inputs / "first" / "clip.mp4";
+    const fs::path second = m_inputs / "second" / "clip.mp4";
+    const fs::path music = m_inputs / "cover.mp3";
+    MakeSample(Sample::H264Mp4, first);
+    MakeSample(Sample::Matroska, second);
+    MakeSample(Sample::Mp3WithCover, music);
+    const fs::path request = m_programFolder.path() / kBackgroundRequestFile;
+    WriteBytes(request, "<backgroundmedia>\n"
+                        "    <path>" + first.string() + "</path>\n"
+                        "    <path>" + (m_inputs / "gone.mpg").string() + "</path>\n"
+                        "    <path />\n"
+                        "    <path>" + second.string() + "</path>\n"
+                        "    <path>" + music.string() + "</path>\n"
+                        "</backgroundmedia>\n");
+
+    run(quotedFolder() + " \"" + request.string() + "\"");
+
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(request.c_str()));
+    std::vector<const TiXmlElement*> paths;
+    for (const TiXmlElement* path = document.RootElement()->FirstChildElement(); path; path = path->NextSiblingElement())
+        paths.push_back(path);
+    ASSERT_EQ(paths.size(), 5u);
+
+    std::vector<std::string> thumbnails;
+    for (const std::size_t index : {0u, 3u, 4u}) {
+        SCOPED_TRACE(index);
+        const TiXmlElement* path = paths[index];
+        EXPECT_STREQ(path->Attribute(kBackgroundSucceedAttribute), "1");
+        const TiXmlElement* source = path->FirstChildElement();
+        ASSERT_TRUE(source && source->NextSiblingElement());
+        EXPECT_STREQ(source->Value(), kBackgroundSourceElement);
+        EXPECT_STREQ(source->GetText(), path->GetText());
+        const TiXmlElement* picture = source->NextSiblingElement();
+        EXPECT_STREQ(picture->Value(), kBackgroundImageElement);
+        thumbnails.push_back(picture->GetText());
+        EXPECT_TRUE(thumbnails.back().starts_with(thumbnailFolder()));
+        EXPECT_TRUE(thumbnails.back().ends_with(fs::path(path->GetText()).filename().string() + ".bmp"));
+    }
+    for (const std::size_t video : {0u, 1u}) {
+        ASSERT_TRUE(HoldsJpeg(thumbnails[video])) << "a thumbnail named .bmp holds JPEG";
+        EXPECT_GT(Psnr(FfmpegDecode(thumbnails[video]), FfmpegFrameAt(paths[video * 3]->GetText(), 0)), 35.0);
+    }
+    EXPECT_NE(thumbnails[0], thumbnails[1]) << "equally named videos get their own thumbnails";
+    EXPECT_FALSE(fs::exists(thumbnails[2])) << "music gives no picture";
+
+    EXPECT_STREQ(paths[1]->Attribute(kBackgroundSucceedAttribute), "0");
+    EXPECT_FALSE(paths[1]->FirstChildElement());
+    EXPECT_FALSE(paths[2]->Attribute(kBackgroundSucceedAttribute));
+    EXPECT_FALSE(paths[2]->FirstChildElement());
+}
+
+TEST_F(QvFrameGrabTest, RequestsWithoutWorkAreLeftAsTheyAre)
+{
+    // No chapter request at all, while no designer holds the lock.
+    run(quotedFolder());
+    EXPECT_FALSE(fs::exists(m_programFolder.path() / kChapterRequestFile));
+
+    const std::string noSource = "<chapter>\n    <source />\n    <button starttime=\"0\" endtime=\"1\" />\n</chapter>\n";
+    WriteBytes(m_programFolder.path() / kChapterRequestFile, noSource);
+    run(quotedFolder());
+    EXPECT_EQ(ReadBytes(m_programFolder.path() / kChapterRequestFile), noSource);
+
+    const fs::path background = m_programFolder.path() / kBackgroundRequestFile;
+    const std::string broken = "<backgroundmedia><path>/x.mpg</path>";
+    WriteBytes(background, broken);
+    run(quotedFolder() + " \"" + background.string() + "\"");
+    EXPECT_EQ(ReadBytes(background), broken);
+    run(quotedFolder() + " \"" + background.string() + "\" \"third\"");
+    EXPECT_EQ(ReadBytes(background), broken);
+    EXPECT_TRUE(fs::is_empty(thumbnailFolder()));
+}
+
+} // namespace
