@@ -1,0 +1,43 @@
+#include "BurnerException.h"
+
+#include "engine/EngineCodes.h"
+
+#include <cstdio>
+#include <utility>
+
+BurnerException::BurnerException(int32_t kind, std::string message)
+    : m_message(std::move(message))
+    , m_kind(kind)
+{
+}
+
+BurnerDeviceException::BurnerDeviceException(int32_t systemError, int32_t deviceError)
+    : BurnerException(DeviceFailure, deviceError == EngineDeviceError::System
+                                         ? FormatBurnerErrorText("System Error: ", systemError)
+                                         : FormatBurnerErrorText("IDevice Error: ", deviceError))
+{
+    m_systemError = systemError;
+    m_deviceError = deviceError;
+}
+
+BurnerDataDiscException::BurnerDataDiscException(int32_t systemError, int32_t dataDiscError)
+    : BurnerException(DataDiscFailure, dataDiscError == EngineDataDiscError::System
+                                           ? FormatBurnerErrorText("System Error: ", systemError)
+                                           : FormatBurnerErrorText("IDataDisc Error: ", dataDiscError))
+{
+    m_systemError = systemError;
+    m_dataDiscError = dataDiscError;
+}
+
+BurnerVideoDVDException::BurnerVideoDVDException(int32_t videoDvdError)
+    : BurnerException(VideoDvdFailure, FormatBurnerErrorText("IVideoDVD Error: ", videoDvdError))
+{
+    m_videoDvdError = videoDvdError;
+}
+
+std::string FormatBurnerErrorText(const char* prefix, int32_t code)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "0x%06x", static_cast<unsigned>(code));
+    return prefix + std::string(digits);
+}

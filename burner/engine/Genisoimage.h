@@ -1,0 +1,36 @@
+#pragma once
+
+#include "EngineDataDisc.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The file-system tool: where it lives, how it is told what to build, and what its
+// output lines mean.
+inline constexpr char GenisoimageExecutable[] = "/usr/bin/genisoimage";
+
+struct GenisoimageOptions {
+    EngineVolumeFields volumeFields;
+    int32_t imageType = 0;        // EngineImageType
+    bool dvdVideo = false;
+    int32_t sessionStartBlock = 0;
+};
+
+enum class GenisoimageOutput {
+    ImageFile,     // the image into a file, with progress lines
+    StandardOutput,
+    PrintSize,     // only the size in blocks of 2048 bytes
+};
+
+// Arguments (without the program) that build the file system of rootFolder, whose
+// entries are links to the files to write.
+std::vector<std::string> GenisoimageArguments(const GenisoimageOptions& options, const std::string& rootFolder,
+                                              GenisoimageOutput output, const std::string& imagePath = {});
+
+// The percent of a progress line ("  6.45% done, estimate finish ..."); empty for others.
+std::optional<double> ParseGenisoimagePercent(std::string_view line);
+// The block count of a size line (digits only); empty for others.
+std::optional<int64_t> ParseGenisoimageSize(std::string_view line);

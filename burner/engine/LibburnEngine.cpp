@@ -1,0 +1,43 @@
+#include "LibburnEngine.h"
+
+#include "IsoDataDisc.h"
+#include "LibburnDeviceEnumerator.h"
+#include "PseudoDrives.h"
+#include "VideoTsLayout.h"
+
+#include <libburn/libburn.h>
+
+#include <utility>
+
+// libburn declares everything in this namespace when compiled as C++.
+using namespace burn;
+
+LibburnEngine::LibburnEngine(std::string programFolder)
+    : m_programFolder(std::move(programFolder))
+{
+}
+
+// libburn starts one way only, so a second attempt simply tries again. It is never shut
+// down: it stays for the rest of the process.
+bool LibburnEngine::Initialize(int32_t)
+{
+    if (!burn_initialize())
+        return false;
+    // Failures reach the caller as error codes; libburn's own words go to standard error.
+    burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("SORRY"), const_cast<char*>("libburn : "));
+    return true;
+}
+
+std::unique_ptr<EngineDeviceEnumerator> LibburnEngine::CreateDeviceEnumerator()
+{
+    return std::make_unique<LibburnDeviceEnumerator>(ReadPseudoDrives(m_programFolder));
+}
+
+BurnerEngineFactories LibburnEngineFactories(const std::string& programFolder)
+{
+    return {
+        [programFolder] { return std::make_unique<LibburnEngine>(programFolder); },
+        [] { return std::make_unique<IsoDataDisc>(); },
+        [] { return std::make_unique<VideoTsLayout>(); },
+    };
+}

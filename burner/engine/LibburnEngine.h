@@ -1,0 +1,20 @@
+#pragma once
+
+#include "BurnerEngine.h"
+
+#include <string>
+
+// The engine over libburn (drives, media, writing) and genisoimage (file systems). The
+// pseudo-drives of the key store in programFolder follow the machine's drives.
+class LibburnEngine final : public BurnerEngine {
+public:
+    explicit LibburnEngine(std::string programFolder);
+
+    bool Initialize(int32_t attempt) override;
+    std::unique_ptr<EngineDeviceEnumerator> CreateDeviceEnumerator() override;
+
+private:
+    std::string m_programFolder;
+};
+
+BurnerEngineFactories LibburnEngineFactories(const std::string& programFolder);
