@@ -1,0 +1,296 @@
+#include "MenuProjectUpkeep.h"
+
+#include "MediaRecord.h"
+#include "MenuFileNames.h"
+#include "MenuListXmlNames.h"
+#include "MenuXmlNames.h"
+#include "MenuXmlValues.h"
+#include "WideText.h"
+#include "XmlDocumentFile.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace {
+
+bool HasName(const TiXmlElement& element, const char* name)
+{
+    return std::strcmp(element.Value(), name) == 0;
+}
+
+// An item or button belongs to a title when its id, read as an integer, is the title's.
+bool HasTitleId(const TiXmlElement& element, std::int32_t titleId)
+{
+    const char* id = element.Attribute(MenuListXml::kId);
+    const std::optional<std::int64_t> value = id ? ParseInteger(id) : std::nullopt;
+    return value && *value == titleId;
+}
+
+TiXmlElement* LoadRoot(const std::string& path, TiXmlDocument& document)
+{
+    if (!LoadXmlDocument(path, document))
+        return nullptr;
+    return document.RootElement();
+}
+
+void RemoveChildElements(TiXmlElement& parent)
+{
+    while (TiXmlElement* child = parent.FirstChildElement())
+        parent.RemoveChild(child);
+}
+
+TiXmlElement* FindItem(TiXmlElement& root, std::int32_t titleId)
+{
+    for (TiXmlElement* item = root.FirstChildElement(MenuListXml::kItem); item;
+         item = item->NextSiblingElement(MenuListXml::kItem)) {
+        if (HasTitleId(*item, titleId))
+            return item;
+    }
+    return nullptr;
+}
+
+// The title's first button on a title page, in document order.
+TiXmlElement* FindPlacedButton(TiXmlElement& root, std::int32_t titleId)
+{
+    for (TiXmlElement* page = root.FirstChildElement(MenuXml::kTitle); page;
+         page = page->NextSiblingElement(MenuXml::kTitle)) {
+        for (TiXmlElement* button = page->FirstChildElement(MenuXml::kButton); button;
+             button = button->NextSiblingElement(MenuXml::kButton)) {
+            if (HasTitleId(*button, titleId))
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+void ReplaceText(TiXmlElement& element, const std::string& text)
+{
+    element.Clear();
+    element.LinkEndChild(new TiXmlText(text));
+}
+
+std::string FieldPath(const char16_t* field)
+{
+    return Utf8FromWide(ReadWideField(field, kMediaPathUnits));
+}
+
+} // namespace
+
+void AddTitleToMenuProject(TiXmlDocument& titleList, std::int32_t titleId, const MediaRecord& media)
+{
+    using namespace MenuListXml;
+    if (media.hasVideo == 0)
+        return;
+    TiXmlElement* root = titleList.RootElement();
+    if (root == nullptr)
+        root = AppendElement(titleList, kTitleListRoot);
+    TiXmlElement* item = AppendElement(*root, kItem);
+    SetIntegerAttribute(*item, kId, titleId);
+    SetIntegerAttribute(*item, kBStillImage, media.isStillImage);
+    SetIntegerAttribute(*item, kStartTime, media.startSeconds);
+    SetIntegerAttribute(*item, kEndTime, media.endSeconds);
+    SetIntegerAttribute(*item, kDuration, media.durationSeconds);
+    SetIntegerAttribute(*item, kSupportSetEndTime, media.supportSetEndTime);
+    SetIntegerAttribute(*item, kSupportSeeking, media.supportSeeking);
+    AppendTextElement(*item, kBackground, std::string_view(FieldPath(media.thumbnailPath)));
+    AppendTextElement(*item, media.isStillImage != 0 ? kSourceImage : kSourceMedia,
+                      std::string_view(FieldPath(media.sourcePath)));
+}
+
+bool ClearXmlRoot(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return false;
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    if (root == nullptr)
+        return true;
+    RemoveChildElements(*root);
+    return SaveXmlDocument(document, path);
+}
+
+bool ResetMenuProject(const std::string& path)
+{
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    if (root == nullptr)
+        return false;
+    SetIntegerAttribute(*root, MenuXml::kCurrentEditMode, 0);
+    RemoveChildElements(*root);
+    return SaveXmlDocument(document, path);
+}
+
+MenuProjectUpkeep::MenuProjectUpkeep(std::string programFolder) : m_programFolder(std::move(programFolder))
+{
+}
+
+bool MenuProjectUpkeep::RemoveTitleFromTitleList(std::int32_t titleId)
+{
+    const std::string path = TitleListPath(m_programFolder);
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    TiXmlElement* item = root ? FindItem(*root, titleId) : nullptr;
+    if (item == nullptr)
+        return false;
+    root->RemoveChild(item);
+    return SaveXmlDocument(document, path);
+}
+
+bool MenuProjectUpkeep::RemoveTitleFromMenuProject(std::int32_t titleId)
+{
+    const std::string path = MenuProjectPath(m_programFolder);
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    TiXmlElement* button = root ? FindPlacedButton(*root, titleId) : nullptr;
+    if (button == nullptr)
+        return false;
+    button->Parent()->RemoveChild(button);
+    return SaveXmlDocument(document, path);
+}
+
+bool MenuProjectUpkeep::RemoveChapterListItem(std::int32_t titleId)
+{
+    const std::string path = ChapterListPath(m_programFolder);
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    if (root == nullptr)
+        return false;
+    bool removed = false;
+    while (TiXmlElement* item = FindItem(*root, titleId)) {
+        root->RemoveChild(item);
+        removed = true;
+    }
+    return removed && SaveXmlDocument(document, path);
+}
+
+bool MenuProjectUpkeep::DeleteChapterList()
+{
+    std::error_code error;
+    std::filesystem::remove(ChapterListPath(m_programFolder), error);
+    return !error;
+}
+
+bool MenuProjectUpkeep::RemoveVideoBackgrounds()
+{
+    using namespace MenuListXml;
+    const std::string path = BackgroundListPath(m_programFolder);
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    if (root == nullptr)
+        return false;
+    std::vector<TiXmlElement*> videos;
+    for (TiXmlElement* item = root->FirstChildElement(kItem); item; item = item->NextSiblingElement(kItem)) {
+        if (ReadInt32Attribute(*item, kUseVideoForBackground) != 0)
+            videos.push_back(item);
+    }
+    for (TiXmlElement* item : videos)
+        root->RemoveChild(item);
+    return !videos.empty() && SaveXmlDocument(document, path);
+}
+
+bool MenuProjectUpkeep::UpdateTitleTimes(std::int32_t titleId, std::int32_t startSeconds, std::int32_t endSeconds)
+{
+    const std::string path = TitleListPath(m_programFolder);
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    if (root == nullptr)
+        return false;
+    TiXmlElement* item = FindItem(*root, titleId);
+    if (item == nullptr) {
+        UpdateMenuProjectTimes(titleId, startSeconds, endSeconds);
+        return false;
+    }
+    SetIntegerAttribute(*item, MenuListXml::kStartTime, startSeconds);
+    SetIntegerAttribute(*item, MenuListXml::kEndTime, endSeconds);
+    return SaveXmlDocument(document, path);
+}
+
+void MenuProjectUpkeep::DeleteOwnClip(const std::string& storedName, const std::string& ownName) const
+{
+    // A name the system did not give this button may be any file of the user's.
+    if (storedName != ownName)
+        return;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(storedName, error)))
+        std::filesystem::remove(storedName, error);
+}
+
+bool MenuProjectUpkeep::UpdateMenuProjectTimes(std::int32_t titleId, std::int32_t startSeconds,
+                                               std::int32_t endSeconds)
+{
+    using namespace MenuXml;
+    const std::string path = MenuProjectPath(m_programFolder);
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    TiXmlElement* button = root ? FindPlacedButton(*root, titleId) : nullptr;
+    if (button == nullptr)
+        return false;
+
+    const std::string ownClip = TitleButtonClipName(m_programFolder, ReadInt32Attribute(*button, kWidth),
+                                                    ReadInt32Attribute(*button, kHeight), titleId);
+    std::vector<TiXmlElement*> chapters;
+    for (TiXmlElement* child = button->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (HasName(*child, kOutputMedia)) {
+            DeleteOwnClip(XmlElementText(child), ownClip);
+        } else if (HasName(*child, kChapter)) {
+            const auto chapterIndex = static_cast<std::int32_t>(chapters.size());
+            std::int32_t buttonIndex = 0;
+            for (TiXmlElement* chapterButton = child->FirstChildElement(kButton); chapterButton;
+                 chapterButton = chapterButton->NextSiblingElement(kButton), ++buttonIndex) {
+                const std::string ownChapterClip = ChapterButtonClipName(
+                    m_programFolder, ReadInt32Attribute(*chapterButton, kWidth),
+                    ReadInt32Attribute(*chapterButton, kHeight), titleId, chapterIndex, buttonIndex);
+                for (TiXmlElement* clip = chapterButton->FirstChildElement(kOutputMedia); clip;
+                     clip = clip->NextSiblingElement(kOutputMedia))
+                    DeleteOwnClip(XmlElementText(clip), ownChapterClip);
+            }
+            chapters.push_back(child);
+        }
+    }
+    for (TiXmlElement* chapter : chapters)
+        button->RemoveChild(chapter);
+    SetIntegerAttribute(*button, kStartTime, startSeconds);
+    SetIntegerAttribute(*button, kEndTime, endSeconds);
+    return SaveXmlDocument(document, path);
+}
+
+bool MenuProjectUpkeep::UpdateMenuProjectImage(std::int32_t titleId, const std::string& thumbnailPath,
+                                               const std::string& imagePath)
+{
+    using namespace MenuXml;
+    const std::string path = MenuProjectPath(m_programFolder);
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    TiXmlElement* button = root ? FindPlacedButton(*root, titleId) : nullptr;
+    if (button == nullptr)
+        return false;
+    bool backgroundDone = false;
+    bool sourceDone = false;
+    for (TiXmlElement* child = button->FirstChildElement(); child && !(backgroundDone && sourceDone);
+         child = child->NextSiblingElement()) {
+        if (!backgroundDone && HasName(*child, kBackground)) {
+            ReplaceText(*child, thumbnailPath);
+            backgroundDone = true;
+        } else if (!sourceDone && HasName(*child, kSourceMedia)) {
+            ReplaceText(*child, imagePath);
+            sourceDone = true;
+        }
+    }
+    return SaveXmlDocument(document, path);
+}
+
+bool MenuProjectUpkeep::WriteMenuEnable(bool enabled)
+{
+    const std::string path = MenuProjectPath(m_programFolder);
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    if (root == nullptr)
+        return false;
+    SetIntegerAttribute(*root, MenuXml::kEnable, enabled ? 1 : 0);
+    return SaveXmlDocument(document, path);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TiXmlDocument;
+struct MediaRecord;
+
+// Appends a title's item to an open title list ("titlebtn.xml"), making the root title
+// first when the document has no root. Nothing for a title without video.
+void AddTitleToMenuProject(TiXmlDocument& titleList, std::int32_t titleId, const MediaRecord& media);
+
+// Removes every child element of the file's root and saves it. True when the file exists
+// and, when it has a root, was saved.
+bool ClearXmlRoot(const std::string& path);
+// Sets the root's currenteditmode to 0 and removes every child element of the root. True
+// when the file had a root and was saved.
+bool ResetMenuProject(const std::string& path);
+
+// The main program's part in keeping the menu project files under "menu/data/" in step
+// with the source list. Every operation does nothing when its file is missing, cannot be
+// read or has no root element, and a file is saved only when its content changed; a
+// failed save makes the result false and leaves the old file whole.
+class MenuProjectUpkeep {
+public:
+    explicit MenuProjectUpkeep(std::string programFolder);
+
+    // The first item of the title in the title list. True when one was removed.
+    bool RemoveTitleFromTitleList(std::int32_t titleId);
+    // The title's first button on a title page of menu.xml, with its chapter pages; the
+    // title page stays. True when one was removed.
+    bool RemoveTitleFromMenuProject(std::int32_t titleId);
+    // The title's entry and all its chapter entries in the chapter list. True when any
+    // was removed.
+    bool RemoveChapterListItem(std::int32_t titleId);
+    // True when no chapter list is left.
+    bool DeleteChapterList();
+    // Video entries of the background list. True when any was removed.
+    bool RemoveVideoBackgrounds();
+
+    // A new trim range: into the title's item of the title list, or, when the list loads
+    // but does not hold the title, into its button in menu.xml (UpdateMenuProjectTimes).
+    // True when the title list held the title.
+    bool UpdateTitleTimes(std::int32_t titleId, std::int32_t startSeconds, std::int32_t endSeconds);
+    // A new trim range for a placed title: its button's motion clips are deleted, its
+    // chapter pages removed and its range set. Only clips under the names the system gives
+    // that button and its chapter buttons are deleted. True when a button was updated.
+    bool UpdateMenuProjectTimes(std::int32_t titleId, std::int32_t startSeconds, std::int32_t endSeconds);
+    // The first image of a placed still-image title: its button's background and
+    // sourcemedia. True when a button was updated.
+    bool UpdateMenuProjectImage(std::int32_t titleId, const std::string& thumbnailPath,
+                                const std::string& imagePath);
+    // The "Enable DVD Menu" choice into menu.xml. False when there is no menu.xml with a
+    // root to take it; the check is then cleared again.
+    bool WriteMenuEnable(bool enabled);
+
+private:
+    void DeleteOwnClip(const std::string& storedName, const std::string& ownName) const;
+
+    std::string m_programFolder;
+};

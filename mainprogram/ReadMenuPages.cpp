@@ -1,0 +1,97 @@
+#include "ReadMenuPages.h"
+
+#include "ChapterPage.h"
+#include "MenuButton.h"
+#include "MenuProject.h"
+#include "MenuXmlNames.h"
+#include "MenuXmlValues.h"
+#include "XmlDocumentFile.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace MenuXml;
+
+bool HasName(const TiXmlElement& element, const char* name)
+{
+    return std::strcmp(element.Value(), name) == 0;
+}
+
+std::int32_t PositionOf(std::size_t count)
+{
+    return static_cast<std::int32_t>(std::min<std::size_t>(count, INT32_MAX));
+}
+
+// The children after the first one that carry the name, in document order.
+template <typename Action>
+void ForEachNamedAfterFirst(const TiXmlElement& parent, const char* name, Action action)
+{
+    const TiXmlElement* first = parent.FirstChildElement();
+    for (const TiXmlElement* child = first ? first->NextSiblingElement() : nullptr; child;
+         child = child->NextSiblingElement()) {
+        if (HasName(*child, name))
+            action(*child);
+    }
+}
+
+void ReadButtonChapters(const TiXmlElement& element, MenuButton& button)
+{
+    ForEachNamedAfterFirst(element, kChapter, [&](const TiXmlElement& chapterElement) {
+        auto chapter = std::make_unique<ChapterPage>();
+        chapter->pageindex = PositionOf(button.chapters.size());
+        chapter->ownerbutton = &button;
+        chapter->duration = ReadInt32Attribute(chapterElement, kDuration);
+        button.chapters.push_back(std::move(chapter));
+    });
+}
+
+std::unique_ptr<TitlePage> ReadTitlePage(const TiXmlElement& element, std::int32_t pageindex)
+{
+    auto page = std::make_unique<TitlePage>();
+    page->pageindex = pageindex;
+    page->duration = ReadInt32Attribute(element, kDuration);
+    ForEachNamedAfterFirst(element, kButton, [&](const TiXmlElement& buttonElement) {
+        auto button = std::make_unique<MenuButton>();
+        button->index = PositionOf(page->buttons.size());
+        button->id = ReadInt32Attribute(buttonElement, kId);
+        button->ownertype = ReadInt32Attribute(buttonElement, kOwnerType);
+        button->ownerpage = page.get();
+        if (button->ownertype == kTitleButtonOwnerType)
+            ReadButtonChapters(buttonElement, *button);
+        page->buttons.push_back(std::move(button));
+    });
+    return page;
+}
+
+} // namespace
+
+bool ReadMenuPages(MenuProject* project, const std::string& path)
+{
+    if (project == nullptr || project->guide == nullptr)
+        return false;
+    TiXmlDocument document;
+    if (!LoadXmlDocument(path, document) || document.RootElement() == nullptr)
+        return false;
+    const TiXmlElement& root = *document.RootElement();
+    const TiXmlElement* guide = root.FirstChildElement();
+    if (guide == nullptr)
+        return false;
+    project->enable = ReadInt32Attribute(root, kEnable);
+    project->enableguide = ReadInt32Attribute(root, kEnableGuide);
+    project->enabletitle = ReadInt32Attribute(root, kEnableTitle);
+    project->guide->duration = ReadInt32Attribute(*guide, kDuration);
+    for (const TiXmlElement* child = guide->NextSiblingElement(); child; child = child->NextSiblingElement()) {
+        if (HasName(*child, kTitle))
+            project->titles.push_back(ReadTitlePage(*child, PositionOf(project->titles.size())));
+    }
+    return true;
+}
+
+void FreeMenuPages(MenuProject& project)
+{
+    FreeMenuProject(project);
+}
