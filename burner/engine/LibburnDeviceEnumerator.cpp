@@ -1,13 +1,17 @@
 #include "LibburnDeviceEnumerator.h"
 
 #include "LibburnDevice.h"
+#include "PseudoDrives.h"
 
 #include <libburn/libburn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <string_view>
 #include <thread>
+
+#include <sys/stat.h>
 
 // libburn declares everything in this namespace when compiled as C++.
 using namespace burn;
@@ -43,6 +47,15 @@ bool CanWrite(burn_drive_info& drive)
     return std::any_of(profiles, profiles + std::clamp(profileCount, 0, 64), [](int profile) {
         return std::find(std::begin(WritableProfiles), std::end(WritableProfiles), profile) != std::end(WritableProfiles);
     });
+}
+
+// libburn takes a folder for a drive that swallows everything; it can hold no disc.
+bool IsFolder(const std::string& address)
+{
+    if (!address.starts_with(PseudoDrivePrefix))
+        return false;
+    struct stat status {};
+    return stat(address.c_str() + std::string_view(PseudoDrivePrefix).size(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 } // namespace
@@ -82,6 +95,8 @@ std::optional<EngineDeviceDescription> LibburnDeviceEnumerator::Describe(int32_t
     Drive& drive = m_drives[static_cast<size_t>(index)];
     if (drive.description)
         return drive.description;
+    if (IsFolder(drive.address))
+        return std::nullopt;
     // A pseudo-drive is taken for a moment to learn whether libburn can write there.
     burn_preset_device_open(0, 0, 0);
     burn_drive_info* driveList = nullptr;
@@ -102,6 +117,8 @@ std::unique_ptr<EngineDevice> LibburnDeviceEnumerator::OpenDevice(int32_t index,
     if (index < 0 || index >= Count())
         return nullptr;
     std::string address = m_drives[static_cast<size_t>(index)].address;
+    if (IsFolder(address))
+        return nullptr;
     burn_preset_device_open(exclusive ? 1 : 0, 0, 0);
     burn_drive_info* driveList = nullptr;
     if (burn_drive_scan_and_grab(&driveList, address.data(), 1) <= 0)

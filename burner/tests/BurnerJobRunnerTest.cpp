@@ -1,7 +1,7 @@
 #include "BurnerJobRunner.h"
 
-#include "BurnerJobOwner.h"
 #include "FakeBurnerEngine.h"
+#include "RecordingOwner.h"
 #include "TemporaryFolder.h"
 #include "engine/EngineCodes.h"
 #include "engine/EngineDataDiscCallback.h"
@@ -15,37 +15,6 @@
 #include <thread>
 
 namespace {
-
-// An owner that records what it was asked to show and publish.
-class RecordingOwner final : public BurnerJobOwner {
-public:
-    void DispatchWaitingMessages() override
-    {
-        ++dispatches;
-        if (onDispatch)
-            onDispatch();
-    }
-    void PublishPercent(int32_t percent) override
-    {
-        const std::lock_guard lock(mutex);
-        percents.push_back(percent);
-    }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-
-    std::vector<int32_t> Percents()
-    {
-        const std::lock_guard lock(mutex);
-        return percents;
-    }
-
-    std::function<void()> onDispatch;
-    int dispatches = 0;
-    std::vector<std::string> messages;
-
-private:
-    std::mutex mutex;
-    std::vector<int32_t> percents;
-};
 
 class BurnerJobRunnerTest : public testing::Test {
 protected:

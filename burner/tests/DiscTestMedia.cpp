@@ -1,0 +1,94 @@
+#include "DiscTestMedia.h"
+
+#include "Process.h"
+#include "TemporaryFolder.h"
+#include "engine/OutputPipe.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+ToolRun RunTool(const std::string& executable, const std::vector<std::string>& arguments)
+{
+    OutputPipe output;
+    if (output.error())
+        throw std::runtime_error("no pipe");
+    ChildProcess tool;
+    ProcessStreams streams;
+    streams.output = streams.error = output.writeEnd();
+    if (!tool.start(executable, arguments, streams))
+        throw std::runtime_error("cannot start " + executable + ": " + tool.errorText());
+    output.CloseWriteEnd();
+    ToolRun run;
+    while (output.ReadLines(-1, [&](std::string_view line) {
+        run.output.append(line);
+        run.output.push_back('\n');
+    })) {
+    }
+    tool.wait(-1);
+    run.succeeded = tool.exitStatus() && tool.exitStatus()->succeeded();
+    return run;
+}
+
+void MakeDvdVideoFolder(const fs::path& folder)
+{
+    TemporaryFolder work;
+    const std::string title = (work / "title.mpg").string();
+    const ToolRun encode = RunTool("/usr/bin/ffmpeg",
+        {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001",
+         "-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", "2", "-target", "ntsc-dvd", title});
+    ASSERT_TRUE(encode.succeeded) << encode.output;
+    // The project names the video format of the video manager, which "-T" cannot be told.
+    const fs::path project = work / "dvd.xml";
+    WriteBytes(project, "<dvdauthor dest=\"" + folder.string() + "\" format=\"ntsc\"><vmgm/><titleset><titles>"
+                        "<video format=\"ntsc\"/><pgc><vob file=\"" + title + "\"/></pgc></titles></titleset></dvdauthor>");
+    const ToolRun author = RunTool("/usr/bin/dvdauthor", {"-x", project.string()});
+    ASSERT_TRUE(author.succeeded) << author.output;
+    ASSERT_TRUE(fs::exists(folder / "VIDEO_TS" / "VIDEO_TS.IFO"));
+}
+
+void MakeAviFile(const fs::path& path)
+{
+    const ToolRun encode = RunTool("/usr/bin/ffmpeg",
+        {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-t", "1",
+         "-c:v", "mpeg4", "-f", "avi", path.string()});
+    ASSERT_TRUE(encode.succeeded) << encode.output;
+}
+
+void MakeSparseFile(const fs::path& path, long long sizeBytes)
+{
+    std::ofstream(path).close();
+    fs::resize_file(path, static_cast<std::uintmax_t>(sizeBytes));
+}
+
+bool HasUdfDescriptor(const fs::path& image)
+{
+    std::ifstream file(image, std::ios::binary);
+    // The sequence starts at sector 16; each descriptor names itself at byte 1.
+    for (int sector = 16; sector < 32; ++sector) {
+        char identifier[5] = {};
+        file.seekg(sector * 2048 + 1);
+        if (!file.read(identifier, sizeof identifier))
+            return false;
+        const std::string name(identifier, sizeof identifier);
+        if (name == "NSR02" || name == "NSR03")
+            return true;
+    }
+    return false;
+}
+
+ToolRun IsoInfo(const std::vector<std::string>& arguments)
+{
+    return RunTool("/usr/bin/isoinfo", arguments);
+}
+
+ToolRun Lsdvd(const fs::path& image)
+{
+    return RunTool("/usr/bin/lsdvd", {image.string()});
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Inputs and checks for tests that write real images and discs: media made at test time
+// with ffmpeg and dvdauthor, read back with isoinfo and lsdvd.
+
+// What a tool printed (standard output and error together) and how it ended.
+struct ToolRun {
+    std::string output;
+    bool succeeded = false;
+};
+ToolRun RunTool(const std::string& executable, const std::vector<std::string>& arguments);
+
+// A DVD-Video folder (VIDEO_TS with the video manager and one title of two seconds).
+void MakeDvdVideoFolder(const std::filesystem::path& folder);
+// A small AVI file of one second.
+void MakeAviFile(const std::filesystem::path& path);
+// A file of the given size that takes no room on disk.
+void MakeSparseFile(const std::filesystem::path& path, long long sizeBytes);
+
+// True when the image's volume recognition sequence announces UDF.
+bool HasUdfDescriptor(const std::filesystem::path& image);
+ToolRun IsoInfo(const std::vector<std::string>& arguments);
+ToolRun Lsdvd(const std::filesystem::path& image);

@@ -1,0 +1,87 @@
+#include "engine/EngineCodes.h"
+#include "engine/Genisoimage.h"
+#include "engine/PseudoDrives.h"
+
+#include "KeyStore.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+bool Has(const std::vector<std::string>& arguments, const std::string& argument)
+{
+    return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
+}
+
+TEST(GenisoimageTest, ImageTypeAndLayoutChooseTheFileSystems)
+{
+    struct Row {
+        int32_t imageType;
+        bool dvdVideo;
+        bool joliet;
+        bool udf;
+    };
+    const Row rows[] = {
+        {EngineImageType::Joliet, false, true, false},
+        {EngineImageType::JolietAndUdf, false, true, true},
+        {EngineImageType::Udf, false, false, true},
+        {EngineImageType::JolietAndUdf, true, false, false},
+    };
+    for (const Row& row : rows) {
+        GenisoimageOptions options;
+        options.imageType = row.imageType;
+        options.dvdVideo = row.dvdVideo;
+        const auto arguments = GenisoimageArguments(options, "/staging", GenisoimageOutput::StandardOutput);
+        EXPECT_EQ(Has(arguments, "-joliet"), row.joliet);
+        EXPECT_EQ(Has(arguments, "-udf"), row.udf);
+        EXPECT_EQ(Has(arguments, "-dvd-video"), row.dvdVideo);
+        EXPECT_EQ(arguments.back(), "/staging");
+    }
+}
+
+TEST(GenisoimageTest, FieldsTravelAsTheirOwnArguments)
+{
+    GenisoimageOptions options;
+    options.volumeFields.volumeLabel = "-o /etc/passwd";
+    options.volumeFields.systemId = "WINDOWS";
+    options.sessionStartBlock = 4096;
+    const auto arguments = GenisoimageArguments(options, "/staging", GenisoimageOutput::ImageFile, "/out/a b.iso");
+    const auto label = std::find(arguments.begin(), arguments.end(), "-V");
+    ASSERT_NE(label, arguments.end());
+    EXPECT_EQ(*(label + 1), "-o /etc/passwd");
+    EXPECT_TRUE(Has(arguments, "0,4096"));
+    EXPECT_FALSE(Has(arguments, "-publisher"));
+    const auto output = std::find(arguments.begin(), arguments.end(), "-o");
+    ASSERT_NE(output, arguments.end());
+    EXPECT_EQ(*(output + 1), "/out/a b.iso");
+    EXPECT_TRUE(Has(GenisoimageArguments(options, "/s", GenisoimageOutput::PrintSize), "-print-size"));
+}
+
+TEST(GenisoimageTest, OutputLines)
+{
+    EXPECT_EQ(ParseGenisoimagePercent("  6.45% done, estimate finish Mon Dec 14 15:24:59 2026"), 6.45);
+    EXPECT_EQ(ParseGenisoimagePercent("100.00% done"), 100.0);
+    EXPECT_FALSE(ParseGenisoimagePercent("Total translation table size: 0"));
+    EXPECT_FALSE(ParseGenisoimagePercent("nan% done"));
+    EXPECT_FALSE(ParseGenisoimagePercent("% done"));
+    EXPECT_EQ(ParseGenisoimageSize("1267"), 1267);
+    EXPECT_FALSE(ParseGenisoimageSize("Warning: -follow-links does not always work correctly; be careful."));
+    EXPECT_FALSE(ParseGenisoimageSize(""));
+    EXPECT_FALSE(ParseGenisoimageSize("-5"));
+}
+
+TEST(PseudoDrivesTest, OnlyAbsoluteFilesOutsideTheProcessAreListed)
+{
+    TemporaryFolder programFolder;
+    EXPECT_TRUE(ReadPseudoDrives(programFolder.folder()).empty());
+    KeyStore(programFolder.folder())
+        .writeString(PseudoDrivesKey, PseudoDrivesValue,
+                     "stdio:/tmp/b.iso\n\nstdio:relative.iso\r\n/dev/sr0\nstdio:/dev/fd/1\nstdio:/proc/self/fd/1\n"
+                     "stdio:/tmp/a.iso\r\nstdio:");
+    EXPECT_EQ(ReadPseudoDrives(programFolder.folder()), (std::vector<std::string>{"stdio:/tmp/b.iso", "stdio:/tmp/a.iso"}));
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+#include "Burner.h"
+#include "BurnerException.h"
+#include "BurnerJobRunner.h"
+#include "DiscTestMedia.h"
+#include "RecordingOwner.h"
+#include "TemporaryFolder.h"
+#include "engine/LibburnEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files in folder whose names begin with prefix.
+std::vector<std::string> FilesStartingWith(const fs::path& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(prefix))
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+class ImageWritingTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_media = new TemporaryFolder;
+        MakeDvdVideoFolder(s_media->path() / "dvd");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_media;
+        s_media = nullptr;
+    }
+
+    static std::string DvdFolder() { return (s_media->path() / "dvd").string(); }
+
+    TemporaryFolder programFolder;
+    TemporaryFolder output;
+    RecordingOwner owner;
+    BurnerJobRunner runner{owner, LibburnEngineFactories(programFolder.folder())};
+    int32_t ok = 1;
+
+    static TemporaryFolder* s_media;
+};
+
+TemporaryFolder* ImageWritingTest::s_media = nullptr;
+
+TEST_F(ImageWritingTest, DvdVideoImageCarriesTheVolumeFieldsUdfAndTheTitles)
+{
+    BurnerJob job;
+    job.dvdVideo = true;
+    job.sourceFolder = DvdFolder();
+    job.volumeLabel = "MYDISC";
+    const fs::path image = output / "disc.iso";
+    runner.RunImageJob(job, image.string(), ok);
+    ASSERT_EQ(ok, 1) << testing::PrintToString(owner.messages);
+    EXPECT_EQ(owner.Percents().back(), 100);
+
+    const ToolRun volume = IsoInfo({"-d", "-i", image.string()});
+    ASSERT_TRUE(volume.succeeded) << volume.output;
+    for (const char* line : {"Volume id: MYDISC", "System id: WINDOWS", "Volume set id: SET", "Publisher id: PUBLISHER",
+                             "Data preparer id: PREPARER", "Application id: DVDBURNER",
+                             "Copyright File id: COPYRIGHT.TXT", "Abstract File id: ABSTRACT.TXT",
+                             "Bibliographic File id: BIBLIO.TXT"})
+        EXPECT_NE(volume.output.find(line), std::string::npos) << line << "\n" << volume.output;
+    EXPECT_TRUE(HasUdfDescriptor(image));
+
+    const ToolRun titles = Lsdvd(image);
+    EXPECT_NE(titles.output.find("Disc Title: MYDISC"), std::string::npos) << titles.output;
+    EXPECT_NE(titles.output.find("Title: 01, Length: 00:00:02"), std::string::npos) << titles.output;
+    EXPECT_TRUE(FilesStartingWith(output.path(), "disc.iso.pending").empty());
+}
+
+TEST_F(ImageWritingTest, DataImageListsEveryFileAndTheEmptyFolder)
+{
+    const fs::path source = output / "QvXVIDTemp";
+    fs::create_directories(source / "empty");
+    fs::create_directories(source / "more");
+    MakeAviFile(source / "1.avi");
+    MakeAviFile(source / "more" / "A long title name.avi");
+
+    BurnerJob job;
+    job.sourceFolder = source.string();
+    job.volumeLabel = "AVIDISC";
+    const fs::path image = output / "data.iso";
+    runner.RunImageJob(job, image.string(), ok);
+    ASSERT_EQ(ok, 1) << testing::PrintToString(owner.messages);
+
+    const ToolRun listing = IsoInfo({"-J", "-l", "-i", image.string()});
+    ASSERT_TRUE(listing.succeeded) << listing.output;
+    for (const char* entry : {"Directory listing of /empty/", "Directory listing of /more/", " 1.avi",
+                              " A long title name.avi"})
+        EXPECT_NE(listing.output.find(entry), std::string::npos) << entry << "\n" << listing.output;
+    EXPECT_NE(IsoInfo({"-d", "-i", image.string()}).output.find("Joliet"), std::string::npos);
+    EXPECT_FALSE(HasUdfDescriptor(image));
+}
+
+TEST_F(ImageWritingTest, FailedImageLeavesNoPartialFileAndKeepsTheOldImage)
+{
+    const fs::path image = output / "disc.iso";
+    WriteBytes(image, "an older image");
+    BurnerJob job;
+    job.dvdVideo = true;
+    job.sourceFolder = DvdFolder();
+    // Longer than an ISO 9660 volume identifier can hold: the tool refuses it.
+    job.volumeLabel = std::string(40, 'L');
+    runner.RunImageJob(job, image.string(), ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(owner.messages, std::vector<std::string>{"IDataDisc Error: 0x000003"});
+    EXPECT_EQ(ReadBytes(image), "an older image");
+    EXPECT_TRUE(FilesStartingWith(output.path(), "disc.iso.pending").empty());
+}
+
+TEST_F(ImageWritingTest, CancelledImageLeavesNoPartialFile)
+{
+    const fs::path source = output / "big";
+    fs::create_directories(source);
+    MakeSparseFile(source / "big.avi", 256LL << 20);
+    BurnerJob job;
+    job.sourceFolder = source.string();
+    const fs::path image = output / "big.iso";
+    // The owner's timer hears the cancel once the image is under way.
+    owner.onDispatch = [&] {
+        if (!owner.Percents().empty() || !FilesStartingWith(output.path(), "big.iso.pending").empty())
+            runner.RequestCancel();
+    };
+    runner.RunImageJob(job, image.string(), ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(owner.messages, std::vector<std::string>{"IDataDisc Error: 0x000002"});
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_TRUE(FilesStartingWith(output.path(), "big.iso").empty());
+}
+
+TEST_F(ImageWritingTest, MissingSourceFolderFailsTheImage)
+{
+    BurnerJob job;
+    job.sourceFolder = (output / "missing").string();
+    runner.RunImageJob(job, (output / "x.iso").string(), ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(owner.messages, std::vector<std::string>{"File not found while processing source folder."});
+    EXPECT_EQ(runner.lastError().kind(), -9);
+}
+
+TEST_F(ImageWritingTest, FolderWithoutVideoManagerIsNoDvdVideo)
+{
+    BurnerJob job;
+    job.dvdVideo = true;
+    job.sourceFolder = output.path().string();
+    runner.RunImageJob(job, (output / "x.iso").string(), ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(owner.messages, std::vector<std::string>{"IVideoDVD Error: 0x000001"});
+}
+
+} // namespace
