@@ -52,7 +52,6 @@ MediaError Demuxer::open(const std::string& path, int timeoutMs, StreamInfo stre
         m_context = nullptr;   // freed by avformat_open_input
         return deadlinePassed() ? MediaError::TimedOut : MediaError::OpenFailed;
     }
-    m_path = path;
     if (streamInfo == StreamInfo::Read && avformat_find_stream_info(m_context, nullptr) < 0) {
         const MediaError error = deadlinePassed() ? MediaError::TimedOut : MediaError::OpenFailed;
         close();
@@ -92,7 +91,6 @@ void Demuxer::close()
 {
     if (m_context)
         avformat_close_input(&m_context);
-    m_path.clear();
 }
 
 long long Demuxer::fileSizeBytes() const

@@ -37,7 +37,6 @@ public:
     void close();
 
     AVFormatContext* context() const { return m_context; }
-    const std::string& path() const { return m_path; }
     // Size of the file in bytes, 0 when unknown.
     long long fileSizeBytes() const;
 
@@ -45,6 +44,5 @@ private:
     static int Interrupt(void* demuxer);
 
     AVFormatContext* m_context = nullptr;
-    std::string m_path;
     std::chrono::steady_clock::time_point m_deadline;
 };

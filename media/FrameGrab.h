@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Demuxer.h"
 #include "MediaError.h"
 
 #include <QImage>
 
 #include <string>
-
-class Demuxer;
 
 // How a grab ended: a frame was written, the source gave no frame without an error (no
 // video stream, or an empty one), or the grab failed.
@@ -16,9 +15,10 @@ enum class GrabResult { Failed, NoFrame, Written };
 int FindGrabbableVideoStream(const Demuxer& demuxer);
 
 // The picture at `seconds` from the start of an opened file: the first frame at or after
-// that time, as `ffmpeg -ss` picks it, or the last frame when the stream ends before it. A null image with None: the file gives no frame.
+// that time, as `ffmpeg -ss` picks it, or the last frame when the stream ends before it.
+// A null image with None: the file gives no frame.
 MediaError GrabVideoFrame(Demuxer& demuxer, double seconds, QImage& frame,
-                          int timeoutMs = 10000);
+                          int timeoutMs = Demuxer::DefaultTimeoutMs);
 
 // The frame at `seconds` of the file's first video stream, written as JPEG to outputPath
 // whatever that name's extension.

@@ -12,6 +12,5 @@ enum class MediaError {
     NoDecoder,
     DecodeFailed,
     ScaleFailed,
-    WriteFailed,
     OutOfMemory,
 };
