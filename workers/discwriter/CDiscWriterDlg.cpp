@@ -1,0 +1,172 @@
+#include "CDiscWriterDlg.h"
+
+#include "BurnerException.h"
+#include "BurnerJob.h"
+#include "BurnerJobRunner.h"
+#include "PlainMessage.h"
+#include "SharedBlock.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <utility>
+
+namespace {
+
+constexpr int CancelPollMs = 50;
+
+// The main program reads the block while this process writes it.
+template <typename Field>
+void Store(Field& field, Field value)
+{
+    std::atomic_ref<Field>(field).store(value, std::memory_order_release);
+}
+
+} // namespace
+
+CDiscWriterDlg::CDiscWriterDlg(DiscWriterCommandLine settings, BurnerEngineFactories factories)
+    : m_settings(std::move(settings))
+    , m_runner(std::make_unique<BurnerJobRunner>(static_cast<BurnerJobOwner&>(*this), std::move(factories)))
+{
+    m_cancelPoll.setInterval(CancelPollMs);
+    QObject::connect(&m_cancelPoll, &QTimer::timeout, [this] { OnCancelPoll(); });
+}
+
+CDiscWriterDlg::~CDiscWriterDlg() = default;
+
+int CDiscWriterDlg::Run()
+{
+    m_block = SharedBlock::Open(m_settings.blockName);
+    m_view = m_block ? m_block->as<DiscWriterBlock>() : nullptr;
+    if (!m_view)
+        return DiscWriterExitNoBlock;
+    ListWriters();
+
+    // A cancel that came before the job is heard before the job starts.
+    m_cancelPoll.start();
+    OnCancelPoll();
+    bool succeeded = false;
+    switch (m_settings.mode) {
+    case DiscWriterMode::Image:
+        succeeded = RunImageJob();
+        break;
+    case DiscWriterMode::Disc:
+        succeeded = RunDiscJob();
+        break;
+    case DiscWriterMode::None:
+        // No job to wait for: the run fails at once rather than waiting for a cancel.
+        ReportFailure();
+        break;
+    }
+    m_cancelPoll.stop();
+    return succeeded ? DiscWriterExitSucceeded : DiscWriterExitFailed;
+}
+
+void CDiscWriterDlg::ReportUnexpectedFailure()
+{
+    if (m_view)
+        ReportFailure();
+}
+
+// Without an engine or a writer nothing is shown: an image needs neither, and a disc
+// job fails on its writer number.
+void CDiscWriterDlg::ListWriters()
+{
+    try {
+        m_runner->ListWriters();
+    } catch (const BurnerException&) {
+    }
+}
+
+BurnerJob CDiscWriterDlg::Job() const
+{
+    BurnerJob job;
+    job.dvdVideo = m_settings.kind == DiscWriterKind::Dvd;
+    job.sourceFolder = m_settings.sourceFolder;
+    job.volumeLabel = m_settings.volumeLabel;
+    job.deviceIndex = m_settings.deviceIndex;
+    job.eject = m_settings.eject;
+    return job;
+}
+
+bool CDiscWriterDlg::RunImageJob()
+{
+    int32_t ok = 1;
+    m_runner->RunImageJob(Job(), m_settings.imagePath, ok);
+    if (!ok) {
+        ReportFailure(DiscWriterFailedMakingImage);
+        return false;
+    }
+    ReportSuccess();
+    return true;
+}
+
+bool CDiscWriterDlg::RunDiscJob()
+{
+    const BurnerJob job = Job();
+    int32_t ok = 1;
+    Store<int32_t>(m_view->erasing, 1);
+    m_runner->RunEraseStep(job, ok);
+    const bool erased = ok;
+    if (erased)
+        m_runner->CheckWritableMedia(job, ok);
+    const bool checked = ok;
+    if (checked) {
+        Store<int32_t>(m_view->erasing, 0);
+        m_runner->RunBurnJob(job, ok);
+    }
+    // Counted before the outcome, so a parent that sees the outcome sees the count too.
+    std::atomic_ref<int32_t>(m_view->discCount).fetch_add(1, std::memory_order_release);
+    if (!erased)
+        ReportFailure(DiscWriterFailedErasing);
+    else if (!checked)
+        ReportFailure();
+    else if (!ok)
+        ReportFailure(DiscWriterFailedWriting);
+    else
+        ReportSuccess();
+    return ok;
+}
+
+// A parent that closed its block has given up on the job: that stops it as a cancel does.
+void CDiscWriterDlg::OnCancelPoll()
+{
+    const bool cancelRequested = std::atomic_ref<uint8_t>(m_view->cancelRequest).load(std::memory_order_acquire) == 1;
+    if (!cancelRequested && SharedBlock::Open(m_settings.blockName))
+        return;
+    m_runner->RequestCancel();
+    m_cancelPoll.stop();
+}
+
+void CDiscWriterDlg::ReportSuccess()
+{
+    Store<uint8_t>(m_view->succeeded, 1);
+    Store<uint8_t>(m_view->failed, 0);
+}
+
+void CDiscWriterDlg::ReportFailure()
+{
+    Store<uint8_t>(m_view->succeeded, 0);
+    Store<uint8_t>(m_view->failed, 1);
+}
+
+void CDiscWriterDlg::ReportFailure(DiscWriterFailureStage stage)
+{
+    Store<int32_t>(m_view->failureStage, stage);
+    ReportFailure();
+}
+
+void CDiscWriterDlg::DispatchWaitingMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void CDiscWriterDlg::PublishPercent(int32_t percent)
+{
+    Store(m_view->percent, percent);
+}
+
+void CDiscWriterDlg::ShowMessage(const std::string& text)
+{
+    ShowPlainMessage(text, "QvDiscWriter");
+}

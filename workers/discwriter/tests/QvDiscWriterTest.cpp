@@ -1,0 +1,234 @@
+#include "BurnerJobRunner.h"
+#include "CDiscWriterDlg.h"
+#include "DiscTestMedia.h"
+#include "DiscWriterBlock.h"
+#include "KeyStore.h"
+#include "PrivateProgramFolder.h"
+#include "RecordingOwner.h"
+#include "Process.h"
+#include "SharedBlock.h"
+#include "TemporaryFolder.h"
+#include "WorkerCommandLines.h"
+#include "engine/LibburnEngine.h"
+#include "engine/PseudoDrives.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int RunLimitMs = 120000;
+
+class QvDiscWriterTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_media = new TemporaryFolder;
+        MakeDvdVideoFolder(s_media->path() / "dvd");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_media;
+        s_media = nullptr;
+    }
+
+    void SetUp() override
+    {
+        static std::atomic<int> s_counter = 0;
+        m_blockName = std::string(kDiscWriterBlockName) + ".test." + std::to_string(getpid()) + "."
+                    + std::to_string(++s_counter);
+        m_block = SharedBlock::Create(m_blockName, sizeof(DiscWriterBlock));
+        ASSERT_TRUE(m_block);
+    }
+
+    DiscWriterBlock& Block() { return *m_block->as<DiscWriterBlock>(); }
+    static std::string DvdFolder() { return (s_media->path() / "dvd").string(); }
+
+    // The one pseudo-drive; its writer number comes after every writer of the machine.
+    void SetPseudoDrive(const std::string& address)
+    {
+        ASSERT_TRUE(KeyStore(m_programFolder.folder()).writeString(PseudoDrivesKey, PseudoDrivesValue, address));
+        RecordingOwner owner;
+        BurnerJobRunner runner(owner, LibburnEngineFactories(m_programFolder.folder()));
+        m_pseudoDriveNumber = static_cast<int32_t>(runner.ListWriters().size()) - 1;
+    }
+
+    DiscWriterCommandLine Orders(DiscWriterKind kind, DiscWriterMode mode, const std::string& sourceFolder) const
+    {
+        DiscWriterCommandLine orders;
+        orders.kind = kind;
+        orders.mode = mode;
+        orders.sourceFolder = sourceFolder;
+        orders.volumeLabel = "DiscLabel";
+        orders.blockName = m_blockName;
+        orders.deviceIndex = m_pseudoDriveNumber;
+        return orders;
+    }
+
+    void Start(ChildProcess& writer, const std::string& commandLine)
+    {
+        ASSERT_TRUE(writer.startWithCommandLine(m_programFolder.program("QvDiscWriter"), commandLine))
+            << writer.errorText();
+    }
+
+    std::string Compose(const DiscWriterCommandLine& orders) const
+    {
+        const ComposedCommandLine composed = ComposeDiscWriterCommandLine(m_programFolder.program("QvDiscWriter"), orders);
+        EXPECT_TRUE(composed.ok());
+        return composed.text;
+    }
+
+    // Runs the disc writer to its end; its exit code.
+    int Run(const DiscWriterCommandLine& orders)
+    {
+        ChildProcess writer;
+        Start(writer, Compose(orders));
+        EXPECT_TRUE(writer.wait(RunLimitMs));
+        return writer.exitStatus() ? writer.exitStatus()->code : -1;
+    }
+
+    PrivateProgramFolder m_programFolder;
+    TemporaryFolder m_output;
+    std::string m_blockName;
+    std::unique_ptr<SharedBlock> m_block;
+    int32_t m_pseudoDriveNumber = 0;
+
+    static TemporaryFolder* s_media;
+};
+
+TemporaryFolder* QvDiscWriterTest::s_media = nullptr;
+
+TEST_F(QvDiscWriterTest, ImageJobMakesADvdVideoImageAndLeavesTheDiscCount)
+{
+    Block().discCount = 4;
+    DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Image, DvdFolder());
+    orders.imagePath = (m_output / "disc.iso").string();
+    EXPECT_EQ(Run(orders), DiscWriterExitSucceeded);
+
+    EXPECT_EQ(Block().succeeded, 1);
+    EXPECT_EQ(Block().failed, 0);
+    EXPECT_EQ(Block().percent, 100);
+    EXPECT_EQ(Block().discCount, 4);
+    EXPECT_NE(IsoInfo({"-d", "-i", orders.imagePath}).output.find("Volume id: DiscLabel"), std::string::npos);
+    EXPECT_NE(Lsdvd(orders.imagePath).output.find("Title: 01"), std::string::npos);
+}
+
+TEST_F(QvDiscWriterTest, FailedImageReportsStageThree)
+{
+    DiscWriterCommandLine orders = Orders(DiscWriterKind::Data, DiscWriterMode::Image, (m_output / "missing").string());
+    orders.imagePath = (m_output / "data.iso").string();
+    EXPECT_EQ(Run(orders), DiscWriterExitFailed);
+    EXPECT_EQ(Block().succeeded, 0);
+    EXPECT_EQ(Block().failed, 1);
+    EXPECT_EQ(Block().failureStage, DiscWriterFailedMakingImage);
+    EXPECT_FALSE(fs::exists(orders.imagePath));
+}
+
+TEST_F(QvDiscWriterTest, DiscJobsWriteToThePseudoDriveAndCountEveryDisc)
+{
+    const fs::path disc = m_output / "disc.iso";
+    SetPseudoDrive("stdio:" + disc.string());
+    DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Disc, DvdFolder());
+    orders.eject = true;
+    EXPECT_EQ(Run(orders), DiscWriterExitSucceeded);
+    EXPECT_EQ(Block().succeeded, 1);
+    EXPECT_EQ(Block().failed, 0);
+    EXPECT_EQ(Block().erasing, 0);
+    EXPECT_EQ(Block().discCount, 1);
+    EXPECT_NE(Lsdvd(disc).output.find("Disc Title: DiscLabel"), std::string::npos);
+
+    const fs::path source = m_output / "QvXVIDTemp";
+    fs::create_directories(source / "empty");
+    MakeAviFile(source / "1.avi");
+    orders = Orders(DiscWriterKind::Data, DiscWriterMode::Disc, source.string());
+    Block().succeeded = 0;
+    EXPECT_EQ(Run(orders), DiscWriterExitSucceeded);
+    EXPECT_EQ(Block().succeeded, 1);
+    EXPECT_EQ(Block().discCount, 2);
+    EXPECT_NE(IsoInfo({"-J", "-l", "-i", disc.string()}).output.find(" 1.avi"), std::string::npos);
+}
+
+TEST_F(QvDiscWriterTest, WriterNumberBeyondTheWritersFailsTheEraseStep)
+{
+    SetPseudoDrive("stdio:" + (m_output / "disc.iso").string());
+    DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Disc, DvdFolder());
+    orders.deviceIndex = 1000;
+    EXPECT_EQ(Run(orders), DiscWriterExitFailed);
+    EXPECT_EQ(Block().succeeded, 0);
+    EXPECT_EQ(Block().failed, 1);
+    EXPECT_EQ(Block().failureStage, DiscWriterFailedErasing);
+    EXPECT_EQ(Block().erasing, 1);
+    EXPECT_EQ(Block().discCount, 1);
+    EXPECT_FALSE(fs::exists(m_output / "disc.iso"));
+}
+
+TEST_F(QvDiscWriterTest, CancelDuringTheWriteFailsTheBurnStage)
+{
+    const fs::path source = m_output / "big";
+    fs::create_directories(source);
+    for (const char* name : {"1.avi", "2.avi", "3.avi"})
+        MakeSparseFile(source / name, 1LL << 30);
+    SetPseudoDrive("stdio:/dev/null");
+    DiscWriterCommandLine orders = Orders(DiscWriterKind::Data, DiscWriterMode::Disc, source.string());
+
+    ChildProcess writer;
+    Start(writer, Compose(orders));
+    const auto started = std::chrono::steady_clock::now();
+    while (std::atomic_ref<int32_t>(Block().percent).load() == 0 && writer.isRunning()
+           && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::atomic_ref<uint8_t>(Block().cancelRequest).store(1);
+    ASSERT_TRUE(writer.wait(RunLimitMs));
+
+    EXPECT_EQ(Block().succeeded, 0);
+    EXPECT_EQ(Block().failed, 1);
+    EXPECT_EQ(Block().failureStage, DiscWriterFailedWriting);
+    EXPECT_EQ(Block().discCount, 1);
+    EXPECT_LT(Block().percent, 100);
+}
+
+TEST_F(QvDiscWriterTest, ClosedBlockStopsTheJob)
+{
+    const fs::path source = m_output / "big";
+    fs::create_directories(source);
+    for (const char* name : {"1.avi", "2.avi", "3.avi"})
+        MakeSparseFile(source / name, 1LL << 30);
+    SetPseudoDrive("stdio:/dev/null");
+    ChildProcess writer;
+    Start(writer, Compose(Orders(DiscWriterKind::Data, DiscWriterMode::Disc, source.string())));
+    const auto started = std::chrono::steady_clock::now();
+    while (std::atomic_ref<int32_t>(Block().percent).load() == 0 && writer.isRunning()
+           && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    m_block.reset();
+    ASSERT_TRUE(writer.wait(RunLimitMs));
+    EXPECT_EQ(writer.exitStatus()->code, DiscWriterExitFailed);
+}
+
+TEST_F(QvDiscWriterTest, MissingFieldOrBlockEndsWithoutWork)
+{
+    DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Disc, DvdFolder());
+    std::string text = Compose(orders);
+    // The eject field is gone.
+    text.erase(text.rfind('<'));
+    ChildProcess writer;
+    Start(writer, text);
+    ASSERT_TRUE(writer.wait(RunLimitMs));
+    EXPECT_EQ(writer.exitStatus()->code, DiscWriterExitBadCommandLine);
+    const DiscWriterBlock untouched{};
+    EXPECT_EQ(std::memcmp(&Block(), &untouched, sizeof untouched), 0);
+
+    orders.blockName += ".missing";
+    EXPECT_EQ(Run(orders), DiscWriterExitNoBlock);
+}
+
+} // namespace
