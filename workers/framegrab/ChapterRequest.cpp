@@ -16,9 +16,10 @@ bool ChapterRequest::ReadChapterRequest(const std::string& requestPath)
     if (!LoadRequestDocument(requestPath, m_document))
         return false;
     const TiXmlElement* source = m_document.RootElement()->FirstChildElement();
-    if (!source || !source->GetText())
+    const auto sourcePath = source ? ElementText(*source) : std::nullopt;
+    if (!sourcePath)
         return false;
-    m_sourcePath = source->GetText();
+    m_sourcePath = *sourcePath;
     // Every element after the source is a chapter, whatever its name.
     for (const TiXmlElement* chapter = source->NextSiblingElement(); chapter; chapter = chapter->NextSiblingElement()) {
         int seconds = 0;

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <string_view>
+
 bool LoadRequestDocument(const std::string& path, TiXmlDocument& document)
 {
     QFile file(QString::fromStdString(path));
@@ -26,6 +28,19 @@ bool SaveRequestDocument(const TiXmlDocument& document, const std::string& path)
     if (!document.Accept(&printer))
         return false;
     return WriteWholeFile(path, std::string(printer.CStr(), printer.Size()));
+}
+
+std::optional<std::string> ElementText(const TiXmlElement& element)
+{
+    const char* text = element.GetText();
+    if (!text)
+        return std::nullopt;
+    const std::string_view whitespace = " \t\r\n";
+    const std::string_view all = text;
+    const std::size_t first = all.find_first_not_of(whitespace);
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    return std::string(all.substr(first, all.find_last_not_of(whitespace) - first + 1));
 }
 
 std::string FileNamePart(const std::string& path)

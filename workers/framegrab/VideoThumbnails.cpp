@@ -33,9 +33,10 @@ bool MakeVideoThumbnails(const std::string& programFolder, const std::string& re
 
     const std::string stamp = ThumbnailStamp();
     for (TiXmlElement* video = request.RootElement()->FirstChildElement(); video; video = video->NextSiblingElement()) {
-        if (!video->GetText())
+        const auto text = ElementText(*video);
+        if (!text)
             continue;
-        const std::string videoPath = video->GetText();
+        const std::string& videoPath = *text;
         if (!fs::is_regular_file(videoPath, error)) {
             video->SetAttribute(kBackgroundSucceedAttribute, "0");
             continue;

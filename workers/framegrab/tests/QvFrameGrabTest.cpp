@@ -3,6 +3,7 @@
 #include "MediaTestTools.h"
 #include "NamedLock.h"
 #include "PrivateProgramFolder.h"
+#include "RequestDocument.h"
 #include "Process.h"
 #include "TemporaryFolder.h"
 
@@ -38,6 +39,7 @@ class QvFrameGrabTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        TiXmlBase::SetCondenseWhiteSpace(false);
         fs::create_directories(m_programFolder.path() / "menu" / "data");
         fs::create_directories(m_programFolder.path() / kChapterThumbnailFolder);
     }
@@ -102,9 +104,10 @@ TEST_F(QvFrameGrabTest, ChapterRequestWaitsForTheDesignerThenGrabsEveryChapter)
 
 TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)
 {
-    fs::create_directories(m_inputs / "first");
+    // Paths are texts: two blanks in a row and accented letters must survive the round trip.
+    fs::create_directories(m_inputs / "first  \u00e9t\u00e9");
     fs::create_directories(m_inputs / "second");
-    const fs::path first = m_inputs / "first" / "clip.mp4";
+    const fs::path first = m_inputs / "first  \u00e9t\u00e9" / "clip.mp4";
     const fs::path second = m_inputs / "second" / "clip.mp4";
     const fs::path music = m_inputs / "cover.mp3";
     MakeSample(Sample::H264Mp4, first);
@@ -127,6 +130,7 @@ TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)
     for (const TiXmlElement* path = document.RootElement()->FirstChildElement(); path; path = path->NextSiblingElement())
         paths.push_back(path);
     ASSERT_EQ(paths.size(), 5u);
+    EXPECT_EQ(ElementText(*paths[0]), first.string());
 
     std::vector<std::string> thumbnails;
     for (const std::size_t index : {0u, 3u, 4u}) {
@@ -136,16 +140,16 @@ TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)
         const TiXmlElement* source = path->FirstChildElement();
         ASSERT_TRUE(source && source->NextSiblingElement());
         EXPECT_STREQ(source->Value(), kBackgroundSourceElement);
-        EXPECT_STREQ(source->GetText(), path->GetText());
+        EXPECT_EQ(ElementText(*source), ElementText(*path));
         const TiXmlElement* picture = source->NextSiblingElement();
         EXPECT_STREQ(picture->Value(), kBackgroundImageElement);
         thumbnails.push_back(picture->GetText());
         EXPECT_TRUE(thumbnails.back().starts_with(thumbnailFolder()));
-        EXPECT_TRUE(thumbnails.back().ends_with(fs::path(path->GetText()).filename().string() + ".bmp"));
+        EXPECT_TRUE(thumbnails.back().ends_with(fs::path(*ElementText(*path)).filename().string() + ".bmp"));
     }
     for (const std::size_t video : {0u, 1u}) {
         ASSERT_TRUE(HoldsJpeg(thumbnails[video])) << "a thumbnail named .bmp holds JPEG";
-        EXPECT_GT(Psnr(FfmpegDecode(thumbnails[video]), FfmpegFrameAt(paths[video * 3]->GetText(), 0)), 35.0);
+        EXPECT_GT(Psnr(FfmpegDecode(thumbnails[video]), FfmpegFrameAt(*ElementText(*paths[video * 3]), 0)), 35.0);
     }
     EXPECT_NE(thumbnails[0], thumbnails[1]) << "equally named videos get their own thumbnails";
     EXPECT_FALSE(fs::exists(thumbnails[2])) << "music gives no picture";
