@@ -2,7 +2,10 @@
 
 #include "EncodingRecord.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -26,6 +29,31 @@ std::optional<int32_t> ParseDecimal(std::string_view text)
     if (error != std::errc() || end != text.data() + text.size() || text.front() == '-')
         return std::nullopt;
     return value;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The signed decimal number at the start of the text, 0 when there is none; a number
+// beyond int32 reads as -1, which no writer list holds.
+int32_t LeadingDecimal(std::string_view text)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    int64_t value = 0;
+    for (std::size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > int64_t{INT32_MAX} + 1)
+            return -1;
+    }
+    value = negative ? -value : value;
+    return value < INT32_MIN || value > INT32_MAX ? -1 : static_cast<int32_t>(value);
 }
 
 bool HoldsAngleBracket(std::string_view field)
@@ -204,38 +232,33 @@ ComposedCommandLine ComposeDiscWriterCommandLine(const std::string& executablePa
 
 std::optional<DiscWriterCommandLine> ParseDiscWriterCommandLine(std::string_view text)
 {
+    // Every order the worker can report on in its block is taken: an unknown mode or a
+    // writer number outside the list fails there. Only missing fields end it at once.
     const std::vector<std::string> fields = BracketFields(SkipShellPrefix(text));
-    if (fields.size() < 6)
+    if (fields.size() < 5)
         return std::nullopt;
 
     DiscWriterCommandLine orders;
-    if (fields[0] == kKindData)
-        orders.kind = DiscWriterKind::Data;
-    else if (fields[0] == kKindDvd)
-        orders.kind = DiscWriterKind::Dvd;
-    else
-        return std::nullopt;
-
-    if (fields[1] == kModeImage)
+    orders.kind = EqualsIgnoringCase(fields[0], kKindDvd) ? DiscWriterKind::Dvd : DiscWriterKind::Data;
+    if (EqualsIgnoringCase(fields[1], kModeImage))
         orders.mode = DiscWriterMode::Image;
-    else if (fields[1] == kModeDisc)
+    else if (EqualsIgnoringCase(fields[1], kModeDisc))
         orders.mode = DiscWriterMode::Disc;
-    else
-        return std::nullopt;
-
     orders.sourceFolder = fields[2];
     orders.volumeLabel = fields[3];
-    orders.blockName = fields[5];
-    if (orders.mode == DiscWriterMode::Image) {
-        orders.imagePath = fields[4];
-        return orders;
-    }
 
-    // A writer number that is not a number must not silently pick the first writer.
-    const std::optional<int32_t> deviceIndex = ParseDecimal(fields[4]);
-    if (!deviceIndex || fields.size() < 7 || (fields[6] != kYes && fields[6] != kNo))
+    std::size_t next = 4;
+    if (orders.mode == DiscWriterMode::Image)
+        orders.imagePath = fields[next++];
+    else if (orders.mode == DiscWriterMode::Disc)
+        orders.deviceIndex = LeadingDecimal(fields[next++]);
+    if (fields.size() <= next)
         return std::nullopt;
-    orders.deviceIndex = *deviceIndex;
-    orders.eject = fields[6] == kYes;
+    orders.blockName = fields[next++];
+    if (orders.mode == DiscWriterMode::Disc) {
+        if (fields.size() <= next)
+            return std::nullopt;
+        orders.eject = EqualsIgnoringCase(fields[next], kYes);
+    }
     return orders;
 }

@@ -32,7 +32,8 @@ struct AuthoringCommandLine {
 std::string AuthoringStandard(int32_t tvSystem);
 
 // QvDiscWriter: kind, mode, folder, label, then the image path ("iso") or the writer
-// number ("disc"), the block name, and for "disc" the eject answer.
+// number ("disc"), the block name, and for "disc" the eject answer. Kind, mode and eject
+// compare without regard to case; a kind other than "DVD" means data.
 enum class DiscWriterKind { None, Data, Dvd };
 enum class DiscWriterMode { None, Image, Disc };
 struct DiscWriterCommandLine {

@@ -87,17 +87,45 @@ TEST(DiscWriterCommandLine, RoundTripsImageAndDiscOrders)
     }
 }
 
-TEST(DiscWriterCommandLine, MalformedOrdersStartNoWork)
+TEST(DiscWriterCommandLine, MissingFieldsStartNoWork)
 {
     for (const char* text : {
              "\"/opt/QvDiscWriter\" <DVD><iso></f><label></x.iso>",
              "\"/opt/QvDiscWriter\" <DVD><disc></f><label><0><block>",
-             "\"/opt/QvDiscWriter\" <DVD><disc></f><label><first><block><no>",
-             "\"/opt/QvDiscWriter\" <DVD><disc></f><label><0><block><maybe>",
-             "\"/opt/QvDiscWriter\" <CD><iso></f><label></x.iso><block>",
-             "\"/opt/QvDiscWriter\" <DVD><burn></f><label></x.iso><block>",
+             "\"/opt/QvDiscWriter\" <DVD><burn></f><label>",
          })
         EXPECT_FALSE(ParseDiscWriterCommandLine(text)) << text;
+}
+
+// Orders the worker can fail on in its block reach it, so the parent reads the failure
+// there instead of watching a worker that ended without a word.
+TEST(DiscWriterCommandLine, LooseOrdersReachTheWorker)
+{
+    struct Row {
+        const char* parameters;
+        DiscWriterKind kind;
+        DiscWriterMode mode;
+        int32_t deviceIndex;
+        const char* blockName;
+        bool eject;
+    };
+    const Row rows[] = {
+        {"<dvd><ISO></f><label></x.iso><block>", DiscWriterKind::Dvd, DiscWriterMode::Image, 0, "block", false},
+        {"<CD><Disc></f><label><first><block><YES>", DiscWriterKind::Data, DiscWriterMode::Disc, 0, "block", true},
+        {"<DVD><disc></f><label><-1><block><no>", DiscWriterKind::Dvd, DiscWriterMode::Disc, -1, "block", false},
+        {"<DVD><disc></f><label><2x><block><maybe>", DiscWriterKind::Dvd, DiscWriterMode::Disc, 2, "block", false},
+        {"<DVD><disc></f><label><99999999999><block><no>", DiscWriterKind::Dvd, DiscWriterMode::Disc, -1, "block", false},
+        {"<DVD><burn></f><label><block>", DiscWriterKind::Dvd, DiscWriterMode::None, 0, "block", false},
+    };
+    for (const Row& row : rows) {
+        const auto parsed = ParseDiscWriterCommandLine(std::string("\"/opt/QvDiscWriter\" ") + row.parameters);
+        ASSERT_TRUE(parsed) << row.parameters;
+        EXPECT_EQ(parsed->kind, row.kind) << row.parameters;
+        EXPECT_EQ(parsed->mode, row.mode) << row.parameters;
+        EXPECT_EQ(parsed->deviceIndex, row.deviceIndex) << row.parameters;
+        EXPECT_EQ(parsed->blockName, row.blockName) << row.parameters;
+        EXPECT_EQ(parsed->eject, row.eject) << row.parameters;
+    }
 }
 
 // A '<' or '>' inside a field would shift every later field: the worker would build or

@@ -157,18 +157,27 @@ TEST_F(QvDiscWriterTest, DiscJobsWriteToThePseudoDriveAndCountEveryDisc)
     EXPECT_NE(IsoInfo({"-J", "-l", "-i", disc.string()}).output.find(" 1.avi"), std::string::npos);
 }
 
-TEST_F(QvDiscWriterTest, WriterNumberBeyondTheWritersFailsTheEraseStep)
+TEST_F(QvDiscWriterTest, WriterNumberOutsideTheWritersFailsTheEraseStep)
 {
     SetPseudoDrive("stdio:" + (m_output / "disc.iso").string());
-    DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Disc, DvdFolder());
-    orders.deviceIndex = 1000;
-    EXPECT_EQ(Run(orders), DiscWriterExitFailed);
-    EXPECT_EQ(Block().succeeded, 0);
-    EXPECT_EQ(Block().failed, 1);
-    EXPECT_EQ(Block().failureStage, DiscWriterFailedErasing);
-    EXPECT_EQ(Block().erasing, 1);
-    EXPECT_EQ(Block().discCount, 1);
-    EXPECT_FALSE(fs::exists(m_output / "disc.iso"));
+    // The main program never composes a negative number; the worker still fails on one.
+    for (const std::string deviceIndex : {"1000", "-1"}) {
+        std::memset(m_block->data(), 0, sizeof(DiscWriterBlock));
+        DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Disc, DvdFolder());
+        orders.deviceIndex = 1000;
+        std::string commandLine = Compose(orders);
+        commandLine.replace(commandLine.find("<1000>"), 6, "<" + deviceIndex + ">");
+        ChildProcess writer;
+        Start(writer, commandLine);
+        ASSERT_TRUE(writer.wait(RunLimitMs));
+        EXPECT_EQ(writer.exitStatus()->code, DiscWriterExitFailed) << deviceIndex;
+        EXPECT_EQ(Block().succeeded, 0) << deviceIndex;
+        EXPECT_EQ(Block().failed, 1) << deviceIndex;
+        EXPECT_EQ(Block().failureStage, DiscWriterFailedErasing) << deviceIndex;
+        EXPECT_EQ(Block().erasing, 1) << deviceIndex;
+        EXPECT_EQ(Block().discCount, 1) << deviceIndex;
+        EXPECT_FALSE(fs::exists(m_output / "disc.iso")) << deviceIndex;
+    }
 }
 
 TEST_F(QvDiscWriterTest, CancelDuringTheWriteFailsTheBurnStage)
