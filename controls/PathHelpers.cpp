@@ -69,7 +69,7 @@ bool EmptyOpenFolder(int folderFd)
     if (!listing) {
         if (listingFd >= 0)
             close(listingFd);
-        return true;   // a folder whose listing cannot start counts as done
+        return false;   // contents we cannot list are contents we did not delete
     }
     bool result = true;
     while (result) {
@@ -84,7 +84,7 @@ bool EmptyOpenFolder(int folderFd)
             result = false;
         } else if (S_ISDIR(info.st_mode)) {
             const int childFd = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            bool emptied = true;
+            bool emptied = false;
             if (childFd >= 0) {
                 emptied = EmptyOpenFolder(childFd);
                 close(childFd);
@@ -115,11 +115,9 @@ bool EmptyFolder(const std::string& folder)
         return false;
     const fs::path real = RealPath(folder);
     const int folderFd = open(real.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folderFd < 0) {
-        // Gone or swapped for a link since the check: false. Present but not
-        // listable: true, like any folder whose listing cannot start.
-        return errno != ENOENT && errno != ENOTDIR && errno != ELOOP;
-    }
+    if (folderFd < 0)
+        return false;
+
     const bool result = EmptyOpenFolder(folderFd);
     close(folderFd);
     return result;
