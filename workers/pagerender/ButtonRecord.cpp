@@ -1,0 +1,7 @@
+#include "ButtonRecord.h"
+
+#include "ChapterPageRecord.h"
+
+ButtonRecord::ButtonRecord() = default;
+
+ButtonRecord::~ButtonRecord() = default;

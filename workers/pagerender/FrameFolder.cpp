@@ -1,0 +1,58 @@
+#include "FrameFolder.h"
+
+#include "DeleteFolderTree.h"
+#include "ImageFile.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+constexpr std::chrono::milliseconds kPollStep(100);
+
+bool FileExists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+} // namespace
+
+std::string FrameFolderOf(const std::string& clipPath)
+{
+    return clipPath + kFrameFolderSuffix;
+}
+
+std::string FrameFileName(const std::string& folder, std::int64_t number)
+{
+    if (number == 0)
+        return folder + "/0.jpg";
+    char name[32];
+    std::snprintf(name, sizeof name, "/%06lld.jpg", static_cast<long long>(number));
+    return folder + name;
+}
+
+bool WaitForFrameFile(const std::string& path, const std::atomic<std::int32_t>& ownerFinished, int waitLimitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitLimitMs);
+    while (!FileExists(path)) {
+        if (ownerFinished.load() != 0 || std::chrono::steady_clock::now() >= deadline)
+            return FileExists(path);
+        std::this_thread::sleep_for(kPollStep);
+    }
+    return true;
+}
+
+QImage LoadFrameFile(const std::string& path, int tries)
+{
+    for (int attempt = 1;; ++attempt) {
+        QImage frame = LoadImageFile(QString::fromStdString(path));
+        if (!frame.isNull() && frame.width() > 0)
+            return frame;
+        if (attempt >= tries)
+            return {};
+        std::this_thread::sleep_for(kPollStep);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// The numbered JPEG files that a frame extraction writes into a clip's frame folder:
+// "0.jpg", then "000001.jpg", "000002.jpg" and onward. Extraction threads write them
+// while the page renders; the renderer waits for each one, within bounds.
+
+// The clip's frame folder: its path followed by "_dir".
+std::string FrameFolderOf(const std::string& clipPath);
+
+// The file of frame `number` in the folder.
+std::string FrameFileName(const std::string& folder, std::int64_t number);
+
+// Waits in steps of 100 ms until the file exists, the owner's extraction is finished,
+// or waitLimitMs has passed; true when the file exists.
+bool WaitForFrameFile(const std::string& path, const std::atomic<std::int32_t>& ownerFinished, int waitLimitMs);
+
+// Loads a frame; a file that does not read as a picture yet is tried again every 100 ms,
+// at most `tries` times in all. Null when it never reads.
+QImage LoadFrameFile(const std::string& path, int tries);
+
+inline constexpr int kFrameWaitLimitMs = 20000;
+inline constexpr int kFrameLoadTries = 20;

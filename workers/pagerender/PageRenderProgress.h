@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PageRenderBlock.h"
+#include "RenderJobList.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+// The worker's side of its PageRenderBlock: a private image of the block, read once at
+// start-up and copied back whole at every report, and the job percents the reported
+// value comes from. The frame loop and the extraction threads both report, so one lock
+// covers the percents, the image and the copy into the block.
+class PageRenderProgress {
+public:
+    PageRenderProgress(std::string blockName, RenderJobList& jobs);
+
+    // Zero-fills the image and copies the block into it; false when the block cannot
+    // be opened.
+    bool ReadPageRenderBlock();
+    // The block as read at start-up (the page selection).
+    const PageRenderBlock& blockImage() const { return m_image; }
+
+    // Raise a job's percent and report. False once the worker is to end: the parent set
+    // cancel or the block is gone; nothing is written to the block from then on.
+    bool reportPageProgress(const RenderPage& page, double percent);
+    bool reportClipProgress(const ButtonRecord& button, double percent);
+    bool WritePageRenderBlock();
+    // The last report: done = 1 and the final percent.
+    bool writeDone();
+
+    bool stopRequested() const { return m_stopped.load(); }
+
+private:
+    bool writeLocked();
+
+    std::mutex m_lock;
+    const std::string m_blockName;
+    RenderJobList& m_jobs;
+    PageRenderBlock m_image{};
+    std::atomic<bool> m_stopped{false};
+};

@@ -1,0 +1,7 @@
+#include "RenderPage.h"
+
+#include "ButtonRecord.h"
+
+RenderPage::RenderPage(RenderPageKind pageKind) : kind(pageKind) {}
+
+RenderPage::~RenderPage() = default;

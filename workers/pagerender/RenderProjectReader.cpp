@@ -1,0 +1,480 @@
+#include "RenderProjectReader.h"
+
+#include "ButtonRecord.h"
+#include "ChapterPageRecord.h"
+#include "JobFileNames.h"
+#include "MenuFileNames.h"
+#include "MenuXmlNames.h"
+#include "MenuXmlValues.h"
+#include "PalScaling.h"
+#include "RenderJobList.h"
+#include "WideText.h"
+#include "XmlDocumentFile.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+namespace {
+
+using namespace MenuXml;
+
+// Units of the designed text fields, the terminator included.
+constexpr std::size_t kCaptionUnits = 260;
+constexpr std::size_t kContentUnits = 100;
+constexpr std::size_t kTextUnits = 260;
+
+// Attribute of a text that the renderer reads and does not use; the designer's writer
+// does not write it.
+constexpr char kStatic[] = "static";
+
+bool IsExistingFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+bool HasName(const TiXmlElement& element, const char* name)
+{
+    return std::strcmp(element.Value(), name) == 0;
+}
+
+const TiXmlElement* NextElement(const TiXmlElement* element)
+{
+    return element ? element->NextSiblingElement() : nullptr;
+}
+
+std::int32_t CountOf(std::size_t count)
+{
+    return static_cast<std::int32_t>(std::min<std::size_t>(count, std::numeric_limits<std::int32_t>::max()));
+}
+
+// A missing attribute, or one that is not a number of the field's range, leaves the
+// field as it was.
+void ReadInt(const TiXmlElement& element, const char* name, std::int32_t& field)
+{
+    const char* text = element.Attribute(name);
+    const std::optional<std::int64_t> value = text ? ParseInteger(text) : std::nullopt;
+    if (value && *value >= std::numeric_limits<std::int32_t>::min() && *value <= std::numeric_limits<std::int32_t>::max())
+        field = static_cast<std::int32_t>(*value);
+}
+
+void ReadColor(const TiXmlElement& element, const char* name, COLORREF& field)
+{
+    const char* text = element.Attribute(name);
+    const std::optional<std::int64_t> value = text ? ParseInteger(text) : std::nullopt;
+    if (value && *value >= std::numeric_limits<std::int32_t>::min() && *value <= std::numeric_limits<std::uint32_t>::max())
+        field = static_cast<COLORREF>(*value);
+}
+
+// The one-byte LOGFONT fields keep the low byte of their number.
+void ReadByte(const TiXmlElement& element, const char* name, std::uint8_t& field)
+{
+    std::int32_t value = field;
+    ReadInt(element, name, value);
+    field = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFF);
+}
+
+void ReadReal(const TiXmlElement& element, const char* name, double& field)
+{
+    const char* text = element.Attribute(name);
+    if (const std::optional<double> value = text ? ParseReal(text) : std::nullopt)
+        field = *value;
+}
+
+void ReadOpacity(const TiXmlElement& element, float& field, bool limited)
+{
+    if (const std::optional<float> value = ReadFloatAttribute(element, kOpacity))
+        field = limited ? std::clamp(*value, 0.0f, 1.0f) : *value;
+}
+
+void ReadFontAttributes(const TiXmlElement& element, LogFont& font)
+{
+    ReadByte(element, kLfCharSet, font.lfCharSet);
+    ReadByte(element, kLfClipPrecision, font.lfClipPrecision);
+    ReadInt(element, kLfEscapement, font.lfEscapement);
+    ReadInt(element, kLfHeight, font.lfHeight);
+    ReadByte(element, kLfItalic, font.lfItalic);
+    ReadInt(element, kLfOrientation, font.lfOrientation);
+    ReadByte(element, kLfOutPrecision, font.lfOutPrecision);
+    ReadByte(element, kLfPitchAndFamily, font.lfPitchAndFamily);
+    ReadByte(element, kLfQuality, font.lfQuality);
+    ReadByte(element, kLfStrikeOut, font.lfStrikeOut);
+    ReadByte(element, kLfUnderline, font.lfUnderline);
+    ReadInt(element, kLfWeight, font.lfWeight);
+    ReadInt(element, kLfWidth, font.lfWidth);
+}
+
+void ReadFaceName(const TiXmlElement* element, LogFont& font)
+{
+    ClearField(font.lfFaceName);
+    ReadCutTextField(element, font.lfFaceName);
+}
+
+// An element's text cut to a designed field of `units` units, terminator included.
+QString ReadCutText(const TiXmlElement* element, std::size_t units)
+{
+    std::u16string field(units, u'\0');
+    ReadCutTextField(element, field.data(), field.size());
+    return QString::fromStdU16String(ReadWideField(field.data(), field.size()));
+}
+
+} // namespace
+
+RenderProjectReader::RenderProjectReader(const PageRenderBlock& selection, bool palScaling, std::string programFolder,
+                                         RenderJobList& jobs)
+    : m_selection(selection), m_palScaling(palScaling), m_programFolder(std::move(programFolder)), m_jobs(jobs)
+{
+}
+
+bool RenderProjectReader::ReadRenderProject(RenderProject& project, const std::string& path)
+{
+    if (!project.guide)
+        return false;
+    TiXmlDocument document;
+    if (!LoadXmlDocument(path, document))
+        return false;
+    const TiXmlElement* root = document.RootElement();
+    if (!root)
+        return false;
+    ReadInt(*root, kEnable, project.enable);
+    ReadInt(*root, kCurrentEditMode, project.currenteditmode);
+    project.currenteditmode = std::max(project.currenteditmode, 0) % 3;
+    ReadInt(*root, kEnableGuide, project.enableguide);
+    ReadInt(*root, kEnableTitle, project.enabletitle);
+
+    const TiXmlElement* guide = root->FirstChildElement();
+    if (!guide)
+        return true;
+    SelectGuidePage(*project.guide);
+    AddGuidePageJob(*project.guide);
+    if (project.guide->finished == 0)
+        ReadGuidePage(*guide, *project.guide);
+
+    for (const TiXmlElement* child = guide->NextSiblingElement(); child; child = child->NextSiblingElement()) {
+        if (HasName(*child, kTitle))
+            project.titlePages.push_back(ReadTitlePage(*child, CountOf(project.titlePages.size()), project.enableguide));
+    }
+    return true;
+}
+
+const TiXmlElement* RenderProjectReader::ReadPagePositions(const TiXmlElement& element, RenderPage& page)
+{
+    const TiXmlElement* child = element.FirstChildElement();
+    page.background = XmlElementText(child);
+    child = NextElement(child);
+    page.outputbackground = XmlElementText(child);
+    // The third child names the clip; the clip's designed name is used instead.
+    child = NextElement(NextElement(child));
+    if (child) {
+        ReadReal(*child, kStartTime, page.musicStart);
+        page.musicPath = XmlElementText(child);
+        child = NextElement(child);
+    }
+    if (page.usevideoforbk != 0 && child) {
+        ReadReal(*child, kStartTime, page.videoStart);
+        page.videoPath = XmlElementText(child);
+        child = NextElement(child);
+    }
+    return child;
+}
+
+void RenderProjectReader::ReadGuidePage(const TiXmlElement& element, GuidePageRecord& page)
+{
+    ReadInt(element, kDuration, page.duration);
+    ReadInt(element, kUseVideoForBk, page.usevideoforbk);
+    page.outputmedia = GuidePageClipName(m_programFolder);
+    for (const TiXmlElement* child = ReadPagePositions(element, page); child; child = child->NextSiblingElement()) {
+        if (HasName(*child, kButton)) {
+            auto button = std::make_unique<ButtonRecord>();
+            button->ownerPage = &page;
+            button->index = CountOf(page.buttons.size());
+            ReadRenderButton(*child, *button);
+            page.buttons.push_back(std::move(button));
+        } else if (HasName(*child, kText)) {
+            TextRecord& text = page.texts.emplace_back();
+            ReadRenderText(*child, text);
+            text.index = CountOf(page.texts.size() - 1);
+            text.ownerKind = 0;
+            text.ownerPage = &page;
+        } else if (HasName(*child, kBtnPlay)) {
+            ReadRenderOperatedButton(*child, page.play);
+        } else if (HasName(*child, kBtnIntoTitle)) {
+            ReadRenderOperatedButton(*child, page.intoTitle);
+        }
+    }
+}
+
+std::unique_ptr<TitlePageRecord> RenderProjectReader::ReadTitlePage(const TiXmlElement& element, std::int32_t pageIndex,
+                                                                    std::int32_t enableguide)
+{
+    auto page = std::make_unique<TitlePageRecord>();
+    page->pageIndex = pageIndex;
+    SelectTitlePage(*page);
+    ReadInt(element, kDuration, page->duration);
+    ReadInt(element, kUseVideoForBk, page->usevideoforbk);
+    ReadInt(element, kCurrentEdit, page->currentedit);
+    ReadInt(element, kEnableChapter, page->enablechapter);
+    page->outputmedia = TitlePageClipName(m_programFolder, pageIndex);
+    for (const TiXmlElement* child = ReadPagePositions(element, *page); child; child = child->NextSiblingElement()) {
+        if (HasName(*child, kButton)) {
+            // In the list before it is read, so that its chapter pages can be selected.
+            auto& button = page->buttons.emplace_back(std::make_unique<ButtonRecord>());
+            button->ownerPage = page.get();
+            button->index = CountOf(page->buttons.size() - 1);
+            ReadRenderButton(*child, *button);
+        } else if (HasName(*child, kText)) {
+            TextRecord& text = page->texts.emplace_back();
+            ReadRenderText(*child, text);
+            text.index = CountOf(page->texts.size() - 1);
+            text.ownerKind = 1;
+            text.ownerPage = page.get();
+        } else if (HasName(*child, kBtnPrev)) {
+            ReadRenderOperatedButton(*child, page->prev);
+        } else if (HasName(*child, kBtnNext)) {
+            ReadRenderOperatedButton(*child, page->next);
+        } else if (HasName(*child, kBtnBack)) {
+            ReadRenderOperatedButton(*child, page->back);
+            page->back.disable = enableguide == 0 ? 1 : 0;
+        } else if (HasName(*child, kBtnPlayMovie)) {
+            ReadRenderOperatedButton(*child, page->playMovie);
+        }
+    }
+    AddTitlePageJobs(*page);
+    return page;
+}
+
+void RenderProjectReader::ReadChapterPage(const TiXmlElement& element, ButtonRecord& owner)
+{
+    auto page = std::make_unique<ChapterPageRecord>();
+    page->chapterPageIndex = CountOf(owner.chapterPages.size());
+    page->ownerButton = &owner;
+    SelectChapterPage(*page);
+    ReadInt(element, kDuration, page->duration);
+    ReadInt(element, kUseVideoForBk, page->usevideoforbk);
+    ReadInt(element, kCurrentEdit, page->currentedit);
+    page->outputmedia = ChapterPageClipName(m_programFolder, page->chapterPageIndex, owner.id);
+    for (const TiXmlElement* child = ReadPagePositions(element, *page); child; child = child->NextSiblingElement()) {
+        if (HasName(*child, kButton)) {
+            auto button = std::make_unique<ButtonRecord>();
+            button->ownerPage = page.get();
+            button->index = CountOf(page->buttons.size());
+            ReadRenderButton(*child, *button);
+            button->duration = owner.duration;
+            page->buttons.push_back(std::move(button));
+        } else if (HasName(*child, kText)) {
+            TextRecord& text = page->texts.emplace_back();
+            ReadRenderText(*child, text);
+            text.index = CountOf(page->texts.size() - 1);
+            text.ownerKind = 2;
+            text.ownerPage = page.get();
+        } else if (HasName(*child, kBtnBack)) {
+            ReadRenderOperatedButton(*child, page->back);
+        } else if (HasName(*child, kBtnPrev)) {
+            ReadRenderOperatedButton(*child, page->prev);
+        } else if (HasName(*child, kBtnNext)) {
+            ReadRenderOperatedButton(*child, page->next);
+        }
+    }
+    AddChapterPageJobs(*page);
+    owner.chapterPages.push_back(std::move(page));
+}
+
+void RenderProjectReader::ReadRenderButton(const TiXmlElement& element, ButtonRecord& button)
+{
+    ReadInt(element, kId, button.id);
+    ReadInt(element, kBStillImage, button.bStillImage);
+    if (button.bStillImage != 0)
+        ReadTitleMedia(button);
+    ReadInt(element, kOwnerType, button.ownertype);
+    ReadOpacity(element, button.opacity, true);
+    ReadInt(element, kX, button.x);
+    ReadInt(element, kY, button.y);
+    ReadInt(element, kWidth, button.width);
+    ReadInt(element, kHeight, button.height);
+    ReadInt(element, kStartTime, button.starttime);
+    ReadInt(element, kEndTime, button.endtime);
+    ReadInt(element, kDuration, button.duration);
+    ReadInt(element, kSupportSetEndTime, button.supportsetendtime);
+    ReadInt(element, kSupportSeeking, button.supportseeking);
+
+    const TiXmlElement* child = element.FirstChildElement();
+    button.background = XmlElementText(child);
+    child = NextElement(child);
+    button.sourcemedia = XmlElementText(child);
+    // The third child names the motion clip; its designed name is used instead, made
+    // from the size as designed, before the PAL stretch.
+    child = NextElement(child);
+    button.outputmedia = ButtonClipName(button);
+
+    if (button.ownertype != kTitleButtonOwnerType) {
+        button.chapterPages.clear();
+    } else {
+        child = NextElement(child);
+        ReadFaceName(child, button.font);
+        ReadInt(element, kPreviewStartTime, button.previewstarttime);
+        ReadInt(element, kBDisableBK, button.bDisableBK);
+        ReadInt(element, kBUseOtherImageForBK, button.bUseOtherImageForBK);
+        ReadColor(element, kClrFont, button.clrfont);
+        ReadFontAttributes(element, button.font);
+        child = NextElement(child);
+        button.caption = ReadCutText(child, kCaptionUnits);
+        child = NextElement(child);
+        button.previewbkimage = XmlElementText(child);
+        for (child = NextElement(child); child; child = child->NextSiblingElement())
+            ReadChapterPage(*child, button);
+    }
+    ScaleButtonToPal(button, m_palScaling);
+}
+
+void RenderProjectReader::ReadRenderOperatedButton(const TiXmlElement& element, OperatedButtonRecord& button)
+{
+    button = OperatedButtonRecord{};
+    ReadInt(element, kDisable, button.disable);
+    ReadOpacity(element, button.opacity, false);
+    ReadInt(element, kLeft, button.left);
+    ReadInt(element, kTop, button.top);
+    ReadInt(element, kRight, button.right);
+    ReadInt(element, kBottom, button.bottom);
+    ReadColor(element, kColorFont, button.colorfont);
+    ReadFontAttributes(element, button.font);
+    const TiXmlElement* child = element.FirstChildElement();
+    button.background = XmlElementText(child);
+    child = NextElement(child);
+    button.content = ReadCutText(child, kContentUnits);
+    ReadFaceName(NextElement(child), button.font);
+    ScaleOperatedButtonToPal(button, m_palScaling);
+}
+
+void RenderProjectReader::ReadRenderText(const TiXmlElement& element, TextRecord& text)
+{
+    ReadInt(element, kStatic, text.isStatic);
+    ReadOpacity(element, text.opacity, true);
+    ReadInt(element, kX, text.x);
+    ReadInt(element, kY, text.y);
+    ReadInt(element, kWidth, text.width);
+    ReadInt(element, kHeight, text.height);
+    ReadColor(element, kColor, text.color);
+    ReadFontAttributes(element, text.font);
+    ReadInt(element, kLineHeight, text.lineheight);
+    const TiXmlElement* child = element.FirstChildElement();
+    text.background = XmlElementText(child);
+    child = NextElement(child);
+    text.text = ReadCutText(child, kTextUnits);
+    ReadFaceName(NextElement(child), text.font);
+    ScaleTextToPal(text, m_palScaling);
+}
+
+void RenderProjectReader::ReadTitleMedia(ButtonRecord& button)
+{
+    if (!m_jobFile)
+        m_jobFile = ReadJobFile(m_programFolder + kJobFileName);
+    if (!*m_jobFile)
+        return;
+    const std::vector<TitleJob>& titles = **m_jobFile;
+    const auto title = std::find_if(titles.begin(), titles.end(), [&](const TitleJob& job) { return job.id == button.id; });
+    if (title == titles.end())
+        return;
+    button.titleDuration = title->duration;
+    for (const TitleJobImage& image : title->images) {
+        if (IsExistingFile(image.sourcePath))
+            button.images.push_back({image.sourcePath, image.thumbnailPath});
+    }
+    if (IsExistingFile(title->musicPath))
+        button.musicPath = title->musicPath;
+}
+
+std::string RenderProjectReader::ButtonClipName(const ButtonRecord& button) const
+{
+    switch (button.ownerPage->kind) {
+    case RenderPageKind::Guide:
+        return GuideButtonClipName(m_programFolder, button.index);
+    case RenderPageKind::Title:
+        return TitleButtonClipName(m_programFolder, button.width, button.height, button.id);
+    case RenderPageKind::Chapter:
+        return ChapterButtonClipName(m_programFolder, button.width, button.height, button.id,
+                                     static_cast<const ChapterPageRecord*>(button.ownerPage)->chapterPageIndex,
+                                     button.index);
+    }
+    return {};
+}
+
+void RenderProjectReader::SelectGuidePage(GuidePageRecord& page) const
+{
+    const std::int32_t mode = m_selection.mode;
+    const bool rendered = m_selection.renderNothing == 0 && mode != PageRenderTitlePage && mode != PageRenderChapterPage;
+    page.finished = rendered ? 0 : 1;
+}
+
+void RenderProjectReader::SelectTitlePage(TitlePageRecord& page) const
+{
+    const std::int32_t mode = m_selection.mode;
+    bool rendered = m_selection.renderNothing == 0;
+    if (mode == PageRenderGuidePage || mode == PageRenderChapterPage)
+        rendered = false;
+    else if (mode == PageRenderTitlePage)
+        rendered = rendered && page.pageIndex == m_selection.titleIndex;
+    page.finished = rendered ? 0 : 1;
+}
+
+void RenderProjectReader::SelectChapterPage(ChapterPageRecord& page) const
+{
+    const std::int32_t mode = m_selection.mode;
+    bool rendered = m_selection.renderNothing == 0;
+    if (mode == PageRenderGuidePage || mode == PageRenderTitlePage) {
+        rendered = false;
+    } else if (mode == PageRenderChapterPage) {
+        // A chapter page of a button outside the title pages belongs to no title page.
+        const ButtonRecord& owner = *page.ownerButton;
+        const bool onTitlePage = owner.ownerPage && owner.ownerPage->kind == RenderPageKind::Title;
+        rendered = rendered && onTitlePage &&
+                   static_cast<const TitlePageRecord*>(owner.ownerPage)->pageIndex == m_selection.titleIndex &&
+                   owner.index == m_selection.chapterOwnerIndex &&
+                   page.chapterPageIndex == m_selection.chapterPageIndex;
+    }
+    page.finished = rendered ? 0 : 1;
+}
+
+void RenderProjectReader::AddGuidePageJob(GuidePageRecord& page)
+{
+    if (page.finished == 0)
+        m_jobs.addPageJob(page);
+}
+
+void RenderProjectReader::AddTitlePageJobs(TitlePageRecord& page)
+{
+    if (page.finished != 0)
+        return;
+    m_jobs.addPageJob(page);
+    for (const std::unique_ptr<ButtonRecord>& button : page.buttons) {
+        if (button->bDisableBK != 0 || button->bUseOtherImageForBK != 0 || button->bStillImage != 0)
+            continue;
+        // The motion thumbnail starts at the preview start, at least two seconds before
+        // the clip's end, never before its start.
+        button->starttime = std::max(button->starttime, button->previewstarttime);
+        if (button->starttime >= button->endtime)
+            button->starttime = button->endtime > std::numeric_limits<std::int32_t>::min() + 2 ? button->endtime - 2 : 0;
+        if (button->starttime < 0)
+            button->starttime = 0;
+        m_jobs.addClipJob(*button);
+    }
+}
+
+void RenderProjectReader::AddChapterPageJobs(ChapterPageRecord& page)
+{
+    if (page.finished != 0)
+        return;
+    m_jobs.addPageJob(page);
+    for (const std::unique_ptr<ButtonRecord>& button : page.buttons)
+        m_jobs.addClipJob(*button);
+}
+
+bool LoadRenderProject(RenderProject& project, RenderProjectReader& reader, const std::string& programFolder)
+{
+    project = RenderProject{};
+    project.guide = std::make_unique<GuidePageRecord>();
+    return reader.ReadRenderProject(project, MenuRenderProjectPath(programFolder));
+}

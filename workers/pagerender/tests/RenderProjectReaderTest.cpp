@@ -1,0 +1,282 @@
+#include "ButtonRecord.h"
+#include "ChapterPageRecord.h"
+#include "MenuFileNames.h"
+#include "RenderJobList.h"
+#include "RenderProjectReader.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kFont[] =
+    R"(lfCharSet="0" lfClipPrecision="0" lfEscapement="0" lfHeight="-16" lfItalic="0" lfOrientation="0" )"
+    R"(lfOutPrecision="0" lfPitchAndFamily="0" lfQuality="0" lfStrikeOut="0" lfUnderline="0" lfWeight="700" lfWidth="0")";
+
+std::string Operated(const std::string& name, const std::string& extra = "disable=\"0\" opacity=\"1.50\" left=\"20\" top=\"10\" right=\"80\" bottom=\"21\"")
+{
+    return "<" + name + " " + extra + " colorfont=\"255\" " + kFont + "><background>/img/" + name +
+           ".png</background><content>" + name + "</content><fontname>Arial</fontname></" + name + ">";
+}
+
+// A guide page with one text, a title page with a video title button (two chapter pages,
+// the second under a foreign element name) and a still-image title button, and a second
+// title page.
+std::string MenuXml(const std::string& rootAttributes = "enable=\"1\" currenteditmode=\"-4\" enableguide=\"1\" enabletitle=\"1\"")
+{
+    std::string xml = "<menu " + rootAttributes + ">";
+    xml += "<guide duration=\"12\" usevideoforbk=\"0\"><background>/img/guide.jpg</background>"
+           "<outputbackground>/pages/page_guide.bmp</outputbackground><outputmedia>/elsewhere/evil.mpg</outputmedia>"
+           "<backgroundmusic starttime=\"3.25\">/music/theme.mp3</backgroundmusic>";
+    xml += "<text static=\"1\" opacity=\"0.50\" x=\"10\" y=\"100\" width=\"300\" height=\"50\" color=\"16777215\" ";
+    xml += kFont;
+    xml += " lineheight=\"30\"><background></background><content>Line one&#x0D;&#x0A;Line two</content><fontname>Arial</fontname></text>";
+    xml += Operated("btnplay") + Operated("btnintotitle") + "</guide>";
+
+    xml += "<title duration=\"20\" usevideoforbk=\"0\" currentedit=\"1\" enablechapter=\"1\"><background></background>"
+           "<outputbackground>/pages/page_Title_00.bmp</outputbackground><outputmedia></outputmedia>"
+           "<backgroundmusic starttime=\"0.00\"></backgroundmusic>";
+    xml += Operated("btnprev") + Operated("btnnext") +
+           Operated("btnback", "disable=\"1\" opacity=\"1.00\" left=\"1\" top=\"2\" right=\"3\" bottom=\"4\"") +
+           Operated("btnplaymovie");
+    xml += "<button id=\"517\" bStillImage=\"0\" ownertype=\"1\" opacity=\"1.5\" x=\"40\" y=\"100\" width=\"150\" height=\"50\" "
+           "starttime=\"5\" endtime=\"20\" duration=\"90\" supportsetendtime=\"1\" supportseeking=\"1\" bDisableBK=\"0\" "
+           "bUseOtherImageForBK=\"0\" previewstarttime=\"30\" clrfont=\"65280\" ";
+    xml += kFont;
+    xml += "><background>/thumbs/517.jpg</background><sourcemedia>/videos/movie.avi</sourcemedia><outputmedia>x</outputmedia>"
+           "<fontname>Tahoma</fontname><text>Movie</text><previewbkimage>/img/other.jpg</previewbkimage>";
+    for (const char* name : {"chapter", "anything"}) {
+        xml += std::string("<") + name + " duration=\"15\" usevideoforbk=\"0\" currentedit=\"0\"><background></background>"
+               "<outputbackground></outputbackground><outputmedia></outputmedia><backgroundmusic starttime=\"0.00\"></backgroundmusic>"
+               "<button id=\"517\" bStillImage=\"0\" ownertype=\"2\" opacity=\"0.8\" x=\"10\" y=\"10\" width=\"120\" height=\"80\" "
+               "starttime=\"0\" endtime=\"30\" duration=\"1\"><background></background><sourcemedia>/videos/movie.avi</sourcemedia>"
+               "<outputmedia></outputmedia></button>" + Operated("btnback") + "</" + name + ">";
+    }
+    xml += "</button>";
+    xml += "<button id=\"9\" bStillImage=\"1\" ownertype=\"1\" opacity=\"1\" x=\"300\" y=\"100\" width=\"150\" height=\"100\" "
+           "starttime=\"5\" endtime=\"1\" previewstarttime=\"0\" ";
+    xml += kFont;
+    xml += "><background></background><sourcemedia></sourcemedia><outputmedia></outputmedia><fontname>Arial</fontname>"
+           "<text>Pictures</text><previewbkimage></previewbkimage></button>";
+    xml += "</title>";
+    xml += "<template>/templates/a.qvmt</template>";
+    xml += "<title duration=\"8\" usevideoforbk=\"0\"><background></background><outputbackground></outputbackground>"
+           "<outputmedia></outputmedia><backgroundmusic starttime=\"0.00\"></backgroundmusic></title>";
+    xml += "</menu>";
+    return xml;
+}
+
+class RenderProjectReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(m_folder.path() / "menu" / "data"); }
+
+    bool read(const std::string& xml, PageRenderBlock selection = {}, bool palScaling = false)
+    {
+        WriteBytes(MenuRenderProjectPath(m_folder.folder()), xml);
+        m_jobs = RenderJobList();
+        RenderProjectReader reader(selection, palScaling, m_folder.folder(), m_jobs);
+        return LoadRenderProject(m_project, reader, m_folder.folder());
+    }
+
+    // The jobs as kinds in order, "G" guide, "T0" title page 0, "C0/1" chapter page 1 of
+    // title page 0's first button, "B" a button clip.
+    std::vector<std::string> jobNames() const
+    {
+        std::vector<std::string> names;
+        for (const RenderJob& job : m_jobs.jobs()) {
+            if (job.kind == RenderJobKind::ButtonClip) {
+                names.push_back("B");
+            } else if (job.kind == RenderJobKind::GuidePage) {
+                names.push_back("G");
+            } else if (job.kind == RenderJobKind::TitlePage) {
+                names.push_back("T" + std::to_string(static_cast<const TitlePageRecord*>(job.page)->pageIndex));
+            } else {
+                names.push_back("C" + std::to_string(static_cast<const ChapterPageRecord*>(job.page)->chapterPageIndex));
+            }
+        }
+        return names;
+    }
+
+    TitlePageRecord& title(std::size_t index) { return *m_project.titlePages.at(index); }
+
+    TemporaryFolder m_folder;
+    RenderProject m_project;
+    RenderJobList m_jobs;
+};
+
+TEST_F(RenderProjectReaderTest, ReadsEveryPageAndBuildsTheJobsInPageOrder)
+{
+    ASSERT_TRUE(read(MenuXml()));
+    EXPECT_EQ(m_project.currenteditmode, 0);
+    const GuidePageRecord& guide = *m_project.guide;
+    EXPECT_EQ(guide.duration, 12);
+    EXPECT_EQ(guide.outputbackground, "/pages/page_guide.bmp");
+    EXPECT_DOUBLE_EQ(guide.musicStart, 3.25);
+    EXPECT_EQ(guide.musicPath, "/music/theme.mp3");
+    // Clips go only where the designed names put them.
+    EXPECT_EQ(guide.outputmedia, GuidePageClipName(m_folder.folder()));
+    ASSERT_EQ(guide.texts.size(), 1u);
+    EXPECT_EQ(guide.texts[0].text, QStringLiteral("Line one\r\nLine two"));
+    EXPECT_EQ(guide.texts[0].isStatic, 1);
+    EXPECT_EQ(guide.texts[0].font.lfWeight, 700);
+    EXPECT_EQ(guide.play.content, QStringLiteral("btnplay"));
+    EXPECT_EQ(guide.intoTitle.background, "/img/btnintotitle.png");
+    // A navigation button's opacity is kept as read; a button's is limited to 1.
+    EXPECT_FLOAT_EQ(guide.play.opacity, 1.5f);
+
+    ASSERT_EQ(m_project.titlePages.size(), 2u);
+    TitlePageRecord& page = title(0);
+    EXPECT_EQ(page.outputmedia, TitlePageClipName(m_folder.folder(), 0));
+    ASSERT_EQ(page.buttons.size(), 2u);
+    const ButtonRecord& movie = *page.buttons[0];
+    EXPECT_FLOAT_EQ(movie.opacity, 1.0f);
+    EXPECT_EQ(movie.caption, QStringLiteral("Movie"));
+    EXPECT_EQ(movie.previewbkimage, "/img/other.jpg");
+    EXPECT_EQ(std::u16string(movie.font.lfFaceName), u"Tahoma");
+    EXPECT_EQ(movie.clrfont, 65280u);
+    EXPECT_EQ(movie.outputmedia, TitleButtonClipName(m_folder.folder(), 150, 50, 517));
+    // Whatever its element name, what follows previewbkimage is a chapter page.
+    ASSERT_EQ(movie.chapterPages.size(), 2u);
+    const ChapterPageRecord& chapter = *movie.chapterPages[1];
+    EXPECT_EQ(chapter.chapterPageIndex, 1);
+    EXPECT_EQ(chapter.ownerButton, &movie);
+    EXPECT_EQ(chapter.outputmedia, ChapterPageClipName(m_folder.folder(), 1, 517));
+    ASSERT_EQ(chapter.buttons.size(), 1u);
+    EXPECT_EQ(chapter.buttons[0]->duration, 90);  // the owning title button's
+    EXPECT_EQ(chapter.buttons[0]->outputmedia, ChapterButtonClipName(m_folder.folder(), 120, 80, 517, 1, 0));
+    EXPECT_EQ(chapter.back.content, QStringLiteral("btnback"));
+
+    EXPECT_EQ(jobNames(), (std::vector<std::string>{"G", "C0", "B", "C1", "B", "T0", "B", "T1"}));
+}
+
+TEST_F(RenderProjectReaderTest, ClipStartMovesToThePreviewStartWithinTheClip)
+{
+    ASSERT_TRUE(read(MenuXml()));
+    // previewstarttime 30 with starttime 5 and endtime 20 gives 18.
+    EXPECT_EQ(title(0).buttons[0]->starttime, 18);
+    // A still-image title gets no clip, so its start stays.
+    EXPECT_EQ(title(0).buttons[1]->starttime, 5);
+
+    // As a video title, starttime 5 with endtime 1 and previewstarttime 0 gives 0.
+    std::string xml = MenuXml();
+    const std::string still = "id=\"9\" bStillImage=\"1\"";
+    xml.replace(xml.find(still), still.size(), "id=\"9\"");
+    ASSERT_TRUE(read(xml));
+    EXPECT_EQ(title(0).buttons[1]->starttime, 0);
+}
+
+TEST_F(RenderProjectReaderTest, SelectionOfTheBlockLeavesOnlyTheChosenPagesToRender)
+{
+    struct Row {
+        int32_t mode, titleIndex, chapterOwnerIndex, chapterPageIndex, renderNothing;
+        std::vector<std::string> jobs;
+    };
+    const Row rows[] = {
+        {PageRenderGuidePage, 0, 0, 0, 0, {"G"}},
+        {PageRenderTitlePage, 1, 0, 0, 0, {"T1"}},
+        {PageRenderTitlePage, 0, 0, 0, 0, {"T0", "B"}},
+        {PageRenderChapterPage, 0, 0, 1, 0, {"C1", "B"}},
+        {PageRenderChapterPage, 0, 1, 0, 0, {}},
+        {PageRenderChapterPage, 1, 0, 0, 0, {}},
+        {7, 0, 0, 0, 0, {"G", "C0", "B", "C1", "B", "T0", "B", "T1"}},
+        {PageRenderAllPages, 0, 0, 0, 1, {}},
+    };
+    for (const Row& row : rows) {
+        PageRenderBlock selection{};
+        selection.mode = row.mode;
+        selection.titleIndex = row.titleIndex;
+        selection.chapterOwnerIndex = row.chapterOwnerIndex;
+        selection.chapterPageIndex = row.chapterPageIndex;
+        selection.renderNothing = row.renderNothing;
+        ASSERT_TRUE(read(MenuXml(), selection));
+        EXPECT_EQ(jobNames(), row.jobs) << "mode " << row.mode << " title " << row.titleIndex;
+        EXPECT_EQ(m_project.guide->finished != 0, row.jobs.empty() || row.jobs[0] != "G") << row.mode;
+    }
+}
+
+TEST_F(RenderProjectReaderTest, GuidePageNotSelectedIsNotReadAtAll)
+{
+    PageRenderBlock selection{};
+    selection.mode = PageRenderTitlePage;
+    ASSERT_TRUE(read(MenuXml(), selection));
+    EXPECT_EQ(m_project.guide->duration, 10);
+    EXPECT_TRUE(m_project.guide->texts.empty());
+    EXPECT_TRUE(m_project.guide->musicPath.empty());
+    // Title pages are read whole, selected or not.
+    EXPECT_EQ(title(1).duration, 8);
+}
+
+TEST_F(RenderProjectReaderTest, BackButtonFollowsTheGuidePageSwitch)
+{
+    ASSERT_TRUE(read(MenuXml()));
+    EXPECT_EQ(title(0).back.disable, 0);  // the file says 1
+    ASSERT_TRUE(read(MenuXml("enableguide=\"0\"")));
+    EXPECT_EQ(title(0).back.disable, 1);
+    // Chapter pages keep their back button as read.
+    EXPECT_EQ(title(0).buttons[0]->chapterPages[0]->back.disable, 0);
+}
+
+TEST_F(RenderProjectReaderTest, PalPagesStretchVerticalValues)
+{
+    ASSERT_TRUE(read(MenuXml(), {}, true));
+    const TextRecord& text = m_project.guide->texts[0];
+    EXPECT_EQ(text.y, 120);
+    EXPECT_EQ(text.height, 60);
+    EXPECT_EQ(text.x, 10);
+    EXPECT_EQ(m_project.guide->play.top, 12);
+    EXPECT_EQ(m_project.guide->play.bottom, 25);
+    const ButtonRecord& movie = *title(0).buttons[0];
+    EXPECT_EQ(movie.y, 120);
+    EXPECT_EQ(movie.height, 60);
+    // The motion clip keeps the name of the designed size.
+    EXPECT_EQ(movie.outputmedia, TitleButtonClipName(m_folder.folder(), 150, 50, 517));
+}
+
+TEST_F(RenderProjectReaderTest, StillImageTitleTakesExistingPicturesAndMusicFromTheJobFile)
+{
+    const fs::path pictureA = m_folder / "a.jpg";
+    const fs::path pictureC = m_folder / "c.jpg";
+    const fs::path music = m_folder / "music.mp3";
+    WriteBytes(pictureA, "a");
+    WriteBytes(pictureC, "c");
+    WriteBytes(music, "m");
+    WriteBytes(m_folder / "menu" / "data" / "alltitles.xml",
+               "<alltitles><title id=\"4\" bStillImage=\"1\" duration=\"3\"/>"
+               "<title id=\"9\" bStillImage=\"1\" duration=\"40\"><output>/tmp/9.mpg</output>"
+               "<image><source>" + pictureA.string() + "</source><bk>/thumbs/a.jpg</bk></image>"
+               "<image><bk>/thumbs/b.jpg</bk><source>" + (m_folder / "missing.jpg").string() + "</source></image>"
+               "<image><bk></bk><source>" + pictureC.string() + "</source></image>"
+               "<music>" + music.string() + "</music></title></alltitles>");
+    ASSERT_TRUE(read(MenuXml()));
+    const ButtonRecord& still = *title(0).buttons[1];
+    EXPECT_EQ(still.titleDuration, 40);
+    ASSERT_EQ(still.images.size(), 2u);
+    EXPECT_EQ(still.images[0].source, pictureA.string());
+    EXPECT_EQ(still.images[0].bk, "/thumbs/a.jpg");
+    EXPECT_EQ(still.images[1].source, pictureC.string());
+    EXPECT_EQ(still.musicPath, music.string());
+
+    fs::remove(music);
+    ASSERT_TRUE(read(MenuXml()));
+    EXPECT_TRUE(title(0).buttons[1]->musicPath.empty());
+}
+
+TEST_F(RenderProjectReaderTest, FilesThatCannotBeReadGiveFalseAndARootAloneGivesNoJob)
+{
+    EXPECT_FALSE(read("<menu><guide>"));
+    EXPECT_FALSE(read("just text"));
+    EXPECT_TRUE(read("<menu enable=\"1\"/>"));
+    EXPECT_TRUE(m_jobs.jobs().empty());
+    fs::remove(MenuRenderProjectPath(m_folder.folder()));
+    RenderJobList jobs;
+    RenderProjectReader reader({}, false, m_folder.folder(), jobs);
+    EXPECT_FALSE(LoadRenderProject(m_project, reader, m_folder.folder()));
+}
+
+} // namespace
