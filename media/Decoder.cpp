@@ -10,7 +10,7 @@ Decoder::~Decoder()
     close();
 }
 
-MediaError Decoder::open(const AVStream& stream)
+MediaError Decoder::open(const AVStream& stream, int threadCount)
 {
     close();
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
@@ -27,6 +27,8 @@ MediaError Decoder::open(const AVStream& stream)
         return MediaError::NoDecoder;
     }
     m_context->pkt_timebase = stream.time_base;
+    m_context->thread_count = threadCount;
+    m_context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
         close();
         return MediaError::NoDecoder;

@@ -20,7 +20,8 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    MediaError open(const AVStream& stream);
+    // threadCount 0 lets the decoder choose; frame and slice threads are both allowed.
+    MediaError open(const AVStream& stream, int threadCount = 1);
     // Feeds one packet (null drains the decoder at the end of the stream) and hands the
     // frames it completes to onFrame. DecodeFailed marks a damaged packet; the stream
     // may still go on. EndOfStream once a drain has given every frame.

@@ -13,4 +13,8 @@ enum class MediaError {
     DecodeFailed,
     ScaleFailed,
     OutOfMemory,
+    FilterFailed,    // a filter graph refused its description or a frame
+    NoEncoder,       // the encoder is missing or refuses its settings
+    EncodeFailed,
+    WriteFailed,     // the output file cannot be created, written or completed
 };

@@ -1,0 +1,159 @@
+#include "Muxer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/mem.h>
+#include <libavutil/opt.h>
+}
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int PendingNameAttempts = 100;
+
+// A new file beside the target; a name another file already holds is never touched.
+std::string CreatePendingFile(const std::string& targetPath)
+{
+    for (int attempt = 0; attempt < PendingNameAttempts; ++attempt) {
+        const std::string path = targetPath + ".pending" + (attempt ? std::to_string(attempt) : std::string());
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            return path;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+// The encoder's buffer size and rates reach the muxer this way, as the ffmpeg command
+// passes them: program stream muxers size their buffers from them.
+bool CopyCodedSideData(const AVCodecContext& encoder, AVStream& stream)
+{
+    for (int index = 0; index < encoder.nb_coded_side_data; ++index) {
+        const AVPacketSideData& data = encoder.coded_side_data[index];
+        uint8_t* copy = av_stream_new_side_data(&stream, data.type, data.size);
+        if (!copy)
+            return false;
+        std::memcpy(copy, data.data, data.size);
+    }
+    return true;
+}
+
+} // namespace
+
+Muxer::~Muxer()
+{
+    close();
+}
+
+MediaError Muxer::open(const MuxerSettings& settings, const std::string& targetPath)
+{
+    close();
+    if (avformat_alloc_output_context2(&m_context, nullptr, settings.formatName.c_str(), nullptr) < 0 || !m_context)
+        return MediaError::WriteFailed;
+    m_pendingPath = CreatePendingFile(targetPath);
+    if (m_pendingPath.empty()) {
+        close();
+        return MediaError::WriteFailed;
+    }
+    m_targetPath = targetPath;
+    // "file:" keeps a ':' in the path from naming another protocol.
+    if (avio_open(&m_context->pb, ("file:" + m_pendingPath).c_str(), AVIO_FLAG_WRITE) < 0) {
+        close();
+        return MediaError::WriteFailed;
+    }
+    if (settings.packetSizeBytes > 0)
+        m_context->packet_size = static_cast<unsigned>(settings.packetSizeBytes);
+    m_context->max_delay = settings.maxDelayMicroseconds;
+    AVDictionary* options = nullptr;
+    if (settings.muxRateBitsPerSecond > 0)
+        av_dict_set_int(&options, "muxrate", settings.muxRateBitsPerSecond, 0);
+    if (settings.preloadMicroseconds >= 0)
+        av_dict_set_int(&options, "preload", settings.preloadMicroseconds, 0);
+    const int set = av_opt_set_dict(m_context->priv_data, &options);
+    const bool allTaken = av_dict_count(options) == 0;
+    av_dict_free(&options);
+    if (set < 0 || !allTaken) {
+        close();
+        return MediaError::WriteFailed;
+    }
+    return MediaError::None;
+}
+
+bool Muxer::wantsGlobalHeader() const
+{
+    return m_context && (m_context->oformat->flags & AVFMT_GLOBALHEADER);
+}
+
+int Muxer::addStream(const AVCodecContext& encoder)
+{
+    if (!m_context || m_headerWritten)
+        return -1;
+    AVStream* stream = avformat_new_stream(m_context, nullptr);
+    if (!stream || avcodec_parameters_from_context(stream->codecpar, &encoder) < 0
+        || !CopyCodedSideData(encoder, *stream))
+        return -1;
+    // A hint the muxer may follow; AVI counts its frames in it.
+    stream->time_base = encoder.time_base;
+    if (encoder.codec_type == AVMEDIA_TYPE_VIDEO) {
+        stream->avg_frame_rate = encoder.framerate;
+        stream->sample_aspect_ratio = encoder.sample_aspect_ratio;
+    }
+    return stream->index;
+}
+
+MediaError Muxer::begin()
+{
+    if (!m_context || m_headerWritten || avformat_write_header(m_context, nullptr) < 0)
+        return MediaError::WriteFailed;
+    m_headerWritten = true;
+    return MediaError::None;
+}
+
+MediaError Muxer::process(AVPacket& packet, int streamIndex, AVRational timeBase)
+{
+    if (!m_headerWritten || streamIndex < 0 || streamIndex >= static_cast<int>(m_context->nb_streams))
+        return MediaError::WriteFailed;
+    packet.stream_index = streamIndex;
+    av_packet_rescale_ts(&packet, timeBase, m_context->streams[streamIndex]->time_base);
+    return av_interleaved_write_frame(m_context, &packet) < 0 ? MediaError::WriteFailed : MediaError::None;
+}
+
+MediaError Muxer::finish()
+{
+    if (!m_headerWritten)
+        return MediaError::WriteFailed;
+    const bool trailerWritten = av_write_trailer(m_context) >= 0;
+    m_headerWritten = false;
+    const bool flushed = m_context->pb->error >= 0;
+    // A close that fails may have lost buffered bytes.
+    const bool closed = avio_closep(&m_context->pb) >= 0;
+    if (!trailerWritten || !flushed || !closed || std::rename(m_pendingPath.c_str(), m_targetPath.c_str()) != 0)
+        return MediaError::WriteFailed;
+    m_pendingPath.clear();
+    return MediaError::None;
+}
+
+void Muxer::close()
+{
+    if (m_context) {
+        if (m_context->pb)
+            avio_closep(&m_context->pb);
+        avformat_free_context(m_context);
+        m_context = nullptr;
+    }
+    if (!m_pendingPath.empty())
+        ::unlink(m_pendingPath.c_str());
+    m_pendingPath.clear();
+    m_targetPath.clear();
+    m_headerWritten = false;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "MediaError.h"
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+#include <string>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVPacket;
+
+struct MuxerSettings {
+    std::string formatName;        // "dvd", "vcd", "svcd", "vob", "mpeg", "avi"
+    int packetSizeBytes = 0;       // 0: the muxer's own
+    int muxRateBitsPerSecond = 0;  // 0: the muxer works it out from the streams
+    int preloadMicroseconds = -1;  // -1: the muxer's own
+    int maxDelayMicroseconds = 700000;
+};
+
+// The mux stage: encoded packets of several streams into one file, interleaved by time.
+// The file is written under a pending name beside the target and renamed over the
+// target only once complete, so no half-written file ever carries the target's name.
+class Muxer {
+public:
+    Muxer() = default;
+    ~Muxer();
+    Muxer(const Muxer&) = delete;
+    Muxer& operator=(const Muxer&) = delete;
+
+    // Creates the pending file; WriteFailed when it cannot be created.
+    MediaError open(const MuxerSettings& settings, const std::string& targetPath);
+    // Whether encoders must keep their headers apart (AV_CODEC_FLAG_GLOBAL_HEADER).
+    bool wantsGlobalHeader() const;
+    // A stream shaped like the opened encoder; its index, or -1.
+    int addStream(const AVCodecContext& encoder);
+    // Writes the header once every stream was added.
+    MediaError begin();
+    // Writes one packet stamped in the encoder's timeBase.
+    MediaError process(AVPacket& packet, int streamIndex, AVRational timeBase);
+    // Completes the file and gives it the target's name.
+    MediaError finish();
+    // Removes the pending file unless finish() succeeded.
+    void close();
+
+    const std::string& pendingPath() const { return m_pendingPath; }
+
+private:
+    AVFormatContext* m_context = nullptr;
+    std::string m_targetPath;
+    std::string m_pendingPath;
+    bool m_headerWritten = false;
+};
