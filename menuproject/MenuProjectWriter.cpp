@@ -241,8 +241,3 @@ bool SaveMenuProject(const MenuProject* project, const std::string& path, const 
         AppendElement(*root, kTemplate);
     return SaveXmlDocument(document, path);
 }
-
-int XMLDeleteMenuTitle()
-{
-    return 1;
-}

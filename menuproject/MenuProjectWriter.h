@@ -30,6 +30,3 @@ bool WriteOperatedButton(TiXmlElement& element, const OperatedButton& button,
 
 // A page's backgroundmusic element, and its backgroundvideo while usevideoforbk is set.
 void AppendPageSound(TiXmlElement& pageElement, const MenuPage& page);
-
-// Export of the designer library and the authoring worker; does nothing.
-extern "C" int XMLDeleteMenuTitle();

@@ -159,6 +159,10 @@ TiXmlElement* AppendElement(TiXmlNode& parent, const char* name)
 TiXmlElement* AppendTextElement(TiXmlNode& parent, const char* name, std::string_view utf8Text)
 {
     TiXmlElement* element = AppendElement(parent, name);
+    // TinyXML drops a text made only of blanks when it reads it; writing it empty keeps
+    // the file what every reader sees.
+    if (utf8Text.find_first_not_of(" \t\n\r\v\f") == std::string_view::npos)
+        utf8Text = {};
     element->LinkEndChild(new TiXmlText(std::string(utf8Text)));
     return element;
 }

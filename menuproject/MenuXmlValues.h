@@ -37,7 +37,8 @@ double ReadRealAttribute(const TiXmlElement& element, const char* name);
 std::optional<float> ReadFloatAttribute(const TiXmlElement& element, const char* name);
 
 // Appends a child element; with text, the element gets a text node even when the text
-// is empty, so it prints as <name></name>.
+// is empty, so it prints as <name></name>. A text of blanks only is written empty, as
+// TinyXML reads it.
 TiXmlElement* AppendElement(TiXmlNode& parent, const char* name);
 TiXmlElement* AppendTextElement(TiXmlNode& parent, const char* name, std::string_view utf8Text);
 TiXmlElement* AppendTextElement(TiXmlNode& parent, const char* name, std::u16string_view text);

@@ -9,6 +9,7 @@
 #include "MenuText.h"
 #include "TemporaryFolder.h"
 #include "WideText.h"
+#include "XMLDeleteMenuTitle.h"
 
 #include <QImage>
 

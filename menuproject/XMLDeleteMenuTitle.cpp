@@ -1,0 +1,6 @@
+#include "XMLDeleteMenuTitle.h"
+
+int XMLDeleteMenuTitle()
+{
+    return 1;
+}
