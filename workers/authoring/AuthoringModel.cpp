@@ -1,0 +1,90 @@
+#include "AuthoringModel.h"
+
+#include "ButtonRecord.h"
+#include "ChapterPageRecord.h"
+#include "PageRenderBlock.h"
+#include "RenderJobList.h"
+#include "RenderProjectReader.h"
+#include "TitleJob.h"
+
+AuthoringModel::AuthoringModel()
+{
+    Reset();
+}
+
+void AuthoringModel::Reset()
+{
+    m_titles.clear();
+    m_chapterMenus.clear();
+    m_titleButtons.clear();
+    m_project.enable = 0;
+    m_project.currenteditmode = 0;
+    m_project.enableguide = 0;
+    m_project.enabletitle = 0;
+    m_project.titlePages.clear();
+    m_project.guide = std::make_unique<GuidePageRecord>();
+}
+
+bool AuthoringModel::ReadMenuProject(const std::string& path, const std::string& programFolder)
+{
+    Reset();
+    // A zero-filled selection leaves every page selected; no PAL stretch, the DVD project
+    // scales the rectangles itself; the render jobs are not used.
+    const PageRenderBlock everyPage{};
+    RenderJobList unusedJobs;
+    RenderProjectReader reader(everyPage, false, programFolder, unusedJobs);
+    if (reader.ReadRenderProject(m_project, path))
+        return true;
+    Reset();
+    return false;
+}
+
+void AuthoringModel::ReadTitleList(const std::string& jobFilePath)
+{
+    m_titles.clear();
+    const std::optional<std::vector<TitleJob>> jobs = ReadJobFile(jobFilePath);
+    if (!jobs)
+        return;
+    for (const TitleJob& job : *jobs) {
+        TitleRecord title;
+        title.number = static_cast<std::int32_t>(m_titles.size()) + 1;
+        title.output = job.outputPath;
+        if (job.isStillImage == 1)
+            title.source = job.images.empty() ? std::string() : job.images.front().sourcePath;
+        else if (job.isStillImage == 0)
+            title.source = job.sourcePath;
+        m_titles.push_back(std::move(title));
+    }
+}
+
+void AuthoringModel::CollectChapterMenus()
+{
+    m_chapterMenus.clear();
+    for (const auto& page : m_project.titlePages) {
+        for (const auto& button : page->buttons) {
+            for (const auto& chapterPage : button->chapterPages)
+                m_chapterMenus.push_back({static_cast<std::int32_t>(m_chapterMenus.size()) + 1, chapterPage->outputmedia});
+        }
+    }
+}
+
+void AuthoringModel::CollectTitleButtons()
+{
+    m_titleButtons.clear();
+    for (const auto& page : m_project.titlePages) {
+        for (const auto& button : page->buttons) {
+            TitleButtonRecord record;
+            record.number = static_cast<std::int32_t>(m_titleButtons.size()) + 1;
+            record.clip = button->outputmedia;
+            record.source = button->sourcemedia;
+            // Where several titles share the source, the last of them wins.
+            for (const TitleRecord& title : m_titles) {
+                if (!title.source.empty() && title.source == record.source) {
+                    record.titleNumber = title.number;
+                    record.titleOutput = title.output;
+                }
+            }
+            m_titleButtons.push_back(std::move(record));
+        }
+    }
+}

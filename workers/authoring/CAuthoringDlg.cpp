@@ -1,0 +1,135 @@
+#include "CAuthoringDlg.h"
+
+#include "BuildStatus.h"
+#include "BuildStatusMessage.h"
+#include "DvdBuilder.h"
+#include "DvdProjectWriter.h"
+#include "DvdProjectXml.h"
+#include "PlainMessage.h"
+#include "ProgramFolder.h"
+#include "SharedBlock.h"
+#include "TerminationRequest.h"
+#include "WholeFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// How often the worker looks whether its parent still holds the block.
+constexpr auto kBlockCheckInterval = std::chrono::milliseconds(50);
+
+// The main program reads the block while this process writes it.
+template <typename Field>
+void Store(Field& field, Field value)
+{
+    std::atomic_ref<Field>(field).store(value, std::memory_order_release);
+}
+
+bool IsNtsc(std::string standard)
+{
+    std::transform(standard.begin(), standard.end(), standard.begin(),
+                   [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
+    return standard == "ntsc";
+}
+
+} // namespace
+
+CAuthoringDlg::CAuthoringDlg(AuthoringCommandLine settings) : m_settings(std::move(settings)) {}
+
+CAuthoringDlg::~CAuthoringDlg() = default;
+
+int CAuthoringDlg::Run()
+{
+    m_block = SharedBlock::Open(m_settings.blockName);
+    m_view = m_block ? m_block->as<AuthoringBlock>() : nullptr;
+    if (!m_view)
+        return AuthoringExitNoBlock;
+    m_lastBlockCheck = std::chrono::steady_clock::now();
+
+    m_model.ReadMenuProject(m_settings.menuProjectPath, GetProgramFolder());
+    m_model.ReadTitleList(m_settings.jobFilePath);
+    m_model.CollectChapterMenus();
+    m_model.CollectTitleButtons();
+    return WriteProjectAndBuild();
+}
+
+int CAuthoringDlg::WriteProjectAndBuild()
+{
+    const std::string programFolder = GetProgramFolder();
+    const bool ntsc = IsNtsc(m_settings.standard);
+    const std::string project = DvdProjectWriter(m_model, ntsc, programFolder).Compose();
+    const std::string projectPath = programFolder + DvdProjectXml::kFileName;
+    errno = 0;
+    if (!WriteWholeFile(projectPath, project)) {
+        const int error = errno ? errno : EIO;
+        return ReportBuildResult(int(BuildStatus::SystemError), error, "Cannot write \"" + projectPath + "\".");
+    }
+
+    DvdBuilder builder;
+    builder.SetCallback(this);
+    builder.SetProjectFile(projectPath);
+    // Without a folder the DVD goes to the program's own temp folder.
+    builder.SetOutputFolder(m_settings.outputFolder.empty() ? programFolder + "temp/" : m_settings.outputFolder);
+    builder.SetVideoStandard(ntsc ? VideoStandard::Ntsc : VideoStandard::Pal);
+    builder.Build();
+    return ReportBuildResult(int(builder.Status()), builder.SystemError(), builder.ErrorDetail());
+}
+
+void CAuthoringDlg::ReportUnexpectedFailure()
+{
+    if (m_view)
+        ReportBuildResult(int(BuildStatus::SystemError), 0, "The build ended unexpectedly.");
+}
+
+int CAuthoringDlg::ReportBuildResult(std::int32_t status, int systemErrorCode, const std::string& detail)
+{
+    if (status == int(BuildStatus::Success)) {
+        Store<uint8_t>(m_view->succeeded, 1);
+        Store<uint8_t>(m_view->stopOrFailed, 0);
+        return AuthoringExitSucceeded;
+    }
+    Store<uint8_t>(m_view->succeeded, 0);
+    Store<uint8_t>(m_view->stopOrFailed, 1);
+    if (status == int(BuildStatus::SystemError) && systemErrorCode != 0) {
+        std::fputs(std::strerror(systemErrorCode), stdout);
+        std::fputs("\r\n", stdout);
+        std::fflush(stdout);
+    }
+    const std::string message = BuildStatusMessage(status) + (detail.empty() ? "" : "\n" + detail);
+    // A worker asked by signal to end must not wait for a click.
+    if (TerminationRequested())
+        std::fprintf(stderr, "%s\n", message.c_str());
+    else
+        ShowPlainMessage(message, "QvAuthoring");
+    return AuthoringExitFailed;
+}
+
+void CAuthoringDlg::OnProgress(std::int32_t percent)
+{
+    Store(m_view->progress, percent);
+}
+
+// A stop comes from the block's flag, from a parent that closed its block, or from a
+// termination signal.
+bool CAuthoringDlg::OnContinue()
+{
+    if (m_cancelled)
+        return false;
+    if (TerminationRequested()
+        || std::atomic_ref<uint8_t>(m_view->stopOrFailed).load(std::memory_order_acquire) == 1) {
+        m_cancelled = true;
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastBlockCheck >= kBlockCheckInterval) {
+        m_lastBlockCheck = now;
+        if (!SharedBlock::Open(m_settings.blockName))
+            m_cancelled = true;
+    }
+    return !m_cancelled;
+}

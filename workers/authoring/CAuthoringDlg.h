@@ -1,0 +1,53 @@
+#pragma once
+
+#include "AuthoringBlock.h"
+#include "AuthoringModel.h"
+#include "DvdBuildCallback.h"
+#include "WorkerCommandLines.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class SharedBlock;
+
+// How QvAuthoring ends; the main program follows the block, not these.
+enum AuthoringExitCode {
+    AuthoringExitSucceeded = 0,
+    AuthoringExitFailed = 1,
+    AuthoringExitBadCommandLine = 2,
+    AuthoringExitNoBlock = 3,
+};
+
+// The authoring worker's job: read the menu project and the job file, write the DVD
+// project "createdvd.xml" in the program folder, build the DVD-Video folder from it and
+// report the outcome in the authoring block. It has no window; a failure's text goes to
+// the plain message box.
+class CAuthoringDlg : private DvdBuildCallback {
+public:
+    explicit CAuthoringDlg(AuthoringCommandLine settings);
+    ~CAuthoringDlg() override;
+    CAuthoringDlg(const CAuthoringDlg&) = delete;
+    CAuthoringDlg& operator=(const CAuthoringDlg&) = delete;
+
+    // Opens the block before anything else, so every failure after it is reported there;
+    // returns the exit code.
+    int Run();
+    // For a failure that escaped the job.
+    void ReportUnexpectedFailure();
+
+private:
+    int WriteProjectAndBuild();
+    int ReportBuildResult(std::int32_t status, int systemErrorCode, const std::string& detail);
+
+    void OnProgress(std::int32_t percent) override;
+    bool OnContinue() override;
+
+    AuthoringCommandLine m_settings;
+    AuthoringModel m_model;
+    std::unique_ptr<SharedBlock> m_block;
+    AuthoringBlock* m_view = nullptr;
+    bool m_cancelled = false;
+    std::chrono::steady_clock::time_point m_lastBlockCheck;
+};

@@ -1,0 +1,376 @@
+#include "DvdBuilder.h"
+
+#include "ButtonArea.h"
+#include "DvdBuildCallback.h"
+#include "DvdLayout.h"
+#include "DvdProjectReader.h"
+#include "DvdauthorOutput.h"
+#include "MediaFacts.h"
+#include "ReadableFile.h"
+#include "SpumuxOutput.h"
+#include "SubpictureMask.h"
+#include "ToolProcess.h"
+#include "WholeFile.h"
+
+#include <QBuffer>
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Length of the file's longest video stream.
+std::optional<double> VideoLengthSeconds(const std::string& path)
+{
+    MediaFacts facts;
+    if (ReadMediaFacts(path, facts) != MediaError::None)
+        return std::nullopt;
+    std::optional<double> longest;
+    for (const StreamFacts& stream : facts.streams) {
+        if (stream.kind == StreamKind::Video && stream.lengthSeconds)
+            longest = std::max(longest.value_or(0), *stream.lengthSeconds);
+    }
+    return longest;
+}
+
+std::int64_t FileBytes(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+bool SavePng(const QImage& image, const std::string& path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG")
+        && WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
+    ~Descriptor()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+// Removes the work folder however the build ends.
+class WorkFolder {
+public:
+    explicit WorkFolder(fs::path path) : m_path(std::move(path)) {}
+    ~WorkFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    fs::path m_path;
+};
+
+std::string ExitText(const ProcessExit& exit)
+{
+    return exit.kind == ProcessExit::Kind::Signalled ? "was ended by signal " + std::to_string(exit.code)
+                                                     : "ended with code " + std::to_string(exit.code);
+}
+
+} // namespace
+
+// Percent of the build's work: bytes through spumux, and twice the bytes through
+// dvdauthor, which reads and then fixes every part of the disc. It only rises and
+// stays below 100 until the build has succeeded.
+class DvdBuilder::Progress {
+public:
+    Progress(DvdBuildCallback* callback, std::int64_t totalBytes) : m_callback(callback), m_totalBytes(totalBytes) {}
+
+    // Bytes done of the step in work.
+    void ReportStep(std::int64_t stepDoneBytes)
+    {
+        if (m_totalBytes > 0)
+            Publish(static_cast<std::int32_t>(std::clamp<std::int64_t>((m_stepsDoneBytes + stepDoneBytes) * 100 / m_totalBytes, 0, 99)));
+    }
+    void EndStep(std::int64_t stepBytes) { m_stepsDoneBytes += stepBytes; }
+    void Finish() { Publish(100); }
+
+private:
+    void Publish(std::int32_t percent)
+    {
+        if (percent <= m_percent)
+            return;
+        m_percent = percent;
+        if (m_callback)
+            m_callback->OnProgress(percent);
+    }
+
+    DvdBuildCallback* m_callback;
+    std::int64_t m_totalBytes;
+    std::int64_t m_stepsDoneBytes = 0;
+    std::int32_t m_percent = 0;
+};
+
+bool DvdBuilder::Fail(BuildStatus status, int systemError, std::string detail)
+{
+    m_status = status;
+    m_systemError = systemError;
+    m_errorDetail = std::move(detail);
+    return false;
+}
+
+bool DvdBuilder::Stopped()
+{
+    if (!m_callback || m_callback->OnContinue())
+        return false;
+    Fail(BuildStatus::Interrupted, 0, {});
+    return true;
+}
+
+// dvdauthor runs a file name that ends in '|' as a shell command, so such a name never
+// reaches it.
+bool DvdBuilder::CheckInput(const std::string& path)
+{
+    if (!path.empty() && path.back() == '|')
+        return Fail(BuildStatus::InvalidProject, 0, "The file name \"" + path + "\" ends in '|'.");
+    if (const int error = ReadableFileError(path))
+        return Fail(BuildStatus::SystemError, error, "Cannot read \"" + path + "\".");
+    return true;
+}
+
+bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask& mask, const std::string& workFolder,
+                                int menuNumber, Progress& progress)
+{
+    const FrameSize frame = FrameSizeOf(m_standard);
+    std::vector<ButtonArea> areas;
+    for (const DvdauthorPlan::Button& button : menu.buttons)
+        areas.push_back(button.area);
+    const ButtonStateImages images = PaintButtonStates(mask, *menu.source, areas, frame);
+
+    const std::string stem = (fs::path(workFolder) / ("menu" + std::to_string(menuNumber))).string();
+    const std::string selectionPath = stem + "-selection.png";
+    const std::string actionPath = stem + "-action.png";
+    const std::string displayPath = stem + "-display.png";
+    if (!SavePng(images.selection, selectionPath) || !SavePng(images.action, actionPath)
+        || (images.displayVisible && !SavePng(images.display, displayPath)))
+        return Fail(BuildStatus::SystemError, EIO, "Cannot write the button pictures in \"" + workFolder + "\".");
+
+    TiXmlDocument document;
+    TiXmlElement* root = document.LinkEndChild(new TiXmlElement("subpictures"))->ToElement();
+    root->SetAttribute("format", m_standard == VideoStandard::Ntsc ? "NTSC" : "PAL");
+    TiXmlElement* stream = root->LinkEndChild(new TiXmlElement("stream"))->ToElement();
+    TiXmlElement* picture = stream->LinkEndChild(new TiXmlElement("spu"))->ToElement();
+    picture->SetAttribute("start", "00:00:00.00");
+    // Menus need their subpicture shown whether or not the viewer turned subtitles on.
+    picture->SetAttribute("force", "yes");
+    if (images.displayVisible)
+        picture->SetAttribute("image", displayPath);
+    picture->SetAttribute("highlight", selectionPath);
+    picture->SetAttribute("select", actionPath);
+    for (const DvdauthorPlan::Button& button : menu.buttons) {
+        TiXmlElement* element = picture->LinkEndChild(new TiXmlElement("button"))->ToElement();
+        element->SetAttribute("name", button.name);
+        element->SetAttribute("x0", button.area.x0);
+        element->SetAttribute("y0", button.area.y0);
+        element->SetAttribute("x1", button.area.x1);
+        element->SetAttribute("y1", button.area.y1);
+    }
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    const std::string projectPath = stem + ".xml";
+    if (!WriteWholeFile(projectPath, printer.Str()))
+        return Fail(BuildStatus::SystemError, EIO, "Cannot write \"" + projectPath + "\".");
+
+    const std::string clipPath = stem + ".mpg";
+    const Descriptor input(open(menu.clipFile.c_str(), O_RDONLY | O_CLOEXEC));
+    if (input.get() < 0)
+        return Fail(BuildStatus::SystemError, errno, "Cannot read \"" + menu.clipFile + "\".");
+    const Descriptor output(open(clipPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (output.get() < 0)
+        return Fail(BuildStatus::SystemError, errno, "Cannot write \"" + clipPath + "\".");
+
+    const std::int64_t clipBytes = FileBytes(menu.clipFile);
+    SpumuxOutput told;
+    const ToolProcess::Result result = ToolProcess::Run(
+        kSpumuxExecutable, {"-m", "dvd", "-P", projectPath}, input.get(), output.get(),
+        [&](std::string_view line) {
+            told = ParseSpumuxLine(std::move(told), line);
+            progress.ReportStep(std::min(told.writtenBytes, clipBytes));
+        },
+        [this] { return !m_callback || m_callback->OnContinue(); });
+    progress.EndStep(clipBytes);
+
+    switch (result.end) {
+    case ToolProcess::End::Stopped:
+        return Fail(BuildStatus::Interrupted, 0, {});
+    case ToolProcess::End::NotStarted:
+        return Fail(BuildStatus::SystemError, 0, result.startError);
+    case ToolProcess::End::Exited:
+        break;
+    }
+    if (!told.firstError.empty())
+        return Fail(BuildStatus::SubpictureEncodingError, 0, "spumux: " + told.firstError);
+    if (!result.exit.succeeded())
+        return Fail(BuildStatus::SubpictureEncodingError, 0, "spumux " + ExitText(result.exit) + ".");
+    menu.clipFile = clipPath;
+    return true;
+}
+
+bool DvdBuilder::RunDvdauthor(const std::string& projectPath, std::int64_t inputBytes, Progress& progress)
+{
+    DvdauthorOutput told;
+    const ToolProcess::Result result = ToolProcess::Run(
+        kDvdauthorExecutable, {"-O", m_outputFolder, "-x", projectPath}, -1, -1,
+        [&](std::string_view line) {
+            told = ParseDvdauthorLine(std::move(told), line);
+            progress.ReportStep(static_cast<std::int64_t>(DvdauthorDoneShare(told, inputBytes) * 2.0 * double(inputBytes)));
+        },
+        [this] { return !m_callback || m_callback->OnContinue(); });
+
+    switch (result.end) {
+    case ToolProcess::End::Stopped:
+        return Fail(BuildStatus::Interrupted, 0, {});
+    case ToolProcess::End::NotStarted:
+        return Fail(BuildStatus::SystemError, 0, result.startError);
+    case ToolProcess::End::Exited:
+        break;
+    }
+    if (!told.firstError.empty()) {
+        int systemError = 0;
+        const BuildStatus status = DvdauthorFailureStatus(told.firstError, systemError);
+        return Fail(status, systemError, DescribeDvdauthorError(told.firstError));
+    }
+    if (!result.exit.succeeded())
+        return Fail(BuildStatus::DataStreamError, 0, "dvdauthor " + ExitText(result.exit) + ".");
+    if (ReadableFileError((fs::path(m_outputFolder) / "VIDEO_TS" / "VIDEO_TS.IFO").string()) != 0)
+        return Fail(BuildStatus::DataStreamError, 0, "dvdauthor made no video manager.");
+    return true;
+}
+
+bool DvdBuilder::Build()
+{
+    m_status = BuildStatus::Success;
+    m_systemError = 0;
+    m_errorDetail.clear();
+    if (Stopped())
+        return false;
+
+    DvdProjectReading reading = ReadDvdProject(m_projectFile);
+    if (reading.systemError)
+        return Fail(BuildStatus::SystemError, reading.systemError, "Cannot read \"" + m_projectFile + "\".");
+    if (!reading.project)
+        return Fail(BuildStatus::InvalidProject, 0, "The DVD project is invalid: " + reading.problem + ".");
+    const DvdProject& project = *reading.project;
+
+    std::string problem;
+    const std::optional<DvdLayout> layout = DvdLayout::Make(project, problem);
+    if (!layout)
+        return Fail(BuildStatus::InvalidProject, 0, "The DVD project is invalid: " + problem + ".");
+
+    // Chapters are checked against the video only where there is more than one.
+    std::map<std::int32_t, ChapterPoints> chapters;
+    for (const DvdLayout::TitleSet& titleSet : layout->titleSets()) {
+        for (const DvdTitle* title : titleSet.titles) {
+            std::optional<ChapterPoints> points = ChapterPoints::Make(title->chapters, std::nullopt);
+            if (!points)
+                return Fail(BuildStatus::InvalidProject, 0,
+                            "The chapters \"" + title->chapters + "\" of title " + std::to_string(title->id) + " are no times.");
+            if (points->startSeconds().size() > 1)
+                points = ChapterPoints::Make(title->chapters, VideoLengthSeconds(title->videoFile));
+            chapters.emplace(title->id, std::move(*points));
+        }
+    }
+
+    const FrameSize frame = FrameSizeOf(m_standard);
+    std::optional<DvdauthorPlan> plan = DvdauthorPlan::Make(*layout, chapters, project.firstPlayNavigate, frame, problem);
+    if (!plan)
+        return Fail(BuildStatus::InvalidProject, 0, "The DVD project is invalid: " + problem + ".");
+
+    std::vector<DvdauthorPlan::Menu*> menus;
+    for (DvdauthorPlan::Menu& menu : plan->managerMenus())
+        menus.push_back(&menu);
+    for (DvdauthorPlan::TitleSet& titleSet : plan->titleSets()) {
+        for (DvdauthorPlan::Menu& menu : titleSet.menus) {
+            if (menu.source)
+                menus.push_back(&menu);
+        }
+    }
+    std::int64_t spumuxBytes = 0;
+    std::int64_t dvdauthorBytes = 0;
+    for (const DvdauthorPlan::Menu* menu : menus) {
+        if (!CheckInput(menu->clipFile) || (!menu->buttons.empty() && !CheckInput(menu->source->mask.file)))
+            return false;
+        const std::int64_t bytes = FileBytes(menu->clipFile);
+        dvdauthorBytes += bytes;
+        if (!menu->buttons.empty())
+            spumuxBytes += bytes;
+    }
+    for (const DvdauthorPlan::TitleSet& titleSet : plan->titleSets()) {
+        for (const DvdauthorPlan::Title& title : titleSet.titles) {
+            if (!CheckInput(title.source->videoFile))
+                return false;
+            dvdauthorBytes += FileBytes(title.source->videoFile);
+        }
+    }
+
+    std::error_code error;
+    fs::create_directories(m_outputFolder, error);
+    if (error)
+        return Fail(BuildStatus::SystemError, error.value(), "Cannot create the folder \"" + m_outputFolder + "\".");
+    const fs::path workPath = fs::path(m_outputFolder) / kWorkFolderName;
+    fs::remove_all(workPath, error);
+    const WorkFolder work(workPath);
+    if (error || !fs::create_directory(workPath, error))
+        return Fail(BuildStatus::SystemError, error.value(), "Cannot create the folder \"" + workPath.string() + "\".");
+
+    Progress progress(m_callback, spumuxBytes + 2 * dvdauthorBytes);
+    std::vector<std::pair<const DvdMask*, SubpictureMask>> masks;
+    int menuNumber = 0;
+    for (DvdauthorPlan::Menu* menu : menus) {
+        ++menuNumber;
+        if (menu->buttons.empty())
+            continue;
+        const DvdMask& wanted = menu->source->mask;
+        auto loaded = std::find_if(masks.begin(), masks.end(), [&](const auto& entry) {
+            return entry.first->file == wanted.file && entry.first->roleColors == wanted.roleColors;
+        });
+        if (loaded == masks.end()) {
+            std::optional<SubpictureMask> mask = SubpictureMask::Load(wanted.file, wanted.roleColors, frame);
+            if (!mask)
+                return Fail(BuildStatus::SubpictureEncodingError, 0, "The mask \"" + wanted.file + "\" is no bitmap.");
+            masks.emplace_back(&wanted, std::move(*mask));
+            loaded = masks.end() - 1;
+        }
+        if (!AddSubpictures(*menu, loaded->second, workPath.string(), menuNumber, progress))
+            return false;
+    }
+
+    const std::string projectPath = work.file("dvdauthor.xml");
+    if (!WriteWholeFile(projectPath, plan->Xml(m_standard)))
+        return Fail(BuildStatus::SystemError, EIO, "Cannot write \"" + projectPath + "\".");
+    if (!RunDvdauthor(projectPath, dvdauthorBytes, progress))
+        return false;
+    progress.Finish();
+    return true;
+}

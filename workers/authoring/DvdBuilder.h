@@ -1,0 +1,55 @@
+#pragma once
+
+#include "BuildStatus.h"
+#include "DvdauthorPlan.h"
+#include "VideoStandard.h"
+
+#include <cstdint>
+#include <string>
+
+class DvdBuildCallback;
+class SubpictureMask;
+
+// Builds a DVD-Video folder from a DVD project ("createdvd.xml") and the MPEG files it
+// names: each menu clip gets its buttons' subpictures from spumux, then dvdauthor builds
+// the folder. An older DVD in the output folder is replaced, never appended to.
+class DvdBuilder {
+public:
+    static constexpr char kDvdauthorExecutable[] = "/usr/bin/dvdauthor";
+    static constexpr char kSpumuxExecutable[] = "/usr/bin/spumux";
+    // Intermediate files (menus with subpictures, their pictures, dvdauthor's project)
+    // live in this folder of the output folder while the build runs.
+    static constexpr char kWorkFolderName[] = ".QvAuthoringWork";
+
+    void SetCallback(DvdBuildCallback* callback) { m_callback = callback; }
+    void SetProjectFile(std::string path) { m_projectFile = std::move(path); }
+    void SetOutputFolder(std::string path) { m_outputFolder = std::move(path); }
+    void SetVideoStandard(VideoStandard standard) { m_standard = standard; }
+
+    // Runs the whole build; true on success. The outcome stays readable afterwards.
+    bool Build();
+
+    BuildStatus Status() const { return m_status; }
+    int SystemError() const { return m_systemError; }
+    // What went wrong, in the user's words; empty on success and when stopped.
+    const std::string& ErrorDetail() const { return m_errorDetail; }
+
+private:
+    class Progress;
+
+    bool Fail(BuildStatus status, int systemError, std::string detail);
+    bool Stopped();
+    bool CheckInput(const std::string& path);
+    bool AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask& mask, const std::string& workFolder,
+                        int menuNumber, Progress& progress);
+    bool RunDvdauthor(const std::string& projectPath, std::int64_t inputBytes, Progress& progress);
+
+    DvdBuildCallback* m_callback = nullptr;
+    std::string m_projectFile;
+    std::string m_outputFolder;
+    VideoStandard m_standard = VideoStandard::Ntsc;
+
+    BuildStatus m_status = BuildStatus::Success;
+    int m_systemError = 0;
+    std::string m_errorDetail;
+};

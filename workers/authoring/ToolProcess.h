@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Process.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One run of an external tool (spumux, dvdauthor): its standard error is read line by
+// line while the run is asked every 50 ms whether to go on. A stop ends the tool's
+// whole process group.
+class ToolProcess {
+public:
+    enum class End { Exited, Stopped, NotStarted };
+
+    struct Result {
+        End end = End::NotStarted;
+        ProcessExit exit;        // End::Exited
+        std::string startError;  // End::NotStarted
+    };
+
+    // A stopped tool gets this long to end after SIGTERM before it is killed.
+    static constexpr int kStopGraceMs = 1000;
+    static constexpr int kPollMs = 50;
+
+    // input and output: descriptors for the tool's standard input and output, -1 to
+    // inherit. onLine gets each line of standard error without its line end.
+    static Result Run(const std::string& executable, const std::vector<std::string>& arguments, int input,
+                      int output, const std::function<void(std::string_view line)>& onLine,
+                      const std::function<bool()>& shouldContinue);
+};
