@@ -72,6 +72,7 @@ void SubtitleOverlay::open(std::vector<SrtCue> cues, const SubtitleStyle& style,
     close();
     m_cues = std::move(cues);
     m_style = style;
+    m_font = SubtitleFont(style, frameHeight);
     m_frameWidth = frameWidth;
     m_frameHeight = frameHeight;
 }
@@ -87,7 +88,7 @@ void SubtitleOverlay::render(const std::vector<std::size_t>& shown)
         texts << m_cues[index].text;
     const QString text = texts.join(u'\n');
 
-    const QFont font = SubtitleFont(m_style, m_frameHeight);
+    const QFont& font = m_font;
     const int outline = std::max(1, QFontMetrics(font).height() / 12);
     const int textWidth = std::max(1, static_cast<int>(m_frameWidth * TextWidthShare) - 2 * outline);
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;

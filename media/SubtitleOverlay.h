@@ -4,6 +4,7 @@
 #include "MediaError.h"
 #include "SrtFile.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 
@@ -31,7 +32,8 @@ struct SubtitleStyle {
 // draws imageAt() over its own picture.
 class SubtitleOverlay {
 public:
-    // Frames are frameWidth x frameHeight. Needs a QGuiApplication (fonts).
+    // Frames are frameWidth x frameHeight. Needs a QGuiApplication, on whose thread the
+    // font is chosen; drawing may then happen on another thread.
     void open(std::vector<SrtCue> cues, const SubtitleStyle& style, int frameWidth, int frameHeight);
 
     // The picture of every cue shown at timeMs and its place on the frame; null when no
@@ -47,6 +49,7 @@ private:
 
     std::vector<SrtCue> m_cues;
     SubtitleStyle m_style;
+    QFont m_font;
     int m_frameWidth = 0;
     int m_frameHeight = 0;
     std::vector<std::size_t> m_renderedCues;

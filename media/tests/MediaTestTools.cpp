@@ -177,6 +177,9 @@ std::optional<ProbedFile> Ffprobe(const fs::path& path)
         const QJsonObject object = value.toObject();
         ProbedStream stream;
         stream.type = object.value("codec_type").toString().toStdString();
+        stream.codecName = object.value("codec_name").toString().toStdString();
+        stream.codecTag = object.value("codec_tag_string").toString().toStdString();
+        stream.displayAspectRatio = object.value("display_aspect_ratio").toString().toStdString();
         stream.attachedPicture = object.value("disposition").toObject().value("attached_pic").toInt() == 1;
         stream.width = object.value("width").toInt();
         stream.height = object.value("height").toInt();

@@ -44,6 +44,9 @@ void MakeHostileInputs(const std::filesystem::path& folder);
 
 struct ProbedStream {
     std::string type;          // "video", "audio", ...
+    std::string codecName;     // "mpeg2video", "ac3", ...
+    std::string codecTag;      // FourCC as ffprobe prints it ("XVID")
+    std::string displayAspectRatio;  // "16:9"; empty when not stated
     bool attachedPicture = false;
     int width = 0;
     int height = 0;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ConversionBlock.h"
+
+#include <string>
+
+// The worker's image of its conversion block and its one way into the block. Every
+// report re-opens the block by name, so a parent that closed it, set stopRequest, or a
+// failure published earlier, stops the worker at its next report.
+class ConversionBlockWriter {
+public:
+    explicit ConversionBlockWriter(std::string blockName);
+
+    // Progress so far: it never goes down, and stays below 100 until finish().
+    void setProgress(double percent);
+    // The worker's last word: finished, and failed as well when it failed. Percent reads
+    // 100 from then on, as the block promises once finished is set.
+    void finish(bool failed);
+
+    // Publishes the image when it changed since the last write. False, and nothing
+    // written, when the block is gone or holds stopRequest or failed: the caller stops.
+    bool WriteConversionBlock();
+
+    const ConversionBlock& image() const { return m_image; }
+
+private:
+    std::string m_blockName;
+    ConversionBlock m_image{};
+    bool m_written = false;
+    ConversionBlock m_lastWritten{};
+};

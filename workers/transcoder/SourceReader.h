@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Decoder.h"
+#include "Demuxer.h"
+#include "EncoderSetup.h"
+#include "StageItem.h"
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The part of the source a title uses: from startSeconds, for lengthSeconds when it is
+// cut at its end, else to the end of the source.
+struct SourceWindow {
+    double startSeconds = 0;
+    std::optional<double> lengthSeconds;
+};
+
+// The read stage of a conversion: demuxes the source and decodes its picture and its
+// sound (the first of each), stamping every frame from the window's start, so that time 0
+// is the first instant of the output. Frames before the window are passed over and
+// reading stops after it.
+class SourceReader {
+public:
+    using Push = std::function<bool(StageItem)>;
+
+    MediaError open(const std::string& path, const SourceWindow& window);
+
+    SourcePicture picture() const;
+    // Channels of the sound; 0 when the source has none the reader can decode.
+    int audioChannels() const;
+    // Length of the source in seconds; 0 when it does not say.
+    double durationSeconds() const;
+
+    // Reads to the end of the window, handing each frame to push and, last, one end item
+    // per stream. Stops early, without end items, when push refuses or stop is set.
+    // Damage that ends the file early ends the window there.
+    MediaError process(const Push& push, const std::atomic<bool>& stop);
+
+private:
+    bool takeVideo(const AVFrame& frame);
+    bool takeAudio(const AVFrame& frame);
+    bool pushFrame(StageItem::Stream stream, const AVFrame& frame, int64_t time, AVRational timeBase);
+    void restartFromTheBeginning();
+
+    Demuxer m_demuxer;
+    Decoder m_videoDecoder;
+    Decoder m_audioDecoder;
+    int m_videoIndex = -1;
+    int m_audioIndex = -1;
+    AVRational m_videoTimeBase{1, 1};
+    AVRational m_audioTimeBase{1, 1};
+    int64_t m_videoOrigin = 0;        // the window's start in the video stream's time base
+    int64_t m_audioOrigin = 0;
+    std::optional<int64_t> m_videoLength;
+    std::optional<int64_t> m_audioLength;
+    int64_t m_videoStep = 1;          // one frame in the video time base
+    double m_startSeconds = 0;
+
+    // A seek may land past the window's start in a file without an index: the first
+    // picture tells, and the sound waits until it has.
+    bool m_seekUnchecked = false;
+    bool m_restart = false;
+    std::vector<FramePtr> m_heldAudio;
+
+    Push m_push;
+    bool m_refused = false;           // push refused: the conversion is ending
+    MediaError m_error = MediaError::None;
+    bool m_videoDone = false;
+    bool m_audioDone = false;
+    int64_t m_lastVideoTime = AV_NOPTS_VALUE;
+    int64_t m_videoEnd = 0;           // end of the last picture handed on, stamped from 0
+    int64_t m_nextAudioTime = AV_NOPTS_VALUE;
+    int64_t m_audioEnd = 0;
+};

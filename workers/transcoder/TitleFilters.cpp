@@ -1,0 +1,104 @@
+#include "TitleFilters.h"
+
+#include "Encoder.h"
+#include "SubtitleOverlay.h"
+
+#include <cmath>
+
+TitleFilters::TitleFilters(const TargetSettings& target, const SourcePicture& source, const OutputPicture& picture,
+                           const Encoder* audioEncoder, std::optional<double> endSeconds, SubtitleOverlay* subtitles,
+                           double startSeconds)
+    : m_target(target), m_source(source), m_picture(picture), m_audioEncoder(audioEncoder), m_endSeconds(endSeconds),
+      m_subtitles(subtitles), m_startSeconds(startSeconds)
+{
+}
+
+FilterGraph::FrameHandler TitleFilters::handOn(StageItem::Stream stream, const FilterGraph& graph, const Push& push)
+{
+    return [this, stream, &graph, &push](AVFrame& frame) {
+        const AVRational timeBase = graph.outputTimeBase();
+        if (stream == StageItem::Stream::Video && m_subtitles) {
+            const double sourceSeconds = frame.pts * av_q2d(timeBase) + m_startSeconds;
+            m_handOnError = m_subtitles->process(frame, std::llround(sourceSeconds * 1000));
+            if (m_handOnError != MediaError::None)
+                return false;
+        }
+        FramePtr taken(av_frame_alloc());
+        if (!taken) {
+            m_handOnError = MediaError::OutOfMemory;
+            return false;
+        }
+        av_frame_move_ref(taken.get(), &frame);
+        const int samples = taken->nb_samples;
+        if (!push({stream, std::move(taken), timeBase, 0})) {
+            m_refused = true;
+            return false;
+        }
+        if (stream == StageItem::Stream::Video)
+            ++m_videoFramesOut;
+        else
+            m_audioSamplesOut += samples;
+        return true;
+    };
+}
+
+MediaError TitleFilters::process(StageItem& item, const Push& push)
+{
+    if (m_refused)
+        return MediaError::None;
+    const MediaError error = item.stream == StageItem::Stream::Video ? processVideo(item, push) : processAudio(item, push);
+    return m_handOnError != MediaError::None ? m_handOnError : error;
+}
+
+MediaError TitleFilters::processVideo(StageItem& item, const Push& push)
+{
+    const FilterGraph::FrameHandler handler = handOn(StageItem::Stream::Video, m_video, push);
+    if (!item.frame)
+        return m_videoOpen ? m_video.finish(item.endTime, handler) : MediaError::None;
+    const AVFrame& frame = *item.frame;
+    if (!m_video.accepts(frame)) {
+        if (m_videoOpen)
+            if (const MediaError error = m_video.finish(frame.pts, handler); error != MediaError::None || m_refused)
+                return error;
+        const SourcePicture shape{frame.width, frame.height,
+                                  frame.sample_aspect_ratio.num > 0 ? frame.sample_aspect_ratio : m_source.pixelAspect,
+                                  m_source.frameRate};
+        OutputPicture picture = m_picture;
+        // A picture of another size than planned goes into the output picture already chosen.
+        if (shape.width != m_source.width || shape.height != m_source.height) {
+            TargetSettings fitted = m_target;
+            fitted.resize = true;
+            fitted.frameSize = {m_picture.width, m_picture.height};
+            fitted.pixelAspect = m_picture.pixelAspect;
+            picture = PlanOutputPicture(fitted, shape);
+        }
+        const double startSeconds = m_videoFramesOut * av_q2d(av_inv_q(m_target.frameRate));
+        if (const MediaError error = m_video.open(frame, item.timeBase, VideoFilterDescription(m_target, shape, picture, startSeconds));
+            error != MediaError::None)
+            return error;
+        m_videoOpen = true;
+    }
+    return m_video.process(frame, handler);
+}
+
+MediaError TitleFilters::processAudio(StageItem& item, const Push& push)
+{
+    if (!m_audioEncoder)
+        return MediaError::None;
+    const FilterGraph::FrameHandler handler = handOn(StageItem::Stream::Audio, m_audio, push);
+    if (!item.frame)
+        return m_audioOpen ? m_audio.finish(item.endTime, handler) : MediaError::None;
+    const AVFrame& frame = *item.frame;
+    if (!m_audio.accepts(frame)) {
+        if (m_audioOpen)
+            if (const MediaError error = m_audio.finish(frame.pts, handler); error != MediaError::None || m_refused)
+                return error;
+        const double startSeconds = double(m_audioSamplesOut) / m_target.sampleRateHz;
+        const std::string description = AudioFilterDescription(m_target, *m_audioEncoder, m_endSeconds, startSeconds);
+        if (const MediaError error = m_audio.open(frame, item.timeBase, description, m_audioEncoder->frameSamples());
+            error != MediaError::None)
+            return error;
+        m_audioOpen = true;
+    }
+    return m_audio.process(frame, handler);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "EncoderSetup.h"
+#include "FilterGraph.h"
+#include "StageItem.h"
+#include "TargetSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class Encoder;
+class SubtitleOverlay;
+
+// The filter stage of a conversion: the reader's pictures through the picture chain,
+// with the subtitles drawn on them, and its sound through the sound chain, ready for the
+// encoders. A stream that changes shape midway gets a new chain that goes on where the
+// last one ended, into the same output picture.
+class TitleFilters {
+public:
+    using Push = std::function<bool(StageItem)>;
+
+    // audioEncoder null: the output has no sound. endSeconds: where a cut title ends.
+    // subtitles, when not null, take times of the source: output time plus startSeconds.
+    TitleFilters(const TargetSettings& target, const SourcePicture& source, const OutputPicture& picture,
+                 const Encoder* audioEncoder, std::optional<double> endSeconds, SubtitleOverlay* subtitles,
+                 double startSeconds);
+
+    // Filters one item of the reader; an end item drains its stream's chain.
+    MediaError process(StageItem& item, const Push& push);
+
+private:
+    MediaError processVideo(StageItem& item, const Push& push);
+    MediaError processAudio(StageItem& item, const Push& push);
+    FilterGraph::FrameHandler handOn(StageItem::Stream stream, const FilterGraph& graph, const Push& push);
+
+    const TargetSettings& m_target;
+    SourcePicture m_source;
+    OutputPicture m_picture;
+    const Encoder* m_audioEncoder;
+    std::optional<double> m_endSeconds;
+    SubtitleOverlay* m_subtitles;
+    double m_startSeconds;
+
+    FilterGraph m_video;
+    FilterGraph m_audio;
+    bool m_videoOpen = false;
+    bool m_audioOpen = false;
+    bool m_refused = false;  // the next stage took no more: the conversion is ending
+    int64_t m_videoFramesOut = 0;
+    int64_t m_audioSamplesOut = 0;
+    MediaError m_handOnError = MediaError::None;
+};

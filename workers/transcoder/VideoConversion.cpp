@@ -1,0 +1,150 @@
+#include "VideoConversion.h"
+
+#include "SrtFile.h"
+#include "TargetWriter.h"
+#include "TitleFilters.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A stop must end the worker within a second; the block is looked at this often.
+constexpr auto ReportInterval = std::chrono::milliseconds(100);
+
+} // namespace
+
+void VideoConversion::halt(MediaError error)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_error == MediaError::None)
+            m_error = error;
+    }
+    m_stop = true;
+    m_decoded.cancel();
+    m_filtered.cancel();
+}
+
+void VideoConversion::guarded(const std::function<void()>& stage)
+{
+    try {
+        stage();
+    } catch (...) {
+        halt(MediaError::OutOfMemory);
+    }
+}
+
+void VideoConversion::readStage(SourceReader& reader)
+{
+    guarded([&] {
+        const MediaError error = reader.process([this](StageItem item) { return m_decoded.push(std::move(item)); }, m_stop);
+        if (error != MediaError::None)
+            halt(error);
+        m_decoded.close();
+    });
+}
+
+void VideoConversion::filterStage(TitleFilters& filters)
+{
+    guarded([&] {
+        const TitleFilters::Push push = [this](StageItem item) { return m_filtered.push(std::move(item)); };
+        StageItem item;
+        while (m_decoded.pop(item))
+            if (const MediaError error = filters.process(item, push); error != MediaError::None) {
+                halt(error);
+                return;
+            }
+        m_filtered.close();
+    });
+}
+
+void VideoConversion::encodeStage(TargetWriter& writer)
+{
+    guarded([&] {
+        bool anyPicture = false;
+        StageItem item;
+        while (m_filtered.pop(item)) {
+            if (!item.frame)
+                continue;
+            MediaError error = MediaError::None;
+            if (item.stream == StageItem::Stream::Video) {
+                const double endSeconds = (item.frame->pts + 1) * av_q2d(item.timeBase);
+                error = writer.writeVideo(*item.frame, item.timeBase);
+                m_outputSeconds = endSeconds;
+                anyPicture = true;
+            } else {
+                error = writer.writeAudio(*item.frame, item.timeBase);
+            }
+            if (error != MediaError::None) {
+                halt(error);
+                return;
+            }
+        }
+        if (m_stop)
+            return;
+        // Nothing of the source reached the encoder: a window past its end, or a picture
+        // no frame of which could be decoded.
+        const MediaError error = anyPicture ? writer.finish() : MediaError::NoStream;
+        if (error != MediaError::None)
+            halt(error);
+    });
+    std::lock_guard lock(m_mutex);
+    m_ended = true;
+    m_endChanged.notify_all();
+}
+
+bool VideoConversion::waitForTheEnd(const ProgressReport& keepGoing, double expectedSeconds)
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_endChanged.wait_for(lock, ReportInterval, [this] { return m_ended; })) {
+        lock.unlock();
+        const double percent = expectedSeconds > 0 ? m_outputSeconds / expectedSeconds * 100 : 0;
+        const bool goOn = keepGoing(percent);
+        lock.lock();
+        if (!goOn)
+            return false;
+    }
+    return true;
+}
+
+ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitleOrders& orders,
+                                   const ProgressReport& keepGoing)
+{
+    SourceReader reader;
+    if (reader.open(orders.sourcePath, orders.window) != MediaError::None)
+        return ConversionEnd::Failed;
+    const SourcePicture source = reader.picture();
+    const OutputPicture picture = PlanOutputPicture(target, source);
+    const int channels = reader.audioChannels() > 0 ? OutputChannels(target, reader.audioChannels()) : 0;
+    TargetWriter writer;
+    if (writer.open(target, picture, channels, orders.outputPath) != MediaError::None)
+        return ConversionEnd::Failed;
+
+    SubtitleOverlay overlay;
+    SrtFile subtitles;
+    const bool withSubtitles = !orders.srtPath.empty() && subtitles.load(orders.srtPath) && !subtitles.cues().empty();
+    if (withSubtitles)
+        overlay.open(subtitles.cues(), orders.subtitleStyle, picture.width, picture.height);
+    TitleFilters filters(target, source, picture, writer.hasAudio() ? &writer.audioEncoder() : nullptr,
+                         orders.window.lengthSeconds, withSubtitles ? &overlay : nullptr, orders.window.startSeconds);
+    const double expectedSeconds = orders.window.lengthSeconds.value_or(reader.durationSeconds() - orders.window.startSeconds);
+
+    std::thread readThread([&] { readStage(reader); });
+    std::thread filterThread([&] { filterStage(filters); });
+    std::thread encodeThread([&] { encodeStage(writer); });
+    const bool wanted = waitForTheEnd(keepGoing, expectedSeconds);
+    if (!wanted)
+        halt(MediaError::None);
+    readThread.join();
+    filterThread.join();
+    encodeThread.join();
+
+    if (!wanted)
+        return ConversionEnd::Stopped;
+    if (m_error != MediaError::None) {
+        writer.close();
+        return ConversionEnd::Failed;
+    }
+    return ConversionEnd::Done;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "BoundedQueue.h"
+#include "SourceReader.h"
+#include "StageItem.h"
+#include "SubtitleOverlay.h"
+#include "TargetSettings.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+class TargetWriter;
+class TitleFilters;
+
+// What a video title asks of its conversion.
+struct VideoTitleOrders {
+    std::string sourcePath;
+    std::string outputPath;
+    SourceWindow window;
+    std::string srtPath;  // empty: no subtitles
+    SubtitleStyle subtitleStyle;
+};
+
+enum class ConversionEnd { Done, Stopped, Failed };
+
+// One video title into its target file: the read, filter and encode stages each on a
+// thread of their own over bounded queues, while the calling thread reports. The file
+// carries the target's name only once it is complete; a failed or stopped conversion
+// leaves none.
+class VideoConversion {
+public:
+    // keepGoing gets the progress in percent about ten times a second on the calling
+    // thread; false stops the conversion.
+    using ProgressReport = std::function<bool(double percent)>;
+
+    ConversionEnd run(const TargetSettings& target, const VideoTitleOrders& orders, const ProgressReport& keepGoing);
+
+private:
+    void readStage(SourceReader& reader);
+    void filterStage(TitleFilters& filters);
+    void encodeStage(TargetWriter& writer);
+    // Runs one stage's body; anything it throws fails the conversion.
+    void guarded(const std::function<void()>& stage);
+    // Ends every stage at once; error None for a stop.
+    void halt(MediaError error);
+    bool waitForTheEnd(const ProgressReport& keepGoing, double expectedSeconds);
+
+    // About half a second of pictures with their sound between two stages.
+    BoundedQueue<StageItem> m_decoded{6};
+    BoundedQueue<StageItem> m_filtered{6};
+    std::atomic<bool> m_stop{false};
+    std::atomic<double> m_outputSeconds{0};
+    std::mutex m_mutex;
+    std::condition_variable m_endChanged;
+    bool m_ended = false;
+    MediaError m_error = MediaError::None;
+};

@@ -1,0 +1,29 @@
+// QvTranscoder: converts one title into its target file and reports through the
+// conversion block named by its command line, the title id.
+#include "ConversionBlockWriter.h"
+#include "MediaLibraryLog.h"
+#include "ProgramFolder.h"
+#include "TranscoderMain.h"
+
+#include <QGuiApplication>
+
+#include <clocale>
+#include <string>
+
+int main(int argc, char* argv[])
+{
+    const std::string commandLine = argc > 1 ? argv[1] : "";
+    try {
+        // A hidden worker: the subtitle fonts need no display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication application(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        SilenceMediaLibraryLog();
+        return TranscoderMain(commandLine, GetProgramFolder());
+    } catch (...) {
+        ConversionBlockWriter block(commandLine);
+        block.finish(true);
+        block.WriteConversionBlock();
+        return 0;
+    }
+}

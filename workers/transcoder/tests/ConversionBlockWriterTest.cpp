@@ -1,0 +1,76 @@
+#include "ConversionBlock.h"
+#include "ConversionBlockWriter.h"
+#include "SharedBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+std::string UniqueBlockName(const char* suffix)
+{
+    return "transcoder-writer-" + std::to_string(getpid()) + "-" + suffix;
+}
+
+TEST(ConversionBlockWriterTest, ProgressRisesAndReaches100OnlyWithFinished)
+{
+    const std::string name = UniqueBlockName("progress");
+    auto block = SharedBlock::Create(name, sizeof(ConversionBlock));
+    ASSERT_TRUE(block);
+    ConversionBlock& shared = *block->as<ConversionBlock>();
+    ConversionBlockWriter writer(name);
+
+    writer.setProgress(40);
+    ASSERT_TRUE(writer.WriteConversionBlock());
+    EXPECT_EQ(shared.percent, 40);
+    writer.setProgress(30);
+    writer.setProgress(250);
+    ASSERT_TRUE(writer.WriteConversionBlock());
+    EXPECT_LT(shared.percent, 100);
+    EXPECT_GT(shared.percent, 99);
+    EXPECT_EQ(shared.finished, 0);
+
+    // Unchanged progress is not written again: the parent's own mark stays.
+    shared.percent = 12;
+    ASSERT_TRUE(writer.WriteConversionBlock());
+    EXPECT_EQ(shared.percent, 12);
+
+    writer.finish(false);
+    ASSERT_TRUE(writer.WriteConversionBlock());
+    EXPECT_EQ(shared.percent, 100);
+    EXPECT_EQ(shared.finished, 1);
+    EXPECT_EQ(shared.failed, 0);
+}
+
+TEST(ConversionBlockWriterTest, StopFailureAndAClosedBlockRefuseEveryWrite)
+{
+    const std::string name = UniqueBlockName("refusals");
+    auto block = SharedBlock::Create(name, sizeof(ConversionBlock));
+    ASSERT_TRUE(block);
+    ConversionBlock& shared = *block->as<ConversionBlock>();
+
+    ConversionBlockWriter stopped(name);
+    shared.stopRequest = 1;
+    stopped.setProgress(10);
+    EXPECT_FALSE(stopped.WriteConversionBlock());
+    EXPECT_EQ(shared.percent, 0);
+    shared.stopRequest = 0;
+
+    ConversionBlockWriter failing(name);
+    failing.finish(true);
+    ASSERT_TRUE(failing.WriteConversionBlock());
+    EXPECT_EQ(shared.finished, 1);
+    EXPECT_EQ(shared.failed, 1);
+    // Once failed was published, nothing reaches the block any more.
+    ConversionBlockWriter late(name);
+    late.setProgress(5);
+    EXPECT_FALSE(late.WriteConversionBlock());
+
+    block.reset();
+    ConversionBlockWriter orphan(name);
+    orphan.finish(false);
+    EXPECT_FALSE(orphan.WriteConversionBlock());
+}
+
+} // namespace

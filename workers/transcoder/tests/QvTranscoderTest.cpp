@@ -1,0 +1,499 @@
+#include "EncodingRecord.h"
+#include "MediaTestTools.h"
+#include "PrivateProgramFolder.h"
+#include "Process.h"
+#include "SettingsRecordFiles.h"
+#include "TemporaryFolder.h"
+#include "TranscoderRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <regex>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char Ffmpeg[] = "/usr/bin/ffmpeg";
+const char FfprobePath[] = "/usr/bin/ffprobe";
+
+// Sources as users bring them, made at test time.
+enum class Input {
+    WideMp4,          // H.264 1280 x 720 16:9 with stereo AAC
+    ProgramStream,    // MPEG-2 video with mono MPEG audio
+    WindowsMedia,     // WMV with stereo WMA
+    SurroundMatroska, // H.264 at 23.976 with 5.1 AC-3
+    Silent,           // H.264 without sound
+    OddSize,          // 853 x 479 H.264 4:4:4 with stereo AAC
+};
+
+void MakeInput(Input input, const fs::path& path, int seconds)
+{
+    const std::string length = std::to_string(seconds);
+    const auto picture = [&](const std::string& size, const std::string& rate) {
+        return std::vector<std::string>{"-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=" + rate + ":duration=" + length};
+    };
+    const std::vector<std::string> tone = {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + length};
+    std::vector<std::string> arguments = {"-v", "error", "-y"};
+    const auto add = [&](const std::vector<std::string>& more) { arguments.insert(arguments.end(), more.begin(), more.end()); };
+    switch (input) {
+    case Input::WideMp4:
+        add(picture("1280x720", "25")), add(tone);
+        add({"-ac", "2", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"});
+        break;
+    case Input::ProgramStream:
+        add(picture("352x288", "25")), add(tone);
+        add({"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"});
+        break;
+    case Input::WindowsMedia:
+        add(picture("320x240", "30")), add(tone);
+        add({"-ac", "2", "-c:v", "wmv2", "-c:a", "wmav2", "-b:a", "64k"});
+        break;
+    case Input::SurroundMatroska:
+        add(picture("320x240", "24000/1001"));
+        add({"-f", "lavfi", "-i",
+             "aevalsrc=0.1*sin(440*2*PI*t)|0.1*sin(550*2*PI*t)|0.1*sin(660*2*PI*t)|0.1*sin(110*2*PI*t)"
+             "|0.1*sin(770*2*PI*t)|0.1*sin(880*2*PI*t):channel_layout=5.1:sample_rate=48000:duration=" + length});
+        add({"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "ac3"});
+        break;
+    case Input::Silent:
+        add(picture("320x240", "30"));
+        add({"-c:v", "libx264", "-preset", "ultrafast"});
+        break;
+    case Input::OddSize:
+        add(picture("853x479", "25")), add(tone);
+        add({"-ac", "2", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p", "-c:a", "aac"});
+        break;
+    }
+    arguments.push_back(path.string());
+    ASSERT_TRUE(RunTool(Ffmpeg, arguments)) << "ffmpeg could not make " << path;
+}
+
+const char* FileNameOf(Input input)
+{
+    switch (input) {
+    case Input::WideMp4: return "wide.mp4";
+    case Input::ProgramStream: return "program.mpg";
+    case Input::WindowsMedia: return "windows.wmv";
+    case Input::SurroundMatroska: return "surround.mkv";
+    case Input::Silent: return "silent.mp4";
+    case Input::OddSize: return "odd size.mp4";
+    }
+    return "";
+}
+
+// Runs a tool with its standard output and error into one text.
+bool RunCapturingAll(const std::string& executable, const std::vector<std::string>& arguments, std::string& output)
+{
+    TemporaryFolder folder;
+    const fs::path outputPath = folder / "output";
+    const int descriptor = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    ChildProcess process;
+    const bool started = process.start(executable, arguments, {.input = -1, .output = descriptor, .error = descriptor});
+    close(descriptor);
+    if (!started || !process.wait(120000))
+        return false;
+    output = ReadBytes(outputPath);
+    return process.exitStatus() && process.exitStatus()->succeeded();
+}
+
+double AspectOf(const std::string& ratio)
+{
+    const auto colon = ratio.find(':');
+    if (colon == std::string::npos)
+        return 0;
+    const double denominator = std::stod(ratio.substr(colon + 1));
+    return denominator > 0 ? std::stod(ratio.substr(0, colon)) / denominator : 0;
+}
+
+int CountPackets(const fs::path& path, const char* stream)
+{
+    std::string output;
+    if (!RunTool(FfprobePath, {"-v", "error", "-select_streams", stream, "-count_packets", "-show_entries",
+                           "stream=nb_read_packets", "-of", "csv=p=0", path.string()}, &output))
+        return -1;
+    return std::atoi(output.c_str());
+}
+
+// The lengths lsdvd reads from a DVD-Video folder that dvdauthor made of the title, or
+// nothing when dvdauthor warned or failed.
+std::optional<double> AuthoredTitleSeconds(const fs::path& title, bool ntsc, const fs::path& folder)
+{
+    setenv("VIDEO_FORMAT", ntsc ? "NTSC" : "PAL", 1);
+    std::string output;
+    const bool titleMade = RunCapturingAll("/usr/bin/dvdauthor", {"-o", folder.string(), "-t", title.string()}, output);
+    EXPECT_TRUE(titleMade) << output;
+    EXPECT_EQ(output.find("WARN"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ERR"), std::string::npos) << output;
+    std::string tableOutput;
+    const bool tableMade = RunCapturingAll("/usr/bin/dvdauthor", {"-o", folder.string(), "-T"}, tableOutput);
+    EXPECT_TRUE(tableMade) << tableOutput;
+    if (!titleMade || !tableMade || output.find("WARN") != std::string::npos)
+        return std::nullopt;
+    std::string listing;
+    RunCapturingAll("/usr/bin/lsdvd", {folder.string()}, listing);
+    std::smatch length;
+    if (!std::regex_search(listing, length, std::regex(R"(Title: 01, Length: (\d+):(\d+):(\d+\.\d+))")))
+        return std::nullopt;
+    return std::stoi(length[1]) * 3600 + std::stoi(length[2]) * 60 + std::stod(length[3]);
+}
+
+bool NeverDownAndFullOnlyWhenFinished(const WorkerWatch& watch)
+{
+    double previous = 0;
+    for (const ConversionBlock& state : watch.changes) {
+        if (state.percent < previous || (state.percent >= 100) != (state.finished == 1))
+            return false;
+        previous = state.percent;
+    }
+    return true;
+}
+
+class QvTranscoderTest : public ::testing::Test {
+protected:
+    std::string programFolder() const { return m_programFolder.folder(); }
+
+    void writeRecord(const EncodingRecord& record)
+    {
+        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(programFolder()), record));
+    }
+
+    // A video title over the whole of a source of the given length.
+    TitleOrders wholeTitle(const fs::path& source, const fs::path& output, int seconds) const
+    {
+        TitleOrders title;
+        title.id = UniqueTitleId();
+        title.sourcePath = source.string();
+        title.outputPath = output.string();
+        title.endTime = title.duration = seconds;
+        title.needConvert = 1;
+        return title;
+    }
+
+    WorkerWatch convert(const TitleOrders& title, const std::function<void(const ConversionBlock&, TranscoderRun&)>& onChange = {})
+    {
+        WriteJobFile(programFolder(), {title});
+        TranscoderRun run(programFolder(), title.id);
+        run.onChange = onChange;
+        return run.run();
+    }
+
+    PrivateProgramFolder m_programFolder;
+    TemporaryFolder m_files;
+};
+
+struct TargetRow {
+    const char* name;
+    int32_t videoType;
+    int32_t tvSystem;
+    Input input;
+    std::function<void(EncodingRecord&)> settings;
+    const char* videoCodec;
+    int width, height;
+    double frameRate;
+    double displayAspect;
+    const char* audioCodec;  // null: no sound
+    int sampleRate, channels;
+    const char* codecTag;    // null: not looked at
+};
+
+void PrintTo(const TargetRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const auto Wide = [](EncodingRecord& record) { record.aspect = DisplayAspect::Ratio16x9; };
+const auto Keep = [](EncodingRecord&) {};
+constexpr double Ntsc = 30000.0 / 1001;
+
+const TargetRow TargetRows[] = {
+    {"Mpeg1PalFromWideMp4", VideoType::Mpeg1File, TvSystem::Pal, Input::WideMp4, Keep,
+     "mpeg1video", 352, 288, 25, 4.0 / 3, "mp2", 48000, 2, nullptr},
+    {"Mpeg1NtscFromProgramStream", VideoType::Mpeg1File, TvSystem::Ntsc, Input::ProgramStream, Keep,
+     "mpeg1video", 352, 240, Ntsc, 4.0 / 3, "mp2", 48000, 1, nullptr},
+    {"VcdPalFromWindowsMedia", VideoType::VcdFile, TvSystem::Pal, Input::WindowsMedia, Keep,
+     "mpeg1video", 352, 288, 25, 4.0 / 3, "mp2", 44100, 2, nullptr},
+    {"VcdNtscFromSurround", VideoType::VcdFile, TvSystem::Ntsc, Input::SurroundMatroska, Wide,
+     "mpeg1video", 352, 240, Ntsc, 4.0 / 3, "mp2", 44100, 2, nullptr},
+    {"Mpeg2PalWithoutSound", VideoType::Mpeg2File, TvSystem::Pal, Input::Silent, Keep,
+     "mpeg2video", 720, 576, 25, 4.0 / 3, nullptr, 0, 0, nullptr},
+    {"Mpeg2NtscFromOddSize", VideoType::Mpeg2File, TvSystem::Ntsc, Input::OddSize, Wide,
+     "mpeg2video", 720, 480, Ntsc, 16.0 / 9, "ac3", 48000, 2, nullptr},
+    {"SvcdPalFromSurround", VideoType::SvcdFile, TvSystem::Pal, Input::SurroundMatroska, Keep,
+     "mpeg2video", 480, 576, 25, 4.0 / 3, "mp2", 44100, 2, nullptr},
+    {"SvcdNtscFromWideMp4", VideoType::SvcdFile, TvSystem::Ntsc, Input::WideMp4, Wide,
+     "mpeg2video", 480, 480, Ntsc, 16.0 / 9, "mp2", 44100, 2, nullptr},
+    {"DvdPalFromSurround", VideoType::DvdVideo, TvSystem::Pal, Input::SurroundMatroska, Keep,
+     "mpeg2video", 720, 576, 25, 4.0 / 3, "ac3", 48000, 6, nullptr},
+    {"DvdNtscFromWideMp4", VideoType::DvdVideo, TvSystem::Ntsc, Input::WideMp4, Wide,
+     "mpeg2video", 720, 480, Ntsc, 16.0 / 9, "ac3", 48000, 2, nullptr},
+    {"DvdNtscWithoutSoundInterlaced", VideoType::DvdVideo, TvSystem::Ntsc, Input::Silent,
+     [](EncodingRecord& record) { record.displayScan = 1; },
+     "mpeg2video", 720, 480, Ntsc, 4.0 / 3, nullptr, 0, 0, nullptr},
+    {"DvdPalHalfSizeMpegAudioFromOddSize", VideoType::DvdVideo, TvSystem::Pal, Input::OddSize,
+     [](EncodingRecord& record) {
+         record.width = 352, record.height = 288;
+         record.audioEncoder = AudioEncoder::MpegAudio;
+     },
+     "mpeg2video", 352, 288, 25, 4.0 / 3, "mp2", 48000, 2, nullptr},
+    {"DvdNtscFromProgramStream", VideoType::DvdVideo, TvSystem::Ntsc, Input::ProgramStream,
+     [](EncodingRecord& record) { record.audioChannels = 2; },
+     "mpeg2video", 720, 480, Ntsc, 4.0 / 3, "ac3", 48000, 2, nullptr},
+    {"XvidPalFromOddSize", VideoType::XvidAvi, TvSystem::Pal, Input::OddSize, Keep,
+     "mpeg4", 720, 576, 25, 4.0 / 3, "mp3", 48000, 2, "XVID"},
+    {"XvidNtscFromWindowsMediaAsDx50", VideoType::XvidAvi, TvSystem::Ntsc, Input::WindowsMedia,
+     [](EncodingRecord& record) { record.fourccIndex = FourccIndex::Dx50; },
+     "mpeg4", 720, 480, Ntsc, 4.0 / 3, "mp3", 48000, 2, "DX50"},
+    {"DivxPalFromProgramStream", VideoType::DivxAvi, TvSystem::Pal, Input::ProgramStream, Wide,
+     "mpeg4", 720, 576, 25, 16.0 / 9, "mp3", 48000, 1, "DIVX"},
+    {"DivxNtscWithoutSound", VideoType::DivxAvi, TvSystem::Ntsc, Input::Silent, Keep,
+     "mpeg4", 720, 480, Ntsc, 4.0 / 3, nullptr, 0, 0, "DIVX"},
+};
+
+class EveryTargetTest : public QvTranscoderTest, public ::testing::WithParamInterface<TargetRow> {};
+
+TEST_P(EveryTargetTest, GivesItsStandardStreams)
+{
+    const TargetRow& row = GetParam();
+    constexpr int Seconds = 2;
+    const fs::path source = m_files / FileNameOf(row.input);
+    MakeInput(row.input, source, Seconds);
+    EncodingRecord record = TargetDefaults(row.videoType, row.tvSystem);
+    row.settings(record);
+    writeRecord(record);
+    const fs::path output = m_files / "title 01.out";
+
+    const WorkerWatch watch = convert(wholeTitle(source, output, Seconds));
+    ASSERT_TRUE(watch.ended && watch.exitedWithZero);
+    EXPECT_EQ(watch.last.finished, 1);
+    EXPECT_EQ(watch.last.failed, 0);
+    EXPECT_EQ(watch.last.percent, 100.0);
+    EXPECT_TRUE(NeverDownAndFullOnlyWhenFinished(watch));
+
+    const std::optional<ProbedFile> probed = Ffprobe(output);
+    ASSERT_TRUE(probed);
+    EXPECT_EQ(probed->formatName, row.videoType >= VideoType::XvidAvi ? "avi" : "mpeg");
+    ASSERT_TRUE(probed->durationSeconds);
+    EXPECT_NEAR(*probed->durationSeconds, Seconds, 0.15);
+    const ProbedStream* video = nullptr;
+    const ProbedStream* audio = nullptr;
+    for (const ProbedStream& stream : probed->streams) {
+        if (stream.type == "video")
+            video = &stream;
+        else if (stream.type == "audio")
+            audio = &stream;
+    }
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->codecName, row.videoCodec);
+    EXPECT_EQ(video->width, row.width);
+    EXPECT_EQ(video->height, row.height);
+    EXPECT_NEAR(video->frameRate, row.frameRate, 0.01);
+    // MPEG-1 states a pixel shape from a short list: the picture's shape is near, not exact.
+    EXPECT_NEAR(AspectOf(video->displayAspectRatio), row.displayAspect, row.displayAspect * 0.03)
+        << video->displayAspectRatio;
+    if (row.codecTag) {
+        EXPECT_EQ(video->codecTag, row.codecTag);
+    }
+    if (row.audioCodec) {
+        ASSERT_TRUE(audio);
+        EXPECT_EQ(audio->codecName, row.audioCodec);
+        EXPECT_EQ(audio->sampleRate, row.sampleRate);
+        EXPECT_EQ(audio->channels, row.channels);
+    } else {
+        EXPECT_FALSE(audio);
+    }
+
+    if (row.videoType == VideoType::DvdVideo) {
+        const auto length = AuthoredTitleSeconds(output, row.tvSystem == TvSystem::Ntsc, m_files / "dvd");
+        ASSERT_TRUE(length);
+        EXPECT_NEAR(*length, Seconds, 0.1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, EveryTargetTest, ::testing::ValuesIn(TargetRows),
+                         [](const ::testing::TestParamInfo<TargetRow>& info) { return std::string(info.param.name); });
+
+// Black, then red from 2 s, then blue from 5 s: a cut from 2 s to 5 s holds red only.
+void MakeColouredSource(const fs::path& path)
+{
+    ASSERT_TRUE(RunTool(Ffmpeg, {"-v", "error", "-y",
+                                 "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=2",
+                                 "-f", "lavfi", "-i", "color=c=red:size=320x240:rate=25:duration=3",
+                                 "-f", "lavfi", "-i", "color=c=blue:size=320x240:rate=25:duration=1",
+                                 "-f", "lavfi", "-i", "sine=frequency=440:duration=6",
+                                 "-filter_complex", "[0:v][1:v][2:v]concat=n=3:v=1:a=0[v]",
+                                 "-map", "[v]", "-map", "3:a", "-c:v", "libx264", "-preset", "ultrafast",
+                                 "-g", "10", "-c:a", "aac", path.string()}));
+}
+
+bool IsRed(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+    return centre.red() > 150 && centre.green() < 80 && centre.blue() < 80;
+}
+
+TEST_F(QvTranscoderTest, TrimOfTwoToFiveSecondsGivesThreeSecondsOfThatPart)
+{
+    const fs::path source = m_files / "coloured.mp4";
+    MakeColouredSource(source);
+    writeRecord(TargetDefaults(VideoType::DvdVideo, TvSystem::Pal));
+    const fs::path output = m_files / "cut.mpg";
+    TitleOrders title = wholeTitle(source, output, 6);
+    title.startTime = 2;
+    title.endTime = 5;
+
+    const WorkerWatch watch = convert(title);
+    ASSERT_TRUE(watch.ended);
+    EXPECT_EQ(watch.last.finished, 1);
+    EXPECT_EQ(watch.last.failed, 0);
+    EXPECT_TRUE(NeverDownAndFullOnlyWhenFinished(watch));
+
+    // 3 s at 25 frames per second, within one frame.
+    EXPECT_NEAR(CountPackets(output, "v"), 75, 1);
+    // AC-3 frames of 1536 samples at 48 kHz: 3 s within one frame.
+    EXPECT_NEAR(CountPackets(output, "a") * 1536 / 48000.0, 3.0, 0.04);
+    EXPECT_TRUE(IsRed(FfmpegFrameAt(output, 0)));
+    EXPECT_TRUE(IsRed(FfmpegFrameAt(output, 2.95)));
+    const auto length = AuthoredTitleSeconds(output, false, m_files / "dvd");
+    ASSERT_TRUE(length);
+    EXPECT_NEAR(*length, 3.0, 0.05);
+}
+
+int BrightPixelsInLowerHalf(const QImage& frame)
+{
+    int count = 0;
+    for (int y = frame.height() / 2; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            count += qGray(frame.pixel(x, y)) > 128;
+    return count;
+}
+
+TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
+{
+    const fs::path source = m_files / "black.mp4";
+    ASSERT_TRUE(RunTool(Ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4",
+                                 "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", source.string()}));
+    const fs::path srt = m_files / "cues.srt";
+    WriteBytes(srt, "1\r\n00:00:01,000 --> 00:00:02,000\r\nSubtitle text\r\n\r\n");
+    writeRecord(TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal));
+
+    // Cue times are times of the source, also when the title starts later.
+    const struct {
+        int32_t startTime;
+        std::vector<double> shown, hidden;  // output seconds
+    } rows[] = {
+        {0, {1.2, 1.8}, {0.5, 0.9, 2.2, 3.5}},
+        {1, {0.2, 0.8}, {1.2, 2.5}},
+    };
+    for (const auto& row : rows) {
+        const fs::path output = m_files / ("subtitled" + std::to_string(row.startTime) + ".mpg");
+        TitleOrders title = wholeTitle(source, output, 4);
+        title.startTime = row.startTime;
+        title.subtitle = SubtitleOrders{.srtPath = srt.string(), .fontSize = 24, .bold = 1};
+        const WorkerWatch watch = convert(title);
+        ASSERT_TRUE(watch.ended);
+        ASSERT_EQ(watch.last.failed, 0);
+        for (const double seconds : row.shown)
+            EXPECT_GT(BrightPixelsInLowerHalf(FfmpegFrameAt(output, seconds)), 300) << "start " << row.startTime << ", at " << seconds;
+        for (const double seconds : row.hidden)
+            EXPECT_EQ(BrightPixelsInLowerHalf(FfmpegFrameAt(output, seconds)), 0) << "start " << row.startTime << ", at " << seconds;
+    }
+}
+
+// Every way a title can end besides a good conversion: it ends with finished, with
+// failed unless nothing had to be done, and no file of any kind at the output's place.
+TEST_F(QvTranscoderTest, EveryOtherEndIsPublishedAndLeavesNoFile)
+{
+    const fs::path good = m_files / "good.mp4";
+    MakeInput(Input::Silent, good, 2);
+    const fs::path corrupt = m_files / "corrupt.mp4";
+    std::mt19937 generator(20091214);
+    std::string noise(64 * 1024, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(generator());
+    WriteBytes(corrupt, noise);
+    const fs::path text = m_files / "text.avi";
+    WriteBytes(text, "This is a plain text file, not a video.\n");
+    const fs::path aFile = m_files / "a file";
+    WriteBytes(aFile, "");
+
+    const struct {
+        const char* name;
+        std::function<void(TitleOrders&)> title;
+        bool jobFile = true;
+        bool record = true;
+        bool failed = true;
+    } rows[] = {
+        {"corrupt source", [&](TitleOrders& t) { t.sourcePath = corrupt.string(); }},
+        {"text as a video", [&](TitleOrders& t) { t.sourcePath = text.string(); }},
+        {"missing source", [&](TitleOrders& t) { t.sourcePath = (m_files / "gone.mp4").string(); }},
+        {"output under a file", [&](TitleOrders& t) { t.outputPath = (aFile / "out.mpg").string(); }},
+        {"output folder missing", [&](TitleOrders& t) { t.outputPath = (m_files / "no folder" / "out.mpg").string(); }},
+        {"zero-length range", [](TitleOrders& t) { t.startTime = t.endTime = 1; }},
+        {"start past the end", [](TitleOrders& t) { t.startTime = 5, t.endTime = t.duration = 8; }},
+        {"still-image title", [](TitleOrders& t) { t.stillImage = 1; }},
+        {"title not in the job file", [](TitleOrders& t) { t.id += 500; }},
+        {"job file missing", [](TitleOrders&) {}, false},
+        {"encoding record missing", [](TitleOrders&) {}, true, false},
+        {"nothing to convert", [](TitleOrders& t) { t.needConvert = 0; }, true, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path output = m_files / "title.mpg";
+        TitleOrders title = wholeTitle(good, output, 2);
+        const int32_t blockId = title.id;
+        row.title(title);
+        fs::remove(EncodingRecordPath(programFolder()));
+        if (row.record)
+            writeRecord(TargetDefaults(VideoType::DvdVideo, TvSystem::Ntsc));
+        fs::remove(m_programFolder.path() / "menu" / "data" / "alltitles.xml");
+        if (row.jobFile)
+            WriteJobFile(programFolder(), {title});
+        TranscoderRun run(programFolder(), blockId);
+        const WorkerWatch watch = run.run();
+        ASSERT_TRUE(watch.ended);
+        EXPECT_TRUE(watch.exitedWithZero);
+        EXPECT_EQ(watch.last.finished, 1);
+        EXPECT_EQ(watch.last.failed, row.failed ? 1 : 0);
+        EXPECT_EQ(watch.last.percent, 100.0);
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_files.path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("title.mpg")) << entry.path();
+    }
+}
+
+// 30 s of source keep the worker busy for longer than the stop takes.
+TEST_F(QvTranscoderTest, StopEndsTheWorkerWithinASecondAndLeavesNoFile)
+{
+    const fs::path source = m_files / "long.mp4";
+    MakeInput(Input::WideMp4, source, 30);
+    writeRecord(TargetDefaults(VideoType::DvdVideo, TvSystem::Ntsc));
+    for (const bool byClosing : {false, true}) {
+        SCOPED_TRACE(byClosing ? "block closed" : "stop requested");
+        const fs::path output = m_files / "stopped.mpg";
+        const WorkerWatch watch = convert(wholeTitle(source, output, 30), [byClosing](const ConversionBlock& state, TranscoderRun& run) {
+            if (state.percent > 0 && state.finished == 0)
+                byClosing ? run.closeBlock() : run.requestStop();
+        });
+        ASSERT_TRUE(watch.ended);
+        ASSERT_TRUE(watch.afterStop);
+        EXPECT_LT(watch.afterStop->count(), 1000);
+        EXPECT_EQ(watch.last.finished, 0);
+        EXPECT_LT(watch.last.percent, 100);
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_files.path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("stopped.mpg")) << entry.path();
+    }
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "SrtFile.h"
+#include "SubtitleOverlay.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+TEST(SrtFileTest, ReadsCuesInEveryWayFilesWriteThem)
+{
+    SrtFile file;
+    file.parse("\xEF\xBB\xBF"
+               "1\r\n00:00:01,000 --> 00:00:02,500\r\n<i>First</i> line\r\nsecond line\r\n\r\n"
+               "2\r\n00:01:00.25 --> 00:01:01.5\r\n{\\an8}Top\r\n\r\n\r\n"
+               "3\r\n00:00:05,000 --> 00:00:04,000\r\nends before it starts\r\n\r\n"
+               "4\r\n00:00:06,000 --> 00:00:07,000\r\n\r\n"
+               "not a number\r\nno time line here\r\n\r\n"
+               "5\r\n00:00:00,500 --> 00:00:00,900\r\nEarlier cue last");
+    ASSERT_EQ(file.cues().size(), 3u);
+    EXPECT_EQ(file.cues()[0].startMs, 500);
+    EXPECT_EQ(file.cues()[0].text, QStringLiteral("Earlier cue last"));
+    EXPECT_EQ(file.cues()[1].startMs, 1000);
+    EXPECT_EQ(file.cues()[1].endMs, 2500);
+    EXPECT_EQ(file.cues()[1].text, QStringLiteral("First line\nsecond line"));
+    EXPECT_EQ(file.cues()[2].startMs, 60250);
+    EXPECT_EQ(file.cues()[2].endMs, 61500);
+    EXPECT_EQ(file.cues()[2].text, QStringLiteral("Top"));
+
+    // Bytes that are not UTF-8 are Windows-1252, as files written on Windows have them.
+    file.parse("1\n00:00:01,000 --> 00:00:02,000\nCaf\xE9 \x93quoted\x94\n");
+    ASSERT_EQ(file.cues().size(), 1u);
+    EXPECT_EQ(file.cues()[0].text, QString::fromUtf8("Café “quoted”"));
+
+    EXPECT_FALSE(file.load("/nonexistent/folder/subtitles.srt"));
+    EXPECT_TRUE(file.cues().empty());
+}
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
+
+Frame BlackFrame(int width, int height)
+{
+    Frame frame(av_frame_alloc());
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+    for (int y = 0; y < height; ++y)
+        std::memset(frame->data[0] + y * frame->linesize[0], 16, width);
+    for (int plane = 1; plane < 3; ++plane)
+        for (int y = 0; y < height / 2; ++y)
+            std::memset(frame->data[plane] + y * frame->linesize[plane], 128, width / 2);
+    return frame;
+}
+
+struct Marks {
+    int brightLuma = 0;    // pixels well above black
+    int reddish = 0;       // chroma samples towards red
+};
+
+Marks MarksOf(const AVFrame& frame)
+{
+    Marks marks;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            marks.brightLuma += frame.data[0][y * frame.linesize[0] + x] > 60;
+    for (int y = 0; y < frame.height / 2; ++y)
+        for (int x = 0; x < frame.width / 2; ++x)
+            marks.reddish += frame.data[2][y * frame.linesize[2] + x] > 160;
+    return marks;
+}
+
+class SubtitleOverlayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "SubtitleOverlayTest";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv);
+    }
+};
+
+TEST_F(SubtitleOverlayTest, CueShowsWithinItsTimeOnlyAndNearTheBottom)
+{
+    SubtitleStyle style;
+    style.faceName = "Arial";
+    style.sizePoints = 20;
+    style.bold = true;
+    style.textColor = 0x0000FF;  // red
+    style.outlineColor = 0x000000;
+    SubtitleOverlay overlay;
+    overlay.open({{1000, 2000, QStringLiteral("Hello subtitles")}}, style, 720, 480);
+
+    for (const int64_t timeMs : {0, 999, 2000, 5000}) {
+        Frame frame = BlackFrame(720, 480);
+        ASSERT_EQ(overlay.process(*frame, timeMs), MediaError::None);
+        EXPECT_EQ(MarksOf(*frame).brightLuma, 0) << timeMs;
+    }
+    Frame frame = BlackFrame(720, 480);
+    ASSERT_EQ(overlay.process(*frame, 1500), MediaError::None);
+    const Marks marks = MarksOf(*frame);
+    EXPECT_GT(marks.brightLuma, 200);
+    EXPECT_GT(marks.reddish, 50);
+
+    QPoint topLeft;
+    const QImage& image = overlay.imageAt(1500, topLeft);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(topLeft.y(), 480 / 2);
+    EXPECT_LE(topLeft.y() + image.height(), 480);
+    EXPECT_NEAR(topLeft.x() + image.width() / 2.0, 360, 1);
+}
+
+TEST_F(SubtitleOverlayTest, RepeatedPictureSharingItsBufferStaysUnmarked)
+{
+    SubtitleOverlay overlay;
+    overlay.open({{0, 1000, QStringLiteral("Shared")}}, SubtitleStyle{}, 352, 288);
+    Frame original = BlackFrame(352, 288);
+    Frame repeat(av_frame_clone(original.get()));
+    ASSERT_EQ(overlay.process(*repeat, 500), MediaError::None);
+    EXPECT_GT(MarksOf(*repeat).brightLuma, 0);
+    EXPECT_EQ(MarksOf(*original).brightLuma, 0);
+
+    // A frame of another size than opened is refused, not overrun.
+    Frame small = BlackFrame(176, 144);
+    EXPECT_EQ(overlay.process(*small, 500), MediaError::FilterFailed);
+}
+
+} // namespace

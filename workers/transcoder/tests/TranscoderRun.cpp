@@ -1,0 +1,189 @@
+#include "TranscoderRun.h"
+
+#include "JobFileNames.h"
+#include "Process.h"
+#include "SettingsRecordFiles.h"
+#include "XmlFile.h"
+
+#include <tinyxml.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+void AddText(TiXmlElement& parent, const char* name, const std::string& text)
+{
+    TiXmlElement child(name);
+    child.InsertEndChild(TiXmlText(text.c_str()));
+    parent.InsertEndChild(child);
+}
+
+ConversionBlock Snapshot(const SharedBlock& block)
+{
+    ConversionBlock state{};
+    std::memcpy(&state, block.data(), sizeof state);
+    return state;
+}
+
+bool Same(const ConversionBlock& a, const ConversionBlock& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+void WriteJobFile(const std::string& programFolder, const std::vector<TitleOrders>& titles)
+{
+    namespace X = JobFileXml;
+    TiXmlDocument document;
+    TiXmlElement root(X::Root);
+    for (const TitleOrders& orders : titles) {
+        TiXmlElement title(X::Title);
+        title.SetAttribute(X::Id, orders.id);
+        title.SetAttribute(X::StillImage, orders.stillImage);
+        title.SetAttribute(X::StartTime, orders.startTime);
+        title.SetAttribute(X::EndTime, orders.endTime);
+        title.SetAttribute(X::SupportSeekingTime, 1);
+        title.SetAttribute(X::SupportSetEndTime, 1);
+        if (orders.needConvert)
+            title.SetAttribute(X::NeedToConvert, *orders.needConvert);
+        AddText(title, X::Output, orders.outputPath);
+        title.SetAttribute(X::Duration, orders.duration);
+        AddText(title, X::Source, orders.sourcePath);
+        if (const auto& subtitle = orders.subtitle) {
+            TiXmlElement element(X::Subtitle);
+            element.SetAttribute(X::BoldFont, subtitle->bold);
+            element.SetAttribute(X::ViewBackground, 0);
+            element.SetAttribute(X::FontColor, static_cast<int>(subtitle->fontColor));
+            element.SetAttribute(X::FontBackgroundColor, static_cast<int>(subtitle->backgroundColor));
+            element.SetAttribute(X::FontSize, subtitle->fontSize);
+            element.SetAttribute(X::Italic, 0);
+            element.SetAttribute(X::StrikeOut, 0);
+            element.SetAttribute(X::Underline, 0);
+            AddText(element, X::FontName, subtitle->fontName);
+            AddText(element, X::SrtFileName, subtitle->srtPath);
+            title.InsertEndChild(element);
+        }
+        root.InsertEndChild(title);
+    }
+    document.InsertEndChild(root);
+    std::filesystem::create_directories(std::filesystem::path(programFolder + kJobFileName).parent_path());
+    SaveXmlFile(document, programFolder + kJobFileName);
+}
+
+EncodingRecord TargetDefaults(int32_t videoType, int32_t tvSystem)
+{
+    const bool ntsc = tvSystem == TvSystem::Ntsc;
+    EncodingRecord record{};
+    record.videoType = videoType;
+    record.tvSystem = tvSystem;
+    record.frameRateCode = ntsc ? FrameRateCode::Fps29_97 : FrameRateCode::Fps25;
+    record.mpegProfile = 1;
+    record.mpegLevel = 2;
+    record.rateControl = RateControl::Variable;
+    record.iFrameDistance = 15;
+    record.pFrameDistance = 3;
+    record.aspect = DisplayAspect::Ratio4x3;
+    record.resizeMode = ResizeMode::KeepRatio;
+    record.audioEncoder = AudioEncoder::Ac3;
+    record.audioBitrate = 192;
+    record.mpeg4Profile = Mpeg4Profile::AdvancedSimpleL5;
+    switch (videoType) {
+    case VideoType::Mpeg1File:
+    case VideoType::VcdFile:
+        record.bitrate = 1150000, record.maxBitrate = 1100000, record.averageBitrate = 800000;
+        record.width = 352, record.height = ntsc ? 240 : 288;
+        record.audioEncoder = AudioEncoder::MpegAudio;
+        break;
+    case VideoType::Mpeg2File:
+    case VideoType::SvcdFile:
+        record.bitrate = 2600000, record.maxBitrate = 2600000, record.averageBitrate = 2200000;
+        record.width = videoType == VideoType::SvcdFile ? 480 : 720, record.height = ntsc ? 480 : 576;
+        break;
+    case VideoType::DvdVideo:
+        record.bitrate = 6000000, record.maxBitrate = 5600000, record.averageBitrate = 4000000;
+        record.width = 720, record.height = ntsc ? 480 : 576;
+        break;
+    default:
+        record.bitrate = 1500000, record.maxBitrate = 1500000, record.averageBitrate = 1200000;
+        record.width = 720, record.height = ntsc ? 480 : 576;
+        record.fourccIndex = videoType == VideoType::DivxAvi ? FourccIndex::Divx : FourccIndex::Xvid;
+        break;
+    }
+    return record;
+}
+
+int32_t UniqueTitleId()
+{
+    static std::atomic<int32_t> counter{0};
+    return static_cast<int32_t>(getpid() % 200000) * 1000 + 1 + counter++;
+}
+
+TranscoderRun::TranscoderRun(std::string programFolder, int32_t titleId)
+    : m_programFolder(std::move(programFolder)), m_titleId(titleId)
+{
+}
+
+void TranscoderRun::requestStop()
+{
+    if (m_block)
+        std::atomic_ref<int32_t>(m_block->as<ConversionBlock>()->stopRequest).store(1);
+    m_stoppedAt = std::chrono::steady_clock::now();
+}
+
+void TranscoderRun::closeBlock()
+{
+    m_block.reset();
+    m_stoppedAt = std::chrono::steady_clock::now();
+}
+
+WorkerWatch TranscoderRun::run(std::chrono::milliseconds limit)
+{
+    using Clock = std::chrono::steady_clock;
+    WorkerWatch watch;
+    m_block = SharedBlock::Create(ConversionBlockName(m_titleId), sizeof(ConversionBlock));
+    if (!m_block)
+        return watch;
+    ChildProcess worker;
+    if (!worker.startWithCommandLine(m_programFolder + "QvTranscoder", std::to_string(m_titleId)))
+        return watch;
+    const auto started = Clock::now();
+    ConversionBlock previous{};
+    bool timedOut = false;
+    const auto look = [&] {
+        if (!m_block)
+            return;
+        const ConversionBlock state = Snapshot(*m_block);
+        if (Same(state, previous))
+            return;
+        previous = state;
+        watch.changes.push_back(state);
+        if (onChange)
+            onChange(state, *this);
+    };
+    for (;;) {
+        look();
+        if (!worker.isRunning())
+            break;
+        if (Clock::now() - started > limit) {
+            worker.stop(1000);
+            timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto exited = Clock::now();
+    look();
+    watch.last = previous;
+    watch.ended = !timedOut && worker.exitStatus().has_value();
+    watch.exitedWithZero = watch.ended && worker.exitStatus()->succeeded();
+    watch.runTime = std::chrono::duration_cast<std::chrono::milliseconds>(exited - started);
+    if (m_stoppedAt)
+        watch.afterStop = std::chrono::duration_cast<std::chrono::milliseconds>(exited - *m_stoppedAt);
+    return watch;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ConversionBlock.h"
+#include "EncodingRecord.h"
+#include "SharedBlock.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Runs the real QvTranscoder as the main program does: job file, encoding record and a
+// conversion block first, then the worker with its title id, watched through the block.
+
+struct SubtitleOrders {
+    std::string srtPath;
+    std::string fontName = "Arial";
+    int32_t fontSize = 14;
+    int32_t bold = 0;
+    uint32_t fontColor = 0xFFFFFF;
+    uint32_t backgroundColor = 0xFFFFFF;
+};
+
+struct TitleOrders {
+    int32_t id = 0;
+    int32_t stillImage = 0;
+    std::string sourcePath;
+    std::string outputPath;
+    int32_t startTime = 0;
+    int32_t endTime = 0;
+    int32_t duration = 0;
+    std::optional<int32_t> needConvert;  // none: the attribute is left out
+    std::optional<SubtitleOrders> subtitle;
+};
+
+// The job file "menu/data/alltitles.xml" of the program folder, as the main program writes it.
+void WriteJobFile(const std::string& programFolder, const std::vector<TitleOrders>& titles);
+
+// The record the main program holds after choosing the target: its per-target defaults
+// over the advanced settings' own defaults.
+EncodingRecord TargetDefaults(int32_t videoType, int32_t tvSystem);
+
+// A title id no other test process uses at the same time.
+int32_t UniqueTitleId();
+
+// What the block showed while the worker ran.
+struct WorkerWatch {
+    std::vector<ConversionBlock> changes;  // every distinct state seen, in order
+    ConversionBlock last{};
+    bool ended = false;                    // the worker exited within the limit
+    bool exitedWithZero = false;
+    std::chrono::milliseconds runTime{0};
+    std::optional<std::chrono::milliseconds> afterStop;  // from the stop to the worker's exit
+};
+
+// Creates the block, starts the worker and polls the block until the worker exits or the
+// limit passes.
+class TranscoderRun {
+public:
+    TranscoderRun(std::string programFolder, int32_t titleId);
+
+    WorkerWatch run(std::chrono::milliseconds limit = std::chrono::minutes(2));
+
+    // Called on every new state the block shows; may stop the worker.
+    std::function<void(const ConversionBlock& state, TranscoderRun& run)> onChange;
+    // The two ways a parent stops a worker: the stop flag, or closing the block.
+    void requestStop();
+    void closeBlock();
+
+private:
+    std::string m_programFolder;
+    int32_t m_titleId;
+    std::unique_ptr<SharedBlock> m_block;
+    std::optional<std::chrono::steady_clock::time_point> m_stoppedAt;
+};
