@@ -14,14 +14,14 @@ int main(int argc, char* argv[])
 {
     try {
         CatchTerminationSignals();
-        QApplication application(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        SilenceMediaLibraryLog();
-
         // A command line that lacks a field ends the program before the block is touched.
         const std::optional<AuthoringCommandLine> settings = ParseAuthoringCommandLine(argc > 1 ? argv[1] : "");
         if (!settings)
             return AuthoringExitBadCommandLine;
+
+        QApplication application(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        SilenceMediaLibraryLog();
         CAuthoringDlg dialog(*settings);
         try {
             return dialog.Run();

@@ -1,0 +1,119 @@
+#include "AuthoringTestMedia.h"
+
+#include "DiscTestMedia.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Folded(const char* text)
+{
+    std::istringstream words(text ? text : "");
+    std::string folded;
+    for (std::string word; words >> word;)
+        folded += (folded.empty() ? "" : " ") + word;
+    return folded;
+}
+
+std::string ChildText(const TiXmlElement& element, const char* name)
+{
+    const TiXmlElement* child = element.FirstChildElement(name);
+    return child ? Folded(child->GetText()) : std::string();
+}
+
+std::vector<UnauthoredMenu> ReadMenus(const TiXmlElement* domain)
+{
+    std::vector<UnauthoredMenu> menus;
+    const TiXmlElement* list = domain ? domain->FirstChildElement("menus") : nullptr;
+    for (const TiXmlElement* pgc = list ? list->FirstChildElement("pgc") : nullptr; pgc; pgc = pgc->NextSiblingElement("pgc")) {
+        UnauthoredMenu menu;
+        menu.pre = ChildText(*pgc, "pre");
+        menu.post = ChildText(*pgc, "post");
+        const TiXmlElement* vob = pgc->FirstChildElement("vob");
+        const TiXmlElement* buttons = vob ? vob->FirstChildElement("buttons") : nullptr;
+        for (const TiXmlElement* button = buttons ? buttons->FirstChildElement("button") : nullptr; button;
+             button = button->NextSiblingElement("button"))
+            menu.buttons.push_back(Folded(button->GetText()));
+        menus.push_back(std::move(menu));
+    }
+    return menus;
+}
+
+// dvdunauthor writes into its working folder; the test process moves there for the run.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : m_previous(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(m_previous); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path m_previous;
+};
+
+} // namespace
+
+void MakeDvdClip(const fs::path& path, VideoStandard standard, int seconds)
+{
+    const bool ntsc = standard == VideoStandard::Ntsc;
+    const ToolRun encode = RunTool("/usr/bin/ffmpeg",
+        {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+         std::string("testsrc2=size=") + (ntsc ? "720x480:rate=30000/1001" : "720x576:rate=25"),
+         "-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", std::to_string(seconds),
+         "-target", ntsc ? "ntsc-dvd" : "pal-dvd", "-aspect", "4:3", path.string()});
+    ASSERT_TRUE(encode.succeeded) << encode.output;
+}
+
+std::vector<ListedTitle> ListTitles(const fs::path& dvdFolder)
+{
+    std::vector<ListedTitle> titles;
+    std::istringstream lines(Lsdvd(dvdFolder).output);
+    for (std::string line; std::getline(lines, line);) {
+        int number = 0;
+        char length[32] = {};
+        int chapters = 0;
+        if (std::sscanf(line.c_str(), "Title: %d, Length: %31s Chapters: %d", &number, length, &chapters) == 3)
+            titles.push_back({chapters, length});
+    }
+    return titles;
+}
+
+UnauthoredDvd Unauthor(const fs::path& dvdFolder)
+{
+    TemporaryFolder work;
+    {
+        const WorkingFolder inWork(work.path());
+        const ToolRun run = RunTool("/usr/bin/dvdunauthor", {fs::absolute(dvdFolder).string()});
+        EXPECT_TRUE(run.succeeded) << run.output;
+    }
+    TiXmlDocument document;
+    EXPECT_TRUE(document.LoadFile((work / "dvdauthor.xml").string().c_str()));
+    UnauthoredDvd dvd;
+    const TiXmlElement* root = document.RootElement();
+    if (!root)
+        return dvd;
+    const TiXmlElement* manager = root->FirstChildElement("vmgm");
+    dvd.firstPlay = manager ? ChildText(*manager, "fpc") : std::string();
+    dvd.managerMenus = ReadMenus(manager);
+    for (const TiXmlElement* titleSet = root->FirstChildElement("titleset"); titleSet;
+         titleSet = titleSet->NextSiblingElement("titleset")) {
+        dvd.titleSetMenus.push_back(ReadMenus(titleSet));
+        std::vector<std::string> posts;
+        const TiXmlElement* titles = titleSet->FirstChildElement("titles");
+        for (const TiXmlElement* pgc = titles ? titles->FirstChildElement("pgc") : nullptr; pgc;
+             pgc = pgc->NextSiblingElement("pgc"))
+            posts.push_back(ChildText(*pgc, "post"));
+        dvd.titlePosts.push_back(std::move(posts));
+    }
+    return dvd;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "VideoStandard.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Inputs and checks of the tests that build real DVD-Video folders: clips made by ffmpeg
+// at test time, read back with lsdvd and dvdunauthor.
+
+// An MPEG program stream as a DVD takes it: a test picture and a tone.
+void MakeDvdClip(const std::filesystem::path& path, VideoStandard standard, int seconds);
+
+// One title as lsdvd lists it.
+struct ListedTitle {
+    int chapters = 0;
+    std::string length;  // "00:00:03.000"
+};
+std::vector<ListedTitle> ListTitles(const std::filesystem::path& dvdFolder);
+
+// What dvdunauthor reads back from a DVD-Video folder; commands with their blanks folded.
+struct UnauthoredMenu {
+    std::vector<std::string> buttons;
+    std::string pre;
+    std::string post;
+};
+
+struct UnauthoredDvd {
+    std::string firstPlay;
+    std::vector<UnauthoredMenu> managerMenus;
+    std::vector<std::vector<UnauthoredMenu>> titleSetMenus;
+    std::vector<std::vector<std::string>> titlePosts;
+};
+UnauthoredDvd Unauthor(const std::filesystem::path& dvdFolder);

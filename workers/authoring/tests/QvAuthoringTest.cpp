@@ -1,0 +1,403 @@
+#include "AuthoringBlock.h"
+#include "AuthoringTestMedia.h"
+#include "CAuthoringDlg.h"
+#include "ChapterPage.h"
+#include "DvdBuilder.h"
+#include "JobFileNames.h"
+#include "MenuButton.h"
+#include "MenuFileNames.h"
+#include "MenuProjectFixture.h"
+#include "MenuProjectWriter.h"
+#include "MenuTemplateState.h"
+#include "PrivateProgramFolder.h"
+#include "Process.h"
+#include "SharedBlock.h"
+#include "TemporaryFolder.h"
+#include "WorkerCommandLines.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int RunLimitMs = 120000;
+
+OperatedButton Navigation(std::int32_t disable, std::int32_t left, std::int32_t top)
+{
+    OperatedButton button;
+    button.disable = disable;
+    button.left = left;
+    button.top = top;
+    button.right = left + 80;
+    button.bottom = top + 40;
+    return button;
+}
+
+MenuButton& AddButton(MenuPage& page, std::int32_t ownerType, std::int32_t id, std::int32_t x, std::int32_t y)
+{
+    auto button = std::make_unique<MenuButton>();
+    button->index = static_cast<std::int32_t>(page.buttons.size());
+    button->ownertype = ownerType;
+    button->ownerpage = &page;
+    button->id = id;
+    button->opacity = 1.0f;
+    button->x = x;
+    button->y = y;
+    button->width = 200;
+    button->height = 120;
+    page.buttons.push_back(std::move(button));
+    return *page.buttons.back();
+}
+
+class QvAuthoringTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { s_media = new TemporaryFolder; }
+    static void TearDownTestSuite()
+    {
+        delete s_media;
+        s_media = nullptr;
+    }
+
+    // A clip of a test picture and a tone, made once per suite; the menus use the
+    // clip of one second too.
+    static fs::path Clip(VideoStandard standard, int seconds)
+    {
+        const fs::path path = *s_media / ((standard == VideoStandard::Ntsc ? "ntsc-" : "pal-") + std::to_string(seconds) + ".mpg");
+        if (!fs::exists(path))
+            MakeDvdClip(path, standard, seconds);
+        return path;
+    }
+
+    void SetUp() override
+    {
+        static std::atomic<int> s_counter = 0;
+        m_blockName = std::string(kAuthoringBlockName) + ".test." + std::to_string(getpid()) + "."
+                    + std::to_string(++s_counter);
+        m_block = SharedBlock::Create(m_blockName, sizeof(AuthoringBlock));
+        ASSERT_TRUE(m_block);
+    }
+
+    AuthoringBlock& Block() { return *m_block->as<AuthoringBlock>(); }
+    std::string Folder() const { return m_programFolder.folder(); }
+    fs::path Output() const { return m_output / "DVD Label & co"; }
+
+    // The job file: one video title per output, sources "/src/1.avi" onward.
+    void WriteJobFile(const std::vector<std::string>& outputs)
+    {
+        std::string text = "<alltitles>";
+        for (std::size_t index = 0; index < outputs.size(); ++index) {
+            text += "<title id=\"" + std::to_string(index + 1) + "\" bStillImage=\"0\"><output>" + outputs[index]
+                  + "</output><source>/src/" + std::to_string(index + 1) + ".avi</source></title>";
+        }
+        fs::create_directories(Folder() + "menu/data");
+        WriteBytes(Folder() + kJobFileName, text + "</alltitles>");
+    }
+
+    // Titles of 3, 2 and 1 seconds.
+    void WriteTitles(VideoStandard standard)
+    {
+        WriteJobFile({Clip(standard, 3).string(), Clip(standard, 2).string(), Clip(standard, 1).string()});
+    }
+
+    // A guide; title page 1 with title 1, whose chapters at 0, 1 and 2 seconds lie on two
+    // chapter pages, and title 2; title page 2 with title 3. The page clips are where the
+    // page renderer writes them. extraChapterButton adds a chapter button that reaches
+    // past the bottom of the frame and starts after the end of its title.
+    void WriteMenu(VideoStandard standard, bool extraChapterButton = false)
+    {
+        const std::string folder = Folder();
+        auto project = MakeEmptyProject();
+        project->enable = 1;
+        project->enableguide = 1;
+        project->enabletitle = 1;
+        project->guide->btnplay = Navigation(0, 100, 400);
+        project->guide->btnintotitle = Navigation(0, 300, 400);
+        for (std::int32_t index = 0; index < 2; ++index) {
+            auto page = std::make_unique<TitlePage>();
+            page->pageindex = index;
+            page->btnprev = Navigation(index == 0 ? 1 : 0, 20, 400);
+            page->btnnext = Navigation(index == 1 ? 1 : 0, 620, 400);
+            page->btnback = Navigation(0, 300, 400);
+            page->btnplaymovie = Navigation(0, 450, 400);
+            project->titles.push_back(std::move(page));
+        }
+        MenuButton& chaptered = AddButton(*project->titles[0], kTitleButtonOwnerType, 1, 40, 60);
+        SetPath(chaptered.sourcemedia, "/src/1.avi");
+        for (std::int32_t pageIndex = 0; pageIndex < 2; ++pageIndex) {
+            auto page = std::make_unique<ChapterPage>();
+            page->pageindex = pageIndex;
+            page->ownerbutton = &chaptered;
+            page->btnprev = Navigation(pageIndex == 0 ? 1 : 0, 20, 400);
+            page->btnnext = Navigation(pageIndex == 1 ? 1 : 0, 620, 400);
+            page->btnback = Navigation(0, 300, 400);
+            const std::vector<std::int32_t> starts = pageIndex == 0 ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{2};
+            for (const std::int32_t start : starts)
+                AddButton(*page, kChapterButtonOwnerType, 1, 40 + 250 * start % 500, 60).starttime = start;
+            if (pageIndex == 1 && extraChapterButton)
+                AddButton(*page, kChapterButtonOwnerType, 1, 601, 431).starttime = 5;
+            chaptered.chapters.push_back(std::move(page));
+        }
+        SetPath(AddButton(*project->titles[0], kTitleButtonOwnerType, 2, 300, 60).sourcemedia, "/src/2.avi");
+        SetPath(AddButton(*project->titles[1], kTitleButtonOwnerType, 3, 40, 60).sourcemedia, "/src/3.avi");
+        fs::create_directories(folder + "menu/data");
+        ASSERT_TRUE(SaveMenuProject(project.get(), MenuProjectPath(folder), MenuTemplateState{}));
+
+        const fs::path clip = Clip(standard, 1);
+        fs::create_directories(folder + "menu/output");
+        for (const std::string& name : {GuidePageClipName(folder), TitlePageClipName(folder, 0), TitlePageClipName(folder, 1),
+                                        ChapterPageClipName(folder, 0, 1), ChapterPageClipName(folder, 1, 1)})
+            fs::copy_file(clip, name);
+    }
+
+    AuthoringCommandLine Orders(VideoStandard standard) const
+    {
+        return {MenuProjectPath(Folder()), Folder() + kJobFileName, m_blockName, Output().string(),
+                standard == VideoStandard::Ntsc ? "NTSC" : "pal"};
+    }
+
+    void Start(ChildProcess& worker, const std::string& commandLine)
+    {
+        ProcessStreams streams;
+        m_standardOutput = open((m_output / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        m_standardError = open((m_output / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        streams.output = m_standardOutput;
+        streams.error = m_standardError;
+        ASSERT_TRUE(worker.start(m_programFolder.program("QvAuthoring"), {commandLine}, streams)) << worker.errorText();
+        close(m_standardOutput);
+        close(m_standardError);
+    }
+
+    std::string Compose(const AuthoringCommandLine& orders) const
+    {
+        const ComposedCommandLine composed = ComposeAuthoringCommandLine(m_programFolder.program("QvAuthoring"), orders);
+        EXPECT_TRUE(composed.ok());
+        return composed.text;
+    }
+
+    // Runs the worker to its end; its exit code.
+    int Run(const AuthoringCommandLine& orders) { return RunText(Compose(orders)); }
+    int RunText(const std::string& commandLine)
+    {
+        ChildProcess worker;
+        Start(worker, commandLine);
+        EXPECT_TRUE(worker.wait(RunLimitMs));
+        return worker.exitStatus() ? worker.exitStatus()->code : -1;
+    }
+
+    std::string StandardError() const { return ReadBytes(m_output / "stderr.txt"); }
+    std::string StandardOutput() const { return ReadBytes(m_output / "stdout.txt"); }
+
+    void ExpectFailure(const std::string& message)
+    {
+        EXPECT_EQ(Block().stopOrFailed, 1);
+        EXPECT_EQ(Block().succeeded, 0);
+        EXPECT_NE(StandardError().find(message), std::string::npos) << StandardError();
+    }
+
+    PrivateProgramFolder m_programFolder;
+    TemporaryFolder m_output;
+    std::string m_blockName;
+    std::unique_ptr<SharedBlock> m_block;
+    int m_standardOutput = -1;
+    int m_standardError = -1;
+
+    static TemporaryFolder* s_media;
+};
+
+TemporaryFolder* QvAuthoringTest::s_media = nullptr;
+
+void ExpectThreeTitles(const fs::path& dvd)
+{
+    const std::vector<ListedTitle> titles = ListTitles(dvd);
+    ASSERT_EQ(titles.size(), 3u) << dvd;
+    const int chapters[] = {3, 1, 1};
+    for (std::size_t index = 0; index < 3; ++index) {
+        EXPECT_EQ(titles[index].chapters, chapters[index]) << index;
+        EXPECT_TRUE(titles[index].length.starts_with("00:00:0" + std::to_string(3 - index))) << titles[index].length;
+    }
+}
+
+using Buttons = std::vector<std::string>;
+
+TEST_F(QvAuthoringTest, NtscMenusChaptersAndPlayNextTitleWork)
+{
+    WriteTitles(VideoStandard::Ntsc);
+    WriteMenu(VideoStandard::Ntsc);
+    ASSERT_EQ(Run(Orders(VideoStandard::Ntsc)), 0) << StandardError();
+    EXPECT_EQ(Block().succeeded, 1);
+    EXPECT_EQ(Block().stopOrFailed, 0);
+    EXPECT_EQ(Block().progress, 100);
+    EXPECT_TRUE(fs::exists(Folder() + "createdvd.xml"));
+    EXPECT_FALSE(fs::exists(Output() / DvdBuilder::kWorkFolderName));
+    ExpectThreeTitles(Output());
+
+    const UnauthoredDvd dvd = Unauthor(Output());
+    EXPECT_EQ(dvd.firstPlay, "jump vmgm menu 1;");
+    ASSERT_EQ(dvd.managerMenus.size(), 4u);
+    EXPECT_EQ(dvd.managerMenus[0].buttons, (Buttons{"jump title 1;", "jump vmgm menu 2;"}));
+    EXPECT_EQ(dvd.managerMenus[1].buttons, (Buttons{"jump titleset 1 menu entry root;", "jump title 2;",
+                                                    "jump vmgm menu 3;", "jump vmgm menu 1;", "jump title 1;"}));
+    EXPECT_EQ(dvd.managerMenus[2].buttons, (Buttons{"jump title 3;", "jump vmgm menu 2;", "jump vmgm menu 1;", "jump title 1;"}));
+    // A menu clip that ends plays again.
+    EXPECT_EQ(dvd.managerMenus[0].post, "jump cell 1;");
+    // The dispatcher that plays the next title of another title set.
+    EXPECT_NE(dvd.managerMenus[3].pre.find("jump title 2;"), std::string::npos) << dvd.managerMenus[3].pre;
+    EXPECT_NE(dvd.managerMenus[3].pre.find("jump title 3;"), std::string::npos) << dvd.managerMenus[3].pre;
+
+    ASSERT_EQ(dvd.titleSetMenus.size(), 3u);
+    ASSERT_GE(dvd.titleSetMenus[0].size(), 2u);
+    EXPECT_EQ(dvd.titleSetMenus[0][0].buttons, (Buttons{"jump title 1;", "jump title 1 chapter 2;", "jump pgc 2;", "jump vmgm menu 2;"}));
+    EXPECT_EQ(dvd.titleSetMenus[0][1].buttons, (Buttons{"jump title 1 chapter 3;", "jump pgc 1;", "jump vmgm menu 2;"}));
+    EXPECT_EQ(dvd.titleSetMenus[0][1].post, "jump cell 1;");
+    EXPECT_EQ(dvd.titlePosts, (std::vector<std::vector<std::string>>{
+        {"g0 = 1; call vmgm menu 4 resume 1;"}, {"g0 = 2; call vmgm menu 4 resume 1;"}, {"exit;"}}));
+
+    // A second run into the same folder replaces the DVD instead of adding to it.
+    Block() = AuthoringBlock{};
+    ASSERT_EQ(Run(Orders(VideoStandard::Ntsc)), 0) << StandardError();
+    EXPECT_EQ(Block().succeeded, 1);
+    ExpectThreeTitles(Output());
+}
+
+TEST_F(QvAuthoringTest, PalMenusWithAButtonPastTheFrame)
+{
+    WriteTitles(VideoStandard::Pal);
+    WriteMenu(VideoStandard::Pal, true);
+    ASSERT_EQ(Run(Orders(VideoStandard::Pal)), 0) << StandardError();
+    EXPECT_EQ(Block().succeeded, 1);
+    ExpectThreeTitles(Output());
+    const UnauthoredDvd dvd = Unauthor(Output());
+    ASSERT_EQ(dvd.titleSetMenus.size(), 3u);
+    ASSERT_GE(dvd.titleSetMenus[0].size(), 2u);
+    // The extra chapter would start after the end of the title: it plays the last chapter.
+    EXPECT_EQ(dvd.titleSetMenus[0][1].buttons,
+              (Buttons{"jump title 1 chapter 3;", "jump title 1 chapter 3;", "jump pgc 1;", "jump vmgm menu 2;"}));
+}
+
+TEST_F(QvAuthoringTest, WithoutOutputFolderTheDvdGoesToTheProgramsTempFolder)
+{
+    WriteJobFile({Clip(VideoStandard::Ntsc, 1).string()});
+    AuthoringCommandLine orders = Orders(VideoStandard::Ntsc);
+    orders.outputFolder.clear();
+    ASSERT_EQ(Run(orders), 0) << StandardError();
+    EXPECT_EQ(Block().succeeded, 1);
+    EXPECT_EQ(ListTitles(Folder() + "temp").size(), 1u);
+}
+
+TEST_F(QvAuthoringTest, FailuresAreReportedInTheBlock)
+{
+    struct Row {
+        const char* name;
+        std::string titleFile;
+        bool stopFirst;
+        const char* message;
+        std::string standardOutput;
+    };
+    const std::string title = Clip(VideoStandard::Ntsc, 1).string();
+    const fs::path pipeTitle = m_output / "title.mpg|";
+    fs::copy_file(title, pipeTitle);
+    const Row rows[] = {
+        // Status 1 writes the system's own text first.
+        {"missing title", (m_output / "missing.mpg").string(), false, "System error", std::string(std::strerror(ENOENT)) + "\r\n"},
+        {"title run by the shell", pipeTitle.string(), false, "Invalid XML project", ""},
+        {"stop before the build", title, true, "Interrupted", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Block() = AuthoringBlock{};
+        Block().stopOrFailed = row.stopFirst ? 1 : 0;
+        WriteJobFile({row.titleFile});
+        EXPECT_EQ(Run(Orders(VideoStandard::Ntsc)), AuthoringExitFailed);
+        ExpectFailure(row.message);
+        EXPECT_EQ(StandardOutput(), row.standardOutput);
+        EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
+    }
+}
+
+TEST_F(QvAuthoringTest, MissingFieldOrBlockEndsWithoutWork)
+{
+    std::string text = Compose(Orders(VideoStandard::Ntsc));
+    text.erase(text.rfind('<'));
+    EXPECT_EQ(RunText(text), AuthoringExitBadCommandLine);
+    const AuthoringBlock untouched{};
+    EXPECT_EQ(std::memcmp(&Block(), &untouched, sizeof untouched), 0);
+    EXPECT_FALSE(fs::exists(Folder() + "createdvd.xml"));
+
+    AuthoringCommandLine orders = Orders(VideoStandard::Ntsc);
+    orders.blockName += ".missing";
+    EXPECT_EQ(Run(orders), AuthoringExitNoBlock);
+    EXPECT_FALSE(fs::exists(Folder() + "createdvd.xml"));
+}
+
+// dvdauthor processes of this test: those whose arguments name its output folder.
+std::vector<pid_t> DvdauthorsWorkingOn(const fs::path& output)
+{
+    std::vector<pid_t> found;
+    for (const pid_t pid : FindProcessesByExecutableName("dvdauthor")) {
+        std::string arguments = ReadBytes("/proc/" + std::to_string(pid) + "/cmdline");
+        if (arguments.find(output.string()) != std::string::npos)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+enum class StopBy { BlockFlag, Signal, ClosedBlock };
+
+class QvAuthoringStopTest : public QvAuthoringTest, public testing::WithParamInterface<StopBy> {};
+
+// The first title is a named pipe that never ends, so dvdauthor is held in mid-build.
+TEST_P(QvAuthoringStopTest, StopMidBuildEndsDvdauthor)
+{
+    const fs::path endless = m_output / "endless.mpg";
+    ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
+    const int pipe = open(endless.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    WriteJobFile({endless.string()});
+
+    ChildProcess worker;
+    Start(worker, Compose(Orders(VideoStandard::Ntsc)));
+    const auto started = std::chrono::steady_clock::now();
+    while (DvdauthorsWorkingOn(Output()).empty() && worker.isRunning()
+           && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(DvdauthorsWorkingOn(Output()).empty()) << StandardError();
+
+    switch (GetParam()) {
+    case StopBy::BlockFlag:
+        std::atomic_ref<uint8_t>(Block().stopOrFailed).store(1);
+        break;
+    case StopBy::Signal:
+        kill(worker.pid(), SIGTERM);
+        break;
+    case StopBy::ClosedBlock:
+        m_block.reset();
+        break;
+    }
+    ASSERT_TRUE(worker.wait(RunLimitMs));
+    close(pipe);
+    EXPECT_EQ(worker.exitStatus()->code, AuthoringExitFailed);
+    EXPECT_TRUE(DvdauthorsWorkingOn(Output()).empty());
+    EXPECT_FALSE(fs::exists(Output() / DvdBuilder::kWorkFolderName));
+    if (m_block) {
+        ExpectFailure("Interrupted");
+        EXPECT_LT(Block().progress, 100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, QvAuthoringStopTest,
+                         testing::Values(StopBy::BlockFlag, StopBy::Signal, StopBy::ClosedBlock));
+
+} // namespace
