@@ -15,6 +15,8 @@ packages=(
   # test
   ffmpeg mediainfo lsdvd
   locales
+  # bench
+  hyperfine time
 )
 
 missing=()
