@@ -12,23 +12,6 @@ extern "C" {
 
 namespace {
 
-// MPEG-2 levels: the largest picture, frame rate, bit rate and buffer each allows.
-struct Mpeg2Level {
-    int recordLevel;  // the record's mpegLevel
-    int codedLevel;   // level_indication of the sequence extension
-    FrameSize maxSize;
-    double maxFrameRate;
-    int64_t maxBitRate;
-    int bufferSizeBits;
-};
-constexpr Mpeg2Level Mpeg2Levels[] = {
-    {1, 10, {352, 288}, 30, 4000000, 475136},      // Low
-    {2, 8, {720, 576}, 30, 15000000, 1835008},     // Main
-    {3, 6, {1440, 1152}, 60, 60000000, 7340032},   // High 1440
-    {4, 4, {1920, 1152}, 60, 80000000, 9781248},   // High
-};
-constexpr int MainLevel = 8;
-
 std::string Decimal(double value)
 {
     char text[32];
@@ -51,12 +34,6 @@ AVRational KnownAspect(AVRational aspect)
     return aspect.num > 0 && aspect.den > 0 ? aspect : AVRational{1, 1};
 }
 
-bool Fits(const Mpeg2Level& level, const OutputPicture& picture, AVRational frameRate)
-{
-    return picture.width <= level.maxSize.width && picture.height <= level.maxSize.height
-        && av_q2d(frameRate) <= level.maxFrameRate + 0.01;
-}
-
 // An MPEG-2 file: the record's profile, and its level raised until the picture fits.
 // Simple profile exists only at Main level and without B-frames; High has no Low level.
 void SelectMpeg2ProfileAndLevel(const TargetSettings& target, const OutputPicture& picture,
@@ -67,13 +44,8 @@ void SelectMpeg2ProfileAndLevel(const TargetSettings& target, const OutputPictur
     int lowest = target.mpegLevel;
     if (profile == FF_PROFILE_MPEG2_SIMPLE || profile == FF_PROFILE_MPEG2_HIGH)
         lowest = std::max(lowest, 2);
-    const Mpeg2Level* level = &Mpeg2Levels[std::size(Mpeg2Levels) - 1];
-    for (const Mpeg2Level& candidate : Mpeg2Levels)
-        if (candidate.recordLevel >= lowest && Fits(candidate, picture, target.frameRate)) {
-            level = &candidate;
-            break;
-        }
-    if (profile == FF_PROFILE_MPEG2_SIMPLE && level->codedLevel != MainLevel)
+    const Mpeg2Level* level = &FittingMpeg2Level(lowest, {picture.width, picture.height}, av_q2d(target.frameRate));
+    if (profile == FF_PROFILE_MPEG2_SIMPLE && level->codedLevel != Mpeg2MainLevel)
         profile = FF_PROFILE_MPEG2_MAIN;
     if (profile == FF_PROFILE_MPEG2_SIMPLE)
         settings.maxBFrames = 0;
@@ -105,7 +77,7 @@ VideoEncoderSettings SelectMpeg2Encoder(const TargetSettings& target, const Outp
         return settings;
     if (target.standard->mainProfileMainLevel) {
         settings.profile = FF_PROFILE_MPEG2_MAIN;
-        settings.level = MainLevel;
+        settings.level = Mpeg2MainLevel;
     } else if (target.standard->mpegTwoLevels) {
         SelectMpeg2ProfileAndLevel(target, picture, settings);
     }

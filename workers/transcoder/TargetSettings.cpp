@@ -8,20 +8,12 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 namespace {
 
 // MPEG-1 pel aspect ratios offered for the record's aspect 0 to 13: pixel height over width.
 constexpr double PelAspectRatios[] = {1.0000, 0.6735, 0.7031, 0.7615, 0.8055, 0.8437, 0.8935,
                                       0.9375, 0.9815, 1.0255, 1.0695, 1.1250, 1.1575, 1.2015};
-
-// Bit rates in kbit/s each codec can code. MPEG-1 Layer II has rates for one channel only
-// at the bottom of its ladder and for two channels only at the top.
-constexpr int Ac3Ladder[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512, 576, 640};
-constexpr int Mp2MonoLadder[] = {32, 48, 56, 64, 80, 96, 112, 128, 160, 192};
-constexpr int Mp2StereoLadder[] = {64, 96, 112, 128, 160, 192, 224, 256, 320, 384};
-constexpr int Mp3Ladder[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 
 constexpr int DefaultGop = 15;
 constexpr int DefaultPFrameDistance = 3;
@@ -113,27 +105,6 @@ void ChooseGop(const TargetStandard& standard, const EncodingRecord& record, Tar
 }
 
 } // namespace
-
-int SettleAudioKbps(const std::string& codec, int askedKbps, int channels, int maxKbps)
-{
-    std::span<const int> ladder = Mp3Ladder;
-    int usual = 128;
-    if (codec == "ac3") {
-        ladder = Ac3Ladder;
-        usual = 448;
-    } else if (codec == "mp2") {
-        ladder = channels == 1 ? std::span<const int>(Mp2MonoLadder) : std::span<const int>(Mp2StereoLadder);
-        usual = channels == 1 ? 192 : 224;
-    }
-    int asked = askedKbps > 0 ? askedKbps : usual;
-    if (maxKbps > 0)
-        asked = std::min(asked, maxKbps);
-    int settled = ladder.front();
-    for (const int rate : ladder)
-        if (rate <= asked)
-            settled = rate;
-    return settled;
-}
 
 AVRational FrameRateOfCode(int32_t frameRateCode, bool ntsc)
 {

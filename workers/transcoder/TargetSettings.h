@@ -50,7 +50,3 @@ TargetSettings MakeTargetSettings(const EncodingRecord& record);
 
 // Frame rate of a frame-rate code of the record; an unknown code gives the TV system's.
 AVRational FrameRateOfCode(int32_t frameRateCode, bool ntsc);
-
-// The highest rate of the codec's ladder for that many channels at or below the asked one
-// (and maxKbps when not 0); the lowest rung for less; the codec's usual rate for 0.
-int SettleAudioKbps(const std::string& codec, int askedKbps, int channels, int maxKbps);

@@ -2,6 +2,8 @@
 
 #include "EncodingRecord.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr FrameSize DvdNtscSizes[] = {{720, 480}, {704, 480}, {352, 480}, {352, 240}};
@@ -88,6 +90,20 @@ constexpr TargetStandard Standards[] = {
      .defaultBitRate = 1500000, .audioCodec = AudioCodecRule::Mp3},
 };
 
+// Bit rates in kbit/s each audio codec can code. MPEG-1 Layer II has rates for one channel
+// only at the bottom of its ladder and for two channels only at the top.
+constexpr int Ac3Ladder[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512, 576, 640};
+constexpr int Mp2MonoLadder[] = {32, 48, 56, 64, 80, 96, 112, 128, 160, 192};
+constexpr int Mp2StereoLadder[] = {64, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+constexpr int Mp3Ladder[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+
+constexpr Mpeg2Level Mpeg2Levels[] = {
+    {1, 10, {352, 288}, 30, 4000000, 475136},      // Low
+    {2, Mpeg2MainLevel, {720, 576}, 30, 15000000, 1835008},  // Main
+    {3, 6, {1440, 1152}, 60, 60000000, 7340032},   // High 1440
+    {4, 4, {1920, 1152}, 60, 80000000, 9781248},   // High
+};
+
 } // namespace
 
 const TargetStandard& TargetStandardFor(int32_t videoType, int32_t tvSystem)
@@ -97,4 +113,34 @@ const TargetStandard& TargetStandardFor(int32_t videoType, int32_t tvSystem)
         if (standard.videoType == videoType && standard.ntsc == ntsc)
             return standard;
     return TargetStandardFor(VideoType::Mpeg1File, tvSystem);
+}
+
+int SettleAudioKbps(const std::string& codec, int askedKbps, int channels, int maxKbps)
+{
+    std::span<const int> ladder = Mp3Ladder;
+    int usual = 128;
+    if (codec == "ac3") {
+        ladder = Ac3Ladder;
+        usual = 448;
+    } else if (codec == "mp2") {
+        ladder = channels == 1 ? std::span<const int>(Mp2MonoLadder) : std::span<const int>(Mp2StereoLadder);
+        usual = channels == 1 ? 192 : 224;
+    }
+    int asked = askedKbps > 0 ? askedKbps : usual;
+    if (maxKbps > 0)
+        asked = std::min(asked, maxKbps);
+    int settled = ladder.front();
+    for (const int rate : ladder)
+        if (rate <= asked)
+            settled = rate;
+    return settled;
+}
+
+const Mpeg2Level& FittingMpeg2Level(int lowestRecordLevel, FrameSize picture, double frameRate)
+{
+    for (const Mpeg2Level& level : Mpeg2Levels)
+        if (level.recordLevel >= lowestRecordLevel && picture.width <= level.maxSize.width
+            && picture.height <= level.maxSize.height && frameRate <= level.maxFrameRate + 0.01)
+            return level;
+    return Mpeg2Levels[std::size(Mpeg2Levels) - 1];
 }

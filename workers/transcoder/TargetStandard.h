@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
-// What each target's standard allows: one row per video type and TV system. Where the
-// encoding record asks for something the standard forbids, the standard wins and the
-// record keeps its value; MakeTargetSettings applies the rows.
+// Every limit an output must keep, in one place: one row per video type and TV system
+// with what its standard allows, and below them the limits of the codecs the rows use.
+// Where the encoding record asks for something the standard forbids, the standard wins
+// and the record keeps its value; MakeTargetSettings and EncoderSetup apply them.
 
 struct FrameSize {
     int width = 0;
@@ -67,3 +69,22 @@ struct TargetStandard {
 // The row of a video type and TV system; an unknown video type gets the MPEG-1 file row,
 // a TV system other than NTSC the PAL row.
 const TargetStandard& TargetStandardFor(int32_t videoType, int32_t tvSystem);
+
+// The highest rate of the codec's ladder for that many channels at or below the asked one
+// (and maxKbps when not 0); the lowest rung for less; the codec's usual rate for 0.
+int SettleAudioKbps(const std::string& codec, int askedKbps, int channels, int maxKbps);
+
+// MPEG-2 levels: the largest picture, frame rate, bit rate and buffer each allows.
+struct Mpeg2Level {
+    int recordLevel;  // the record's mpegLevel: 1 Low, 2 Main, 3 High 1440, 4 High
+    int codedLevel;   // level_indication of the sequence extension
+    FrameSize maxSize;
+    double maxFrameRate;
+    int64_t maxBitRate;
+    int bufferSizeBits;
+};
+inline constexpr int Mpeg2MainLevel = 8;
+
+// The lowest level from lowestRecordLevel on that holds the picture at the rate; High
+// when none does.
+const Mpeg2Level& FittingMpeg2Level(int lowestRecordLevel, FrameSize picture, double frameRate);

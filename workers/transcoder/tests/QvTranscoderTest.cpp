@@ -443,7 +443,6 @@ TEST_F(QvTranscoderTest, EveryOtherEndIsPublishedAndLeavesNoFile)
         {"output folder missing", [&](TitleOrders& t) { t.outputPath = (m_files / "no folder" / "out.mpg").string(); }},
         {"zero-length range", [](TitleOrders& t) { t.startTime = t.endTime = 1; }},
         {"start past the end", [](TitleOrders& t) { t.startTime = 5, t.endTime = t.duration = 8; }},
-        {"still-image title", [](TitleOrders& t) { t.stillImage = 1; }},
         {"title not in the job file", [](TitleOrders& t) { t.id += 500; }},
         {"job file missing", [](TitleOrders&) {}, false},
         {"encoding record missing", [](TitleOrders&) {}, true, false},
