@@ -145,7 +145,8 @@ OutputPicture PlanOutputPicture(const TargetSettings& target, const SourcePictur
 {
     const AVRational sourceAspect = KnownAspect(source.pixelAspect);
     OutputPicture picture;
-    if (!target.resize) {
+    // A source that does not state its size keeps none: it is resized like the disc targets.
+    if (!target.resize && source.width > 0 && source.height > 0) {
         picture.pixelAspect = sourceAspect;
         picture.width = std::max(2, source.width & ~1);
         picture.height = std::max(2, source.height & ~1);
