@@ -86,6 +86,11 @@ MediaError TargetWriter::finish()
     return m_muxer.finish();
 }
 
+MediaError TargetWriter::complete()
+{
+    return m_videoStream < 0 ? MediaError::WriteFailed : m_muxer.finish();
+}
+
 void TargetWriter::close()
 {
     m_muxer.close();

@@ -27,6 +27,9 @@ public:
     MediaError writeAudio(AVFrame& frame, AVRational timeBase);
     // Drains both encoders and completes the file under the target's name.
     MediaError finish();
+    // Completes the file with what the muxer was given, without draining the encoders:
+    // after a failure midway, what was written still becomes a whole file.
+    MediaError complete();
     // Removes the file unless finish() succeeded.
     void close();
 

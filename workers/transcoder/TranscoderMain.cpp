@@ -3,6 +3,7 @@
 #include "ConversionBlockWriter.h"
 #include "JobFileNames.h"
 #include "SettingsRecordFiles.h"
+#include "SlideShow.h"
 #include "TargetSettings.h"
 #include "TitleJob.h"
 #include "VideoConversion.h"
@@ -60,10 +61,10 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
     const std::optional<EncodingRecord> record = LoadTranscoderOptions(programFolder);
     if (!record)
         return Publish(block, true);
-    // This worker converts video titles; a still-image title fails at once rather than
-    // leaving its parent waiting.
-    if (title->isStillImage)
-        return Publish(block, true);
+    if (title->isStillImage) {
+        ConvertStillImageTitle(*title, *record, block);
+        return 0;
+    }
 
     const bool cutAtEnd = title->endTime < title->duration;
     // A source that goes onto the disc as it is needs nothing from this worker.

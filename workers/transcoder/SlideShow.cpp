@@ -1,0 +1,47 @@
+#include "SlideShow.h"
+
+#include "ConversionBlockWriter.h"
+#include "EncodingRecord.h"
+#include "StillImageSlideshow.h"
+#include "TitleJob.h"
+
+#include <filesystem>
+
+using Placement = SlideshowCanvas::Placement;
+
+std::int32_t MakeSlideshow(const TitleJob& title, const EncodingRecord& record, ConversionBlockWriter& block)
+{
+    return StillImageSlideshow(Placement::KeepRatio, false).run(title, record, block);
+}
+
+std::int32_t MakeSlideshowStretched(const TitleJob& title, const EncodingRecord& record, ConversionBlockWriter& block)
+{
+    return StillImageSlideshow(Placement::Stretch, false).run(title, record, block);
+}
+
+std::int32_t MakeSlideshowWithMusic(const TitleJob& title, const EncodingRecord& record, ConversionBlockWriter& block)
+{
+    return StillImageSlideshow(Placement::KeepRatio, true).run(title, record, block);
+}
+
+std::int32_t MakeSlideshowWithMusicStretched(const TitleJob& title, const EncodingRecord& record,
+                                             ConversionBlockWriter& block)
+{
+    return StillImageSlideshow(Placement::Stretch, true).run(title, record, block);
+}
+
+void ConvertStillImageTitle(const TitleJob& title, const EncodingRecord& record, ConversionBlockWriter& block)
+{
+    std::error_code error;
+    const bool music = !title.musicPath.empty() && std::filesystem::is_regular_file(title.musicPath, error);
+    const bool stretch = record.resizeMode == ResizeMode::Stretch;
+    std::int32_t result = 0;
+    if (music)
+        result = stretch ? MakeSlideshowWithMusicStretched(title, record, block) : MakeSlideshowWithMusic(title, record, block);
+    else
+        result = stretch ? MakeSlideshowStretched(title, record, block) : MakeSlideshow(title, record, block);
+    if (result < 0) {
+        block.finish(true);
+        block.WriteConversionBlock();
+    }
+}

@@ -1,0 +1,129 @@
+#include "ClipChecks.h"
+
+#include "MediaTestTools.h"
+#include "Process.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> StreamCodecs(const fs::path& clip)
+{
+    std::string output;
+    if (!RunTool("/usr/bin/ffprobe",
+                 {"-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", clip.string()},
+                 &output))
+        return {};
+    std::vector<std::string> codecs;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        // "codec,type" and, for some streams, more fields after.
+        std::istringstream fields(line);
+        std::string codec;
+        std::string type;
+        std::getline(fields, codec, ',');
+        std::getline(fields, type, ',');
+        // The navigation packets of a DVD program stream are no stream of the title.
+        if (!type.empty() && type != "data")
+            codecs.push_back(type + ":" + codec);
+    }
+    return codecs;
+}
+
+std::optional<double> VideoSeconds(const fs::path& clip)
+{
+    std::string output;
+    if (!RunTool("/usr/bin/ffprobe",
+                 {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                  "stream=nb_read_frames,avg_frame_rate", "-of", "default=noprint_wrappers=1", clip.string()},
+                 &output))
+        return std::nullopt;
+    double frames = 0;
+    double rate = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        if (key == "nb_read_frames") {
+            frames = std::atof(value.c_str());
+        } else if (key == "avg_frame_rate") {
+            const std::size_t slash = value.find('/');
+            const double denominator = slash == std::string::npos ? 1 : std::atof(value.c_str() + slash + 1);
+            rate = denominator > 0 ? std::atof(value.c_str()) / denominator : 0;
+        }
+    }
+    if (!(frames > 0) || !(rate > 0))
+        return std::nullopt;
+    return frames / rate;
+}
+
+DvdBuild BuildDvdFolder(const fs::path& folder, const fs::path& menuClip, const std::vector<fs::path>& titleClips,
+                        bool pal)
+{
+    const std::string format = pal ? "pal" : "ntsc";
+    // The video manager names its format even without a menu.
+    std::string xml = "<dvdauthor dest=\"" + folder.string() + "\">\n  <vmgm>\n    <menus>\n"
+                      "      <video format=\"" + format + "\" aspect=\"4:3\"/>\n";
+    if (!menuClip.empty()) {
+        xml += "      <pgc entry=\"title\">\n        <vob file=\"" + menuClip.string() + "\"/>\n"
+               "        <post>jump title 1;</post>\n      </pgc>\n";
+    }
+    xml += "    </menus>\n  </vmgm>\n  <titleset>\n    <titles>\n      <video format=\"" + format + "\"/>\n";
+    for (const fs::path& title : titleClips)
+        xml += "      <pgc>\n        <vob file=\"" + title.string() + "\"/>\n      </pgc>\n";
+    xml += "    </titles>\n  </titleset>\n</dvdauthor>\n";
+
+    TemporaryFolder work;
+    const fs::path project = work / "dvdauthor.xml";
+    WriteBytes(project, xml);
+    const fs::path logPath = work / "log";
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    DvdBuild build;
+    if (log < 0)
+        return build;
+    ChildProcess dvdauthor;
+    const bool started = dvdauthor.start("/usr/bin/dvdauthor", {"-x", project.string()}, {.output = log, .error = log});
+    close(log);
+    build.succeeded = started && dvdauthor.wait(120000) && dvdauthor.exitStatus() && dvdauthor.exitStatus()->succeeded();
+    build.log = ReadBytes(logPath);
+    return build;
+}
+
+std::string ListDvd(const fs::path& folder)
+{
+    std::string output;
+    return RunTool("/usr/bin/lsdvd", {folder.string()}, &output) ? output : std::string();
+}
+
+std::optional<double> MeanVolumeDb(const fs::path& clip, double start, double seconds)
+{
+    TemporaryFolder work;
+    const fs::path logPath = work / "log";
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (log < 0)
+        return std::nullopt;
+    ChildProcess ffmpeg;
+    const bool started = ffmpeg.start("/usr/bin/ffmpeg",
+                                      {"-hide_banner", "-nostats", "-ss", std::to_string(start), "-t", std::to_string(seconds),
+                                       "-i", clip.string(), "-map", "0:a:0", "-af", "volumedetect", "-f", "null", "-"},
+                                      {.output = log, .error = log});
+    close(log);
+    if (!started || !ffmpeg.wait(120000))
+        return std::nullopt;
+    const std::string text = ReadBytes(logPath);
+    const std::string key = "mean_volume: ";
+    const std::size_t found = text.find(key);
+    if (found == std::string::npos)
+        return std::nullopt;
+    return std::stod(text.substr(found + key.size()));
+}

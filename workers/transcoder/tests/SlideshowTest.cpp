@@ -1,0 +1,331 @@
+#include "ClipChecks.h"
+#include "ConversionBlock.h"
+#include "ConversionBlockWriter.h"
+#include "EncodingRecord.h"
+#include "JobFileNames.h"
+#include "MediaTestTools.h"
+#include "PrivateProgramFolder.h"
+#include "QtTestEnvironment.h"
+#include "SettingsRecordFiles.h"
+#include "SharedBlock.h"
+#include "SlideShow.h"
+#include "SlideshowCanvas.h"
+#include "SlideshowPlan.h"
+#include "TemporaryFolder.h"
+#include "TitleJob.h"
+#include "TranscoderRun.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+
+static ::testing::Environment* const qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(SlideshowPlanTest, FourteenFramesPerPictureOverTheTitle)
+{
+    const std::optional<SlideshowPlan> one = SlideshowPlan::Make(1, 10);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->frameCount(), 14);
+    EXPECT_DOUBLE_EQ(one->frameRate(), 1.4);
+    EXPECT_EQ(one->frameTicks(), 7142857);
+
+    const std::optional<SlideshowPlan> three = SlideshowPlan::Make(3, 6);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->frameCount(), 42);
+    EXPECT_DOUBLE_EQ(three->frameRate(), 7);
+    const struct {
+        std::int64_t frame;
+        std::int64_t picture;
+        bool draws;
+        bool drawsPrevious;
+        double currentOpacity;
+    } rows[] = {
+        {0, 0, true, false, 1},     {3, 0, true, false, 1},        {4, 0, false, false, 0},
+        {14, 1, true, true, 0},     {15, 1, true, true, 1.0 / 3},  {16, 1, true, true, 2.0 / 3},
+        {17, 1, true, false, 1},    {18, 1, false, false, 0},      {29, 2, true, true, 1.0 / 3},
+        {31, 2, true, false, 1},    {41, 2, false, false, 0},
+    };
+    for (const auto& row : rows) {
+        const SlideshowPlan::Step step = three->stepAt(row.frame);
+        EXPECT_EQ(step.picture, row.picture) << row.frame;
+        EXPECT_EQ(step.draws, row.draws) << row.frame;
+        EXPECT_EQ(step.drawsPrevious, row.drawsPrevious) << row.frame;
+        EXPECT_NEAR(step.currentOpacity, row.currentOpacity, 1e-6) << row.frame;
+    }
+    EXPECT_NEAR(three->stepAt(15).previousOpacity, 2.0 / 3, 1e-6);
+
+    EXPECT_FALSE(SlideshowPlan::Make(0, 10));
+    EXPECT_FALSE(SlideshowPlan::Make(3, 0));
+    EXPECT_FALSE(SlideshowPlan::Make(3, -5));
+}
+
+TEST(SlideshowCanvasTest, KeepRatioPlacesPicturesByTheirShape)
+{
+    // Portrait: the frame's height; landscape and square: the frame's width, cut when
+    // less flat than the frame.
+    EXPECT_EQ(SlideshowCanvas::KeepRatioRectangle(300, 600, 720, 480), QRect(240, 0, 240, 480));
+    EXPECT_EQ(SlideshowCanvas::KeepRatioRectangle(500, 500, 720, 480), QRect(0, -120, 720, 720));
+    EXPECT_EQ(SlideshowCanvas::KeepRatioRectangle(1600, 900, 720, 576), QRect(0, 85, 720, 405));
+    EXPECT_TRUE(SlideshowCanvas::KeepRatioRectangle(0, 10, 720, 480).isEmpty());
+}
+
+std::string UniqueBlockName()
+{
+    static std::atomic<int> counter{0};
+    return "SlideshowTest." + std::to_string(getpid()) + "." + std::to_string(counter++);
+}
+
+EncodingRecord DvdRecord(bool pal, std::int16_t resizeMode, std::int32_t audioEncoder)
+{
+    EncodingRecord record{};
+    record.videoType = VideoType::DvdVideo;
+    record.tvSystem = pal ? TvSystem::Pal : TvSystem::Ntsc;
+    record.frameRateCode = pal ? FrameRateCode::Fps25 : FrameRateCode::Fps29_97;
+    record.width = 720;
+    record.height = pal ? 576 : 480;
+    record.mpegProfile = 1;
+    record.mpegLevel = 2;
+    record.averageBitrate = 4000000;
+    record.maxBitrate = 8000000;
+    record.iFrameDistance = 12;
+    record.pFrameDistance = 3;
+    record.aspect = DisplayAspect::Ratio4x3;
+    record.resizeMode = resizeMode;
+    record.audioEncoder = audioEncoder;
+    record.audioBitrate = 192;
+    record.audioChannels = 2;
+    return record;
+}
+
+bool Near(QColor actual, QColor expected, int tolerance = 40)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+class SlideshowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_block);
+        const struct {
+            const char* name;
+            QColor color;
+            int width, height;
+        } pictures[] = {{"red.jpg", Qt::red, 320, 240}, {"green.png", Qt::green, 240, 320}, {"blue.bmp", Qt::blue, 400, 200}};
+        for (const auto& picture : pictures) {
+            QImage image(picture.width, picture.height, QImage::Format_RGB32);
+            image.fill(picture.color);
+            const fs::path path = m_folder / picture.name;
+            ASSERT_TRUE(image.save(QString::fromStdString(path.string())));
+            m_title.images.push_back({"", path.string()});
+        }
+        m_title.id = 3;
+        m_title.isStillImage = 1;
+        m_title.duration = 6;
+        m_title.outputPath = (m_folder / "3.mpg").string();
+    }
+
+    ConversionBlock& shared() { return *m_block->as<ConversionBlock>(); }
+
+    void expectPicturesInOrder(bool keepRatio)
+    {
+        const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
+        for (int picture = 0; picture < 3; ++picture) {
+            const QImage frame = FfmpegFrameAt(m_title.outputPath, picture * 2 + 1.5);
+            ASSERT_FALSE(frame.isNull()) << picture;
+            EXPECT_TRUE(Near(frame.pixelColor(frame.width() / 2, frame.height() / 2), colors[picture])) << picture;
+            // The portrait picture keeps its shape on black, or fills the frame.
+            if (picture == 1) {
+                EXPECT_TRUE(Near(frame.pixelColor(40, frame.height() / 2), keepRatio ? QColor(Qt::black) : colors[1]));
+            }
+        }
+    }
+
+    TemporaryFolder m_folder;
+    const std::string m_name = UniqueBlockName();
+    std::unique_ptr<SharedBlock> m_block = SharedBlock::Create(m_name, sizeof(ConversionBlock));
+    TitleJob m_title;
+};
+
+TEST_F(SlideshowTest, EveryVariantLastsTheTitleShowsThePicturesInOrderAndCarriesItsMusic)
+{
+    const fs::path music = m_folder / "music.mp3";
+    MakeSample(Sample::Mp3WithCover, music, 8);
+    const struct {
+        bool music;
+        std::int16_t resizeMode;
+        std::int32_t audioEncoder;
+        const char* audioCodec;
+    } rows[] = {
+        {false, ResizeMode::KeepRatio, AudioEncoder::Ac3, nullptr},
+        {false, ResizeMode::Stretch, AudioEncoder::Ac3, nullptr},
+        {true, ResizeMode::KeepRatio, AudioEncoder::Ac3, "audio:ac3"},
+        {true, ResizeMode::Stretch, AudioEncoder::MpegAudio, "audio:mp2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.music ? "music " : "no music ") + (row.resizeMode ? "stretch" : "keep ratio"));
+        shared() = ConversionBlock{};
+        m_title.musicPath = row.music ? music.string() : "";
+        ConversionBlockWriter block(m_name);
+        ConvertStillImageTitle(m_title, DvdRecord(true, row.resizeMode, row.audioEncoder), block);
+        EXPECT_EQ(shared().finished, 1);
+        EXPECT_EQ(shared().failed, 0);
+        EXPECT_EQ(shared().percent, 100.0);
+
+        const std::optional<double> seconds = VideoSeconds(m_title.outputPath);
+        ASSERT_TRUE(seconds);
+        EXPECT_NEAR(*seconds, 6.0, 1.0 / 25);
+        std::vector<std::string> expected{"video:mpeg2video"};
+        if (row.audioCodec)
+            expected.push_back(row.audioCodec);
+        EXPECT_EQ(StreamCodecs(m_title.outputPath), expected);
+        expectPicturesInOrder(row.resizeMode == ResizeMode::KeepRatio);
+        if (row.music) {
+            const std::optional<double> loudness = MeanVolumeDb(m_title.outputPath, 0.5, 2);
+            ASSERT_TRUE(loudness);
+            EXPECT_GT(*loudness, -40.0);
+        }
+    }
+    // No file is left under a pending name.
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.path()))
+        EXPECT_EQ(entry.path().string().find(".pending"), std::string::npos) << entry.path();
+}
+
+TEST_F(SlideshowTest, DvdSlideshowGoesThroughDvdauthorWithoutAWarning)
+{
+    const fs::path music = m_folder / "short.mp3";
+    // Music shorter than the title: silence fills the rest.
+    MakeSample(Sample::Mp3WithCover, music, 3);
+    m_title.musicPath = music.string();
+    m_title.duration = 5;
+    ConversionBlockWriter block(m_name);
+    ConvertStillImageTitle(m_title, DvdRecord(false, ResizeMode::KeepRatio, AudioEncoder::Ac3), block);
+    ASSERT_EQ(shared().failed, 0);
+    const std::optional<double> seconds = VideoSeconds(m_title.outputPath);
+    ASSERT_TRUE(seconds);
+    EXPECT_NEAR(*seconds, 5.0, 1.001 / 29.97);
+    const std::optional<ProbedFile> probed = Ffprobe(m_title.outputPath);
+    ASSERT_TRUE(probed);
+    const auto video = std::find_if(probed->streams.begin(), probed->streams.end(),
+                                    [](const ProbedStream& stream) { return stream.type == "video"; });
+    const auto audio = std::find_if(probed->streams.begin(), probed->streams.end(),
+                                    [](const ProbedStream& stream) { return stream.type == "audio"; });
+    ASSERT_TRUE(video != probed->streams.end() && audio != probed->streams.end());
+    EXPECT_EQ(video->width, 720);
+    EXPECT_EQ(video->height, 480);
+    EXPECT_NEAR(video->frameRate, 29.97, 0.01);
+    EXPECT_EQ(audio->sampleRate, 48000);
+    EXPECT_EQ(audio->channels, 2);
+
+    const DvdBuild build = BuildDvdFolder(m_folder / "dvd", {}, {m_title.outputPath}, false);
+    EXPECT_TRUE(build.succeeded) << build.log;
+    EXPECT_EQ(build.log.find("WARN"), std::string::npos) << build.log;
+    EXPECT_EQ(build.log.find("ERR"), std::string::npos) << build.log;
+    EXPECT_NE(ListDvd(m_folder / "dvd").find("Title: 01"), std::string::npos);
+}
+
+TEST_F(SlideshowTest, OtherTargetsTakeTheirOwnFormat)
+{
+    EncodingRecord record = DvdRecord(true, ResizeMode::KeepRatio, AudioEncoder::Ac3);
+    record.videoType = VideoType::VcdFile;
+    const fs::path music = m_folder / "music.mp3";
+    MakeSample(Sample::Mp3WithCover, music, 8);
+    m_title.musicPath = music.string();
+    ConversionBlockWriter block(m_name);
+    ConvertStillImageTitle(m_title, record, block);
+    ASSERT_EQ(shared().failed, 0);
+    EXPECT_EQ(StreamCodecs(m_title.outputPath), (std::vector<std::string>{"video:mpeg1video", "audio:mp2"}));
+    const std::optional<ProbedFile> probed = Ffprobe(m_title.outputPath);
+    ASSERT_TRUE(probed && !probed->streams.empty());
+    EXPECT_EQ(probed->streams[0].width, 352);
+    const std::optional<double> seconds = VideoSeconds(m_title.outputPath);
+    ASSERT_TRUE(seconds);
+    EXPECT_NEAR(*seconds, 6.0, 1.0 / 25);
+}
+
+TEST_F(SlideshowTest, NothingToShowPublishesFinishedAndFailedAndWritesNoFile)
+{
+    const struct {
+        int pictures;
+        std::int32_t duration;
+    } rows[] = {{0, 6}, {3, 0}, {3, -2}};
+    for (const auto& row : rows) {
+        shared() = ConversionBlock{};
+        TitleJob title = m_title;
+        title.images.resize(row.pictures);
+        title.duration = row.duration;
+        ConversionBlockWriter block(m_name);
+        EXPECT_LT(MakeSlideshow(title, DvdRecord(true, 0, 0), block), 0);
+        ConvertStillImageTitle(title, DvdRecord(true, 0, 0), block);
+        EXPECT_EQ(shared().finished, 1) << row.pictures << " " << row.duration;
+        EXPECT_EQ(shared().failed, 1);
+        EXPECT_FALSE(fs::exists(title.outputPath));
+    }
+    TitleJob video = m_title;
+    video.isStillImage = 0;
+    ConversionBlockWriter block(m_name);
+    EXPECT_LT(MakeSlideshowStretched(video, DvdRecord(true, 0, 0), block), 0);
+}
+
+TEST_F(SlideshowTest, StopLeavesAShorterFileWithoutMusicAndNoneWithMusic)
+{
+    shared().stopRequest = 1;
+    ConversionBlockWriter block(m_name);
+    EXPECT_EQ(MakeSlideshow(m_title, DvdRecord(true, 0, 0), block), 0);
+    const std::optional<double> seconds = VideoSeconds(m_title.outputPath);
+    ASSERT_TRUE(seconds);
+    EXPECT_LT(*seconds, 1.0);
+    EXPECT_EQ(shared().finished, 0);
+    fs::remove(m_title.outputPath);
+
+    const fs::path music = m_folder / "music.mp3";
+    MakeSample(Sample::Mp3WithCover, music, 8);
+    m_title.musicPath = music.string();
+    EXPECT_LT(MakeSlideshowWithMusic(m_title, DvdRecord(true, 0, 0), block), 0);
+    EXPECT_FALSE(fs::exists(m_title.outputPath));
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.path()))
+        EXPECT_EQ(entry.path().string().find(".pending"), std::string::npos) << entry.path();
+}
+
+TEST_F(SlideshowTest, TheWorkerTurnsAStillImageTitleIntoItsSlideshow)
+{
+    PrivateProgramFolder program;
+    fs::create_directories(program.path() / "menu" / "data");
+    ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(program.folder()), DvdRecord(true, ResizeMode::Stretch, AudioEncoder::Ac3)));
+    const int32_t id = UniqueTitleId();
+    std::string job = "<alltitles><title id=\"" + std::to_string(id) + "\" bStillImage=\"1\" duration=\"4\"><output>" +
+                      m_title.outputPath + "</output>";
+    for (const TitleJobImage& image : m_title.images)
+        job += "<image><bk></bk><source>" + image.sourcePath + "</source></image>";
+    job += "<music></music></title></alltitles>";
+    WriteBytes(program.path() / kJobFileName, job);
+
+    TranscoderRun run(program.folder(), id);
+    const WorkerWatch watch = run.run();
+    ASSERT_TRUE(watch.ended);
+    EXPECT_TRUE(watch.exitedWithZero);
+    EXPECT_EQ(watch.last.finished, 1);
+    EXPECT_EQ(watch.last.failed, 0);
+    EXPECT_EQ(watch.last.percent, 100.0);
+    const std::optional<double> seconds = VideoSeconds(m_title.outputPath);
+    ASSERT_TRUE(seconds);
+    EXPECT_NEAR(*seconds, 4.0, 1.0 / 25);
+    const QImage last = FfmpegFrameAt(m_title.outputPath, 3.5);
+    ASSERT_FALSE(last.isNull());
+    EXPECT_TRUE(Near(last.pixelColor(40, last.height() / 2), Qt::blue));
+}
+
+} // namespace
