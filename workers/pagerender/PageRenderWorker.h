@@ -1,0 +1,35 @@
+#pragma once
+
+#include "PageRenderOptions.h"
+#include "PageRenderProgress.h"
+#include "RenderJobList.h"
+#include "RenderProject.h"
+
+#include <string>
+#include <vector>
+
+// One run of QvPageRender: reads its block, the encoding record and the menu project,
+// renders every selected page into its clip, and reports through the block.
+class PageRenderWorker {
+public:
+    PageRenderWorker(std::string blockName, std::string programFolder);
+
+    // Start-up, the pages, shutdown and the last report (done = 1), unless the parent
+    // cancelled or closed the block meanwhile.
+    void PageRenderMain();
+
+private:
+    bool InitPageRenderer();
+    void PreparePageJobs();
+    void RenderSelectedPages();
+    void ShutdownPageRenderer();
+    // Button clips are extracted before their page renders.
+    void ExtractButtonClips(RenderPage& page);
+
+    const std::string m_programFolder;
+    PageRenderOptions m_options;
+    RenderJobList m_jobs;
+    PageRenderProgress m_progress;
+    RenderProject m_project;
+    std::vector<RenderPage*> m_pages;  // the page jobs in job order
+};

@@ -1,0 +1,28 @@
+// QvPageRender: renders the pages of a DVD menu into MPEG-2 clips.
+// Command line: the name of its PageRenderBlock, quotes included, nothing else.
+#include "MediaLibraryLog.h"
+#include "PageRenderWorker.h"
+#include "ProgramFolder.h"
+#include "WorkerCommandLines.h"
+
+#include <QGuiApplication>
+
+#include <clocale>
+
+int main(int argc, char* argv[])
+{
+    try {
+        // The worker draws text but shows no window; its one argument is no Qt option.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int qtArgc = 1;
+        QGuiApplication application(qtArgc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        SilenceMediaLibraryLog();
+
+        PageRenderWorker worker(ParsePageRenderCommandLine(argc > 1 ? argv[1] : ""), GetProgramFolder());
+        worker.PageRenderMain();
+    } catch (...) {
+        // The parent learns the outcome from the block alone.
+    }
+    return 0;
+}

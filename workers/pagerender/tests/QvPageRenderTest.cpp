@@ -1,0 +1,349 @@
+#include "ClipChecks.h"
+#include "ConversionBlock.h"
+#include "ConversionBlockWriter.h"
+#include "EncodingRecord.h"
+#include "JobFileNames.h"
+#include "MediaTestTools.h"
+#include "MenuFileNames.h"
+#include "PageRenderBlock.h"
+#include "PrivateProgramFolder.h"
+#include "Process.h"
+#include "QtTestEnvironment.h"
+#include "SettingsRecordFiles.h"
+#include "SharedBlock.h"
+#include "SlideShow.h"
+#include "TemporaryFolder.h"
+#include "TitleJob.h"
+#include "WholeFile.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+static ::testing::Environment* const qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kFont[] =
+    R"(lfCharSet="0" lfClipPrecision="0" lfEscapement="0" lfHeight="-24" lfItalic="0" lfOrientation="0" )"
+    R"(lfOutPrecision="0" lfPitchAndFamily="0" lfQuality="0" lfStrikeOut="0" lfUnderline="0" lfWeight="700" lfWidth="0")";
+
+const QColor kGuideColor(0, 0, 160);
+const QColor kTitleColor(0, 120, 0);
+
+struct TvSystemCase {
+    bool pal;
+    const char* name;
+    int height;
+    double frameRate;
+};
+constexpr TvSystemCase kPal{true, "pal", 576, 25};
+constexpr TvSystemCase kNtsc{false, "ntsc", 480, 29.97};
+
+bool Near(QColor actual, QColor expected, int tolerance = 45)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+std::string UniqueBlockName()
+{
+    static std::atomic<int> counter{0};
+    return PageRenderBlockName(counter++, "QvPageRenderTest" + std::to_string(getpid()));
+}
+
+void SavePicture(const fs::path& path, int width, int height, QColor color, const QString& label = {})
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(color);
+    if (!label.isEmpty()) {
+        QPainter painter(&picture);
+        painter.fillRect(100, 100, 200, 100, Qt::white);
+        painter.setPen(Qt::black);
+        painter.setFont(QFont(QStringLiteral("Liberation Sans"), 32));
+        painter.drawText(QRect(100, 100, 200, 100), Qt::AlignCenter, label);
+    }
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(picture.save(QString::fromStdString(path.string())));
+}
+
+// A menu of a guide page (its bitmap, music, and a text and play button that the bitmap
+// already shows) and one title page with a picture button, a still-image title and a
+// caption-only button.
+class QvPageRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string folder = m_program.folder();
+        for (const char* sub : {"menu/data", "menu/output", "menu/image/pages"})
+            fs::create_directories(m_program.path() / sub);
+        SavePicture(GuidePageBitmapName(folder), 720, 480, kGuideColor, QStringLiteral("Guide"));
+        SavePicture(TitlePageBitmapName(folder, 0), 720, 480, kTitleColor);
+        SavePicture(m_inputs / "other.jpg", 640, 480, Qt::red);
+        SavePicture(m_inputs / "yellow.png", 320, 240, Qt::yellow);
+        SavePicture(m_inputs / "magenta.png", 320, 240, Qt::magenta);
+        m_music = m_inputs / "music.mp3";
+        MakeSample(Sample::Mp3WithCover, m_music, 4);
+        WriteBytes(m_program.path() / kJobFileName,
+                   "<alltitles><title id=\"5\" bStillImage=\"1\" duration=\"4\"><output>/tmp/5.mpg</output>"
+                   "<image><bk></bk><source>" + (m_inputs / "yellow.png").string() + "</source></image>"
+                   "<image><bk></bk><source>" + (m_inputs / "magenta.png").string() + "</source></image>"
+                   "<music></music></title></alltitles>");
+        writeMenu(2);
+    }
+
+    void writeMenu(int guideSeconds)
+    {
+        const std::string folder = m_program.folder();
+        std::string xml = "<menu enable=\"1\" currenteditmode=\"0\" enableguide=\"1\" enabletitle=\"1\">";
+        xml += "<guide duration=\"" + std::to_string(guideSeconds) + "\" usevideoforbk=\"0\"><background></background>"
+               "<outputbackground>" + GuidePageBitmapName(folder) + "</outputbackground><outputmedia>" +
+               GuidePageClipName(folder) + "</outputmedia><backgroundmusic starttime=\"0.50\">" + m_music.string() +
+               "</backgroundmusic>";
+        xml += std::string("<text opacity=\"1.00\" x=\"400\" y=\"300\" width=\"200\" height=\"60\" color=\"65535\" ") + kFont +
+               " lineheight=\"30\"><background></background><content>Not drawn</content><fontname>Arial</fontname></text>";
+        xml += std::string("<btnplay disable=\"0\" opacity=\"1.00\" left=\"400\" top=\"400\" right=\"500\" bottom=\"450\" "
+                           "colorfont=\"255\" ") + kFont + "><background>" + (m_inputs / "yellow.png").string() +
+               "</background><content>Play</content><fontname>Arial</fontname></btnplay>";
+        xml += "</guide>";
+        xml += "<title duration=\"2\" usevideoforbk=\"0\" currentedit=\"1\" enablechapter=\"0\"><background></background>"
+               "<outputbackground>" + TitlePageBitmapName(folder, 0) + "</outputbackground><outputmedia>" +
+               TitlePageClipName(folder, 0) + "</outputmedia><backgroundmusic starttime=\"0.00\"></backgroundmusic>";
+        const auto button = [](int id, int still, int x, int disable, int other, const std::string& other_image,
+                               const char* caption) {
+            return "<button id=\"" + std::to_string(id) + "\" bStillImage=\"" + std::to_string(still) +
+                   "\" ownertype=\"1\" opacity=\"1.00\" x=\"" + std::to_string(x) +
+                   "\" y=\"100\" width=\"200\" height=\"150\" starttime=\"0\" endtime=\"30\" duration=\"30\" "
+                   "supportsetendtime=\"0\" supportseeking=\"1\" bDisableBK=\"" + std::to_string(disable) +
+                   "\" bUseOtherImageForBK=\"" + std::to_string(other) + "\" previewstarttime=\"0\" clrfont=\"16777215\" " +
+                   kFont + "><background></background><sourcemedia>/videos/none.avi</sourcemedia><outputmedia></outputmedia>"
+                   "<fontname>Arial</fontname><text>" + caption + "</text><previewbkimage>" + other_image +
+                   "</previewbkimage></button>";
+        };
+        xml += button(4, 0, 40, 0, 1, (m_inputs / "other.jpg").string(), "Movie");
+        xml += button(5, 1, 300, 0, 0, "", "");
+        xml += button(6, 0, 520, 1, 0, "", "Notes");
+        xml += "</title></menu>";
+        WriteBytes(MenuRenderProjectPath(folder), xml);
+    }
+
+    void writeRecord(const TvSystemCase& tv, int32_t videoType = VideoType::DvdVideo)
+    {
+        EncodingRecord record{};
+        record.videoType = videoType;
+        record.tvSystem = tv.pal ? TvSystem::Pal : TvSystem::Ntsc;
+        record.frameRateCode = tv.pal ? FrameRateCode::Fps25 : FrameRateCode::Fps29_97;
+        record.width = 720;
+        record.height = tv.height;
+        record.mpegProfile = 1;
+        record.mpegLevel = 2;
+        record.averageBitrate = 4000000;
+        record.maxBitrate = 8000000;
+        record.iFrameDistance = 12;
+        record.pFrameDistance = 3;
+        record.aspect = DisplayAspect::Ratio16x9;  // menus stay 4:3
+        record.audioEncoder = AudioEncoder::Ac3;
+        record.audioBitrate = 192;
+        record.audioChannels = 2;
+        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_program.folder()), record));
+    }
+
+    // Runs the worker on a fresh block; the block's final image.
+    PageRenderBlock run(PageRenderBlock orders, bool withBlock = true)
+    {
+        const std::string name = UniqueBlockName();
+        std::unique_ptr<SharedBlock> block = withBlock ? SharedBlock::Create(name, sizeof(PageRenderBlock)) : nullptr;
+        if (block)
+            *block->as<PageRenderBlock>() = orders;
+        ChildProcess worker;
+        EXPECT_TRUE(worker.startWithCommandLine(m_program.program("QvPageRender"), name));
+        EXPECT_TRUE(worker.wait(240000));
+        EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+        return block ? *block->as<PageRenderBlock>() : PageRenderBlock{};
+    }
+
+    std::string guideClip() const { return GuidePageClipName(m_program.folder()); }
+    std::string titleClip() const { return TitlePageClipName(m_program.folder(), 0); }
+
+    void expectClip(const std::string& clip, const TvSystemCase& tv)
+    {
+        SCOPED_TRACE(clip);
+        ASSERT_TRUE(fs::exists(clip));
+        EXPECT_EQ(StreamCodecs(clip), (std::vector<std::string>{"video:mpeg2video", "audio:ac3"}));
+        const std::optional<ProbedFile> probed = Ffprobe(clip);
+        ASSERT_TRUE(probed && !probed->streams.empty());
+        for (const ProbedStream& stream : probed->streams) {
+            if (stream.type == "video") {
+                EXPECT_EQ(stream.width, 720);
+                EXPECT_EQ(stream.height, tv.height);
+                EXPECT_NEAR(stream.frameRate, tv.frameRate, 0.01);
+            } else if (stream.type == "audio") {
+                EXPECT_EQ(stream.sampleRate, 48000);
+            }
+        }
+        const std::optional<double> seconds = VideoSeconds(clip);
+        ASSERT_TRUE(seconds);
+        EXPECT_NEAR(*seconds, 2.0, 1.0 / tv.frameRate + 1e-6);
+    }
+
+    // A frame one second in, saved beside the tests as a picture to look at.
+    QImage frameOf(const std::string& clip, const std::string& artefact)
+    {
+        const QImage frame = FfmpegFrameAt(clip, 1.0);
+        EXPECT_FALSE(frame.isNull());
+        frame.save(QString::fromStdString(TestProgramFolder() + artefact));
+        return frame;
+    }
+
+    PrivateProgramFolder m_program;
+    TemporaryFolder m_inputs;
+    fs::path m_music;
+};
+
+TEST_F(QvPageRenderTest, RendersTheSelectedPagesInEveryModeForPalAndNtsc)
+{
+    for (const TvSystemCase& tv : {kPal, kNtsc}) {
+        writeRecord(tv);
+        const double scale = tv.pal ? 1.2 : 1.0;
+        for (const int32_t mode : {PageRenderAllPages, PageRenderGuidePage, PageRenderTitlePage}) {
+            SCOPED_TRACE(std::string(tv.name) + " mode " + std::to_string(mode));
+            fs::remove(guideClip());
+            fs::remove(titleClip());
+            PageRenderBlock orders{};
+            orders.mode = mode;
+            const PageRenderBlock block = run(orders);
+            EXPECT_EQ(block.done, 1);
+            EXPECT_EQ(block.percent, 100.0);
+            EXPECT_EQ(block.mode, mode);
+            EXPECT_EQ(fs::exists(guideClip()), mode != PageRenderTitlePage);
+            EXPECT_EQ(fs::exists(titleClip()), mode != PageRenderGuidePage);
+            if (mode != PageRenderAllPages)
+                continue;
+            expectClip(guideClip(), tv);
+            expectClip(titleClip(), tv);
+
+            const QImage guide = frameOf(guideClip(), std::string("pagerender_") + tv.name + "_page_Guide.png");
+            EXPECT_TRUE(Near(guide.pixelColor(50, 50), kGuideColor));
+            EXPECT_TRUE(Near(guide.pixelColor(110, int(110 * scale)), Qt::white));
+            // Over a still background the bitmap already holds texts and navigation buttons.
+            EXPECT_TRUE(Near(guide.pixelColor(450, int(425 * scale)), kGuideColor));
+
+            const QImage title = frameOf(titleClip(), std::string("pagerender_") + tv.name + "_page_Title_00.png");
+            EXPECT_TRUE(Near(title.pixelColor(60, int(110 * scale)), Qt::red));
+            EXPECT_TRUE(Near(title.pixelColor(320, int(110 * scale)), Qt::yellow));
+            EXPECT_TRUE(Near(title.pixelColor(530, int(110 * scale)), kTitleColor));
+            EXPECT_TRUE(Near(title.pixelColor(650, int(400 * scale)), kTitleColor));
+
+            // The guide page's music from its start time; silence on the title page.
+            const std::optional<double> music = MeanVolumeDb(guideClip(), 0.2, 1.5);
+            ASSERT_TRUE(music);
+            EXPECT_GT(*music, -40.0);
+            const std::optional<double> silence = MeanVolumeDb(titleClip(), 0.2, 1.5);
+            ASSERT_TRUE(silence);
+            EXPECT_LT(*silence, -80.0);
+        }
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_program.path() / "menu" / "output"))
+        EXPECT_EQ(entry.path().string().find(".pending"), std::string::npos) << entry.path();
+}
+
+TEST_F(QvPageRenderTest, GuideClipServesAsTheMenuOfADvd)
+{
+    writeRecord(kPal);
+    PageRenderBlock orders{};
+    orders.mode = PageRenderGuidePage;
+    ASSERT_EQ(run(orders).done, 1);
+    // The title: a slideshow of the still-image title, converted as a run converts it.
+    const fs::path title = m_inputs / "5.mpg";
+    std::optional<TitleJob> slideshow = ReadTitleJob(m_program.folder() + kJobFileName, 5);
+    ASSERT_TRUE(slideshow);
+    slideshow->outputPath = title.string();
+    slideshow->musicPath = m_music.string();
+    const std::string conversionName = UniqueBlockName() + "conversion";
+    const auto conversionBlock = SharedBlock::Create(conversionName, sizeof(ConversionBlock));
+    ASSERT_TRUE(conversionBlock);
+    ConversionBlockWriter conversion(conversionName);
+    EncodingRecord record{};
+    ASSERT_EQ(ReadFilePrefix(EncodingRecordPath(m_program.folder()), &record, sizeof record), long(sizeof record));
+    ConvertStillImageTitle(*slideshow, record, conversion);
+    ASSERT_EQ(conversionBlock->as<ConversionBlock>()->failed, 0);
+    ASSERT_TRUE(fs::exists(title));
+    const DvdBuild build = BuildDvdFolder(m_inputs / "dvd", guideClip(), {title}, true);
+    EXPECT_TRUE(build.succeeded) << build.log;
+    EXPECT_EQ(build.log.find("ERR"), std::string::npos) << build.log;
+    EXPECT_EQ(build.log.find("WARN"), std::string::npos) << build.log;
+    const std::string listing = ListDvd(m_inputs / "dvd");
+    EXPECT_NE(listing.find("Title: 01"), std::string::npos) << listing;
+}
+
+TEST_F(QvPageRenderTest, RenderNothingAndNonDvdRecordsTouchNoClip)
+{
+    const fs::path frames = guideClip() + "_dir";
+    fs::create_directories(frames);
+    WriteBytes(frames / "0.jpg", "old frame");
+    for (const bool nonDvd : {false, true}) {
+        SCOPED_TRACE(nonDvd ? "MPEG-2 file record" : "renderNothing");
+        WriteBytes(guideClip(), "old clip");
+        writeRecord(kPal, nonDvd ? VideoType::Mpeg2File : VideoType::DvdVideo);
+        PageRenderBlock orders{};
+        orders.renderNothing = nonDvd ? 0 : 1;
+        orders.itemCount = 9;
+        const PageRenderBlock block = run(orders);
+        EXPECT_EQ(block.done, 1);
+        EXPECT_EQ(block.percent, 100.0);
+        EXPECT_EQ(block.itemCount, 9);
+        EXPECT_EQ(ReadBytes(guideClip()), "old clip");
+        EXPECT_TRUE(fs::exists(frames / "0.jpg"));
+        EXPECT_FALSE(fs::exists(titleClip()));
+    }
+}
+
+TEST_F(QvPageRenderTest, WithoutItsBlockTheWorkerRendersNothing)
+{
+    writeRecord(kPal);
+    WriteBytes(guideClip(), "old clip");
+    run({}, false);
+    EXPECT_EQ(ReadBytes(guideClip()), "old clip");
+    EXPECT_FALSE(fs::exists(titleClip()));
+}
+
+TEST_F(QvPageRenderTest, CancelEndsTheWorkerAtTheNextFrameAndLeavesNoClip)
+{
+    writeRecord(kPal);
+    writeMenu(120);
+    WriteBytes(guideClip(), "old clip");
+    const std::string name = UniqueBlockName();
+    auto block = SharedBlock::Create(name, sizeof(PageRenderBlock));
+    ASSERT_TRUE(block);
+    PageRenderBlock& shared = *block->as<PageRenderBlock>();
+    shared.mode = PageRenderGuidePage;
+    ChildProcess worker;
+    ASSERT_TRUE(worker.startWithCommandLine(m_program.program("QvPageRender"), name));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::atomic_ref<double>(shared.percent).load() <= 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double percentAtCancel = std::atomic_ref<double>(shared.percent).load();
+    ASSERT_GT(percentAtCancel, 0);
+    std::atomic_ref<int32_t>(shared.cancel).store(1);
+    ASSERT_TRUE(worker.wait(30000));
+    EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+    EXPECT_EQ(shared.done, 0);
+    EXPECT_LT(shared.percent, 50.0);
+    // The old clip went before the render; the new one never got its name.
+    EXPECT_FALSE(fs::exists(guideClip()));
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_program.path() / "menu" / "output"))
+        EXPECT_EQ(entry.path().string().find(".pending"), std::string::npos) << entry.path();
+}
+
+} // namespace
