@@ -55,7 +55,8 @@ bool PageRenderProgress::writeLocked()
         return false;
     const std::unique_ptr<SharedBlock> block = SharedBlock::Open(m_blockName);
     PageRenderBlock* shared = block ? block->as<PageRenderBlock>() : nullptr;
-    if (!shared || shared->cancel != 0) {
+    // The parent may set cancel at any moment.
+    if (!shared || std::atomic_ref<std::int32_t>(shared->cancel).load() != 0) {
         m_stopped = true;
         return false;
     }

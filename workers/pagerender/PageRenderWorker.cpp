@@ -82,8 +82,7 @@ void PageRenderWorker::RenderSelectedPages()
         if (next == m_pages.end())
             return;
         RenderPage& page = **next;
-        if (page.kind != RenderPageKind::Guide)
-            ExtractButtonClips(page);
+        PrepareButtonClips(page);
         const PageClipRenderer::Outcome outcome = renderer.render(page);
         // Rendered or failed, a page is rendered once.
         page.finished = 1;
@@ -92,10 +91,11 @@ void PageRenderWorker::RenderSelectedPages()
     }
 }
 
-void PageRenderWorker::ExtractButtonClips(RenderPage& page)
+void PageRenderWorker::PrepareButtonClips(RenderPage& page)
 {
     // Motion-button clips are extracted by threads that set each button's flag once its
-    // frames are written; a button without one has every frame it will get.
+    // frames are written; a button without one has every frame it will get. Buttons on
+    // the guide page, which the designer never places, are drawn without motion.
     for (const auto& button : page.buttons) {
         button->finished = 1;
         if (!m_progress.reportClipProgress(*button, 100))

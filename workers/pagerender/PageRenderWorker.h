@@ -23,8 +23,8 @@ private:
     void PreparePageJobs();
     void RenderSelectedPages();
     void ShutdownPageRenderer();
-    // Button clips are extracted before their page renders.
-    void ExtractButtonClips(RenderPage& page);
+    // The motion-button clips of a page are ready before it renders.
+    void PrepareButtonClips(RenderPage& page);
 
     const std::string m_programFolder;
     PageRenderOptions m_options;

@@ -25,12 +25,9 @@ public:
 
     Frame frameAt(std::int64_t pageFrame) const;
 
-    std::int32_t buttonPosition() const { return m_buttonPosition; }
     std::int32_t framesPerImage() const { return m_framesPerImage; }
-    std::int32_t imageCount() const { return m_imageCount; }
 
 private:
-    std::int32_t m_buttonPosition = 0;
     std::int32_t m_framesPerImage = 1;
     std::int32_t m_imageCount = 1;
     // The first picture has no predecessor during the page's first second.

@@ -19,7 +19,6 @@ std::optional<SlideshowPlan> SlideshowPlan::Make(std::int64_t pictureCount, std:
     plan.m_frameCount = pictureCount * kFramesPerPicture;
     plan.m_frameRate = static_cast<double>(plan.m_frameCount) / durationSeconds;
     plan.m_frameTicks = static_cast<std::int64_t>(std::trunc(kTicksPerSecond / plan.m_frameRate));
-    plan.m_durationTicks = durationSeconds * kTicksPerSecond;
     return plan;
 }
 

@@ -29,7 +29,6 @@ public:
     double frameRate() const { return m_frameRate; }
     // Frame length in 100-ns units, truncated; frame j starts at j times it.
     std::int64_t frameTicks() const { return m_frameTicks; }
-    std::int64_t durationTicks() const { return m_durationTicks; }
 
     Step stepAt(std::int64_t frame) const;
 
@@ -37,5 +36,4 @@ private:
     std::int64_t m_frameCount = 0;
     double m_frameRate = 0;
     std::int64_t m_frameTicks = 0;
-    std::int64_t m_durationTicks = 0;
 };

@@ -38,7 +38,6 @@ public:
                     const Encoder& audioEncoder);
     // Hands on frames until at least sampleCount samples (or the whole length) are out.
     MediaError readUntil(int64_t sampleCount, const FrameHandler& onFrame);
-    int64_t deliveredSamples() const { return m_delivered; }
     int64_t lengthSamples() const { return m_length; }
     // True while sound comes from the file, false once silence fills in.
     bool fromSource() const { return !m_sourceEnded; }

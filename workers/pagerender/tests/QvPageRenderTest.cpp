@@ -116,6 +116,11 @@ protected:
         xml += std::string("<btnplay disable=\"0\" opacity=\"1.00\" left=\"400\" top=\"400\" right=\"500\" bottom=\"450\" "
                            "colorfont=\"255\" ") + kFont + "><background>" + (m_inputs / "yellow.png").string() +
                "</background><content>Play</content><fontname>Arial</fontname></btnplay>";
+        // A video button on the guide page, which the designer never puts there, has no
+        // motion to wait for.
+        xml += "<button id=\"7\" bStillImage=\"0\" ownertype=\"2\" opacity=\"1\" x=\"500\" y=\"50\" width=\"100\" "
+               "height=\"80\" starttime=\"0\" endtime=\"30\" duration=\"30\"><background></background>"
+               "<sourcemedia>/videos/none.avi</sourcemedia><outputmedia></outputmedia></button>";
         xml += "</guide>";
         xml += "<title duration=\"2\" usevideoforbk=\"0\" currentedit=\"1\" enablechapter=\"0\"><background></background>"
                "<outputbackground>" + TitlePageBitmapName(folder, 0) + "</outputbackground><outputmedia>" +
