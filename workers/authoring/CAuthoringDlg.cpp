@@ -5,7 +5,6 @@
 #include "DvdBuilder.h"
 #include "DvdProjectWriter.h"
 #include "DvdProjectXml.h"
-#include "PlainMessage.h"
 #include "ProgramFolder.h"
 #include "SharedBlock.h"
 #include "TerminationRequest.h"
@@ -39,7 +38,11 @@ bool IsNtsc(std::string standard)
 
 } // namespace
 
-CAuthoringDlg::CAuthoringDlg(AuthoringCommandLine settings) : m_settings(std::move(settings)) {}
+CAuthoringDlg::CAuthoringDlg(AuthoringCommandLine settings, std::function<void(const std::string&)> showMessage)
+    : m_settings(std::move(settings))
+    , m_showMessage(std::move(showMessage))
+{
+}
 
 CAuthoringDlg::~CAuthoringDlg() = default;
 
@@ -105,7 +108,7 @@ int CAuthoringDlg::ReportBuildResult(std::int32_t status, int systemErrorCode, c
     if (TerminationRequested())
         std::fprintf(stderr, "%s\n", message.c_str());
     else
-        ShowPlainMessage(message, "QvAuthoring");
+        m_showMessage(message);
     return AuthoringExitFailed;
 }
 

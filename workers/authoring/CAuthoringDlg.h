@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,11 +23,11 @@ enum AuthoringExitCode {
 
 // The authoring worker's job: read the menu project and the job file, write the DVD
 // project "createdvd.xml" in the program folder, build the DVD-Video folder from it and
-// report the outcome in the authoring block. It has no window; a failure's text goes to
-// the plain message box.
+// report the outcome in the authoring block. It has no window; showMessage puts a
+// failure's text in the plain message box.
 class CAuthoringDlg : private DvdBuildCallback {
 public:
-    explicit CAuthoringDlg(AuthoringCommandLine settings);
+    CAuthoringDlg(AuthoringCommandLine settings, std::function<void(const std::string&)> showMessage);
     ~CAuthoringDlg() override;
     CAuthoringDlg(const CAuthoringDlg&) = delete;
     CAuthoringDlg& operator=(const CAuthoringDlg&) = delete;
@@ -45,6 +46,7 @@ private:
     bool OnContinue() override;
 
     AuthoringCommandLine m_settings;
+    std::function<void(const std::string&)> m_showMessage;
     AuthoringModel m_model;
     std::unique_ptr<SharedBlock> m_block;
     AuthoringBlock* m_view = nullptr;

@@ -5,7 +5,7 @@
 #include "DvdLayout.h"
 #include "DvdProjectReader.h"
 #include "DvdauthorOutput.h"
-#include "MediaFacts.h"
+#include "MpegVideoLength.h"
 #include "ReadableFile.h"
 #include "SpumuxOutput.h"
 #include "SubpictureMask.h"
@@ -29,20 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Length of the file's longest video stream.
-std::optional<double> VideoLengthSeconds(const std::string& path)
-{
-    MediaFacts facts;
-    if (ReadMediaFacts(path, facts) != MediaError::None)
-        return std::nullopt;
-    std::optional<double> longest;
-    for (const StreamFacts& stream : facts.streams) {
-        if (stream.kind == StreamKind::Video && stream.lengthSeconds)
-            longest = std::max(longest.value_or(0), *stream.lengthSeconds);
-    }
-    return longest;
-}
-
 std::int64_t FileBytes(const std::string& path)
 {
     std::error_code error;
@@ -50,11 +36,14 @@ std::int64_t FileBytes(const std::string& path)
     return error ? 0 : static_cast<std::int64_t>(size);
 }
 
+// Quality 80 is zlib's fastest level: the pictures are mostly one transparent colour.
+constexpr int kPngQuality = 80;
+
 bool SavePng(const QImage& image, const std::string& path)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG")
+    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG", kPngQuality)
         && WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
@@ -213,7 +202,7 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     const std::int64_t clipBytes = FileBytes(menu.clipFile);
     SpumuxOutput told;
     const ToolProcess::Result result = ToolProcess::Run(
-        kSpumuxExecutable, {"-m", "dvd", "-P", projectPath}, input.get(), output.get(),
+        kSpumuxExecutable, {"-m", "dvd", "-P", projectPath}, input.get(), output.get(), stem + ".log",
         [&](std::string_view line) {
             told = ParseSpumuxLine(std::move(told), line);
             progress.ReportStep(std::min(told.writtenBytes, clipBytes));
@@ -242,6 +231,7 @@ bool DvdBuilder::RunDvdauthor(const std::string& projectPath, std::int64_t input
     DvdauthorOutput told;
     const ToolProcess::Result result = ToolProcess::Run(
         kDvdauthorExecutable, {"-O", m_outputFolder, "-x", projectPath}, -1, -1,
+        (fs::path(projectPath).parent_path() / "dvdauthor.log").string(),
         [&](std::string_view line) {
             told = ParseDvdauthorLine(std::move(told), line);
             progress.ReportStep(static_cast<std::int64_t>(DvdauthorDoneShare(told, inputBytes) * 2.0 * double(inputBytes)));
@@ -297,7 +287,7 @@ bool DvdBuilder::Build()
                 return Fail(BuildStatus::InvalidProject, 0,
                             "The chapters \"" + title->chapters + "\" of title " + std::to_string(title->id) + " are no times.");
             if (points->startSeconds().size() > 1)
-                points = ChapterPoints::Make(title->chapters, VideoLengthSeconds(title->videoFile));
+                points = ChapterPoints::Make(title->chapters, MpegVideoLengthSeconds(title->videoFile));
             chapters.emplace(title->id, std::move(*points));
         }
     }

@@ -22,10 +22,16 @@ QRgb StateColor(const std::optional<SubpictureColor>& color)
     return qRgba(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF), color->contrast * 17);
 }
 
-QImage TransparentFrame(FrameSize frame)
+// One index per mask role, after the transparent index 0: spumux takes at most four
+// colours, and an indexed picture is a quarter of the size to write and read.
+QImage StateImage(FrameSize frame, const ButtonStateColors& colors)
 {
-    QImage image(frame.width, frame.height, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    QImage image(frame.width, frame.height, QImage::Format_Indexed8);
+    QList<QRgb> table{qRgba(0, 0, 0, 0)};
+    for (int role = 0; role < kMaskRoleCount; ++role)
+        table.push_back(StateColor(colors[role]));
+    image.setColorTable(table);
+    image.fill(0);
     return image;
 }
 
@@ -62,28 +68,22 @@ std::optional<SubpictureMask> SubpictureMask::Load(const std::string& path,
 ButtonStateImages PaintButtonStates(const SubpictureMask& mask, const DvdMenu& menu,
                                     const std::vector<ButtonArea>& areas, FrameSize frame)
 {
-    ButtonStateImages images{TransparentFrame(frame), TransparentFrame(frame), TransparentFrame(frame), false};
-    QRgb display[kMaskRoleCount];
-    QRgb selection[kMaskRoleCount];
-    QRgb action[kMaskRoleCount];
-    for (int role = 0; role < kMaskRoleCount; ++role) {
-        display[role] = StateColor(menu.display[role]);
-        selection[role] = StateColor(menu.selection[role]);
-        action[role] = StateColor(menu.action[role]);
-    }
+    ButtonStateImages images{StateImage(frame, menu.display), StateImage(frame, menu.selection),
+                             StateImage(frame, menu.action), false};
+    bool rolePresent[kMaskRoleCount] = {};
     for (const ButtonArea& area : areas) {
         for (int y = area.y0; y < area.y1; ++y) {
-            QRgb* displayRow = reinterpret_cast<QRgb*>(images.display.scanLine(y));
-            QRgb* selectionRow = reinterpret_cast<QRgb*>(images.selection.scanLine(y));
-            QRgb* actionRow = reinterpret_cast<QRgb*>(images.action.scanLine(y));
+            uchar* displayRow = images.display.scanLine(y);
+            uchar* selectionRow = images.selection.scanLine(y);
+            uchar* actionRow = images.action.scanLine(y);
             for (int x = area.x0; x < area.x1; ++x) {
                 const int role = int(mask.roleAt(x, y));
-                displayRow[x] = display[role];
-                selectionRow[x] = selection[role];
-                actionRow[x] = action[role];
-                images.displayVisible = images.displayVisible || qAlpha(display[role]) != 0;
+                rolePresent[role] = true;
+                displayRow[x] = selectionRow[x] = actionRow[x] = static_cast<uchar>(role + 1);
             }
         }
     }
+    for (int role = 0; role < kMaskRoleCount; ++role)
+        images.displayVisible = images.displayVisible || (rolePresent[role] && qAlpha(images.display.color(role + 1)) != 0);
     return images;
 }

@@ -1,11 +1,12 @@
 #include "ToolProcess.h"
 
-#include "engine/OutputPipe.h"
+#include "ToolLog.h"
 
 #include <cstring>
 
 ToolProcess::Result ToolProcess::Run(const std::string& executable, const std::vector<std::string>& arguments,
-                                     int input, int output, const std::function<void(std::string_view line)>& onLine,
+                                     int input, int output, const std::string& logPath,
+                                     const std::function<void(std::string_view line)>& onLine,
                                      const std::function<bool()>& shouldContinue)
 {
     Result result;
@@ -13,36 +14,30 @@ ToolProcess::Result ToolProcess::Run(const std::string& executable, const std::v
         result.end = End::Stopped;
         return result;
     }
-    OutputPipe errors;
-    if (errors.error()) {
-        result.startError = std::strerror(errors.error());
+    ToolLog log(logPath);
+    if (log.error()) {
+        result.startError = "cannot create " + logPath + ": " + std::strerror(log.error());
         return result;
     }
     ChildProcess tool;
     ProcessStreams streams;
     streams.input = input;
     streams.output = output;
-    streams.error = errors.writeEnd();
+    streams.error = log.writeEnd();
     if (!tool.start(executable, arguments, streams)) {
         result.startError = tool.errorText();
         return result;
     }
-    errors.CloseWriteEnd();
 
-    const auto stop = [&] {
-        tool.stop(kStopGraceMs);
-        result.end = End::Stopped;
-        return result;
-    };
-    while (errors.ReadLines(kPollMs, onLine)) {
-        if (!shouldContinue())
-            return stop();
-    }
-    // A tool may close its standard error before it ends.
     while (!tool.wait(kPollMs)) {
-        if (!shouldContinue())
-            return stop();
+        log.ReadLines(onLine, false);
+        if (!shouldContinue()) {
+            tool.stop(kStopGraceMs);
+            result.end = End::Stopped;
+            return result;
+        }
     }
+    log.ReadLines(onLine, true);
     result.end = End::Exited;
     // Reaped by wait() above, so the status is known.
     result.exit = tool.exitStatus().value_or(ProcessExit{ProcessExit::Kind::Signalled, 0});

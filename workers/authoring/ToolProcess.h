@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// One run of an external tool (spumux, dvdauthor): its standard error is read line by
-// line while the run is asked every 50 ms whether to go on. A stop ends the tool's
-// whole process group.
+// One run of an external tool (spumux, dvdauthor): its standard error goes to a log file
+// that is read line by line every 50 ms, when the run is also asked whether to go on. A
+// stop ends the tool's whole process group.
 class ToolProcess {
 public:
     enum class End { Exited, Stopped, NotStarted };
@@ -25,8 +25,10 @@ public:
     static constexpr int kPollMs = 50;
 
     // input and output: descriptors for the tool's standard input and output, -1 to
-    // inherit. onLine gets each line of standard error without its line end.
+    // inherit. logPath: the file that catches standard error. onLine gets each line of
+    // standard error without its line end.
     static Result Run(const std::string& executable, const std::vector<std::string>& arguments, int input,
-                      int output, const std::function<void(std::string_view line)>& onLine,
+                      int output, const std::string& logPath,
+                      const std::function<void(std::string_view line)>& onLine,
                       const std::function<bool()>& shouldContinue);
 };

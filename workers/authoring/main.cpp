@@ -1,14 +1,16 @@
 // QvAuthoring: writes the DVD project of a run, builds the DVD-Video folder from it and
 // reports in the authoring block named on its command line.
 #include "CAuthoringDlg.h"
-#include "MediaLibraryLog.h"
+#include "PlainMessage.h"
 #include "TerminationRequest.h"
 #include "WorkerCommandLines.h"
 
 #include <QApplication>
 
 #include <clocale>
+#include <memory>
 #include <optional>
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -19,10 +21,18 @@ int main(int argc, char* argv[])
         if (!settings)
             return AuthoringExitBadCommandLine;
 
-        QApplication application(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
-        SilenceMediaLibraryLog();
-        CAuthoringDlg dialog(*settings);
+        // Only a failure's message box needs the application object, and starting one
+        // costs more than some whole builds: it is made when a message is shown.
+        std::unique_ptr<QApplication> application;
+        const auto showMessage = [&](const std::string& text) {
+            if (!application) {
+                application = std::make_unique<QApplication>(argc, argv);
+                std::setlocale(LC_NUMERIC, "C");
+            }
+            ShowPlainMessage(text, "QvAuthoring");
+        };
+        CAuthoringDlg dialog(*settings, showMessage);
         try {
             return dialog.Run();
         } catch (...) {

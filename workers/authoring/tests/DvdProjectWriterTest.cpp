@@ -1,4 +1,5 @@
 #include "AuthoringModel.h"
+#include "BuildStatusMessage.h"
 #include "ButtonRecord.h"
 #include "ChapterPageRecord.h"
 #include "DvdProjectWriter.h"
@@ -169,6 +170,17 @@ TEST_F(DvdProjectWriterTest, PalRectangles)
     page->buttons.back()->height = 51;
     project.titlePages.push_back(std::move(page));
     EXPECT_EQ(Compose(false), Golden("menu_pal.xml"));
+}
+
+TEST(BuildStatusMessageTest, EveryStatusHasItsText)
+{
+    const std::pair<std::int32_t, const char*> rows[] = {
+        {1, "System error"}, {2, "Interrupted"}, {3, "Invalid XML project"}, {4, "Invalid input video stream"},
+        {5, "Unknown result."}, {6, "Subpicture encoding failed"}, {7, "Data stream error"}, {8, "Unknown result."},
+        {1000, "Unknown result."}, {-1, "Unknown result."},
+    };
+    for (const auto& [status, text] : rows)
+        EXPECT_EQ(BuildStatusMessage(status), text) << status;
 }
 
 TEST(FormatChapterTimeTest, HoursMinutesSeconds)

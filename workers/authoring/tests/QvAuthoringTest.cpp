@@ -9,6 +9,7 @@
 #include "MenuProjectFixture.h"
 #include "MenuProjectWriter.h"
 #include "MenuTemplateState.h"
+#include "MpegVideoLength.h"
 #include "PrivateProgramFolder.h"
 #include "Process.h"
 #include "SharedBlock.h"
@@ -92,7 +93,8 @@ protected:
 
     AuthoringBlock& Block() { return *m_block->as<AuthoringBlock>(); }
     std::string Folder() const { return m_programFolder.folder(); }
-    fs::path Output() const { return m_output / "DVD Label & co"; }
+    // Neither the folder nor its parent exists yet.
+    fs::path Output() const { return m_output / "chosen" / "DVD Label & co"; }
 
     // The job file: one video title per output, sources "/src/1.avi" onward.
     void WriteJobFile(const std::vector<std::string>& outputs)
@@ -340,6 +342,19 @@ TEST_F(QvAuthoringTest, MissingFieldOrBlockEndsWithoutWork)
     orders.blockName += ".missing";
     EXPECT_EQ(Run(orders), AuthoringExitNoBlock);
     EXPECT_FALSE(fs::exists(Folder() + "createdvd.xml"));
+}
+
+TEST_F(QvAuthoringTest, VideoLengthOfDvdTitles)
+{
+    // The time stamps of the first and the last of 30 and 50 pictures.
+    EXPECT_NEAR(MpegVideoLengthSeconds(Clip(VideoStandard::Ntsc, 1).string()).value_or(0), 29 * 1001.0 / 30000, 0.001);
+    EXPECT_NEAR(MpegVideoLengthSeconds(Clip(VideoStandard::Pal, 2).string()).value_or(0), 49 * 0.04, 0.001);
+    WriteBytes(m_output / "not.mpg", std::string(4096, 'x'));
+    EXPECT_FALSE(MpegVideoLengthSeconds((m_output / "not.mpg").string()));
+    EXPECT_FALSE(MpegVideoLengthSeconds((m_output / "missing.mpg").string()));
+    const fs::path endless = m_output / "endless.mpg";
+    ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
+    EXPECT_FALSE(MpegVideoLengthSeconds(endless.string()));
 }
 
 // dvdauthor processes of this test: those whose arguments name its output folder.
