@@ -161,9 +161,9 @@ std::optional<DvdauthorPlan> DvdauthorPlan::Make(const DvdLayout& layout,
 
 std::string DvdauthorPlan::Xml(VideoStandard standard) const
 {
-    const std::string reg = NavigationRouter::kRouteRegister;
+    const std::string routeRegister = NavigationRouter::kRouteRegister;
     // Where a route that matched nothing goes: the manager's title menu, else the end.
-    const std::string giveUp = reg + " = 0; "
+    const std::string giveUp = routeRegister + " = 0; "
         + (m_managerTitleMenu != 0 ? "jump vmgm menu " + std::to_string(m_managerTitleMenu) + ";" : "exit;");
 
     TiXmlDocument document;
@@ -199,7 +199,7 @@ std::string DvdauthorPlan::Xml(VideoStandard standard) const
                     // that matched nothing leaves.
                     const int firstOverflow = static_cast<int>(titleSet.menus.size()) + 1;
                     if (!titleSet.overflowEntries.empty())
-                        menu.openingCommands.push_back("if (" + reg + " != 0) jump menu " + std::to_string(firstOverflow) + ";");
+                        menu.openingCommands.push_back("if (" + routeRegister + " != 0) jump menu " + std::to_string(firstOverflow) + ";");
                     if (!menu.source)
                         menu.openingCommands.push_back(giveUp);
                 }
@@ -210,7 +210,7 @@ std::string DvdauthorPlan::Xml(VideoStandard standard) const
                 const int next = static_cast<int>(titleSet.menus.size() + share) + 2;
                 AddCommandMenu(*menus, Lines(shares[share]) + " "
                     + (share + 1 < shares.size() ? "jump menu " + std::to_string(next) + ";"
-                                                 : reg + " = 0; jump menu " + std::to_string(rootMenu) + ";"));
+                                                 : routeRegister + " = 0; jump menu " + std::to_string(rootMenu) + ";"));
             }
         }
         TiXmlElement* titles = AddElement(*element, "titles");

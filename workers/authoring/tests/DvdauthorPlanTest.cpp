@@ -216,4 +216,31 @@ TEST(DvdauthorPlanTest, DispatchersAreChainedBeforeTheirCommandLimit)
     EXPECT_TRUE(dispatchers[2].ends_with("if (g0 == 69) { g0 = 0; jump title 70; } g0 = 0; exit;"));
 }
 
+TEST(DvdauthorPlanTest, RootMenusHandManyRoutesOnToOverflowMenus)
+{
+    std::string chapters;
+    for (int second = 0; second < 40; ++second)
+        chapters += "00:00:" + std::string(second < 10 ? "0" : "") + std::to_string(second) + ";";
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    for (int chapter = 2; chapter <= 35; ++chapter)
+        (chapter <= 31 ? first : second).push_back("Title=1; Chapter =" + std::to_string(chapter));
+    DvdProject project;
+    project.managerMenus = {Menu(50000, first, "title"), Menu(50001, second)};
+    project.titleSets = {{{Menu(50002, {"Menu=50000;"}, "root")}, {Title(1, "", chapters)}}};
+    const auto built = Plan(std::move(project));
+    ASSERT_TRUE(built->plan) << built->problem;
+    const DvdauthorPlan::TitleSet& titleSet = built->plan->titleSets()[0];
+    EXPECT_EQ(titleSet.menus[0].openingCommands.size(), DvdauthorPlan::kEntriesPerDispatcher);
+    EXPECT_EQ(titleSet.overflowEntries.size(), 4u);
+    EXPECT_EQ(built->plan->managerMenus()[1].buttons[3].command, "g0 = 34; jump titleset 1 menu;");
+
+    const std::string xml = built->plan->Xml(VideoStandard::Ntsc);
+    EXPECT_NE(xml.find("if (g0 == 30) { g0 = 0; jump title 1 chapter 31; } if (g0 != 0) jump menu 2;</pre>"), std::string::npos);
+    EXPECT_EQ(CommandMenus(xml, 1), (std::vector<std::string>{
+        "if (g0 == 31) { g0 = 0; jump title 1 chapter 32; } if (g0 == 32) { g0 = 0; jump title 1 chapter 33; } "
+        "if (g0 == 33) { g0 = 0; jump title 1 chapter 34; } if (g0 == 34) { g0 = 0; jump title 1 chapter 35; } "
+        "g0 = 0; jump menu 1;"}));
+}
+
 } // namespace

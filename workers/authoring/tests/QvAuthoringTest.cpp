@@ -357,6 +357,52 @@ TEST_F(QvAuthoringTest, VideoLengthOfDvdTitles)
     EXPECT_FALSE(MpegVideoLengthSeconds(endless.string()));
 }
 
+// Every routed form the builder makes must pass dvdauthor: a first play into a chapter of
+// a title set without menus, manager buttons into a chapter and into a menu that is not a
+// root, a title set menu to a title of another title set, and titles that go on to a
+// title and a menu of other title sets.
+TEST_F(QvAuthoringTest, RoutedJumpsPassDvdauthor)
+{
+    const std::string menu = Clip(VideoStandard::Ntsc, 1).string();
+    const std::string title = Clip(VideoStandard::Ntsc, 3).string();
+    const std::string mask = std::string(QV_BUILD_PROGRAM_FOLDER) + "ntscmask.bmp";
+    const auto menuStart = [&](int id, const char* entry) {
+        return "<menu id=\"" + std::to_string(id) + "\"" + (*entry ? std::string(" entry=\"") + entry + "\"" : "")
+             + "><background file=\"" + menu + "\"/><mask file=\"" + mask + "\" patternColor=\"#000000\" "
+               "backgroundColor=\"#FFFFFF\" emphasisColor1=\"#00FF00\" emphasisColor2=\"#0000FF\"/>"
+               "<selection backgroundColor=\"#000000\" backgroundContrast=\"6\"/>";
+    };
+    const auto button = [](int top, const char* navigate) {
+        return "<button left=\"100\" top=\"" + std::to_string(top) + "\" width=\"200\" height=\"40\" navigate=\""
+             + navigate + "\"/>";
+    };
+    WriteBytes(m_output / "createdvd.xml",
+               "<dvd><videoManager firstPlayNavigate=\"Title=2; Chapter =2\"><menus>" + menuStart(50000, "title")
+                   + button(60, "Menu=50002;") + button(120, "Title=2; Chapter =2") + button(180, "Title=1;")
+                   + "</menu></menus></videoManager>"
+               "<titleSet><menus>" + menuStart(50001, "root") + button(60, "Title=2;") + button(120, "Menu=50002;")
+                   + "</menu>" + menuStart(50002, "") + button(60, "Menu=50000;") + "</menu></menus><titles>"
+                   "<title id=\"1\" postNavigate=\"Title=2\" chapters=\"00:00:00;00:00:01;\"><videoObject file=\"" + title
+                   + "\"/></title></titles></titleSet>"
+               "<titleSet><titles><title id=\"2\" postNavigate=\"Menu=50002;\" chapters=\"00:00:00;00:00:01;\">"
+                   "<videoObject file=\"" + title + "\"/></title></titles></titleSet></dvd>");
+    DvdBuilder builder;
+    builder.SetProjectFile((m_output / "createdvd.xml").string());
+    builder.SetOutputFolder(Output().string());
+    builder.SetVideoStandard(VideoStandard::Ntsc);
+    ASSERT_TRUE(builder.Build()) << builder.ErrorDetail();
+
+    const UnauthoredDvd dvd = Unauthor(Output());
+    EXPECT_NE(dvd.firstPlay.find("jump titleset 2 menu"), std::string::npos) << dvd.firstPlay;
+    ASSERT_EQ(dvd.managerMenus.size(), 2u);
+    // dvdauthor moves a button's two commands into the menu's closing commands.
+    EXPECT_NE(dvd.managerMenus[0].post.find("g0 = 2; jump titleset 1 menu"), std::string::npos) << dvd.managerMenus[0].post;
+    EXPECT_EQ(dvd.managerMenus[0].buttons[2], "jump title 1;");
+    ASSERT_EQ(dvd.titleSetMenus.size(), 2u);
+    EXPECT_NE(dvd.titleSetMenus[1][0].pre.find("jump title 1 chapter 2;"), std::string::npos) << dvd.titleSetMenus[1][0].pre;
+    EXPECT_NE(dvd.titlePosts[1][0].find("call vmgm menu 2"), std::string::npos) << dvd.titlePosts[1][0];
+}
+
 // dvdauthor processes of this test: those whose arguments name its output folder.
 std::vector<pid_t> DvdauthorsWorkingOn(const fs::path& output)
 {
