@@ -5,6 +5,7 @@
 #include "DvdLayout.h"
 #include "DvdProjectReader.h"
 #include "DvdauthorOutput.h"
+#include "FileDescriptor.h"
 #include "MpegVideoLength.h"
 #include "ReadableFile.h"
 #include "SpumuxOutput.h"
@@ -23,7 +24,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -46,23 +46,6 @@ bool SavePng(const QImage& image, const std::string& path)
     return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG", kPngQuality)
         && WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : m_descriptor(descriptor) {}
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0)
-            close(m_descriptor);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
 
 // Removes the work folder however the build ends.
 class WorkFolder {
@@ -192,10 +175,10 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
         return Fail(BuildStatus::SystemError, EIO, "Cannot write \"" + projectPath + "\".");
 
     const std::string clipPath = stem + ".mpg";
-    const Descriptor input(open(menu.clipFile.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor input(open(menu.clipFile.c_str(), O_RDONLY | O_CLOEXEC));
     if (input.get() < 0)
         return Fail(BuildStatus::SystemError, errno, "Cannot read \"" + menu.clipFile + "\".");
-    const Descriptor output(open(clipPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    const FileDescriptor output(open(clipPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (output.get() < 0)
         return Fail(BuildStatus::SystemError, errno, "Cannot write \"" + clipPath + "\".");
 

@@ -1,5 +1,7 @@
 #include "MpegVideoLength.h"
 
+#include "FileDescriptor.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -13,23 +15,6 @@ namespace {
 // Enough of each end for hundreds of video packets.
 constexpr off_t kScanBytes = 1 << 20;
 constexpr double kClockHz = 90000.0;
-
-// A descriptor closed when it goes out of scope.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const std::string& path) : m_descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
-    ~ReadOnlyFile()
-    {
-        if (m_descriptor >= 0)
-            close(m_descriptor);
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
 
 std::vector<std::uint8_t> ReadAt(int descriptor, off_t offset, off_t size)
 {
@@ -69,7 +54,7 @@ std::vector<std::int64_t> VideoTimeStamps(const std::vector<std::uint8_t>& bytes
 
 std::optional<double> MpegVideoLengthSeconds(const std::string& path)
 {
-    const ReadOnlyFile file(path);
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;

@@ -1,22 +1,19 @@
 #include "ReadableFile.h"
 
+#include "FileDescriptor.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 int ReadableFileError(const std::string& path)
 {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
         return errno;
     struct stat status {};
-    int error = 0;
-    if (fstat(descriptor, &status) != 0)
-        error = errno;
-    else if (S_ISDIR(status.st_mode))
-        error = EISDIR;
-    close(descriptor);
-    return error;
+    if (fstat(file.get(), &status) != 0)
+        return errno;
+    return S_ISDIR(status.st_mode) ? EISDIR : 0;
 }

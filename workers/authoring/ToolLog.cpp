@@ -7,28 +7,20 @@
 
 ToolLog::ToolLog(const std::string& path)
 {
-    m_writeEnd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
-    if (m_writeEnd >= 0)
-        m_readEnd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_readEnd < 0)
+    m_writeEnd = FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600));
+    if (m_writeEnd.get() >= 0)
+        m_readEnd = FileDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (m_readEnd.get() < 0)
         m_error = errno;
-}
-
-ToolLog::~ToolLog()
-{
-    if (m_writeEnd >= 0)
-        close(m_writeEnd);
-    if (m_readEnd >= 0)
-        close(m_readEnd);
 }
 
 void ToolLog::ReadLines(const std::function<void(std::string_view line)>& onLine, bool atEnd)
 {
-    if (m_readEnd < 0)
+    if (m_readEnd.get() < 0)
         return;
     char buffer[65536];
     for (;;) {
-        const ssize_t count = read(m_readEnd, buffer, sizeof buffer);
+        const ssize_t count = read(m_readEnd.get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDescriptor.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,22 +13,21 @@ class ToolLog {
 public:
     // Creates the file anew.
     explicit ToolLog(const std::string& path);
-    ~ToolLog();
     ToolLog(const ToolLog&) = delete;
     ToolLog& operator=(const ToolLog&) = delete;
 
     // 0 when the file is open, else the system error number.
     int error() const { return m_error; }
     // The descriptor the tool writes to; it appends, so reading never moves it.
-    int writeEnd() const { return m_writeEnd; }
+    int writeEnd() const { return m_writeEnd.get(); }
 
     // Hands every line finished since the last call to onLine, without its line end
     // ('\n' or a lone '\r'); atEnd hands out an unfinished last line too.
     void ReadLines(const std::function<void(std::string_view line)>& onLine, bool atEnd);
 
 private:
-    int m_writeEnd = -1;
-    int m_readEnd = -1;
+    FileDescriptor m_writeEnd;
+    FileDescriptor m_readEnd;
     int m_error = 0;
     std::string m_pending;
 };
