@@ -136,9 +136,8 @@ exec "$program/QvAuthoring" '$command_line' 2>/dev/null
 EOF
 chmod +x "$work/qvauthoring.sh"
 
-# One run each first: both must build the same disc.
-"$work/qvauthoring.sh"
-[[ $(od -An -tu1 -N2 "$block_file" | tr -s ' ') == " 0 1" ]] || { echo "QvAuthoring failed" >&2; exit 1; }
+# One run each first: both must build the same disc. QvAuthoring ends with 0 on success.
+"$work/qvauthoring.sh" || { echo "QvAuthoring failed" >&2; exit 1; }
 "$bare/run.sh"
 qv_titles=$(lsdvd "$work/out-qv" 2>/dev/null | grep '^Title:')
 bare_titles=$(lsdvd "$work/out-bare" 2>/dev/null | grep '^Title:')
