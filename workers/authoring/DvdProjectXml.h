@@ -6,7 +6,7 @@ namespace DvdProjectXml {
 
 inline constexpr char kFileName[] = "createdvd.xml";
 inline constexpr char kVersion[] = "1.1.0.1";
-inline constexpr char kNamespaceUri[] = "urn:qvsoft:dvdbuilder:project";
+inline constexpr char kNamespaceUri[] = "urn:qvsoft:dvd-project";
 
 // Elements.
 inline constexpr char kDvd[] = "dvd";

@@ -115,7 +115,7 @@ TEST(ButtonAreaTest, RectanglesAreClampedToTheFrameWithEvenLines)
 }
 
 constexpr char kProject[] = R"(<?xml version="1.0" encoding="utf-8"?>
-<dvd version="1.1.0.1" xmlns="urn:qvsoft:dvdbuilder:project">
+<dvd version="1.1.0.1" xmlns="urn:qvsoft:dvd-project">
   <videoManager firstPlayNavigate="Menu=50000;">
     <menus>
       <menu id="50000" entry="title">
