@@ -6,7 +6,7 @@
 #include "MenuXmlNames.h"
 #include "MenuXmlValues.h"
 #include "WideText.h"
-#include "XmlDocumentFile.h"
+#include "XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -32,7 +32,7 @@ bool HasTitleId(const TiXmlElement& element, std::int32_t titleId)
 
 TiXmlElement* LoadRoot(const std::string& path, TiXmlDocument& document)
 {
-    if (!LoadXmlDocument(path, document))
+    if (!LoadXmlFile(path, document))
         return nullptr;
     return document.RootElement();
 }
@@ -111,7 +111,7 @@ bool ClearXmlRoot(const std::string& path)
     if (root == nullptr)
         return true;
     RemoveChildElements(*root);
-    return SaveXmlDocument(document, path);
+    return SaveXmlFile(document, path);
 }
 
 bool ResetMenuProject(const std::string& path)
@@ -122,7 +122,7 @@ bool ResetMenuProject(const std::string& path)
         return false;
     SetIntegerAttribute(*root, MenuXml::kCurrentEditMode, 0);
     RemoveChildElements(*root);
-    return SaveXmlDocument(document, path);
+    return SaveXmlFile(document, path);
 }
 
 MenuProjectUpkeep::MenuProjectUpkeep(std::string programFolder) : m_programFolder(std::move(programFolder))
@@ -138,7 +138,7 @@ bool MenuProjectUpkeep::RemoveTitleFromTitleList(std::int32_t titleId)
     if (item == nullptr)
         return false;
     root->RemoveChild(item);
-    return SaveXmlDocument(document, path);
+    return SaveXmlFile(document, path);
 }
 
 bool MenuProjectUpkeep::RemoveTitleFromMenuProject(std::int32_t titleId)
@@ -150,7 +150,7 @@ bool MenuProjectUpkeep::RemoveTitleFromMenuProject(std::int32_t titleId)
     if (button == nullptr)
         return false;
     button->Parent()->RemoveChild(button);
-    return SaveXmlDocument(document, path);
+    return SaveXmlFile(document, path);
 }
 
 bool MenuProjectUpkeep::RemoveChapterListItem(std::int32_t titleId)
@@ -165,7 +165,7 @@ bool MenuProjectUpkeep::RemoveChapterListItem(std::int32_t titleId)
         root->RemoveChild(item);
         removed = true;
     }
-    return removed && SaveXmlDocument(document, path);
+    return removed && SaveXmlFile(document, path);
 }
 
 bool MenuProjectUpkeep::DeleteChapterList()
@@ -190,7 +190,7 @@ bool MenuProjectUpkeep::RemoveVideoBackgrounds()
     }
     for (TiXmlElement* item : videos)
         root->RemoveChild(item);
-    return !videos.empty() && SaveXmlDocument(document, path);
+    return !videos.empty() && SaveXmlFile(document, path);
 }
 
 bool MenuProjectUpkeep::UpdateTitleTimes(std::int32_t titleId, std::int32_t startSeconds, std::int32_t endSeconds)
@@ -207,7 +207,7 @@ bool MenuProjectUpkeep::UpdateTitleTimes(std::int32_t titleId, std::int32_t star
     }
     SetIntegerAttribute(*item, MenuListXml::kStartTime, startSeconds);
     SetIntegerAttribute(*item, MenuListXml::kEndTime, endSeconds);
-    return SaveXmlDocument(document, path);
+    return SaveXmlFile(document, path);
 }
 
 void MenuProjectUpkeep::DeleteOwnClip(const std::string& storedName, const std::string& ownName) const
@@ -236,7 +236,7 @@ bool MenuProjectUpkeep::UpdateMenuProjectTimes(std::int32_t titleId, std::int32_
     std::vector<TiXmlElement*> chapters;
     for (TiXmlElement* child = button->FirstChildElement(); child; child = child->NextSiblingElement()) {
         if (HasName(*child, kOutputMedia)) {
-            DeleteOwnClip(XmlElementText(child), ownClip);
+            DeleteOwnClip(ElementText(child), ownClip);
         } else if (HasName(*child, kChapter)) {
             const auto chapterIndex = static_cast<std::int32_t>(chapters.size());
             std::int32_t buttonIndex = 0;
@@ -247,7 +247,7 @@ bool MenuProjectUpkeep::UpdateMenuProjectTimes(std::int32_t titleId, std::int32_
                     ReadInt32Attribute(*chapterButton, kHeight), titleId, chapterIndex, buttonIndex);
                 for (TiXmlElement* clip = chapterButton->FirstChildElement(kOutputMedia); clip;
                      clip = clip->NextSiblingElement(kOutputMedia))
-                    DeleteOwnClip(XmlElementText(clip), ownChapterClip);
+                    DeleteOwnClip(ElementText(clip), ownChapterClip);
             }
             chapters.push_back(child);
         }
@@ -256,7 +256,7 @@ bool MenuProjectUpkeep::UpdateMenuProjectTimes(std::int32_t titleId, std::int32_
         button->RemoveChild(chapter);
     SetIntegerAttribute(*button, kStartTime, startSeconds);
     SetIntegerAttribute(*button, kEndTime, endSeconds);
-    return SaveXmlDocument(document, path);
+    return SaveXmlFile(document, path);
 }
 
 bool MenuProjectUpkeep::UpdateMenuProjectImage(std::int32_t titleId, const std::string& thumbnailPath,
@@ -281,7 +281,7 @@ bool MenuProjectUpkeep::UpdateMenuProjectImage(std::int32_t titleId, const std::
             sourceDone = true;
         }
     }
-    return SaveXmlDocument(document, path);
+    return SaveXmlFile(document, path);
 }
 
 bool MenuProjectUpkeep::WriteMenuEnable(bool enabled)
@@ -292,5 +292,5 @@ bool MenuProjectUpkeep::WriteMenuEnable(bool enabled)
     if (root == nullptr)
         return false;
     SetIntegerAttribute(*root, MenuXml::kEnable, enabled ? 1 : 0);
-    return SaveXmlDocument(document, path);
+    return SaveXmlFile(document, path);
 }

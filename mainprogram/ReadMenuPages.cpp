@@ -5,7 +5,7 @@
 #include "MenuProject.h"
 #include "MenuXmlNames.h"
 #include "MenuXmlValues.h"
-#include "XmlDocumentFile.h"
+#include "XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -74,7 +74,7 @@ bool ReadMenuPages(MenuProject* project, const std::string& path)
     if (project == nullptr || project->guide == nullptr)
         return false;
     TiXmlDocument document;
-    if (!LoadXmlDocument(path, document) || document.RootElement() == nullptr)
+    if (!LoadXmlFile(path, document) || document.RootElement() == nullptr)
         return false;
     const TiXmlElement& root = *document.RootElement();
     const TiXmlElement* guide = root.FirstChildElement();

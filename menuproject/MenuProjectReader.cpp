@@ -10,7 +10,7 @@
 #include "MenuXmlNames.h"
 #include "MenuXmlValues.h"
 #include "WideText.h"
-#include "XmlDocumentFile.h"
+#include "XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -218,7 +218,7 @@ std::unique_ptr<TitlePage> ReadTitlePage(const TiXmlElement& element, std::int32
 
 void ReadTemplateElement(const TiXmlElement& element, MenuTemplateState& templateState)
 {
-    const std::string path = XmlElementText(&element);
+    const std::string path = ElementText(&element);
     if (!IsExistingFile(path))
         return;
     templateState.CurrentTemplatePath = path;
@@ -299,7 +299,7 @@ void ReadMenuText(const TiXmlElement& element, MenuText& text)
     const TiXmlElement* child = element.FirstChildElement();
     ReadPathField(child, text.background);
     child = NextElement(child);
-    text.content = WideFromUtf8(XmlElementText(child));
+    text.content = WideFromUtf8(ElementText(child));
     child = NextElement(child);
     ReadCutTextField(child, text.font.lfFaceName);
 }
@@ -321,7 +321,7 @@ void ReadOperatedButton(const TiXmlElement& element, OperatedButton& button, con
     if (baseFolder.empty())
         ReadPathField(child, button.background);
     else
-        StorePathField(RebasedPath(XmlElementText(child), baseFolder), button.background);
+        StorePathField(RebasedPath(ElementText(child), baseFolder), button.background);
     child = NextElement(child);
     ReadCutTextField(child, button.content);
     child = NextElement(child);
@@ -334,7 +334,7 @@ bool LoadMenuProject(MenuProject* project, const std::string& path, const std::s
     if (project == nullptr || project->guide == nullptr || !IsExistingFile(path))
         return false;
     TiXmlDocument document;
-    if (!LoadXmlDocument(path, document))
+    if (!LoadXmlFile(path, document))
         return false;
     const TiXmlElement* root = document.RootElement();
     if (root == nullptr)

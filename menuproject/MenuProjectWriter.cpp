@@ -9,7 +9,7 @@
 #include "MenuText.h"
 #include "MenuXmlNames.h"
 #include "MenuXmlValues.h"
-#include "XmlDocumentFile.h"
+#include "XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -239,5 +239,5 @@ bool SaveMenuProject(const MenuProject* project, const std::string& path, const 
         AppendTextElement(*root, kTemplate, std::string_view(templateState.CurrentTemplatePath));
     else
         AppendElement(*root, kTemplate);
-    return SaveXmlDocument(document, path);
+    return SaveXmlFile(document, path);
 }

@@ -11,7 +11,7 @@
 #include "MenuXmlValues.h"
 #include "WholeFile.h"
 #include "WideText.h"
-#include "XmlDocumentFile.h"
+#include "XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -216,7 +216,7 @@ private:
     // a template saved without bsaveforlocal.
     std::string SoundPath(const TiXmlElement* element) const
     {
-        const std::string text = XmlElementText(element);
+        const std::string text = ElementText(element);
         return m_saveForLocal ? text : RebasedPath(text, m_templateFolder);
     }
 
@@ -244,7 +244,7 @@ private:
         const TiXmlElement* child = pageElement.FirstChildElement();
         ClearField(modelPage.background);
         if (ElementHasText(child)) {
-            const std::string image = RebasedPath(XmlElementText(child), m_templateFolder);
+            const std::string image = RebasedPath(ElementText(child), m_templateFolder);
             StorePathField(image, modelPage.background);
             if (targetPage != nullptr && (guidePage || !image.empty()))
                 StorePathField(image, targetPage->background);
@@ -414,7 +414,7 @@ bool ReadTemplate(const std::string& path, MenuProject* model, MenuProject* targ
     const std::size_t slash = qvmtPath.find_last_of('/');
     const std::string folder = (slash == std::string::npos ? std::string() : qvmtPath.substr(0, slash + 1)) + *name + "/";
     TiXmlDocument document;
-    if (!LoadXmlDocument(folder + *name + ".xml", document) || document.RootElement() == nullptr)
+    if (!LoadXmlFile(folder + *name + ".xml", document) || document.RootElement() == nullptr)
         return false;
     const TiXmlElement& root = *document.RootElement();
     TemplateReader reader(folder, ReadInt32Attribute(root, kBSaveForLocal) != 0, *model, target);
@@ -521,7 +521,7 @@ bool SaveMenuTemplate(const std::string& path, const MenuProject* project)
     TemplateWriter writer(folder);
     writer.WriteProject(*AppendElement(document, kMenu), *project);
     // The .qvmt file comes last, so it never names a template whose XML is missing.
-    if (!SaveXmlDocument(document, folder + "/" + name + ".xml"))
+    if (!SaveXmlFile(document, folder + "/" + name + ".xml"))
         return false;
     std::string nameBytes;
     for (const char16_t unit : wideName) {

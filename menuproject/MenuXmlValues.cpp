@@ -172,12 +172,6 @@ TiXmlElement* AppendTextElement(TiXmlNode& parent, const char* name, std::u16str
     return AppendTextElement(parent, name, Utf8FromWide(text));
 }
 
-std::string XmlElementText(const TiXmlElement* element)
-{
-    const char* text = element ? element->GetText() : nullptr;
-    return text ? std::string(text) : std::string();
-}
-
 bool ElementHasText(const TiXmlElement* element)
 {
     const char* text = element ? element->GetText() : nullptr;
@@ -186,12 +180,12 @@ bool ElementHasText(const TiXmlElement* element)
 
 void ReadPathField(const TiXmlElement* element, char16_t* field, std::size_t capacity)
 {
-    StorePathField(XmlElementText(element), field, capacity);
+    StorePathField(ElementText(element), field, capacity);
 }
 
 void ReadCutTextField(const TiXmlElement* element, char16_t* field, std::size_t capacity)
 {
-    std::u16string text = WideFromUtf8(XmlElementText(element));
+    std::u16string text = WideFromUtf8(ElementText(element));
     text.erase(std::find(text.begin(), text.end(), u'\0'), text.end());
     if (capacity == 0)
         return;

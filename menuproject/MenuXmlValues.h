@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XmlFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,8 +45,6 @@ TiXmlElement* AppendElement(TiXmlNode& parent, const char* name);
 TiXmlElement* AppendTextElement(TiXmlNode& parent, const char* name, std::string_view utf8Text);
 TiXmlElement* AppendTextElement(TiXmlNode& parent, const char* name, std::u16string_view text);
 
-// The element's text, empty for a null element or one without text.
-std::string XmlElementText(const TiXmlElement* element);
 bool ElementHasText(const TiXmlElement* element);
 
 // Element text into a fixed UTF-16 field. A path that does not fit, or is not valid

@@ -80,13 +80,16 @@ TEST_F(TitleJobReader, BlanksInPathsSurviveReading)
 
 TEST_F(TitleJobReader, ReadsUtf8AndFallsBackToWindows1252)
 {
-    const auto titles = ReadJobFile(write(
-        "<alltitles><title id=\"1\"><source>/v/\xC3\xA9t\xC3\xA9.mpg</source></title>"
-        "<title id=\"2\"><source>C:\\Vid\xE9os\\f\xEAte.mpg</source></title></alltitles>"));
-    ASSERT_TRUE(titles);
-    ASSERT_EQ(titles->size(), 2u);
-    EXPECT_EQ((*titles)[0].sourcePath, "/v/été.mpg");
-    EXPECT_EQ((*titles)[1].sourcePath, "C:\\Vidéos\\fête.mpg");
+    const auto utf8 = ReadJobFile(write("<alltitles><title id=\"1\"><source>/v/\xC3\xA9t\xC3\xA9.mpg</source></title></alltitles>"));
+    ASSERT_TRUE(utf8);
+    ASSERT_EQ(utf8->size(), 1u);
+    EXPECT_EQ((*utf8)[0].sourcePath, "/v/été.mpg");
+
+    // A job file written by the Windows system in its 8-bit code page.
+    const auto windows = ReadJobFile(write("<alltitles><title id=\"2\"><source>C:\\Vid\xE9os\\f\xEAte.mpg</source></title></alltitles>"));
+    ASSERT_TRUE(windows);
+    ASSERT_EQ(windows->size(), 1u);
+    EXPECT_EQ((*windows)[0].sourcePath, "C:\\Vidéos\\fête.mpg");
 }
 
 TEST_F(TitleJobReader, ReadsSubtitleSettings)

@@ -6,7 +6,7 @@
 #include "MenuProjectUpkeep.h"
 #include "ReadMenuPages.h"
 #include "WholeFile.h"
-#include "XmlDocumentFile.h"
+#include "XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -66,11 +66,11 @@ bool ExerciseMenuProjectUpkeep(std::string_view bytes, const std::string& progra
         upkeep.RemoveVideoBackgrounds();
         upkeep.WriteMenuEnable(true);
         TiXmlDocument titleList;
-        LoadXmlDocument(TitleListPath(programFolder), titleList);
+        LoadXmlFile(TitleListPath(programFolder), titleList);
         MediaRecord record{};
         record.hasVideo = 1;
         AddTitleToMenuProject(titleList, 3, record);
-        SaveXmlDocument(titleList, TitleListPath(programFolder));
+        SaveXmlFile(titleList, TitleListPath(programFolder));
         ClearXmlRoot(TitleListPath(programFolder));
         ResetMenuProject(MenuProjectPath(programFolder));
     }

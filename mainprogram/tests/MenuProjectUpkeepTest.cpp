@@ -9,7 +9,7 @@
 #include "ReadMenuPages.h"
 #include "TemporaryFolder.h"
 #include "WideText.h"
-#include "XmlDocumentFile.h"
+#include "XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -138,14 +138,14 @@ TEST(MenuProjectUpkeep, ScriptedSequenceKeepsTheFilesInStepWithTheSourceList)
 
     // Loading three titles and an audio-only file without any title list yet.
     TiXmlDocument titleList;
-    EXPECT_FALSE(LoadXmlDocument(TitleListPath(folder), titleList));
+    EXPECT_FALSE(LoadXmlFile(TitleListPath(folder), titleList));
     AddTitleToMenuProject(titleList, 11, MakeRecord(false, 0, 60, u"a.mp4"));
     AddTitleToMenuProject(titleList, 12, MakeRecord(false, 0, 90, u"b.avi"));
     AddTitleToMenuProject(titleList, 13, MakeRecord(true, 0, 3, u"c.jpg"));
     MediaRecord audioOnly = MakeRecord(false, 0, 10, u"song.mp3");
     audioOnly.hasVideo = 0;
     AddTitleToMenuProject(titleList, 14, audioOnly);
-    ASSERT_TRUE(SaveXmlDocument(titleList, TitleListPath(folder)));
+    ASSERT_TRUE(SaveXmlFile(titleList, TitleListPath(folder)));
     EXPECT_EQ("<title>\n"
               "    <item id=\"11\" bStillImage=\"0\" starttime=\"0\" endtime=\"60\" duration=\"60\" supportsetendtime=\"0\" supportseeking=\"1\">\n"
               "        <background>/tmp/qv/a.mp4.jpg</background>\n"

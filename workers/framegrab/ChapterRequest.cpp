@@ -5,6 +5,7 @@
 #include "FrameGrabRequests.h"
 #include "NamedLock.h"
 #include "RequestDocument.h"
+#include "XmlFile.h"
 #include "ThumbnailName.h"
 
 #include <filesystem>
@@ -13,10 +14,10 @@ bool ChapterRequest::ReadChapterRequest(const std::string& requestPath)
 {
     m_startSeconds.clear();
     m_sourcePath.clear();
-    if (!LoadRequestDocument(requestPath, m_document))
+    if (!LoadXmlFile(requestPath, m_document) || !m_document.RootElement())
         return false;
     const TiXmlElement* source = m_document.RootElement()->FirstChildElement();
-    const auto sourcePath = source ? ElementText(*source) : std::nullopt;
+    const auto sourcePath = source ? TrimmedElementText(*source) : std::nullopt;
     if (!sourcePath)
         return false;
     m_sourcePath = *sourcePath;
@@ -65,5 +66,5 @@ bool MakeChapterThumbnails(const std::string& programFolder, const std::string& 
         chapter->InsertEndChild(image);
         chapter = chapter->NextSiblingElement();
     }
-    return SaveRequestDocument(request.document(), requestPath);
+    return SaveXmlFile(request.document(), requestPath);
 }

@@ -3,6 +3,7 @@
 #include "FrameGrab.h"
 #include "FrameGrabRequests.h"
 #include "RequestDocument.h"
+#include "XmlFile.h"
 #include "ThumbnailName.h"
 
 #include <tinyxml.h>
@@ -28,12 +29,12 @@ bool MakeVideoThumbnails(const std::string& programFolder, const std::string& re
     if (!fs::is_directory(programFolder, error) || !fs::exists(requestPath, error))
         return false;
     TiXmlDocument request;
-    if (!LoadRequestDocument(requestPath, request))
+    if (!LoadXmlFile(requestPath, request) || !request.RootElement())
         return false;
 
     const std::string stamp = ThumbnailStamp();
     for (TiXmlElement* video = request.RootElement()->FirstChildElement(); video; video = video->NextSiblingElement()) {
-        const auto text = ElementText(*video);
+        const auto text = TrimmedElementText(*video);
         if (!text)
             continue;
         const std::string& videoPath = *text;
@@ -57,5 +58,5 @@ bool MakeVideoThumbnails(const std::string& programFolder, const std::string& re
         AppendTextElement(*video, kBackgroundSourceElement, videoPath);
         AppendTextElement(*video, kBackgroundImageElement, *reserved);
     }
-    return SaveRequestDocument(request, requestPath);
+    return SaveXmlFile(request, requestPath);
 }

@@ -9,7 +9,7 @@
 #include "PalScaling.h"
 #include "RenderJobList.h"
 #include "WideText.h"
-#include "XmlDocumentFile.h"
+#include "XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -135,7 +135,7 @@ bool RenderProjectReader::ReadRenderProject(RenderProject& project, const std::s
     if (!project.guide)
         return false;
     TiXmlDocument document;
-    if (!LoadXmlDocument(path, document))
+    if (!LoadXmlFile(path, document))
         return false;
     const TiXmlElement* root = document.RootElement();
     if (!root)
@@ -164,19 +164,19 @@ bool RenderProjectReader::ReadRenderProject(RenderProject& project, const std::s
 const TiXmlElement* RenderProjectReader::ReadPagePositions(const TiXmlElement& element, RenderPage& page)
 {
     const TiXmlElement* child = element.FirstChildElement();
-    page.background = XmlElementText(child);
+    page.background = ElementText(child);
     child = NextElement(child);
-    page.outputbackground = XmlElementText(child);
+    page.outputbackground = ElementText(child);
     // The third child names the clip; the clip's designed name is used instead.
     child = NextElement(NextElement(child));
     if (child) {
         ReadReal(*child, kStartTime, page.musicStart);
-        page.musicPath = XmlElementText(child);
+        page.musicPath = ElementText(child);
         child = NextElement(child);
     }
     if (page.usevideoforbk != 0 && child) {
         ReadReal(*child, kStartTime, page.videoStart);
-        page.videoPath = XmlElementText(child);
+        page.videoPath = ElementText(child);
         child = NextElement(child);
     }
     return child;
@@ -302,9 +302,9 @@ void RenderProjectReader::ReadRenderButton(const TiXmlElement& element, ButtonRe
     ReadInt(element, kSupportSeeking, button.supportseeking);
 
     const TiXmlElement* child = element.FirstChildElement();
-    button.background = XmlElementText(child);
+    button.background = ElementText(child);
     child = NextElement(child);
-    button.sourcemedia = XmlElementText(child);
+    button.sourcemedia = ElementText(child);
     // The third child names the motion clip; its designed name is used instead, made
     // from the size as designed, before the PAL stretch.
     child = NextElement(child);
@@ -323,7 +323,7 @@ void RenderProjectReader::ReadRenderButton(const TiXmlElement& element, ButtonRe
         child = NextElement(child);
         button.caption = ReadCutText(child, kCaptionUnits);
         child = NextElement(child);
-        button.previewbkimage = XmlElementText(child);
+        button.previewbkimage = ElementText(child);
         for (child = NextElement(child); child; child = child->NextSiblingElement())
             ReadChapterPage(*child, button);
     }
@@ -342,7 +342,7 @@ void RenderProjectReader::ReadRenderOperatedButton(const TiXmlElement& element, 
     ReadColor(element, kColorFont, button.colorfont);
     ReadFontAttributes(element, button.font);
     const TiXmlElement* child = element.FirstChildElement();
-    button.background = XmlElementText(child);
+    button.background = ElementText(child);
     child = NextElement(child);
     button.content = ReadCutText(child, kContentUnits);
     ReadFaceName(NextElement(child), button.font);
@@ -361,7 +361,7 @@ void RenderProjectReader::ReadRenderText(const TiXmlElement& element, TextRecord
     ReadFontAttributes(element, text.font);
     ReadInt(element, kLineHeight, text.lineheight);
     const TiXmlElement* child = element.FirstChildElement();
-    text.background = XmlElementText(child);
+    text.background = ElementText(child);
     child = NextElement(child);
     text.text = ReadCutText(child, kTextUnits);
     ReadFaceName(NextElement(child), text.font);

@@ -130,7 +130,7 @@ TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)
     for (const TiXmlElement* path = document.RootElement()->FirstChildElement(); path; path = path->NextSiblingElement())
         paths.push_back(path);
     ASSERT_EQ(paths.size(), 5u);
-    EXPECT_EQ(ElementText(*paths[0]), first.string());
+    EXPECT_EQ(TrimmedElementText(*paths[0]), first.string());
 
     std::vector<std::string> thumbnails;
     for (const std::size_t index : {0u, 3u, 4u}) {
@@ -140,16 +140,16 @@ TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)
         const TiXmlElement* source = path->FirstChildElement();
         ASSERT_TRUE(source && source->NextSiblingElement());
         EXPECT_STREQ(source->Value(), kBackgroundSourceElement);
-        EXPECT_EQ(ElementText(*source), ElementText(*path));
+        EXPECT_EQ(TrimmedElementText(*source), TrimmedElementText(*path));
         const TiXmlElement* picture = source->NextSiblingElement();
         EXPECT_STREQ(picture->Value(), kBackgroundImageElement);
         thumbnails.push_back(picture->GetText());
         EXPECT_TRUE(thumbnails.back().starts_with(thumbnailFolder()));
-        EXPECT_TRUE(thumbnails.back().ends_with(fs::path(*ElementText(*path)).filename().string() + ".bmp"));
+        EXPECT_TRUE(thumbnails.back().ends_with(fs::path(*TrimmedElementText(*path)).filename().string() + ".bmp"));
     }
     for (const std::size_t video : {0u, 1u}) {
         ASSERT_TRUE(HoldsJpeg(thumbnails[video])) << "a thumbnail named .bmp holds JPEG";
-        EXPECT_GT(Psnr(FfmpegDecode(thumbnails[video]), FfmpegFrameAt(*ElementText(*paths[video * 3]), 0)), 35.0);
+        EXPECT_GT(Psnr(FfmpegDecode(thumbnails[video]), FfmpegFrameAt(*TrimmedElementText(*paths[video * 3]), 0)), 35.0);
     }
     EXPECT_NE(thumbnails[0], thumbnails[1]) << "equally named videos get their own thumbnails";
     EXPECT_FALSE(fs::exists(thumbnails[2])) << "music gives no picture";

@@ -1,4 +1,4 @@
-#include "XmlDocumentFile.h"
+#include "XmlFile.h"
 
 #include "EightBitText.h"
 #include "WholeFile.h"
@@ -85,7 +85,7 @@ std::size_t XmlDepthBound(std::string_view xml)
     return deepest;
 }
 
-bool ParseXmlDocument(std::string_view bytes, TiXmlDocument& document)
+bool ParseXmlText(std::string_view bytes, TiXmlDocument& document)
 {
     document.Clear();
     const QByteArray utf8 =
@@ -103,7 +103,7 @@ bool ParseXmlDocument(std::string_view bytes, TiXmlDocument& document)
     return true;
 }
 
-bool LoadXmlDocument(const std::string& path, TiXmlDocument& document)
+bool LoadXmlFile(const std::string& path, TiXmlDocument& document)
 {
     document.Clear();
     QFile file(QString::fromStdString(path));
@@ -112,13 +112,19 @@ bool LoadXmlDocument(const std::string& path, TiXmlDocument& document)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    return ParseXmlDocument(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), document);
+    return ParseXmlText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), document);
 }
 
-bool SaveXmlDocument(const TiXmlDocument& document, const std::string& path)
+bool SaveXmlFile(const TiXmlDocument& document, const std::string& path)
 {
     TiXmlPrinter printer;
     document.Accept(&printer);
     const QByteArray bytes = EncodeEightBitText(QString::fromUtf8(printer.CStr(), static_cast<qsizetype>(printer.Size())));
     return WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string ElementText(const TiXmlElement* element)
+{
+    const char* text = element ? element->GetText() : nullptr;
+    return text ? std::string(text) : std::string();
 }
