@@ -46,14 +46,18 @@ int SetAttributes(posix_spawnattr_t* attributes)
     return posix_spawnattr_setsigmask(attributes, &none);
 }
 
-int SetFileActions(posix_spawn_file_actions_t* actions, const ProcessStreams& streams)
+int SetFileActions(posix_spawn_file_actions_t* actions, const ProcessSetup& setup)
 {
     const std::pair<int, int> redirections[] = {
-        {streams.input, STDIN_FILENO}, {streams.output, STDOUT_FILENO}, {streams.error, STDERR_FILENO}};
+        {setup.input, STDIN_FILENO}, {setup.output, STDOUT_FILENO}, {setup.error, STDERR_FILENO}};
     for (const auto& [from, to] : redirections) {
         if (from < 0)
             continue;
         if (int error = posix_spawn_file_actions_adddup2(actions, from, to))
+            return error;
+    }
+    if (!setup.workingFolder.empty()) {
+        if (int error = posix_spawn_file_actions_addchdir_np(actions, setup.workingFolder.c_str()))
             return error;
     }
     // No inherited handles: whatever another part of this process opened without
@@ -62,7 +66,7 @@ int SetFileActions(posix_spawn_file_actions_t* actions, const ProcessStreams& st
 }
 
 // posix_spawn's error number, 0 on success.
-int Spawn(pid_t* pid, const char* executable, char* const argv[], const ProcessStreams& streams)
+int Spawn(pid_t* pid, const char* executable, char* const argv[], const ProcessSetup& setup)
 {
     posix_spawnattr_t attributes;
     if (int error = posix_spawnattr_init(&attributes))
@@ -72,7 +76,7 @@ int Spawn(pid_t* pid, const char* executable, char* const argv[], const ProcessS
     if (!error) {
         error = SetAttributes(&attributes);
         if (!error)
-            error = SetFileActions(&actions, streams);
+            error = SetFileActions(&actions, setup);
         if (!error)
             error = posix_spawn(pid, executable, &actions, &attributes, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -153,7 +157,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
 }
 
 bool ChildProcess::start(const std::string& executable, const std::vector<std::string>& arguments,
-                         const ProcessStreams& streams)
+                         const ProcessSetup& setup)
 {
     m_errorText.clear();
     if (isRunning()) {
@@ -173,7 +177,7 @@ bool ChildProcess::start(const std::string& executable, const std::vector<std::s
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    if (int error = Spawn(&pid, executable.c_str(), argv.data(), streams)) {
+    if (int error = Spawn(&pid, executable.c_str(), argv.data(), setup)) {
         m_errorText = "cannot start " + executable + ": " + ErrorMessage(error);
         return false;
     }

@@ -15,11 +15,14 @@ struct ProcessExit {
     bool succeeded() const { return kind == Kind::Exited && code == 0; }
 };
 
-// Optional descriptors for the child's standard streams (-1: inherit).
-struct ProcessStreams {
+// How a child starts: descriptors for its standard streams (-1: inherit) and the folder
+// it works in (empty: this process's). Give the executable as an absolute path when
+// the working folder changes.
+struct ProcessSetup {
     int input = -1;
     int output = -1;
     int error = -1;
+    std::string workingFolder;
 };
 
 // A child process started from an argument vector with posix_spawn; no shell ever
@@ -38,7 +41,7 @@ public:
     // argv = {executable, arguments...}. False (with errorText) when it cannot start,
     // also while an earlier child of this object still runs.
     bool start(const std::string& executable, const std::vector<std::string>& arguments,
-               const ProcessStreams& streams = {});
+               const ProcessSetup& setup = {});
     // A worker's designed command line: the text travels whole as argv[1].
     bool startWithCommandLine(const std::string& executable, const std::string& commandLine);
 

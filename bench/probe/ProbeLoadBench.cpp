@@ -63,8 +63,7 @@ bool Loop(const std::string& tool, const std::vector<std::string>& options, cons
     for (const fs::path& file : files) {
         std::vector<std::string> arguments = options;
         arguments.push_back(file.string());
-        std::string ignored;
-        if (!RunTool(tool, arguments, &ignored))
+        if (!RunTool(tool, arguments, ToolOutput::Standard).succeeded)
             return false;
     }
     return true;

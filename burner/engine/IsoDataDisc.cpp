@@ -114,7 +114,7 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
         return Fail(EngineDataDiscError::System, messages.error());
 
     ChildProcess tool;
-    ProcessStreams streams;
+    ProcessSetup streams;
     streams.error = messages.writeEnd();
     if (!tool.start(GenisoimageExecutable, Arguments(staging.path(), GenisoimageOutput::ImageFile, image.path()),
                     streams))
@@ -155,7 +155,7 @@ std::optional<int64_t> IsoDataDisc::ImageBlocks(const std::string& rootFolder)
         return std::nullopt;
     }
     ChildProcess tool;
-    ProcessStreams streams;
+    ProcessSetup streams;
     streams.output = streams.error = output.writeEnd();
     if (!tool.start(GenisoimageExecutable, Arguments(rootFolder, GenisoimageOutput::PrintSize), streams)) {
         Fail(EngineDataDiscError::FileSystemToolFailed);
@@ -207,7 +207,7 @@ bool IsoDataDisc::WriteToDisc()
     if (data.error() || messages.error())
         return Fail(EngineDataDiscError::System, data.error() ? data.error() : messages.error());
     ChildProcess tool;
-    ProcessStreams streams;
+    ProcessSetup streams;
     streams.output = data.writeEnd();
     streams.error = messages.writeEnd();
     if (!tool.start(GenisoimageExecutable, Arguments(staging.path(), GenisoimageOutput::StandardOutput), streams))

@@ -1,40 +1,12 @@
 #include "DiscTestMedia.h"
 
-#include "Process.h"
 #include "TemporaryFolder.h"
-#include "engine/OutputPipe.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <stdexcept>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
-
-ToolRun RunTool(const std::string& executable, const std::vector<std::string>& arguments)
-{
-    OutputPipe output;
-    if (output.error())
-        throw std::runtime_error("no pipe");
-    ChildProcess tool;
-    ProcessStreams streams;
-    streams.output = streams.error = output.writeEnd();
-    if (!tool.start(executable, arguments, streams))
-        throw std::runtime_error("cannot start " + executable + ": " + tool.errorText());
-    output.CloseWriteEnd();
-    ToolRun run;
-    while (output.ReadLines(-1, [&](std::string_view line) {
-        run.output.append(line);
-        run.output.push_back('\n');
-    })) {
-    }
-    tool.wait(-1);
-    run.succeeded = tool.exitStatus() && tool.exitStatus()->succeeded();
-    return run;
-}
 
 void MakeDvdVideoFolder(const fs::path& folder)
 {

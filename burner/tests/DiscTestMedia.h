@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToolRun.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -7,12 +9,6 @@
 // Inputs and checks for tests that write real images and discs: media made at test time
 // with ffmpeg and dvdauthor, read back with isoinfo and lsdvd.
 
-// What a tool printed (standard output and error together) and how it ended.
-struct ToolRun {
-    std::string output;
-    bool succeeded = false;
-};
-ToolRun RunTool(const std::string& executable, const std::vector<std::string>& arguments);
 
 // A DVD-Video folder (VIDEO_TS with the video manager and one title of two seconds).
 void MakeDvdVideoFolder(const std::filesystem::path& folder);

@@ -1,14 +1,9 @@
 #include "ProbeImage.h"
 
-#include "TemporaryFolder.h"
-
-#include <Process.h>
+#include "ToolRun.h"
 
 #include <QStandardPaths>
 #include <QString>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <sstream>
 
@@ -18,24 +13,15 @@ std::optional<ProbedStream> ProbeFirstVideoStream(const std::string& path)
     if (ffprobe.isEmpty())
         return std::nullopt;
 
-    TemporaryFolder folder;
-    const std::string outputPath = (folder / "ffprobe.txt").string();
-    const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (output < 0)
-        return std::nullopt;
-    ChildProcess process;
-    ProcessStreams streams;
-    streams.output = output;
-    const bool started = process.start(ffprobe.toStdString(),
+    const ToolRun run = RunTool(ffprobe.toStdString(),
         {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_name,width,height",
          "-of", "default=noprint_wrappers=1", path},
-        streams);
-    close(output);
-    if (!started || !process.wait(60000) || !process.exitStatus() || !process.exitStatus()->succeeded())
+        ToolOutput::Standard);
+    if (!run.succeeded)
         return std::nullopt;
 
     ProbedStream stream;
-    std::istringstream lines(ReadBytes(outputPath));
+    std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos)

@@ -69,7 +69,7 @@ protected:
         inputs.insert(inputs.end(), target.begin(), target.end());
         inputs.insert(inputs.end(), extra.begin(), extra.end());
         inputs.push_back(Path(name));
-        ASSERT_TRUE(RunTool(kFfmpeg, inputs)) << "ffmpeg could not make " << name;
+        ASSERT_TRUE(RunTool(kFfmpeg, inputs).succeeded) << "ffmpeg could not make " << name;
     }
 
     static std::string Path(const std::string& name) { return (s_folder->path() / name).string(); }
@@ -125,9 +125,9 @@ std::string WithoutTrailingNewlines(std::string text)
 // What the mediainfo command prints for the file with the given template.
 std::string MediainfoPrints(const std::string& path, const std::string& inform)
 {
-    std::string printed;
-    EXPECT_TRUE(RunTool(kMediaInfo, {"--Inform=" + inform, path}, &printed)) << path;
-    return WithoutTrailingNewlines(printed);
+    const ToolRun run = RunTool(kMediaInfo, {"--Inform=" + inform, path}, ToolOutput::Standard);
+    EXPECT_TRUE(run.succeeded) << path;
+    return WithoutTrailingNewlines(run.output);
 }
 
 // The facts, stream by stream, as the mediainfo command prints them for the same file.

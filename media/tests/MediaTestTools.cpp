@@ -37,7 +37,7 @@ void Ffmpeg(std::vector<std::string> arguments, const fs::path& output)
 {
     arguments.insert(arguments.begin(), {"-v", "error", "-y"});
     arguments.push_back(output.string());
-    ASSERT_TRUE(RunTool(FfmpegPath, arguments)) << "ffmpeg could not make " << output;
+    ASSERT_TRUE(RunTool(FfmpegPath, arguments).succeeded) << "ffmpeg could not make " << output;
 }
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
@@ -64,23 +64,6 @@ double Rate(const QString& text)
 }
 
 } // namespace
-
-bool RunTool(const std::string& executable, const std::vector<std::string>& arguments, std::string* output)
-{
-    TemporaryFolder folder;
-    const fs::path outputPath = folder / "output";
-    const int descriptor = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return false;
-    ChildProcess process;
-    const bool started = process.start(executable, arguments, {.input = -1, .output = descriptor});
-    close(descriptor);
-    if (!started || !process.wait(120000))
-        return false;
-    if (output)
-        *output = ReadBytes(outputPath);
-    return process.exitStatus() && process.exitStatus()->succeeded();
-}
 
 const std::vector<SampleSpec>& AllSamples()
 {
@@ -164,11 +147,11 @@ void MakeHostileInputs(const fs::path& folder)
 
 std::optional<ProbedFile> Ffprobe(const fs::path& path)
 {
-    std::string json;
-    if (!RunTool(FfprobePath, {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", path.string()},
-                 &json))
+    const ToolRun run = RunTool(FfprobePath,
+        {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", path.string()}, ToolOutput::Standard);
+    if (!run.succeeded)
         return std::nullopt;
-    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(run.output)).object();
     ProbedFile file;
     const QJsonObject format = root.value("format").toObject();
     file.formatName = format.value("format_name").toString().toStdString();
@@ -203,7 +186,7 @@ QImage FfmpegFrameAt(const fs::path& source, double seconds)
     // -ss after the input decodes from the start: exact even where seeking in the file
     // lands on a picture that cannot be decoded on its own.
     if (!RunTool(FfmpegPath, {"-v", "error", "-y", "-i", source.string(), "-ss", std::to_string(seconds),
-                              "-frames:v", "1", frame.string()}))
+                              "-frames:v", "1", frame.string()}).succeeded)
         return {};
     return QImage(QString::fromStdString(frame.string()));
 }
@@ -212,7 +195,7 @@ QImage FfmpegDecode(const fs::path& picture)
 {
     TemporaryFolder folder;
     const fs::path decoded = folder / "decoded.png";
-    if (!RunTool(FfmpegPath, {"-v", "error", "-y", "-i", picture.string(), "-pix_fmt", "rgb24", decoded.string()}))
+    if (!RunTool(FfmpegPath, {"-v", "error", "-y", "-i", picture.string(), "-pix_fmt", "rgb24", decoded.string()}).succeeded)
         return {};
     return QImage(QString::fromStdString(decoded.string()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToolRun.h"
+
 #include <QImage>
 
 #include <filesystem>
@@ -9,10 +11,6 @@
 
 // Inputs made at test time with the ffmpeg command, and facts and frames read back with
 // ffprobe and ffmpeg, always started from argument vectors.
-
-// Runs a tool; true when it exited with 0. Its standard output goes to *output.
-bool RunTool(const std::string& executable, const std::vector<std::string>& arguments,
-             std::string* output = nullptr);
 
 enum class Sample {
     MpegProgramStream, // MPEG-2 video, MP2 audio, .mpg

@@ -72,7 +72,7 @@ TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
     ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
     ChildProcess peer;
     ASSERT_TRUE(peer.start(TestProgramFolder() + PeerProgramName, {"lock " + m_name},
-                           ProcessStreams{.output = output[1]}))
+                           ProcessSetup{.output = output[1]}))
         << peer.errorText();
     close(output[1]);
     const std::string said = ReadFromPipe(output[0], 7);

@@ -43,7 +43,7 @@ public:
     OutputPipe(const OutputPipe&) = delete;
     OutputPipe& operator=(const OutputPipe&) = delete;
 
-    ProcessStreams streams() const { return ProcessStreams{.output = m_ends[1]}; }
+    ProcessSetup streams() const { return ProcessSetup{.output = m_ends[1]}; }
     // Call after the start: the child holds its own copy of the write end.
     std::string read(std::size_t maximum = 1 << 20)
     {
@@ -105,6 +105,21 @@ TEST(ProcessTest, TextArrivesAsOneUnchangedArgument)
     ASSERT_TRUE(peer.startWithCommandLine(PeerProgram(), "exit 7"));
     ASSERT_TRUE(peer.wait(20000));
     EXPECT_EQ(peer.exitStatus()->code, 7);
+}
+
+TEST(ProcessTest, ChildWorksInTheFolderItIsGiven)
+{
+    const std::string folder = std::filesystem::canonical(std::filesystem::temp_directory_path()).string();
+    OutputPipe output;
+    ProcessSetup setup = output.streams();
+    setup.workingFolder = folder;
+    ChildProcess child;
+    ASSERT_TRUE(child.start("/bin/pwd", {}, setup)) << child.errorText();
+    EXPECT_EQ(output.read(), folder + "\n");
+    ASSERT_TRUE(child.wait(20000));
+
+    setup.workingFolder = folder + "/no such folder";
+    EXPECT_FALSE(child.start("/bin/pwd", {}, setup));
 }
 
 TEST(ProcessTest, ExitCodeAndSignalAreKeptApart)

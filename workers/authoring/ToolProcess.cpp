@@ -20,7 +20,7 @@ ToolProcess::Result ToolProcess::Run(const std::string& executable, const std::v
         return result;
     }
     ChildProcess tool;
-    ProcessStreams streams;
+    ProcessSetup streams;
     streams.input = input;
     streams.output = output;
     streams.error = log.writeEnd();

@@ -49,18 +49,6 @@ std::vector<UnauthoredMenu> ReadMenus(const TiXmlElement* domain)
     return menus;
 }
 
-// dvdunauthor writes into its working folder; the test process moves there for the run.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const fs::path& folder) : m_previous(fs::current_path()) { fs::current_path(folder); }
-    ~WorkingFolder() { fs::current_path(m_previous); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    fs::path m_previous;
-};
-
 } // namespace
 
 void MakeDvdClip(const fs::path& path, VideoStandard standard, int seconds)
@@ -91,11 +79,10 @@ std::vector<ListedTitle> ListTitles(const fs::path& dvdFolder)
 UnauthoredDvd Unauthor(const fs::path& dvdFolder)
 {
     TemporaryFolder work;
-    {
-        const WorkingFolder inWork(work.path());
-        const ToolRun run = RunTool("/usr/bin/dvdunauthor", {fs::absolute(dvdFolder).string()});
-        EXPECT_TRUE(run.succeeded) << run.output;
-    }
+    // dvdunauthor writes into its working folder.
+    const ToolRun run = RunTool("/usr/bin/dvdunauthor", {fs::absolute(dvdFolder).string()},
+                                ToolOutput::StandardAndError, work.path().string());
+    EXPECT_TRUE(run.succeeded) << run.output;
     TiXmlDocument document;
     EXPECT_TRUE(document.LoadFile((work / "dvdauthor.xml").string().c_str()));
     UnauthoredDvd dvd;

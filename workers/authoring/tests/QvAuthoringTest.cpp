@@ -172,7 +172,7 @@ protected:
 
     void Start(ChildProcess& worker, const std::string& commandLine)
     {
-        ProcessStreams streams;
+        ProcessSetup streams;
         m_standardOutput = open((m_output / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         m_standardError = open((m_output / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         streams.output = m_standardOutput;

@@ -16,11 +16,12 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> StreamCodecs(const fs::path& clip)
 {
-    std::string output;
-    if (!RunTool("/usr/bin/ffprobe",
-                 {"-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", clip.string()},
-                 &output))
+    const ToolRun run = RunTool("/usr/bin/ffprobe",
+        {"-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", clip.string()},
+        ToolOutput::Standard);
+    if (!run.succeeded)
         return {};
+    const std::string& output = run.output;
     std::vector<std::string> codecs;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
@@ -39,12 +40,13 @@ std::vector<std::string> StreamCodecs(const fs::path& clip)
 
 std::optional<double> VideoSeconds(const fs::path& clip)
 {
-    std::string output;
-    if (!RunTool("/usr/bin/ffprobe",
-                 {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                  "stream=nb_read_frames,avg_frame_rate", "-of", "default=noprint_wrappers=1", clip.string()},
-                 &output))
+    const ToolRun run = RunTool("/usr/bin/ffprobe",
+        {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+         "stream=nb_read_frames,avg_frame_rate", "-of", "default=noprint_wrappers=1", clip.string()},
+        ToolOutput::Standard);
+    if (!run.succeeded)
         return std::nullopt;
+    const std::string& output = run.output;
     double frames = 0;
     double rate = 0;
     std::istringstream lines(output);
@@ -101,8 +103,8 @@ DvdBuild BuildDvdFolder(const fs::path& folder, const fs::path& menuClip, const 
 
 std::string ListDvd(const fs::path& folder)
 {
-    std::string output;
-    return RunTool("/usr/bin/lsdvd", {folder.string()}, &output) ? output : std::string();
+    const ToolRun run = RunTool("/usr/bin/lsdvd", {folder.string()}, ToolOutput::Standard);
+    return run.succeeded ? run.output : std::string();
 }
 
 std::optional<double> MeanVolumeDb(const fs::path& clip, double start, double seconds)
