@@ -7,32 +7,9 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-constexpr int PendingNameAttempts = 100;
-
-// A new file beside the target; a name another file already holds is never touched.
-std::string CreatePendingFile(const std::string& targetPath)
-{
-    for (int attempt = 0; attempt < PendingNameAttempts; ++attempt) {
-        const std::string path = targetPath + ".pending" + (attempt ? std::to_string(attempt) : std::string());
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
-            ::close(descriptor);
-            return path;
-        }
-        if (errno != EEXIST)
-            return {};
-    }
-    return {};
-}
 
 // The encoder's buffer size and rates reach the muxer this way, as the ffmpeg command
 // passes them: program stream muxers size their buffers from them.
@@ -60,14 +37,12 @@ MediaError Muxer::open(const MuxerSettings& settings, const std::string& targetP
     close();
     if (avformat_alloc_output_context2(&m_context, nullptr, settings.formatName.c_str(), nullptr) < 0 || !m_context)
         return MediaError::WriteFailed;
-    m_pendingPath = CreatePendingFile(targetPath);
-    if (m_pendingPath.empty()) {
+    if (!m_pendingFile.Create(targetPath)) {
         close();
         return MediaError::WriteFailed;
     }
-    m_targetPath = targetPath;
     // "file:" keeps a ':' in the path from naming another protocol.
-    if (avio_open(&m_context->pb, ("file:" + m_pendingPath).c_str(), AVIO_FLAG_WRITE) < 0) {
+    if (avio_open(&m_context->pb, ("file:" + m_pendingFile.path()).c_str(), AVIO_FLAG_WRITE) < 0) {
         close();
         return MediaError::WriteFailed;
     }
@@ -137,9 +112,8 @@ MediaError Muxer::finish()
     const bool flushed = m_context->pb->error >= 0;
     // A close that fails may have lost buffered bytes.
     const bool closed = avio_closep(&m_context->pb) >= 0;
-    if (!trailerWritten || !flushed || !closed || std::rename(m_pendingPath.c_str(), m_targetPath.c_str()) != 0)
+    if (!trailerWritten || !flushed || !closed || !m_pendingFile.Commit())
         return MediaError::WriteFailed;
-    m_pendingPath.clear();
     return MediaError::None;
 }
 
@@ -151,9 +125,6 @@ void Muxer::close()
         avformat_free_context(m_context);
         m_context = nullptr;
     }
-    if (!m_pendingPath.empty())
-        ::unlink(m_pendingPath.c_str());
-    m_pendingPath.clear();
-    m_targetPath.clear();
+    m_pendingFile.Discard();
     m_headerWritten = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MediaError.h"
+#include "PendingFile.h"
 
 extern "C" {
 #include <libavutil/rational.h>
@@ -45,11 +46,8 @@ public:
     // Removes the pending file unless finish() succeeded.
     void close();
 
-    const std::string& pendingPath() const { return m_pendingPath; }
-
 private:
     AVFormatContext* m_context = nullptr;
-    std::string m_targetPath;
-    std::string m_pendingPath;
+    PendingFile m_pendingFile;
     bool m_headerWritten = false;
 };

@@ -15,6 +15,8 @@ public:
     // Creates a new empty file for target. False with error() on failure.
     bool Create(const std::string& target);
     bool Commit();
+    // Removes the file unless it was committed; the object can then create another.
+    void Discard();
     const std::string& path() const { return m_path; }
     int error() const { return m_error; }
 

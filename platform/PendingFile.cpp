@@ -14,12 +14,20 @@ constexpr int MaximumAttempts = 100;
 
 PendingFile::~PendingFile()
 {
+    Discard();
+}
+
+void PendingFile::Discard()
+{
     if (!m_path.empty())
         unlink(m_path.c_str());
+    m_path.clear();
+    m_target.clear();
 }
 
 bool PendingFile::Create(const std::string& target)
 {
+    Discard();
     // A name taken by another file is never touched: the next number is tried instead.
     for (int attempt = 0; attempt < MaximumAttempts; ++attempt) {
         const std::string path = target + ".pending" + (attempt ? std::to_string(attempt) : std::string());
