@@ -1,7 +1,9 @@
 #include "FrameFolder.h"
 
+#include "ButtonRecord.h"
 #include "DeleteFolderTree.h"
 #include "ImageFile.h"
+#include "RenderPage.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +25,19 @@ bool FileExists(const std::string& path)
 std::string FrameFolderOf(const std::string& clipPath)
 {
     return clipPath + kFrameFolderSuffix;
+}
+
+void RemovePageFrameFolders(const RenderPage& page)
+{
+    std::error_code error;
+    const std::string pageFrames = FrameFolderOf(page.outputmedia);
+    if (std::filesystem::exists(std::filesystem::symlink_status(pageFrames, error)))
+        RemoveFrameFolder(pageFrames, false);
+    for (const auto& button : page.buttons) {
+        const std::string buttonFrames = FrameFolderOf(button->outputmedia);
+        if (button->bStillImage == 0 && std::filesystem::exists(std::filesystem::symlink_status(buttonFrames, error)))
+            RemoveFrameFolder(buttonFrames, true);
+    }
 }
 
 std::string FrameFileName(const std::string& folder, std::int64_t number)

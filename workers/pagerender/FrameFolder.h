@@ -6,12 +6,19 @@
 #include <cstdint>
 #include <string>
 
+struct RenderPage;
+
 // The numbered JPEG files that a frame extraction writes into a clip's frame folder:
 // "0.jpg", then "000001.jpg", "000002.jpg" and onward. Extraction threads write them
 // while the page renders; the renderer waits for each one, within bounds.
 
 // The clip's frame folder: its path followed by "_dir".
 std::string FrameFolderOf(const std::string& clipPath);
+
+// Removes the frame folder of the page (when it could be emptied) and those of its
+// buttons that show motion (whatever their emptying gave). Extractions into them must
+// have stopped.
+void RemovePageFrameFolders(const RenderPage& page);
 
 // The file of frame `number` in the folder.
 std::string FrameFileName(const std::string& folder, std::int64_t number);

@@ -1,7 +1,7 @@
 #include "PageClipRenderer.h"
 
-#include "ButtonRecord.h"
-#include "DeleteFolderTree.h"
+#include "ExtractionJob.h"
+#include "FrameExtractionPlan.h"
 #include "FrameFolder.h"
 #include "PageClipTarget.h"
 #include "PageComposer.h"
@@ -18,23 +18,6 @@ extern "C" {
 
 #include <filesystem>
 
-namespace {
-
-void RemoveFrameFolders(const RenderPage& page)
-{
-    std::error_code error;
-    const std::string pageFrames = FrameFolderOf(page.outputmedia);
-    if (std::filesystem::exists(pageFrames, error))
-        RemoveFrameFolder(pageFrames, false);
-    for (const auto& button : page.buttons) {
-        const std::string buttonFrames = FrameFolderOf(button->outputmedia);
-        if (button->bStillImage == 0 && std::filesystem::exists(buttonFrames, error))
-            RemoveFrameFolder(buttonFrames, true);
-    }
-}
-
-} // namespace
-
 PageClipRenderer::PageClipRenderer(const PageRenderOptions& options, PageRenderProgress& progress)
     : m_options(options), m_progress(progress)
 {
@@ -43,8 +26,10 @@ PageClipRenderer::PageClipRenderer(const PageRenderOptions& options, PageRenderP
 PageClipRenderer::Outcome PageClipRenderer::render(RenderPage& page)
 {
     // The page's background frames come from an extraction thread, which sets the flag
-    // once they are all written; a page that starts none has every frame it will get.
-    page.finished = 1;
+    // once it has written all it will; a page without one has every frame it will get.
+    ExtractionJob background(page.finished);
+    background.StartFrameExtraction(
+        FrameExtractionPlan::ForPageBackground(page, m_options.frameRate, m_options.pageHeight));
 
     const TargetSettings target = PageClipTarget(m_options.encoding, m_options.pageHeight);
     ComposedClipWriter writer;
@@ -53,7 +38,9 @@ PageClipRenderer::Outcome PageClipRenderer::render(RenderPage& page)
     if (writer.open(target, QSize(kPageWidth, m_options.pageHeight), OutputChannels(target, 0), page.outputmedia) ==
         MediaError::None)
         outcome = renderFrames(page, writer, target);
-    RemoveFrameFolders(page);
+    // Written, failed or stopped, the page's extraction ends with it and its frames go.
+    background.StopFrameExtraction();
+    RemovePageFrameFolders(page);
     return outcome;
 }
 

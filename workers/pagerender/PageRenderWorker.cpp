@@ -1,21 +1,43 @@
 #include "PageRenderWorker.h"
 
 #include "ButtonRecord.h"
-#include "DeleteFolderTree.h"
+#include "ExtractionJob.h"
+#include "FrameExtractionPlan.h"
 #include "FrameFolder.h"
 #include "PageClipRenderer.h"
 #include "ProbeMediaLength.h"
 #include "RenderProjectReader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
+
+constexpr std::chrono::milliseconds kExtractionPoll(100);
 
 bool Exists(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// Motion thumbnails are extracted for the video titles of title pages that show their
+// clip, and for every chapter button that is not a still-image title. Buttons on the guide
+// page, which the designer never places, are drawn without motion.
+bool ShowsMotion(const RenderPage& page, const ButtonRecord& button)
+{
+    switch (page.kind) {
+    case RenderPageKind::Title:
+        return button.bDisableBK == 0 && button.bUseOtherImageForBK == 0 && button.bStillImage == 0 &&
+               button.finished == 0;
+    case RenderPageKind::Chapter:
+        return button.bStillImage == 0;
+    case RenderPageKind::Guide:
+        return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -60,16 +82,7 @@ void PageRenderWorker::PreparePageJobs()
             std::filesystem::remove(page.outputmedia, error);
         if (page.usevideoforbk != 0)
             ProbeMediaLength(page.videoSeconds, page.videoHasAudio, page.videoPath);
-        const std::string pageFrames = FrameFolderOf(page.outputmedia);
-        if (Exists(pageFrames))
-            RemoveFrameFolder(pageFrames, false);
-        if (page.kind != RenderPageKind::Guide) {
-            for (const auto& button : page.buttons) {
-                const std::string buttonFrames = FrameFolderOf(button->outputmedia);
-                if (button->bStillImage == 0 && Exists(buttonFrames))
-                    RemoveFrameFolder(buttonFrames, true);
-            }
-        }
+        RemovePageFrameFolders(page);
         m_pages.push_back(&page);
     }
 }
@@ -82,7 +95,11 @@ void PageRenderWorker::RenderSelectedPages()
         if (next == m_pages.end())
             return;
         RenderPage& page = **next;
-        PrepareButtonClips(page);
+        if (!PrepareButtonClips(page)) {
+            // Stopped while extracting: no frames stay behind.
+            RemovePageFrameFolders(page);
+            return;
+        }
         const PageClipRenderer::Outcome outcome = renderer.render(page);
         // Rendered or failed, a page is rendered once.
         page.finished = 1;
@@ -91,16 +108,29 @@ void PageRenderWorker::RenderSelectedPages()
     }
 }
 
-void PageRenderWorker::PrepareButtonClips(RenderPage& page)
+bool PageRenderWorker::PrepareButtonClips(RenderPage& page)
 {
-    // Motion-button clips are extracted by threads that set each button's flag once its
-    // frames are written; a button without one has every frame it will get. Buttons on
-    // the guide page, which the designer never places, are drawn without motion.
     for (const auto& button : page.buttons) {
-        button->finished = 1;
+        if (ShowsMotion(page, *button)) {
+            ExtractionJob job(button->finished, [this, &clip = *button](std::int64_t written, std::int64_t count) {
+                return m_progress.reportClipProgress(clip, static_cast<double>(written) * 100 / static_cast<double>(count));
+            });
+            job.StartFrameExtraction(FrameExtractionPlan::ForButton(*button, m_options.frameRate, m_options.pageHeight));
+            // One clip at a time; the block is looked at meanwhile, so a cancel is seen
+            // even while a clip gives no frame.
+            while (button->finished == 0) {
+                std::this_thread::sleep_for(kExtractionPoll);
+                if (!m_progress.WritePageRenderBlock())
+                    return false;
+            }
+        } else {
+            // Nothing will come for it: no one waits for its frames.
+            button->finished = 1;
+        }
         if (!m_progress.reportClipProgress(*button, 100))
-            return;
+            return false;
     }
+    return true;
 }
 
 void PageRenderWorker::ShutdownPageRenderer()

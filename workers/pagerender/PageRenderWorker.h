@@ -23,8 +23,9 @@ private:
     void PreparePageJobs();
     void RenderSelectedPages();
     void ShutdownPageRenderer();
-    // The motion-button clips of a page are ready before it renders.
-    void PrepareButtonClips(RenderPage& page);
+    // Extracts the motion-button clips of a page, one after the other, before it renders.
+    // False when the worker is to end.
+    bool PrepareButtonClips(RenderPage& page);
 
     const std::string m_programFolder;
     PageRenderOptions m_options;

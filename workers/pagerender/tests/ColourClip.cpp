@@ -1,0 +1,37 @@
+#include "ColourClip.h"
+
+#include "MediaTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+void MakeColourClip(const std::filesystem::path& path, const std::vector<QColor>& colours, int framesPerSecond,
+                    bool withSound)
+{
+    const std::string rate = std::to_string(framesPerSecond);
+    std::string graph;
+    std::string inputs;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::string name = "[c" + std::to_string(i) + "]";
+        graph += "color=c=0x" + colours[i].name().mid(1).toStdString() + ":s=160x120:r=" + rate + ":d=1" + name + ";";
+        inputs += name;
+    }
+    graph += inputs + "concat=n=" + std::to_string(colours.size()) + ":v=1:a=0,format=yuv420p[v]";
+    if (withSound)
+        graph += ";sine=frequency=440:duration=" + std::to_string(colours.size()) + "[a]";
+    std::vector<std::string> arguments = {"-v", "error", "-y", "-filter_complex", graph, "-map", "[v]",
+                                          "-c:v", "libx264", "-preset", "veryfast", "-g", "12"};
+    if (withSound)
+        arguments.insert(arguments.end(), {"-map", "[a]", "-c:a", "aac"});
+    arguments.push_back(path.string());
+    ASSERT_TRUE(RunTool("/usr/bin/ffmpeg", arguments).succeeded) << "ffmpeg could not make " << path;
+}
+
+bool NearColour(QColor actual, QColor expected, int tolerance)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+
+#include <filesystem>
+#include <vector>
+
+// A 160 x 120 H.264 clip in MP4, made by ffmpeg, showing one solid colour a second in the
+// order given, at framesPerSecond, with a 440 Hz tone when asked: which second a frame
+// comes from can be told by its colour.
+void MakeColourClip(const std::filesystem::path& path, const std::vector<QColor>& colours, int framesPerSecond,
+                    bool withSound);
+
+// Within the error of a round trip through the encoders and JPEG.
+bool NearColour(QColor actual, QColor expected, int tolerance = 45);
