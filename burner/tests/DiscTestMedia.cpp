@@ -8,6 +8,25 @@
 
 namespace fs = std::filesystem;
 
+TemporaryFolder* DvdFolderSuite::s_media = nullptr;
+
+void DvdFolderSuite::SetUpTestSuite()
+{
+    s_media = new TemporaryFolder;
+    MakeDvdVideoFolder(s_media->path() / "dvd");
+}
+
+void DvdFolderSuite::TearDownTestSuite()
+{
+    delete s_media;
+    s_media = nullptr;
+}
+
+std::string DvdFolderSuite::DvdFolder()
+{
+    return (s_media->path() / "dvd").string();
+}
+
 void MakeDvdVideoFolder(const fs::path& folder)
 {
     TemporaryFolder work;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "TemporaryFolder.h"
 #include "ToolRun.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -21,3 +24,14 @@ void MakeSparseFile(const std::filesystem::path& path, long long sizeBytes);
 bool HasUdfDescriptor(const std::filesystem::path& image);
 ToolRun IsoInfo(const std::vector<std::string>& arguments);
 ToolRun Lsdvd(const std::filesystem::path& image);
+
+// A test suite whose tests share one DVD-Video folder, made once for the suite.
+class DvdFolderSuite : public testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static std::string DvdFolder();
+
+private:
+    static TemporaryFolder* s_media;
+};

@@ -25,31 +25,14 @@ std::vector<std::string> FilesStartingWith(const fs::path& folder, const std::st
     return names;
 }
 
-class ImageWritingTest : public testing::Test {
+class ImageWritingTest : public DvdFolderSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_media = new TemporaryFolder;
-        MakeDvdVideoFolder(s_media->path() / "dvd");
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_media;
-        s_media = nullptr;
-    }
-
-    static std::string DvdFolder() { return (s_media->path() / "dvd").string(); }
-
     TemporaryFolder programFolder;
     TemporaryFolder output;
     RecordingOwner owner;
     BurnerJobRunner runner{owner, LibburnEngineFactories(programFolder.folder())};
     int32_t ok = 1;
-
-    static TemporaryFolder* s_media;
 };
-
-TemporaryFolder* ImageWritingTest::s_media = nullptr;
 
 TEST_F(ImageWritingTest, DvdVideoImageCarriesTheVolumeFieldsUdfAndTheTitles)
 {

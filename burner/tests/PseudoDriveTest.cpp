@@ -15,19 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every disc goes to a file: libburn's pseudo-drives stand in for the machine's writers.
-class PseudoDriveTest : public testing::Test {
+class PseudoDriveTest : public DvdFolderSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_media = new TemporaryFolder;
-        MakeDvdVideoFolder(s_media->path() / "dvd");
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_media;
-        s_media = nullptr;
-    }
-
     void SetPseudoDrives(const std::string& addresses)
     {
         ASSERT_TRUE(KeyStore(programFolder.folder()).writeString(PseudoDrivesKey, PseudoDrivesValue, addresses));
@@ -49,11 +38,7 @@ protected:
     TemporaryFolder discs;
     RecordingOwner owner;
     BurnerJobRunner runner{owner, LibburnEngineFactories(programFolder.folder())};
-
-    static TemporaryFolder* s_media;
 };
-
-TemporaryFolder* PseudoDriveTest::s_media = nullptr;
 
 TEST_F(PseudoDriveTest, PseudoDrivesFollowTheMachinesDrivesInTheirOrder)
 {
@@ -85,7 +70,7 @@ TEST_F(PseudoDriveTest, DvdVideoDiscIsReadByLsdvdAndReplacesALongerOldDisc)
     runner.ListWriters();
     BurnerJob job;
     job.dvdVideo = true;
-    job.sourceFolder = (s_media->path() / "dvd").string();
+    job.sourceFolder = DvdFolder();
     job.volumeLabel = "BURNED";
     job.deviceIndex = static_cast<int32_t>(runner.writerIndices().size()) - 1;
     job.eject = true;

@@ -28,19 +28,8 @@ namespace {
 
 constexpr int RunLimitMs = 120000;
 
-class QvDiscWriterTest : public testing::Test {
+class QvDiscWriterTest : public DvdFolderSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_media = new TemporaryFolder;
-        MakeDvdVideoFolder(s_media->path() / "dvd");
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_media;
-        s_media = nullptr;
-    }
-
     void SetUp() override
     {
         static std::atomic<int> s_counter = 0;
@@ -51,7 +40,6 @@ protected:
     }
 
     DiscWriterBlock& Block() { return *m_block->as<DiscWriterBlock>(); }
-    static std::string DvdFolder() { return (s_media->path() / "dvd").string(); }
 
     // The one pseudo-drive; its writer number comes after every writer of the machine.
     void SetPseudoDrive(const std::string& address)
@@ -101,11 +89,7 @@ protected:
     std::string m_blockName;
     std::unique_ptr<SharedBlock> m_block;
     int32_t m_pseudoDriveNumber = 0;
-
-    static TemporaryFolder* s_media;
 };
-
-TemporaryFolder* QvDiscWriterTest::s_media = nullptr;
 
 TEST_F(QvDiscWriterTest, ImageJobMakesADvdVideoImageAndLeavesTheDiscCount)
 {
