@@ -112,10 +112,11 @@ bool PageRenderWorker::PrepareButtonClips(RenderPage& page)
 {
     for (const auto& button : page.buttons) {
         if (ShowsMotion(page, *button)) {
-            ExtractionJob job(button->finished, [this, &clip = *button](std::int64_t written, std::int64_t count) {
+            const ButtonRecord& clip = *button;
+            ExtractionJob job(button->finished, [this, &clip](std::int64_t written, std::int64_t count) {
                 return m_progress.reportClipProgress(clip, static_cast<double>(written) * 100 / static_cast<double>(count));
             });
-            job.StartFrameExtraction(FrameExtractionPlan::ForButton(*button, m_options.frameRate, m_options.pageHeight));
+            job.StartFrameExtraction(FrameExtractionPlan::ForButton(clip, m_options.frameRate, m_options.pageHeight));
             // One clip at a time; the block is looked at meanwhile, so a cancel is seen
             // even while a clip gives no frame.
             while (button->finished == 0) {

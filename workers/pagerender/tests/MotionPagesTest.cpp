@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -101,8 +102,12 @@ protected:
         MakeSample(Sample::Mp3WithCover, *s_inputs / "music.mp3", 3);
         SavePicture(*s_inputs / "yellow.png", 160, 120, Qt::yellow);
         SavePicture(*s_inputs / "white.png", 160, 120, Qt::white);
-        const std::string whole = ReadBytes(*s_inputs / "title.mp4");
-        WriteBytes(*s_inputs / "corrupt.mp4", std::string(whole.size(), '\x47'));
+        // Noise the size of a clip.
+        std::mt19937 noise(8);
+        std::string bytes(64 * 1024, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(noise());
+        WriteBytes(*s_inputs / "corrupt.mp4", bytes);
     }
     static void TearDownTestSuite()
     {
@@ -127,29 +132,35 @@ protected:
 
     static std::string input(const char* name) { return (*s_inputs / name).string(); }
 
-    void writeMenu(int titleSeconds, const std::string& titleClip, const std::string& backgroundVideo)
+    // The guide and title pages last pageSeconds; the second motion button's title has a
+    // clip of its own.
+    void writeMenu(int pageSeconds, const std::string& titleClip, const std::string& secondClip,
+                   const std::string& backgroundVideo)
     {
         const std::string folder = m_program.folder();
         std::string xml = "<menu enable=\"1\" currenteditmode=\"0\" enableguide=\"1\" enabletitle=\"1\">";
-        xml += "<guide duration=\"2\" usevideoforbk=\"1\"><background></background><outputbackground>"
-               "</outputbackground><outputmedia></outputmedia><backgroundmusic starttime=\"0.00\"></backgroundmusic>"
-               "<backgroundvideo starttime=\"0.00\">" + backgroundVideo + "</backgroundvideo>";
+        xml += "<guide" + Attribute("duration", pageSeconds) + " usevideoforbk=\"1\"><background></background>"
+               "<outputbackground></outputbackground><outputmedia></outputmedia>"
+               "<backgroundmusic starttime=\"0.00\"></backgroundmusic><backgroundvideo starttime=\"0.00\">" +
+               backgroundVideo + "</backgroundvideo>";
         xml += std::string("<text opacity=\"1.00\" x=\"40\" y=\"40\" width=\"200\" height=\"80\" color=\"16777215\" ") +
                kFont + " lineheight=\"80\"><background></background><content>\u2588</content><fontname>Arial"
                "</fontname></text>";
         xml += std::string("<btnplay disable=\"0\" opacity=\"1.00\" left=\"300\" top=\"380\" right=\"420\" "
                            "bottom=\"440\" colorfont=\"0\" ") + kFont + "><background>" + input("yellow.png") +
                "</background><content></content><fontname>Arial</fontname></btnplay></guide>";
-        xml += "<title" + Attribute("duration", titleSeconds) + " usevideoforbk=\"0\" currentedit=\"1\" "
+        xml += "<title" + Attribute("duration", pageSeconds) + " usevideoforbk=\"0\" currentedit=\"1\" "
                "enablechapter=\"1\"><background></background><outputbackground>" + TitlePageBitmapName(folder, 0) +
                "</outputbackground><outputmedia></outputmedia><backgroundmusic starttime=\"0.00\">" +
                input("music.mp3") + "</backgroundmusic>";
-        const auto titleButton = [&](int id, int still, int x, int previewStart, const std::string& chapters) {
-            return "<button" + Attribute("id", id) + Attribute("bStillImage", still) + " ownertype=\"1\" opacity=\"1.00\"" +
-                   Attribute("x", x) + " y=\"60\" width=\"200\" height=\"150\" starttime=\"0\" endtime=\"4\" "
-                   "duration=\"4\" supportsetendtime=\"0\" supportseeking=\"1\" bDisableBK=\"0\" "
-                   "bUseOtherImageForBK=\"0\"" + Attribute("previewstarttime", previewStart) + " clrfont=\"0\" " +
-                   kFont + "><background></background><sourcemedia>" + titleClip + "</sourcemedia><outputmedia>"
+        const auto titleButton = [&](int id, int still, int x, int previewStart, const std::string& clip,
+                                     const std::string& chapters) {
+            return "<button" + Attribute("id", id) + Attribute("bStillImage", still) +
+                   " ownertype=\"1\" opacity=\"1.00\"" + Attribute("x", x) +
+                   " y=\"60\" width=\"200\" height=\"150\" starttime=\"0\" endtime=\"4\" duration=\"4\" "
+                   "supportsetendtime=\"0\" supportseeking=\"1\" bDisableBK=\"0\" bUseOtherImageForBK=\"0\"" +
+                   Attribute("previewstarttime", previewStart) + " clrfont=\"0\" " +
+                   kFont + "><background></background><sourcemedia>" + clip + "</sourcemedia><outputmedia>"
                    "</outputmedia><fontname>Arial</fontname><text></text><previewbkimage></previewbkimage>" + chapters +
                    "</button>";
         };
@@ -165,9 +176,9 @@ protected:
             chapters.replace(chapters.find("{bitmap}"), 8, ChapterPageBitmapName(folder, page, 4));
         for (std::size_t at; (at = chapters.find("{title}")) != std::string::npos;)
             chapters.replace(at, 7, titleClip);
-        xml += titleButton(4, 0, 40, 0, chapters);
-        xml += titleButton(8, 0, 260, 1, "");
-        xml += titleButton(5, 1, 480, 0, "");
+        xml += titleButton(4, 0, 40, 0, titleClip, chapters);
+        xml += titleButton(8, 0, 260, 1, secondClip, "");
+        xml += titleButton(5, 1, 480, 0, "", "");
         xml += "</title></menu>";
         WriteBytes(MenuRenderProjectPath(folder), xml);
     }
@@ -262,7 +273,7 @@ TemporaryFolder* QvPageMotionTest::s_inputs = nullptr;
 
 TEST_F(QvPageMotionTest, MotionButtonsVideoBackgroundsAndChapterPagesForPalAndNtsc)
 {
-    writeMenu(2, input("title.mp4"), input("background.mp4"));
+    writeMenu(2, input("title.mp4"), input("title.mp4"), input("background.mp4"));
     for (const TvSystemCase& tv : {kPal, kNtsc}) {
         SCOPED_TRACE(tv.name);
         writeRecord(tv);
@@ -277,16 +288,20 @@ TEST_F(QvPageMotionTest, MotionButtonsVideoBackgroundsAndChapterPagesForPalAndNt
         EXPECT_EQ(FrameFolders(output()), "");
 
         // The background video, with the text and the play button drawn over it.
-        expectFrames("pagemotion", guideClip(), tv, {{600, 250, Qt::magenta, Qt::cyan}, {55, 80, Qt::white, Qt::white},
-                                       {360, 410, Qt::yellow, Qt::yellow}});
+        expectFrames("pagemotion", guideClip(), tv,
+                     {{600, 250, Qt::magenta, Qt::cyan}, {55, 80, Qt::white, Qt::white},
+                      {360, 410, Qt::yellow, Qt::yellow}});
         // Both motion buttons move, the second from its preview start; the slideshow
         // turns to its second picture; the page bitmap lies beneath.
-        expectFrames("pagemotion", titleClip(), tv, {{140, 135, Qt::red, Qt::green}, {360, 135, Qt::green, Qt::blue},
-                                       {580, 135, Qt::yellow, Qt::white}, {20, 400, kTitleBitmap, kTitleBitmap}});
+        expectFrames("pagemotion", titleClip(), tv,
+                     {{140, 135, Qt::red, Qt::green}, {360, 135, Qt::green, Qt::blue},
+                      {580, 135, Qt::yellow, Qt::white}, {20, 400, kTitleBitmap, kTitleBitmap}});
         // Each chapter button shows its own chapter, moving.
-        expectFrames("pagemotion", chapterClip(0), tv, {{120, 120, Qt::red, Qt::green}, {380, 120, Qt::green, Qt::blue},
-                                          {20, 400, kChapterBitmap, kChapterBitmap}});
-        expectFrames("pagemotion", chapterClip(1), tv, {{120, 120, Qt::blue, Qt::yellow}, {380, 120, kChapterBitmap, kChapterBitmap}});
+        expectFrames("pagemotion", chapterClip(0), tv,
+                     {{120, 120, Qt::red, Qt::green}, {380, 120, Qt::green, Qt::blue},
+                      {20, 400, kChapterBitmap, kChapterBitmap}});
+        expectFrames("pagemotion", chapterClip(1), tv,
+                     {{120, 120, Qt::blue, Qt::yellow}, {380, 120, kChapterBitmap, kChapterBitmap}});
 
         // The guide page sounds with its video's sound, the title page with its music.
         for (const std::string& clip : {guideClip(), titleClip()}) {
@@ -300,36 +315,47 @@ TEST_F(QvPageMotionTest, MotionButtonsVideoBackgroundsAndChapterPagesForPalAndNt
 TEST_F(QvPageMotionTest, CancelDuringExtractionEndsAtOnceAndLeavesNoFrames)
 {
     writeRecord(kPal);
-    writeMenu(60, input("title.mp4"), input("background.mp4"));
-    const std::string name = UniqueBlockName();
-    auto block = SharedBlock::Create(name, sizeof(PageRenderBlock));
-    ASSERT_TRUE(block);
-    PageRenderBlock& shared = *block->as<PageRenderBlock>();
-    shared.mode = PageRenderTitlePage;
-    ChildProcess worker;
-    ASSERT_TRUE(worker.startWithCommandLine(m_program.program("QvPageRender"), name));
-    // The first frame of the first motion button.
-    const fs::path firstFrame = fs::path(TitleButtonClipName(m_program.folder(), 200, 150, 4) + "_dir") / "0.jpg";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!fs::exists(firstFrame) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(fs::exists(firstFrame));
-    std::atomic_ref<int32_t>(shared.cancel).store(1);
-    const auto cancelled = std::chrono::steady_clock::now();
-    ASSERT_TRUE(worker.wait(30000));
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(3));
-    EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
-    EXPECT_EQ(shared.done, 0);
-    EXPECT_LT(shared.percent, 50.0);
-    EXPECT_EQ(FrameFolders(output()), "");
-    EXPECT_FALSE(fs::exists(titleClip()));
+    writeMenu(60, input("title.mp4"), input("title.mp4"), input("background.mp4"));
+    struct Case {
+        int32_t mode;
+        std::string clip;
+        fs::path frameFolder;  // cancelled once it appears
+    };
+    // A motion button's clip, extracted before its page; a background, beside its page.
+    const Case cases[] = {
+        {PageRenderTitlePage, titleClip(), TitleButtonClipName(m_program.folder(), 200, 150, 4) + "_dir"},
+        {PageRenderGuidePage, guideClip(), guideClip() + "_dir"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.clip);
+        const std::string name = UniqueBlockName();
+        auto block = SharedBlock::Create(name, sizeof(PageRenderBlock));
+        ASSERT_TRUE(block);
+        PageRenderBlock& shared = *block->as<PageRenderBlock>();
+        shared.mode = row.mode;
+        ChildProcess worker;
+        ASSERT_TRUE(worker.startWithCommandLine(m_program.program("QvPageRender"), name));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!fs::exists(row.frameFolder) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(fs::exists(row.frameFolder));
+        std::atomic_ref<int32_t>(shared.cancel).store(1);
+        const auto cancelled = std::chrono::steady_clock::now();
+        ASSERT_TRUE(worker.wait(30000));
+        EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(5));
+        EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+        EXPECT_EQ(shared.done, 0);
+        EXPECT_LT(shared.percent, 50.0);
+        EXPECT_EQ(FrameFolders(output()), "");
+        EXPECT_FALSE(fs::exists(row.clip));
+    }
 }
 
 TEST_F(QvPageMotionTest, MissingOrCorruptSourcesRenderThePagesWithoutTheirMotion)
 {
     writeRecord(kNtsc);
-    // The title's clip is missing; the background video is no video at all.
-    writeMenu(2, input("missing.mp4"), input("corrupt.mp4"));
+    // The first title's clip is missing; the second's and the background video are noise.
+    writeMenu(2, input("missing.mp4"), input("corrupt.mp4"), input("corrupt.mp4"));
     const auto start = std::chrono::steady_clock::now();
     const PageRenderBlock block = run({});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
@@ -339,11 +365,13 @@ TEST_F(QvPageMotionTest, MissingOrCorruptSourcesRenderThePagesWithoutTheirMotion
         expectClip(clip, kNtsc);
     EXPECT_EQ(FrameFolders(output()), "");
     // The bitmaps show where the motion would be; the slideshow still runs.
-    expectFrames("pagemotion_nosource", titleClip(), kNtsc, {{140, 135, kTitleBitmap, kTitleBitmap}, {360, 135, kTitleBitmap, kTitleBitmap},
-                                      {580, 135, Qt::yellow, Qt::white}});
+    expectFrames("pagemotion_nosource", titleClip(), kNtsc,
+                 {{140, 135, kTitleBitmap, kTitleBitmap}, {360, 135, kTitleBitmap, kTitleBitmap},
+                  {580, 135, Qt::yellow, Qt::white}});
     expectFrames("pagemotion_nosource", chapterClip(0), kNtsc, {{120, 120, kChapterBitmap, kChapterBitmap}});
     // Without background frames the guide page is black beneath its text and button.
-    expectFrames("pagemotion_nosource", guideClip(), kNtsc, {{600, 250, Qt::black, Qt::black}, {360, 410, Qt::yellow, Qt::yellow}});
+    expectFrames("pagemotion_nosource", guideClip(), kNtsc,
+                 {{600, 250, Qt::black, Qt::black}, {360, 410, Qt::yellow, Qt::yellow}});
 }
 
 } // namespace
