@@ -5,6 +5,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "QtTestEnvironment.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -80,18 +82,9 @@ Marks MarksOf(const AVFrame& frame)
     return marks;
 }
 
-class SubtitleOverlayTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "SubtitleOverlayTest";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
-    }
-};
+const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
 
-TEST_F(SubtitleOverlayTest, CueShowsWithinItsTimeOnlyAndNearTheBottom)
+TEST(SubtitleOverlayTest, CueShowsWithinItsTimeOnlyAndNearTheBottom)
 {
     SubtitleStyle style;
     style.faceName = "Arial";
@@ -121,7 +114,7 @@ TEST_F(SubtitleOverlayTest, CueShowsWithinItsTimeOnlyAndNearTheBottom)
     EXPECT_NEAR(topLeft.x() + image.width() / 2.0, 360, 1);
 }
 
-TEST_F(SubtitleOverlayTest, RepeatedPictureSharingItsBufferStaysUnmarked)
+TEST(SubtitleOverlayTest, RepeatedPictureSharingItsBufferStaysUnmarked)
 {
     SubtitleOverlay overlay;
     overlay.open({{0, 1000, QStringLiteral("Shared")}}, SubtitleStyle{}, 352, 288);
