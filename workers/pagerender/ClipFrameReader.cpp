@@ -61,8 +61,9 @@ MediaError ClipFrameReader::open(const std::string& clipPath, double startSecond
     m_step = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(FrameRateOf(stream)), m_timeBase));
     if (startSeconds > 0) {
         m_demuxer.restartDeadline(kReadTimeoutMs);
-        // A clip that cannot seek is read from its start; the pictures before are passed over.
-        m_seekUnchecked = m_demuxer.seek(std::max(0.0, startSeconds - kSeekLeadSeconds)) == MediaError::None;
+        // A clip that cannot seek is read from its start; the pictures before are passed
+        // over. One that lands past the start shows its first picture until then.
+        m_demuxer.seek(std::max(0.0, startSeconds - kSeekLeadSeconds));
     }
     return MediaError::None;
 }
@@ -70,18 +71,11 @@ MediaError ClipFrameReader::open(const std::string& clipPath, double startSecond
 MediaError ClipFrameReader::process(const FrameHandler& onFrame, const std::atomic<bool>& stop)
 {
     m_onFrame = &onFrame;
-    MediaError read = readPackets(stop);
-    if (m_landedLate) {
-        // A clip without an index may seek past the key frame that leads to the start.
-        m_landedLate = false;
-        m_demuxer.restartDeadline(kReadTimeoutMs);
-        m_demuxer.seek(0);
-        m_decoder.flush();
-        m_haveLastTime = false;
-        read = readPackets(stop);
-    }
+    const MediaError read = readPackets(stop);
+    if (m_error != MediaError::None)
+        return m_error;
     if (read != MediaError::None || stop || m_refused)
-        return m_error != MediaError::None ? m_error : read;
+        return read;
     const Decoder::FrameHandler onDecoded = [this](const AVFrame& decoded) { return takeDecoded(decoded); };
     m_decoder.process(nullptr, onDecoded);
     if (!stop && !m_refused && m_frameRateOpen) {
@@ -98,7 +92,7 @@ MediaError ClipFrameReader::readPackets(const std::atomic<bool>& stop)
     if (!packet)
         return MediaError::OutOfMemory;
     const Decoder::FrameHandler onDecoded = [this](const AVFrame& decoded) { return takeDecoded(decoded); };
-    while (!stop && !m_refused && !m_landedLate) {
+    while (!stop && !m_refused && m_error == MediaError::None) {
         m_demuxer.restartDeadline(kReadTimeoutMs);
         const MediaError read = m_demuxer.process(packet.get());
         if (read == MediaError::TimedOut)
@@ -122,13 +116,6 @@ bool ClipFrameReader::takeDecoded(const AVFrame& decoded)
     m_lastTime = time;
     m_haveLastTime = true;
     const int64_t stamped = time - m_origin;
-    if (m_seekUnchecked) {
-        m_seekUnchecked = false;
-        if (stamped > m_step) {
-            m_landedLate = true;
-            return false;
-        }
-    }
     // Pictures that end before the start are passed over.
     if (stamped + m_step <= 0)
         return true;

@@ -36,8 +36,7 @@ public:
 private:
     bool takeDecoded(const AVFrame& decoded);
     bool takeResampled(const AVFrame& frame);
-    // Reads packets until the end, a refusal, a stop, or a seek found to have landed past
-    // the start (m_landedLate), after which the read begins again from the clip's start.
+    // Reads packets until the end, a refusal, a stop or a failure.
     MediaError readPackets(const std::atomic<bool>& stop);
 
     Demuxer m_demuxer;
@@ -54,8 +53,6 @@ private:
     int64_t m_lastTime = 0;
     bool m_haveLastTime = false;
     int64_t m_end = 0;                   // end of the last picture handed to the filter
-    bool m_seekUnchecked = false;        // the first picture tells whether the seek landed in time
-    bool m_landedLate = false;
     const FrameHandler* m_onFrame = nullptr;
     bool m_refused = false;
     MediaError m_error = MediaError::None;

@@ -21,10 +21,13 @@ void MakeColourClip(const std::filesystem::path& path, const std::vector<QColor>
     graph += inputs + "concat=n=" + std::to_string(colours.size()) + ":v=1:a=0,format=yuv420p[v]";
     if (withSound)
         graph += ";sine=frequency=440:duration=" + std::to_string(colours.size()) + "[a]";
-    std::vector<std::string> arguments = {"-v", "error", "-y", "-filter_complex", graph, "-map", "[v]",
-                                          "-c:v", "libx264", "-preset", "veryfast", "-g", "12"};
+    std::vector<std::string> arguments = {"-v", "error", "-y", "-filter_complex", graph, "-map", "[v]", "-g", "12"};
+    if (path.extension() == ".mpg")
+        arguments.insert(arguments.end(), {"-c:v", "mpeg2video", "-q:v", "2"});
+    else
+        arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "veryfast"});
     if (withSound)
-        arguments.insert(arguments.end(), {"-map", "[a]", "-c:a", "aac"});
+        arguments.insert(arguments.end(), {"-map", "[a]", "-c:a", path.extension() == ".mpg" ? "mp2" : "aac"});
     arguments.push_back(path.string());
     ASSERT_TRUE(RunTool("/usr/bin/ffmpeg", arguments).succeeded) << "ffmpeg could not make " << path;
 }

@@ -62,6 +62,8 @@ protected:
         s_inputs = new TemporaryFolder;
         // 30 frames a second, so the frames are resampled to the page's 25.
         MakeColourClip(*s_inputs / "colours.mp4", kColours, 30, false);
+        // A program stream has no index to seek by.
+        MakeColourClip(*s_inputs / "colours.mpg", kColours, 30, false);
     }
     static void TearDownTestSuite()
     {
@@ -142,21 +144,24 @@ TEST(FrameExtractionPlanTest, LengthsOfButtonClipsAndBackgrounds)
 TEST_F(FrameExtractionTest, WritesWholeNumberedFramesAtThePageRateFromTheStart)
 {
     struct Case {
+        const char* clip;
         double start;
         std::int64_t count;
         std::vector<std::pair<std::int64_t, QColor>> frames;
     };
     const Case cases[] = {
-        {0, 50, {{0, Qt::red}, {24, Qt::red}, {25, Qt::green}, {49, Qt::green}}},
-        {2, 20, {{0, Qt::blue}, {19, Qt::blue}}},
-        {1.5, 10, {{0, Qt::green}, {9, Qt::green}}},
+        {"colours.mp4", 0, 50, {{0, Qt::red}, {24, Qt::red}, {25, Qt::green}, {49, Qt::green}}},
+        {"colours.mp4", 2, 20, {{0, Qt::blue}, {19, Qt::blue}}},
+        {"colours.mp4", 1.5, 10, {{0, Qt::green}, {9, Qt::green}}},
+        {"colours.mpg", 2.5, 10, {{0, Qt::blue}, {9, Qt::blue}}},
+        {"colours.mpg", 0.5, 20, {{0, Qt::red}, {12, Qt::red}, {13, Qt::green}}},
     };
     for (const Case& row : cases) {
-        SCOPED_TRACE(row.start);
-        const fs::path folder = m_output / ("clip_" + std::to_string(int(row.start * 10)) + ".mpg_dir");
+        SCOPED_TRACE(std::string(row.clip) + " from " + std::to_string(row.start));
+        const fs::path folder = m_output / (std::string(row.clip) + std::to_string(int(row.start * 10)) + "_dir");
         std::atomic<std::int32_t> finished{0};
         ExtractionJob job(finished);
-        ASSERT_TRUE(job.StartFrameExtraction(PlanFor(Clip(), folder, row.start, row.count)));
+        ASSERT_TRUE(job.StartFrameExtraction(PlanFor(*s_inputs / row.clip, folder, row.start, row.count)));
         // A reader that takes each frame as soon as it is there never finds half a picture.
         std::int64_t seen = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
