@@ -5,6 +5,7 @@
 #include "ImageFile.h"
 
 #include <filesystem>
+#include <system_error>
 
 ExtractionJob::ExtractionJob(std::atomic<std::int32_t>& ownerFinished, FrameReport report)
     : m_ownerFinished(ownerFinished), m_report(std::move(report))
@@ -26,7 +27,12 @@ bool ExtractionJob::StartFrameExtraction(const std::optional<FrameExtractionPlan
         return false;
     }
     m_ownerFinished = 0;
-    m_thread = std::thread([this, work = *plan] { Extract(work); });
+    try {
+        m_thread = std::thread([this, work = *plan] { Extract(work); });
+    } catch (const std::system_error&) {
+        m_ownerFinished = 1;
+        return false;
+    }
     return true;
 }
 

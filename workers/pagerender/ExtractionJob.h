@@ -26,7 +26,7 @@ public:
     ExtractionJob& operator=(const ExtractionJob&) = delete;
 
     // Makes the frame folder and starts the thread. False, with the owner marked finished,
-    // when there is nothing to extract or the folder cannot be made.
+    // when there is nothing to extract, or the folder or the thread cannot be made.
     bool StartFrameExtraction(const std::optional<FrameExtractionPlan>& plan);
     // Ends the thread within a frame and waits for it; the files stay.
     void StopFrameExtraction();
