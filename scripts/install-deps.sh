@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavfilter-dev libavutil-dev
   libmediainfo-dev libtinyxml-dev libburn-dev libdvdread-dev libxvidcore-dev
   libgtest-dev libgmock-dev
   # run
-  libmediainfo0v5 dvdauthor genisoimage fonts-liberation
+  libmediainfo0v5 qt6-qpa-plugins dvdauthor genisoimage fonts-liberation
   # test
   ffmpeg mediainfo lsdvd
   locales
