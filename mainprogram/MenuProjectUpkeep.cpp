@@ -17,11 +17,6 @@
 
 namespace {
 
-bool HasName(const TiXmlElement& element, const char* name)
-{
-    return std::strcmp(element.Value(), name) == 0;
-}
-
 // An item or button belongs to a title when its id, read as an integer, is the title's.
 bool HasTitleId(const TiXmlElement& element, std::int32_t titleId)
 {

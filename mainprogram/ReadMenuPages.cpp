@@ -16,16 +16,6 @@ namespace {
 
 using namespace MenuXml;
 
-bool HasName(const TiXmlElement& element, const char* name)
-{
-    return std::strcmp(element.Value(), name) == 0;
-}
-
-std::int32_t PositionOf(std::size_t count)
-{
-    return static_cast<std::int32_t>(std::min<std::size_t>(count, INT32_MAX));
-}
-
 // The children after the first one that carry the name, in document order.
 template <typename Action>
 void ForEachNamedAfterFirst(const TiXmlElement& parent, const char* name, Action action)

@@ -1,4 +1,5 @@
 #include "MenuProjectReader.h"
+#include "WholeFile.h"
 
 #include "ChapterPage.h"
 #include "MenuButton.h"
@@ -21,27 +22,6 @@
 namespace {
 
 using namespace MenuXml;
-
-bool IsExistingFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-bool HasName(const TiXmlElement& element, const char* name)
-{
-    return std::strcmp(element.Value(), name) == 0;
-}
-
-const TiXmlElement* NextElement(const TiXmlElement* element)
-{
-    return element ? element->NextSiblingElement() : nullptr;
-}
-
-std::int32_t PositionOf(std::size_t count)
-{
-    return static_cast<std::int32_t>(std::min<std::size_t>(count, INT32_MAX));
-}
 
 void ReadFontAttributes(const TiXmlElement& element, LogFont& font)
 {

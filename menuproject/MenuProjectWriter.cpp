@@ -1,4 +1,5 @@
 #include "MenuProjectWriter.h"
+#include "WholeFile.h"
 
 #include "ChapterPage.h"
 #include "FileCopy.h"
@@ -18,12 +19,6 @@
 namespace {
 
 using namespace MenuXml;
-
-bool IsExistingFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
 
 void SetFlagAttribute(TiXmlElement& element, const char* name, std::int32_t value)
 {

@@ -29,30 +29,9 @@ constexpr std::string_view kTemplateExtension = ".qvmt";
 // The readers take the name from the first 260 bytes of the .qvmt file.
 constexpr std::size_t kTemplateNameUnits = 130;
 
-bool IsExistingFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-bool IsExistingFile(std::u16string_view path)
+bool IsExistingFieldFile(std::u16string_view path)
 {
     return IsExistingFile(Utf8FromWide(path));
-}
-
-bool HasName(const TiXmlElement& element, const char* name)
-{
-    return std::strcmp(element.Value(), name) == 0;
-}
-
-const TiXmlElement* NextElement(const TiXmlElement* element)
-{
-    return element ? element->NextSiblingElement() : nullptr;
-}
-
-std::int32_t PositionOf(std::size_t count)
-{
-    return static_cast<std::int32_t>(std::min<std::size_t>(count, INT32_MAX));
 }
 
 std::string WithTemplateExtension(const std::string& path)
@@ -163,15 +142,15 @@ void TakeChapterLook(ChapterPage& chapter, const TitlePage& titlePage, const Men
     CopyExceptDisable(titlePage.btnnext, chapter.btnnext);
     CopyExceptDisable(titlePage.btnprev, chapter.btnprev);
     chapter.duration = titlePage.duration;
-    if (IsExistingFile(FieldText(look.backgroundmusic))) {
+    if (IsExistingFieldFile(FieldText(look.backgroundmusic))) {
         chapter.musicstarttime = look.musicstarttime;
         CopyField(look.backgroundmusic, chapter.backgroundmusic);
     }
-    if (IsExistingFile(FieldText(look.background)))
+    if (IsExistingFieldFile(FieldText(look.background)))
         CopyField(look.background, chapter.background);
     chapter.usevideoforbk = look.usevideoforbk;
     if (chapter.usevideoforbk != 0) {
-        if (IsExistingFile(FieldText(look.backgroundvideo)))
+        if (IsExistingFieldFile(FieldText(look.backgroundvideo)))
             CopyField(look.backgroundvideo, chapter.backgroundvideo);
         else
             chapter.usevideoforbk = 0;
@@ -384,12 +363,12 @@ private:
             CopyExceptDisable(model.btnplaymovie, target.btnplaymovie);
             ClearField(target.background);
             ClearField(target.backgroundvideo);
-            if (target.usevideoforbk != 0 && IsExistingFile(FieldText(model.backgroundvideo)))
+            if (target.usevideoforbk != 0 && IsExistingFieldFile(FieldText(model.backgroundvideo)))
                 CopyField(model.backgroundvideo, target.backgroundvideo);
-            if (IsExistingFile(FieldText(model.background)))
+            if (IsExistingFieldFile(FieldText(model.background)))
                 CopyField(model.background, target.background);
             ClearField(target.backgroundmusic);
-            if (IsExistingFile(FieldText(model.backgroundmusic)))
+            if (IsExistingFieldFile(FieldText(model.backgroundmusic)))
                 CopyField(model.backgroundmusic, target.backgroundmusic);
             ForEachChapterPage(target, [&](ChapterPage& chapter) { TakeChapterLook(chapter, target, model); });
         }

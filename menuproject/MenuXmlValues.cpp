@@ -172,6 +172,11 @@ TiXmlElement* AppendTextElement(TiXmlNode& parent, const char* name, std::u16str
     return AppendTextElement(parent, name, Utf8FromWide(text));
 }
 
+std::int32_t PositionOf(std::size_t count)
+{
+    return static_cast<std::int32_t>(std::min<std::size_t>(count, INT32_MAX));
+}
+
 bool ElementHasText(const TiXmlElement* element)
 {
     const char* text = element ? element->GetText() : nullptr;

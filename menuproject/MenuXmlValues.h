@@ -47,6 +47,9 @@ TiXmlElement* AppendTextElement(TiXmlNode& parent, const char* name, std::u16str
 
 bool ElementHasText(const TiXmlElement* element);
 
+// A count or position of children as the model's 32-bit field, held at INT32_MAX.
+std::int32_t PositionOf(std::size_t count);
+
 // Element text into a fixed UTF-16 field. A path that does not fit, or is not valid
 // UTF-8, leaves the field empty: a cut path would name another file. Other texts
 // (captions, face names) are cut to the field.

@@ -3,6 +3,7 @@
 #include "WideText.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,4 +72,10 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
 bool WriteWholeFile(const std::string& path, const std::string& bytes)
 {
     return WriteWholeFile(path, bytes.data(), bytes.size());
+}
+
+bool IsExistingFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
 }

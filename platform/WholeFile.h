@@ -13,3 +13,6 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // Reads at most size bytes from the start of the file; the count read, or -1 when the
 // file cannot be opened.
 long ReadFilePrefix(const std::string& path, void* buffer, std::size_t size);
+
+// True when a regular file stands at the path (links followed); false for an empty path.
+bool IsExistingFile(const std::string& path);

@@ -9,6 +9,8 @@
 
 #include <tinyxml.h>
 
+#include <cstring>
+
 namespace {
 
 // TinyXML condenses runs of blanks in element texts by default, which changes paths and
@@ -127,4 +129,14 @@ std::string ElementText(const TiXmlElement* element)
 {
     const char* text = element ? element->GetText() : nullptr;
     return text ? std::string(text) : std::string();
+}
+
+bool HasName(const TiXmlElement& element, const char* name)
+{
+    return std::strcmp(element.Value(), name) == 0;
+}
+
+const TiXmlElement* NextElement(const TiXmlElement* element)
+{
+    return element ? element->NextSiblingElement() : nullptr;
 }

@@ -24,6 +24,10 @@ bool SaveXmlFile(const TiXmlDocument& document, const std::string& path);
 // The text of an element as UTF-8; empty when the element is missing or has no text.
 std::string ElementText(const TiXmlElement* element);
 
+// Readers of formats whose children are found by position walk them with these.
+bool HasName(const TiXmlElement& element, const char* name);
+const TiXmlElement* NextElement(const TiXmlElement* element);
+
 // TinyXML parses, prints and frees nested elements recursively; no file of the system
 // comes near this depth, and a hostile file nested deeper would exhaust the stack.
 inline constexpr std::size_t kMaxXmlDepth = 256;

@@ -1,4 +1,5 @@
 #include "RenderProjectReader.h"
+#include "WholeFile.h"
 
 #include "ButtonRecord.h"
 #include "ChapterPageRecord.h"
@@ -30,27 +31,6 @@ constexpr std::size_t kTextUnits = 260;
 // Attribute of a text that the renderer reads and does not use; the designer's writer
 // does not write it.
 constexpr char kStatic[] = "static";
-
-bool IsExistingFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-bool HasName(const TiXmlElement& element, const char* name)
-{
-    return std::strcmp(element.Value(), name) == 0;
-}
-
-const TiXmlElement* NextElement(const TiXmlElement* element)
-{
-    return element ? element->NextSiblingElement() : nullptr;
-}
-
-std::int32_t CountOf(std::size_t count)
-{
-    return static_cast<std::int32_t>(std::min<std::size_t>(count, std::numeric_limits<std::int32_t>::max()));
-}
 
 // A missing attribute, or one that is not a number of the field's range, leaves the
 // field as it was.
@@ -156,7 +136,7 @@ bool RenderProjectReader::ReadRenderProject(RenderProject& project, const std::s
 
     for (const TiXmlElement* child = guide->NextSiblingElement(); child; child = child->NextSiblingElement()) {
         if (HasName(*child, kTitle))
-            project.titlePages.push_back(ReadTitlePage(*child, CountOf(project.titlePages.size()), project.enableguide));
+            project.titlePages.push_back(ReadTitlePage(*child, PositionOf(project.titlePages.size()), project.enableguide));
     }
     return true;
 }
@@ -191,13 +171,13 @@ void RenderProjectReader::ReadGuidePage(const TiXmlElement& element, GuidePageRe
         if (HasName(*child, kButton)) {
             auto button = std::make_unique<ButtonRecord>();
             button->ownerPage = &page;
-            button->index = CountOf(page.buttons.size());
+            button->index = PositionOf(page.buttons.size());
             ReadRenderButton(*child, *button);
             page.buttons.push_back(std::move(button));
         } else if (HasName(*child, kText)) {
             TextRecord& text = page.texts.emplace_back();
             ReadRenderText(*child, text);
-            text.index = CountOf(page.texts.size() - 1);
+            text.index = PositionOf(page.texts.size() - 1);
             text.ownerKind = 0;
             text.ownerPage = &page;
         } else if (HasName(*child, kBtnPlay)) {
@@ -224,12 +204,12 @@ std::unique_ptr<TitlePageRecord> RenderProjectReader::ReadTitlePage(const TiXmlE
             // In the list before it is read, so that its chapter pages can be selected.
             auto& button = page->buttons.emplace_back(std::make_unique<ButtonRecord>());
             button->ownerPage = page.get();
-            button->index = CountOf(page->buttons.size() - 1);
+            button->index = PositionOf(page->buttons.size() - 1);
             ReadRenderButton(*child, *button);
         } else if (HasName(*child, kText)) {
             TextRecord& text = page->texts.emplace_back();
             ReadRenderText(*child, text);
-            text.index = CountOf(page->texts.size() - 1);
+            text.index = PositionOf(page->texts.size() - 1);
             text.ownerKind = 1;
             text.ownerPage = page.get();
         } else if (HasName(*child, kBtnPrev)) {
@@ -250,7 +230,7 @@ std::unique_ptr<TitlePageRecord> RenderProjectReader::ReadTitlePage(const TiXmlE
 void RenderProjectReader::ReadChapterPage(const TiXmlElement& element, ButtonRecord& owner)
 {
     auto page = std::make_unique<ChapterPageRecord>();
-    page->chapterPageIndex = CountOf(owner.chapterPages.size());
+    page->chapterPageIndex = PositionOf(owner.chapterPages.size());
     page->ownerButton = &owner;
     SelectChapterPage(*page);
     ReadInt(element, kDuration, page->duration);
@@ -261,14 +241,14 @@ void RenderProjectReader::ReadChapterPage(const TiXmlElement& element, ButtonRec
         if (HasName(*child, kButton)) {
             auto button = std::make_unique<ButtonRecord>();
             button->ownerPage = page.get();
-            button->index = CountOf(page->buttons.size());
+            button->index = PositionOf(page->buttons.size());
             ReadRenderButton(*child, *button);
             button->duration = owner.duration;
             page->buttons.push_back(std::move(button));
         } else if (HasName(*child, kText)) {
             TextRecord& text = page->texts.emplace_back();
             ReadRenderText(*child, text);
-            text.index = CountOf(page->texts.size() - 1);
+            text.index = PositionOf(page->texts.size() - 1);
             text.ownerKind = 2;
             text.ownerPage = page.get();
         } else if (HasName(*child, kBtnBack)) {
