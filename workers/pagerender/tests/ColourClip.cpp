@@ -32,9 +32,3 @@ void MakeColourClip(const std::filesystem::path& path, const std::vector<QColor>
     ASSERT_TRUE(RunTool("/usr/bin/ffmpeg", arguments).succeeded) << "ffmpeg could not make " << path;
 }
 
-bool NearColour(QColor actual, QColor expected, int tolerance)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
-}

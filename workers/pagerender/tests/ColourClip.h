@@ -10,6 +10,3 @@
 // with a 440 Hz tone when asked: which second a frame comes from can be told by its colour.
 void MakeColourClip(const std::filesystem::path& path, const std::vector<QColor>& colours, int framesPerSecond,
                     bool withSound);
-
-// Within the error of a round trip through the encoders and JPEG.
-bool NearColour(QColor actual, QColor expected, int tolerance = 45);

@@ -1,5 +1,6 @@
 #include "ButtonRecord.h"
 #include "ColourClip.h"
+#include "PageTestCases.h"
 #include "ExtractionJob.h"
 #include "FrameExtractionPlan.h"
 #include "FrameFolder.h"

@@ -5,6 +5,7 @@
 #include "MediaTestTools.h"
 #include "MenuFileNames.h"
 #include "PageRenderBlock.h"
+#include "PageTestCases.h"
 #include "PrivateProgramFolder.h"
 #include "Process.h"
 #include "SettingsRecordFiles.h"
@@ -34,15 +35,6 @@ const std::vector<QColor> kTitleColours = {Qt::red, Qt::green, Qt::blue, Qt::yel
 const std::vector<QColor> kBackgroundColours = {Qt::magenta, Qt::cyan, Qt::magenta};
 const QColor kTitleBitmap(0, 90, 0);
 const QColor kChapterBitmap(90, 90, 90);
-
-struct TvSystemCase {
-    bool pal;
-    const char* name;
-    int height;
-    double frameRate;
-};
-constexpr TvSystemCase kPal{true, "pal", 576, 25};
-constexpr TvSystemCase kNtsc{false, "ntsc", 480, 29.97};
 
 // Where a picture lies on the page as designed (480 lines) and what it shows at two
 // moments of its clip.

@@ -6,6 +6,7 @@
 #include "MediaTestTools.h"
 #include "MenuFileNames.h"
 #include "PageRenderBlock.h"
+#include "PageTestCases.h"
 #include "PrivateProgramFolder.h"
 #include "Process.h"
 #include "QtTestEnvironment.h"
@@ -41,21 +42,6 @@ constexpr char kFont[] =
 
 const QColor kGuideColor(0, 0, 160);
 const QColor kTitleColor(0, 120, 0);
-
-struct TvSystemCase {
-    bool pal;
-    const char* name;
-    int height;
-    double frameRate;
-};
-constexpr TvSystemCase kPal{true, "pal", 576, 25};
-constexpr TvSystemCase kNtsc{false, "ntsc", 480, 29.97};
-
-bool Near(QColor actual, QColor expected, int tolerance = 45)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
 
 std::string UniqueBlockName()
 {
@@ -239,16 +225,16 @@ TEST_F(QvPageRenderTest, RendersTheSelectedPagesInEveryModeForPalAndNtsc)
             expectClip(titleClip(), tv);
 
             const QImage guide = frameOf(guideClip(), std::string("pagerender_") + tv.name + "_page_Guide.png");
-            EXPECT_TRUE(Near(guide.pixelColor(50, 50), kGuideColor));
-            EXPECT_TRUE(Near(guide.pixelColor(110, int(110 * scale)), Qt::white));
+            EXPECT_TRUE(NearColour(guide.pixelColor(50, 50), kGuideColor));
+            EXPECT_TRUE(NearColour(guide.pixelColor(110, int(110 * scale)), Qt::white));
             // Over a still background the bitmap already holds texts and navigation buttons.
-            EXPECT_TRUE(Near(guide.pixelColor(450, int(425 * scale)), kGuideColor));
+            EXPECT_TRUE(NearColour(guide.pixelColor(450, int(425 * scale)), kGuideColor));
 
             const QImage title = frameOf(titleClip(), std::string("pagerender_") + tv.name + "_page_Title_00.png");
-            EXPECT_TRUE(Near(title.pixelColor(60, int(110 * scale)), Qt::red));
-            EXPECT_TRUE(Near(title.pixelColor(320, int(110 * scale)), Qt::yellow));
-            EXPECT_TRUE(Near(title.pixelColor(530, int(110 * scale)), kTitleColor));
-            EXPECT_TRUE(Near(title.pixelColor(650, int(400 * scale)), kTitleColor));
+            EXPECT_TRUE(NearColour(title.pixelColor(60, int(110 * scale)), Qt::red));
+            EXPECT_TRUE(NearColour(title.pixelColor(320, int(110 * scale)), Qt::yellow));
+            EXPECT_TRUE(NearColour(title.pixelColor(530, int(110 * scale)), kTitleColor));
+            EXPECT_TRUE(NearColour(title.pixelColor(650, int(400 * scale)), kTitleColor));
 
             // The guide page's music from its start time; silence on the title page.
             const std::optional<double> music = MeanVolumeDb(guideClip(), 0.2, 1.5);
