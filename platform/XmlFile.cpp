@@ -10,14 +10,16 @@
 #include <tinyxml.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 // TinyXML condenses runs of blanks in element texts by default, which changes paths and
-// captions. The switch is process-wide, so it is turned off for one parse only.
+// captions. The switch is process-wide, so it is turned off for one parse only, and the
+// lock keeps a parse on another thread from restoring it in the middle of this one.
 class KeepBlanksInTexts {
 public:
-    KeepBlanksInTexts() : m_wasCondensing(TiXmlBase::IsWhiteSpaceCondensed())
+    KeepBlanksInTexts() : m_lock(SwitchMutex()), m_wasCondensing(TiXmlBase::IsWhiteSpaceCondensed())
     {
         TiXmlBase::SetCondenseWhiteSpace(false);
     }
@@ -26,6 +28,13 @@ public:
     KeepBlanksInTexts& operator=(const KeepBlanksInTexts&) = delete;
 
 private:
+    static std::mutex& SwitchMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+
+    std::lock_guard<std::mutex> m_lock;
     bool m_wasCondensing;
 };
 

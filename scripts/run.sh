@@ -6,11 +6,9 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 
-build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF
-cmake --build "$build"
+./scripts/build-release.sh
 
-folder="$build/QvDiscoria"
+folder=build/release/QvDiscoria
 if [[ -x "$folder/QvDiscoria" ]]; then
   exec "$folder/QvDiscoria" "$@"
 fi

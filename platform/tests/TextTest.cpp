@@ -1,11 +1,15 @@
 #include "EightBitText.h"
 #include "WideText.h"
+#include "XmlFile.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,3 +105,22 @@ TEST(WideText, ConvertsValidUtf8AndRecognisesInvalid)
 }
 
 } // namespace
+
+TEST(XmlFile, KeepsBlanksWhileOtherThreadsParse)
+{
+    const std::string xml = "<title>Summer  holidays   2024</title>";
+    std::atomic<int> condensed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 500; ++i) {
+                TiXmlDocument document;
+                if (!ParseXmlText(xml, document) || ElementText(document.RootElement()) != "Summer  holidays   2024")
+                    ++condensed;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(condensed.load(), 0);
+}
