@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -49,22 +51,64 @@ bool IsStorableText(const std::string& text)
     return text.find('\0') == std::string::npos && IsValidUtf8(text);
 }
 
+enum class StoreFile { Sound, Damaged };
+
 // A missing, unreadable or damaged file gives an empty store. The text goes through
 // the 8-bit decoder so TinyXML only ever sees valid UTF-8: its reader runs past the
 // end of a truncated UTF-8 sequence.
-void LoadStore(const std::string& path, TiXmlDocument& document)
+StoreFile LoadStore(const std::string& path, TiXmlDocument& document)
 {
     document.Clear();
+    StoreFile state = StoreFile::Sound;
     QFile file(QString::fromStdString(path));
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray text = DecodeEightBitText(file.readAll()).toUtf8();
         document.Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
         const TiXmlElement* root = document.RootElement();
-        if (document.Error() || !root || root->ValueStr() != RootElement)
+        if (document.Error() || !root || root->ValueStr() != RootElement) {
             document.Clear();
+            state = StoreFile::Damaged;
+        }
     }
     if (!document.RootElement())
         document.LinkEndChild(new TiXmlElement(RootElement));
+    return state;
+}
+
+// "<file>.damaged-<local time>", with "-2", "-3"... for more damage in the same second.
+std::string DamagedCopyName(const std::string& path, int attempt)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return path + ".damaged-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+}
+
+// Moves the damaged file to a name of its own, never over an earlier kept copy, so its
+// keys can still be saved by hand, and tells the user. False when it stays in place.
+bool KeepDamagedStoreAside(const std::string& path)
+{
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string copy = DamagedCopyName(path, attempt);
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) == 0) {
+            std::fprintf(stderr, "The settings file %s is damaged: it is kept as %s and the settings start afresh.\n",
+                         path.c_str(), copy.c_str());
+            std::fflush(stderr);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Under the store lock: the store as it is now, a damaged file first kept aside so that
+// no write replaces it. False when a damaged file could not be kept aside.
+bool LoadLockedStore(const std::string& path, TiXmlDocument& document)
+{
+    return LoadStore(path, document) == StoreFile::Sound || KeepDamagedStoreAside(path);
 }
 
 bool SaveStore(const std::string& path, const TiXmlDocument& document)
@@ -94,24 +138,9 @@ TiXmlElement* FindValue(TiXmlElement& keyElement, const std::string& name)
     return nullptr;
 }
 
-// The data of a value of the given type, read from the file as it is now.
-std::optional<std::string> ReadData(const std::string& path, const std::string& key,
-                                    const std::string& name, const char* type)
-{
-    TiXmlDocument document;
-    LoadStore(path, document);
-    TiXmlElement* keyElement = FindKey(*document.RootElement(), key);
-    TiXmlElement* value = keyElement ? FindValue(*keyElement, name) : nullptr;
-    const char* storedType = value ? value->Attribute(TypeAttribute) : nullptr;
-    if (!storedType || std::string_view(storedType) != type)
-        return std::nullopt;
-    const char* data = value->Attribute(DataAttribute);
-    return std::string(data ? data : "");
-}
-
 // An exclusive flock on "<file>.lock" beside the store, held for one read-modify-write,
-// so changes of other processes are not lost. Readers need none: the file is replaced
-// whole by a rename.
+// so changes of other processes are not lost. Readers need none, the file being replaced
+// whole by a rename, unless they keep a damaged file aside.
 class StoreLock {
 public:
     explicit StoreLock(const std::string& storePath)
@@ -142,6 +171,26 @@ private:
     int m_descriptor;
 };
 
+// The data of a value of the given type, read from the file as it is now.
+std::optional<std::string> ReadData(const std::string& path, const std::string& key,
+                                    const std::string& name, const char* type)
+{
+    TiXmlDocument document;
+    if (LoadStore(path, document) == StoreFile::Damaged) {
+        // Read again under the lock: another process may have replaced the file meanwhile.
+        const StoreLock lock(path);
+        if (lock.held())
+            LoadLockedStore(path, document);
+    }
+    TiXmlElement* keyElement = FindKey(*document.RootElement(), key);
+    TiXmlElement* value = keyElement ? FindValue(*keyElement, name) : nullptr;
+    const char* storedType = value ? value->Attribute(TypeAttribute) : nullptr;
+    if (!storedType || std::string_view(storedType) != type)
+        return std::nullopt;
+    const char* data = value->Attribute(DataAttribute);
+    return std::string(data ? data : "");
+}
+
 // Runs edit on the current store under the lock; edit tells whether it changed anything,
 // and only a change is written.
 bool ChangeStore(const std::string& path, const std::function<bool(TiXmlElement& root)>& edit)
@@ -150,7 +199,8 @@ bool ChangeStore(const std::string& path, const std::function<bool(TiXmlElement&
     if (!lock.held())
         return false;
     TiXmlDocument document;
-    LoadStore(path, document);
+    if (!LoadLockedStore(path, document))
+        return false;
     if (!edit(*document.RootElement()))
         return true;
     return SaveStore(path, document);

@@ -17,13 +17,16 @@ public:
 
     static constexpr const char* FileName = "registry.xml";
 
-    // Empty when the value is missing or of the other type. A missing or damaged file
-    // reads as an empty store.
+    // Empty when the value is missing or of the other type. A missing file reads as an
+    // empty store. A damaged one is moved to "registry.xml.damaged-<local time>" by the
+    // first read or change that meets it, which says so on standard error; the store
+    // then starts empty.
     std::optional<std::string> readString(const std::string& key, const std::string& name) const;
     std::optional<std::uint32_t> readDword(const std::string& key, const std::string& name) const;
 
-    // Create the key when missing. False when the file cannot be written, or when a key,
-    // name or text is not valid UTF-8 or holds a NUL; the stored file is then unchanged.
+    // Create the key when missing. False when the file cannot be written or a damaged one
+    // cannot be kept aside, or when a key, name or text is not valid UTF-8 or holds a NUL;
+    // the stored file is then unchanged.
     bool writeString(const std::string& key, const std::string& name, const std::string& value);
     bool writeDword(const std::string& key, const std::string& name, std::uint32_t value);
 

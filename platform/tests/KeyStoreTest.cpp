@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -155,7 +157,7 @@ TEST_F(KeyStoreTest, DeleteKeyTakesItsSubKeysButNotKeysThatOnlyShareAPrefix)
     EXPECT_EQ(ReadBytes(storePath()), before);
 }
 
-TEST_F(KeyStoreTest, DamagedFileReadsEmptyAndTheNextWriteReplacesIt)
+TEST_F(KeyStoreTest, DamagedFileIsKeptAsideAndTheUserToldOnce)
 {
     const std::vector<std::string> damaged = {
         "",
@@ -164,17 +166,44 @@ TEST_F(KeyStoreTest, DamagedFileReadsEmptyAndTheNextWriteReplacesIt)
         "<settings><key path=\"A\"><value name=\"v\" type=\"sz\" data=\"x\"/></key></settings>",
         std::string("<registry>") + '\0' + "\xFF\xFE<key",
         "<registry><key path=\"A\"><value name=\"v\" type=\"sz\" data=\"\xE4\xB8",
-        "<registry><key path=\"A\"><value name=\"v\" type=\"dword\" data=\"12x\"/></key></registry>",
     };
+    std::map<std::string, std::string> keptCopies;
     for (const std::string& bytes : damaged) {
-        SCOPED_TRACE(testing::PrintToString(bytes));
-        WriteBytes(storePath(), bytes);
-        EXPECT_EQ(m_store.readString("A", "v"), std::nullopt);
-        EXPECT_EQ(m_store.readDword("A", "v"), std::nullopt);
+        // Met first by a reader (the workers only read), then by a writer.
+        for (const bool readFirst : {true, false}) {
+            SCOPED_TRACE(testing::PrintToString(bytes) + (readFirst ? " read first" : " written first"));
+            WriteBytes(storePath(), bytes);
+            testing::internal::CaptureStderr();
+            if (readFirst) {
+                EXPECT_EQ(m_store.readString("A", "v"), std::nullopt);
+            }
+            ASSERT_TRUE(m_store.writeString(BurnerKey, "PseudoDrives", "stdio:/tmp/disc.iso"));
+            EXPECT_EQ(KeyStore(m_folder.folder()).readString(BurnerKey, "PseudoDrives"), "stdio:/tmp/disc.iso");
+            EXPECT_EQ(m_store.readString("A", "v"), std::nullopt);
+            const std::string told = testing::internal::GetCapturedStderr();
 
-        ASSERT_TRUE(m_store.writeString(BurnerKey, "PseudoDrives", "stdio:/tmp/disc.iso"));
-        EXPECT_EQ(KeyStore(m_folder.folder()).readString(BurnerKey, "PseudoDrives"), "stdio:/tmp/disc.iso");
+            std::vector<std::string> newCopies;
+            for (const std::string& name : folderEntries()) {
+                if (name.starts_with("registry.xml.damaged-") && !keptCopies.contains(name))
+                    newCopies.push_back(name);
+            }
+            ASSERT_EQ(newCopies.size(), 1u) << told;
+            keptCopies[newCopies.front()] = bytes;
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+            EXPECT_NE(told.find(newCopies.front()), std::string::npos) << told;
+        }
     }
+    // Copies kept within the same second replace none of the earlier ones.
+    for (const auto& [name, bytes] : keptCopies)
+        EXPECT_EQ(ReadBytes(m_folder / name), bytes) << name;
+
+    // A well-formed file is kept in place, even with a value that does not read.
+    const std::string wellFormed = "<registry><key path=\"A\"><value name=\"v\" type=\"dword\" data=\"12x\"/></key></registry>";
+    WriteBytes(storePath(), wellFormed);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m_store.readDword("A", "v"), std::nullopt);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ReadBytes(storePath()), wellFormed);
 }
 
 TEST_F(KeyStoreTest, FailedWriteReturnsFalseAndKeepsTheOldFile)
