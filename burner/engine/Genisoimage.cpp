@@ -14,6 +14,9 @@ std::vector<std::string> GenisoimageArguments(const GenisoimageOptions& options,
         // The DVD-Video layout is UDF with ISO 9660; the tool leaves Joliet out of it.
         arguments.push_back("-dvd-video");
     } else {
+        // A file of 4 GiB or more (a long AVI title) keeps its true size in UDF, which
+        // this option brings in; ISO 9660 and Joliet cannot hold it.
+        arguments.push_back("-allow-limited-size");
         if (options.imageType & EngineImageType::Joliet)
             arguments.insert(arguments.end(), {"-joliet", "-joliet-long"});
         if (options.imageType & EngineImageType::Udf)

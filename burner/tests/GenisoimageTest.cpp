@@ -2,8 +2,10 @@
 #include "engine/Genisoimage.h"
 #include "engine/PseudoDrives.h"
 
+#include "DiscTestMedia.h"
 #include "KeyStore.h"
 #include "TemporaryFolder.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +25,13 @@ TEST(GenisoimageTest, ImageTypeAndLayoutChooseTheFileSystems)
         bool dvdVideo;
         bool joliet;
         bool udf;
+        bool largeFiles; // files of 4 GiB or more are taken
     };
     const Row rows[] = {
-        {EngineImageType::Joliet, false, true, false},
-        {EngineImageType::JolietAndUdf, false, true, true},
-        {EngineImageType::Udf, false, false, true},
-        {EngineImageType::JolietAndUdf, true, false, false},
+        {EngineImageType::Joliet, false, true, false, true},
+        {EngineImageType::JolietAndUdf, false, true, true, true},
+        {EngineImageType::Udf, false, false, true, true},
+        {EngineImageType::JolietAndUdf, true, false, false, false},
     };
     for (const Row& row : rows) {
         GenisoimageOptions options;
@@ -38,8 +41,27 @@ TEST(GenisoimageTest, ImageTypeAndLayoutChooseTheFileSystems)
         EXPECT_EQ(Has(arguments, "-joliet"), row.joliet);
         EXPECT_EQ(Has(arguments, "-udf"), row.udf);
         EXPECT_EQ(Has(arguments, "-dvd-video"), row.dvdVideo);
+        EXPECT_EQ(Has(arguments, "-allow-limited-size"), row.largeFiles);
         EXPECT_EQ(arguments.back(), "/staging");
     }
+}
+
+// A long AVI title for a DVD-9 passes the 4 GiB an ISO 9660 file can hold. The tool
+// sizes the file system without reading the file, so a sparse file costs nothing.
+TEST(GenisoimageTest, DataFileSystemTakesAFileOf4GiBOrMore)
+{
+    TemporaryFolder source;
+    const long long fileBytes = (4LL << 30) + 2048;
+    MakeSparseFile(source / "1.avi", fileBytes);
+    GenisoimageOptions options;
+    options.imageType = EngineImageType::JolietAndUdf;
+    const ToolRun size = RunTool(GenisoimageExecutable,
+                                 GenisoimageArguments(options, source.path().string(), GenisoimageOutput::PrintSize),
+                                 ToolOutput::Standard);
+    ASSERT_TRUE(size.succeeded) << size.output;
+    const std::optional<int64_t> blocks = ParseGenisoimageSize(size.output.substr(0, size.output.find('\n')));
+    ASSERT_TRUE(blocks) << size.output;
+    EXPECT_GT(*blocks * 2048, fileBytes);
 }
 
 TEST(GenisoimageTest, FieldsTravelAsTheirOwnArguments)

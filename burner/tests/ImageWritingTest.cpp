@@ -81,7 +81,8 @@ TEST_F(ImageWritingTest, DataImageListsEveryFileAndTheEmptyFolder)
                               " A long title name.avi"})
         EXPECT_NE(listing.output.find(entry), std::string::npos) << entry << "\n" << listing.output;
     EXPECT_NE(IsoInfo({"-d", "-i", image.string()}).output.find("Joliet"), std::string::npos);
-    EXPECT_FALSE(HasUdfDescriptor(image));
+    // UDF comes with every data image: it is where a file of 4 GiB or more keeps its size.
+    EXPECT_TRUE(HasUdfDescriptor(image));
 }
 
 TEST_F(ImageWritingTest, FailedImageLeavesNoPartialFileAndKeepsTheOldImage)
