@@ -207,6 +207,27 @@ TEST_F(QvDiscWriterTest, ClosedBlockStopsTheJob)
     EXPECT_EQ(writer.exitStatus()->code, DiscWriterExitFailed);
 }
 
+// Full lines of either mode with a mode the worker does not know: it finds its block
+// and fails there, instead of ending without a word.
+TEST_F(QvDiscWriterTest, UnknownModeOnAFullLineFailsInItsBlock)
+{
+    for (const DiscWriterMode mode : {DiscWriterMode::Image, DiscWriterMode::Disc}) {
+        std::memset(m_block->data(), 0, sizeof(DiscWriterBlock));
+        DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, mode, DvdFolder());
+        orders.imagePath = (m_output / "disc.iso").string();
+        std::string commandLine = Compose(orders);
+        const std::string modeField = mode == DiscWriterMode::Image ? "<iso>" : "<disc>";
+        commandLine.replace(commandLine.find(modeField), modeField.size(), "<burn>");
+        ChildProcess writer;
+        Start(writer, commandLine);
+        ASSERT_TRUE(writer.wait(RunLimitMs));
+        EXPECT_EQ(writer.exitStatus()->code, DiscWriterExitFailed) << commandLine;
+        EXPECT_EQ(Block().succeeded, 0) << commandLine;
+        EXPECT_EQ(Block().failed, 1) << commandLine;
+        EXPECT_FALSE(fs::exists(orders.imagePath));
+    }
+}
+
 TEST_F(QvDiscWriterTest, MissingFieldOrBlockEndsWithoutWork)
 {
     DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Disc, DvdFolder());
