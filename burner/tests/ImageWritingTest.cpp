@@ -121,6 +121,50 @@ TEST_F(ImageWritingTest, CancelledImageLeavesNoPartialFile)
     EXPECT_TRUE(FilesStartingWith(output.path(), "big.iso").empty());
 }
 
+// An image inside the folder it is made of replaced the file it was named like, or
+// lay in the folder for its next image. Every spelling of such a path is refused.
+TEST_F(ImageWritingTest, ImagePathInsideTheSourceFolderIsRefusedBeforeAnythingIsWritten)
+{
+    const fs::path source = output / "QvXVIDTemp";
+    fs::create_directories(source / "more");
+    WriteBytes(source / "1.avi", "first title");
+    WriteBytes(output / "elsewhere.avi", "linked title");
+    fs::create_symlink(output / "elsewhere.avi", source / "more" / "2.avi");
+    fs::create_directory_symlink(source, output / "link to source");
+
+    const struct {
+        fs::path imagePath;
+        bool refused;
+    } rows[] = {
+        {source / "1.avi", true},
+        {source / "new.iso", true},
+        {source / "more" / ".." / "new.iso", true},
+        {output / "link to source" / "1.avi", true},
+        {output / "elsewhere.avi", true},
+        {output / "QvXVIDTemp.iso", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.imagePath);
+        owner.messages.clear();
+        int32_t imageOk = 1;
+        BurnerJob job;
+        job.sourceFolder = source.string();
+        runner.RunImageJob(job, row.imagePath.string(), imageOk);
+        EXPECT_EQ(imageOk, row.refused ? 0 : 1);
+        if (!row.refused) {
+            EXPECT_TRUE(HasUdfDescriptor(row.imagePath));
+            continue;
+        }
+        EXPECT_EQ(owner.messages,
+                  std::vector<std::string>{"The image file cannot be saved in the folder it is made from."});
+        EXPECT_EQ(runner.lastError().kind(), BurnerException::ImageInsideSource);
+        EXPECT_EQ(ReadBytes(source / "1.avi"), "first title");
+        EXPECT_EQ(ReadBytes(output / "elsewhere.avi"), "linked title");
+        EXPECT_FALSE(fs::exists(source / "new.iso"));
+        EXPECT_TRUE(FilesStartingWith(source, "new.iso").empty());
+    }
+}
+
 TEST_F(ImageWritingTest, MissingSourceFolderFailsTheImage)
 {
     BurnerJob job;
@@ -133,9 +177,11 @@ TEST_F(ImageWritingTest, MissingSourceFolderFailsTheImage)
 
 TEST_F(ImageWritingTest, FolderWithoutVideoManagerIsNoDvdVideo)
 {
+    const fs::path source = output / "QvDVDVideoTemp";
+    fs::create_directories(source);
     BurnerJob job;
     job.dvdVideo = true;
-    job.sourceFolder = output.path().string();
+    job.sourceFolder = source.string();
     runner.RunImageJob(job, (output / "x.iso").string(), ok);
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(owner.messages, std::vector<std::string>{"IVideoDVD Error: 0x000001"});

@@ -117,6 +117,23 @@ TEST_F(QvDiscWriterTest, FailedImageReportsStageThree)
     EXPECT_FALSE(fs::exists(orders.imagePath));
 }
 
+// The image was once renamed over the file of the folder it was named like, and the job
+// reported success.
+TEST_F(QvDiscWriterTest, ImageNamedLikeAFileOfItsFolderFailsAndLeavesTheFile)
+{
+    const fs::path source = m_output / "QvXVIDTemp";
+    fs::create_directories(source);
+    WriteBytes(source / "1.avi", "first title");
+    DiscWriterCommandLine orders = Orders(DiscWriterKind::Data, DiscWriterMode::Image, source.string());
+    orders.imagePath = (source / "1.avi").string();
+    EXPECT_EQ(Run(orders), DiscWriterExitFailed);
+    EXPECT_EQ(Block().succeeded, 0);
+    EXPECT_EQ(Block().failed, 1);
+    EXPECT_EQ(Block().failureStage, DiscWriterFailedMakingImage);
+    EXPECT_EQ(ReadBytes(source / "1.avi"), "first title");
+    EXPECT_EQ(std::distance(fs::directory_iterator(source), fs::directory_iterator()), 1);
+}
+
 TEST_F(QvDiscWriterTest, DiscJobsWriteToThePseudoDriveAndCountEveryDisc)
 {
     const fs::path disc = m_output / "disc.iso";
