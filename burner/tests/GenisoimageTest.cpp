@@ -82,6 +82,43 @@ TEST(GenisoimageTest, FieldsTravelAsTheirOwnArguments)
     EXPECT_TRUE(Has(GenisoimageArguments(options, "/s", GenisoimageOutput::PrintSize), "-print-size"));
 }
 
+// A label longer than the 32 bytes of the volume field, in characters or through its
+// accents, failed the image; it is cut to fit, never inside a character.
+TEST(GenisoimageTest, LongVolumeLabelIsCutToFitItsField)
+{
+    const std::string e = "\xc3\xa9"; // é, two bytes
+    const struct {
+        std::string label;
+        std::string fitted;
+    } rows[] = {
+        {"MYDISC", "MYDISC"},
+        {std::string(32, 'L'), std::string(32, 'L')},
+        {std::string(40, 'L'), std::string(32, 'L')},
+        {"Vacances " + e + "t" + e + " \xc3\xa0 Montr" + e + "al",
+         "Vacances " + e + "t" + e + " \xc3\xa0 Montr" + e + "al"},
+        {"Vacances d'" + e + "t" + e + " \xc3\xa0 Montr" + e + "al 2024",
+         "Vacances d'" + e + "t" + e + " \xc3\xa0 Montr" + e + "al 20"},
+        {std::string(31, 'L') + e, std::string(31, 'L')},
+        {std::string(30, 'L') + e + "L", std::string(30, 'L') + e},
+        // Three bytes a character: ten fit.
+        {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\xa9\xe3\x83\x99\xe3\x83\xab"
+         "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae",
+         "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe3\x83\xa9\xe3\x83\x99\xe3\x83\xab"
+         "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
+        // Joliet cannot carry a character beyond U+FFFF.
+        {"Ferien \xf0\x9f\x8e\x89 am Meer", "Ferien _ am Meer"},
+    };
+    for (const auto& row : rows) {
+        GenisoimageOptions options;
+        options.volumeFields.volumeLabel = row.label;
+        const auto arguments = GenisoimageArguments(options, "/staging", GenisoimageOutput::StandardOutput);
+        const auto label = std::find(arguments.begin(), arguments.end(), "-V");
+        ASSERT_NE(label, arguments.end()) << row.label;
+        EXPECT_EQ(*(label + 1), row.fitted) << row.label;
+    }
+    EXPECT_FALSE(Has(GenisoimageArguments({}, "/staging", GenisoimageOutput::StandardOutput), "-V"));
+}
+
 TEST(GenisoimageTest, OutputLines)
 {
     EXPECT_EQ(ParseGenisoimagePercent("  6.45% done, estimate finish Mon Dec 14 15:24:59 2026"), 6.45);

@@ -85,15 +85,40 @@ TEST_F(ImageWritingTest, DataImageListsEveryFileAndTheEmptyFolder)
     EXPECT_TRUE(HasUdfDescriptor(image));
 }
 
+// A label longer than the volume field through its accents failed the image and the disc.
+TEST_F(ImageWritingTest, LongAccentedLabelIsCutToFitTheVolumeField)
+{
+    const std::string e = "\xc3\xa9"; // é, two bytes
+    const fs::path source = output / "QvXVIDTemp";
+    fs::create_directories(source);
+    MakeAviFile(source / "1.avi");
+    for (const bool dvdVideo : {false, true}) {
+        SCOPED_TRACE(dvdVideo);
+        BurnerJob job;
+        job.dvdVideo = dvdVideo;
+        job.sourceFolder = dvdVideo ? DvdFolder() : source.string();
+        job.volumeLabel = "Vacances d'" + e + "t" + e + " \xc3\xa0 Montr" + e + "al 2024";
+        const fs::path image = output / (dvdVideo ? "dvd.iso" : "data.iso");
+        int32_t imageOk = 1;
+        runner.RunImageJob(job, image.string(), imageOk);
+        ASSERT_EQ(imageOk, 1) << testing::PrintToString(owner.messages);
+        const ToolRun volume = IsoInfo({"-d", "-i", image.string()});
+        const std::string fitted = "Vacances d'" + e + "t" + e + " \xc3\xa0 Montr" + e + "al 20";
+        EXPECT_NE(volume.output.find("Volume id: " + fitted + "\n"), std::string::npos) << volume.output;
+    }
+}
+
 TEST_F(ImageWritingTest, FailedImageLeavesNoPartialFileAndKeepsTheOldImage)
 {
     const fs::path image = output / "disc.iso";
     WriteBytes(image, "an older image");
+    // Two names alike in their first 103 characters have one Joliet name: the tool refuses them.
+    const fs::path source = output / "QvXVIDTemp";
+    fs::create_directories(source);
+    for (const char* end : {"1.avi", "2.avi"})
+        WriteBytes(source / (std::string(120, 'a') + end), "title");
     BurnerJob job;
-    job.dvdVideo = true;
-    job.sourceFolder = DvdFolder();
-    // Longer than an ISO 9660 volume identifier can hold: the tool refuses it.
-    job.volumeLabel = std::string(40, 'L');
+    job.sourceFolder = source.string();
     runner.RunImageJob(job, image.string(), ok);
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(owner.messages, std::vector<std::string>{"IDataDisc Error: 0x000003"});
