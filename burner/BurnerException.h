@@ -25,6 +25,7 @@ public:
     static constexpr int32_t InvalidDeviceIndex = -6;
     static constexpr int32_t SourceNotFound = -9;
     static constexpr int32_t NoWriters = -10;
+    static constexpr int32_t ImageInsideSource = -11;
     static constexpr int32_t DeviceFailure = -100;
     static constexpr int32_t DataDiscFailure = -200;
     static constexpr int32_t VideoDvdFailure = -300;

@@ -73,6 +73,41 @@ void AddFolderEntries(EngineFileNode& parent, const std::string& folder, std::se
     ancestors.erase(identity);
 }
 
+// Whole names compared, so "/a/bc" is not within "/a/b".
+bool IsWithin(const fs::path& path, const fs::path& folder)
+{
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
+// Files reached through links lie outside the folder itself.
+bool HoldsFile(const EngineFileNode& directory, const fs::path& file)
+{
+    for (const EngineFileNode& node : directory.children) {
+        std::error_code error;
+        if (node.directory ? HoldsFile(node, file) : fs::weakly_canonical(node.filePath, error) == file)
+            return true;
+    }
+    return false;
+}
+
+// An image written into the folder it is made of would replace a file of its own source,
+// or sit in that folder for the next image. Refused before anything is written.
+void RefuseImageInsideSource(const std::string& imagePath, const std::string& sourceFolder)
+{
+    std::error_code imageError;
+    std::error_code sourceError;
+    const fs::path image = fs::weakly_canonical(imagePath, imageError);
+    const fs::path source = fs::canonical(sourceFolder, sourceError);
+    // A folder that cannot be resolved fails its layout; an image path, its write.
+    if (imageError || sourceError)
+        return;
+    EngineFileNode root;
+    Burner::ProcessInputTree(root, sourceFolder);
+    if (IsWithin(image, source) || HoldsFile(root, image))
+        throw BurnerException(BurnerException::ImageInsideSource,
+                              "The image file cannot be saved in the folder it is made from.");
+}
+
 } // namespace
 
 void Burner::ProcessInputTree(EngineFileNode& parent, const std::string& folder)
@@ -123,6 +158,7 @@ void Burner::SetVolumeProperties(EngineDataDisc& dataDisc, const std::string& vo
 
 void Burner::CreateImage(const ImageSettings& settings)
 {
+    RefuseImageInsideSource(settings.imagePath, settings.sourceFolder);
     const std::unique_ptr<EngineDataDisc> dataDisc = m_factories.createDataDisc();
     SetVolumeProperties(*dataDisc, settings.volumeLabel);
     dataDisc->SetImageType(settings.imageType);

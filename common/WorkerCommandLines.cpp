@@ -235,7 +235,7 @@ std::optional<DiscWriterCommandLine> ParseDiscWriterCommandLine(std::string_view
     // Every order the worker can report on in its block is taken: an unknown mode or a
     // writer number outside the list fails there. Only missing fields end it at once.
     const std::vector<std::string> fields = BracketFields(SkipShellPrefix(text));
-    if (fields.size() < 5)
+    if (fields.size() < 6)
         return std::nullopt;
 
     DiscWriterCommandLine orders;
@@ -247,18 +247,17 @@ std::optional<DiscWriterCommandLine> ParseDiscWriterCommandLine(std::string_view
     orders.sourceFolder = fields[2];
     orders.volumeLabel = fields[3];
 
-    std::size_t next = 4;
+    // The block name keeps its place whatever the mode: a line with an unknown mode has
+    // its fifth field too, and the worker must find its block to fail there.
     if (orders.mode == DiscWriterMode::Image)
-        orders.imagePath = fields[next++];
+        orders.imagePath = fields[4];
     else if (orders.mode == DiscWriterMode::Disc)
-        orders.deviceIndex = LeadingDecimal(fields[next++]);
-    if (fields.size() <= next)
-        return std::nullopt;
-    orders.blockName = fields[next++];
+        orders.deviceIndex = LeadingDecimal(fields[4]);
+    orders.blockName = fields[5];
     if (orders.mode == DiscWriterMode::Disc) {
-        if (fields.size() <= next)
+        if (fields.size() < 7)
             return std::nullopt;
-        orders.eject = EqualsIgnoringCase(fields[next], kYes);
+        orders.eject = EqualsIgnoringCase(fields[6], kYes);
     }
     return orders;
 }

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,61 +28,119 @@ std::string ErrorMessage(int error)
     return std::generic_category().message(error);
 }
 
-// Own process group (pgroup 0: the child's pid), so a stop reaches the child's
-// children; default dispositions and an empty mask, whatever this process set.
-int SetAttributes(posix_spawnattr_t* attributes)
+// Everything the child needs, made before the fork: between fork and exec the child of
+// a threaded process may only make async-signal-safe calls.
+struct ChildPlan {
+    const char* executable;
+    char* const* argv;
+    std::pair<int, int> redirections[3]; // {from, to}; from -1: inherited
+    const char* workingFolder; // null: this process's
+    bool endsWithStartingThread;
+    pid_t parent;
+    int failureReport; // the write end that carries errno when the start fails
+};
+
+[[noreturn]] void ReportFailure(const ChildPlan& plan, int error)
 {
-    sigset_t all;
-    sigset_t none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    const short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-    if (int error = posix_spawnattr_setflags(attributes, flags))
-        return error;
-    if (int error = posix_spawnattr_setpgroup(attributes, 0))
-        return error;
-    if (int error = posix_spawnattr_setsigdefault(attributes, &all))
-        return error;
-    return posix_spawnattr_setsigmask(attributes, &none);
+    [[maybe_unused]] const ssize_t written = write(plan.failureReport, &error, sizeof error);
+    _exit(127);
 }
 
-int SetFileActions(posix_spawn_file_actions_t* actions, const ProcessSetup& setup)
+[[noreturn]] void BecomeChild(const ChildPlan& plan)
 {
-    const std::pair<int, int> redirections[] = {
-        {setup.input, STDIN_FILENO}, {setup.output, STDOUT_FILENO}, {setup.error, STDERR_FILENO}};
-    for (const auto& [from, to] : redirections) {
+    // Every signal is blocked, as the parent blocked them for the fork: no handler of this
+    // process runs here. Default dispositions, whatever this process set; the empty mask
+    // comes last, just before the program starts.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number)
+        sigaction(number, &standard, nullptr);
+    // Own process group (its pid), so a stop reaches the child's children.
+    if (setpgid(0, 0) != 0)
+        ReportFailure(plan, errno);
+    for (const auto& [from, to] : plan.redirections) {
         if (from < 0)
             continue;
-        if (int error = posix_spawn_file_actions_adddup2(actions, from, to))
-            return error;
+        // dup2 onto itself would leave FD_CLOEXEC set.
+        if ((from == to ? fcntl(to, F_SETFD, 0) : dup2(from, to)) < 0)
+            ReportFailure(plan, errno);
     }
-    if (!setup.workingFolder.empty()) {
-        if (int error = posix_spawn_file_actions_addchdir_np(actions, setup.workingFolder.c_str()))
-            return error;
-    }
+    if (plan.workingFolder && chdir(plan.workingFolder) != 0)
+        ReportFailure(plan, errno);
     // No inherited handles: whatever another part of this process opened without
-    // FD_CLOEXEC stays out of the child too.
-    return posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
+    // FD_CLOEXEC stays out of the child too. The report pipe closes with the exec.
+    if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        ReportFailure(plan, errno);
+    if (plan.endsWithStartingThread) {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            ReportFailure(plan, errno);
+        // The parent died before the request took hold: no signal will come.
+        if (getppid() != plan.parent)
+            _exit(127);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(plan.executable, plan.argv, environ);
+    ReportFailure(plan, errno);
 }
 
-// posix_spawn's error number, 0 on success.
+// The start's error number, 0 once the program runs. The parent waits until the child
+// has either started its program or failed, so a child that should end with the starting
+// thread is bound to it before this returns.
 int Spawn(pid_t* pid, const char* executable, char* const argv[], const ProcessSetup& setup)
 {
-    posix_spawnattr_t attributes;
-    if (int error = posix_spawnattr_init(&attributes))
-        return error;
-    posix_spawn_file_actions_t actions;
-    int error = posix_spawn_file_actions_init(&actions);
-    if (!error) {
-        error = SetAttributes(&attributes);
-        if (!error)
-            error = SetFileActions(&actions, setup);
-        if (!error)
-            error = posix_spawn(pid, executable, &actions, &attributes, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return errno;
+    // In a process without standard streams the pipe may take their numbers, which the
+    // child's redirections would overwrite.
+    if (report[1] <= STDERR_FILENO) {
+        const int moved = fcntl(report[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        const int error = errno;
+        close(report[1]);
+        if (moved < 0) {
+            close(report[0]);
+            return error;
+        }
+        report[1] = moved;
     }
-    posix_spawnattr_destroy(&attributes);
-    return error;
+    const ChildPlan plan{
+        executable,
+        argv,
+        {{setup.input, STDIN_FILENO}, {setup.output, STDOUT_FILENO}, {setup.error, STDERR_FILENO}},
+        setup.workingFolder.empty() ? nullptr : setup.workingFolder.c_str(),
+        setup.endsWithStartingThread,
+        getpid(),
+        report[1],
+    };
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t child = fork();
+    if (child == 0)
+        BecomeChild(plan);
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    close(report[1]);
+    if (child < 0) {
+        close(report[0]);
+        return forkError;
+    }
+
+    int childError = 0;
+    ssize_t length;
+    do
+        length = read(report[0], &childError, sizeof childError);
+    while (length < 0 && errno == EINTR);
+    close(report[0]);
+    if (length != sizeof childError) {
+        *pid = child;
+        return 0;
+    }
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
+    return childError;
 }
 
 bool IsDecimal(const char* text)

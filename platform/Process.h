@@ -23,9 +23,13 @@ struct ProcessSetup {
     int output = -1;
     int error = -1;
     std::string workingFolder;
+    // The child is killed when the thread that started it ends, and so whenever this
+    // process ends, even killed outright: for the tools a worker runs and waits for.
+    // Start such a child from a thread that lives until it has been reaped.
+    bool endsWithStartingThread = false;
 };
 
-// A child process started from an argument vector with posix_spawn; no shell ever
+// A child process started from an argument vector with fork and exec; no shell ever
 // runs. The child inherits no descriptor beyond its standard streams, starts with
 // default signal handling and gets its own process group, so terminate() reaches its
 // children too. A running child is stopped and reaped when the object goes away.

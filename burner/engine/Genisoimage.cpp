@@ -1,9 +1,43 @@
 #include "Genisoimage.h"
 
 #include "EngineCodes.h"
+#include "WideText.h"
 
 #include <charconv>
 #include <cmath>
+
+namespace {
+
+// The ISO 9660 volume identifier field.
+constexpr size_t kVolumeLabelBytes = 32;
+
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+// The tool takes a volume label of up to 32 bytes of UTF-8 and derives the Joliet and UDF
+// labels from it, each cut to its own size at a whole character. Joliet has no room for a
+// character beyond U+FFFF and the tool stops on one, so such a character becomes '_'.
+// A longer label is cut after its last whole character that fits.
+std::string FittedVolumeLabel(std::string_view label)
+{
+    const std::u16string characters = WideFromUtf8(label);
+    std::string fitted;
+    for (size_t unit = 0; unit < characters.size(); ++unit) {
+        std::string character = "_";
+        if (IsHighSurrogate(characters[unit]))
+            ++unit;
+        else
+            character = Utf8FromWide(std::u16string_view(characters).substr(unit, 1));
+        if (fitted.size() + character.size() > kVolumeLabelBytes)
+            break;
+        fitted += character;
+    }
+    return fitted;
+}
+
+} // namespace
 
 std::vector<std::string> GenisoimageArguments(const GenisoimageOptions& options, const std::string& rootFolder,
                                               GenisoimageOutput output, const std::string& imagePath)
@@ -14,6 +48,9 @@ std::vector<std::string> GenisoimageArguments(const GenisoimageOptions& options,
         // The DVD-Video layout is UDF with ISO 9660; the tool leaves Joliet out of it.
         arguments.push_back("-dvd-video");
     } else {
+        // A file of 4 GiB or more (a long AVI title) keeps its true size in UDF, which
+        // this option brings in; ISO 9660 and Joliet cannot hold it.
+        arguments.push_back("-allow-limited-size");
         if (options.imageType & EngineImageType::Joliet)
             arguments.insert(arguments.end(), {"-joliet", "-joliet-long"});
         if (options.imageType & EngineImageType::Udf)
@@ -21,8 +58,9 @@ std::vector<std::string> GenisoimageArguments(const GenisoimageOptions& options,
     }
 
     const EngineVolumeFields& fields = options.volumeFields;
+    const std::string volumeLabel = FittedVolumeLabel(fields.volumeLabel);
     const std::pair<const char*, const std::string*> fieldOptions[] = {
-        {"-V", &fields.volumeLabel},
+        {"-V", &volumeLabel},
         {"-sysid", &fields.systemId},
         {"-volset", &fields.volumeSetId},
         {"-publisher", &fields.publisherId},

@@ -26,7 +26,8 @@ enum class GenisoimageOutput {
 };
 
 // Arguments (without the program) that build the file system of rootFolder, whose
-// entries are links to the files to write.
+// entries are links to the files to write. A volume label too long for its 32-byte field
+// is cut at a whole character.
 std::vector<std::string> GenisoimageArguments(const GenisoimageOptions& options, const std::string& rootFolder,
                                               GenisoimageOutput output, const std::string& imagePath = {});
 

@@ -40,6 +40,15 @@ private:
     std::deque<std::string> m_lines;
 };
 
+// The tool runs on the job thread, which waits for it; a disc writer killed outright
+// takes it along.
+ProcessSetup ToolSetup()
+{
+    ProcessSetup setup;
+    setup.endsWithStartingThread = true;
+    return setup;
+}
+
 bool EndedWell(const ChildProcess& tool)
 {
     return tool.exitStatus() && tool.exitStatus()->succeeded();
@@ -114,7 +123,7 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
         return Fail(EngineDataDiscError::System, messages.error());
 
     ChildProcess tool;
-    ProcessSetup streams;
+    ProcessSetup streams = ToolSetup();
     streams.error = messages.writeEnd();
     if (!tool.start(GenisoimageExecutable, Arguments(staging.path(), GenisoimageOutput::ImageFile, image.path()),
                     streams))
@@ -155,7 +164,7 @@ std::optional<int64_t> IsoDataDisc::ImageBlocks(const std::string& rootFolder)
         return std::nullopt;
     }
     ChildProcess tool;
-    ProcessSetup streams;
+    ProcessSetup streams = ToolSetup();
     streams.output = streams.error = output.writeEnd();
     if (!tool.start(GenisoimageExecutable, Arguments(rootFolder, GenisoimageOutput::PrintSize), streams)) {
         Fail(EngineDataDiscError::FileSystemToolFailed);
@@ -207,7 +216,7 @@ bool IsoDataDisc::WriteToDisc()
     if (data.error() || messages.error())
         return Fail(EngineDataDiscError::System, data.error() ? data.error() : messages.error());
     ChildProcess tool;
-    ProcessSetup streams;
+    ProcessSetup streams = ToolSetup();
     streams.output = data.writeEnd();
     streams.error = messages.writeEnd();
     if (!tool.start(GenisoimageExecutable, Arguments(staging.path(), GenisoimageOutput::StandardOutput), streams))

@@ -81,18 +81,44 @@ TEST_F(ImageWritingTest, DataImageListsEveryFileAndTheEmptyFolder)
                               " A long title name.avi"})
         EXPECT_NE(listing.output.find(entry), std::string::npos) << entry << "\n" << listing.output;
     EXPECT_NE(IsoInfo({"-d", "-i", image.string()}).output.find("Joliet"), std::string::npos);
-    EXPECT_FALSE(HasUdfDescriptor(image));
+    // UDF comes with every data image: it is where a file of 4 GiB or more keeps its size.
+    EXPECT_TRUE(HasUdfDescriptor(image));
+}
+
+// A label longer than the volume field through its accents failed the image and the disc.
+TEST_F(ImageWritingTest, LongAccentedLabelIsCutToFitTheVolumeField)
+{
+    const std::string e = "\xc3\xa9"; // é, two bytes
+    const fs::path source = output / "QvXVIDTemp";
+    fs::create_directories(source);
+    MakeAviFile(source / "1.avi");
+    for (const bool dvdVideo : {false, true}) {
+        SCOPED_TRACE(dvdVideo);
+        BurnerJob job;
+        job.dvdVideo = dvdVideo;
+        job.sourceFolder = dvdVideo ? DvdFolder() : source.string();
+        job.volumeLabel = "Vacances d'" + e + "t" + e + " \xc3\xa0 Montr" + e + "al 2024";
+        const fs::path image = output / (dvdVideo ? "dvd.iso" : "data.iso");
+        int32_t imageOk = 1;
+        runner.RunImageJob(job, image.string(), imageOk);
+        ASSERT_EQ(imageOk, 1) << testing::PrintToString(owner.messages);
+        const ToolRun volume = IsoInfo({"-d", "-i", image.string()});
+        const std::string fitted = "Vacances d'" + e + "t" + e + " \xc3\xa0 Montr" + e + "al 20";
+        EXPECT_NE(volume.output.find("Volume id: " + fitted + "\n"), std::string::npos) << volume.output;
+    }
 }
 
 TEST_F(ImageWritingTest, FailedImageLeavesNoPartialFileAndKeepsTheOldImage)
 {
     const fs::path image = output / "disc.iso";
     WriteBytes(image, "an older image");
+    // Two names alike in their first 103 characters have one Joliet name: the tool refuses them.
+    const fs::path source = output / "QvXVIDTemp";
+    fs::create_directories(source);
+    for (const char* end : {"1.avi", "2.avi"})
+        WriteBytes(source / (std::string(120, 'a') + end), "title");
     BurnerJob job;
-    job.dvdVideo = true;
-    job.sourceFolder = DvdFolder();
-    // Longer than an ISO 9660 volume identifier can hold: the tool refuses it.
-    job.volumeLabel = std::string(40, 'L');
+    job.sourceFolder = source.string();
     runner.RunImageJob(job, image.string(), ok);
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(owner.messages, std::vector<std::string>{"IDataDisc Error: 0x000003"});
@@ -120,6 +146,50 @@ TEST_F(ImageWritingTest, CancelledImageLeavesNoPartialFile)
     EXPECT_TRUE(FilesStartingWith(output.path(), "big.iso").empty());
 }
 
+// An image inside the folder it is made of replaced the file it was named like, or
+// lay in the folder for its next image. Every spelling of such a path is refused.
+TEST_F(ImageWritingTest, ImagePathInsideTheSourceFolderIsRefusedBeforeAnythingIsWritten)
+{
+    const fs::path source = output / "QvXVIDTemp";
+    fs::create_directories(source / "more");
+    WriteBytes(source / "1.avi", "first title");
+    WriteBytes(output / "elsewhere.avi", "linked title");
+    fs::create_symlink(output / "elsewhere.avi", source / "more" / "2.avi");
+    fs::create_directory_symlink(source, output / "link to source");
+
+    const struct {
+        fs::path imagePath;
+        bool refused;
+    } rows[] = {
+        {source / "1.avi", true},
+        {source / "new.iso", true},
+        {source / "more" / ".." / "new.iso", true},
+        {output / "link to source" / "1.avi", true},
+        {output / "elsewhere.avi", true},
+        {output / "QvXVIDTemp.iso", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.imagePath);
+        owner.messages.clear();
+        int32_t imageOk = 1;
+        BurnerJob job;
+        job.sourceFolder = source.string();
+        runner.RunImageJob(job, row.imagePath.string(), imageOk);
+        EXPECT_EQ(imageOk, row.refused ? 0 : 1);
+        if (!row.refused) {
+            EXPECT_TRUE(HasUdfDescriptor(row.imagePath));
+            continue;
+        }
+        EXPECT_EQ(owner.messages,
+                  std::vector<std::string>{"The image file cannot be saved in the folder it is made from."});
+        EXPECT_EQ(runner.lastError().kind(), BurnerException::ImageInsideSource);
+        EXPECT_EQ(ReadBytes(source / "1.avi"), "first title");
+        EXPECT_EQ(ReadBytes(output / "elsewhere.avi"), "linked title");
+        EXPECT_FALSE(fs::exists(source / "new.iso"));
+        EXPECT_TRUE(FilesStartingWith(source, "new.iso").empty());
+    }
+}
+
 TEST_F(ImageWritingTest, MissingSourceFolderFailsTheImage)
 {
     BurnerJob job;
@@ -132,9 +202,11 @@ TEST_F(ImageWritingTest, MissingSourceFolderFailsTheImage)
 
 TEST_F(ImageWritingTest, FolderWithoutVideoManagerIsNoDvdVideo)
 {
+    const fs::path source = output / "QvDVDVideoTemp";
+    fs::create_directories(source);
     BurnerJob job;
     job.dvdVideo = true;
-    job.sourceFolder = output.path().string();
+    job.sourceFolder = source.string();
     runner.RunImageJob(job, (output / "x.iso").string(), ok);
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(owner.messages, std::vector<std::string>{"IVideoDVD Error: 0x000001"});

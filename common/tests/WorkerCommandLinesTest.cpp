@@ -93,6 +93,8 @@ TEST(DiscWriterCommandLine, MissingFieldsStartNoWork)
              "\"/opt/QvDiscWriter\" <DVD><iso></f><label></x.iso>",
              "\"/opt/QvDiscWriter\" <DVD><disc></f><label><0><block>",
              "\"/opt/QvDiscWriter\" <DVD><burn></f><label>",
+             // Whatever the mode, the block name is the sixth field.
+             "\"/opt/QvDiscWriter\" <DVD><burn></f><label><block>",
          })
         EXPECT_FALSE(ParseDiscWriterCommandLine(text)) << text;
 }
@@ -115,7 +117,9 @@ TEST(DiscWriterCommandLine, LooseOrdersReachTheWorker)
         {"<DVD><disc></f><label><-1><block><no>", DiscWriterKind::Dvd, DiscWriterMode::Disc, -1, "block", false},
         {"<DVD><disc></f><label><2x><block><maybe>", DiscWriterKind::Dvd, DiscWriterMode::Disc, 2, "block", false},
         {"<DVD><disc></f><label><99999999999><block><no>", DiscWriterKind::Dvd, DiscWriterMode::Disc, -1, "block", false},
-        {"<DVD><burn></f><label><block>", DiscWriterKind::Dvd, DiscWriterMode::None, 0, "block", false},
+        // A line made for another mode keeps its block name in the sixth field.
+        {"<DVD><burn></f><label></x.iso><block>", DiscWriterKind::Dvd, DiscWriterMode::None, 0, "block", false},
+        {"<data><burn></f><label><1><block><yes>", DiscWriterKind::Data, DiscWriterMode::None, 0, "block", false},
     };
     for (const Row& row : rows) {
         const auto parsed = ParseDiscWriterCommandLine(std::string("\"/opt/QvDiscWriter\" ") + row.parameters);

@@ -1,8 +1,10 @@
 #include "PlatformPeer.h"
 
 #include "NamedLock.h"
+#include "Process.h"
 #include "SharedBlock.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -59,6 +61,34 @@ int Add(const std::string& name, long count)
     return Done;
 }
 
+// The child sleeps as long as this peer; its pid goes out in ten digits and a newline.
+int Spawn(const std::string& peerProgram, long durationMs)
+{
+    ProcessSetup setup;
+    setup.endsWithStartingThread = true;
+    ChildProcess child;
+    if (!child.start(peerProgram, {"sleep " + std::to_string(durationMs)}, setup))
+        return Usage;
+    char line[16];
+    std::snprintf(line, sizeof line, "%10d\n", static_cast<int>(child.pid()));
+    if (!WriteOut(line))
+        return Usage;
+    SleepMs(durationMs);
+    return Done;
+}
+
+// With its standard streams closed, starts a program that does not exist, its standard
+// error going to the null device: the start must still fail.
+int StartWithoutStreams()
+{
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        close(stream);
+    ProcessSetup setup;
+    setup.error = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ChildProcess child;
+    return child.start("/nonexistent/program", {}, setup) ? Usage : Done;
+}
+
 int Lock(const std::string& name)
 {
     const std::unique_ptr<NamedLock> lock = NamedLock::Create(name, true);
@@ -103,6 +133,10 @@ int main(int argc, char* argv[])
         SleepMs(number);
         return Done;
     }
+    if (verb == "spawn" && words >> number)
+        return Spawn(argv[0], number);
+    if (verb == "nostreams")
+        return StartWithoutStreams();
     if (verb == "create" && words >> name >> number)
         return Create(name, static_cast<std::size_t>(number));
     if (verb == "add" && words >> name >> number)

@@ -15,6 +15,10 @@
 //   "sleep <ms>"               sleeps, then ends with 0
 //   "ignoreterm <ms>"          ignores SIGTERM, writes "ready\n" to stdout, sleeps
 //   "echo <text>"              writes <text> to stdout, then a NUL and each further argument
+//   "nostreams"                closes its standard streams, starts a program that does not
+//                              exist and ends with 0 when that start fails
+//   "spawn <ms>"               starts a peer that sleeps <ms> and ends with this one's
+//                              starting thread, writes its pid in ten digits and "\n", sleeps
 //   "create <block> <size>"    creates the block, sets ready, waits for go, closes it
 //   "add <block> <count>"      opens the block, adds 1 to ready, waits for go, adds count
 //                              times 1 to total

@@ -176,6 +176,12 @@ TEST(ProcessTest, StartThatCannotRunSaysWhy)
     ChildProcess child;
     EXPECT_FALSE(child.start(PeerProgram(), {std::string("exit 0\0 3", 9)}));
     EXPECT_NE(child.errorText().find("NUL"), std::string::npos) << child.errorText();
+
+    // A parent without standard streams hears of the failure too.
+    ChildProcess peer;
+    ASSERT_TRUE(peer.startWithCommandLine(PeerProgram(), "nostreams"));
+    ASSERT_TRUE(peer.wait(20000));
+    EXPECT_EQ(peer.exitStatus()->code, 0);
 }
 
 TEST(ProcessTest, ChildStartsCleanInItsOwnGroup)
@@ -271,6 +277,30 @@ TEST(ProcessTest, OwnerThatGoesAwayStopsAndReapsItsChild)
         ignoring = peer.pid();
     }
     EXPECT_TRUE(IsReaped(ignoring));
+}
+
+// A worker killed outright left its tool running. A child bound to its starting thread
+// goes with a parent that is killed.
+TEST(ProcessTest, ChildBoundToItsStarterDiesWithAKilledParent)
+{
+    OutputPipe output;
+    ChildProcess peer;
+    ASSERT_TRUE(peer.start(PeerProgram(), {"spawn 300000"}, output.streams())) << peer.errorText();
+    const std::string line = output.read(11);
+    ASSERT_EQ(line.size(), 11u) << line;
+    const pid_t tool = std::stoi(line);
+    const auto gone = [&] {
+        const char state = StateOf(tool);
+        return state == 0 || state == 'Z';
+    };
+    ASSERT_FALSE(gone());
+
+    ::kill(peer.pid(), SIGKILL);
+    ASSERT_TRUE(peer.wait(-1));
+    const bool toolEnded = WaitUntil(gone, 20000);
+    if (!toolEnded)
+        ::kill(tool, SIGKILL);
+    EXPECT_TRUE(toolEnded);
 }
 
 TEST(ProcessTest, ProcessesAreFoundByExecutableNameWhileTheyLive)

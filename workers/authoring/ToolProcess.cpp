@@ -24,6 +24,7 @@ ToolProcess::Result ToolProcess::Run(const std::string& executable, const std::v
     streams.input = input;
     streams.output = output;
     streams.error = log.writeEnd();
+    streams.endsWithStartingThread = true;
     if (!tool.start(executable, arguments, streams)) {
         result.startError = tool.errorText();
         return result;

@@ -9,7 +9,7 @@
 
 // One run of an external tool (spumux, dvdauthor): its standard error goes to a log file
 // that is read line by line every 50 ms, when the run is also asked whether to go on. A
-// stop ends the tool's whole process group.
+// stop ends the tool's whole process group; a worker killed outright takes the tool with it.
 class ToolProcess {
 public:
     enum class End { Exited, Stopped, NotStarted };

@@ -461,4 +461,34 @@ TEST_P(QvAuthoringStopTest, StopMidBuildEndsDvdauthor)
 INSTANTIATE_TEST_SUITE_P(Stops, QvAuthoringStopTest,
                          testing::Values(StopBy::BlockFlag, StopBy::Signal, StopBy::ClosedBlock));
 
+// A worker killed outright left dvdauthor waiting on its endless title for ever.
+TEST_F(QvAuthoringTest, KilledWorkerLeavesNoDvdauthorRunning)
+{
+    const fs::path endless = m_output / "endless.mpg";
+    ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
+    const int pipe = open(endless.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    WriteJobFile({endless.string()});
+
+    ChildProcess worker;
+    Start(worker, Compose(Orders(VideoStandard::Ntsc)));
+    const auto started = std::chrono::steady_clock::now();
+    while (DvdauthorsWorkingOn(Output()).empty() && worker.isRunning()
+           && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<pid_t> dvdauthors = DvdauthorsWorkingOn(Output());
+    ASSERT_FALSE(dvdauthors.empty()) << StandardError();
+
+    kill(worker.pid(), SIGKILL);
+    ASSERT_TRUE(worker.wait(RunLimitMs));
+    const auto killed = std::chrono::steady_clock::now();
+    while (!DvdauthorsWorkingOn(Output()).empty()
+           && std::chrono::steady_clock::now() - killed < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(DvdauthorsWorkingOn(Output()).empty());
+    for (const pid_t dvdauthor : DvdauthorsWorkingOn(Output()))
+        kill(dvdauthor, SIGKILL);
+    close(pipe);
+}
+
 } // namespace

@@ -117,6 +117,23 @@ TEST_F(QvDiscWriterTest, FailedImageReportsStageThree)
     EXPECT_FALSE(fs::exists(orders.imagePath));
 }
 
+// The image was once renamed over the file of the folder it was named like, and the job
+// reported success.
+TEST_F(QvDiscWriterTest, ImageNamedLikeAFileOfItsFolderFailsAndLeavesTheFile)
+{
+    const fs::path source = m_output / "QvXVIDTemp";
+    fs::create_directories(source);
+    WriteBytes(source / "1.avi", "first title");
+    DiscWriterCommandLine orders = Orders(DiscWriterKind::Data, DiscWriterMode::Image, source.string());
+    orders.imagePath = (source / "1.avi").string();
+    EXPECT_EQ(Run(orders), DiscWriterExitFailed);
+    EXPECT_EQ(Block().succeeded, 0);
+    EXPECT_EQ(Block().failed, 1);
+    EXPECT_EQ(Block().failureStage, DiscWriterFailedMakingImage);
+    EXPECT_EQ(ReadBytes(source / "1.avi"), "first title");
+    EXPECT_EQ(std::distance(fs::directory_iterator(source), fs::directory_iterator()), 1);
+}
+
 TEST_F(QvDiscWriterTest, DiscJobsWriteToThePseudoDriveAndCountEveryDisc)
 {
     const fs::path disc = m_output / "disc.iso";
@@ -205,6 +222,27 @@ TEST_F(QvDiscWriterTest, ClosedBlockStopsTheJob)
     m_block.reset();
     ASSERT_TRUE(writer.wait(RunLimitMs));
     EXPECT_EQ(writer.exitStatus()->code, DiscWriterExitFailed);
+}
+
+// Full lines of either mode with a mode the worker does not know: it finds its block
+// and fails there, instead of ending without a word.
+TEST_F(QvDiscWriterTest, UnknownModeOnAFullLineFailsInItsBlock)
+{
+    for (const DiscWriterMode mode : {DiscWriterMode::Image, DiscWriterMode::Disc}) {
+        std::memset(m_block->data(), 0, sizeof(DiscWriterBlock));
+        DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, mode, DvdFolder());
+        orders.imagePath = (m_output / "disc.iso").string();
+        std::string commandLine = Compose(orders);
+        const std::string modeField = mode == DiscWriterMode::Image ? "<iso>" : "<disc>";
+        commandLine.replace(commandLine.find(modeField), modeField.size(), "<burn>");
+        ChildProcess writer;
+        Start(writer, commandLine);
+        ASSERT_TRUE(writer.wait(RunLimitMs));
+        EXPECT_EQ(writer.exitStatus()->code, DiscWriterExitFailed) << commandLine;
+        EXPECT_EQ(Block().succeeded, 0) << commandLine;
+        EXPECT_EQ(Block().failed, 1) << commandLine;
+        EXPECT_FALSE(fs::exists(orders.imagePath));
+    }
 }
 
 TEST_F(QvDiscWriterTest, MissingFieldOrBlockEndsWithoutWork)
