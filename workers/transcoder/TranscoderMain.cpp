@@ -8,6 +8,7 @@
 #include "TitleJob.h"
 #include "VideoConversion.h"
 #include "WorkerCommandLines.h"
+#include "workers/transcoder/FailureLine.h"
 
 namespace {
 
@@ -16,6 +17,12 @@ int Publish(ConversionBlockWriter& block, bool failed)
     block.finish(failed);
     block.WriteConversionBlock();
     return 0;
+}
+
+int Fail(ConversionBlockWriter& block, const std::string& reason)
+{
+    WriteFailureLine(reason);
+    return Publish(block, true);
 }
 
 VideoTitleOrders OrdersOf(const TitleJob& title)
@@ -54,13 +61,13 @@ std::optional<EncodingRecord> LoadTranscoderOptions(const std::string& programFo
 int TranscoderMain(const std::string& commandLine, const std::string& programFolder)
 {
     ConversionBlockWriter block(commandLine);
-    const std::optional<TitleJob> title =
-        ReadTitleJob(programFolder + kJobFileName, ParseTranscoderCommandLine(commandLine));
+    const std::string jobFile = programFolder + kJobFileName;
+    const std::optional<TitleJob> title = ReadTitleJob(jobFile, ParseTranscoderCommandLine(commandLine));
     if (!title)
-        return Publish(block, true);
+        return Fail(block, "no title " + commandLine + " in the job file " + jobFile);
     const std::optional<EncodingRecord> record = LoadTranscoderOptions(programFolder);
     if (!record)
-        return Publish(block, true);
+        return Fail(block, "the encoding options " + EncodingRecordPath(programFolder) + " cannot be read");
     if (title->isStillImage) {
         ConvertStillImageTitle(*title, *record, block);
         return 0;
@@ -71,15 +78,20 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
     if (!title->needConvert && !cutAtEnd)
         return Publish(block, false);
     if (cutAtEnd && title->endTime <= title->startTime)
-        return Publish(block, true);
+        return Fail(block,
+                    "the title's range from " + std::to_string(title->startTime) + " s to "
+                        + std::to_string(title->endTime) + " s is empty");
 
     const TargetSettings target = MakeTargetSettings(*record);
-    const ConversionEnd end = VideoConversion().run(target, OrdersOf(*title), [&block](double percent) {
+    VideoConversion conversion;
+    const ConversionEnd end = conversion.run(target, OrdersOf(*title), [&block](double percent) {
         block.setProgress(percent);
         return block.WriteConversionBlock();
     });
     // A stop comes from the parent, which takes no more reports.
     if (end == ConversionEnd::Stopped)
         return 0;
-    return Publish(block, end == ConversionEnd::Failed);
+    if (end == ConversionEnd::Failed)
+        return Fail(block, conversion.failureReason());
+    return Publish(block, false);
 }

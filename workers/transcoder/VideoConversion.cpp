@@ -3,6 +3,7 @@
 #include "SrtFile.h"
 #include "TargetWriter.h"
 #include "TitleFilters.h"
+#include "workers/transcoder/FailureLine.h"
 
 #include <chrono>
 #include <thread>
@@ -112,14 +113,18 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
                                    const ProgressReport& keepGoing)
 {
     SourceReader reader;
-    if (reader.open(orders.sourcePath, orders.window) != MediaError::None)
+    if (const MediaError error = reader.open(orders.sourcePath, orders.window); error != MediaError::None) {
+        m_failureReason = "the source " + orders.sourcePath + " cannot be read: " + MediaErrorText(error);
         return ConversionEnd::Failed;
+    }
     const SourcePicture source = reader.picture();
     const OutputPicture picture = PlanOutputPicture(target, source);
     const int channels = reader.audioChannels() > 0 ? OutputChannels(target, reader.audioChannels()) : 0;
     TargetWriter writer;
-    if (writer.open(target, picture, channels, orders.outputPath) != MediaError::None)
+    if (const MediaError error = writer.open(target, picture, channels, orders.outputPath); error != MediaError::None) {
+        m_failureReason = "the output " + orders.outputPath + " cannot be made: " + MediaErrorText(error);
         return ConversionEnd::Failed;
+    }
 
     SubtitleOverlay overlay;
     SrtFile subtitles;
@@ -144,6 +149,7 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
         return ConversionEnd::Stopped;
     if (m_error != MediaError::None) {
         writer.close();
+        m_failureReason = "the conversion of " + orders.sourcePath + " failed: " + MediaErrorText(m_error);
         return ConversionEnd::Failed;
     }
     return ConversionEnd::Done;

@@ -37,6 +37,8 @@ public:
     using ProgressReport = std::function<bool(double percent)>;
 
     ConversionEnd run(const TargetSettings& target, const VideoTitleOrders& orders, const ProgressReport& keepGoing);
+    // Why the run failed, in words for the worker's failure line.
+    const std::string& failureReason() const { return m_failureReason; }
 
 private:
     void readStage(SourceReader& reader);
@@ -57,4 +59,5 @@ private:
     std::condition_variable m_endChanged;
     bool m_ended = false;
     MediaError m_error = MediaError::None;
+    std::string m_failureReason;
 };

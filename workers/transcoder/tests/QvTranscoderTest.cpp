@@ -447,6 +447,8 @@ TEST_F(QvTranscoderTest, EveryOtherEndIsPublishedAndLeavesNoFile)
         EXPECT_EQ(watch.last.finished, 1);
         EXPECT_EQ(watch.last.failed, row.failed ? 1 : 0);
         EXPECT_EQ(watch.last.percent, 100.0);
+        // A failure names its reason in one line.
+        EXPECT_EQ(FailureLines(watch.errorOutput).size(), row.failed ? 1u : 0u) << watch.errorOutput;
         for (const fs::directory_entry& entry : fs::directory_iterator(m_files.path()))
             EXPECT_FALSE(entry.path().filename().string().starts_with("title.mpg")) << entry.path();
     }

@@ -54,7 +54,11 @@ struct WorkerWatch {
     bool exitedWithZero = false;
     std::chrono::milliseconds runTime{0};
     std::optional<std::chrono::milliseconds> afterStop;  // from the stop to the worker's exit
+    std::string errorOutput; // what the worker wrote on standard error
 };
+
+// The lines "QvTranscoder: " and a reason that a failing worker writes on standard error.
+std::vector<std::string> FailureLines(const std::string& errorOutput);
 
 // Creates the block, starts the worker and polls the block until the worker exits or the
 // limit passes.
