@@ -8,7 +8,10 @@
 #include "TitleJob.h"
 #include "VideoConversion.h"
 #include "WorkerCommandLines.h"
+#include "platform/WholeFile.h"
 #include "workers/transcoder/FailureLine.h"
+
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,29 @@ VideoTitleOrders OrdersOf(const TitleJob& title)
     return orders;
 }
 
+// The input the output would replace: the output is renamed over its path once complete,
+// so an output that is one of the title's own files would destroy it.
+std::optional<std::string> InputNamedAsOutput(const TitleJob& title)
+{
+    std::vector<std::string> inputs;
+    if (title.isStillImage) {
+        for (const TitleJobImage& image : title.images)
+            inputs.push_back(image.sourcePath);
+        inputs.push_back(title.musicPath);
+    } else {
+        inputs.push_back(title.sourcePath);
+    }
+    for (const std::string& input : inputs)
+        if (IsSameFile(input, title.outputPath))
+            return input;
+    return std::nullopt;
+}
+
+int RefuseOutput(ConversionBlockWriter& block, const TitleJob& title, const std::string& input)
+{
+    return Fail(block, "the output " + title.outputPath + " is the title's own file " + input);
+}
+
 } // namespace
 
 std::optional<EncodingRecord> LoadTranscoderOptions(const std::string& programFolder)
@@ -69,6 +95,8 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
     if (!record)
         return Fail(block, "the encoding options " + EncodingRecordPath(programFolder) + " cannot be read");
     if (title->isStillImage) {
+        if (const std::optional<std::string> input = InputNamedAsOutput(*title))
+            return RefuseOutput(block, *title, *input);
         ConvertStillImageTitle(*title, *record, block);
         return 0;
     }
@@ -81,6 +109,8 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
         return Fail(block,
                     "the title's range from " + std::to_string(title->startTime) + " s to "
                         + std::to_string(title->endTime) + " s is empty");
+    if (const std::optional<std::string> input = InputNamedAsOutput(*title))
+        return RefuseOutput(block, *title, *input);
 
     const TargetSettings target = MakeTargetSettings(*record);
     VideoConversion conversion;

@@ -454,6 +454,56 @@ TEST_F(QvTranscoderTest, EveryOtherEndIsPublishedAndLeavesNoFile)
     }
 }
 
+// A finished output is renamed over its path: named as one of the title's own files, it
+// replaced the user's original with the converted clip.
+TEST_F(QvTranscoderTest, OutputThatIsTheTitlesOwnFileIsRefusedAndTheFileKept)
+{
+    const fs::path source = m_files / "ready.mpg";
+    MakeInput(Input::ProgramStream, source, 2);
+    const fs::path picture = m_files / "picture.png";
+    MakePicture(picture, 64, 48);
+    const std::string sourceBytes = ReadBytes(source);
+    const std::string pictureBytes = ReadBytes(picture);
+    fs::create_symlink(source, m_files / "link.mpg");
+    fs::create_hard_link(source, m_files / "hard.mpg");
+    fs::create_directories(m_files / "folder");
+    writeRecord(TargetDefaults(VideoType::DvdVideo, TvSystem::Pal));
+
+    const struct {
+        const char* name;
+        fs::path output;
+        bool slideshow;
+    } rows[] = {
+        {"the source's own path", source, false},
+        {"a symbolic link to the source", m_files / "link.mpg", false},
+        {"a hard link to the source", m_files / "hard.mpg", false},
+        {"the source's path through another folder", m_files / "folder" / ".." / "ready.mpg", false},
+        {"a picture of the slideshow", picture, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A DVD-ready source cut at its end, as the main program once named it.
+        TitleOrders title = wholeTitle(source, row.output, 2);
+        title.endTime = 1;
+        title.needConvert = 0;
+        if (row.slideshow) {
+            title.stillImage = 1;
+            title.images = {picture.string()};
+        }
+        const WorkerWatch watch = convert(title);
+        ASSERT_TRUE(watch.ended);
+        EXPECT_EQ(watch.last.finished, 1);
+        EXPECT_EQ(watch.last.failed, 1);
+        EXPECT_EQ(FailureLines(watch.errorOutput).size(), 1u) << watch.errorOutput;
+        EXPECT_EQ(ReadBytes(source), sourceBytes);
+        EXPECT_EQ(ReadBytes(picture), pictureBytes);
+        EXPECT_TRUE(fs::is_symlink(m_files / "link.mpg"));
+        EXPECT_EQ(fs::hard_link_count(source), 2u);
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_files.path()))
+            EXPECT_EQ(entry.path().string().find(".pending"), std::string::npos) << entry.path();
+    }
+}
+
 // 30 s of source keep the worker busy for longer than the stop takes.
 TEST_F(QvTranscoderTest, StopEndsTheWorkerWithinASecondAndLeavesNoFile)
 {

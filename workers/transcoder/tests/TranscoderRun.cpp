@@ -68,6 +68,14 @@ void WriteJobFile(const std::string& programFolder, const std::vector<TitleOrder
         AddText(title, X::Output, orders.outputPath);
         title.SetAttribute(X::Duration, orders.duration);
         AddText(title, X::Source, orders.sourcePath);
+        for (const std::string& image : orders.images) {
+            TiXmlElement element(X::Image);
+            AddText(element, X::ImageThumbnail, "");
+            AddText(element, X::ImageSource, image);
+            title.InsertEndChild(element);
+        }
+        if (!orders.musicPath.empty())
+            AddText(title, X::Music, orders.musicPath);
         if (const auto& subtitle = orders.subtitle) {
             TiXmlElement element(X::Subtitle);
             element.SetAttribute(X::BoldFont, subtitle->bold);

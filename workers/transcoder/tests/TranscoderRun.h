@@ -34,6 +34,8 @@ struct TitleOrders {
     int32_t duration = 0;
     std::optional<int32_t> needConvert;  // none: the attribute is left out
     std::optional<SubtitleOrders> subtitle;
+    std::vector<std::string> images; // still-image titles
+    std::string musicPath; // still-image titles; empty: no music
 };
 
 // The job file "menu/data/alltitles.xml" of the program folder, as the main program writes it.
