@@ -8,6 +8,7 @@
 #include "TitleJob.h"
 #include "VideoConversion.h"
 #include "WorkerCommandLines.h"
+#include "media/SrtFile.h"
 #include "platform/WholeFile.h"
 #include "workers/transcoder/FailureLine.h"
 
@@ -37,7 +38,6 @@ VideoTitleOrders OrdersOf(const TitleJob& title)
     if (title.endTime < title.duration)
         orders.window.lengthSeconds = title.endTime - title.startTime;
     if (const auto& subtitle = title.subtitle) {
-        orders.srtPath = subtitle->srtFileName;
         SubtitleStyle& style = orders.subtitleStyle;
         style.faceName = subtitle->fontName;
         style.sizePoints = subtitle->lFontSize;
@@ -112,9 +112,20 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
     if (const std::optional<std::string> input = InputNamedAsOutput(*title))
         return RefuseOutput(block, *title, *input);
 
+    VideoTitleOrders orders = OrdersOf(*title);
+    // A subtitle file that is gone leaves the title without subtitles.
+    if (const auto& subtitle = title->subtitle) {
+        SrtFile subtitles;
+        if (subtitles.load(subtitle->srtFileName) == SrtFileState::Refused)
+            return Fail(block,
+                        "the subtitle file " + subtitle->srtFileName + " is no readable file of at most "
+                            + std::to_string(SrtFile::kLargestFileBytes / (1024 * 1024)) + " MiB");
+        orders.subtitles = subtitles.cues();
+    }
+
     const TargetSettings target = MakeTargetSettings(*record);
     VideoConversion conversion;
-    const ConversionEnd end = conversion.run(target, OrdersOf(*title), [&block](double percent) {
+    const ConversionEnd end = conversion.run(target, orders, [&block](double percent) {
         block.setProgress(percent);
         return block.WriteConversionBlock();
     });

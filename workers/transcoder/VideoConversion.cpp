@@ -1,6 +1,5 @@
 #include "VideoConversion.h"
 
-#include "SrtFile.h"
 #include "TargetWriter.h"
 #include "TitleFilters.h"
 #include "workers/transcoder/FailureLine.h"
@@ -127,10 +126,9 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
     }
 
     SubtitleOverlay overlay;
-    SrtFile subtitles;
-    const bool withSubtitles = !orders.srtPath.empty() && subtitles.load(orders.srtPath) && !subtitles.cues().empty();
+    const bool withSubtitles = !orders.subtitles.empty();
     if (withSubtitles)
-        overlay.open(subtitles.cues(), orders.subtitleStyle, picture.width, picture.height);
+        overlay.open(orders.subtitles, orders.subtitleStyle, picture.width, picture.height);
     TitleFilters filters(target, source, picture, writer.hasAudio() ? &writer.audioEncoder() : nullptr,
                          orders.window.lengthSeconds, withSubtitles ? &overlay : nullptr, orders.window.startSeconds);
     const double expectedSeconds = orders.window.lengthSeconds.value_or(reader.durationSeconds() - orders.window.startSeconds);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class TargetWriter;
 class TitleFilters;
@@ -20,7 +21,7 @@ struct VideoTitleOrders {
     std::string sourcePath;
     std::string outputPath;
     SourceWindow window;
-    std::string srtPath;  // empty: no subtitles
+    std::vector<SrtCue> subtitles; // none: no subtitles
     SubtitleStyle subtitleStyle;
 };
 

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -389,6 +390,39 @@ TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
             EXPECT_GT(BrightPixelsInLowerHalf(FfmpegFrameAt(output, seconds)), 300) << "start " << row.startTime << ", at " << seconds;
         for (const double seconds : row.hidden)
             EXPECT_EQ(BrightPixelsInLowerHalf(FfmpegFrameAt(output, seconds)), 0) << "start " << row.startTime << ", at " << seconds;
+    }
+}
+
+// A subtitle file was read whole: /dev/zero grew the worker without end and a named pipe
+// blocked it for ever, deaf to a stop.
+TEST_F(QvTranscoderTest, SubtitleFileThatIsNoRegularFileOfSubtitleSizeFailsTheTitleAtOnce)
+{
+    const fs::path source = m_files / "short.mp4";
+    MakeInput(Input::Silent, source, 1);
+    writeRecord(TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal));
+    const fs::path pipe = m_files / "pipe.srt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path large = m_files / "large.srt";
+    WriteBytes(large, "1\n00:00:00,000 --> 00:00:01,000\nText\n\n");
+    fs::resize_file(large, 64 * 1024 * 1024);
+
+    const struct {
+        fs::path srt;
+        bool failed;
+    } rows[] = {{pipe, true}, {"/dev/zero", true}, {large, true}, {m_files / "gone.srt", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.srt);
+        const fs::path output = m_files / "subtitled.mpg";
+        TitleOrders title = wholeTitle(source, output, 1);
+        title.subtitle = SubtitleOrders{.srtPath = row.srt.string()};
+        WriteJobFile(programFolder(), {title});
+        const WorkerWatch watch = TranscoderRun(programFolder(), title.id).run(std::chrono::seconds(30));
+        ASSERT_TRUE(watch.ended);
+        EXPECT_EQ(watch.last.finished, 1);
+        EXPECT_EQ(watch.last.failed, row.failed ? 1 : 0);
+        EXPECT_EQ(FailureLines(watch.errorOutput).size(), row.failed ? 1u : 0u) << watch.errorOutput;
+        EXPECT_EQ(fs::exists(output), !row.failed);
+        fs::remove(output);
     }
 }
 
