@@ -1,14 +1,13 @@
+#include "SlideShow.h"
 #include "ClipChecks.h"
 #include "ConversionBlock.h"
 #include "ConversionBlockWriter.h"
 #include "EncodingRecord.h"
-#include "JobFileNames.h"
 #include "MediaTestTools.h"
 #include "PrivateProgramFolder.h"
 #include "QtTestEnvironment.h"
 #include "SettingsRecordFiles.h"
 #include "SharedBlock.h"
-#include "SlideShow.h"
 #include "SlideshowCanvas.h"
 #include "SlideshowPlan.h"
 #include "TemporaryFolder.h"
@@ -19,12 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 static ::testing::Environment* const qtEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
@@ -140,6 +141,25 @@ protected:
 
     ConversionBlock& shared() { return *m_block->as<ConversionBlock>(); }
 
+    // The title through the worker, as the main program runs it.
+    WorkerWatch runWorker(const EncodingRecord& record, std::chrono::milliseconds limit = std::chrono::minutes(1),
+                          const std::function<void(const ConversionBlock&, TranscoderRun&)>& onChange = {})
+    {
+        EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_program.folder()), record));
+        TitleOrders orders;
+        orders.id = UniqueTitleId();
+        orders.stillImage = 1;
+        orders.duration = m_title.duration;
+        orders.outputPath = m_title.outputPath;
+        orders.musicPath = m_title.musicPath;
+        for (const TitleJobImage& image : m_title.images)
+            orders.images.push_back(image.sourcePath);
+        WriteJobFile(m_program.folder(), {orders});
+        TranscoderRun run(m_program.folder(), orders.id);
+        run.onChange = onChange;
+        return run.run(limit);
+    }
+
     void expectPicturesInOrder(bool keepRatio)
     {
         const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
@@ -155,6 +175,7 @@ protected:
     }
 
     TemporaryFolder m_folder;
+    PrivateProgramFolder m_program;
     const std::string m_name = UniqueBlockName();
     std::unique_ptr<SharedBlock> m_block = SharedBlock::Create(m_name, sizeof(ConversionBlock));
     TitleJob m_title;
@@ -302,19 +323,8 @@ TEST_F(SlideshowTest, StopLeavesAShorterFileWithoutMusicAndNoneWithMusic)
 
 TEST_F(SlideshowTest, TheWorkerTurnsAStillImageTitleIntoItsSlideshow)
 {
-    PrivateProgramFolder program;
-    fs::create_directories(program.path() / "menu" / "data");
-    ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(program.folder()), DvdRecord(true, ResizeMode::Stretch, AudioEncoder::Ac3)));
-    const int32_t id = UniqueTitleId();
-    std::string job = "<alltitles><title id=\"" + std::to_string(id) + "\" bStillImage=\"1\" duration=\"4\"><output>" +
-                      m_title.outputPath + "</output>";
-    for (const TitleJobImage& image : m_title.images)
-        job += "<image><bk></bk><source>" + image.sourcePath + "</source></image>";
-    job += "<music></music></title></alltitles>";
-    WriteBytes(program.path() / kJobFileName, job);
-
-    TranscoderRun run(program.folder(), id);
-    const WorkerWatch watch = run.run();
+    m_title.duration = 4;
+    const WorkerWatch watch = runWorker(DvdRecord(true, ResizeMode::Stretch, AudioEncoder::Ac3));
     ASSERT_TRUE(watch.ended);
     EXPECT_TRUE(watch.exitedWithZero);
     EXPECT_EQ(watch.last.finished, 1);
@@ -326,6 +336,28 @@ TEST_F(SlideshowTest, TheWorkerTurnsAStillImageTitleIntoItsSlideshow)
     const QImage last = FfmpegFrameAt(m_title.outputPath, 3.5);
     ASSERT_FALSE(last.isNull());
     EXPECT_TRUE(Near(last.pixelColor(40, last.height() / 2), Qt::blue));
+}
+
+// A named pipe among the pictures blocked the worker for ever; it is passed over as a
+// picture that does not load.
+TEST_F(SlideshowTest, NamedPipeAsAPictureIsPassedOverWithoutBlocking)
+{
+    const fs::path pipe = m_folder / "pipe.jpg";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    m_title.images[1].sourcePath = pipe.string();
+    const WorkerWatch watch = runWorker(DvdRecord(true, ResizeMode::KeepRatio, AudioEncoder::Ac3));
+    ASSERT_TRUE(watch.ended);
+    EXPECT_EQ(watch.last.finished, 1);
+    EXPECT_EQ(watch.last.failed, 0);
+    const struct {
+        double seconds;
+        QColor color;
+    } rows[] = {{1.5, Qt::red}, {3.5, Qt::black}, {5.5, Qt::blue}};
+    for (const auto& row : rows) {
+        const QImage frame = FfmpegFrameAt(m_title.outputPath, row.seconds);
+        ASSERT_FALSE(frame.isNull()) << row.seconds;
+        EXPECT_TRUE(Near(frame.pixelColor(frame.width() / 2, frame.height() / 2), row.color)) << row.seconds;
+    }
 }
 
 } // namespace
