@@ -11,6 +11,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/mathematics.h>
 }
 
 namespace {
@@ -21,6 +22,14 @@ std::int32_t Refuse(const std::string& reason)
 {
     WriteFailureLine(reason);
     return kRefused;
+}
+
+constexpr AVRational kTickTimeBase{1, static_cast<int>(SlideshowPlan::kTicksPerSecond)};
+
+// Start of a frame of the target's frame rate, in ticks.
+std::int64_t FrameStartTicks(std::int64_t frame, AVRational frameRate)
+{
+    return av_rescale_q(frame, av_inv_q(frameRate), kTickTimeBase);
 }
 
 // Samples of the writer's sound from the start up to a time.
@@ -43,8 +52,9 @@ std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecor
         return Refuse("title " + std::to_string(title.id) + " is no still-image title");
     const std::optional<SlideshowPlan> plan = SlideshowPlan::Make(static_cast<std::int64_t>(title.images.size()), title.duration);
     if (!plan)
-        return Refuse("the slideshow has " + std::to_string(title.images.size()) + " pictures and lasts "
-                      + std::to_string(title.duration) + " s: nothing to show");
+        return Refuse("a slideshow of " + std::to_string(title.images.size()) + " pictures over "
+                      + std::to_string(title.duration) + " s: it needs a picture and from 1 to "
+                      + std::to_string(SlideshowPlan::kLongestSeconds) + " s");
 
     const TargetSettings target = MakeTargetSettings(record);
     const QSize size = ComposedClipWriter::PictureSize(target, record.width, record.height);
@@ -76,24 +86,28 @@ std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecor
         const MediaError read = music.readUntil(SamplesAt(ticks, writer), writeSound);
         return read != MediaError::None ? read : soundWritten;
     };
+    // Every frame of the target is handed to the writer, so the stop is looked at and the
+    // progress counted at every frame written, however long a picture stands.
     std::int64_t endTicks = plan->frameCount() * plan->frameTicks();
+    const std::int64_t frameCount = av_rescale_q(endTicks, kTickTimeBase, av_inv_q(target.frameRate));
+    std::int64_t nextStep = 0;
     MediaError failure = MediaError::None;
-    for (std::int64_t frame = 0; frame < plan->frameCount(); ++frame) {
-        const SlideshowPlan::Step step = plan->stepAt(frame);
-        canvas.draw(step);
-        // A frame that draws nothing repeats the one before: the writer's frame rate
-        // repeats the last picture until the next one comes.
-        if (step.draws
-            && (failure = writer.addPicture(canvas.frame(), frame * plan->frameTicks())) != MediaError::None) {
-            endTicks = frame * plan->frameTicks();
+    for (std::int64_t frame = 0; frame < frameCount; ++frame) {
+        const std::int64_t startTicks = FrameStartTicks(frame, target.frameRate);
+        // Every step of the plan begun by this frame is drawn in order: a stretched show
+        // blends each step over the one before.
+        for (; nextStep < plan->frameCount() && nextStep * plan->frameTicks() <= startTicks; ++nextStep)
+            canvas.draw(plan->stepAt(nextStep));
+        if ((failure = writer.addPicture(canvas.frame(), startTicks)) != MediaError::None) {
+            endTicks = startTicks;
             break;
         }
-        const std::int64_t stopTicks = (frame + 1) * plan->frameTicks();
+        const std::int64_t stopTicks = FrameStartTicks(frame + 1, target.frameRate);
         if (m_withMusic && (failure = addMusicUntil(stopTicks)) != MediaError::None) {
             endTicks = stopTicks;
             break;
         }
-        block.setProgress(static_cast<double>(frame) * 100 / static_cast<double>(plan->frameCount()));
+        block.setProgress(static_cast<double>(frame + 1) * 100 / static_cast<double>(frameCount));
         if (!block.WriteConversionBlock()) {
             // A stop: the shorter file stands, unless music was to go with it.
             if (m_withMusic) {

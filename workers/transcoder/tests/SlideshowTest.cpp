@@ -26,6 +26,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 static ::testing::Environment* const qtEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
@@ -70,6 +71,14 @@ TEST(SlideshowPlanTest, FourteenFramesPerPictureOverTheTitle)
     EXPECT_FALSE(SlideshowPlan::Make(0, 10));
     EXPECT_FALSE(SlideshowPlan::Make(3, 0));
     EXPECT_FALSE(SlideshowPlan::Make(3, -5));
+}
+
+// A title of 2^31-1 s was written for ever.
+TEST(SlideshowPlanTest, TitleLongerThanAnyDiscStatesHasNoPlan)
+{
+    EXPECT_TRUE(SlideshowPlan::Make(3, SlideshowPlan::kLongestSeconds));
+    EXPECT_FALSE(SlideshowPlan::Make(3, SlideshowPlan::kLongestSeconds + 1));
+    EXPECT_FALSE(SlideshowPlan::Make(1, std::numeric_limits<std::int32_t>::max()));
 }
 
 TEST(SlideshowCanvasTest, KeepRatioPlacesPicturesByTheirShape)
@@ -357,6 +366,39 @@ TEST_F(SlideshowTest, NamedPipeAsAPictureIsPassedOverWithoutBlocking)
         const QImage frame = FfmpegFrameAt(m_title.outputPath, row.seconds);
         ASSERT_FALSE(frame.isNull()) << row.seconds;
         EXPECT_TRUE(Near(frame.pixelColor(frame.width() / 2, frame.height() / 2), row.color)) << row.seconds;
+    }
+}
+
+// A picture stands for many frames: the stop was looked at, and the progress counted, only
+// between the pictures, so a long slideshow ran to its end after a stop and showed 93 %
+// within seconds.
+TEST_F(SlideshowTest, StopEndsALongSlideshowAtOnceWithProgressByFramesWritten)
+{
+    constexpr int Seconds = 300;
+    m_title.images.resize(1);
+    m_title.duration = Seconds;
+    for (const bool byClosing : {false, true}) {
+        SCOPED_TRACE(byClosing ? "block closed" : "stop requested");
+        fs::remove(m_title.outputPath);
+        std::optional<double> percentAtStop;
+        const WorkerWatch watch
+            = runWorker(DvdRecord(true, ResizeMode::KeepRatio, AudioEncoder::Ac3), std::chrono::minutes(1),
+                        [&](const ConversionBlock& state, TranscoderRun& run) {
+                            if (percentAtStop || state.percent < 1)
+                                return;
+                            percentAtStop = state.percent;
+                            byClosing ? run.closeBlock() : run.requestStop();
+                        });
+        ASSERT_TRUE(watch.ended);
+        ASSERT_TRUE(percentAtStop && watch.afterStop);
+        // The margin is for a sanitized build on a loaded two-core machine.
+        EXPECT_LT(watch.afterStop->count(), 3000);
+        EXPECT_EQ(watch.last.finished, 0);
+        // What the file holds is what the progress said, and the few frames after it.
+        const std::optional<double> seconds = VideoSeconds(m_title.outputPath);
+        ASSERT_TRUE(seconds);
+        EXPECT_GE(*seconds, *percentAtStop / 100 * Seconds - 0.1);
+        EXPECT_LT(*seconds, *percentAtStop / 100 * Seconds + 1);
     }
 }
 
