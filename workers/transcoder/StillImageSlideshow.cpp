@@ -58,6 +58,14 @@ std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecor
 
     const TargetSettings target = MakeTargetSettings(record);
     const QSize size = ComposedClipWriter::PictureSize(target, record.width, record.height);
+    std::vector<std::string> pictures;
+    for (const TitleJobImage& image : title.images)
+        pictures.push_back(image.sourcePath);
+    SlideshowCanvas canvas(size.width(), size.height(), m_placement, std::move(pictures));
+    // Pictures that do not load are passed over, but a show without any is no slideshow.
+    if (!canvas.anyPictureLoads())
+        return Refuse("none of the slideshow's " + std::to_string(title.images.size()) + " pictures can be loaded");
+
     ComposedClipWriter writer;
     if (const MediaError error
         = writer.open(target, size, m_withMusic ? OutputChannels(target, 0) : 0, title.outputPath);
@@ -71,11 +79,6 @@ std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecor
         if (error != MediaError::None)
             return Refuse("the music " + title.musicPath + " cannot be read: " + MediaErrorText(error));
     }
-
-    std::vector<std::string> pictures;
-    for (const TitleJobImage& image : title.images)
-        pictures.push_back(image.sourcePath);
-    SlideshowCanvas canvas(size.width(), size.height(), m_placement, std::move(pictures));
 
     MediaError soundWritten = MediaError::None;
     const auto writeSound = [&writer, &soundWritten](AVFrame& frame) {

@@ -402,4 +402,33 @@ TEST_F(SlideshowTest, StopEndsALongSlideshowAtOnceWithProgressByFramesWritten)
     }
 }
 
+// A slideshow none of whose pictures loaded succeeded with seconds of black.
+TEST_F(SlideshowTest, NoPictureThatLoadsFailsTheTitleWithItsReason)
+{
+    WriteBytes(m_folder / "text.jpg", "not a picture\n");
+    WriteBytes(m_folder / "empty.png", "");
+    ASSERT_EQ(mkfifo((m_folder / "pipe.bmp").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::vector<std::string> pictures;
+    } rows[] = {
+        {"pictures that are gone", {"gone.jpg", "gone.png"}},
+        {"files that are no pictures", {"text.jpg", "empty.png", "pipe.bmp"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_title.images.clear();
+        for (const std::string& picture : row.pictures)
+            m_title.images.push_back({"", (m_folder / picture).string()});
+        const WorkerWatch watch = runWorker(DvdRecord(true, ResizeMode::KeepRatio, AudioEncoder::Ac3));
+        ASSERT_TRUE(watch.ended);
+        EXPECT_EQ(watch.last.finished, 1);
+        EXPECT_EQ(watch.last.failed, 1);
+        const std::vector<std::string> lines = FailureLines(watch.errorOutput);
+        ASSERT_EQ(lines.size(), 1u) << watch.errorOutput;
+        EXPECT_NE(lines[0].find("pictures"), std::string::npos) << lines[0];
+        EXPECT_FALSE(fs::exists(m_title.outputPath));
+    }
+}
+
 } // namespace
