@@ -54,6 +54,16 @@ bool IsStillImageTitle(const SourceItem& item)
     return item.media && item.media->isStillImage != 0;
 }
 
+// A DVD-ready source goes onto the disc as it is only when nothing of it changes: cut or
+// given subtitles it is converted like any other title, into a file of its own, since a
+// conversion replaces its output when complete.
+bool GoesOntoTheDiscAsItIs(const SourceItem& item, bool dvdReady)
+{
+    const MediaRecord& media = *item.media;
+    const bool cut = media.startSeconds > 0 || media.endSeconds < media.durationSeconds;
+    return dvdReady && !cut && !item.subtitleOn;
+}
+
 void SetNumber(TiXmlElement& element, const char* name, long long value)
 {
     element.SetAttribute(name, std::to_string(value).c_str());
@@ -123,13 +133,13 @@ void AppendSubtitle(TiXmlElement& title, const SourceItem& item)
 }
 
 // The file the conversion of a title produces, by target.
-std::string RunOutputPath(const TitleJobFileRequest& request, const SourceItem& item, bool dvdReady,
+std::string RunOutputPath(const TitleJobFileRequest& request, const SourceItem& item, bool asItIs,
                           JobFileResult& result)
 {
     const MediaRecord& media = *item.media;
     switch (request.videoType) {
     case VideoType::DvdVideo:
-        return dvdReady ? RecordText(media.sourcePath) : item.outputPath;
+        return asItIs ? RecordText(media.sourcePath) : item.outputPath;
     case VideoType::XvidAvi:
     case VideoType::DivxAvi:
         if (request.outputMode != OutputToFolder)
@@ -188,9 +198,10 @@ JobFileResult WriteTitleJobFile(const TitleJobFileRequest& request)
             continue;
         const MediaRecord& media = *item->media;
         const bool dvdReady = request.isDvdReadySource && request.isDvdReadySource(RecordText(media.sourcePath));
+        const bool asItIs = GoesOntoTheDiscAsItIs(*item, dvdReady);
         TiXmlElement* title = AppendTitle(*root, *item);
-        SetNumber(*title, X::NeedToConvert, dvdReady ? 0 : 1);
-        AppendText(*title, X::Output, RunOutputPath(request, *item, dvdReady, result));
+        SetNumber(*title, X::NeedToConvert, asItIs ? 0 : 1);
+        AppendText(*title, X::Output, RunOutputPath(request, *item, asItIs, result));
         if (IsStillImageTitle(*item)) {
             AppendStillImages(*title, *item);
         } else {

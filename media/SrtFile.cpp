@@ -1,12 +1,14 @@
 #include "SrtFile.h"
 
 #include "EightBitText.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -36,14 +38,23 @@ int64_t Milliseconds(const QRegularExpressionMatch& match, int first)
 
 } // namespace
 
-bool SrtFile::load(const std::string& path)
+SrtFileState SrtFile::load(const std::string& path)
 {
     m_cues.clear();
+    std::error_code error;
+    if (path.empty() || (!std::filesystem::exists(path, error) && !error))
+        return SrtFileState::Missing;
+    if (!IsExistingFile(path))
+        return SrtFileState::Refused;
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    parse(file.readAll());
-    return true;
+    if (file.size() > kLargestFileBytes || !file.open(QIODevice::ReadOnly))
+        return SrtFileState::Refused;
+    // The size is read again: the file may have grown since it was looked at.
+    const QByteArray bytes = file.read(kLargestFileBytes + 1);
+    if (bytes.size() > kLargestFileBytes || file.error() != QFileDevice::NoError)
+        return SrtFileState::Refused;
+    parse(bytes);
+    return SrtFileState::Read;
 }
 
 void SrtFile::parse(const QByteArray& bytes)

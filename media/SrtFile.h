@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+// What SrtFile::load() found at its path.
+enum class SrtFileState {
+    Read, // the cues are read; a file without any gives none
+    Missing, // nothing stands at the path
+    Refused, // no regular file, larger than any subtitle file, or unreadable: nothing is read
+};
+
 // One subtitle of a SubRip file: its text shows from startMs up to, not including, endMs.
 struct SrtCue {
     int64_t startMs = 0;
@@ -20,8 +27,11 @@ struct SrtCue {
 // without text, or that end before they start are passed over.
 class SrtFile {
 public:
-    // False when the file cannot be read; a readable file without cues gives true.
-    bool load(const std::string& path);
+    // A film's SubRip file holds some hundred KiB; a larger file is no subtitle file, and
+    // a device or pipe named as one would never end.
+    static constexpr qint64 kLargestFileBytes = 4 * 1024 * 1024;
+
+    SrtFileState load(const std::string& path);
     void parse(const QByteArray& bytes);
 
     const std::vector<SrtCue>& cues() const { return m_cues; }

@@ -16,3 +16,8 @@ long ReadFilePrefix(const std::string& path, void* buffer, std::size_t size);
 
 // True when a regular file stands at the path (links followed); false for an empty path.
 bool IsExistingFile(const std::string& path);
+
+// True when both paths name one file: the same device and inode when both exist (links of
+// either kind included), else the same path once links and dots are resolved. False when
+// either path is empty.
+bool IsSameFile(const std::string& first, const std::string& second);

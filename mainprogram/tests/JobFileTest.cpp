@@ -177,6 +177,35 @@ TEST_F(JobFile, WorkersReadBackWhatTheRunWrote)
     EXPECT_EQ(subtitled.subtitle->srtFileName, "/videos/Vidéo été.srt");
 }
 
+// A conversion replaces its output when complete: a ready source that is cut or subtitled
+// named as its own output would be replaced by its converted clip.
+TEST_F(JobFile, ReadySourceThatIsCutOrSubtitledIsNeverItsOwnOutput)
+{
+    const struct {
+        const char* name;
+        int32_t start, end, duration;
+        bool subtitles;
+        bool asItIs;
+    } rows[] = {
+        {"whole", 0, 125, 125, false, true},
+        {"cut at its end", 0, 100, 125, false, false},
+        {"cut at its start", 10, 125, 125, false, false},
+        {"cut at both ends", 10, 100, 125, false, false},
+        {"with subtitles", 0, 125, 125, true, false},
+    };
+    for (const auto& row : rows) {
+        m_items.clear();
+        SourceItem& ready = addVideo(kReadySource, row.start, row.end, row.duration);
+        ready.subtitleOn = row.subtitles ? 1 : 0;
+        ASSERT_EQ(WriteTitleJobFile(request(VideoType::DvdVideo)).outcome, JobFileOutcome::Written);
+        const std::vector<TitleJob> titles = readBack();
+        ASSERT_EQ(titles.size(), 1u);
+        EXPECT_EQ(titles[0].needConvert, row.asItIs ? 0 : 1) << row.name;
+        EXPECT_EQ(titles[0].outputPath, row.asItIs ? kReadySource : kTempFolder + ready.titleId.text() + ".mpg")
+            << row.name;
+    }
+}
+
 TEST_F(JobFile, MpegFileTargetsNameOutputsAfterSourceAndRow)
 {
     addVideo("/videos/a.mpg", 0, 10, 10);

@@ -4,8 +4,7 @@
 #include "EncodingRecord.h"
 #include "StillImageSlideshow.h"
 #include "TitleJob.h"
-
-#include <filesystem>
+#include "platform/WholeFile.h"
 
 using Placement = SlideshowCanvas::Placement;
 
@@ -32,8 +31,7 @@ std::int32_t MakeSlideshowWithMusicStretched(const TitleJob& title, const Encodi
 
 void ConvertStillImageTitle(const TitleJob& title, const EncodingRecord& record, ConversionBlockWriter& block)
 {
-    std::error_code error;
-    const bool music = !title.musicPath.empty() && std::filesystem::is_regular_file(title.musicPath, error);
+    const bool music = IsExistingFile(title.musicPath);
     const bool stretch = record.resizeMode == ResizeMode::Stretch;
     std::int32_t result = 0;
     if (music)

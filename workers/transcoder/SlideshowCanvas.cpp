@@ -55,6 +55,14 @@ void SlideshowCanvas::drawPicture(std::int64_t index, double opacity)
     painter.drawImage(m_loadedRectangle[index % 2].topLeft(), scaled);
 }
 
+bool SlideshowCanvas::anyPictureLoads()
+{
+    for (std::int64_t index = 0; index < static_cast<std::int64_t>(m_pictures.size()); ++index)
+        if (!picture(index).isNull())
+            return true;
+    return false;
+}
+
 void SlideshowCanvas::draw(const SlideshowPlan::Step& step)
 {
     if (!step.draws || step.picture >= static_cast<std::int64_t>(m_pictures.size()))

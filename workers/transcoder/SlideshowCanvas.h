@@ -21,6 +21,9 @@ public:
 
     // Draws frame `frame` of the plan over the previous one.
     void draw(const SlideshowPlan::Step& step);
+    // True once a picture loads, tried in order; the one that loads stays loaded for its
+    // first frames.
+    bool anyPictureLoads();
     const QImage& frame() const { return m_frame; }
 
     // Where a w x h picture goes in a keep-ratio frame: a picture narrower than high gets

@@ -13,7 +13,7 @@ constexpr std::int64_t kFadeFrames = 4;
 
 std::optional<SlideshowPlan> SlideshowPlan::Make(std::int64_t pictureCount, std::int32_t durationSeconds)
 {
-    if (pictureCount <= 0 || durationSeconds <= 0)
+    if (pictureCount <= 0 || durationSeconds <= 0 || durationSeconds > kLongestSeconds)
         return std::nullopt;
     SlideshowPlan plan;
     plan.m_frameCount = pictureCount * kFramesPerPicture;

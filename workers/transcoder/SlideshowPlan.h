@@ -21,8 +21,12 @@ public:
         double currentOpacity = 0;
     };
 
-    // None for a title without pictures or without a positive duration: there is no frame
-    // rate to give it.
+    // The longest slideshow, 99:59:59: the most the duration edits and a DVD's playing
+    // times can state, so any slideshow a user makes fits.
+    static constexpr std::int32_t kLongestSeconds = 99 * 3600 + 59 * 60 + 59;
+
+    // None for a title without pictures or without a positive duration, which have no
+    // frame rate, and for one longer than kLongestSeconds.
     static std::optional<SlideshowPlan> Make(std::int64_t pictureCount, std::int32_t durationSeconds);
 
     std::int64_t frameCount() const { return m_frameCount; }

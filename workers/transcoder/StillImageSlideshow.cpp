@@ -7,14 +7,30 @@
 #include "SoundTrack.h"
 #include "TargetSettings.h"
 #include "TitleJob.h"
+#include "workers/transcoder/FailureLine.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/mathematics.h>
 }
 
 namespace {
 
 constexpr std::int32_t kRefused = -1;
+
+std::int32_t Refuse(const std::string& reason)
+{
+    WriteFailureLine(reason);
+    return kRefused;
+}
+
+constexpr AVRational kTickTimeBase{1, static_cast<int>(SlideshowPlan::kTicksPerSecond)};
+
+// Start of a frame of the target's frame rate, in ticks.
+std::int64_t FrameStartTicks(std::int64_t frame, AVRational frameRate)
+{
+    return av_rescale_q(frame, av_inv_q(frameRate), kTickTimeBase);
+}
 
 // Samples of the writer's sound from the start up to a time.
 std::int64_t SamplesAt(std::int64_t ticks, const ComposedClipWriter& writer)
@@ -33,52 +49,68 @@ StillImageSlideshow::StillImageSlideshow(SlideshowCanvas::Placement placement, b
 std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecord& record, ConversionBlockWriter& block) const
 {
     if (title.isStillImage == 0)
-        return kRefused;
+        return Refuse("title " + std::to_string(title.id) + " is no still-image title");
     const std::optional<SlideshowPlan> plan = SlideshowPlan::Make(static_cast<std::int64_t>(title.images.size()), title.duration);
     if (!plan)
-        return kRefused;
+        return Refuse("a slideshow of " + std::to_string(title.images.size()) + " pictures over "
+                      + std::to_string(title.duration) + " s: it needs a picture and from 1 to "
+                      + std::to_string(SlideshowPlan::kLongestSeconds) + " s");
 
     const TargetSettings target = MakeTargetSettings(record);
     const QSize size = ComposedClipWriter::PictureSize(target, record.width, record.height);
-    ComposedClipWriter writer;
-    if (writer.open(target, size, m_withMusic ? OutputChannels(target, 0) : 0, title.outputPath) != MediaError::None)
-        return kRefused;
-    SoundTrack music;
-    if (m_withMusic &&
-        music.open(title.musicPath, 0, SamplesAt(plan->frameCount() * plan->frameTicks(), writer),
-                   target, writer.audioEncoder()) != MediaError::None)
-        return kRefused;
-
     std::vector<std::string> pictures;
     for (const TitleJobImage& image : title.images)
         pictures.push_back(image.sourcePath);
     SlideshowCanvas canvas(size.width(), size.height(), m_placement, std::move(pictures));
+    // Pictures that do not load are passed over, but a show without any is no slideshow.
+    if (!canvas.anyPictureLoads())
+        return Refuse("none of the slideshow's " + std::to_string(title.images.size()) + " pictures can be loaded");
 
-    bool soundWritten = true;
+    ComposedClipWriter writer;
+    if (const MediaError error
+        = writer.open(target, size, m_withMusic ? OutputChannels(target, 0) : 0, title.outputPath);
+        error != MediaError::None)
+        return Refuse("the output " + title.outputPath + " cannot be made: " + MediaErrorText(error));
+    SoundTrack music;
+    if (m_withMusic) {
+        const MediaError error
+            = music.open(title.musicPath, 0, SamplesAt(plan->frameCount() * plan->frameTicks(), writer), target,
+                         writer.audioEncoder());
+        if (error != MediaError::None)
+            return Refuse("the music " + title.musicPath + " cannot be read: " + MediaErrorText(error));
+    }
+
+    MediaError soundWritten = MediaError::None;
     const auto writeSound = [&writer, &soundWritten](AVFrame& frame) {
-        soundWritten = writer.addSound(frame) == MediaError::None;
-        return soundWritten;
+        soundWritten = writer.addSound(frame);
+        return soundWritten == MediaError::None;
     };
+    const auto addMusicUntil = [&](std::int64_t ticks) {
+        const MediaError read = music.readUntil(SamplesAt(ticks, writer), writeSound);
+        return read != MediaError::None ? read : soundWritten;
+    };
+    // Every frame of the target is handed to the writer, so the stop is looked at and the
+    // progress counted at every frame written, however long a picture stands.
     std::int64_t endTicks = plan->frameCount() * plan->frameTicks();
-    bool failed = false;
-    for (std::int64_t frame = 0; frame < plan->frameCount(); ++frame) {
-        const SlideshowPlan::Step step = plan->stepAt(frame);
-        canvas.draw(step);
-        // A frame that draws nothing repeats the one before: the writer's frame rate
-        // repeats the last picture until the next one comes.
-        if (step.draws && writer.addPicture(canvas.frame(), frame * plan->frameTicks()) != MediaError::None) {
-            failed = true;
-            endTicks = frame * plan->frameTicks();
+    const std::int64_t frameCount = av_rescale_q(endTicks, kTickTimeBase, av_inv_q(target.frameRate));
+    std::int64_t nextStep = 0;
+    MediaError failure = MediaError::None;
+    for (std::int64_t frame = 0; frame < frameCount; ++frame) {
+        const std::int64_t startTicks = FrameStartTicks(frame, target.frameRate);
+        // Every step of the plan begun by this frame is drawn in order: a stretched show
+        // blends each step over the one before.
+        for (; nextStep < plan->frameCount() && nextStep * plan->frameTicks() <= startTicks; ++nextStep)
+            canvas.draw(plan->stepAt(nextStep));
+        if ((failure = writer.addPicture(canvas.frame(), startTicks)) != MediaError::None) {
+            endTicks = startTicks;
             break;
         }
-        const std::int64_t stopTicks = (frame + 1) * plan->frameTicks();
-        if (m_withMusic &&
-            (music.readUntil(SamplesAt(stopTicks, writer), writeSound) != MediaError::None || !soundWritten)) {
-            failed = true;
+        const std::int64_t stopTicks = FrameStartTicks(frame + 1, target.frameRate);
+        if (m_withMusic && (failure = addMusicUntil(stopTicks)) != MediaError::None) {
             endTicks = stopTicks;
             break;
         }
-        block.setProgress(static_cast<double>(frame) * 100 / static_cast<double>(plan->frameCount()));
+        block.setProgress(static_cast<double>(frame + 1) * 100 / static_cast<double>(frameCount));
         if (!block.WriteConversionBlock()) {
             // A stop: the shorter file stands, unless music was to go with it.
             if (m_withMusic) {
@@ -89,14 +121,15 @@ std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecor
             break;
         }
     }
-    if (!failed && m_withMusic &&
-        (music.readUntil(SamplesAt(endTicks, writer), writeSound) != MediaError::None || !soundWritten))
-        failed = true;
+    if (failure == MediaError::None && m_withMusic)
+        failure = addMusicUntil(endTicks);
     // Whatever stopped the frames, what was written is completed before it is reported.
-    const bool completed = writer.hasPictures() && writer.finish(endTicks) == MediaError::None;
+    const MediaError completed = writer.hasPictures() ? writer.finish(endTicks) : MediaError::NoStream;
     writer.close();
-    if (failed || !completed)
-        return kRefused;
+    if (failure == MediaError::None)
+        failure = completed;
+    if (failure != MediaError::None)
+        return Refuse("the slideshow " + title.outputPath + " failed: " + MediaErrorText(failure));
     block.finish(false);
     block.WriteConversionBlock();
     return 0;

@@ -8,9 +8,10 @@ class ConversionBlockWriter;
 struct EncodingRecord;
 struct TitleJob;
 
-// One still-image title into its target file: the pictures drawn frame by frame on the
-// slideshow canvas, encoded with the title's music (when it has some) in step, the
-// progress reported after every frame.
+// One still-image title into its target file: the pictures drawn step by step of the
+// plan on the slideshow canvas, every frame of the target encoded with the title's music
+// (when it has some) in step, the progress by frames written and the stop looked at
+// after every frame.
 class StillImageSlideshow {
 public:
     StillImageSlideshow(SlideshowCanvas::Placement placement, bool withMusic);

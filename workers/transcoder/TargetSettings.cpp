@@ -65,7 +65,8 @@ void ChooseAspect(const TargetStandard& standard, const EncodingRecord& record, 
 
 // Peak, mean and least video rate. Constant rate: all three alike. Variable rate: the
 // mean of the record under the peak, where the peak is the record's maximum (which the
-// main program lowers so that the titles fit the disc) within the standard's peak.
+// main program lowers so that the titles fit the disc) within the standard's peak. Xvid
+// takes a mean rate only: the record's bitrate, under that maximum at variable rate.
 void ChooseBitRates(const TargetStandard& standard, const EncodingRecord& record, TargetSettings& target,
                     int audioKbps)
 {
@@ -77,7 +78,9 @@ void ChooseBitRates(const TargetStandard& standard, const EncodingRecord& record
     if (standard.constantBitRate > 0) {
         target.bitRate = target.maxRate = target.minRate = standard.constantBitRate;
     } else if (target.videoCodec == "libxvid") {
-        target.bitRate = record.bitrate > 0 ? record.bitrate : standard.defaultBitRate;
+        const int64_t asked = record.bitrate > 0 ? record.bitrate : standard.defaultBitRate;
+        const bool capped = record.rateControl != RateControl::Constant && record.maxBitrate > 0;
+        target.bitRate = capped ? std::min(asked, int64_t(record.maxBitrate)) : asked;
     } else if (record.rateControl == RateControl::Constant) {
         target.bitRate = underPeak(record.bitrate > 0 ? record.bitrate : standard.defaultBitRate);
         target.maxRate = target.minRate = target.bitRate;

@@ -8,6 +8,11 @@
 #include "TitleJob.h"
 #include "VideoConversion.h"
 #include "WorkerCommandLines.h"
+#include "media/SrtFile.h"
+#include "platform/WholeFile.h"
+#include "workers/transcoder/FailureLine.h"
+
+#include <vector>
 
 namespace {
 
@@ -16,6 +21,12 @@ int Publish(ConversionBlockWriter& block, bool failed)
     block.finish(failed);
     block.WriteConversionBlock();
     return 0;
+}
+
+int Fail(ConversionBlockWriter& block, const std::string& reason)
+{
+    WriteFailureLine(reason);
+    return Publish(block, true);
 }
 
 VideoTitleOrders OrdersOf(const TitleJob& title)
@@ -27,7 +38,6 @@ VideoTitleOrders OrdersOf(const TitleJob& title)
     if (title.endTime < title.duration)
         orders.window.lengthSeconds = title.endTime - title.startTime;
     if (const auto& subtitle = title.subtitle) {
-        orders.srtPath = subtitle->srtFileName;
         SubtitleStyle& style = orders.subtitleStyle;
         style.faceName = subtitle->fontName;
         style.sizePoints = subtitle->lFontSize;
@@ -39,6 +49,29 @@ VideoTitleOrders OrdersOf(const TitleJob& title)
         style.outlineColor = subtitle->clrFontBK;
     }
     return orders;
+}
+
+// The input the output would replace: the output is renamed over its path once complete,
+// so an output that is one of the title's own files would destroy it.
+std::optional<std::string> InputNamedAsOutput(const TitleJob& title)
+{
+    std::vector<std::string> inputs;
+    if (title.isStillImage) {
+        for (const TitleJobImage& image : title.images)
+            inputs.push_back(image.sourcePath);
+        inputs.push_back(title.musicPath);
+    } else {
+        inputs.push_back(title.sourcePath);
+    }
+    for (const std::string& input : inputs)
+        if (IsSameFile(input, title.outputPath))
+            return input;
+    return std::nullopt;
+}
+
+int RefuseOutput(ConversionBlockWriter& block, const TitleJob& title, const std::string& input)
+{
+    return Fail(block, "the output " + title.outputPath + " is the title's own file " + input);
 }
 
 } // namespace
@@ -54,14 +87,16 @@ std::optional<EncodingRecord> LoadTranscoderOptions(const std::string& programFo
 int TranscoderMain(const std::string& commandLine, const std::string& programFolder)
 {
     ConversionBlockWriter block(commandLine);
-    const std::optional<TitleJob> title =
-        ReadTitleJob(programFolder + kJobFileName, ParseTranscoderCommandLine(commandLine));
+    const std::string jobFile = programFolder + kJobFileName;
+    const std::optional<TitleJob> title = ReadTitleJob(jobFile, ParseTranscoderCommandLine(commandLine));
     if (!title)
-        return Publish(block, true);
+        return Fail(block, "no title " + commandLine + " in the job file " + jobFile);
     const std::optional<EncodingRecord> record = LoadTranscoderOptions(programFolder);
     if (!record)
-        return Publish(block, true);
+        return Fail(block, "the encoding options " + EncodingRecordPath(programFolder) + " cannot be read");
     if (title->isStillImage) {
+        if (const std::optional<std::string> input = InputNamedAsOutput(*title))
+            return RefuseOutput(block, *title, *input);
         ConvertStillImageTitle(*title, *record, block);
         return 0;
     }
@@ -71,15 +106,33 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
     if (!title->needConvert && !cutAtEnd)
         return Publish(block, false);
     if (cutAtEnd && title->endTime <= title->startTime)
-        return Publish(block, true);
+        return Fail(block,
+                    "the title's range from " + std::to_string(title->startTime) + " s to "
+                        + std::to_string(title->endTime) + " s is empty");
+    if (const std::optional<std::string> input = InputNamedAsOutput(*title))
+        return RefuseOutput(block, *title, *input);
+
+    VideoTitleOrders orders = OrdersOf(*title);
+    // A subtitle file that is gone leaves the title without subtitles.
+    if (const auto& subtitle = title->subtitle) {
+        SrtFile subtitles;
+        if (subtitles.load(subtitle->srtFileName) == SrtFileState::Refused)
+            return Fail(block,
+                        "the subtitle file " + subtitle->srtFileName + " is no readable file of at most "
+                            + std::to_string(SrtFile::kLargestFileBytes / (1024 * 1024)) + " MiB");
+        orders.subtitles = subtitles.cues();
+    }
 
     const TargetSettings target = MakeTargetSettings(*record);
-    const ConversionEnd end = VideoConversion().run(target, OrdersOf(*title), [&block](double percent) {
+    VideoConversion conversion;
+    const ConversionEnd end = conversion.run(target, orders, [&block](double percent) {
         block.setProgress(percent);
         return block.WriteConversionBlock();
     });
     // A stop comes from the parent, which takes no more reports.
     if (end == ConversionEnd::Stopped)
         return 0;
-    return Publish(block, end == ConversionEnd::Failed);
+    if (end == ConversionEnd::Failed)
+        return Fail(block, conversion.failureReason());
+    return Publish(block, false);
 }

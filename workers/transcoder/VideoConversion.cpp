@@ -1,8 +1,8 @@
 #include "VideoConversion.h"
 
-#include "SrtFile.h"
 #include "TargetWriter.h"
 #include "TitleFilters.h"
+#include "workers/transcoder/FailureLine.h"
 
 #include <chrono>
 #include <thread>
@@ -112,20 +112,23 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
                                    const ProgressReport& keepGoing)
 {
     SourceReader reader;
-    if (reader.open(orders.sourcePath, orders.window) != MediaError::None)
+    if (const MediaError error = reader.open(orders.sourcePath, orders.window); error != MediaError::None) {
+        m_failureReason = "the source " + orders.sourcePath + " cannot be read: " + MediaErrorText(error);
         return ConversionEnd::Failed;
+    }
     const SourcePicture source = reader.picture();
     const OutputPicture picture = PlanOutputPicture(target, source);
     const int channels = reader.audioChannels() > 0 ? OutputChannels(target, reader.audioChannels()) : 0;
     TargetWriter writer;
-    if (writer.open(target, picture, channels, orders.outputPath) != MediaError::None)
+    if (const MediaError error = writer.open(target, picture, channels, orders.outputPath); error != MediaError::None) {
+        m_failureReason = "the output " + orders.outputPath + " cannot be made: " + MediaErrorText(error);
         return ConversionEnd::Failed;
+    }
 
     SubtitleOverlay overlay;
-    SrtFile subtitles;
-    const bool withSubtitles = !orders.srtPath.empty() && subtitles.load(orders.srtPath) && !subtitles.cues().empty();
+    const bool withSubtitles = !orders.subtitles.empty();
     if (withSubtitles)
-        overlay.open(subtitles.cues(), orders.subtitleStyle, picture.width, picture.height);
+        overlay.open(orders.subtitles, orders.subtitleStyle, picture.width, picture.height);
     TitleFilters filters(target, source, picture, writer.hasAudio() ? &writer.audioEncoder() : nullptr,
                          orders.window.lengthSeconds, withSubtitles ? &overlay : nullptr, orders.window.startSeconds);
     const double expectedSeconds = orders.window.lengthSeconds.value_or(reader.durationSeconds() - orders.window.startSeconds);
@@ -144,6 +147,7 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
         return ConversionEnd::Stopped;
     if (m_error != MediaError::None) {
         writer.close();
+        m_failureReason = "the conversion of " + orders.sourcePath + " failed: " + MediaErrorText(m_error);
         return ConversionEnd::Failed;
     }
     return ConversionEnd::Done;

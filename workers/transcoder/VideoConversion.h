@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class TargetWriter;
 class TitleFilters;
@@ -20,7 +21,7 @@ struct VideoTitleOrders {
     std::string sourcePath;
     std::string outputPath;
     SourceWindow window;
-    std::string srtPath;  // empty: no subtitles
+    std::vector<SrtCue> subtitles; // none: no subtitles
     SubtitleStyle subtitleStyle;
 };
 
@@ -37,6 +38,8 @@ public:
     using ProgressReport = std::function<bool(double percent)>;
 
     ConversionEnd run(const TargetSettings& target, const VideoTitleOrders& orders, const ProgressReport& keepGoing);
+    // Why the run failed, in words for the worker's failure line.
+    const std::string& failureReason() const { return m_failureReason; }
 
 private:
     void readStage(SourceReader& reader);
@@ -57,4 +60,5 @@ private:
     std::condition_variable m_endChanged;
     bool m_ended = false;
     MediaError m_error = MediaError::None;
+    std::string m_failureReason;
 };

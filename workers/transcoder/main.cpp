@@ -4,6 +4,7 @@
 #include "MediaLibraryLog.h"
 #include "ProgramFolder.h"
 #include "TranscoderMain.h"
+#include "workers/transcoder/FailureLine.h"
 
 #include <QGuiApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
         SilenceMediaLibraryLog();
         return TranscoderMain(commandLine, GetProgramFolder());
     } catch (...) {
+        WriteFailureLine("the conversion ended on an unexpected error");
         ConversionBlockWriter block(commandLine);
         block.finish(true);
         block.WriteConversionBlock();

@@ -41,14 +41,21 @@ std::vector<std::string> StreamCodecs(const fs::path& clip)
 std::optional<double> VideoSeconds(const fs::path& clip)
 {
     const ToolRun run = RunTool("/usr/bin/ffprobe",
-        {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-         "stream=nb_read_frames,avg_frame_rate", "-of", "default=noprint_wrappers=1", clip.string()},
-        ToolOutput::Standard);
+                                {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                 "stream=nb_read_frames,avg_frame_rate,r_frame_rate", "-of",
+                                 "default=noprint_wrappers=1", clip.string()},
+                                ToolOutput::Standard);
     if (!run.succeeded)
         return std::nullopt;
     const std::string& output = run.output;
     double frames = 0;
-    double rate = 0;
+    double averageRate = 0;
+    double baseRate = 0;
+    const auto rateOf = [](const std::string& value) {
+        const std::size_t slash = value.find('/');
+        const double denominator = slash == std::string::npos ? 1 : std::atof(value.c_str() + slash + 1);
+        return denominator > 0 ? std::atof(value.c_str()) / denominator : 0;
+    };
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         const std::size_t equals = line.find('=');
@@ -56,14 +63,15 @@ std::optional<double> VideoSeconds(const fs::path& clip)
             continue;
         const std::string key = line.substr(0, equals);
         const std::string value = line.substr(equals + 1);
-        if (key == "nb_read_frames") {
+        if (key == "nb_read_frames")
             frames = std::atof(value.c_str());
-        } else if (key == "avg_frame_rate") {
-            const std::size_t slash = value.find('/');
-            const double denominator = slash == std::string::npos ? 1 : std::atof(value.c_str() + slash + 1);
-            rate = denominator > 0 ? std::atof(value.c_str()) / denominator : 0;
-        }
+        else if (key == "avg_frame_rate")
+            averageRate = rateOf(value);
+        else if (key == "r_frame_rate")
+            baseRate = rateOf(value);
     }
+    // A clip of one frame has no average rate.
+    const double rate = averageRate > 0 ? averageRate : baseRate;
     if (!(frames > 0) || !(rate > 0))
         return std::nullopt;
     return frames / rate;

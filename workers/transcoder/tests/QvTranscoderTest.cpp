@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -392,6 +393,39 @@ TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
     }
 }
 
+// A subtitle file was read whole: /dev/zero grew the worker without end and a named pipe
+// blocked it for ever, deaf to a stop.
+TEST_F(QvTranscoderTest, SubtitleFileThatIsNoRegularFileOfSubtitleSizeFailsTheTitleAtOnce)
+{
+    const fs::path source = m_files / "short.mp4";
+    MakeInput(Input::Silent, source, 1);
+    writeRecord(TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal));
+    const fs::path pipe = m_files / "pipe.srt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path large = m_files / "large.srt";
+    WriteBytes(large, "1\n00:00:00,000 --> 00:00:01,000\nText\n\n");
+    fs::resize_file(large, 64 * 1024 * 1024);
+
+    const struct {
+        fs::path srt;
+        bool failed;
+    } rows[] = {{pipe, true}, {"/dev/zero", true}, {large, true}, {m_files / "gone.srt", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.srt);
+        const fs::path output = m_files / "subtitled.mpg";
+        TitleOrders title = wholeTitle(source, output, 1);
+        title.subtitle = SubtitleOrders{.srtPath = row.srt.string()};
+        WriteJobFile(programFolder(), {title});
+        const WorkerWatch watch = TranscoderRun(programFolder(), title.id).run(std::chrono::seconds(30));
+        ASSERT_TRUE(watch.ended);
+        EXPECT_EQ(watch.last.finished, 1);
+        EXPECT_EQ(watch.last.failed, row.failed ? 1 : 0);
+        EXPECT_EQ(FailureLines(watch.errorOutput).size(), row.failed ? 1u : 0u) << watch.errorOutput;
+        EXPECT_EQ(fs::exists(output), !row.failed);
+        fs::remove(output);
+    }
+}
+
 // Every way a title can end besides a good conversion: it ends with finished, with
 // failed unless nothing had to be done, and no file of any kind at the output's place.
 TEST_F(QvTranscoderTest, EveryOtherEndIsPublishedAndLeavesNoFile)
@@ -447,8 +481,60 @@ TEST_F(QvTranscoderTest, EveryOtherEndIsPublishedAndLeavesNoFile)
         EXPECT_EQ(watch.last.finished, 1);
         EXPECT_EQ(watch.last.failed, row.failed ? 1 : 0);
         EXPECT_EQ(watch.last.percent, 100.0);
+        // A failure names its reason in one line.
+        EXPECT_EQ(FailureLines(watch.errorOutput).size(), row.failed ? 1u : 0u) << watch.errorOutput;
         for (const fs::directory_entry& entry : fs::directory_iterator(m_files.path()))
             EXPECT_FALSE(entry.path().filename().string().starts_with("title.mpg")) << entry.path();
+    }
+}
+
+// A finished output is renamed over its path: named as one of the title's own files, it
+// replaced the user's original with the converted clip.
+TEST_F(QvTranscoderTest, OutputThatIsTheTitlesOwnFileIsRefusedAndTheFileKept)
+{
+    const fs::path source = m_files / "ready.mpg";
+    MakeInput(Input::ProgramStream, source, 2);
+    const fs::path picture = m_files / "picture.png";
+    MakePicture(picture, 64, 48);
+    const std::string sourceBytes = ReadBytes(source);
+    const std::string pictureBytes = ReadBytes(picture);
+    fs::create_symlink(source, m_files / "link.mpg");
+    fs::create_hard_link(source, m_files / "hard.mpg");
+    fs::create_directories(m_files / "folder");
+    writeRecord(TargetDefaults(VideoType::DvdVideo, TvSystem::Pal));
+
+    const struct {
+        const char* name;
+        fs::path output;
+        bool slideshow;
+    } rows[] = {
+        {"the source's own path", source, false},
+        {"a symbolic link to the source", m_files / "link.mpg", false},
+        {"a hard link to the source", m_files / "hard.mpg", false},
+        {"the source's path through another folder", m_files / "folder" / ".." / "ready.mpg", false},
+        {"a picture of the slideshow", picture, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A DVD-ready source cut at its end, as the main program once named it.
+        TitleOrders title = wholeTitle(source, row.output, 2);
+        title.endTime = 1;
+        title.needConvert = 0;
+        if (row.slideshow) {
+            title.stillImage = 1;
+            title.images = {picture.string()};
+        }
+        const WorkerWatch watch = convert(title);
+        ASSERT_TRUE(watch.ended);
+        EXPECT_EQ(watch.last.finished, 1);
+        EXPECT_EQ(watch.last.failed, 1);
+        EXPECT_EQ(FailureLines(watch.errorOutput).size(), 1u) << watch.errorOutput;
+        EXPECT_EQ(ReadBytes(source), sourceBytes);
+        EXPECT_EQ(ReadBytes(picture), pictureBytes);
+        EXPECT_TRUE(fs::is_symlink(m_files / "link.mpg"));
+        EXPECT_EQ(fs::hard_link_count(source), 2u);
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_files.path()))
+            EXPECT_EQ(entry.path().string().find(".pending"), std::string::npos) << entry.path();
     }
 }
 

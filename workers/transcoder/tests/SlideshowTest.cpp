@@ -1,14 +1,13 @@
+#include "SlideShow.h"
 #include "ClipChecks.h"
 #include "ConversionBlock.h"
 #include "ConversionBlockWriter.h"
 #include "EncodingRecord.h"
-#include "JobFileNames.h"
 #include "MediaTestTools.h"
 #include "PrivateProgramFolder.h"
 #include "QtTestEnvironment.h"
 #include "SettingsRecordFiles.h"
 #include "SharedBlock.h"
-#include "SlideShow.h"
 #include "SlideshowCanvas.h"
 #include "SlideshowPlan.h"
 #include "TemporaryFolder.h"
@@ -19,12 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 static ::testing::Environment* const qtEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
@@ -69,6 +71,14 @@ TEST(SlideshowPlanTest, FourteenFramesPerPictureOverTheTitle)
     EXPECT_FALSE(SlideshowPlan::Make(0, 10));
     EXPECT_FALSE(SlideshowPlan::Make(3, 0));
     EXPECT_FALSE(SlideshowPlan::Make(3, -5));
+}
+
+// A title of 2^31-1 s was written for ever.
+TEST(SlideshowPlanTest, TitleLongerThanAnyDiscStatesHasNoPlan)
+{
+    EXPECT_TRUE(SlideshowPlan::Make(3, SlideshowPlan::kLongestSeconds));
+    EXPECT_FALSE(SlideshowPlan::Make(3, SlideshowPlan::kLongestSeconds + 1));
+    EXPECT_FALSE(SlideshowPlan::Make(1, std::numeric_limits<std::int32_t>::max()));
 }
 
 TEST(SlideshowCanvasTest, KeepRatioPlacesPicturesByTheirShape)
@@ -140,6 +150,25 @@ protected:
 
     ConversionBlock& shared() { return *m_block->as<ConversionBlock>(); }
 
+    // The title through the worker, as the main program runs it.
+    WorkerWatch runWorker(const EncodingRecord& record, std::chrono::milliseconds limit = std::chrono::minutes(1),
+                          const std::function<void(const ConversionBlock&, TranscoderRun&)>& onChange = {})
+    {
+        EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_program.folder()), record));
+        TitleOrders orders;
+        orders.id = UniqueTitleId();
+        orders.stillImage = 1;
+        orders.duration = m_title.duration;
+        orders.outputPath = m_title.outputPath;
+        orders.musicPath = m_title.musicPath;
+        for (const TitleJobImage& image : m_title.images)
+            orders.images.push_back(image.sourcePath);
+        WriteJobFile(m_program.folder(), {orders});
+        TranscoderRun run(m_program.folder(), orders.id);
+        run.onChange = onChange;
+        return run.run(limit);
+    }
+
     void expectPicturesInOrder(bool keepRatio)
     {
         const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
@@ -155,6 +184,7 @@ protected:
     }
 
     TemporaryFolder m_folder;
+    PrivateProgramFolder m_program;
     const std::string m_name = UniqueBlockName();
     std::unique_ptr<SharedBlock> m_block = SharedBlock::Create(m_name, sizeof(ConversionBlock));
     TitleJob m_title;
@@ -302,19 +332,8 @@ TEST_F(SlideshowTest, StopLeavesAShorterFileWithoutMusicAndNoneWithMusic)
 
 TEST_F(SlideshowTest, TheWorkerTurnsAStillImageTitleIntoItsSlideshow)
 {
-    PrivateProgramFolder program;
-    fs::create_directories(program.path() / "menu" / "data");
-    ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(program.folder()), DvdRecord(true, ResizeMode::Stretch, AudioEncoder::Ac3)));
-    const int32_t id = UniqueTitleId();
-    std::string job = "<alltitles><title id=\"" + std::to_string(id) + "\" bStillImage=\"1\" duration=\"4\"><output>" +
-                      m_title.outputPath + "</output>";
-    for (const TitleJobImage& image : m_title.images)
-        job += "<image><bk></bk><source>" + image.sourcePath + "</source></image>";
-    job += "<music></music></title></alltitles>";
-    WriteBytes(program.path() / kJobFileName, job);
-
-    TranscoderRun run(program.folder(), id);
-    const WorkerWatch watch = run.run();
+    m_title.duration = 4;
+    const WorkerWatch watch = runWorker(DvdRecord(true, ResizeMode::Stretch, AudioEncoder::Ac3));
     ASSERT_TRUE(watch.ended);
     EXPECT_TRUE(watch.exitedWithZero);
     EXPECT_EQ(watch.last.finished, 1);
@@ -326,6 +345,90 @@ TEST_F(SlideshowTest, TheWorkerTurnsAStillImageTitleIntoItsSlideshow)
     const QImage last = FfmpegFrameAt(m_title.outputPath, 3.5);
     ASSERT_FALSE(last.isNull());
     EXPECT_TRUE(Near(last.pixelColor(40, last.height() / 2), Qt::blue));
+}
+
+// A named pipe among the pictures blocked the worker for ever; it is passed over as a
+// picture that does not load.
+TEST_F(SlideshowTest, NamedPipeAsAPictureIsPassedOverWithoutBlocking)
+{
+    const fs::path pipe = m_folder / "pipe.jpg";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    m_title.images[1].sourcePath = pipe.string();
+    const WorkerWatch watch = runWorker(DvdRecord(true, ResizeMode::KeepRatio, AudioEncoder::Ac3));
+    ASSERT_TRUE(watch.ended);
+    EXPECT_EQ(watch.last.finished, 1);
+    EXPECT_EQ(watch.last.failed, 0);
+    const struct {
+        double seconds;
+        QColor color;
+    } rows[] = {{1.5, Qt::red}, {3.5, Qt::black}, {5.5, Qt::blue}};
+    for (const auto& row : rows) {
+        const QImage frame = FfmpegFrameAt(m_title.outputPath, row.seconds);
+        ASSERT_FALSE(frame.isNull()) << row.seconds;
+        EXPECT_TRUE(Near(frame.pixelColor(frame.width() / 2, frame.height() / 2), row.color)) << row.seconds;
+    }
+}
+
+// A picture stands for many frames: the stop was looked at, and the progress counted, only
+// between the pictures, so a long slideshow ran to its end after a stop and showed 93 %
+// within seconds.
+TEST_F(SlideshowTest, StopEndsALongSlideshowAtOnceWithProgressByFramesWritten)
+{
+    constexpr int Seconds = 300;
+    m_title.images.resize(1);
+    m_title.duration = Seconds;
+    for (const bool byClosing : {false, true}) {
+        SCOPED_TRACE(byClosing ? "block closed" : "stop requested");
+        fs::remove(m_title.outputPath);
+        std::optional<double> percentAtStop;
+        const WorkerWatch watch
+            = runWorker(DvdRecord(true, ResizeMode::KeepRatio, AudioEncoder::Ac3), std::chrono::minutes(1),
+                        [&](const ConversionBlock& state, TranscoderRun& run) {
+                            if (percentAtStop || state.percent < 1)
+                                return;
+                            percentAtStop = state.percent;
+                            byClosing ? run.closeBlock() : run.requestStop();
+                        });
+        ASSERT_TRUE(watch.ended);
+        ASSERT_TRUE(percentAtStop && watch.afterStop);
+        // The margin is for a sanitized build on a loaded two-core machine.
+        EXPECT_LT(watch.afterStop->count(), 3000);
+        EXPECT_EQ(watch.last.finished, 0);
+        // What the file holds is what the progress said, and the few frames after it.
+        const std::optional<double> seconds = VideoSeconds(m_title.outputPath);
+        ASSERT_TRUE(seconds);
+        EXPECT_GE(*seconds, *percentAtStop / 100 * Seconds - 0.1);
+        EXPECT_LT(*seconds, *percentAtStop / 100 * Seconds + 1);
+    }
+}
+
+// A slideshow none of whose pictures loaded succeeded with seconds of black.
+TEST_F(SlideshowTest, NoPictureThatLoadsFailsTheTitleWithItsReason)
+{
+    WriteBytes(m_folder / "text.jpg", "not a picture\n");
+    WriteBytes(m_folder / "empty.png", "");
+    ASSERT_EQ(mkfifo((m_folder / "pipe.bmp").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::vector<std::string> pictures;
+    } rows[] = {
+        {"pictures that are gone", {"gone.jpg", "gone.png"}},
+        {"files that are no pictures", {"text.jpg", "empty.png", "pipe.bmp"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_title.images.clear();
+        for (const std::string& picture : row.pictures)
+            m_title.images.push_back({"", (m_folder / picture).string()});
+        const WorkerWatch watch = runWorker(DvdRecord(true, ResizeMode::KeepRatio, AudioEncoder::Ac3));
+        ASSERT_TRUE(watch.ended);
+        EXPECT_EQ(watch.last.finished, 1);
+        EXPECT_EQ(watch.last.failed, 1);
+        const std::vector<std::string> lines = FailureLines(watch.errorOutput);
+        ASSERT_EQ(lines.size(), 1u) << watch.errorOutput;
+        EXPECT_NE(lines[0].find("pictures"), std::string::npos) << lines[0];
+        EXPECT_FALSE(fs::exists(m_title.outputPath));
+    }
 }
 
 } // namespace

@@ -6,13 +6,19 @@ extern "C" {
 }
 
 #include "QtTestEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <memory>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,8 +47,43 @@ TEST(SrtFileTest, ReadsCuesInEveryWayFilesWriteThem)
     ASSERT_EQ(file.cues().size(), 1u);
     EXPECT_EQ(file.cues()[0].text, QString::fromUtf8("Café “quoted”"));
 
-    EXPECT_FALSE(file.load("/nonexistent/folder/subtitles.srt"));
+    EXPECT_EQ(file.load("/nonexistent/folder/subtitles.srt"), SrtFileState::Missing);
     EXPECT_TRUE(file.cues().empty());
+}
+
+TEST(SrtFileTest, WhatIsNoSubtitleFileIsRefusedUnread)
+{
+    TemporaryFolder folder;
+    const std::string cue = "1\n00:00:01,000 --> 00:00:02,000\nText\n\n";
+    WriteBytes(folder / "good.srt", cue);
+    WriteBytes(folder / "largest.srt", cue);
+    fs::resize_file(folder / "largest.srt", SrtFile::kLargestFileBytes);
+    WriteBytes(folder / "larger.srt", cue);
+    fs::resize_file(folder / "larger.srt", SrtFile::kLargestFileBytes + 1);
+    ASSERT_EQ(mkfifo((folder / "pipe.srt").c_str(), 0600), 0);
+    fs::create_directory(folder / "folder.srt");
+    fs::create_symlink(folder / "good.srt", folder / "link.srt");
+
+    const struct {
+        std::string path;
+        SrtFileState state;
+        std::size_t cues;
+    } rows[] = {
+        {(folder / "good.srt").string(), SrtFileState::Read, 1},
+        {(folder / "link.srt").string(), SrtFileState::Read, 1},
+        {(folder / "largest.srt").string(), SrtFileState::Read, 1},
+        {(folder / "larger.srt").string(), SrtFileState::Refused, 0},
+        {(folder / "pipe.srt").string(), SrtFileState::Refused, 0},
+        {"/dev/zero", SrtFileState::Refused, 0},
+        {(folder / "folder.srt").string(), SrtFileState::Refused, 0},
+        {(folder / "gone.srt").string(), SrtFileState::Missing, 0},
+        {"", SrtFileState::Missing, 0},
+    };
+    for (const auto& row : rows) {
+        SrtFile file;
+        EXPECT_EQ(file.load(row.path), row.state) << row.path;
+        EXPECT_EQ(file.cues().size(), row.cues) << row.path;
+    }
 }
 
 struct FrameDeleter {

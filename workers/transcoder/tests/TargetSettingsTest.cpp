@@ -189,7 +189,44 @@ TEST(TargetSettingsTest, FileTargetsKeepTheRecordsChoices)
         EXPECT_EQ(avi.audioCodec, "libmp3lame");
         EXPECT_EQ(avi.codecTag, row.tag) << row.fourccIndex;
         EXPECT_EQ(avi.maxBFrames, row.maxBFrames) << row.mpeg4Profile;
-        EXPECT_EQ(avi.bitRate, 6000000);
+    }
+}
+
+// The size estimate lowers maxBitrate at variable rate and bitrate at constant rate so
+// that the titles fit the disc: every target keeps within the one it lowered.
+TEST(TargetSettingsTest, VideoRateStaysWithinWhatTheSizeEstimateChose)
+{
+    const struct {
+        const char* name;
+        int32_t videoType, rateControl, bitrate, maxBitrate, averageBitrate;
+        int64_t chosen;
+    } rows[] = {
+        {"xvid, variable, lowered maximum", VideoType::XvidAvi, RateControl::Variable, 1500000, 900000, 1200000,
+         900000},
+        {"divx, variable, lowered maximum", VideoType::DivxAvi, RateControl::Variable, 1500000, 700000, 1200000,
+         700000},
+        {"xvid, variable, rate under the maximum", VideoType::XvidAvi, RateControl::Variable, 800000, 1500000, 1200000,
+         800000},
+        {"xvid, variable, no maximum", VideoType::XvidAvi, RateControl::Variable, 1500000, 0, 1200000, 1500000},
+        {"divx, variable, default rate", VideoType::DivxAvi, RateControl::Variable, 0, 1000000, 1200000, 1000000},
+        {"xvid, constant, lowered rate", VideoType::XvidAvi, RateControl::Constant, 600000, 1500000, 1200000, 600000},
+        {"dvd, variable, lowered maximum", VideoType::DvdVideo, RateControl::Variable, 6000000, 3100000, 4000000,
+         3100000},
+        {"dvd, constant, lowered rate", VideoType::DvdVideo, RateControl::Constant, 2500000, 5600000, 4000000, 2500000},
+        {"mpeg-2, variable, lowered maximum", VideoType::Mpeg2File, RateControl::Variable, 2600000, 1800000, 2200000,
+         1800000},
+    };
+    for (const auto& row : rows) {
+        const TargetSettings target = MakeTargetSettings(Record(row.videoType, TvSystem::Pal, [&](EncodingRecord& r) {
+            r.rateControl = row.rateControl;
+            r.bitrate = row.bitrate;
+            r.maxBitrate = row.maxBitrate;
+            r.averageBitrate = row.averageBitrate;
+        }));
+        EXPECT_EQ(target.bitRate, row.chosen) << row.name;
+        EXPECT_EQ(SelectVideoEncoder(target, PlanOutputPicture(target, {720, 576, {16, 15}, {25, 1}})).bitRate,
+                  row.chosen)
+            << row.name;
     }
 }
 

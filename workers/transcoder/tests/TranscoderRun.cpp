@@ -7,8 +7,10 @@
 
 #include <tinyxml.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +37,17 @@ bool Same(const ConversionBlock& a, const ConversionBlock& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+std::string ReadFromStart(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t count = 0;
+    lseek(fd, 0, SEEK_SET);
+    while ((count = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(count));
+    return text;
+}
+
 } // namespace
 
 void WriteJobFile(const std::string& programFolder, const std::vector<TitleOrders>& titles)
@@ -55,6 +68,14 @@ void WriteJobFile(const std::string& programFolder, const std::vector<TitleOrder
         AddText(title, X::Output, orders.outputPath);
         title.SetAttribute(X::Duration, orders.duration);
         AddText(title, X::Source, orders.sourcePath);
+        for (const std::string& image : orders.images) {
+            TiXmlElement element(X::Image);
+            AddText(element, X::ImageThumbnail, "");
+            AddText(element, X::ImageSource, image);
+            title.InsertEndChild(element);
+        }
+        if (!orders.musicPath.empty())
+            AddText(title, X::Music, orders.musicPath);
         if (const auto& subtitle = orders.subtitle) {
             TiXmlElement element(X::Subtitle);
             element.SetAttribute(X::BoldFont, subtitle->bold);
@@ -124,6 +145,20 @@ int32_t UniqueTitleId()
     return static_cast<int32_t>(getpid() % 200000) * 1000 + 1 + counter++;
 }
 
+std::vector<std::string> FailureLines(const std::string& errorOutput)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < errorOutput.size()) {
+        const std::size_t end = std::min(errorOutput.find('\n', start), errorOutput.size());
+        const std::string line = errorOutput.substr(start, end - start);
+        if (line.starts_with("QvTranscoder: "))
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 TranscoderRun::TranscoderRun(std::string programFolder, int32_t titleId)
     : m_programFolder(std::move(programFolder)), m_titleId(titleId)
 {
@@ -149,9 +184,17 @@ WorkerWatch TranscoderRun::run(std::chrono::milliseconds limit)
     m_block = SharedBlock::Create(ConversionBlockName(m_titleId), sizeof(ConversionBlock));
     if (!m_block)
         return watch;
-    ChildProcess worker;
-    if (!worker.startWithCommandLine(m_programFolder + "QvTranscoder", std::to_string(m_titleId)))
+    // Standard error goes to a file in memory, read once the worker has ended.
+    const int errorFile = memfd_create("QvTranscoder standard error", MFD_CLOEXEC);
+    if (errorFile < 0)
         return watch;
+    ProcessSetup setup;
+    setup.error = errorFile;
+    ChildProcess worker;
+    if (!worker.start(m_programFolder + "QvTranscoder", {std::to_string(m_titleId)}, setup)) {
+        close(errorFile);
+        return watch;
+    }
     const auto started = Clock::now();
     ConversionBlock previous{};
     bool timedOut = false;
@@ -185,5 +228,7 @@ WorkerWatch TranscoderRun::run(std::chrono::milliseconds limit)
     watch.runTime = std::chrono::duration_cast<std::chrono::milliseconds>(exited - started);
     if (m_stoppedAt)
         watch.afterStop = std::chrono::duration_cast<std::chrono::milliseconds>(exited - *m_stoppedAt);
+    watch.errorOutput = ReadFromStart(errorFile);
+    close(errorFile);
     return watch;
 }

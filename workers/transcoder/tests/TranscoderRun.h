@@ -34,6 +34,8 @@ struct TitleOrders {
     int32_t duration = 0;
     std::optional<int32_t> needConvert;  // none: the attribute is left out
     std::optional<SubtitleOrders> subtitle;
+    std::vector<std::string> images; // still-image titles
+    std::string musicPath; // still-image titles; empty: no music
 };
 
 // The job file "menu/data/alltitles.xml" of the program folder, as the main program writes it.
@@ -54,7 +56,11 @@ struct WorkerWatch {
     bool exitedWithZero = false;
     std::chrono::milliseconds runTime{0};
     std::optional<std::chrono::milliseconds> afterStop;  // from the stop to the worker's exit
+    std::string errorOutput; // what the worker wrote on standard error
 };
+
+// The lines "QvTranscoder: " and a reason that a failing worker writes on standard error.
+std::vector<std::string> FailureLines(const std::string& errorOutput);
 
 // Creates the block, starts the worker and polls the block until the worker exits or the
 // limit passes.
