@@ -42,8 +42,9 @@ double PictureOpacity(double opacity)
 
 } // namespace
 
-PageComposer::PageComposer(const RenderPage& page, int pageHeight, double frameRate)
-    : m_page(page), m_frameRate(frameRate), m_frame(kPageWidth, pageHeight, QImage::Format_RGB32),
+PageComposer::PageComposer(const RenderPage& page, int pageHeight, double frameRate, KeepWaiting keepWaiting)
+    : m_page(page), m_frameRate(frameRate), m_keepWaiting(std::move(keepWaiting)),
+      m_frame(kPageWidth, pageHeight, QImage::Format_RGB32),
       m_motionCounters(page.buttons.size(), 0)
 {
     // A fresh frame buffer is black, like a new bitmap.
@@ -94,7 +95,7 @@ void PageComposer::drawBackground(QPainter& painter)
     // stays in the picture.
     const std::string folder = FrameFolderOf(m_page.outputmedia);
     std::string file = FrameFileName(folder, m_backgroundCounter);
-    if (WaitForFrameFile(file, m_page.finished, kFrameWaitLimitMs)) {
+    if (WaitForFrameFile(file, m_page.finished, kFrameWaitLimitMs, m_keepWaiting)) {
         ++m_backgroundCounter;
     } else {
         m_backgroundCounter = 0;
@@ -102,7 +103,7 @@ void PageComposer::drawBackground(QPainter& painter)
     }
     if (!FileExists(file))
         return;
-    const QImage picture = LoadFrameFile(file, kFrameLoadTries);
+    const QImage picture = LoadFrameFile(file, kFrameLoadTries, m_keepWaiting);
     if (!picture.isNull())
         drawFrame(painter, picture, whole, 1);
     m_usedBackgroundFile = file;
@@ -177,7 +178,7 @@ void PageComposer::drawMotionThumbnail(QPainter& painter, std::size_t position)
     std::int32_t& counter = m_motionCounters[position];
     const std::string folder = FrameFolderOf(button.outputmedia);
     std::string file = FrameFileName(folder, counter);
-    if (WaitForFrameFile(file, button.finished, kFrameWaitLimitMs)) {
+    if (WaitForFrameFile(file, button.finished, kFrameWaitLimitMs, m_keepWaiting)) {
         counter = (counter + 1) % kMotionFrameLoop;
     } else {
         counter = 0;
@@ -185,7 +186,7 @@ void PageComposer::drawMotionThumbnail(QPainter& painter, std::size_t position)
     }
     if (!FileExists(file))
         return;
-    const QImage picture = LoadFrameFile(file, kFrameLoadTries);
+    const QImage picture = LoadFrameFile(file, kFrameLoadTries, m_keepWaiting);
     if (!picture.isNull())
         drawFrame(painter, picture, QRect(button.x, button.y, button.width, button.height), button.opacity);
 }
