@@ -32,5 +32,5 @@ bool LoadPageRenderOptions(const std::string& programFolder, PageRenderOptions& 
 void ApplyTvSystem(PageRenderOptions& options)
 {
     options.palScaling = options.encoding.tvSystem == TvSystem::Pal;
-    options.pageHeight = options.palScaling ? 576 : 480;
+    options.pageHeight = options.palScaling ? kPalPageHeight : kNtscPageHeight;
 }

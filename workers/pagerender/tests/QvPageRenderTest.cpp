@@ -278,6 +278,40 @@ TEST_F(QvPageRenderTest, GuideClipServesAsTheMenuOfADvd)
     EXPECT_NE(listing.find("Title: 01"), std::string::npos) << listing;
 }
 
+// Positions, sizes and font heights at the ends of 32 bits on a video-background guide
+// page (which draws its texts and navigation buttons) and on a title page.
+TEST_F(QvPageRenderTest, NumbersAtTheEndsOf32BitsInTheMenuFileStillRenderThePages)
+{
+    writeRecord(kPal);
+    const std::string folder = m_program.folder();
+    const std::string max = "2147483647";
+    const std::string min = "-2147483648";
+    const std::string font = "lfHeight=\"" + max + "\" lfWidth=\"" + max + "\" lfWeight=\"" + max + "\"";
+    const std::string rectangle = "x=\"" + max + "\" y=\"" + min + "\" width=\"" + max + "\" height=\"" + max + "\"";
+    std::string xml = "<menu enable=\"1\" enableguide=\"1\" enabletitle=\"1\">";
+    xml += "<guide duration=\"1\" usevideoforbk=\"1\"><background/><outputbackground/><outputmedia/>"
+           "<backgroundmusic starttime=\"0\"/><backgroundvideo starttime=\"0\"/>";
+    xml += "<text opacity=\"1\" " + rectangle + " color=\"65535\" lineheight=\"" + max + "\" " + font +
+           "><background/><content>A&#x0D;&#x0A;B</content><fontname>Arial</fontname></text>";
+    xml += "<btnplay disable=\"0\" opacity=\"1\" left=\"" + min + "\" top=\"" + min + "\" right=\"" + max +
+           "\" bottom=\"" + max + "\" " + font + "><background>" + (m_inputs / "yellow.png").string() +
+           "</background><content>Play</content><fontname>Arial</fontname></btnplay></guide>";
+    xml += "<title duration=\"1\" usevideoforbk=\"0\"><background/><outputbackground>" + TitlePageBitmapName(folder, 0) +
+           "</outputbackground><outputmedia/><backgroundmusic starttime=\"0\"/>";
+    for (const char* look : {"bDisableBK=\"1\"", "bUseOtherImageForBK=\"1\""}) {
+        xml += "<button id=\"4\" ownertype=\"1\" opacity=\"1\" " + rectangle + " " + look + " " + font +
+               "><background/><sourcemedia/><outputmedia/><fontname>Arial</fontname><text>Movie</text><previewbkimage>" +
+               (m_inputs / "other.jpg").string() + "</previewbkimage></button>";
+    }
+    xml += "</title></menu>";
+    WriteBytes(MenuRenderProjectPath(folder), xml);
+
+    const PageRenderBlock block = run({});
+    EXPECT_EQ(block.done, 1);
+    EXPECT_TRUE(fs::exists(guideClip()));
+    EXPECT_TRUE(fs::exists(titleClip()));
+}
+
 TEST_F(QvPageRenderTest, RenderNothingAndNonDvdRecordsTouchNoClip)
 {
     const fs::path frames = guideClip() + "_dir";
