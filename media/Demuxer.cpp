@@ -1,11 +1,11 @@
 #include "Demuxer.h"
 
+#include "WholeFile.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 }
-
-#include <sys/stat.h>
 
 Demuxer::~Demuxer()
 {
@@ -30,8 +30,7 @@ bool Demuxer::deadlinePassed() const
 MediaError Demuxer::open(const std::string& path, int timeoutMs, StreamInfo streamInfo)
 {
     close();
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!IsExistingFile(path))
         return MediaError::NotAFile;
 
     m_context = avformat_alloc_context();

@@ -15,6 +15,8 @@ constexpr int JpegQuality = 95;
 
 QImage LoadImageFile(const QString& path)
 {
+    if (!IsExistingFile(path.toStdString()))
+        return {};
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.read();

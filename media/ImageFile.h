@@ -4,7 +4,8 @@
 #include <QString>
 
 // Loads a picture by its content, not its name: thumbnails named ".bmp" hold JPEG data,
-// and users rename files. Null when the content is no picture.
+// and users rename files. Null when the content is no picture or the path names no
+// regular file.
 QImage LoadImageFile(const QString& path);
 
 // Writes JPEG through a temporary file renamed over `path`; false on any failure, and

@@ -79,3 +79,11 @@ bool IsExistingFile(const std::string& path)
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
+
+std::optional<std::string> RegularFileFault(const std::string& path)
+{
+    if (IsExistingFile(path))
+        return std::nullopt;
+    std::error_code error;
+    return std::filesystem::exists(path, error) ? "is not a regular file" : "is missing";
+}

@@ -1,5 +1,6 @@
 #include "CAuthoringDlg.h"
 
+#include "AuthoringInputs.h"
 #include "BuildStatus.h"
 #include "BuildStatusMessage.h"
 #include "DvdBuilder.h"
@@ -54,6 +55,8 @@ int CAuthoringDlg::Run()
         return AuthoringExitNoBlock;
     m_lastBlockCheck = std::chrono::steady_clock::now();
 
+    if (const std::optional<std::string> fault = JobFileFault(m_settings.jobFilePath))
+        return ReportBuildResult(int(BuildStatus::InvalidProject), 0, *fault);
     m_model.ReadMenuProject(m_settings.menuProjectPath, GetProgramFolder());
     m_model.ReadTitleList(m_settings.jobFilePath);
     m_model.CollectChapterMenus();

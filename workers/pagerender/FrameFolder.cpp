@@ -4,6 +4,7 @@
 #include "DeleteFolderTree.h"
 #include "ImageFile.h"
 #include "RenderPage.h"
+#include "WholeFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr std::chrono::milliseconds kPollStep(100);
-
-bool FileExists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
 
 } // namespace
 
@@ -53,9 +48,9 @@ bool WaitForFrameFile(const std::string& path, const std::atomic<std::int32_t>& 
                       const KeepWaiting& keepWaiting)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitLimitMs);
-    while (!FileExists(path)) {
+    while (!IsExistingFile(path)) {
         if (ownerFinished.load() != 0 || std::chrono::steady_clock::now() >= deadline || !keepWaiting())
-            return FileExists(path);
+            return IsExistingFile(path);
         std::this_thread::sleep_for(kPollStep);
     }
     return true;

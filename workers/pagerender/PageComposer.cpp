@@ -8,23 +8,17 @@
 #include "OperatedButtonRecord.h"
 #include "PageRenderOptions.h"
 #include "RenderPage.h"
+#include "WholeFile.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
 // A motion thumbnail loops over at most this many frames of its clip.
 constexpr std::int32_t kMotionFrameLoop = 360;
-
-bool FileExists(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
 
 QColor TranslucentColor(std::uint32_t colorRef, double opacity)
 {
@@ -101,7 +95,7 @@ void PageComposer::drawBackground(QPainter& painter)
         m_backgroundCounter = 0;
         file = FrameFileName(folder, 0);
     }
-    if (!FileExists(file))
+    if (!IsExistingFile(file))
         return;
     const QImage picture = LoadFrameFile(file, kFrameLoadTries, m_keepWaiting);
     if (!picture.isNull())
@@ -162,7 +156,7 @@ void PageComposer::drawSlideshow(QPainter& painter, const ButtonRecord& button, 
     const SlideshowEntry::Frame frame = entry.frameAt(frameNumber);
     const ImageEntry& current = button.images[static_cast<std::size_t>(frame.current)];
     // Thumbnails are drawn where they exist: they are what the designer showed.
-    const bool currentHasThumbnail = FileExists(current.bk);
+    const bool currentHasThumbnail = IsExistingFile(current.bk);
     if (frame.previous) {
         const ImageEntry& previous = button.images[static_cast<std::size_t>(*frame.previous)];
         drawPicture(painter, currentHasThumbnail ? previous.bk : previous.source, rectangle, button.opacity);
@@ -184,7 +178,7 @@ void PageComposer::drawMotionThumbnail(QPainter& painter, std::size_t position)
         counter = 0;
         file = FrameFileName(folder, 0);
     }
-    if (!FileExists(file))
+    if (!IsExistingFile(file))
         return;
     const QImage picture = LoadFrameFile(file, kFrameLoadTries, m_keepWaiting);
     if (!picture.isNull())
@@ -212,7 +206,7 @@ void PageComposer::drawCaption(QPainter& painter, const QString& caption, const 
 
 void PageComposer::drawPicture(QPainter& painter, const std::string& path, const QRect& rectangle, double opacity)
 {
-    if (rectangle.width() <= 0 || rectangle.height() <= 0 || !FileExists(path))
+    if (rectangle.width() <= 0 || rectangle.height() <= 0 || !IsExistingFile(path))
         return;
     const auto key = std::make_pair(path, std::make_pair(rectangle.width(), rectangle.height()));
     auto cached = m_pictures.find(key);

@@ -329,6 +329,15 @@ TEST_F(QvAuthoringTest, FailuresAreReportedInTheBlock)
     }
 }
 
+TEST_F(QvAuthoringTest, ANamedPipeAsJobFileFailsInsteadOfBlocking)
+{
+    fs::create_directories(Folder() + "menu/data");
+    ASSERT_EQ(mkfifo((Folder() + kJobFileName).c_str(), 0600), 0);
+    EXPECT_EQ(Run(Orders(VideoStandard::Ntsc)), AuthoringExitFailed);
+    ExpectFailure("Invalid XML project\nThe job file \"" + Folder() + kJobFileName + "\" is not a regular file.");
+    EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
+}
+
 TEST_F(QvAuthoringTest, MissingFieldOrBlockEndsWithoutWork)
 {
     std::string text = Compose(Orders(VideoStandard::Ntsc));

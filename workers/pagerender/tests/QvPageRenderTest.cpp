@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -341,6 +343,49 @@ TEST_F(QvPageRenderTest, WithoutItsBlockTheWorkerRendersNothing)
     run({}, false);
     EXPECT_EQ(ReadBytes(guideClip()), "old clip");
     EXPECT_FALSE(fs::exists(titleClip()));
+}
+
+// Named pipes would block the worker for ever; it reads neither and ends with done.
+TEST_F(QvPageRenderTest, NamedPipesAsMenuProjectOrJobFileAreNotRead)
+{
+    writeRecord(kPal);
+    const std::string menuProject = MenuRenderProjectPath(m_program.folder());
+    const struct {
+        const char* file;
+        std::string path;
+        bool rendered;
+        std::string failureLine;  // what the worker writes on standard error
+    } rows[] = {
+        {"menu project", menuProject, false,
+         "QvPageRender: the menu project \"" + menuProject + "\" is not a regular file\n"},
+        // The still-image title has no pictures then and is left out.
+        {"job file", m_program.folder() + kJobFileName, true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        fs::remove(row.path);
+        ASSERT_EQ(mkfifo(row.path.c_str(), 0600), 0);
+        const std::string name = UniqueBlockName();
+        auto block = SharedBlock::Create(name, sizeof(PageRenderBlock));
+        ASSERT_TRUE(block);
+        const fs::path errors = m_inputs / "stderr.txt";
+        const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(errorFile, 0);
+        ProcessSetup setup;
+        setup.error = errorFile;
+        ChildProcess worker;
+        ASSERT_TRUE(worker.start(m_program.program("QvPageRender"), {name}, setup));
+        close(errorFile);
+        ASSERT_TRUE(worker.wait(60000)) << "the worker waits for a writer of the pipe";
+        EXPECT_EQ(block->as<PageRenderBlock>()->done, 1);
+        const std::string standardError = ReadBytes(errors);
+        const std::size_t line = standardError.find("QvPageRender: ");
+        EXPECT_EQ(line == std::string::npos ? "" : standardError.substr(line), row.failureLine);
+        EXPECT_EQ(fs::exists(guideClip()), row.rendered);
+        EXPECT_EQ(fs::exists(titleClip()), row.rendered);
+        fs::remove(row.path);
+        writeMenu(2);
+    }
 }
 
 TEST_F(QvPageRenderTest, CancelEndsTheWorkerAtTheNextFrameAndLeavesNoClip)
