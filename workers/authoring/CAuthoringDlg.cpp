@@ -57,7 +57,10 @@ int CAuthoringDlg::Run()
 
     if (const std::optional<std::string> fault = JobFileFault(m_settings.jobFilePath))
         return ReportBuildResult(int(BuildStatus::InvalidProject), 0, *fault);
-    m_model.ReadMenuProject(m_settings.menuProjectPath, GetProgramFolder());
+    if (!m_model.ReadMenuProject(m_settings.menuProjectPath, GetProgramFolder())) {
+        if (const std::optional<std::string> fault = MenuProjectFault(m_settings.menuProjectPath, GetProgramFolder()))
+            return ReportBuildResult(int(BuildStatus::InvalidProject), 0, *fault);
+    }
     m_model.ReadTitleList(m_settings.jobFilePath);
     m_model.CollectChapterMenus();
     m_model.CollectTitleButtons();

@@ -329,6 +329,51 @@ TEST_F(QvAuthoringTest, FailuresAreReportedInTheBlock)
     }
 }
 
+TEST_F(QvAuthoringTest, AMenuProjectThatDoesNotReadFailsInsteadOfBuildingWithoutTheMenu)
+{
+    WriteTitles(VideoStandard::Ntsc);
+    WriteMenu(VideoStandard::Ntsc);
+    const std::string path = MenuProjectPath(Folder());
+    const std::string menu = ReadBytes(path);
+    enum class MenuFile { Empty, CutShort, NamedPipe, Missing };
+    const struct {
+        const char* name;
+        MenuFile file;
+        bool pagesRendered;
+        std::string reason;  // empty: the run has no menu and succeeds
+    } rows[] = {
+        {"empty", MenuFile::Empty, true, "is empty."},
+        {"cut short", MenuFile::CutShort, true, "does not read as a menu project."},
+        {"named pipe", MenuFile::NamedPipe, true, "is not a regular file."},
+        {"missing", MenuFile::Missing, true, "is missing, but its pages are rendered."},
+        {"missing, no pages", MenuFile::Missing, false, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Block() = AuthoringBlock{};
+        fs::remove_all(Output());
+        fs::remove(path);
+        if (row.file == MenuFile::Empty)
+            WriteBytes(path, "");
+        else if (row.file == MenuFile::CutShort)
+            WriteBytes(path, menu.substr(0, menu.size() / 2));
+        else if (row.file == MenuFile::NamedPipe)
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        if (!row.pagesRendered)
+            fs::remove_all(Folder() + "menu/output");
+        const int exitCode = Run(Orders(VideoStandard::Ntsc));
+        if (row.reason.empty()) {
+            EXPECT_EQ(exitCode, AuthoringExitSucceeded) << StandardError();
+            EXPECT_EQ(Block().succeeded, 1);
+            EXPECT_EQ(ListTitles(Output()).size(), 3u);
+            continue;
+        }
+        EXPECT_EQ(exitCode, AuthoringExitFailed);
+        ExpectFailure("Invalid XML project\nThe menu project \"" + path + "\" " + row.reason);
+        EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
+    }
+}
+
 TEST_F(QvAuthoringTest, ANamedPipeAsJobFileFailsInsteadOfBlocking)
 {
     fs::create_directories(Folder() + "menu/data");
