@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -82,8 +83,11 @@ int CAuthoringDlg::WriteProjectAndBuild()
     DvdBuilder builder;
     builder.SetCallback(this);
     builder.SetProjectFile(projectPath);
-    // Without a folder the DVD goes to the program's own temp folder.
-    builder.SetOutputFolder(m_settings.outputFolder.empty() ? programFolder + "temp/" : m_settings.outputFolder);
+    // Without a folder the DVD goes to the program's own temp folder; a relative folder
+    // lies in the program folder, whatever folder the worker was started in.
+    builder.SetOutputFolder(m_settings.outputFolder.empty()
+                                ? programFolder + "temp/"
+                                : (std::filesystem::path(programFolder) / m_settings.outputFolder).string());
     builder.SetVideoStandard(ntsc ? VideoStandard::Ntsc : VideoStandard::Pal);
     builder.Build();
     return ReportBuildResult(int(builder.Status()), builder.SystemError(), builder.ErrorDetail());

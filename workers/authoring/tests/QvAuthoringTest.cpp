@@ -173,6 +173,7 @@ protected:
     void Start(ChildProcess& worker, const std::string& commandLine)
     {
         ProcessSetup streams;
+        streams.workingFolder = m_workingFolder;
         m_standardOutput = open((m_output / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         m_standardError = open((m_output / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         streams.output = m_standardOutput;
@@ -211,6 +212,7 @@ protected:
 
     PrivateProgramFolder m_programFolder;
     TemporaryFolder m_output;
+    std::string m_workingFolder;  // empty: the test's own
     std::string m_blockName;
     std::unique_ptr<SharedBlock> m_block;
     int m_standardOutput = -1;
@@ -297,6 +299,18 @@ TEST_F(QvAuthoringTest, WithoutOutputFolderTheDvdGoesToTheProgramsTempFolder)
     ASSERT_EQ(Run(orders), 0) << StandardError();
     EXPECT_EQ(Block().succeeded, 1);
     EXPECT_EQ(ListTitles(Folder() + "temp").size(), 1u);
+}
+
+TEST_F(QvAuthoringTest, ARelativeOutputFolderLiesInTheProgramFolder)
+{
+    WriteJobFile({Clip(VideoStandard::Ntsc, 1).string()});
+    m_workingFolder = m_output.folder();
+    AuthoringCommandLine orders = Orders(VideoStandard::Ntsc);
+    orders.outputFolder = "relative/dvd";
+    ASSERT_EQ(Run(orders), 0) << StandardError();
+    EXPECT_EQ(Block().succeeded, 1);
+    EXPECT_EQ(ListTitles(Folder() + "relative/dvd").size(), 1u);
+    EXPECT_FALSE(fs::exists(m_output / "relative"));
 }
 
 TEST_F(QvAuthoringTest, FailuresAreReportedInTheBlock)
