@@ -388,13 +388,33 @@ TEST_F(QvAuthoringTest, AMenuProjectThatDoesNotReadFailsInsteadOfBuildingWithout
     }
 }
 
-TEST_F(QvAuthoringTest, ANamedPipeAsJobFileFailsInsteadOfBlocking)
+// Files the worker itself opens: a named pipe there would block it for ever.
+TEST_F(QvAuthoringTest, NamedPipesTheWorkerWouldOpenFailInsteadOfBlocking)
 {
-    fs::create_directories(Folder() + "menu/data");
-    ASSERT_EQ(mkfifo((Folder() + kJobFileName).c_str(), 0600), 0);
-    EXPECT_EQ(Run(Orders(VideoStandard::Ntsc)), AuthoringExitFailed);
-    ExpectFailure("Invalid XML project\nThe job file \"" + Folder() + kJobFileName + "\" is not a regular file.");
-    EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
+    WriteTitles(VideoStandard::Ntsc);
+    WriteMenu(VideoStandard::Ntsc);
+    const std::string jobFile = Folder() + kJobFileName;
+    const std::string menuClip = GuidePageClipName(Folder());
+    const struct {
+        const char* file;
+        std::string path;
+        std::string reason;
+    } rows[] = {
+        {"job file", jobFile, "The job file \"" + jobFile + "\" is not a regular file."},
+        {"menu clip", menuClip, "The menu clip \"" + menuClip + "\" is not a regular file."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        Block() = AuthoringBlock{};
+        const std::string kept = row.path + ".kept";
+        fs::rename(row.path, kept);
+        ASSERT_EQ(mkfifo(row.path.c_str(), 0600), 0);
+        EXPECT_EQ(Run(Orders(VideoStandard::Ntsc)), AuthoringExitFailed);
+        ExpectFailure("Invalid XML project\n" + row.reason);
+        EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
+        fs::remove(row.path);
+        fs::rename(kept, row.path);
+    }
 }
 
 TEST_F(QvAuthoringTest, MissingFieldOrBlockEndsWithoutWork)
