@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-// One per menu page job: the parent fills mode and indexes, QvPageRender writes its
-// whole 48-byte image back at every report.
+// One per menu page job: the parent fills mode and indexes and may set cancel;
+// QvPageRender writes percent and done, and nothing else.
 struct PageRenderBlock {
     int32_t reserved0;
     int32_t mode;              // a PageRenderMode value

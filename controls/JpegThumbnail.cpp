@@ -18,6 +18,8 @@ constexpr int kThumbnailHeight = 200;
 
 bool SaveJpegThumbnail(const std::string& source, const std::string& target)
 {
+    if (!IsExistingFile(source))
+        return false;
     QImageReader reader(QString::fromStdString(source));
     QImage image = reader.read();
     if (image.isNull() || FindImageEncoder("image/jpeg") < 0)

@@ -22,6 +22,8 @@ constexpr std::uint8_t kNonAntialiasedQuality = 3;
 
 // A large size at which the face is measured, so rounding stays small.
 constexpr int kMeasuringPixelSize = 200;
+// The largest pixel size given to Qt.
+constexpr qreal kLargestPixelSize = 1000000;
 
 void SubstituteMetricCompatibleFaces()
 {
@@ -32,6 +34,11 @@ void SubstituteMetricCompatibleFaces()
         return true;
     }();
     (void)done;
+}
+
+int PixelSize(qreal pixels)
+{
+    return static_cast<int>(std::lround(std::clamp<qreal>(pixels, 1, kLargestPixelSize)));
 }
 
 QFont::StyleHint StyleHintOf(std::uint8_t pitchAndFamily)
@@ -65,20 +72,22 @@ QFont QFontFromLogFont(const LogFont& logFont)
     font.setUnderline(logFont.lfUnderline != 0);
     font.setStrikeOut(logFont.lfStrikeOut != 0);
 
+    // Sizes are worked out in floating point and clamped before they become integers, so
+    // no height or width of a file overflows.
     if (logFont.lfHeight < 0) {
-        font.setPixelSize(std::max(1, -std::max(logFont.lfHeight, -1000000)));
+        font.setPixelSize(PixelSize(-static_cast<qreal>(logFont.lfHeight)));
     } else if (logFont.lfHeight > 0) {
         // A cell height includes the internal leading: scale it down to the em size.
         font.setPixelSize(kMeasuringPixelSize);
         const qreal cellHeight = QFontMetricsF(font).height();
-        const qreal emPixels = cellHeight > 0 ? logFont.lfHeight * kMeasuringPixelSize / cellHeight : logFont.lfHeight;
-        font.setPixelSize(std::max(1, int(std::lround(std::min<qreal>(emPixels, 1000000)))));
+        const qreal height = logFont.lfHeight;
+        font.setPixelSize(PixelSize(cellHeight > 0 ? height * kMeasuringPixelSize / cellHeight : height));
     }
 
     if (logFont.lfWidth > 0) {
         const qreal averageWidth = QFontMetricsF(font).averageCharWidth();
         if (averageWidth > 0)
-            font.setStretch(std::clamp(int(std::lround(logFont.lfWidth * 100 / averageWidth)), 1, 4000));
+            font.setStretch(static_cast<int>(std::lround(std::clamp(logFont.lfWidth * 100.0 / averageWidth, 1.0, 4000.0))));
     }
     return font;
 }

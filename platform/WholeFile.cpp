@@ -96,3 +96,11 @@ bool IsSameFile(const std::string& first, const std::string& second)
     };
     return resolved(first) == resolved(second);
 }
+
+std::optional<std::string> RegularFileFault(const std::string& path)
+{
+    if (IsExistingFile(path))
+        return std::nullopt;
+    std::error_code error;
+    return std::filesystem::exists(path, error) ? "is not a regular file" : "is missing";
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // Writes a temporary file beside the target, then renames it over the target, so the old
@@ -15,9 +16,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 long ReadFilePrefix(const std::string& path, void* buffer, std::size_t size);
 
 // True when a regular file stands at the path (links followed); false for an empty path.
+// Every file named from outside is checked with it before it is opened: a named pipe
+// would block the reader for ever, a device would never end.
 bool IsExistingFile(const std::string& path);
 
 // True when both paths name one file: the same device and inode when both exist (links of
 // either kind included), else the same path once links and dots are resolved. False when
 // either path is empty.
 bool IsSameFile(const std::string& first, const std::string& second);
+// Why IsExistingFile is false, as the end of a sentence about the file ("is missing",
+// "is not a regular file"); nullopt when it is true.
+std::optional<std::string> RegularFileFault(const std::string& path);

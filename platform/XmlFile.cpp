@@ -117,6 +117,8 @@ bool ParseXmlText(std::string_view bytes, TiXmlDocument& document)
 bool LoadXmlFile(const std::string& path, TiXmlDocument& document)
 {
     document.Clear();
+    if (!IsExistingFile(path))
+        return false;
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -14,7 +14,7 @@ class TiXmlElement;
 // elements deeper than kMaxXmlDepth. Blanks inside texts are kept as written (TinyXML
 // would fold the two blanks of a path into one).
 bool ParseXmlText(std::string_view bytes, TiXmlDocument& document);
-// The same from a file; false when it cannot be read.
+// The same from a file; false when it cannot be read or is not a regular file.
 bool LoadXmlFile(const std::string& path, TiXmlDocument& document);
 
 // Prints the document as TinyXML prints it and writes it through a temporary file renamed

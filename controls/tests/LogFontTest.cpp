@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 // One Qt application for every test of this executable.
 static ::testing::Environment* const qtEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
@@ -81,4 +83,23 @@ TEST(LogFont, AverageWidthStretchesTheFace)
     const QString text = QStringLiteral("The quick brown fox");
     EXPECT_LT(QFontMetricsF(narrow).horizontalAdvance(text), QFontMetricsF(natural).horizontalAdvance(text));
     EXPECT_GT(QFontMetricsF(wide).horizontalAdvance(text), QFontMetricsF(natural).horizontalAdvance(text));
+}
+
+TEST(LogFont, HeightsAndWidthsOfAnySizeGiveABoundedFont)
+{
+    const struct {
+        std::int32_t height;
+        std::int32_t width;
+    } rows[] = {
+        {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()},
+        {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()},
+        {1, 1},
+    };
+    for (const auto& row : rows) {
+        const QFont font = QFontFromLogFont(Arial(row.height, row.width));
+        EXPECT_GE(font.pixelSize(), 1) << row.height;
+        EXPECT_LE(font.pixelSize(), 1000000) << row.height;
+        EXPECT_GE(font.stretch(), 1) << row.width;
+        EXPECT_LE(font.stretch(), 4000) << row.width;
+    }
 }

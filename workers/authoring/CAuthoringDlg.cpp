@@ -1,5 +1,6 @@
 #include "CAuthoringDlg.h"
 
+#include "AuthoringInputs.h"
 #include "BuildStatus.h"
 #include "BuildStatusMessage.h"
 #include "DvdBuilder.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -54,7 +56,12 @@ int CAuthoringDlg::Run()
         return AuthoringExitNoBlock;
     m_lastBlockCheck = std::chrono::steady_clock::now();
 
-    m_model.ReadMenuProject(m_settings.menuProjectPath, GetProgramFolder());
+    if (const std::optional<std::string> fault = JobFileFault(m_settings.jobFilePath))
+        return ReportBuildResult(int(BuildStatus::InvalidProject), 0, *fault);
+    if (!m_model.ReadMenuProject(m_settings.menuProjectPath, GetProgramFolder())) {
+        if (const std::optional<std::string> fault = MenuProjectFault(m_settings.menuProjectPath, GetProgramFolder()))
+            return ReportBuildResult(int(BuildStatus::InvalidProject), 0, *fault);
+    }
     m_model.ReadTitleList(m_settings.jobFilePath);
     m_model.CollectChapterMenus();
     m_model.CollectTitleButtons();
@@ -76,8 +83,11 @@ int CAuthoringDlg::WriteProjectAndBuild()
     DvdBuilder builder;
     builder.SetCallback(this);
     builder.SetProjectFile(projectPath);
-    // Without a folder the DVD goes to the program's own temp folder.
-    builder.SetOutputFolder(m_settings.outputFolder.empty() ? programFolder + "temp/" : m_settings.outputFolder);
+    // Without a folder the DVD goes to the program's own temp folder; a relative folder
+    // lies in the program folder, whatever folder the worker was started in.
+    builder.SetOutputFolder(m_settings.outputFolder.empty()
+                                ? programFolder + "temp/"
+                                : (std::filesystem::path(programFolder) / m_settings.outputFolder).string());
     builder.SetVideoStandard(ntsc ? VideoStandard::Ntsc : VideoStandard::Pal);
     builder.Build();
     return ReportBuildResult(int(builder.Status()), builder.SystemError(), builder.ErrorDetail());

@@ -175,6 +175,9 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
         return Fail(BuildStatus::SystemError, EIO, "Cannot write \"" + projectPath + "\".");
 
     const std::string clipPath = stem + ".mpg";
+    // This process opens the clip for spumux: a named pipe would hold it in open() for ever.
+    if (!IsExistingFile(menu.clipFile))
+        return Fail(BuildStatus::InvalidProject, 0, "The menu clip \"" + menu.clipFile + "\" is not a regular file.");
     const FileDescriptor input(open(menu.clipFile.c_str(), O_RDONLY | O_CLOEXEC));
     if (input.get() < 0)
         return Fail(BuildStatus::SystemError, errno, "Cannot read \"" + menu.clipFile + "\".");

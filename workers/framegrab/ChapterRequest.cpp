@@ -10,16 +10,16 @@
 
 #include <filesystem>
 
-bool ChapterRequest::ReadChapterRequest(const std::string& requestPath)
+RequestFailure ChapterRequest::ReadChapterRequest(const std::string& requestPath)
 {
     m_startSeconds.clear();
     m_sourcePath.clear();
-    if (!LoadXmlFile(requestPath, m_document) || !m_document.RootElement())
-        return false;
+    if (RequestFailure failure = LoadRequestDocument(requestPath, m_document))
+        return failure;
     const TiXmlElement* source = m_document.RootElement()->FirstChildElement();
     const auto sourcePath = source ? TrimmedElementText(*source) : std::nullopt;
     if (!sourcePath)
-        return false;
+        return "the request \"" + requestPath + "\" names no source video";
     m_sourcePath = *sourcePath;
     // Every element after the source is a chapter, whatever its name.
     for (const TiXmlElement* chapter = source->NextSiblingElement(); chapter; chapter = chapter->NextSiblingElement()) {
@@ -27,21 +27,21 @@ bool ChapterRequest::ReadChapterRequest(const std::string& requestPath)
         chapter->QueryIntAttribute(kChapterStartAttribute, &seconds);
         m_startSeconds.push_back(seconds);
     }
-    return true;
+    return std::nullopt;
 }
 
-bool MakeChapterThumbnails(const std::string& programFolder, const std::string& requestPath)
+RequestFailure MakeChapterThumbnails(const std::string& programFolder, const std::string& requestPath)
 {
     // The designer holds the lock while its chapter dialog is open; once it lets go, the
     // request is final. The kernel frees the lock of a designer that died.
     const std::unique_ptr<NamedLock> lock = NamedLock::Create(kChapterThumbnailLock, true);
     if (!lock || !lock->wait(-1))
-        return false;
+        return "the chapter thumbnail lock cannot be taken";
 
     // Read only now, under the lock: the designer rewrites the request until it lets go.
     ChapterRequest request;
-    if (!request.ReadChapterRequest(requestPath))
-        return false;
+    if (RequestFailure failure = request.ReadChapterRequest(requestPath))
+        return failure;
     const std::string name = FileNamePart(request.sourcePath());
     const std::string stamp = ThumbnailStamp();
     Demuxer source;
@@ -66,5 +66,7 @@ bool MakeChapterThumbnails(const std::string& programFolder, const std::string& 
         chapter->InsertEndChild(image);
         chapter = chapter->NextSiblingElement();
     }
-    return SaveXmlFile(request.document(), requestPath);
+    if (!SaveXmlFile(request.document(), requestPath))
+        return RequestNotWritten(requestPath);
+    return std::nullopt;
 }

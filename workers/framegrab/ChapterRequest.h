@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RequestDocument.h"
+
 #include <tinyxml.h>
 
 #include <string>
@@ -8,8 +10,8 @@
 // The designer's chapter request: the source video and the start second of every chapter.
 class ChapterRequest {
 public:
-    // False when the file is missing, does not load, or names no source.
-    bool ReadChapterRequest(const std::string& requestPath);
+    // Fails when the file is missing or no regular file, does not load, or names no source.
+    RequestFailure ReadChapterRequest(const std::string& requestPath);
 
     TiXmlDocument& document() { return m_document; }
     const std::string& sourcePath() const { return m_sourcePath; }
@@ -23,5 +25,5 @@ private:
 
 // Waits until no designer holds the chapter lock, holds it while it grabs one frame per
 // chapter into the thumbnail folder, and writes each thumbnail's path back into the
-// request. False when the request cannot be read or written.
-bool MakeChapterThumbnails(const std::string& programFolder, const std::string& requestPath);
+// request. Fails when the lock cannot be had or the request cannot be read or written.
+RequestFailure MakeChapterThumbnails(const std::string& programFolder, const std::string& requestPath);

@@ -1,8 +1,25 @@
 #include "RequestDocument.h"
 
+#include "WholeFile.h"
+#include "XmlFile.h"
+
 #include <tinyxml.h>
 
 #include <string_view>
+
+RequestFailure LoadRequestDocument(const std::string& path, TiXmlDocument& document)
+{
+    if (const std::optional<std::string> fault = RegularFileFault(path))
+        return "the request \"" + path + "\" " + *fault;
+    if (!LoadXmlFile(path, document) || !document.RootElement())
+        return "the request \"" + path + "\" is no XML document with a root element";
+    return std::nullopt;
+}
+
+RequestFailure RequestNotWritten(const std::string& path)
+{
+    return "the request \"" + path + "\" cannot be written";
+}
 
 std::optional<std::string> TrimmedElementText(const TiXmlElement& element)
 {

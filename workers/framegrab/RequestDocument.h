@@ -3,7 +3,19 @@
 #include <optional>
 #include <string>
 
+class TiXmlDocument;
 class TiXmlElement;
+
+// Why a request was not served, for the worker's one line on standard error; nullopt
+// once it was.
+using RequestFailure = std::optional<std::string>;
+
+// Loads a request file; the failure names the file and why: missing, not a regular file
+// (a named pipe would block the worker for ever), or no XML document with a root.
+RequestFailure LoadRequestDocument(const std::string& path, TiXmlDocument& document);
+
+// The failure of a request whose outcome cannot be written back.
+RequestFailure RequestNotWritten(const std::string& path);
 
 // An element's text without the line breaks and indents that printing puts around the
 // text of an element that also has children; nullopt when it has no text.

@@ -5,6 +5,7 @@
 #include "RequestDocument.h"
 #include "XmlFile.h"
 #include "ThumbnailName.h"
+#include "WholeFile.h"
 
 #include <tinyxml.h>
 
@@ -23,14 +24,14 @@ void AppendTextElement(TiXmlElement& parent, const char* name, const std::string
 
 } // namespace
 
-bool MakeVideoThumbnails(const std::string& programFolder, const std::string& requestPath)
+RequestFailure MakeVideoThumbnails(const std::string& programFolder, const std::string& requestPath)
 {
     std::error_code error;
-    if (!fs::is_directory(programFolder, error) || !fs::exists(requestPath, error))
-        return false;
+    if (!fs::is_directory(programFolder, error))
+        return "the program folder \"" + programFolder + "\" is missing";
     TiXmlDocument request;
-    if (!LoadXmlFile(requestPath, request) || !request.RootElement())
-        return false;
+    if (RequestFailure failure = LoadRequestDocument(requestPath, request))
+        return failure;
 
     const std::string stamp = ThumbnailStamp();
     for (TiXmlElement* video = request.RootElement()->FirstChildElement(); video; video = video->NextSiblingElement()) {
@@ -38,7 +39,7 @@ bool MakeVideoThumbnails(const std::string& programFolder, const std::string& re
         if (!text)
             continue;
         const std::string& videoPath = *text;
-        if (!fs::is_regular_file(videoPath, error)) {
+        if (!IsExistingFile(videoPath)) {
             video->SetAttribute(kBackgroundSucceedAttribute, "0");
             continue;
         }
@@ -58,5 +59,7 @@ bool MakeVideoThumbnails(const std::string& programFolder, const std::string& re
         AppendTextElement(*video, kBackgroundSourceElement, videoPath);
         AppendTextElement(*video, kBackgroundImageElement, *reserved);
     }
-    return SaveXmlFile(request, requestPath);
+    if (!SaveXmlFile(request, requestPath))
+        return RequestNotWritten(requestPath);
+    return std::nullopt;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "RequestDocument.h"
+
 #include <string>
 
 // Grabs the first frame of every video the background request names into the thumbnail
-// folder and writes the outcome back into the request. False when the program folder
-// or the request is missing or the request does not load or cannot be written.
-bool MakeVideoThumbnails(const std::string& programFolder, const std::string& requestPath);
+// folder and writes the outcome back into the request. Fails when the program folder is
+// missing, or the request is missing or no regular file, does not load or cannot be
+// written.
+RequestFailure MakeVideoThumbnails(const std::string& programFolder, const std::string& requestPath);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <clocale>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -25,10 +26,11 @@ int main(int argc, char* argv[])
         if (!programFolder.ends_with('/'))
             programFolder += '/';
         // The designer learns the outcome from the request file alone.
-        if (tokens.size() == 1)
-            MakeChapterThumbnails(programFolder, programFolder + kChapterRequestFile);
-        else
-            MakeVideoThumbnails(programFolder, tokens[1]);
+        const RequestFailure failure = tokens.size() == 1
+            ? MakeChapterThumbnails(programFolder, programFolder + kChapterRequestFile)
+            : MakeVideoThumbnails(programFolder, tokens[1]);
+        if (failure)
+            std::fprintf(stderr, "QvFrameGrab: %s\n", failure->c_str());
         return 0;
     } catch (...) {
         return 1;

@@ -4,6 +4,7 @@
 #include "DeleteFolderTree.h"
 #include "ImageFile.h"
 #include "RenderPage.h"
+#include "WholeFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr std::chrono::milliseconds kPollStep(100);
-
-bool FileExists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
 
 } // namespace
 
@@ -49,24 +44,25 @@ std::string FrameFileName(const std::string& folder, std::int64_t number)
     return folder + name;
 }
 
-bool WaitForFrameFile(const std::string& path, const std::atomic<std::int32_t>& ownerFinished, int waitLimitMs)
+bool WaitForFrameFile(const std::string& path, const std::atomic<std::int32_t>& ownerFinished, int waitLimitMs,
+                      const KeepWaiting& keepWaiting)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitLimitMs);
-    while (!FileExists(path)) {
-        if (ownerFinished.load() != 0 || std::chrono::steady_clock::now() >= deadline)
-            return FileExists(path);
+    while (!IsExistingFile(path)) {
+        if (ownerFinished.load() != 0 || std::chrono::steady_clock::now() >= deadline || !keepWaiting())
+            return IsExistingFile(path);
         std::this_thread::sleep_for(kPollStep);
     }
     return true;
 }
 
-QImage LoadFrameFile(const std::string& path, int tries)
+QImage LoadFrameFile(const std::string& path, int tries, const KeepWaiting& keepWaiting)
 {
     for (int attempt = 1;; ++attempt) {
         QImage frame = LoadImageFile(QString::fromStdString(path));
         if (!frame.isNull() && frame.width() > 0)
             return frame;
-        if (attempt >= tries)
+        if (attempt >= tries || !keepWaiting())
             return {};
         std::this_thread::sleep_for(kPollStep);
     }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct RenderPage;
@@ -23,13 +24,18 @@ void RemovePageFrameFolders(const RenderPage& page);
 // The file of frame `number` in the folder.
 std::string FrameFileName(const std::string& folder, std::int64_t number);
 
+// Asked at every step of the waits below; false ends the wait at once (the worker is to
+// end), so a stop is seen within a step.
+using KeepWaiting = std::function<bool()>;
+
 // Waits in steps of 100 ms until the file exists, the owner's extraction is finished,
-// or waitLimitMs has passed; true when the file exists.
-bool WaitForFrameFile(const std::string& path, const std::atomic<std::int32_t>& ownerFinished, int waitLimitMs);
+// waitLimitMs has passed or keepWaiting says no; true when the file exists.
+bool WaitForFrameFile(const std::string& path, const std::atomic<std::int32_t>& ownerFinished, int waitLimitMs,
+                      const KeepWaiting& keepWaiting);
 
 // Loads a frame; a file that does not read as a picture yet is tried again every 100 ms,
-// at most `tries` times in all. Null when it never reads.
-QImage LoadFrameFile(const std::string& path, int tries);
+// at most `tries` times in all, while keepWaiting says so. Null when it never reads.
+QImage LoadFrameFile(const std::string& path, int tries, const KeepWaiting& keepWaiting);
 
 inline constexpr int kFrameWaitLimitMs = 20000;
 inline constexpr int kFrameLoadTries = 20;

@@ -58,7 +58,10 @@ PageClipRenderer::Outcome PageClipRenderer::renderFrames(RenderPage& page, Compo
         return Outcome::Failed;
     }
 
-    PageComposer composer(page, m_options.pageHeight, m_options.frameRate);
+    // A frame that keeps the composer waiting: the block is looked at meanwhile, so a
+    // cancel ends the page within a wait step.
+    PageComposer composer(page, m_options.pageHeight, m_options.frameRate,
+                          [this] { return m_progress.WritePageRenderBlock(); });
     bool soundWritten = true;
     const auto writeSound = [&writer, &soundWritten](AVFrame& frame) {
         soundWritten = writer.addSound(frame) == MediaError::None;

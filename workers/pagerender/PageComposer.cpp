@@ -8,23 +8,17 @@
 #include "OperatedButtonRecord.h"
 #include "PageRenderOptions.h"
 #include "RenderPage.h"
+#include "WholeFile.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
 // A motion thumbnail loops over at most this many frames of its clip.
 constexpr std::int32_t kMotionFrameLoop = 360;
-
-bool FileExists(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
 
 QColor TranslucentColor(std::uint32_t colorRef, double opacity)
 {
@@ -42,8 +36,9 @@ double PictureOpacity(double opacity)
 
 } // namespace
 
-PageComposer::PageComposer(const RenderPage& page, int pageHeight, double frameRate)
-    : m_page(page), m_frameRate(frameRate), m_frame(kPageWidth, pageHeight, QImage::Format_RGB32),
+PageComposer::PageComposer(const RenderPage& page, int pageHeight, double frameRate, KeepWaiting keepWaiting)
+    : m_page(page), m_frameRate(frameRate), m_keepWaiting(std::move(keepWaiting)),
+      m_frame(kPageWidth, pageHeight, QImage::Format_RGB32),
       m_motionCounters(page.buttons.size(), 0)
 {
     // A fresh frame buffer is black, like a new bitmap.
@@ -94,15 +89,15 @@ void PageComposer::drawBackground(QPainter& painter)
     // stays in the picture.
     const std::string folder = FrameFolderOf(m_page.outputmedia);
     std::string file = FrameFileName(folder, m_backgroundCounter);
-    if (WaitForFrameFile(file, m_page.finished, kFrameWaitLimitMs)) {
+    if (WaitForFrameFile(file, m_page.finished, kFrameWaitLimitMs, m_keepWaiting)) {
         ++m_backgroundCounter;
     } else {
         m_backgroundCounter = 0;
         file = FrameFileName(folder, 0);
     }
-    if (!FileExists(file))
+    if (!IsExistingFile(file))
         return;
-    const QImage picture = LoadFrameFile(file, kFrameLoadTries);
+    const QImage picture = LoadFrameFile(file, kFrameLoadTries, m_keepWaiting);
     if (!picture.isNull())
         drawFrame(painter, picture, whole, 1);
     m_usedBackgroundFile = file;
@@ -161,7 +156,7 @@ void PageComposer::drawSlideshow(QPainter& painter, const ButtonRecord& button, 
     const SlideshowEntry::Frame frame = entry.frameAt(frameNumber);
     const ImageEntry& current = button.images[static_cast<std::size_t>(frame.current)];
     // Thumbnails are drawn where they exist: they are what the designer showed.
-    const bool currentHasThumbnail = FileExists(current.bk);
+    const bool currentHasThumbnail = IsExistingFile(current.bk);
     if (frame.previous) {
         const ImageEntry& previous = button.images[static_cast<std::size_t>(*frame.previous)];
         drawPicture(painter, currentHasThumbnail ? previous.bk : previous.source, rectangle, button.opacity);
@@ -177,15 +172,15 @@ void PageComposer::drawMotionThumbnail(QPainter& painter, std::size_t position)
     std::int32_t& counter = m_motionCounters[position];
     const std::string folder = FrameFolderOf(button.outputmedia);
     std::string file = FrameFileName(folder, counter);
-    if (WaitForFrameFile(file, button.finished, kFrameWaitLimitMs)) {
+    if (WaitForFrameFile(file, button.finished, kFrameWaitLimitMs, m_keepWaiting)) {
         counter = (counter + 1) % kMotionFrameLoop;
     } else {
         counter = 0;
         file = FrameFileName(folder, 0);
     }
-    if (!FileExists(file))
+    if (!IsExistingFile(file))
         return;
-    const QImage picture = LoadFrameFile(file, kFrameLoadTries);
+    const QImage picture = LoadFrameFile(file, kFrameLoadTries, m_keepWaiting);
     if (!picture.isNull())
         drawFrame(painter, picture, QRect(button.x, button.y, button.width, button.height), button.opacity);
 }
@@ -211,7 +206,7 @@ void PageComposer::drawCaption(QPainter& painter, const QString& caption, const 
 
 void PageComposer::drawPicture(QPainter& painter, const std::string& path, const QRect& rectangle, double opacity)
 {
-    if (rectangle.width() <= 0 || rectangle.height() <= 0 || !FileExists(path))
+    if (rectangle.width() <= 0 || rectangle.height() <= 0 || !IsExistingFile(path))
         return;
     const auto key = std::make_pair(path, std::make_pair(rectangle.width(), rectangle.height()));
     auto cached = m_pictures.find(key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameFolder.h"
 #include "SlideshowEntry.h"
 
 #include <QFont>
@@ -25,7 +26,9 @@ struct RenderPage;
 // between frames: a layer that has nothing to draw leaves the previous frame's pixels.
 class PageComposer {
 public:
-    PageComposer(const RenderPage& page, int pageHeight, double frameRate);
+    // keepWaiting is asked while a frame file of a video background or a motion button is
+    // awaited; false ends the wait, and the frame is composed with what is there.
+    PageComposer(const RenderPage& page, int pageHeight, double frameRate, KeepWaiting keepWaiting);
 
     void composeFrame(std::int64_t frameNumber);
     const QImage& frame() const { return m_frame; }
@@ -51,6 +54,7 @@ private:
 
     const RenderPage& m_page;
     const double m_frameRate;
+    const KeepWaiting m_keepWaiting;
     QImage m_frame;
     std::int64_t m_backgroundCounter = 0;
     std::string m_usedBackgroundFile;

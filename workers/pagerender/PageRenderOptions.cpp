@@ -1,8 +1,7 @@
 #include "PageRenderOptions.h"
 
 #include "SettingsRecordFiles.h"
-
-#include <filesystem>
+#include "WholeFile.h"
 
 double PageFrameRate(std::int32_t frameRateCode, double current)
 {
@@ -22,8 +21,7 @@ bool LoadPageRenderOptions(const std::string& programFolder, PageRenderOptions& 
 {
     options.encoding = EncodingRecord{};
     const std::string path = EncodingRecordPath(programFolder);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) || !ReadEncodingBlock(path, options.encoding))
+    if (!IsExistingFile(path) || !ReadEncodingBlock(path, options.encoding))
         return false;
     options.frameRate = PageFrameRate(options.encoding.frameRateCode, options.frameRate);
     return true;
@@ -32,5 +30,5 @@ bool LoadPageRenderOptions(const std::string& programFolder, PageRenderOptions& 
 void ApplyTvSystem(PageRenderOptions& options)
 {
     options.palScaling = options.encoding.tvSystem == TvSystem::Pal;
-    options.pageHeight = options.palScaling ? 576 : 480;
+    options.pageHeight = options.palScaling ? kPalPageHeight : kNtscPageHeight;
 }

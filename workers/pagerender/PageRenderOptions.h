@@ -5,16 +5,18 @@
 #include <cstdint>
 #include <string>
 
+inline constexpr int kPageWidth = 720;
+inline constexpr int kNtscPageHeight = 480;
+inline constexpr int kPalPageHeight = 576;
+
 // What the renderer takes from the encoding record: the record itself, the frame rate
 // of the pages, and the page height of the TV system.
 struct PageRenderOptions {
     EncodingRecord encoding{};
     double frameRate = 29.97;
-    int pageHeight = 480;      // 576 for PAL
+    int pageHeight = kNtscPageHeight;  // kPalPageHeight for PAL
     bool palScaling = false;   // PAL: vertical positions and heights are stretched by 1.2
 };
-
-inline constexpr int kPageWidth = 720;
 
 // The frame rate of a frame-rate code; a code without a rate of its own (50 frames per
 // second among them) leaves `current`.

@@ -65,6 +65,9 @@ bool PageRenderProgress::writeLocked()
     m_image.percent = m_image.percent < 100
         ? std::clamp(std::max(m_image.percent, m_jobs.overallProgress()), 0.0, 100.0)
         : 100.0;
-    std::memcpy(shared, &m_image, sizeof m_image);
+    // The parent writes the other fields, cancel among them, while this runs: a copy of
+    // the whole image would erase a cancel set since the check above.
+    std::atomic_ref<double>(shared->percent).store(m_image.percent);
+    std::atomic_ref<std::int32_t>(shared->done).store(m_image.done);
     return true;
 }

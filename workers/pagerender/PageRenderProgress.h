@@ -8,9 +8,10 @@
 #include <string>
 
 // The worker's side of its PageRenderBlock: a private image of the block, read once at
-// start-up and copied back whole at every report, and the job percents the reported
-// value comes from. The frame loop and the extraction threads both report, so one lock
-// covers the percents, the image and the copy into the block.
+// start-up, of which every report writes back only the fields the worker owns (percent
+// and done), and the job percents the reported value comes from. The frame loop and the
+// extraction threads both report, so one lock covers the percents, the image and the
+// writes into the block.
 class PageRenderProgress {
 public:
     PageRenderProgress(std::string blockName, RenderJobList& jobs);

@@ -4,12 +4,15 @@
 #include "ExtractionJob.h"
 #include "FrameExtractionPlan.h"
 #include "FrameFolder.h"
+#include "MenuFileNames.h"
 #include "PageClipRenderer.h"
 #include "ProbeMediaLength.h"
 #include "RenderProjectReader.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -65,8 +68,12 @@ bool PageRenderWorker::InitPageRenderer()
         return false;
     ApplyTvSystem(m_options);
     RenderProjectReader reader(m_progress.blockImage(), m_options.palScaling, m_programFolder, m_jobs);
-    if (!LoadRenderProject(m_project, reader, m_programFolder))
+    if (!LoadRenderProject(m_project, reader, m_programFolder)) {
+        const std::string path = MenuRenderProjectPath(m_programFolder);
+        const std::string reason = RegularFileFault(path).value_or("is no menu project");
+        std::fprintf(stderr, "QvPageRender: the menu project \"%s\" %s\n", path.c_str(), reason.c_str());
         return false;
+    }
     PreparePageJobs();
     return true;
 }

@@ -1,13 +1,11 @@
 #include "PageSound.h"
 
 #include "RenderPage.h"
-
-#include <filesystem>
+#include "WholeFile.h"
 
 PageSound ChoosePageSound(const RenderPage& page)
 {
-    std::error_code error;
-    if (!page.musicPath.empty() && std::filesystem::is_regular_file(page.musicPath, error))
+    if (IsExistingFile(page.musicPath))
         return {page.musicPath, page.musicStart};
     if (page.usevideoforbk != 0 && page.videoHasAudio != 0)
         return {page.videoPath, page.videoStart};

@@ -18,6 +18,7 @@ double PageTiming::percentAt(std::int64_t stopTicks) const
 
 std::int64_t PageTiming::SamplesAt(std::int64_t ticks, int sampleRate)
 {
-    // ticks x rate overflows 64 bits only beyond 5,000 years of sound at 48 kHz.
-    return ticks * sampleRate / kTicksPerSecond;
+    // Whole seconds and the rest apart: ticks x rate would pass 64 bits after 222 days of
+    // sound at 48 kHz.
+    return ticks / kTicksPerSecond * sampleRate + ticks % kTicksPerSecond * sampleRate / kTicksPerSecond;
 }

@@ -7,6 +7,7 @@
 #include "MenuFileNames.h"
 #include "MenuXmlNames.h"
 #include "MenuXmlValues.h"
+#include "PageRenderOptions.h"
 #include "PalScaling.h"
 #include "RenderJobList.h"
 #include "WideText.h"
@@ -32,14 +33,39 @@ constexpr std::size_t kTextUnits = 260;
 // does not write it.
 constexpr char kStatic[] = "static";
 
-// A missing attribute, or one that is not a number of the field's range, leaves the
-// field as it was.
-void ReadInt(const TiXmlElement& element, const char* name, std::int32_t& field)
+// The range a number of a menu file is clamped to as it is read, so that no sum, stretch
+// or scale of it leaves 32 bits and nothing is drawn, extracted or rendered far beyond
+// what a DVD menu can show.
+struct Bounds {
+    std::int32_t lowest;
+    std::int32_t highest;
+};
+
+// Ids and switches are only compared, never computed with: any 32-bit value does.
+constexpr Bounds kAnyValue{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+// Page pixels. No page is wider than 720 nor taller than 576 pixels; a button or text may
+// hang over an edge, and within two page widths of the corner lies all that can show.
+constexpr Bounds kPosition{-2 * kPageWidth, 2 * kPageWidth};
+constexpr Bounds kSize{0, 2 * kPageWidth};
+// No letter is taller or wider than a page (negative heights are character heights).
+constexpr Bounds kFontPixels{-kPalPageHeight, kPalPageHeight};
+constexpr Bounds kFontWeight{0, 1000};
+constexpr Bounds kTenthsOfADegree{-3600, 3600};
+// A page is one clip of a menu VOB file, which holds at most 1 GiB: about an hour at the
+// lowest DVD rates (the designer offers 5 to 60 seconds).
+constexpr Bounds kPageSeconds{0, 3600};
+// Seconds into a source: chapter points are written as hours, minutes and seconds within
+// one day, and no disc plays longer.
+constexpr Bounds kSourceSeconds{0, 24 * 3600 - 1};
+
+// A missing attribute, or one that is not a number of 32 bits, leaves the field as it
+// was; a number beyond the bounds gives the nearest bound.
+void ReadInt(const TiXmlElement& element, const char* name, std::int32_t& field, Bounds bounds)
 {
     const char* text = element.Attribute(name);
     const std::optional<std::int64_t> value = text ? ParseInteger(text) : std::nullopt;
     if (value && *value >= std::numeric_limits<std::int32_t>::min() && *value <= std::numeric_limits<std::int32_t>::max())
-        field = static_cast<std::int32_t>(*value);
+        field = std::clamp(static_cast<std::int32_t>(*value), bounds.lowest, bounds.highest);
 }
 
 void ReadColor(const TiXmlElement& element, const char* name, COLORREF& field)
@@ -54,15 +80,15 @@ void ReadColor(const TiXmlElement& element, const char* name, COLORREF& field)
 void ReadByte(const TiXmlElement& element, const char* name, std::uint8_t& field)
 {
     std::int32_t value = field;
-    ReadInt(element, name, value);
+    ReadInt(element, name, value, kAnyValue);
     field = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFF);
 }
 
-void ReadReal(const TiXmlElement& element, const char* name, double& field)
+void ReadReal(const TiXmlElement& element, const char* name, double& field, Bounds bounds)
 {
     const char* text = element.Attribute(name);
     if (const std::optional<double> value = text ? ParseReal(text) : std::nullopt)
-        field = *value;
+        field = std::clamp<double>(*value, bounds.lowest, bounds.highest);
 }
 
 void ReadOpacity(const TiXmlElement& element, float& field, bool limited)
@@ -75,17 +101,17 @@ void ReadFontAttributes(const TiXmlElement& element, LogFont& font)
 {
     ReadByte(element, kLfCharSet, font.lfCharSet);
     ReadByte(element, kLfClipPrecision, font.lfClipPrecision);
-    ReadInt(element, kLfEscapement, font.lfEscapement);
-    ReadInt(element, kLfHeight, font.lfHeight);
+    ReadInt(element, kLfEscapement, font.lfEscapement, kTenthsOfADegree);
+    ReadInt(element, kLfHeight, font.lfHeight, kFontPixels);
     ReadByte(element, kLfItalic, font.lfItalic);
-    ReadInt(element, kLfOrientation, font.lfOrientation);
+    ReadInt(element, kLfOrientation, font.lfOrientation, kTenthsOfADegree);
     ReadByte(element, kLfOutPrecision, font.lfOutPrecision);
     ReadByte(element, kLfPitchAndFamily, font.lfPitchAndFamily);
     ReadByte(element, kLfQuality, font.lfQuality);
     ReadByte(element, kLfStrikeOut, font.lfStrikeOut);
     ReadByte(element, kLfUnderline, font.lfUnderline);
-    ReadInt(element, kLfWeight, font.lfWeight);
-    ReadInt(element, kLfWidth, font.lfWidth);
+    ReadInt(element, kLfWeight, font.lfWeight, kFontWeight);
+    ReadInt(element, kLfWidth, font.lfWidth, kFontPixels);
 }
 
 void ReadFaceName(const TiXmlElement* element, LogFont& font)
@@ -120,11 +146,11 @@ bool RenderProjectReader::ReadRenderProject(RenderProject& project, const std::s
     const TiXmlElement* root = document.RootElement();
     if (!root)
         return false;
-    ReadInt(*root, kEnable, project.enable);
-    ReadInt(*root, kCurrentEditMode, project.currenteditmode);
+    ReadInt(*root, kEnable, project.enable, kAnyValue);
+    ReadInt(*root, kCurrentEditMode, project.currenteditmode, kAnyValue);
     project.currenteditmode = std::max(project.currenteditmode, 0) % 3;
-    ReadInt(*root, kEnableGuide, project.enableguide);
-    ReadInt(*root, kEnableTitle, project.enabletitle);
+    ReadInt(*root, kEnableGuide, project.enableguide, kAnyValue);
+    ReadInt(*root, kEnableTitle, project.enabletitle, kAnyValue);
 
     const TiXmlElement* guide = root->FirstChildElement();
     if (!guide)
@@ -150,12 +176,12 @@ const TiXmlElement* RenderProjectReader::ReadPagePositions(const TiXmlElement& e
     // The third child names the clip; the clip's designed name is used instead.
     child = NextElement(NextElement(child));
     if (child) {
-        ReadReal(*child, kStartTime, page.musicStart);
+        ReadReal(*child, kStartTime, page.musicStart, kSourceSeconds);
         page.musicPath = ElementText(child);
         child = NextElement(child);
     }
     if (page.usevideoforbk != 0 && child) {
-        ReadReal(*child, kStartTime, page.videoStart);
+        ReadReal(*child, kStartTime, page.videoStart, kSourceSeconds);
         page.videoPath = ElementText(child);
         child = NextElement(child);
     }
@@ -164,8 +190,8 @@ const TiXmlElement* RenderProjectReader::ReadPagePositions(const TiXmlElement& e
 
 void RenderProjectReader::ReadGuidePage(const TiXmlElement& element, GuidePageRecord& page)
 {
-    ReadInt(element, kDuration, page.duration);
-    ReadInt(element, kUseVideoForBk, page.usevideoforbk);
+    ReadInt(element, kDuration, page.duration, kPageSeconds);
+    ReadInt(element, kUseVideoForBk, page.usevideoforbk, kAnyValue);
     page.outputmedia = GuidePageClipName(m_programFolder);
     for (const TiXmlElement* child = ReadPagePositions(element, page); child; child = child->NextSiblingElement()) {
         if (HasName(*child, kButton)) {
@@ -194,10 +220,10 @@ std::unique_ptr<TitlePageRecord> RenderProjectReader::ReadTitlePage(const TiXmlE
     auto page = std::make_unique<TitlePageRecord>();
     page->pageIndex = pageIndex;
     SelectTitlePage(*page);
-    ReadInt(element, kDuration, page->duration);
-    ReadInt(element, kUseVideoForBk, page->usevideoforbk);
-    ReadInt(element, kCurrentEdit, page->currentedit);
-    ReadInt(element, kEnableChapter, page->enablechapter);
+    ReadInt(element, kDuration, page->duration, kPageSeconds);
+    ReadInt(element, kUseVideoForBk, page->usevideoforbk, kAnyValue);
+    ReadInt(element, kCurrentEdit, page->currentedit, kAnyValue);
+    ReadInt(element, kEnableChapter, page->enablechapter, kAnyValue);
     page->outputmedia = TitlePageClipName(m_programFolder, pageIndex);
     for (const TiXmlElement* child = ReadPagePositions(element, *page); child; child = child->NextSiblingElement()) {
         if (HasName(*child, kButton)) {
@@ -233,9 +259,9 @@ void RenderProjectReader::ReadChapterPage(const TiXmlElement& element, ButtonRec
     page->chapterPageIndex = PositionOf(owner.chapterPages.size());
     page->ownerButton = &owner;
     SelectChapterPage(*page);
-    ReadInt(element, kDuration, page->duration);
-    ReadInt(element, kUseVideoForBk, page->usevideoforbk);
-    ReadInt(element, kCurrentEdit, page->currentedit);
+    ReadInt(element, kDuration, page->duration, kPageSeconds);
+    ReadInt(element, kUseVideoForBk, page->usevideoforbk, kAnyValue);
+    ReadInt(element, kCurrentEdit, page->currentedit, kAnyValue);
     page->outputmedia = ChapterPageClipName(m_programFolder, page->chapterPageIndex, owner.id);
     for (const TiXmlElement* child = ReadPagePositions(element, *page); child; child = child->NextSiblingElement()) {
         if (HasName(*child, kButton)) {
@@ -265,21 +291,21 @@ void RenderProjectReader::ReadChapterPage(const TiXmlElement& element, ButtonRec
 
 void RenderProjectReader::ReadRenderButton(const TiXmlElement& element, ButtonRecord& button)
 {
-    ReadInt(element, kId, button.id);
-    ReadInt(element, kBStillImage, button.bStillImage);
+    ReadInt(element, kId, button.id, kAnyValue);
+    ReadInt(element, kBStillImage, button.bStillImage, kAnyValue);
     if (button.bStillImage != 0)
         ReadTitleMedia(button);
-    ReadInt(element, kOwnerType, button.ownertype);
+    ReadInt(element, kOwnerType, button.ownertype, kAnyValue);
     ReadOpacity(element, button.opacity, true);
-    ReadInt(element, kX, button.x);
-    ReadInt(element, kY, button.y);
-    ReadInt(element, kWidth, button.width);
-    ReadInt(element, kHeight, button.height);
-    ReadInt(element, kStartTime, button.starttime);
-    ReadInt(element, kEndTime, button.endtime);
-    ReadInt(element, kDuration, button.duration);
-    ReadInt(element, kSupportSetEndTime, button.supportsetendtime);
-    ReadInt(element, kSupportSeeking, button.supportseeking);
+    ReadInt(element, kX, button.x, kPosition);
+    ReadInt(element, kY, button.y, kPosition);
+    ReadInt(element, kWidth, button.width, kSize);
+    ReadInt(element, kHeight, button.height, kSize);
+    ReadInt(element, kStartTime, button.starttime, kSourceSeconds);
+    ReadInt(element, kEndTime, button.endtime, kSourceSeconds);
+    ReadInt(element, kDuration, button.duration, kSourceSeconds);
+    ReadInt(element, kSupportSetEndTime, button.supportsetendtime, kAnyValue);
+    ReadInt(element, kSupportSeeking, button.supportseeking, kAnyValue);
 
     const TiXmlElement* child = element.FirstChildElement();
     button.background = ElementText(child);
@@ -295,9 +321,9 @@ void RenderProjectReader::ReadRenderButton(const TiXmlElement& element, ButtonRe
     } else {
         child = NextElement(child);
         ReadFaceName(child, button.font);
-        ReadInt(element, kPreviewStartTime, button.previewstarttime);
-        ReadInt(element, kBDisableBK, button.bDisableBK);
-        ReadInt(element, kBUseOtherImageForBK, button.bUseOtherImageForBK);
+        ReadInt(element, kPreviewStartTime, button.previewstarttime, kSourceSeconds);
+        ReadInt(element, kBDisableBK, button.bDisableBK, kAnyValue);
+        ReadInt(element, kBUseOtherImageForBK, button.bUseOtherImageForBK, kAnyValue);
         ReadColor(element, kClrFont, button.clrfont);
         ReadFontAttributes(element, button.font);
         child = NextElement(child);
@@ -313,12 +339,12 @@ void RenderProjectReader::ReadRenderButton(const TiXmlElement& element, ButtonRe
 void RenderProjectReader::ReadRenderOperatedButton(const TiXmlElement& element, OperatedButtonRecord& button)
 {
     button = OperatedButtonRecord{};
-    ReadInt(element, kDisable, button.disable);
+    ReadInt(element, kDisable, button.disable, kAnyValue);
     ReadOpacity(element, button.opacity, false);
-    ReadInt(element, kLeft, button.left);
-    ReadInt(element, kTop, button.top);
-    ReadInt(element, kRight, button.right);
-    ReadInt(element, kBottom, button.bottom);
+    ReadInt(element, kLeft, button.left, kPosition);
+    ReadInt(element, kTop, button.top, kPosition);
+    ReadInt(element, kRight, button.right, kPosition);
+    ReadInt(element, kBottom, button.bottom, kPosition);
     ReadColor(element, kColorFont, button.colorfont);
     ReadFontAttributes(element, button.font);
     const TiXmlElement* child = element.FirstChildElement();
@@ -331,15 +357,15 @@ void RenderProjectReader::ReadRenderOperatedButton(const TiXmlElement& element, 
 
 void RenderProjectReader::ReadRenderText(const TiXmlElement& element, TextRecord& text)
 {
-    ReadInt(element, kStatic, text.isStatic);
+    ReadInt(element, kStatic, text.isStatic, kAnyValue);
     ReadOpacity(element, text.opacity, true);
-    ReadInt(element, kX, text.x);
-    ReadInt(element, kY, text.y);
-    ReadInt(element, kWidth, text.width);
-    ReadInt(element, kHeight, text.height);
+    ReadInt(element, kX, text.x, kPosition);
+    ReadInt(element, kY, text.y, kPosition);
+    ReadInt(element, kWidth, text.width, kSize);
+    ReadInt(element, kHeight, text.height, kSize);
     ReadColor(element, kColor, text.color);
     ReadFontAttributes(element, text.font);
-    ReadInt(element, kLineHeight, text.lineheight);
+    ReadInt(element, kLineHeight, text.lineheight, kPosition);
     const TiXmlElement* child = element.FirstChildElement();
     text.background = ElementText(child);
     child = NextElement(child);
@@ -436,7 +462,7 @@ void RenderProjectReader::AddTitlePageJobs(TitlePageRecord& page)
         // the clip's end, never before its start.
         button->starttime = std::max(button->starttime, button->previewstarttime);
         if (button->starttime >= button->endtime)
-            button->starttime = button->endtime > std::numeric_limits<std::int32_t>::min() + 2 ? button->endtime - 2 : 0;
+            button->starttime = button->endtime - 2;
         if (button->starttime < 0)
             button->starttime = 0;
         m_jobs.addClipJob(*button);

@@ -19,6 +19,8 @@ class TiXmlElement;
 // values are stretched for 576-line pages. Still-image title buttons get their pictures
 // and music from the job file. Clips are written only under their designed names in
 // "menu/output/" of the program folder, whatever the file names as `outputmedia`.
+// Positions, sizes, fonts and times are clamped as they are read to what a page of at
+// most 720 x 576 pixels and a DVD menu can hold.
 class RenderProjectReader {
 public:
     RenderProjectReader(const PageRenderBlock& selection, bool palScaling, std::string programFolder,

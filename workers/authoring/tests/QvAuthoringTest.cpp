@@ -173,6 +173,7 @@ protected:
     void Start(ChildProcess& worker, const std::string& commandLine)
     {
         ProcessSetup streams;
+        streams.workingFolder = m_workingFolder;
         m_standardOutput = open((m_output / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         m_standardError = open((m_output / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         streams.output = m_standardOutput;
@@ -211,6 +212,7 @@ protected:
 
     PrivateProgramFolder m_programFolder;
     TemporaryFolder m_output;
+    std::string m_workingFolder;  // empty: the test's own
     std::string m_blockName;
     std::unique_ptr<SharedBlock> m_block;
     int m_standardOutput = -1;
@@ -299,6 +301,18 @@ TEST_F(QvAuthoringTest, WithoutOutputFolderTheDvdGoesToTheProgramsTempFolder)
     EXPECT_EQ(ListTitles(Folder() + "temp").size(), 1u);
 }
 
+TEST_F(QvAuthoringTest, ARelativeOutputFolderLiesInTheProgramFolder)
+{
+    WriteJobFile({Clip(VideoStandard::Ntsc, 1).string()});
+    m_workingFolder = m_output.folder();
+    AuthoringCommandLine orders = Orders(VideoStandard::Ntsc);
+    orders.outputFolder = "relative/dvd";
+    ASSERT_EQ(Run(orders), 0) << StandardError();
+    EXPECT_EQ(Block().succeeded, 1);
+    EXPECT_EQ(ListTitles(Folder() + "relative/dvd").size(), 1u);
+    EXPECT_FALSE(fs::exists(m_output / "relative"));
+}
+
 TEST_F(QvAuthoringTest, FailuresAreReportedInTheBlock)
 {
     struct Row {
@@ -326,6 +340,80 @@ TEST_F(QvAuthoringTest, FailuresAreReportedInTheBlock)
         ExpectFailure(row.message);
         EXPECT_EQ(StandardOutput(), row.standardOutput);
         EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
+    }
+}
+
+TEST_F(QvAuthoringTest, AMenuProjectThatDoesNotReadFailsInsteadOfBuildingWithoutTheMenu)
+{
+    WriteTitles(VideoStandard::Ntsc);
+    WriteMenu(VideoStandard::Ntsc);
+    const std::string path = MenuProjectPath(Folder());
+    const std::string menu = ReadBytes(path);
+    enum class MenuFile { Empty, CutShort, NamedPipe, Missing };
+    const struct {
+        const char* name;
+        MenuFile file;
+        bool pagesRendered;
+        std::string reason;  // empty: the run has no menu and succeeds
+    } rows[] = {
+        {"empty", MenuFile::Empty, true, "is empty."},
+        {"cut short", MenuFile::CutShort, true, "does not read as a menu project."},
+        {"named pipe", MenuFile::NamedPipe, true, "is not a regular file."},
+        {"missing", MenuFile::Missing, true, "is missing, but its pages are rendered."},
+        {"missing, no pages", MenuFile::Missing, false, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Block() = AuthoringBlock{};
+        fs::remove_all(Output());
+        fs::remove(path);
+        if (row.file == MenuFile::Empty)
+            WriteBytes(path, "");
+        else if (row.file == MenuFile::CutShort)
+            WriteBytes(path, menu.substr(0, menu.size() / 2));
+        else if (row.file == MenuFile::NamedPipe)
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        if (!row.pagesRendered)
+            fs::remove_all(Folder() + "menu/output");
+        const int exitCode = Run(Orders(VideoStandard::Ntsc));
+        if (row.reason.empty()) {
+            EXPECT_EQ(exitCode, AuthoringExitSucceeded) << StandardError();
+            EXPECT_EQ(Block().succeeded, 1);
+            EXPECT_EQ(ListTitles(Output()).size(), 3u);
+            continue;
+        }
+        EXPECT_EQ(exitCode, AuthoringExitFailed);
+        ExpectFailure("Invalid XML project\nThe menu project \"" + path + "\" " + row.reason);
+        EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
+    }
+}
+
+// Files the worker itself opens: a named pipe there would block it for ever.
+TEST_F(QvAuthoringTest, NamedPipesTheWorkerWouldOpenFailInsteadOfBlocking)
+{
+    WriteTitles(VideoStandard::Ntsc);
+    WriteMenu(VideoStandard::Ntsc);
+    const std::string jobFile = Folder() + kJobFileName;
+    const std::string menuClip = GuidePageClipName(Folder());
+    const struct {
+        const char* file;
+        std::string path;
+        std::string reason;
+    } rows[] = {
+        {"job file", jobFile, "The job file \"" + jobFile + "\" is not a regular file."},
+        {"menu clip", menuClip, "The menu clip \"" + menuClip + "\" is not a regular file."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        Block() = AuthoringBlock{};
+        const std::string kept = row.path + ".kept";
+        fs::rename(row.path, kept);
+        ASSERT_EQ(mkfifo(row.path.c_str(), 0600), 0);
+        EXPECT_EQ(Run(Orders(VideoStandard::Ntsc)), AuthoringExitFailed);
+        ExpectFailure("Invalid XML project\n" + row.reason);
+        EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
+        fs::remove(row.path);
+        fs::rename(kept, row.path);
     }
 }
 

@@ -14,6 +14,10 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -178,6 +182,37 @@ TEST_F(QvFrameGrabTest, RequestsWithoutWorkAreLeftAsTheyAre)
     EXPECT_EQ(ReadBytes(background), broken);
     run(quotedFolder() + " \"" + background.string() + "\" \"third\"");
     EXPECT_EQ(ReadBytes(background), broken);
+    EXPECT_TRUE(fs::is_empty(thumbnailFolder()));
+}
+
+TEST_F(QvFrameGrabTest, ANamedPipeAsRequestEndsTheWorkerWithTheReason)
+{
+    const fs::path background = m_inputs / "pipe.xml";
+    const struct {
+        const char* mode;
+        fs::path request;
+        std::string commandLine;
+    } rows[] = {
+        {"chapter", m_programFolder.path() / kChapterRequestFile, quotedFolder()},
+        {"background", background, quotedFolder() + " \"" + background.string() + "\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        ASSERT_EQ(mkfifo(row.request.c_str(), 0600), 0);
+        const fs::path errors = m_inputs / (std::string(row.mode) + ".stderr");
+        const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(errorFile, 0);
+        ProcessSetup setup;
+        setup.error = errorFile;
+        ChildProcess worker;
+        ASSERT_TRUE(worker.start(m_programFolder.program("QvFrameGrab"), {row.commandLine}, setup));
+        close(errorFile);
+        ASSERT_TRUE(worker.wait(60000)) << "the worker waits for a writer of the pipe";
+        EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+        const std::string line = "QvFrameGrab: the request \"" + row.request.string() + "\" is not a regular file\n";
+        EXPECT_NE(ReadBytes(errors).find(line), std::string::npos) << ReadBytes(errors);
+        EXPECT_TRUE(fs::is_fifo(row.request));
+    }
     EXPECT_TRUE(fs::is_empty(thumbnailFolder()));
 }
 

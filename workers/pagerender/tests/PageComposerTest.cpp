@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 static ::testing::Environment* const qtEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
@@ -39,6 +40,8 @@ void SavePicture(const fs::path& path, QColor color, int width = 64, int height 
     return ::testing::AssertionFailure() << "got " << actual.name().toStdString() << ", want "
                                          << expected.name().toStdString();
 }
+
+const KeepWaiting kWaitAsLongAsNeeded = [] { return true; };
 
 QColor At(const PageComposer& composer, int x, int y)
 {
@@ -110,7 +113,7 @@ TEST(PageComposerTest, StillTitlePageDrawsItsButtonsOverThePageBitmapOnly)
     page.buttons.push_back(std::move(empty));
 
     // 25 frames per second: 2 pictures over 4 seconds give 50 frames each, fading in over 12.
-    PageComposer composer(page, 480, 25);
+    PageComposer composer(page, 480, 25, kWaitAsLongAsNeeded);
     composer.composeFrame(0);
     EXPECT_TRUE(Near(At(composer, 5, 5), Qt::blue));
     EXPECT_TRUE(Near(At(composer, 50, 50), QColor(127, 0, 128)));
@@ -154,7 +157,7 @@ TEST(PageComposerTest, VideoBackgroundShowsEachFrameOnceThenKeepsTheLast)
     SavePicture(page.play.background, Qt::blue);
     page.intoTitle = {1, 1, 200, 400, 300, 460, {}, 0, QStringLiteral("Hidden"), page.play.background};
 
-    PageComposer composer(page, 480, 25);
+    PageComposer composer(page, 480, 25, kWaitAsLongAsNeeded);
     composer.composeFrame(0);
     EXPECT_TRUE(Near(At(composer, 5, 5), Qt::red));
     EXPECT_TRUE(Near(At(composer, 70, 430), QColor(127, 0, 128)));
@@ -188,7 +191,7 @@ TEST(PageComposerTest, MotionThumbnailLoopsOverItsFrames)
     still->bStillImage = 1;
     page.buttons.push_back(std::move(still));
 
-    PageComposer composer(page, 576, 25);
+    PageComposer composer(page, 576, 25, kWaitAsLongAsNeeded);
     // Frame 0 shows twice at each wrap: once for the missing fourth frame, once as itself.
     const int shown[] = {0, 1, 2, 0, 0, 1, 2};
     for (int frame = 0; frame < 7; ++frame) {
@@ -203,16 +206,49 @@ TEST(PageComposerTest, MissingFramesEndTheirWaitOnceTheOwnerIsFinishedOrTheLimit
 {
     TemporaryFolder folder;
     std::atomic<std::int32_t> finished{1};
-    EXPECT_FALSE(WaitForFrameFile((folder / "0.jpg").string(), finished, 60000));
+    EXPECT_FALSE(WaitForFrameFile((folder / "0.jpg").string(), finished, 60000, kWaitAsLongAsNeeded));
     finished = 0;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(WaitForFrameFile((folder / "0.jpg").string(), finished, 300));
+    EXPECT_FALSE(WaitForFrameFile((folder / "0.jpg").string(), finished, 300, kWaitAsLongAsNeeded));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     // A frame file that never reads as a picture is given up after its tries.
     WriteBytes(folder / "000001.jpg", "not a picture");
-    EXPECT_TRUE(LoadFrameFile((folder / "000001.jpg").string(), 3).isNull());
+    EXPECT_TRUE(LoadFrameFile((folder / "000001.jpg").string(), 3, kWaitAsLongAsNeeded).isNull());
     EXPECT_EQ(FrameFileName("/f_dir", 0), "/f_dir/0.jpg");
     EXPECT_EQ(FrameFileName("/f_dir", 12), "/f_dir/000012.jpg");
+}
+
+// A background whose frames do not come (an extraction held up by a slow source) and a
+// frame file that does not read: a stop asked meanwhile ends each wait at its next step.
+TEST(PageComposerTest, AStopEndsTheWaitForFramesThatDoNotCome)
+{
+    TemporaryFolder folder;
+    GuidePageRecord page;
+    page.usevideoforbk = 1;
+    page.outputmedia = (folder / "page_Guide.mpg").string();
+    std::atomic<bool> stopped{false};
+    int asked = 0;
+    PageComposer composer(page, 480, 25, [&] {
+        ++asked;
+        return !stopped.load();
+    });
+    std::thread parent([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stopped = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    composer.composeFrame(0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    parent.join();
+    EXPECT_GE(asked, 2);
+    // Ended by the stop, long before the wait's own limit.
+    EXPECT_LT(waited, std::chrono::milliseconds(kFrameWaitLimitMs / 2));
+
+    const std::string unreadable = (folder / "000001.jpg").string();
+    WriteBytes(unreadable, "not a picture");
+    asked = 0;
+    EXPECT_TRUE(LoadFrameFile(unreadable, kFrameLoadTries, [&] { return ++asked < 2; }).isNull());
+    EXPECT_EQ(asked, 2);
 }
 
 } // namespace

@@ -33,12 +33,11 @@ protected:
     ButtonRecord m_button;
 };
 
-TEST_F(PageRenderProgressTest, ReportsTheMeanOfTheJobsAndCopiesTheRestOfTheBlockBack)
+TEST_F(PageRenderProgressTest, ReportsTheMeanOfTheJobsAndLeavesTheParentsFieldsAlone)
 {
     ASSERT_TRUE(m_block);
     shared().mode = PageRenderTitlePage;
     shared().itemCount = 7;
-    shared().reserved44 = 3;
     m_jobs.addPageJob(m_guide);
     m_jobs.addPageJob(m_title);
     m_jobs.addClipJob(m_button);
@@ -46,17 +45,23 @@ TEST_F(PageRenderProgressTest, ReportsTheMeanOfTheJobsAndCopiesTheRestOfTheBlock
     ASSERT_TRUE(progress.ReadPageRenderBlock());
     EXPECT_EQ(progress.blockImage().mode, PageRenderTitlePage);
 
-    shared().itemCount = 99;  // the worker writes back what it read
+    // What the parent writes after start-up stays: an image copied back whole would
+    // also erase a cancel set between the worker's check and its write.
+    shared().itemCount = 99;
+    shared().reserved0 = 5;
+    shared().reserved44 = 3;
     ASSERT_TRUE(progress.reportPageProgress(m_title, 60));
     EXPECT_DOUBLE_EQ(shared().percent, 20);
-    EXPECT_EQ(shared().itemCount, 7);
-    EXPECT_EQ(shared().reserved44, 3);
     ASSERT_TRUE(progress.reportClipProgress(m_button, 90));
     EXPECT_DOUBLE_EQ(shared().percent, 50);
     // A lower percent for the same job changes nothing.
     ASSERT_TRUE(progress.reportPageProgress(m_title, 10));
     EXPECT_DOUBLE_EQ(shared().percent, 50);
     EXPECT_EQ(shared().done, 0);
+    EXPECT_EQ(shared().itemCount, 99);
+    EXPECT_EQ(shared().reserved0, 5);
+    EXPECT_EQ(shared().reserved44, 3);
+    EXPECT_EQ(shared().mode, PageRenderTitlePage);
 }
 
 TEST_F(PageRenderProgressTest, PercentNeverPassesOneHundredNorFalls)

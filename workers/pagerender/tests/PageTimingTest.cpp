@@ -36,4 +36,15 @@ TEST(PageTimingTest, PagesLongerThan214SecondsKeepTheirTimes)
     EXPECT_EQ(PageTiming::SamplesAt(page.endTicks(), 48000), 216LL * 48000);
 }
 
+TEST(PageTimingTest, SoundOfTheLongestPageAFileCanNameKeepsItsCount)
+{
+    // 2^31 - 1 seconds: the sample count of the page's end is far inside 64 bits, the
+    // product of its ticks and the rate is not.
+    const PageTiming page(std::numeric_limits<std::int32_t>::max(), 25);
+    EXPECT_EQ(page.endTicks(), std::int64_t{std::numeric_limits<std::int32_t>::max()} * PageTiming::kTicksPerSecond);
+    EXPECT_EQ(PageTiming::SamplesAt(page.endTicks(), 48000), std::int64_t{std::numeric_limits<std::int32_t>::max()} * 48000);
+    EXPECT_EQ(PageTiming::SamplesAt(page.frameStop(0), 48000), 1920);
+    EXPECT_EQ(PageTiming::SamplesAt(333667, 48000), 1601);
+}
+
 } // namespace

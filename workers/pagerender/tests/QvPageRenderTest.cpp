@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -278,6 +280,40 @@ TEST_F(QvPageRenderTest, GuideClipServesAsTheMenuOfADvd)
     EXPECT_NE(listing.find("Title: 01"), std::string::npos) << listing;
 }
 
+// Positions, sizes and font heights at the ends of 32 bits on a video-background guide
+// page (which draws its texts and navigation buttons) and on a title page.
+TEST_F(QvPageRenderTest, NumbersAtTheEndsOf32BitsInTheMenuFileStillRenderThePages)
+{
+    writeRecord(kPal);
+    const std::string folder = m_program.folder();
+    const std::string max = "2147483647";
+    const std::string min = "-2147483648";
+    const std::string font = "lfHeight=\"" + max + "\" lfWidth=\"" + max + "\" lfWeight=\"" + max + "\"";
+    const std::string rectangle = "x=\"" + max + "\" y=\"" + min + "\" width=\"" + max + "\" height=\"" + max + "\"";
+    std::string xml = "<menu enable=\"1\" enableguide=\"1\" enabletitle=\"1\">";
+    xml += "<guide duration=\"1\" usevideoforbk=\"1\"><background/><outputbackground/><outputmedia/>"
+           "<backgroundmusic starttime=\"0\"/><backgroundvideo starttime=\"0\"/>";
+    xml += "<text opacity=\"1\" " + rectangle + " color=\"65535\" lineheight=\"" + max + "\" " + font +
+           "><background/><content>A&#x0D;&#x0A;B</content><fontname>Arial</fontname></text>";
+    xml += "<btnplay disable=\"0\" opacity=\"1\" left=\"" + min + "\" top=\"" + min + "\" right=\"" + max +
+           "\" bottom=\"" + max + "\" " + font + "><background>" + (m_inputs / "yellow.png").string() +
+           "</background><content>Play</content><fontname>Arial</fontname></btnplay></guide>";
+    xml += "<title duration=\"1\" usevideoforbk=\"0\"><background/><outputbackground>" + TitlePageBitmapName(folder, 0) +
+           "</outputbackground><outputmedia/><backgroundmusic starttime=\"0\"/>";
+    for (const char* look : {"bDisableBK=\"1\"", "bUseOtherImageForBK=\"1\""}) {
+        xml += "<button id=\"4\" ownertype=\"1\" opacity=\"1\" " + rectangle + " " + look + " " + font +
+               "><background/><sourcemedia/><outputmedia/><fontname>Arial</fontname><text>Movie</text><previewbkimage>" +
+               (m_inputs / "other.jpg").string() + "</previewbkimage></button>";
+    }
+    xml += "</title></menu>";
+    WriteBytes(MenuRenderProjectPath(folder), xml);
+
+    const PageRenderBlock block = run({});
+    EXPECT_EQ(block.done, 1);
+    EXPECT_TRUE(fs::exists(guideClip()));
+    EXPECT_TRUE(fs::exists(titleClip()));
+}
+
 TEST_F(QvPageRenderTest, RenderNothingAndNonDvdRecordsTouchNoClip)
 {
     const fs::path frames = guideClip() + "_dir";
@@ -307,6 +343,49 @@ TEST_F(QvPageRenderTest, WithoutItsBlockTheWorkerRendersNothing)
     run({}, false);
     EXPECT_EQ(ReadBytes(guideClip()), "old clip");
     EXPECT_FALSE(fs::exists(titleClip()));
+}
+
+// Named pipes would block the worker for ever; it reads neither and ends with done.
+TEST_F(QvPageRenderTest, NamedPipesAsMenuProjectOrJobFileAreNotRead)
+{
+    writeRecord(kPal);
+    const std::string menuProject = MenuRenderProjectPath(m_program.folder());
+    const struct {
+        const char* file;
+        std::string path;
+        bool rendered;
+        std::string failureLine;  // what the worker writes on standard error
+    } rows[] = {
+        {"menu project", menuProject, false,
+         "QvPageRender: the menu project \"" + menuProject + "\" is not a regular file\n"},
+        // The still-image title has no pictures then and is left out.
+        {"job file", m_program.folder() + kJobFileName, true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        fs::remove(row.path);
+        ASSERT_EQ(mkfifo(row.path.c_str(), 0600), 0);
+        const std::string name = UniqueBlockName();
+        auto block = SharedBlock::Create(name, sizeof(PageRenderBlock));
+        ASSERT_TRUE(block);
+        const fs::path errors = m_inputs / "stderr.txt";
+        const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(errorFile, 0);
+        ProcessSetup setup;
+        setup.error = errorFile;
+        ChildProcess worker;
+        ASSERT_TRUE(worker.start(m_program.program("QvPageRender"), {name}, setup));
+        close(errorFile);
+        ASSERT_TRUE(worker.wait(60000)) << "the worker waits for a writer of the pipe";
+        EXPECT_EQ(block->as<PageRenderBlock>()->done, 1);
+        const std::string standardError = ReadBytes(errors);
+        const std::size_t line = standardError.find("QvPageRender: ");
+        EXPECT_EQ(line == std::string::npos ? "" : standardError.substr(line), row.failureLine);
+        EXPECT_EQ(fs::exists(guideClip()), row.rendered);
+        EXPECT_EQ(fs::exists(titleClip()), row.rendered);
+        fs::remove(row.path);
+        writeMenu(2);
+    }
 }
 
 TEST_F(QvPageRenderTest, CancelEndsTheWorkerAtTheNextFrameAndLeavesNoClip)

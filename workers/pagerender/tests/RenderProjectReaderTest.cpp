@@ -267,6 +267,80 @@ TEST_F(RenderProjectReaderTest, StillImageTitleTakesExistingPicturesAndMusicFrom
     EXPECT_TRUE(title(0).buttons[1]->musicPath.empty());
 }
 
+TEST_F(RenderProjectReaderTest, NumbersBeyondWhatAMenuCanHoldAreClampedAsTheyAreRead)
+{
+    const std::string max = "2147483647";
+    const std::string min = "-2147483648";
+    const std::string hostileFont = "lfHeight=\"" + max + "\" lfWidth=\"" + min + "\" lfWeight=\"" + max +
+                                    "\" lfEscapement=\"" + min + "\" lfOrientation=\"" + max + "\"";
+    const std::string pagePaths = "<background/><outputbackground/><outputmedia/>";
+    std::string xml = "<menu enable=\"1\" enableguide=\"1\"><guide duration=\"" + max + "\" usevideoforbk=\"1\">" +
+                      pagePaths + "<backgroundmusic starttime=\"1e300\">/m.mp3</backgroundmusic>"
+                      "<backgroundvideo starttime=\"-5\">/v.mpg</backgroundvideo>";
+    xml += "<text x=\"" + min + "\" y=\"" + max + "\" width=\"" + max + "\" height=\"-9\" lineheight=\"" + min + "\" " +
+           hostileFont + "><background/><content>x</content><fontname/></text>";
+    xml += "<btnplay left=\"" + min + "\" top=\"" + min + "\" right=\"" + max + "\" bottom=\"" + max + "\" lfHeight=\"" +
+           min + "\"><background/><content/><fontname/></btnplay></guide>";
+    xml += "<title duration=\"-1\" usevideoforbk=\"0\">" + pagePaths + "<backgroundmusic/>";
+    xml += "<button id=\"" + max + "\" ownertype=\"1\" x=\"" + max + "\" y=\"" + min + "\" width=\"" + min + "\" height=\"" +
+           max + "\" starttime=\"" + min + "\" endtime=\"" + max + "\" duration=\"" + max + "\" previewstarttime=\"" + max +
+           "\" " + hostileFont + "><background/><sourcemedia/><outputmedia/><fontname/><text/><previewbkimage/>";
+    xml += "<chapter duration=\"" + max + "\">" + pagePaths + "<backgroundmusic/><button ownertype=\"2\" starttime=\"" + max +
+           "\" endtime=\"" + min + "\"><background/><sourcemedia/><outputmedia/></button></chapter>";
+    xml += "</button></title></menu>";
+    ASSERT_TRUE(read(xml));
+
+    const GuidePageRecord& guide = *m_project.guide;
+    ASSERT_EQ(guide.texts.size(), 1u);
+    const TextRecord& text = guide.texts[0];
+    ASSERT_EQ(m_project.titlePages.size(), 1u);
+    ASSERT_EQ(title(0).buttons.size(), 1u);
+    const ButtonRecord& button = *title(0).buttons[0];
+    ASSERT_EQ(button.chapterPages.size(), 1u);
+    const ChapterPageRecord& chapter = *button.chapterPages[0];
+    ASSERT_EQ(chapter.buttons.size(), 1u);
+    const struct {
+        const char* field;
+        double read;
+        double expected;
+    } rows[] = {
+        {"guide duration", guide.duration, 3600},
+        {"music start", guide.musicStart, 86399},
+        {"video start", guide.videoStart, 0},
+        {"text x", text.x, -1440},
+        {"text y", text.y, 1440},
+        {"text width", text.width, 1440},
+        {"text height", text.height, 0},
+        {"text lineheight", text.lineheight, -1440},
+        {"text lfHeight", text.font.lfHeight, 576},
+        {"text lfWidth", text.font.lfWidth, -576},
+        {"text lfWeight", text.font.lfWeight, 1000},
+        {"text lfEscapement", text.font.lfEscapement, -3600},
+        {"text lfOrientation", text.font.lfOrientation, 3600},
+        {"play left", guide.play.left, -1440},
+        {"play top", guide.play.top, -1440},
+        {"play right", guide.play.right, 1440},
+        {"play bottom", guide.play.bottom, 1440},
+        {"play lfHeight", guide.play.font.lfHeight, -576},
+        {"title duration", title(0).duration, 0},
+        {"button id", button.id, 2147483647},
+        {"button x", button.x, 1440},
+        {"button y", button.y, -1440},
+        {"button width", button.width, 0},
+        {"button height", button.height, 1440},
+        {"button duration", button.duration, 86399},
+        {"button end", button.endtime, 86399},
+        // Moved to the preview start, then two seconds before the end.
+        {"button start", button.starttime, 86397},
+        {"button lfHeight", button.font.lfHeight, 576},
+        {"chapter duration", chapter.duration, 3600},
+        {"chapter button start", chapter.buttons[0]->starttime, 86399},
+        {"chapter button end", chapter.buttons[0]->endtime, 0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.read, row.expected) << row.field;
+}
+
 TEST_F(RenderProjectReaderTest, FilesThatCannotBeReadGiveFalseAndARootAloneGivesNoJob)
 {
     EXPECT_FALSE(read("<menu><guide>"));

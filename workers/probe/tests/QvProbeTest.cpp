@@ -179,7 +179,9 @@ TEST_F(QvProbeTest, EveryKindOfSourceFillsItsRecordAsFfprobeSays)
 TEST_F(QvProbeTest, HostileInputsAreFailedAndTheWalkGoesOn)
 {
     MakeHostileInputs(m_inputs.path());
+    // Named pipes under a video's and a picture's name would block their reader for ever.
     ASSERT_EQ(mkfifo((m_inputs / "failed" / "pipe.mpg").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((m_inputs / "failed" / "pipe.jpg").c_str(), 0600), 0);
     std::vector<fs::path> files;
     std::vector<bool> shouldFail;
     for (const char* outcome : {"failed", "loaded"}) {
