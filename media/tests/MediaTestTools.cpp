@@ -2,7 +2,6 @@
 
 #include "Process.h"
 #include "TemporaryFolder.h"
-#include "tests/support/SharedInputFolder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -130,11 +129,16 @@ void MakeSample(Sample sample, const fs::path& path, double seconds)
     Ffmpeg(SampleRecipe(sample, seconds), path);
 }
 
+ToolStep SampleStep(Sample sample, const std::string& fileName, double seconds)
+{
+    return {FfmpegPath, FfmpegArguments(SampleRecipe(sample, seconds), fileName)};
+}
+
 fs::path SharedSamples(double seconds)
 {
     std::vector<InputStep> steps;
     for (const SampleSpec& spec : AllSamples())
-        steps.push_back(ToolStep{FfmpegPath, FfmpegArguments(SampleRecipe(spec.sample, seconds), spec.fileName)});
+        steps.push_back(SampleStep(spec.sample, spec.fileName, seconds));
     return SharedInputFolder(steps);
 }
 
