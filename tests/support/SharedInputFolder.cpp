@@ -1,6 +1,5 @@
 #include "tests/support/SharedInputFolder.h"
 
-#include "platform/NamedLock.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 
@@ -8,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// Enough of a SHA-256 digest to tell recipes apart, short enough for a lock's name.
+// Enough of a SHA-256 digest to tell recipes apart.
 constexpr qsizetype kDigestLength = 24;
 
 std::string Digest(const std::string& text)
@@ -67,6 +72,57 @@ bool MakeInputs(const std::vector<InputStep>& steps, const fs::path& folder)
     return true;
 }
 
+// An exclusive lock on a file, held while the object lives; the kernel releases it when its
+// holder dies. Not a NamedLock: that one keeps a file in /dev/shm for good, one for each
+// recipe of each build, where this file lies in the build and goes once the folder is made.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& file)
+        : m_descriptor(open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        int result = -1;
+        if (m_descriptor >= 0) {
+            do
+                result = flock(m_descriptor, LOCK_EX);
+            while (result != 0 && errno == EINTR);
+        }
+        m_held = result == 0;
+    }
+    ~FileLock()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    int m_descriptor;
+    bool m_held = false;
+};
+
+fs::path Beside(const fs::path& folder, const char* suffix)
+{
+    fs::path path = folder;
+    path += suffix;
+    return path;
+}
+
+// Makes the folder under another name and renames it when whole. Only the lock holder
+// writes there, so whatever lies there was left by a maker that died.
+void MakeAndPublish(const std::vector<InputStep>& steps, const fs::path& folder)
+{
+    const fs::path unfinished = Beside(folder, ".unfinished");
+    fs::remove_all(unfinished);
+    fs::create_directories(unfinished);
+    if (MakeInputs(steps, unfinished))
+        fs::rename(unfinished, folder);
+    else
+        fs::remove_all(unfinished);
+}
+
 } // namespace
 
 fs::path SharedInputFolder(const std::vector<InputStep>& steps)
@@ -76,23 +132,17 @@ fs::path SharedInputFolder(const std::vector<InputStep>& steps)
     if (fs::exists(folder))
         return folder;
 
-    // Named after the folder, so builds of other trees never wait for this one.
-    const auto lock = NamedLock::Create("QvTestInputs." + Digest(folder.string()), true);
-    if (!lock || !lock->wait(-1)) {
-        ADD_FAILURE() << "cannot lock the test inputs " << folder;
+    fs::create_directories(folder.parent_path());
+    const fs::path lockFile = Beside(folder, ".lock");
+    const FileLock lock(lockFile);
+    if (!lock.held()) {
+        ADD_FAILURE() << "cannot lock " << lockFile;
         return folder;
     }
+    if (!fs::exists(folder))
+        MakeAndPublish(steps, folder);
+    // Whoever takes the lock once the folder is published finds it made: the lock file can go.
     if (fs::exists(folder))
-        return folder;
-
-    // Whatever lies here was left by a maker that died: only the lock holder writes it.
-    fs::path unfinished = folder;
-    unfinished += ".unfinished";
-    fs::remove_all(unfinished);
-    fs::create_directories(unfinished);
-    if (MakeInputs(steps, unfinished))
-        fs::rename(unfinished, folder);
-    else
-        fs::remove_all(unfinished);
+        fs::remove(lockFile);
     return folder;
 }

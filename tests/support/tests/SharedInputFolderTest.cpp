@@ -24,11 +24,16 @@ std::vector<InputStep> FailingRecipe()
     return {FileStep{"half.txt", "written before the failing step"}, ToolStep{"/usr/bin/false", {}}};
 }
 
-fs::path Unfinished(const fs::path& folder)
+// What a maker leaves beside the folder while it works: nothing once the folder is made.
+bool LeftoversBeside(const fs::path& folder)
 {
-    fs::path unfinished = folder;
-    unfinished += ".unfinished";
-    return unfinished;
+    for (const char* suffix : {".unfinished", ".lock"}) {
+        fs::path leftover = folder;
+        leftover += suffix;
+        if (fs::exists(leftover))
+            return true;
+    }
+    return false;
 }
 
 TEST(SharedInputFolderTest, CallersAskingAtOnceGetOneWholeFolderMadeOnce)
@@ -51,7 +56,7 @@ TEST(SharedInputFolderTest, CallersAskingAtOnceGetOneWholeFolderMadeOnce)
     }
     // Asked again, the folder is found made and the recipe does not run.
     EXPECT_EQ(SharedInputFolder(recipe), folders[0]);
-    EXPECT_FALSE(fs::exists(Unfinished(folders[0])));
+    EXPECT_FALSE(LeftoversBeside(folders[0]));
 
     const fs::path changed = SharedInputFolder(MakeOnceRecipe(markers / "changed"));
     EXPECT_NE(changed, folders[0]);
@@ -65,7 +70,9 @@ TEST(SharedInputFolderTest, AFailedStepFailsTheCallerAndPublishesNothing)
     static fs::path folder;
     EXPECT_NONFATAL_FAILURE(folder = SharedInputFolder(FailingRecipe()), "cannot make the test inputs");
     EXPECT_FALSE(fs::exists(folder));
-    EXPECT_FALSE(fs::exists(Unfinished(folder)));
+    fs::path unfinished = folder;
+    unfinished += ".unfinished";
+    EXPECT_FALSE(fs::exists(unfinished));
 }
 
 } // namespace
