@@ -1,6 +1,7 @@
 #include "DiscTestMedia.h"
 
 #include "TemporaryFolder.h"
+#include "tests/support/SharedInputFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,40 +9,32 @@
 
 namespace fs = std::filesystem;
 
-TemporaryFolder* DvdFolderSuite::s_media = nullptr;
+fs::path DvdFolderSuite::s_dvdFolder;
 
 void DvdFolderSuite::SetUpTestSuite()
 {
-    s_media = new TemporaryFolder;
-    MakeDvdVideoFolder(s_media->path() / "dvd");
-}
-
-void DvdFolderSuite::TearDownTestSuite()
-{
-    delete s_media;
-    s_media = nullptr;
+    s_dvdFolder = SharedDvdVideoFolder();
+    ASSERT_TRUE(fs::exists(s_dvdFolder / "VIDEO_TS" / "VIDEO_TS.IFO"));
 }
 
 std::string DvdFolderSuite::DvdFolder()
 {
-    return (s_media->path() / "dvd").string();
+    return s_dvdFolder.string();
 }
 
-void MakeDvdVideoFolder(const fs::path& folder)
+fs::path SharedDvdVideoFolder()
 {
-    TemporaryFolder work;
-    const std::string title = (work / "title.mpg").string();
-    const ToolRun encode = RunTool("/usr/bin/ffmpeg",
-        {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001",
-         "-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", "2", "-target", "ntsc-dvd", title});
-    ASSERT_TRUE(encode.succeeded) << encode.output;
+    const ToolStep encode{"/usr/bin/ffmpeg",
+                          {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                           "testsrc2=size=720x480:rate=30000/1001", "-f", "lavfi", "-i", "sine=sample_rate=48000", "-t",
+                           "2", "-target", "ntsc-dvd", "title.mpg"}};
     // The project names the video format of the video manager, which "-T" cannot be told.
-    const fs::path project = work / "dvd.xml";
-    WriteBytes(project, "<dvdauthor dest=\"" + folder.string() + "\" format=\"ntsc\"><vmgm/><titleset><titles>"
-                        "<video format=\"ntsc\"/><pgc><vob file=\"" + title + "\"/></pgc></titles></titleset></dvdauthor>");
-    const ToolRun author = RunTool("/usr/bin/dvdauthor", {"-x", project.string()});
-    ASSERT_TRUE(author.succeeded) << author.output;
-    ASSERT_TRUE(fs::exists(folder / "VIDEO_TS" / "VIDEO_TS.IFO"));
+    const FileStep project{"dvd.xml",
+                           "<dvdauthor dest=\"dvd\" format=\"ntsc\"><vmgm/><titleset><titles>"
+                           "<video format=\"ntsc\"/><pgc><vob file=\"title.mpg\"/></pgc></titles></titleset>"
+                           "</dvdauthor>"};
+    const ToolStep author{"/usr/bin/dvdauthor", {"-x", "dvd.xml"}};
+    return SharedInputFolder({encode, project, author}) / "dvd";
 }
 
 void MakeAviFile(const fs::path& path)

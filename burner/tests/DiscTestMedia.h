@@ -13,8 +13,9 @@
 // with ffmpeg and dvdauthor, read back with isoinfo and lsdvd.
 
 
-// A DVD-Video folder (VIDEO_TS with the video manager and one title of two seconds).
-void MakeDvdVideoFolder(const std::filesystem::path& folder);
+// A DVD-Video folder (VIDEO_TS with the video manager and one title of two seconds), made
+// once per build; tests only read it.
+std::filesystem::path SharedDvdVideoFolder();
 // A small AVI file of one second.
 void MakeAviFile(const std::filesystem::path& path);
 // A file of the given size that takes no room on disk.
@@ -25,13 +26,12 @@ bool HasUdfDescriptor(const std::filesystem::path& image);
 ToolRun IsoInfo(const std::vector<std::string>& arguments);
 ToolRun Lsdvd(const std::filesystem::path& image);
 
-// A test suite whose tests share one DVD-Video folder, made once for the suite.
+// A test suite whose tests share one DVD-Video folder.
 class DvdFolderSuite : public testing::Test {
 protected:
     static void SetUpTestSuite();
-    static void TearDownTestSuite();
     static std::string DvdFolder();
 
 private:
-    static TemporaryFolder* s_media;
+    static std::filesystem::path s_dvdFolder;
 };

@@ -11,6 +11,7 @@
 #include "TitleJob.h"
 #include "TitleJobFile.h"
 #include "WideText.h"
+#include "tests/support/SharedInputFolder.h"
 
 #include <tinyxml.h>
 
@@ -26,59 +27,54 @@ namespace {
 const char kFfmpeg[] = "/usr/bin/ffmpeg";
 const char kMediaInfo[] = "/usr/bin/mediainfo";
 
-// Inputs for the whole suite, made once with the ffmpeg command.
+// Inputs for the whole suite, made once per build with the ffmpeg command.
 class MediaFacts : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = new TemporaryFolder;
-        const std::vector<std::string> pal = {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25",
-                                              "-f", "lavfi", "-i", "sine=sample_rate=48000"};
+        const std::vector<std::string> pal
+            = {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-f", "lavfi", "-i", "sine=sample_rate=48000"};
         const std::vector<std::string> ntsc = {"-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001",
                                                "-f", "lavfi", "-i", "sine=sample_rate=48000"};
         const std::vector<std::string> palDvd = {"-t", "2", "-target", "pal-dvd", "-video_format", "pal"};
-        Make("pal.mpg", pal, palDvd, {"-aspect", "4:3"});
-        Make("ntsc.mpg", ntsc, {"-t", "2", "-target", "ntsc-dvd", "-video_format", "ntsc"}, {"-aspect", "16:9"});
-        Make("h264.mp4", pal, {"-t", "2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}, {});
-        Make("pal44k.mpg", pal, palDvd, {"-aspect", "4:3", "-ar", "44100"});
-        Make("mpeg1.mpg", pal, {"-t", "2", "-target", "pal-vcd"}, {});
-        Make("mp3.mpg", pal, palDvd, {"-aspect", "4:3", "-c:a", "libmp3lame", "-b:a", "192k"});
-        Make("mp2.mpg", pal, palDvd, {"-aspect", "4:3", "-c:a", "mp2", "-b:a", "224k"});
-        Make("lpcm.mpg", pal, palDvd, {"-aspect", "4:3", "-c:a", "pcm_dvd"});
-        Make("silent.mpg", pal, palDvd, {"-aspect", "4:3", "-an"});
-        Make("twoaudio.mpg", pal, palDvd, {"-aspect", "4:3", "-map", "0:v", "-map", "1:a", "-map", "1:a"});
-        fs::copy_file(s_folder->path() / "pal.mpg", s_folder->path() / "Vidéo d'été  2009.mpg");
-
         std::mt19937 random(7);
         std::string noise(200000, '\0');
         for (char& byte : noise)
             byte = static_cast<char>(random());
-        WriteBytes(s_folder->path() / "corrupt.mpg", noise);
+        s_folder = SharedInputFolder({
+            EncodeStep("pal.mpg", pal, palDvd, {"-aspect", "4:3"}),
+            EncodeStep("ntsc.mpg", ntsc, {"-t", "2", "-target", "ntsc-dvd", "-video_format", "ntsc"},
+                       {"-aspect", "16:9"}),
+            EncodeStep("h264.mp4", pal, {"-t", "2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}, {}),
+            EncodeStep("pal44k.mpg", pal, palDvd, {"-aspect", "4:3", "-ar", "44100"}),
+            EncodeStep("mpeg1.mpg", pal, {"-t", "2", "-target", "pal-vcd"}, {}),
+            EncodeStep("mp3.mpg", pal, palDvd, {"-aspect", "4:3", "-c:a", "libmp3lame", "-b:a", "192k"}),
+            EncodeStep("mp2.mpg", pal, palDvd, {"-aspect", "4:3", "-c:a", "mp2", "-b:a", "224k"}),
+            EncodeStep("lpcm.mpg", pal, palDvd, {"-aspect", "4:3", "-c:a", "pcm_dvd"}),
+            EncodeStep("silent.mpg", pal, palDvd, {"-aspect", "4:3", "-an"}),
+            EncodeStep("twoaudio.mpg", pal, palDvd, {"-aspect", "4:3", "-map", "0:v", "-map", "1:a", "-map", "1:a"}),
+            ToolStep{"/usr/bin/cp", {"pal.mpg", "Vidéo d'été  2009.mpg"}},
+            FileStep{"corrupt.mpg", noise},
+        });
     }
 
-    static void TearDownTestSuite()
-    {
-        delete s_folder;
-        s_folder = nullptr;
-    }
-
-    static void Make(const std::string& name, std::vector<std::string> inputs, const std::vector<std::string>& target,
-                     const std::vector<std::string>& extra)
+    static ToolStep EncodeStep(const std::string& name, std::vector<std::string> inputs,
+                               const std::vector<std::string>& target, const std::vector<std::string>& extra)
     {
         inputs.insert(inputs.begin(), {"-v", "error", "-y"});
         inputs.insert(inputs.end(), target.begin(), target.end());
         inputs.insert(inputs.end(), extra.begin(), extra.end());
-        inputs.push_back(Path(name));
-        ASSERT_TRUE(RunTool(kFfmpeg, inputs).succeeded) << "ffmpeg could not make " << name;
+        inputs.push_back(name);
+        return {kFfmpeg, inputs};
     }
 
-    static std::string Path(const std::string& name) { return (s_folder->path() / name).string(); }
+    static std::string Path(const std::string& name) { return (s_folder / name).string(); }
 
-    static TemporaryFolder* s_folder;
+    static fs::path s_folder;
     CMediaInfoReader m_reader;
 };
 
-TemporaryFolder* MediaFacts::s_folder = nullptr;
+fs::path MediaFacts::s_folder;
 
 TEST_F(MediaFacts, DvdComplianceFollowsStreamsStandardAspectAndAudio)
 {

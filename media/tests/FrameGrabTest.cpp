@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -17,21 +16,15 @@ namespace {
 
 class FrameGrabTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = std::make_unique<TemporaryFolder>();
-        for (const SampleSpec& spec : AllSamples())
-            MakeSample(spec.sample, *s_folder / spec.fileName, 3);
-    }
-    static void TearDownTestSuite() { s_folder.reset(); }
+    static void SetUpTestSuite() { s_folder = SharedSamples(3); }
 
-    static fs::path source(const char* name) { return *s_folder / name; }
+    static fs::path source(const char* name) { return s_folder / name; }
 
-    static std::unique_ptr<TemporaryFolder> s_folder;
+    static fs::path s_folder;
     TemporaryFolder m_output;
 };
 
-std::unique_ptr<TemporaryFolder> FrameGrabTest::s_folder;
+fs::path FrameGrabTest::s_folder;
 
 TEST_F(FrameGrabTest, GrabbedFrameMatchesTheFfmpegCommandAtTheSameTime)
 {

@@ -1,13 +1,11 @@
 #include "MediaFacts.h"
 #include "MediaTestTools.h"
 #include "ProbeMediaLength.h"
-#include "TemporaryFolder.h"
 #include "WmFileProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -15,20 +13,14 @@ namespace {
 
 class MediaFactsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = std::make_unique<TemporaryFolder>();
-        for (const SampleSpec& spec : AllSamples())
-            MakeSample(spec.sample, *s_folder / spec.fileName);
-    }
-    static void TearDownTestSuite() { s_folder.reset(); }
+    static void SetUpTestSuite() { s_folder = SharedSamples(); }
 
-    static std::string path(const char* name) { return (*s_folder / name).string(); }
+    static std::string path(const char* name) { return (s_folder / name).string(); }
 
-    static std::unique_ptr<TemporaryFolder> s_folder;
+    static fs::path s_folder;
 };
 
-std::unique_ptr<TemporaryFolder> MediaFactsTest::s_folder;
+fs::path MediaFactsTest::s_folder;
 
 TEST_F(MediaFactsTest, StreamsSizesRatesAndLengthsAgreeWithFfprobe)
 {

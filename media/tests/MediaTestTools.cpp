@@ -33,11 +33,18 @@ std::vector<std::string> AudioSource(double seconds)
     return {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + std::to_string(seconds)};
 }
 
-void Ffmpeg(std::vector<std::string> arguments, const fs::path& output)
+// The ffmpeg command line that writes the output the recipe says.
+std::vector<std::string> FfmpegArguments(std::vector<std::string> recipe, const std::string& output)
 {
-    arguments.insert(arguments.begin(), {"-v", "error", "-y"});
-    arguments.push_back(output.string());
-    ASSERT_TRUE(RunTool(FfmpegPath, arguments).succeeded) << "ffmpeg could not make " << output;
+    recipe.insert(recipe.begin(), {"-v", "error", "-y"});
+    recipe.push_back(output);
+    return recipe;
+}
+
+void Ffmpeg(const std::vector<std::string>& recipe, const fs::path& output)
+{
+    ASSERT_TRUE(RunTool(FfmpegPath, FfmpegArguments(recipe, output.string())).succeeded)
+        << "ffmpeg could not make " << output;
 }
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
@@ -77,39 +84,67 @@ const std::vector<SampleSpec>& AllSamples()
     return samples;
 }
 
-void MakeSample(Sample sample, const fs::path& path, double seconds)
+namespace {
+
+std::vector<std::string> PictureRecipe(int width, int height)
+{
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    return Join({{"-f", "lavfi", "-i", "testsrc2=size=" + size}, {"-frames:v", "1", "-update", "1"}});
+}
+
+// The ffmpeg arguments, without the output, that make the sample.
+std::vector<std::string> SampleRecipe(Sample sample, double seconds)
 {
     const auto video = VideoSource(seconds);
     const auto audio = AudioSource(seconds);
     switch (sample) {
     case Sample::MpegProgramStream:
-        return Ffmpeg(Join({video, audio, {"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"}}), path);
+        return Join({video, audio, {"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"}});
     case Sample::H264Mp4:
-        return Ffmpeg(Join({video, audio, {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}}), path);
+        return Join({video, audio, {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}});
     case Sample::Matroska:
-        return Ffmpeg(Join({video, audio, {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "libvorbis"}}), path);
+        return Join({video, audio, {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "libvorbis"}});
     case Sample::AviWithMp3:
-        return Ffmpeg(Join({video, audio, {"-c:v", "mpeg4", "-c:a", "libmp3lame"}}), path);
+        return Join({video, audio, {"-c:v", "mpeg4", "-c:a", "libmp3lame"}});
     case Sample::WindowsMediaVideo:
-        return Ffmpeg(Join({video, audio, {"-c:v", "wmv2", "-c:a", "wmav2", "-b:a", "64k"}}), path);
+        return Join({video, audio, {"-c:v", "wmv2", "-c:a", "wmav2", "-b:a", "64k"}});
     case Sample::WindowsMediaAudio:
-        return Ffmpeg(Join({audio, {"-c:a", "wmav2", "-b:a", "64k"}}), path);
+        return Join({audio, {"-c:a", "wmav2", "-b:a", "64k"}});
     case Sample::Mp3WithCover:
-        return Ffmpeg(Join({audio, VideoSource(1, "64x64"),
-                            {"-map", "0", "-map", "1", "-frames:v", "1", "-c:a", "libmp3lame", "-c:v", "mjpeg",
-                             "-disposition:v", "attached_pic"}}),
-                      path);
+        return Join({audio, VideoSource(1, "64x64"),
+                     {"-map", "0", "-map", "1", "-frames:v", "1", "-c:a", "libmp3lame", "-c:v", "mjpeg",
+                      "-disposition:v", "attached_pic"}});
     case Sample::Jpeg:
     case Sample::Png:
     case Sample::Bmp:
-        return MakePicture(path, 320, 240);
+        return PictureRecipe(320, 240);
     }
+    return {};
+}
+
+} // namespace
+
+void MakeSample(Sample sample, const fs::path& path, double seconds)
+{
+    Ffmpeg(SampleRecipe(sample, seconds), path);
+}
+
+ToolStep SampleStep(Sample sample, const std::string& fileName, double seconds)
+{
+    return {FfmpegPath, FfmpegArguments(SampleRecipe(sample, seconds), fileName)};
+}
+
+fs::path SharedSamples(double seconds)
+{
+    std::vector<InputStep> steps;
+    for (const SampleSpec& spec : AllSamples())
+        steps.push_back(SampleStep(spec.sample, spec.fileName, seconds));
+    return SharedInputFolder(steps);
 }
 
 void MakePicture(const fs::path& path, int width, int height)
 {
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    Ffmpeg(Join({{"-f", "lavfi", "-i", "testsrc2=size=" + size}, {"-frames:v", "1", "-update", "1"}}), path);
+    Ffmpeg(PictureRecipe(width, height), path);
 }
 
 void MakeHostileInputs(const fs::path& folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ToolRun.h"
+#include "tests/support/SharedInputFolder.h"
 
 #include <QImage>
 
@@ -33,6 +34,10 @@ const std::vector<SampleSpec>& AllSamples();
 
 // Writes the sample; video samples are 160 x 120 at 25 frames per second.
 void MakeSample(Sample sample, const std::filesystem::path& path, double seconds = 2);
+// The step that makes the sample under this name in a folder of shared inputs.
+ToolStep SampleStep(Sample sample, const std::string& fileName, double seconds = 2);
+// A folder of every sample under its file name, made once per build; tests only read it.
+std::filesystem::path SharedSamples(double seconds = 2);
 // A picture of the given size in the format its name's extension says.
 void MakePicture(const std::filesystem::path& path, int width, int height);
 

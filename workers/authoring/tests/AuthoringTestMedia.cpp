@@ -2,6 +2,7 @@
 
 #include "DiscTestMedia.h"
 #include "TemporaryFolder.h"
+#include "tests/support/SharedInputFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,15 +52,16 @@ std::vector<UnauthoredMenu> ReadMenus(const TiXmlElement* domain)
 
 } // namespace
 
-void MakeDvdClip(const fs::path& path, VideoStandard standard, int seconds)
+fs::path SharedDvdClip(VideoStandard standard, int seconds)
 {
     const bool ntsc = standard == VideoStandard::Ntsc;
-    const ToolRun encode = RunTool("/usr/bin/ffmpeg",
-        {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-         std::string("testsrc2=size=") + (ntsc ? "720x480:rate=30000/1001" : "720x576:rate=25"),
-         "-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", std::to_string(seconds),
-         "-target", ntsc ? "ntsc-dvd" : "pal-dvd", "-aspect", "4:3", path.string()});
-    ASSERT_TRUE(encode.succeeded) << encode.output;
+    const std::string name = (ntsc ? "ntsc-" : "pal-") + std::to_string(seconds) + ".mpg";
+    const ToolStep encode{"/usr/bin/ffmpeg",
+                          {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                           std::string("testsrc2=size=") + (ntsc ? "720x480:rate=30000/1001" : "720x576:rate=25"), "-f",
+                           "lavfi", "-i", "sine=sample_rate=48000", "-t", std::to_string(seconds), "-target",
+                           ntsc ? "ntsc-dvd" : "pal-dvd", "-aspect", "4:3", name}};
+    return SharedInputFolder({encode}) / name;
 }
 
 std::vector<ListedTitle> ListTitles(const fs::path& dvdFolder)

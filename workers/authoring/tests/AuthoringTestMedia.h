@@ -9,8 +9,9 @@
 // Inputs and checks of the tests that build real DVD-Video folders: clips made by ffmpeg
 // at test time, read back with lsdvd and dvdunauthor.
 
-// An MPEG program stream as a DVD takes it: a test picture and a tone.
-void MakeDvdClip(const std::filesystem::path& path, VideoStandard standard, int seconds);
+// An MPEG program stream as a DVD takes it: a test picture and a tone, made once per build;
+// tests only read it.
+std::filesystem::path SharedDvdClip(VideoStandard standard, int seconds);
 
 // One title as lsdvd lists it.
 struct ListedTitle {

@@ -65,22 +65,9 @@ MenuButton& AddButton(MenuPage& page, std::int32_t ownerType, std::int32_t id, s
 
 class QvAuthoringTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { s_media = new TemporaryFolder; }
-    static void TearDownTestSuite()
-    {
-        delete s_media;
-        s_media = nullptr;
-    }
-
-    // A clip of a test picture and a tone, made once per suite; the menus use the
+    // A clip of a test picture and a tone, made once per build; the menus use the
     // clip of one second too.
-    static fs::path Clip(VideoStandard standard, int seconds)
-    {
-        const fs::path path = *s_media / ((standard == VideoStandard::Ntsc ? "ntsc-" : "pal-") + std::to_string(seconds) + ".mpg");
-        if (!fs::exists(path))
-            MakeDvdClip(path, standard, seconds);
-        return path;
-    }
+    static fs::path Clip(VideoStandard standard, int seconds) { return SharedDvdClip(standard, seconds); }
 
     void SetUp() override
     {
@@ -217,11 +204,7 @@ protected:
     std::unique_ptr<SharedBlock> m_block;
     int m_standardOutput = -1;
     int m_standardError = -1;
-
-    static TemporaryFolder* s_media;
 };
-
-TemporaryFolder* QvAuthoringTest::s_media = nullptr;
 
 void ExpectThreeTitles(const fs::path& dvd)
 {

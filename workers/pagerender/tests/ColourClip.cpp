@@ -1,14 +1,10 @@
 #include "ColourClip.h"
 
-#include "MediaTestTools.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 
-void MakeColourClip(const std::filesystem::path& path, const std::vector<QColor>& colours, int framesPerSecond,
-                    bool withSound)
+ToolStep ColourClipStep(const std::string& fileName, const std::vector<QColor>& colours, int framesPerSecond,
+                        bool withSound)
 {
     const std::string rate = std::to_string(framesPerSecond);
     std::string graph;
@@ -22,13 +18,13 @@ void MakeColourClip(const std::filesystem::path& path, const std::vector<QColor>
     if (withSound)
         graph += ";sine=frequency=440:duration=" + std::to_string(colours.size()) + "[a]";
     std::vector<std::string> arguments = {"-v", "error", "-y", "-filter_complex", graph, "-map", "[v]", "-g", "12"};
-    if (path.extension() == ".mpg")
+    const bool programStream = fileName.ends_with(".mpg");
+    if (programStream)
         arguments.insert(arguments.end(), {"-c:v", "mpeg2video", "-q:v", "2"});
     else
         arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "veryfast"});
     if (withSound)
-        arguments.insert(arguments.end(), {"-map", "[a]", "-c:a", path.extension() == ".mpg" ? "mp2" : "aac"});
-    arguments.push_back(path.string());
-    ASSERT_TRUE(RunTool("/usr/bin/ffmpeg", arguments).succeeded) << "ffmpeg could not make " << path;
+        arguments.insert(arguments.end(), {"-map", "[a]", "-c:a", programStream ? "mp2" : "aac"});
+    arguments.push_back(fileName);
+    return {"/usr/bin/ffmpeg", arguments};
 }
-

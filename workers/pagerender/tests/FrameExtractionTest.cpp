@@ -60,24 +60,20 @@ class FrameExtractionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_inputs = new TemporaryFolder;
-        // 30 frames a second, so the frames are resampled to the page's 25.
-        MakeColourClip(*s_inputs / "colours.mp4", kColours, 30, false);
-        // A program stream has no index to seek by.
-        MakeColourClip(*s_inputs / "colours.mpg", kColours, 30, false);
+        s_inputs = SharedInputFolder({
+            // 30 frames a second, so the frames are resampled to the page's 25.
+            ColourClipStep("colours.mp4", kColours, 30, false),
+            // A program stream has no index to seek by.
+            ColourClipStep("colours.mpg", kColours, 30, false),
+        });
     }
-    static void TearDownTestSuite()
-    {
-        delete s_inputs;
-        s_inputs = nullptr;
-    }
-    static fs::path Clip() { return *s_inputs / "colours.mp4"; }
+    static fs::path Clip() { return s_inputs / "colours.mp4"; }
 
-    static TemporaryFolder* s_inputs;
+    static fs::path s_inputs;
     TemporaryFolder m_output;
 };
 
-TemporaryFolder* FrameExtractionTest::s_inputs = nullptr;
+fs::path FrameExtractionTest::s_inputs;
 
 TEST(FrameExtractionPlanTest, LengthsOfButtonClipsAndBackgrounds)
 {
@@ -162,7 +158,7 @@ TEST_F(FrameExtractionTest, WritesWholeNumberedFramesAtThePageRateFromTheStart)
         const fs::path folder = m_output / (std::string(row.clip) + std::to_string(int(row.start * 10)) + "_dir");
         std::atomic<std::int32_t> finished{0};
         ExtractionJob job(finished);
-        ASSERT_TRUE(job.StartFrameExtraction(PlanFor(*s_inputs / row.clip, folder, row.start, row.count)));
+        ASSERT_TRUE(job.StartFrameExtraction(PlanFor(s_inputs / row.clip, folder, row.start, row.count)));
         // A reader that takes each frame as soon as it is there never finds half a picture.
         std::int64_t seen = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -89,9 +89,11 @@ protected:
     static void SetUpTestSuite()
     {
         s_inputs = new TemporaryFolder;
-        MakeColourClip(*s_inputs / "title.mp4", kTitleColours, 25, false);
-        MakeColourClip(*s_inputs / "background.mp4", kBackgroundColours, 30, true);
-        MakeSample(Sample::Mp3WithCover, *s_inputs / "music.mp3", 3);
+        // The clips are made once per build; the pictures and the noise are quick to make.
+        fs::copy(SharedInputFolder({ColourClipStep("title.mp4", kTitleColours, 25, false),
+                                    ColourClipStep("background.mp4", kBackgroundColours, 30, true),
+                                    SampleStep(Sample::Mp3WithCover, "music.mp3", 3)}),
+                 s_inputs->path());
         SavePicture(*s_inputs / "yellow.png", 160, 120, Qt::yellow);
         SavePicture(*s_inputs / "white.png", 160, 120, Qt::white);
         // Noise the size of a clip.

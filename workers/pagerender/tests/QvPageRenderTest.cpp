@@ -81,8 +81,7 @@ protected:
         SavePicture(m_inputs / "other.jpg", 640, 480, Qt::red);
         SavePicture(m_inputs / "yellow.png", 320, 240, Qt::yellow);
         SavePicture(m_inputs / "magenta.png", 320, 240, Qt::magenta);
-        m_music = m_inputs / "music.mp3";
-        MakeSample(Sample::Mp3WithCover, m_music, 4);
+        m_music = SharedInputFolder({SampleStep(Sample::Mp3WithCover, "music.mp3", 4)}) / "music.mp3";
         WriteBytes(m_program.path() / kJobFileName,
                    "<alltitles><title id=\"5\" bStillImage=\"1\" duration=\"4\"><output>/tmp/5.mpg</output>"
                    "<image><bk></bk><source>" + (m_inputs / "yellow.png").string() + "</source></image>"
