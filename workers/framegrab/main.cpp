@@ -2,14 +2,15 @@
 // Command line: the quoted program folder (chapter mode), optionally followed by the
 // quoted path of a background request (background mode).
 #include "ChapterRequest.h"
-#include "FrameGrabCommandLine.h"
 #include "FrameGrabRequests.h"
 #include "MediaLibraryLog.h"
 #include "VideoThumbnails.h"
+#include "WorkerCommandLines.h"
 
 #include <QCoreApplication>
 
 #include <clocale>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -18,17 +19,14 @@ int main(int argc, char* argv[])
         std::setlocale(LC_NUMERIC, "C");
         SilenceMediaLibraryLog();
 
-        const std::vector<std::string> tokens = SplitCommandLineTokens(argc > 1 ? argv[1] : "");
-        if (tokens.empty() || tokens.size() > 2)
+        const std::optional<FrameGrabCommandLine> orders = ParseFrameGrabCommandLine(argc > 1 ? argv[1] : "");
+        if (!orders)
             return 0;
-        std::string programFolder = tokens[0];
-        if (!programFolder.ends_with('/'))
-            programFolder += '/';
         // The designer learns the outcome from the request file alone.
-        if (tokens.size() == 1)
-            MakeChapterThumbnails(programFolder, programFolder + kChapterRequestFile);
+        if (!orders->requestPath)
+            MakeChapterThumbnails(orders->programFolder, orders->programFolder + kChapterRequestFile);
         else
-            MakeVideoThumbnails(programFolder, tokens[1]);
+            MakeVideoThumbnails(orders->programFolder, *orders->requestPath);
         return 0;
     } catch (...) {
         return 1;

@@ -1,4 +1,3 @@
-#include "FrameGrabCommandLine.h"
 #include "FrameGrabRequests.h"
 #include "MediaTestTools.h"
 #include "NamedLock.h"
@@ -17,23 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-TEST(FrameGrabCommandLineTest, QuotedAndBareTokens)
-{
-    const struct {
-        const char* text;
-        std::vector<std::string> tokens;
-    } rows[] = {
-        {"\"/opt/qv dir/\"", {"/opt/qv dir/"}},
-        {"\"/opt/qv/\" \"/opt/qv/menu/data/videobackground.xml\"", {"/opt/qv/", "/opt/qv/menu/data/videobackground.xml"}},
-        {"/opt/qv/", {"/opt/qv/"}},
-        {"\"/a/\" \"/b\" \"/c\"", {"/a/", "/b", "/c"}},
-        {"\"/unterminated", {"/unterminated"}},
-        {"", {}},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(SplitCommandLineTokens(row.text), row.tokens) << row.text;
-}
 
 class QvFrameGrabTest : public ::testing::Test {
 protected:
