@@ -51,9 +51,3 @@ bool DiscWriterJob::requestStop(StopWay way)
         block.Store<uint8_t>(live->cancelRequest, 1);
     return true;
 }
-
-void DiscWriterJob::ended()
-{
-    if (outcome() == WorkerOutcome::Failed)
-        m_stage.discountFailedDisc();
-}

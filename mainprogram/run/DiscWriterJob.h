@@ -22,7 +22,6 @@ private:
     bool prepare(std::string& whyNot) override;
     WorkerReport readReport() override;
     bool requestStop(StopWay way) override;
-    void ended() override;
 
     DiscWriterCommandLine m_orders;
     DiscWriterStage& m_stage;

@@ -21,7 +21,7 @@ public:
     // Discs written in this stage, and the number the next copy carries.
     int32_t discCount();
     int32_t nextCopyNumber() { return discCount() + 1; }
-    // The disc of a failed job is not counted.
+    // After a failed job: the worker counted its disc, which is not to count.
     void discountFailedDisc();
 
     WorkerBlock<DiscWriterBlock>& block() { return m_block; }

@@ -3,12 +3,15 @@
 #include "MediaRecordArray.h"
 #include "ProbeWorkerJob.h"
 
+#include <algorithm>
 #include <utility>
 
-ProbeLoad::ProbeLoad(std::string programFolder, std::string thumbnailFolder, std::vector<std::string> sourcePaths)
+ProbeLoad::ProbeLoad(std::string programFolder, std::string thumbnailFolder, std::vector<std::string> sourcePaths,
+                     int maxWorkers)
     : m_programFolder(std::move(programFolder))
     , m_thumbnailFolder(std::move(thumbnailFolder))
     , m_sourcePaths(std::move(sourcePaths))
+    , m_maxWorkers(std::max(maxWorkers, 1))
 {
 }
 
@@ -45,7 +48,7 @@ bool ProbeLoad::start()
         return false;
     }
 
-    const int workerCount = fileCount >= 2 ? 2 : 1;
+    const int workerCount = static_cast<int>(std::min(fileCount, static_cast<std::size_t>(m_maxWorkers)));
     for (int index = 0; index < workerCount; ++index) {
         auto worker = std::make_unique<ProbeWorkerJob>(m_programFolder, ProbeCommandLine{workerCount, index, m_thumbnailFolder},
                                                        fileCount, *m_records, m_progress);

@@ -14,16 +14,20 @@ class MediaRecordArray;
 class ProbeWorkerJob;
 
 // One load of source files through the probe workers: the progress block with the
-// file count, the record array with every path, then one QvProbe, or two from two files
-// on, splitting the records by stride. The records hold the facts once the load has
+// file count, the record array with every path, then one QvProbe per file, two at
+// most, splitting the records by stride. The records hold the facts once the load has
 // ended; a record left undone counts as failed. Both blocks have fixed names, so one
 // load runs at a time.
 class ProbeLoad {
 public:
     static constexpr std::size_t kMaxFiles = 1000;
 
-    // programFolder and thumbnailFolder end in '/'.
-    ProbeLoad(std::string programFolder, std::string thumbnailFolder, std::vector<std::string> sourcePaths);
+    static constexpr int kMaxWorkers = 2;
+
+    // programFolder and thumbnailFolder end in '/'. Up to maxWorkers workers share the
+    // files, one worker at least.
+    ProbeLoad(std::string programFolder, std::string thumbnailFolder, std::vector<std::string> sourcePaths,
+              int maxWorkers = kMaxWorkers);
     ~ProbeLoad();
     ProbeLoad(const ProbeLoad&) = delete;
     ProbeLoad& operator=(const ProbeLoad&) = delete;
@@ -59,6 +63,7 @@ private:
     std::string m_programFolder;
     std::string m_thumbnailFolder;
     std::vector<std::string> m_sourcePaths;
+    int m_maxWorkers;
     WorkerTimings m_timings;
     WorkerBlock<ProbeProgressBlock> m_progress;
     std::unique_ptr<MediaRecordArray> m_records;

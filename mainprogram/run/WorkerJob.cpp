@@ -141,5 +141,4 @@ void WorkerJob::finish()
     m_outcome = EndOf(m_report.state, m_hung, m_stopRequested);
     if (m_outcome == WorkerOutcome::Failed)
         m_failureReason = m_standardError.lastLine();
-    ended();
 }

@@ -91,8 +91,6 @@ protected:
     virtual WorkerReport readReport() = 0;
     // Asks the worker to end that way; false when it has no such way.
     virtual bool requestStop(StopWay way) = 0;
-    // Once, when the outcome of a worker that ran is known.
-    virtual void ended() {}
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -242,7 +242,7 @@ TEST_F(WorkerDriversTest, DiscWriterIsDoneFailedOrStoppedAndAFailedDiscIsNotCoun
     EXPECT_TRUE(EndedOnItsOwn(stopped));
     EXPECT_FALSE(fs::exists(m_output / "stopped.iso"));
 
-    // A writer that is not there: the worker counts the disc, the stage takes it back.
+    // A writer that is not there: the worker counts the disc, which the stage takes back.
     DiscWriterCommandLine disc = image(source, "");
     disc.mode = DiscWriterMode::Disc;
     disc.deviceIndex = 1000;
@@ -250,7 +250,8 @@ TEST_F(WorkerDriversTest, DiscWriterIsDoneFailedOrStoppedAndAFailedDiscIsNotCoun
     ASSERT_TRUE(noWriter.start());
     ASSERT_TRUE(RunToOutcome(noWriter));
     EXPECT_EQ(noWriter.outcome(), WorkerOutcome::Failed);
-    EXPECT_EQ(noWriter.state().discCount, 1);
+    EXPECT_EQ(stage.discCount(), 1);
+    stage.discountFailedDisc();
     EXPECT_EQ(stage.discCount(), 0);
     EXPECT_EQ(stage.nextCopyNumber(), 1);
 }

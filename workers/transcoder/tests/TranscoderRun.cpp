@@ -1,7 +1,7 @@
 #include "TranscoderRun.h"
 
 #include "JobFileNames.h"
-#include "Process.h"
+#include "RunToOutcome.h"
 #include "SettingsRecordFiles.h"
 #include "XmlFile.h"
 
@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -21,13 +20,6 @@ void AddText(TiXmlElement& parent, const char* name, const std::string& text)
     TiXmlElement child(name);
     child.InsertEndChild(TiXmlText(text.c_str()));
     parent.InsertEndChild(child);
-}
-
-ConversionBlock Snapshot(const SharedBlock& block)
-{
-    ConversionBlock state{};
-    std::memcpy(&state, block.data(), sizeof state);
-    return state;
 }
 
 bool Same(const ConversionBlock& a, const ConversionBlock& b)
@@ -124,21 +116,19 @@ int32_t UniqueTitleId()
     return static_cast<int32_t>(getpid() % 200000) * 1000 + 1 + counter++;
 }
 
-TranscoderRun::TranscoderRun(std::string programFolder, int32_t titleId)
-    : m_programFolder(std::move(programFolder)), m_titleId(titleId)
+TranscoderRun::TranscoderRun(const std::string& programFolder, int32_t titleId) : m_job(programFolder, titleId)
 {
 }
 
 void TranscoderRun::requestStop()
 {
-    if (m_block)
-        std::atomic_ref<int32_t>(m_block->as<ConversionBlock>()->stopRequest).store(1);
+    m_job.stop(StopWay::Field);
     m_stoppedAt = std::chrono::steady_clock::now();
 }
 
 void TranscoderRun::closeBlock()
 {
-    m_block.reset();
+    m_job.stop(StopWay::CloseBlock);
     m_stoppedAt = std::chrono::steady_clock::now();
 }
 
@@ -146,19 +136,12 @@ WorkerWatch TranscoderRun::run(std::chrono::milliseconds limit)
 {
     using Clock = std::chrono::steady_clock;
     WorkerWatch watch;
-    m_block = SharedBlock::Create(ConversionBlockName(m_titleId), sizeof(ConversionBlock));
-    if (!m_block)
-        return watch;
-    ChildProcess worker;
-    if (!worker.startWithCommandLine(m_programFolder + "QvTranscoder", std::to_string(m_titleId)))
+    if (!m_job.start())
         return watch;
     const auto started = Clock::now();
     ConversionBlock previous{};
-    bool timedOut = false;
     const auto look = [&] {
-        if (!m_block)
-            return;
-        const ConversionBlock state = Snapshot(*m_block);
+        const ConversionBlock& state = m_job.state();
         if (Same(state, previous))
             return;
         previous = state;
@@ -166,22 +149,11 @@ WorkerWatch TranscoderRun::run(std::chrono::milliseconds limit)
         if (onChange)
             onChange(state, *this);
     };
-    for (;;) {
-        look();
-        if (!worker.isRunning())
-            break;
-        if (Clock::now() - started > limit) {
-            worker.stop(1000);
-            timedOut = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const bool withinLimit = RunToOutcome(m_job, limit, look);
     const auto exited = Clock::now();
-    look();
     watch.last = previous;
-    watch.ended = !timedOut && worker.exitStatus().has_value();
-    watch.exitedWithZero = watch.ended && worker.exitStatus()->succeeded();
+    watch.ended = withinLimit && m_job.exitStatus().has_value();
+    watch.exitedWithZero = watch.ended && m_job.exitStatus()->succeeded();
     watch.runTime = std::chrono::duration_cast<std::chrono::milliseconds>(exited - started);
     if (m_stoppedAt)
         watch.afterStop = std::chrono::duration_cast<std::chrono::milliseconds>(exited - *m_stoppedAt);
