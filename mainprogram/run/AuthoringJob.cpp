@@ -37,6 +37,6 @@ bool AuthoringJob::requestStop(StopWay way)
     if (way == StopWay::CloseBlock)
         m_block.close();
     else if (AuthoringBlock* block = m_block.live())
-        m_block.Store<uint8_t>(block->stopOrFailed, 1);
+        m_block.Store(block->stopOrFailed, 1);
     return true;
 }

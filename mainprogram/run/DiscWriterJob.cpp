@@ -48,6 +48,6 @@ bool DiscWriterJob::requestStop(StopWay way)
     if (way == StopWay::CloseBlock)
         block.close();
     else if (DiscWriterBlock* live = block.live())
-        block.Store<uint8_t>(live->cancelRequest, 1);
+        block.Store(live->cancelRequest, 1);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 // The parent's side of one worker block: it creates the block, reads the worker's image
 // of it, and keeps the last image read once the block is closed.
@@ -39,7 +40,7 @@ public:
 
     // The worker reads the field while this process writes it.
     template <typename Field>
-    static void Store(Field& field, Field value)
+    static void Store(Field& field, std::type_identity_t<Field> value)
     {
         std::atomic_ref<Field>(field).store(value, std::memory_order_release);
     }
