@@ -18,6 +18,7 @@ constexpr std::string_view kModeImage = "iso";
 constexpr std::string_view kModeDisc = "disc";
 constexpr std::string_view kYes = "yes";
 constexpr std::string_view kNo = "no";
+constexpr char kProbeProgramName[] = "QvProbe";
 
 // A decimal int32 made of digits only.
 std::optional<int32_t> ParseDecimal(std::string_view text)
@@ -150,6 +151,38 @@ int32_t ParseTranscoderCommandLine(std::string_view text)
     return ParseDecimal(text.substr(0, digits)).value_or(0);
 }
 
+std::string ComposeProbeCommandLine(const ProbeCommandLine& orders)
+{
+    return std::to_string((orders.workerCount << 16) | orders.workerIndex) + ":" + orders.thumbnailFolder;
+}
+
+std::optional<ProbeCommandLine> ParseProbeCommandLine(const std::string& text, const std::string& programFolder)
+{
+    std::string_view line = text;
+    const std::string ownPath = "\"" + programFolder + kProbeProgramName + "\" ";
+    if (line.starts_with(ownPath))
+        line.remove_prefix(ownPath.size());
+
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return std::nullopt;
+    std::int32_t number = 0;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + colon, number);
+    if (error != std::errc() || end != line.data() + colon || number < 0)
+        return std::nullopt;
+
+    ProbeCommandLine commandLine;
+    commandLine.workerCount = number >> 16;
+    commandLine.workerIndex = number & 0xFFFF;
+    commandLine.thumbnailFolder = std::string(line.substr(colon + 1));
+    // A count of 0 would never step past its first record.
+    if (commandLine.workerCount < 1 || commandLine.thumbnailFolder.empty())
+        return std::nullopt;
+    if (!commandLine.thumbnailFolder.ends_with('/'))
+        commandLine.thumbnailFolder += '/';
+    return commandLine;
+}
+
 std::string ComposePageRenderCommandLine(std::string_view blockName)
 {
     return std::string(blockName);
@@ -259,5 +292,58 @@ std::optional<DiscWriterCommandLine> ParseDiscWriterCommandLine(std::string_view
             return std::nullopt;
         orders.eject = EqualsIgnoringCase(fields[6], kYes);
     }
+    return orders;
+}
+
+ComposedCommandLine ComposeFrameGrabCommandLine(const FrameGrabCommandLine& orders)
+{
+    const std::pair<std::string_view, const std::string*> paths[] = {
+        {"program folder", &orders.programFolder},
+        {"request file", orders.requestPath ? &*orders.requestPath : nullptr},
+    };
+    std::string text;
+    for (const auto& [what, path] : paths) {
+        if (!path)
+            continue;
+        if (path->find('"') != std::string::npos)
+            return Refused("The " + std::string(what) + " \"" + *path + "\" contains a double quote, which cannot be passed to the worker.");
+        if (!text.empty())
+            text += ' ';
+        text += Quoted(*path);
+    }
+    return {text, std::nullopt};
+}
+
+std::vector<std::string> SplitCommandLineTokens(const std::string& text)
+{
+    std::vector<std::string> tokens;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        if (text[position] == ' ') {
+            ++position;
+            continue;
+        }
+        const bool quoted = text[position] == '"';
+        const std::size_t start = quoted ? position + 1 : position;
+        std::size_t end = text.find(quoted ? '"' : ' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        tokens.push_back(text.substr(start, end - start));
+        position = quoted ? end + 1 : end;
+    }
+    return tokens;
+}
+
+std::optional<FrameGrabCommandLine> ParseFrameGrabCommandLine(const std::string& text)
+{
+    const std::vector<std::string> tokens = SplitCommandLineTokens(text);
+    if (tokens.empty() || tokens.size() > 2)
+        return std::nullopt;
+    FrameGrabCommandLine orders;
+    orders.programFolder = tokens[0];
+    if (!orders.programFolder.ends_with('/'))
+        orders.programFolder += '/';
+    if (tokens.size() == 2)
+        orders.requestPath = tokens[1];
     return orders;
 }

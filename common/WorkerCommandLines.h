@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The command lines with which the main program starts its workers, and the worker-side
 // parsers. Each text travels whole as the worker's only argument. Where a worker was
@@ -15,6 +16,20 @@ std::string ComposeTranscoderCommandLine(int32_t titleId);
 // The decimal value of the leading digits; a text without digits, or a number that does
 // not fit an int32, gives 0, which no title carries.
 int32_t ParseTranscoderCommandLine(std::string_view text);
+
+// QvProbe: "%d:" of (workerCount << 16) | workerIndex, followed directly by the folder
+// that receives the thumbnails.
+struct ProbeCommandLine {
+    int workerCount = 0;
+    int workerIndex = 0;
+    std::string thumbnailFolder;   // ends in '/'
+};
+// workerCount from 1 to 0x7FFF, workerIndex below it.
+std::string ComposeProbeCommandLine(const ProbeCommandLine& orders);
+// Reads the worker's command line; a text that starts with the program's own quoted
+// path and a blank has that part removed first. Nullopt when the text is no such line,
+// or names no worker (count 0) or no folder.
+std::optional<ProbeCommandLine> ParseProbeCommandLine(const std::string& text, const std::string& programFolder);
 
 // QvPageRender: the block name, quotes included, is the whole command line.
 std::string ComposePageRenderCommandLine(std::string_view blockName);
@@ -68,3 +83,18 @@ std::optional<AuthoringCommandLine> ParseAuthoringCommandLine(std::string_view t
 ComposedCommandLine ComposeDiscWriterCommandLine(const std::string& executablePath,
                                                  const DiscWriterCommandLine& orders);
 std::optional<DiscWriterCommandLine> ParseDiscWriterCommandLine(std::string_view text);
+
+// QvFrameGrab: the quoted program folder (chapter mode), optionally followed by a blank
+// and the quoted path of a background request (background mode).
+struct FrameGrabCommandLine {
+    std::string programFolder;               // ends in '/'
+    std::optional<std::string> requestPath;  // background mode only
+};
+// Refused when a path holds a double quote, which would end its token early.
+ComposedCommandLine ComposeFrameGrabCommandLine(const FrameGrabCommandLine& orders);
+// The tokens of the worker's command line: each in double quotes (quotes removed) or
+// running to the next blank.
+std::vector<std::string> SplitCommandLineTokens(const std::string& text);
+// One token, the program folder: chapter mode; two, the program folder and a background
+// request: background mode. Nullopt for any other count: the worker then does nothing.
+std::optional<FrameGrabCommandLine> ParseFrameGrabCommandLine(const std::string& text);

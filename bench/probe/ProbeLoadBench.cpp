@@ -2,13 +2,11 @@
 // QvProbe pair as the main program runs it (facts and thumbnails), a loop of ffprobe
 // (facts only) and a loop of mediainfo (facts only). Best of three runs each.
 // Usage: QvProbeLoadBench [program folder]   (default: the build's program folder)
-#include "MediaRecord.h"
 #include "MediaTestTools.h"
 #include "NamedLock.h"
-#include "Process.h"
-#include "SharedBlock.h"
+#include "ProbeLoad.h"
+#include "RunToOutcome.h"
 #include "TemporaryFolder.h"
-#include "WideText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,21 +38,13 @@ double BestSeconds(const std::function<bool()>& run)
 bool LoadWithQvProbe(const std::string& programFolder, const std::vector<fs::path>& files)
 {
     TemporaryFolder thumbnails;
-    auto progress = SharedBlock::Create(kProbeProgressBlockName, sizeof(ProbeProgressBlock));
-    auto recordBlock = SharedBlock::Create(kMediaRecordArrayName, MediaRecordArraySize(files.size()));
-    if (!progress || !recordBlock)
+    std::vector<std::string> paths;
+    for (const fs::path& file : files)
+        paths.push_back(file.string());
+    ProbeLoad load(programFolder, thumbnails.folder(), paths);
+    if (!load.start() || !RunToOutcome(load, std::chrono::hours(1)))
         return false;
-    auto* records = static_cast<MediaRecord*>(recordBlock->data());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        WriteWideField(records[i].sourcePath, WideFromUtf8(files[i].string()));
-    ChildProcess workers[2];
-    for (int index = 0; index < 2; ++index)
-        if (!workers[index].startWithCommandLine(programFolder + "QvProbe",
-                                                 std::to_string((2 << 16) | index) + ":" + thumbnails.folder()))
-            return false;
-    for (ChildProcess& worker : workers)
-        worker.wait(-1);
-    const ProbeProgressBlock& counts = *progress->as<ProbeProgressBlock>();
+    const ProbeProgressBlock& counts = load.progress();
     return counts.loadedCount + counts.failedCount == static_cast<int32_t>(files.size());
 }
 

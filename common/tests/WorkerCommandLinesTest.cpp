@@ -170,4 +170,104 @@ TEST(WorkerCommandLines, AngleBracketsInAFieldAreRefusedBeforeTheWorkerStarts)
     EXPECT_FALSE(ComposeDiscWriterCommandLine(discWriter, disc).ok());
 }
 
+TEST(ProbeCommandLine, CountIndexAndFolderOrRefusal)
+{
+    const std::string programFolder = "/opt/qv/";
+    const struct {
+        const char* text;
+        bool accepted;
+        int count, index;
+        const char* folder;
+    } rows[] = {
+        {"65536:/tmp/qv/", true, 1, 0, "/tmp/qv/"},
+        {"131072:/tmp/qv/", true, 2, 0, "/tmp/qv/"},
+        {"131073:/tmp/qv/", true, 2, 1, "/tmp/qv/"},
+        {"\"/opt/qv/QvProbe\" 131073:/tmp/qv/", true, 2, 1, "/tmp/qv/"},
+        {"65536:/tmp/a:b/", true, 1, 0, "/tmp/a:b/"},
+        {"65536:/tmp/qv", true, 1, 0, "/tmp/qv/"},
+        {"1:/tmp/qv/", false, 0, 0, ""},    // worker count 0 would never move on
+        {"65536:", false, 0, 0, ""},
+        {"/tmp/qv/", false, 0, 0, ""},
+        {":/tmp/qv/", false, 0, 0, ""},
+        {"-65536:/tmp/qv/", false, 0, 0, ""},
+        {"6x5536:/tmp/qv/", false, 0, 0, ""},
+        {"99999999999:/tmp/qv/", false, 0, 0, ""},
+        {"", false, 0, 0, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const auto parsed = ParseProbeCommandLine(row.text, programFolder);
+        ASSERT_EQ(parsed.has_value(), row.accepted);
+        if (!parsed)
+            continue;
+        EXPECT_EQ(parsed->workerCount, row.count);
+        EXPECT_EQ(parsed->workerIndex, row.index);
+        EXPECT_EQ(parsed->thumbnailFolder, row.folder);
+    }
+}
+
+TEST(ProbeCommandLine, RoundTripsCountIndexAndFolder)
+{
+    const ProbeCommandLine rows[] = {
+        {1, 0, "/tmp/qv/"},
+        {2, 1, "/home/ana/Vídeos: 2009/\"thumbs\" <x>/"},
+        {0x7FFF, 0xFFFE, "/t/"},
+    };
+    for (const ProbeCommandLine& orders : rows) {
+        const std::string text = ComposeProbeCommandLine(orders);
+        SCOPED_TRACE(text);
+        const auto parsed = ParseProbeCommandLine(text, kFolder);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->workerCount, orders.workerCount);
+        EXPECT_EQ(parsed->workerIndex, orders.workerIndex);
+        EXPECT_EQ(parsed->thumbnailFolder, orders.thumbnailFolder);
+    }
+    EXPECT_EQ(ComposeProbeCommandLine({2, 1, "/tmp/qv/"}), "131073:/tmp/qv/");
+}
+
+TEST(FrameGrabCommandLine, QuotedAndBareTokens)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> tokens;
+    } rows[] = {
+        {"\"/opt/qv dir/\"", {"/opt/qv dir/"}},
+        {"\"/opt/qv/\" \"/opt/qv/menu/data/videobackground.xml\"", {"/opt/qv/", "/opt/qv/menu/data/videobackground.xml"}},
+        {"/opt/qv/", {"/opt/qv/"}},
+        {"\"/a/\" \"/b\" \"/c\"", {"/a/", "/b", "/c"}},
+        {"\"/unterminated", {"/unterminated"}},
+        {"", {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(SplitCommandLineTokens(row.text), row.tokens) << row.text;
+}
+
+TEST(FrameGrabCommandLine, RoundTripsChapterAndBackgroundModes)
+{
+    const FrameGrabCommandLine rows[] = {
+        {kFolder, std::nullopt},
+        {kFolder, kFolder + "menu/data/videobackground.xml"},
+        {"/tmp/x/", "/home/jürgen/two  blanks.xml"},
+    };
+    for (const FrameGrabCommandLine& orders : rows) {
+        const ComposedCommandLine composed = ComposeFrameGrabCommandLine(orders);
+        ASSERT_TRUE(composed.ok());
+        SCOPED_TRACE(composed.text);
+        const auto parsed = ParseFrameGrabCommandLine(composed.text);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->programFolder, orders.programFolder);
+        EXPECT_EQ(parsed->requestPath, orders.requestPath);
+    }
+    EXPECT_EQ(ComposeFrameGrabCommandLine({"/opt/qv/", "/r.xml"}).text, "\"/opt/qv/\" \"/r.xml\"");
+    // The worker adds the folder's slash; three tokens or none give it nothing to do.
+    EXPECT_EQ(ParseFrameGrabCommandLine("\"/opt/qv\"")->programFolder, "/opt/qv/");
+    EXPECT_FALSE(ParseFrameGrabCommandLine("\"/a/\" \"/b\" \"/c\""));
+    EXPECT_FALSE(ParseFrameGrabCommandLine(""));
+
+    const ComposedCommandLine refused = ComposeFrameGrabCommandLine({"/opt/qv/", "/say \"cheese\".xml"});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.refusal->message.find("request file"), std::string::npos);
+    EXPECT_FALSE(ComposeFrameGrabCommandLine({"/opt/\"qv\"/", std::nullopt}).ok());
+}
+
 } // namespace

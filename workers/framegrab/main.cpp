@@ -2,15 +2,16 @@
 // Command line: the quoted program folder (chapter mode), optionally followed by the
 // quoted path of a background request (background mode).
 #include "ChapterRequest.h"
-#include "FrameGrabCommandLine.h"
 #include "FrameGrabRequests.h"
 #include "MediaLibraryLog.h"
 #include "VideoThumbnails.h"
+#include "WorkerCommandLines.h"
 
 #include <QCoreApplication>
 
 #include <clocale>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -19,16 +20,13 @@ int main(int argc, char* argv[])
         std::setlocale(LC_NUMERIC, "C");
         SilenceMediaLibraryLog();
 
-        const std::vector<std::string> tokens = SplitCommandLineTokens(argc > 1 ? argv[1] : "");
-        if (tokens.empty() || tokens.size() > 2)
+        const std::optional<FrameGrabCommandLine> orders = ParseFrameGrabCommandLine(argc > 1 ? argv[1] : "");
+        if (!orders)
             return 0;
-        std::string programFolder = tokens[0];
-        if (!programFolder.ends_with('/'))
-            programFolder += '/';
         // The designer learns the outcome from the request file alone.
-        const RequestFailure failure = tokens.size() == 1
-            ? MakeChapterThumbnails(programFolder, programFolder + kChapterRequestFile)
-            : MakeVideoThumbnails(programFolder, tokens[1]);
+        const RequestFailure failure = !orders->requestPath
+            ? MakeChapterThumbnails(orders->programFolder, orders->programFolder + kChapterRequestFile)
+            : MakeVideoThumbnails(orders->programFolder, *orders->requestPath);
         if (failure)
             std::fprintf(stderr, "QvFrameGrab: %s\n", failure->c_str());
         return 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProbeCommandLine.h"
+#include "WorkerCommandLines.h"
 
 #include <string>
 

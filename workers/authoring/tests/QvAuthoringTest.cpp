@@ -1,4 +1,5 @@
 #include "AuthoringBlock.h"
+#include "AuthoringJob.h"
 #include "AuthoringTestMedia.h"
 #include "CAuthoringDlg.h"
 #include "ChapterPage.h"
@@ -12,6 +13,7 @@
 #include "MpegVideoLength.h"
 #include "PrivateProgramFolder.h"
 #include "Process.h"
+#include "RunToOutcome.h"
 #include "SharedBlock.h"
 #include "TemporaryFolder.h"
 #include "WorkerCommandLines.h"
@@ -74,11 +76,10 @@ protected:
         static std::atomic<int> s_counter = 0;
         m_blockName = std::string(kAuthoringBlockName) + ".test." + std::to_string(getpid()) + "."
                     + std::to_string(++s_counter);
-        m_block = SharedBlock::Create(m_blockName, sizeof(AuthoringBlock));
-        ASSERT_TRUE(m_block);
     }
 
-    AuthoringBlock& Block() { return *m_block->as<AuthoringBlock>(); }
+    // The block of the last run, as its driver last saw it.
+    const AuthoringBlock& Block() const { return m_job->state(); }
     std::string Folder() const { return m_programFolder.folder(); }
     // Neither the folder nor its parent exists yet.
     fs::path Output() const { return m_output / "chosen" / "DVD Label & co"; }
@@ -157,17 +158,16 @@ protected:
                 standard == VideoStandard::Ntsc ? "NTSC" : "pal"};
     }
 
-    void Start(ChildProcess& worker, const std::string& commandLine)
+    // Starts the worker through its driver, with its standard output caught in a file.
+    void Start(const AuthoringCommandLine& orders)
     {
-        ProcessSetup streams;
-        streams.workingFolder = m_workingFolder;
-        m_standardOutput = open((m_output / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        m_standardError = open((m_output / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        streams.output = m_standardOutput;
-        streams.error = m_standardError;
-        ASSERT_TRUE(worker.start(m_programFolder.program("QvAuthoring"), {commandLine}, streams)) << worker.errorText();
-        close(m_standardOutput);
-        close(m_standardError);
+        m_job = std::make_unique<AuthoringJob>(Folder(), orders);
+        m_job->setWorkingFolder(m_workingFolder);
+        const int standardOutput = open((m_output / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        m_job->setStandardOutput(standardOutput);
+        const bool started = m_job->start();
+        close(standardOutput);
+        ASSERT_TRUE(started) << m_job->failureReason();
     }
 
     std::string Compose(const AuthoringCommandLine& orders) const
@@ -177,17 +177,25 @@ protected:
         return composed.text;
     }
 
-    // Runs the worker to its end; its exit code.
-    int Run(const AuthoringCommandLine& orders) { return RunText(Compose(orders)); }
+    // Runs the worker to its end, stopped at once when asked; its exit code.
+    int Run(const AuthoringCommandLine& orders, bool stopFirst = false)
+    {
+        Start(orders);
+        if (stopFirst)
+            m_job->stop();
+        EXPECT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(RunLimitMs)));
+        return m_job->exitStatus() ? m_job->exitStatus()->code : -1;
+    }
+    // A command line no driver would give, run bare; its exit code.
     int RunText(const std::string& commandLine)
     {
         ChildProcess worker;
-        Start(worker, commandLine);
+        EXPECT_TRUE(worker.startWithCommandLine(m_programFolder.program("QvAuthoring"), commandLine));
         EXPECT_TRUE(worker.wait(RunLimitMs));
         return worker.exitStatus() ? worker.exitStatus()->code : -1;
     }
 
-    std::string StandardError() const { return ReadBytes(m_output / "stderr.txt"); }
+    std::string StandardError() const { return m_job ? m_job->standardError().text() : ""; }
     std::string StandardOutput() const { return ReadBytes(m_output / "stdout.txt"); }
 
     void ExpectFailure(const std::string& message)
@@ -201,9 +209,7 @@ protected:
     TemporaryFolder m_output;
     std::string m_workingFolder;  // empty: the test's own
     std::string m_blockName;
-    std::unique_ptr<SharedBlock> m_block;
-    int m_standardOutput = -1;
-    int m_standardError = -1;
+    std::unique_ptr<AuthoringJob> m_job;
 };
 
 void ExpectThreeTitles(const fs::path& dvd)
@@ -253,7 +259,6 @@ TEST_F(QvAuthoringTest, NtscMenusChaptersAndPlayNextTitleWork)
         {"g0 = 1; call vmgm menu 4 resume 1;"}, {"g0 = 2; call vmgm menu 4 resume 1;"}, {"exit;"}}));
 
     // A second run into the same folder replaces the DVD instead of adding to it.
-    Block() = AuthoringBlock{};
     ASSERT_EQ(Run(Orders(VideoStandard::Ntsc)), 0) << StandardError();
     EXPECT_EQ(Block().succeeded, 1);
     ExpectThreeTitles(Output());
@@ -316,10 +321,8 @@ TEST_F(QvAuthoringTest, FailuresAreReportedInTheBlock)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Block() = AuthoringBlock{};
-        Block().stopOrFailed = row.stopFirst ? 1 : 0;
         WriteJobFile({row.titleFile});
-        EXPECT_EQ(Run(Orders(VideoStandard::Ntsc)), AuthoringExitFailed);
+        EXPECT_EQ(Run(Orders(VideoStandard::Ntsc), row.stopFirst), AuthoringExitFailed);
         ExpectFailure(row.message);
         EXPECT_EQ(StandardOutput(), row.standardOutput);
         EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
@@ -347,7 +350,6 @@ TEST_F(QvAuthoringTest, AMenuProjectThatDoesNotReadFailsInsteadOfBuildingWithout
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Block() = AuthoringBlock{};
         fs::remove_all(Output());
         fs::remove(path);
         if (row.file == MenuFile::Empty)
@@ -388,7 +390,6 @@ TEST_F(QvAuthoringTest, NamedPipesTheWorkerWouldOpenFailInsteadOfBlocking)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
-        Block() = AuthoringBlock{};
         const std::string kept = row.path + ".kept";
         fs::rename(row.path, kept);
         ASSERT_EQ(mkfifo(row.path.c_str(), 0600), 0);
@@ -402,16 +403,18 @@ TEST_F(QvAuthoringTest, NamedPipesTheWorkerWouldOpenFailInsteadOfBlocking)
 
 TEST_F(QvAuthoringTest, MissingFieldOrBlockEndsWithoutWork)
 {
+    const auto block = SharedBlock::Create(m_blockName, sizeof(AuthoringBlock));
+    ASSERT_TRUE(block);
     std::string text = Compose(Orders(VideoStandard::Ntsc));
     text.erase(text.rfind('<'));
     EXPECT_EQ(RunText(text), AuthoringExitBadCommandLine);
     const AuthoringBlock untouched{};
-    EXPECT_EQ(std::memcmp(&Block(), &untouched, sizeof untouched), 0);
+    EXPECT_EQ(std::memcmp(block->data(), &untouched, sizeof untouched), 0);
     EXPECT_FALSE(fs::exists(Folder() + "createdvd.xml"));
 
     AuthoringCommandLine orders = Orders(VideoStandard::Ntsc);
     orders.blockName += ".missing";
-    EXPECT_EQ(Run(orders), AuthoringExitNoBlock);
+    EXPECT_EQ(RunText(Compose(orders)), AuthoringExitNoBlock);
     EXPECT_FALSE(fs::exists(Folder() + "createdvd.xml"));
 }
 
@@ -499,31 +502,30 @@ TEST_P(QvAuthoringStopTest, StopMidBuildEndsDvdauthor)
     ASSERT_GE(pipe, 0);
     WriteJobFile({endless.string()});
 
-    ChildProcess worker;
-    Start(worker, Compose(Orders(VideoStandard::Ntsc)));
+    Start(Orders(VideoStandard::Ntsc));
     const auto started = std::chrono::steady_clock::now();
-    while (DvdauthorsWorkingOn(Output()).empty() && worker.isRunning()
+    while (DvdauthorsWorkingOn(Output()).empty() && !m_job->poll()
            && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(DvdauthorsWorkingOn(Output()).empty()) << StandardError();
 
     switch (GetParam()) {
     case StopBy::BlockFlag:
-        std::atomic_ref<uint8_t>(Block().stopOrFailed).store(1);
+        m_job->stop(StopWay::Field);
         break;
     case StopBy::Signal:
-        kill(worker.pid(), SIGTERM);
+        kill(m_job->processId(), SIGTERM);
         break;
     case StopBy::ClosedBlock:
-        m_block.reset();
+        m_job->stop(StopWay::CloseBlock);
         break;
     }
-    ASSERT_TRUE(worker.wait(RunLimitMs));
+    ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(RunLimitMs)));
     close(pipe);
-    EXPECT_EQ(worker.exitStatus()->code, AuthoringExitFailed);
+    EXPECT_EQ(m_job->exitStatus()->code, AuthoringExitFailed);
     EXPECT_TRUE(DvdauthorsWorkingOn(Output()).empty());
     EXPECT_FALSE(fs::exists(Output() / DvdBuilder::kWorkFolderName));
-    if (m_block) {
+    if (GetParam() != StopBy::ClosedBlock) {
         ExpectFailure("Interrupted");
         EXPECT_LT(Block().progress, 100);
     }
@@ -541,17 +543,16 @@ TEST_F(QvAuthoringTest, KilledWorkerLeavesNoDvdauthorRunning)
     ASSERT_GE(pipe, 0);
     WriteJobFile({endless.string()});
 
-    ChildProcess worker;
-    Start(worker, Compose(Orders(VideoStandard::Ntsc)));
+    Start(Orders(VideoStandard::Ntsc));
     const auto started = std::chrono::steady_clock::now();
-    while (DvdauthorsWorkingOn(Output()).empty() && worker.isRunning()
+    while (DvdauthorsWorkingOn(Output()).empty() && !m_job->poll()
            && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const std::vector<pid_t> dvdauthors = DvdauthorsWorkingOn(Output());
     ASSERT_FALSE(dvdauthors.empty()) << StandardError();
 
-    kill(worker.pid(), SIGKILL);
-    ASSERT_TRUE(worker.wait(RunLimitMs));
+    kill(m_job->processId(), SIGKILL);
+    ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(RunLimitMs)));
     const auto killed = std::chrono::steady_clock::now();
     while (!DvdauthorsWorkingOn(Output()).empty()
            && std::chrono::steady_clock::now() - killed < std::chrono::seconds(20))

@@ -2,11 +2,12 @@
 #include "CDiscWriterDlg.h"
 #include "DiscTestMedia.h"
 #include "DiscWriterBlock.h"
+#include "DiscWriterJob.h"
 #include "KeyStore.h"
 #include "PrivateProgramFolder.h"
 #include "RecordingOwner.h"
 #include "Process.h"
-#include "SharedBlock.h"
+#include "RunToOutcome.h"
 #include "TemporaryFolder.h"
 #include "WorkerCommandLines.h"
 #include "engine/LibburnEngine.h"
@@ -35,11 +36,12 @@ protected:
         static std::atomic<int> s_counter = 0;
         m_blockName = std::string(kDiscWriterBlockName) + ".test." + std::to_string(getpid()) + "."
                     + std::to_string(++s_counter);
-        m_block = SharedBlock::Create(m_blockName, sizeof(DiscWriterBlock));
-        ASSERT_TRUE(m_block);
+        // The stage's block from the start, so a test can set fields before the first job.
+        m_stage = std::make_unique<DiscWriterStage>(m_blockName);
+        ASSERT_TRUE(m_stage->prepareStart());
     }
 
-    DiscWriterBlock& Block() { return *m_block->as<DiscWriterBlock>(); }
+    DiscWriterBlock& Block() { return *m_stage->block().live(); }
 
     // The one pseudo-drive; its writer number comes after every writer of the machine.
     void SetPseudoDrive(const std::string& address)
@@ -62,10 +64,28 @@ protected:
         return orders;
     }
 
+    // A command line no driver would give, started bare.
     void Start(ChildProcess& writer, const std::string& commandLine)
     {
         ASSERT_TRUE(writer.startWithCommandLine(m_programFolder.program("QvDiscWriter"), commandLine))
             << writer.errorText();
+    }
+
+    // A job of the stage through its driver; the writer runs once the job has started.
+    std::unique_ptr<DiscWriterJob> StartJob(const DiscWriterCommandLine& orders)
+    {
+        auto writer = std::make_unique<DiscWriterJob>(m_programFolder.folder(), orders, *m_stage);
+        EXPECT_TRUE(writer->start()) << writer->failureReason();
+        return writer;
+    }
+
+    // Runs the job until the writer has put the first percent in the block.
+    void RunUntilItWrites(DiscWriterJob& writer)
+    {
+        const auto started = std::chrono::steady_clock::now();
+        while (!writer.poll() && writer.percent() == 0
+               && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
     std::string Compose(const DiscWriterCommandLine& orders) const
@@ -75,11 +95,18 @@ protected:
         return composed.text;
     }
 
-    // Runs the disc writer to its end; its exit code.
+    // Runs the disc writer through its driver to its end; its exit code.
     int Run(const DiscWriterCommandLine& orders)
     {
+        const std::unique_ptr<DiscWriterJob> writer = StartJob(orders);
+        EXPECT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(RunLimitMs)));
+        return writer->exitStatus() ? writer->exitStatus()->code : -1;
+    }
+    // A command line run bare; its exit code.
+    int RunBare(const std::string& commandLine)
+    {
         ChildProcess writer;
-        Start(writer, Compose(orders));
+        Start(writer, commandLine);
         EXPECT_TRUE(writer.wait(RunLimitMs));
         return writer.exitStatus() ? writer.exitStatus()->code : -1;
     }
@@ -87,7 +114,7 @@ protected:
     PrivateProgramFolder m_programFolder;
     TemporaryFolder m_output;
     std::string m_blockName;
-    std::unique_ptr<SharedBlock> m_block;
+    std::unique_ptr<DiscWriterStage> m_stage;
     int32_t m_pseudoDriveNumber = 0;
 };
 
@@ -163,7 +190,7 @@ TEST_F(QvDiscWriterTest, WriterNumberOutsideTheWritersFailsTheEraseStep)
     SetPseudoDrive("stdio:" + (m_output / "disc.iso").string());
     // The main program never composes a negative number; the worker still fails on one.
     for (const std::string deviceIndex : {"1000", "-1"}) {
-        std::memset(m_block->data(), 0, sizeof(DiscWriterBlock));
+        std::memset(&Block(), 0, sizeof(DiscWriterBlock));
         DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Disc, DvdFolder());
         orders.deviceIndex = 1000;
         std::string commandLine = Compose(orders);
@@ -190,14 +217,10 @@ TEST_F(QvDiscWriterTest, CancelDuringTheWriteFailsTheBurnStage)
     SetPseudoDrive("stdio:/dev/null");
     DiscWriterCommandLine orders = Orders(DiscWriterKind::Data, DiscWriterMode::Disc, source.string());
 
-    ChildProcess writer;
-    Start(writer, Compose(orders));
-    const auto started = std::chrono::steady_clock::now();
-    while (std::atomic_ref<int32_t>(Block().percent).load() == 0 && writer.isRunning()
-           && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::atomic_ref<uint8_t>(Block().cancelRequest).store(1);
-    ASSERT_TRUE(writer.wait(RunLimitMs));
+    const std::unique_ptr<DiscWriterJob> writer = StartJob(orders);
+    RunUntilItWrites(*writer);
+    writer->stop(StopWay::Field);
+    ASSERT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(RunLimitMs)));
 
     EXPECT_EQ(Block().succeeded, 0);
     EXPECT_EQ(Block().failed, 1);
@@ -213,15 +236,11 @@ TEST_F(QvDiscWriterTest, ClosedBlockStopsTheJob)
     for (const char* name : {"1.avi", "2.avi", "3.avi"})
         MakeSparseFile(source / name, 1LL << 30);
     SetPseudoDrive("stdio:/dev/null");
-    ChildProcess writer;
-    Start(writer, Compose(Orders(DiscWriterKind::Data, DiscWriterMode::Disc, source.string())));
-    const auto started = std::chrono::steady_clock::now();
-    while (std::atomic_ref<int32_t>(Block().percent).load() == 0 && writer.isRunning()
-           && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    m_block.reset();
-    ASSERT_TRUE(writer.wait(RunLimitMs));
-    EXPECT_EQ(writer.exitStatus()->code, DiscWriterExitFailed);
+    const std::unique_ptr<DiscWriterJob> writer = StartJob(Orders(DiscWriterKind::Data, DiscWriterMode::Disc, source.string()));
+    RunUntilItWrites(*writer);
+    writer->stop(StopWay::CloseBlock);
+    ASSERT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(RunLimitMs)));
+    EXPECT_EQ(writer->exitStatus()->code, DiscWriterExitFailed);
 }
 
 // Full lines of either mode with a mode the worker does not know: it finds its block
@@ -229,16 +248,13 @@ TEST_F(QvDiscWriterTest, ClosedBlockStopsTheJob)
 TEST_F(QvDiscWriterTest, UnknownModeOnAFullLineFailsInItsBlock)
 {
     for (const DiscWriterMode mode : {DiscWriterMode::Image, DiscWriterMode::Disc}) {
-        std::memset(m_block->data(), 0, sizeof(DiscWriterBlock));
+        ASSERT_TRUE(m_stage->prepareStart());
         DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, mode, DvdFolder());
         orders.imagePath = (m_output / "disc.iso").string();
         std::string commandLine = Compose(orders);
         const std::string modeField = mode == DiscWriterMode::Image ? "<iso>" : "<disc>";
         commandLine.replace(commandLine.find(modeField), modeField.size(), "<burn>");
-        ChildProcess writer;
-        Start(writer, commandLine);
-        ASSERT_TRUE(writer.wait(RunLimitMs));
-        EXPECT_EQ(writer.exitStatus()->code, DiscWriterExitFailed) << commandLine;
+        EXPECT_EQ(RunBare(commandLine), DiscWriterExitFailed) << commandLine;
         EXPECT_EQ(Block().succeeded, 0) << commandLine;
         EXPECT_EQ(Block().failed, 1) << commandLine;
         EXPECT_FALSE(fs::exists(orders.imagePath));
@@ -259,7 +275,7 @@ TEST_F(QvDiscWriterTest, MissingFieldOrBlockEndsWithoutWork)
     EXPECT_EQ(std::memcmp(&Block(), &untouched, sizeof untouched), 0);
 
     orders.blockName += ".missing";
-    EXPECT_EQ(Run(orders), DiscWriterExitNoBlock);
+    EXPECT_EQ(RunBare(Compose(orders)), DiscWriterExitNoBlock);
 }
 
 } // namespace

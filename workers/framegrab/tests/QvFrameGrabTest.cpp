@@ -1,10 +1,11 @@
-#include "FrameGrabCommandLine.h"
+#include "FrameGrabJob.h"
 #include "FrameGrabRequests.h"
 #include "MediaTestTools.h"
 #include "NamedLock.h"
 #include "PrivateProgramFolder.h"
 #include "RequestDocument.h"
 #include "Process.h"
+#include "RunToOutcome.h"
 #include "TemporaryFolder.h"
 
 #include <tinyxml.h>
@@ -22,23 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(FrameGrabCommandLineTest, QuotedAndBareTokens)
-{
-    const struct {
-        const char* text;
-        std::vector<std::string> tokens;
-    } rows[] = {
-        {"\"/opt/qv dir/\"", {"/opt/qv dir/"}},
-        {"\"/opt/qv/\" \"/opt/qv/menu/data/videobackground.xml\"", {"/opt/qv/", "/opt/qv/menu/data/videobackground.xml"}},
-        {"/opt/qv/", {"/opt/qv/"}},
-        {"\"/a/\" \"/b\" \"/c\"", {"/a/", "/b", "/c"}},
-        {"\"/unterminated", {"/unterminated"}},
-        {"", {}},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(SplitCommandLineTokens(row.text), row.tokens) << row.text;
-}
-
 class QvFrameGrabTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -48,8 +32,17 @@ protected:
         fs::create_directories(m_programFolder.path() / kChapterThumbnailFolder);
     }
 
-    // Runs the worker with its designed command line and waits for it.
-    void run(const std::string& commandLine)
+    // Runs the worker through its driver, on the chapter request or on a background
+    // request, and waits for it.
+    void run(const std::optional<std::string>& backgroundRequest = std::nullopt)
+    {
+        FrameGrabJob worker(m_programFolder.folder(), backgroundRequest);
+        ASSERT_TRUE(worker.start()) << worker.failureReason();
+        ASSERT_TRUE(RunToOutcome(worker, std::chrono::seconds(120)));
+        EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+    }
+    // A command line no driver would give, run bare.
+    void runBare(const std::string& commandLine)
     {
         ChildProcess worker;
         ASSERT_TRUE(worker.startWithCommandLine(m_programFolder.program("QvFrameGrab"), commandLine));
@@ -79,13 +72,13 @@ TEST_F(QvFrameGrabTest, ChapterRequestWaitsForTheDesignerThenGrabsEveryChapter)
 
     auto designerLock = NamedLock::Create(kChapterThumbnailLock, true);
     ASSERT_TRUE(designerLock && designerLock->wait(-1));
-    ChildProcess worker;
-    ASSERT_TRUE(worker.startWithCommandLine(m_programFolder.program("QvFrameGrab"), quotedFolder()));
+    FrameGrabJob worker(m_programFolder.folder(), std::nullopt);
+    ASSERT_TRUE(worker.start()) << worker.failureReason();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_TRUE(worker.isRunning()) << "the worker waits while the designer holds the lock";
+    EXPECT_FALSE(worker.poll()) << "the worker waits while the designer holds the lock";
     EXPECT_EQ(ReadBytes(request), requestText);
     designerLock.reset();
-    ASSERT_TRUE(worker.wait(120000));
+    ASSERT_TRUE(RunToOutcome(worker, std::chrono::seconds(120)));
     EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
 
     TiXmlDocument document;
@@ -126,7 +119,7 @@ TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)
                         "    <path>" + music.string() + "</path>\n"
                         "</backgroundmedia>\n");
 
-    run(quotedFolder() + " \"" + request.string() + "\"");
+    run(request.string());
 
     TiXmlDocument document;
     ASSERT_TRUE(document.LoadFile(request.c_str()));
@@ -167,20 +160,20 @@ TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)
 TEST_F(QvFrameGrabTest, RequestsWithoutWorkAreLeftAsTheyAre)
 {
     // No chapter request at all, while no designer holds the lock.
-    run(quotedFolder());
+    run();
     EXPECT_FALSE(fs::exists(m_programFolder.path() / kChapterRequestFile));
 
     const std::string noSource = "<chapter>\n    <source />\n    <button starttime=\"0\" endtime=\"1\" />\n</chapter>\n";
     WriteBytes(m_programFolder.path() / kChapterRequestFile, noSource);
-    run(quotedFolder());
+    run();
     EXPECT_EQ(ReadBytes(m_programFolder.path() / kChapterRequestFile), noSource);
 
     const fs::path background = m_programFolder.path() / kBackgroundRequestFile;
     const std::string broken = "<backgroundmedia><path>/x.mpg</path>";
     WriteBytes(background, broken);
-    run(quotedFolder() + " \"" + background.string() + "\"");
+    run(background.string());
     EXPECT_EQ(ReadBytes(background), broken);
-    run(quotedFolder() + " \"" + background.string() + "\" \"third\"");
+    runBare(quotedFolder() + " \"" + background.string() + "\" \"third\"");
     EXPECT_EQ(ReadBytes(background), broken);
     EXPECT_TRUE(fs::is_empty(thumbnailFolder()));
 }

@@ -5,11 +5,11 @@
 #include "MediaTestTools.h"
 #include "MenuFileNames.h"
 #include "PageRenderBlock.h"
+#include "PageRenderJob.h"
 #include "PageTestCases.h"
 #include "PrivateProgramFolder.h"
-#include "Process.h"
+#include "RunToOutcome.h"
 #include "SettingsRecordFiles.h"
-#include "SharedBlock.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,6 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -200,17 +199,11 @@ protected:
 
     PageRenderBlock run(PageRenderBlock orders)
     {
-        const std::string name = UniqueBlockName();
-        std::unique_ptr<SharedBlock> block = SharedBlock::Create(name, sizeof(PageRenderBlock));
-        EXPECT_TRUE(block);
-        if (!block)
-            return {};
-        *block->as<PageRenderBlock>() = orders;
-        ChildProcess worker;
-        EXPECT_TRUE(worker.startWithCommandLine(m_program.program("QvPageRender"), name));
-        EXPECT_TRUE(worker.wait(240000));
-        EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
-        return *block->as<PageRenderBlock>();
+        PageRenderJob job(m_program.folder(), UniqueBlockName(), orders);
+        EXPECT_TRUE(job.start()) << job.failureReason();
+        EXPECT_TRUE(RunToOutcome(job, std::chrono::seconds(240)));
+        EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
+        return job.state();
     }
 
     fs::path output() const { return m_program.path() / "menu" / "output"; }
@@ -322,24 +315,24 @@ TEST_F(QvPageMotionTest, CancelDuringExtractionEndsAtOnceAndLeavesNoFrames)
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.clip);
-        const std::string name = UniqueBlockName();
-        auto block = SharedBlock::Create(name, sizeof(PageRenderBlock));
-        ASSERT_TRUE(block);
-        PageRenderBlock& shared = *block->as<PageRenderBlock>();
-        shared.mode = row.mode;
-        ChildProcess worker;
-        ASSERT_TRUE(worker.startWithCommandLine(m_program.program("QvPageRender"), name));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!fs::exists(row.frameFolder) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_TRUE(fs::exists(row.frameFolder));
-        std::atomic_ref<int32_t>(shared.cancel).store(1);
-        const auto cancelled = std::chrono::steady_clock::now();
-        ASSERT_TRUE(worker.wait(30000));
-        EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(5));
-        EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
-        EXPECT_EQ(shared.done, 0);
-        EXPECT_LT(shared.percent, 50.0);
+        PageRenderBlock orders{};
+        orders.mode = row.mode;
+        PageRenderJob job(m_program.folder(), UniqueBlockName(), orders);
+        ASSERT_TRUE(job.start()) << job.failureReason();
+        // Cancelled once the frame folder exists.
+        std::optional<std::chrono::steady_clock::time_point> cancelled;
+        const bool ended = RunToOutcome(job, std::chrono::seconds(150), [&] {
+            if (!cancelled && fs::exists(row.frameFolder)) {
+                job.stop();
+                cancelled = std::chrono::steady_clock::now();
+            }
+        });
+        ASSERT_TRUE(cancelled) << row.frameFolder << " never appeared";
+        ASSERT_TRUE(ended);
+        EXPECT_LT(std::chrono::steady_clock::now() - *cancelled, std::chrono::seconds(5));
+        EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
+        EXPECT_EQ(job.state().done, 0);
+        EXPECT_LT(job.state().percent, 50.0);
         EXPECT_EQ(FrameFolders(output()), "");
         EXPECT_FALSE(fs::exists(row.clip));
     }

@@ -6,10 +6,12 @@
 #include "MediaTestTools.h"
 #include "MenuFileNames.h"
 #include "PageRenderBlock.h"
+#include "PageRenderJob.h"
 #include "PageTestCases.h"
 #include "PrivateProgramFolder.h"
 #include "Process.h"
 #include "QtTestEnvironment.h"
+#include "RunToOutcome.h"
 #include "SettingsRecordFiles.h"
 #include "SharedBlock.h"
 #include "SlideShow.h"
@@ -29,7 +31,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 static ::testing::Environment* const qtEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
@@ -151,18 +152,22 @@ protected:
         ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_program.folder()), record));
     }
 
-    // Runs the worker on a fresh block; the block's final image.
+    // Runs the worker through its driver on a fresh block; the block's final image.
+    // Without a block it runs bare, as no parent would start it.
     PageRenderBlock run(PageRenderBlock orders, bool withBlock = true)
     {
-        const std::string name = UniqueBlockName();
-        std::unique_ptr<SharedBlock> block = withBlock ? SharedBlock::Create(name, sizeof(PageRenderBlock)) : nullptr;
-        if (block)
-            *block->as<PageRenderBlock>() = orders;
-        ChildProcess worker;
-        EXPECT_TRUE(worker.startWithCommandLine(m_program.program("QvPageRender"), name));
-        EXPECT_TRUE(worker.wait(240000));
-        EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
-        return block ? *block->as<PageRenderBlock>() : PageRenderBlock{};
+        if (!withBlock) {
+            ChildProcess worker;
+            EXPECT_TRUE(worker.startWithCommandLine(m_program.program("QvPageRender"), UniqueBlockName()));
+            EXPECT_TRUE(worker.wait(240000));
+            EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+            return {};
+        }
+        PageRenderJob job(m_program.folder(), UniqueBlockName(), orders);
+        EXPECT_TRUE(job.start()) << job.failureReason();
+        EXPECT_TRUE(RunToOutcome(job, std::chrono::seconds(240)));
+        EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
+        return job.state();
     }
 
     std::string guideClip() const { return GuidePageClipName(m_program.folder()); }
@@ -392,23 +397,23 @@ TEST_F(QvPageRenderTest, CancelEndsTheWorkerAtTheNextFrameAndLeavesNoClip)
     writeRecord(kPal);
     writeMenu(120);
     WriteBytes(guideClip(), "old clip");
-    const std::string name = UniqueBlockName();
-    auto block = SharedBlock::Create(name, sizeof(PageRenderBlock));
-    ASSERT_TRUE(block);
-    PageRenderBlock& shared = *block->as<PageRenderBlock>();
-    shared.mode = PageRenderGuidePage;
-    ChildProcess worker;
-    ASSERT_TRUE(worker.startWithCommandLine(m_program.program("QvPageRender"), name));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::atomic_ref<double>(shared.percent).load() <= 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const double percentAtCancel = std::atomic_ref<double>(shared.percent).load();
+    PageRenderBlock orders{};
+    orders.mode = PageRenderGuidePage;
+    PageRenderJob job(m_program.folder(), UniqueBlockName(), orders);
+    ASSERT_TRUE(job.start()) << job.failureReason();
+    double percentAtCancel = 0;
+    const bool ended = RunToOutcome(job, std::chrono::seconds(150), [&] {
+        if (percentAtCancel == 0 && job.percent() > 0) {
+            percentAtCancel = job.percent();
+            job.stop();
+        }
+    });
     ASSERT_GT(percentAtCancel, 0);
-    std::atomic_ref<int32_t>(shared.cancel).store(1);
-    ASSERT_TRUE(worker.wait(30000));
-    EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
-    EXPECT_EQ(shared.done, 0);
-    EXPECT_LT(shared.percent, 50.0);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
+    EXPECT_EQ(job.outcome(), WorkerOutcome::Stopped);
+    EXPECT_EQ(job.state().done, 0);
+    EXPECT_LT(job.state().percent, 50.0);
     // The old clip went before the render; the new one never got its name.
     EXPECT_FALSE(fs::exists(guideClip()));
     for (const fs::directory_entry& entry : fs::directory_iterator(m_program.path() / "menu" / "output"))

@@ -1,9 +1,11 @@
 #include "MediaRecord.h"
+#include "MediaRecordArray.h"
 #include "MediaTestTools.h"
 #include "NamedLock.h"
 #include "PrivateProgramFolder.h"
+#include "ProbeLoad.h"
 #include "Process.h"
-#include "SharedBlock.h"
+#include "RunToOutcome.h"
 #include "TemporaryFolder.h"
 #include "WideText.h"
 
@@ -38,37 +40,36 @@ protected:
         ASSERT_TRUE(m_lock && m_lock->wait(-1));
     }
 
-    // Runs one load of `files` with workerCount QvProbe processes, as the main program does.
-    LoadResult load(const std::vector<fs::path>& files, int workerCount,
+    // Runs one load of `files` through its driver with up to maxWorkers QvProbe processes.
+    // beyondTheEnd: paths written past the empty record that ends the load, once the
+    // load has started; the workers must never reach them.
+    LoadResult load(const std::vector<fs::path>& files, int maxWorkers,
                     const std::map<std::size_t, fs::path>& beyondTheEnd = {})
     {
-        auto progressBlock = SharedBlock::Create(kProbeProgressBlockName, sizeof(ProbeProgressBlock));
-        auto recordBlock = SharedBlock::Create(kMediaRecordArrayName, MediaRecordArraySize(files.size()));
-        EXPECT_TRUE(progressBlock && recordBlock);
-        if (!progressBlock || !recordBlock)
-            return {};
-        progressBlock->as<ProbeProgressBlock>()->totalCount = static_cast<int32_t>(files.size());
-        auto* records = static_cast<MediaRecord*>(recordBlock->data());
-        for (std::size_t i = 0; i < files.size(); ++i)
-            EXPECT_TRUE(WriteWideField(records[i].sourcePath, WideFromUtf8(files[i].string())));
-        for (const auto& [index, file] : beyondTheEnd)
-            EXPECT_TRUE(WriteWideField(records[index].sourcePath, WideFromUtf8(file.string())));
-
-        std::vector<ChildProcess> workers(static_cast<std::size_t>(workerCount));
-        for (int index = 0; index < workerCount; ++index) {
-            const std::string commandLine = std::to_string((workerCount << 16) | index) + ":" + m_temp.folder();
-            EXPECT_TRUE(workers[index].startWithCommandLine(m_programFolder.program("QvProbe"), commandLine));
+        std::vector<std::string> paths;
+        for (const fs::path& file : files)
+            paths.push_back(file.string());
+        ProbeLoad probeLoad(m_programFolder.folder(), m_temp.folder(), paths, maxWorkers);
+        EXPECT_TRUE(probeLoad.start()) << probeLoad.failureReason();
+        if (!beyondTheEnd.empty()) {
+            const auto shared = MediaRecordArray::Open(kMediaRecordArrayName);
+            for (const auto& [index, file] : beyondTheEnd)
+                EXPECT_TRUE(WriteWideField(shared->record(index)->sourcePath, WideFromUtf8(file.string())));
         }
-        for (ChildProcess& worker : workers) {
-            EXPECT_TRUE(worker.wait(120000));
+        EXPECT_TRUE(RunToOutcome(probeLoad, std::chrono::seconds(120)));
+        for (std::size_t index = 0; index < probeLoad.workerCount(); ++index) {
+            const WorkerJob& worker = probeLoad.worker(index);
             EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
         }
+        if (!probeLoad.records())
+            return {};
 
         LoadResult result;
-        result.progress = *progressBlock->as<ProbeProgressBlock>();
-        result.records.assign(records, records + files.size() + 2);
+        result.progress = probeLoad.progress();
+        for (std::size_t i = 0; i < files.size() + 2; ++i)
+            result.records.push_back(*probeLoad.records()->record(i));
         for (std::size_t i = 0; i < files.size(); ++i)
-            result.thumbnails.push_back(Utf8FromWide(ReadWideField(records[i].thumbnailPath)));
+            result.thumbnails.push_back(Utf8FromWide(ReadWideField(result.records[i].thumbnailPath)));
         return result;
     }
 

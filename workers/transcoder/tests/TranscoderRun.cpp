@@ -1,7 +1,7 @@
 #include "TranscoderRun.h"
 
 #include "JobFileNames.h"
-#include "Process.h"
+#include "RunToOutcome.h"
 #include "SettingsRecordFiles.h"
 #include "XmlFile.h"
 
@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -25,27 +24,9 @@ void AddText(TiXmlElement& parent, const char* name, const std::string& text)
     parent.InsertEndChild(child);
 }
 
-ConversionBlock Snapshot(const SharedBlock& block)
-{
-    ConversionBlock state{};
-    std::memcpy(&state, block.data(), sizeof state);
-    return state;
-}
-
 bool Same(const ConversionBlock& a, const ConversionBlock& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-std::string ReadFromStart(int fd)
-{
-    std::string text;
-    char buffer[4096];
-    ssize_t count = 0;
-    lseek(fd, 0, SEEK_SET);
-    while ((count = read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(count));
-    return text;
 }
 
 } // namespace
@@ -159,21 +140,19 @@ std::vector<std::string> FailureLines(const std::string& errorOutput)
     return lines;
 }
 
-TranscoderRun::TranscoderRun(std::string programFolder, int32_t titleId)
-    : m_programFolder(std::move(programFolder)), m_titleId(titleId)
+TranscoderRun::TranscoderRun(const std::string& programFolder, int32_t titleId) : m_job(programFolder, titleId)
 {
 }
 
 void TranscoderRun::requestStop()
 {
-    if (m_block)
-        std::atomic_ref<int32_t>(m_block->as<ConversionBlock>()->stopRequest).store(1);
+    m_job.stop(StopWay::Field);
     m_stoppedAt = std::chrono::steady_clock::now();
 }
 
 void TranscoderRun::closeBlock()
 {
-    m_block.reset();
+    m_job.stop(StopWay::CloseBlock);
     m_stoppedAt = std::chrono::steady_clock::now();
 }
 
@@ -181,27 +160,12 @@ WorkerWatch TranscoderRun::run(std::chrono::milliseconds limit)
 {
     using Clock = std::chrono::steady_clock;
     WorkerWatch watch;
-    m_block = SharedBlock::Create(ConversionBlockName(m_titleId), sizeof(ConversionBlock));
-    if (!m_block)
+    if (!m_job.start())
         return watch;
-    // Standard error goes to a file in memory, read once the worker has ended.
-    const int errorFile = memfd_create("QvTranscoder standard error", MFD_CLOEXEC);
-    if (errorFile < 0)
-        return watch;
-    ProcessSetup setup;
-    setup.error = errorFile;
-    ChildProcess worker;
-    if (!worker.start(m_programFolder + "QvTranscoder", {std::to_string(m_titleId)}, setup)) {
-        close(errorFile);
-        return watch;
-    }
     const auto started = Clock::now();
     ConversionBlock previous{};
-    bool timedOut = false;
     const auto look = [&] {
-        if (!m_block)
-            return;
-        const ConversionBlock state = Snapshot(*m_block);
+        const ConversionBlock& state = m_job.state();
         if (Same(state, previous))
             return;
         previous = state;
@@ -209,26 +173,14 @@ WorkerWatch TranscoderRun::run(std::chrono::milliseconds limit)
         if (onChange)
             onChange(state, *this);
     };
-    for (;;) {
-        look();
-        if (!worker.isRunning())
-            break;
-        if (Clock::now() - started > limit) {
-            worker.stop(1000);
-            timedOut = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const bool withinLimit = RunToOutcome(m_job, limit, look);
     const auto exited = Clock::now();
-    look();
     watch.last = previous;
-    watch.ended = !timedOut && worker.exitStatus().has_value();
-    watch.exitedWithZero = watch.ended && worker.exitStatus()->succeeded();
+    watch.ended = withinLimit && m_job.exitStatus().has_value();
+    watch.exitedWithZero = watch.ended && m_job.exitStatus()->succeeded();
     watch.runTime = std::chrono::duration_cast<std::chrono::milliseconds>(exited - started);
     if (m_stoppedAt)
         watch.afterStop = std::chrono::duration_cast<std::chrono::milliseconds>(exited - *m_stoppedAt);
-    watch.errorOutput = ReadFromStart(errorFile);
-    close(errorFile);
+    watch.errorOutput = m_job.standardError().text();
     return watch;
 }

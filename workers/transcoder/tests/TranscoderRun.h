@@ -1,19 +1,18 @@
 #pragma once
 
 #include "ConversionBlock.h"
+#include "ConversionJob.h"
 #include "EncodingRecord.h"
-#include "SharedBlock.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-// Runs the real QvTranscoder as the main program does: job file, encoding record and a
-// conversion block first, then the worker with its title id, watched through the block.
+// Runs the real QvTranscoder through its driver, as the main program does once it has
+// written the job file and the encoding record, and keeps every state its block showed.
 
 struct SubtitleOrders {
     std::string srtPath;
@@ -62,11 +61,10 @@ struct WorkerWatch {
 // The lines "QvTranscoder: " and a reason that a failing worker writes on standard error.
 std::vector<std::string> FailureLines(const std::string& errorOutput);
 
-// Creates the block, starts the worker and polls the block until the worker exits or the
-// limit passes.
+// Starts the conversion and polls it until the worker exits or the limit passes.
 class TranscoderRun {
 public:
-    TranscoderRun(std::string programFolder, int32_t titleId);
+    TranscoderRun(const std::string& programFolder, int32_t titleId);
 
     WorkerWatch run(std::chrono::milliseconds limit = std::chrono::minutes(2));
 
@@ -77,8 +75,6 @@ public:
     void closeBlock();
 
 private:
-    std::string m_programFolder;
-    int32_t m_titleId;
-    std::unique_ptr<SharedBlock> m_block;
+    ConversionJob m_job;
     std::optional<std::chrono::steady_clock::time_point> m_stoppedAt;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+// A worker's standard error, caught in a pipe and kept as its last lines: enough for a
+// report form to show why it failed, however much the worker writes.
+class StandardErrorLog {
+public:
+    static constexpr std::size_t kMaxLines = 200;
+    static constexpr std::size_t kMaxLineBytes = 1000;
+
+    StandardErrorLog() = default;
+    ~StandardErrorLog();
+    StandardErrorLog(const StandardErrorLog&) = delete;
+    StandardErrorLog& operator=(const StandardErrorLog&) = delete;
+
+    // A fresh pipe, and no lines; false (with whyNot) when the pipe cannot be made.
+    bool open(std::string& whyNot);
+    // The end the worker writes to; -1 when there is none.
+    int writeEnd() const { return m_writeEnd; }
+    // Drops this process's copy of the write end once the worker has it.
+    void closeWriteEnd();
+
+    // Takes what the worker has written so far without waiting; the number of bytes.
+    std::size_t read();
+    // After the worker has ended: a last read, and an unfinished last line counts too.
+    void finish();
+
+    // Oldest first, without line ends; a longer line is cut at kMaxLineBytes.
+    const std::deque<std::string>& lines() const { return m_lines; }
+    // The last line that holds more than blanks; empty when there is none.
+    std::string lastLine() const;
+    // The lines joined by '\n'.
+    std::string text() const;
+
+private:
+    void addLine(std::string line);
+
+    int m_readEnd = -1;
+    int m_writeEnd = -1;
+    std::string m_pending;
+    std::deque<std::string> m_lines;
+};
