@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -147,6 +148,32 @@ void MakePicture(const fs::path& path, int width, int height)
     Ffmpeg(PictureRecipe(width, height), path);
 }
 
+const fs::path& LateStartSource(LateStart source)
+{
+    static const TemporaryFolder folder;
+    static std::map<LateStart, fs::path> made;
+    if (const auto found = made.find(source); found != made.end())
+        return found->second;
+    const auto picture = VideoSource(LateStartSeconds, "320x240");
+    const auto tone = AudioSource(LateStartSeconds);
+    if (source == LateStart::OneKeyFrameTransportStream) {
+        // A key-frame distance longer than the file; no mux delay, so the first stamp is the offset.
+        const fs::path path = folder / "one key frame.ts";
+        Ffmpeg(Join({picture, tone,
+                     {"-c:v", "libx264", "-profile:v", "high", "-preset", "veryfast", "-bf", "3", "-g", "1000",
+                      "-sc_threshold", "0", "-c:a", "aac", "-muxdelay", "0", "-muxpreload", "0",
+                      "-output_ts_offset", "1.48", "-f", "mpegts"}}),
+               path);
+        return made.emplace(source, path).first->second;
+    }
+    // Open groups of 15 pictures with B-frames, as DVD camcorders write them.
+    const fs::path path = folder / "camcorder.mpg";
+    Ffmpeg(Join({picture, tone,
+                 {"-c:v", "mpeg2video", "-bf", "2", "-g", "15", "-c:a", "mp2", "-output_ts_offset", "0.53", "-f", "vob"}}),
+           path);
+    return made.emplace(source, path).first->second;
+}
+
 void MakeHostileInputs(const fs::path& folder)
 {
     const fs::path failed = folder / "failed";
@@ -214,14 +241,18 @@ std::optional<ProbedFile> Ffprobe(const fs::path& path)
     return file;
 }
 
-QImage FfmpegFrameAt(const fs::path& source, double seconds)
+QImage FfmpegFrameAt(const fs::path& source, double seconds, QSize size)
 {
     TemporaryFolder folder;
     const fs::path frame = folder / "frame.png";
     // -ss after the input decodes from the start: exact even where seeking in the file
     // lands on a picture that cannot be decoded on its own.
-    if (!RunTool(FfmpegPath, {"-v", "error", "-y", "-i", source.string(), "-ss", std::to_string(seconds),
-                              "-frames:v", "1", frame.string()}).succeeded)
+    std::vector<std::string> arguments = {"-v", "error", "-y", "-i", source.string(), "-ss", std::to_string(seconds),
+                                          "-frames:v", "1"};
+    if (size.isValid())
+        arguments.insert(arguments.end(), {"-vf", "scale=" + std::to_string(size.width()) + ":" + std::to_string(size.height())});
+    arguments.push_back(frame.string());
+    if (!RunTool(FfmpegPath, arguments).succeeded)
         return {};
     return QImage(QString::fromStdString(frame.string()));
 }
@@ -234,6 +265,16 @@ QImage FfmpegDecode(const fs::path& picture)
         return {};
     return QImage(QString::fromStdString(decoded.string()));
 }
+
+namespace {
+
+double PeakSignalToNoise(double squaredErrors, double samples)
+{
+    const double mean = squaredErrors / samples;
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+} // namespace
 
 double Psnr(const QImage& first, const QImage& second)
 {
@@ -250,8 +291,22 @@ double Psnr(const QImage& first, const QImage& second)
             squares += difference * difference;
         }
     }
-    const double mean = squares / (double(a.width()) * a.height() * 3);
-    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+    return PeakSignalToNoise(squares, double(a.width()) * a.height() * 3);
+}
+
+double LumaPsnr(const QImage& first, const QImage& second)
+{
+    if (first.size() != second.size() || first.isNull())
+        return 0;
+    const auto luma = [](QRgb pixel) { return 0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel); };
+    double squares = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const double difference = luma(first.pixel(x, y)) - luma(second.pixel(x, y));
+            squares += difference * difference;
+        }
+    }
+    return PeakSignalToNoise(squares, double(first.width()) * first.height());
 }
 
 bool HoldsJpeg(const fs::path& path)

@@ -41,6 +41,19 @@ std::filesystem::path SharedSamples(double seconds = 2);
 // A picture of the given size in the format its name's extension says.
 void MakePicture(const std::filesystem::path& path, int width, int height);
 
+// Recordings whose first time stamp is not 0, as camcorders, recorders and DVDs write
+// them: 8 s of testsrc2 at 320 x 240 and 25 frames per second with a tone. The picture
+// counts its frames, so a wrong frame differs clearly from the right one.
+enum class LateStart {
+    OneKeyFrameTransportStream, // H.264 High with B-frames and AAC in MPEG-TS, from 1.48 s; one key frame
+    ProgramStream,              // MPEG-2 video with B-frames and MP2 in an MPEG program stream, from 0.53 s
+};
+inline constexpr LateStart AllLateStarts[] = {LateStart::OneKeyFrameTransportStream, LateStart::ProgramStream};
+constexpr double LateStartSeconds = 8;
+
+// The source, made on first use and kept until the test program ends.
+const std::filesystem::path& LateStartSource(LateStart source);
+
 // Hostile inputs sorted into folders named by the expected outcome ("failed",
 // "loaded"): those made here and the crafted ones kept beside the tests.
 void MakeHostileInputs(const std::filesystem::path& folder);
@@ -69,14 +82,18 @@ struct ProbedFile {
 // What ffprobe says of a file; nullopt when it cannot read it.
 std::optional<ProbedFile> Ffprobe(const std::filesystem::path& path);
 
-// The frame `ffmpeg -i source -ss seconds -frames:v 1` gives.
-QImage FfmpegFrameAt(const std::filesystem::path& source, double seconds);
+// The frame `ffmpeg -i source -ss seconds -frames:v 1` gives, scaled by ffmpeg to `size`
+// when one is given.
+QImage FfmpegFrameAt(const std::filesystem::path& source, double seconds, QSize size = {});
 
 // A picture file decoded by ffmpeg, the reference decoder the checks compare against.
 QImage FfmpegDecode(const std::filesystem::path& picture);
 
 // Peak signal-to-noise ratio of two equally sized pictures over their RGB values, dB.
 double Psnr(const QImage& first, const QImage& second);
+// The same over their luma (BT.601), for pictures whose colour went through 4:2:0 encoding
+// at another size.
+double LumaPsnr(const QImage& first, const QImage& second);
 
 // True when the file's bytes start as JPEG does.
 bool HoldsJpeg(const std::filesystem::path& path);
