@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Decoder.h"
+#include "Demuxer.h"
+#include "MediaError.h"
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+
+// The source stage of every seek and grab: the pictures of a file's first moving-picture
+// stream from a time a user gives on. A user's time counts from the first picture the file
+// shows, whatever stamps the file itself carries (in whole frames from the file's start
+// when the picture begins a frame or more after the sound), and every frame and packet
+// comes out stamped in it.
+//
+// A seek aims a lead before the time, so that the key frame leading into it is read. When
+// it lands where nothing decodes up to the time (no key frame before it, a decoder that
+// gives nothing, a first picture after it), the read starts again twice as far before,
+// and at last from the file's start: slower, but the right picture.
+class VideoFrameSource {
+public:
+    // Gets each picture, its pts in the user's time in timeBase(); false ends the read.
+    using FrameHandler = std::function<bool(const AVFrame& frame)>;
+    // Gets the packets of the file's other streams, their times in the user's time in their
+    // own stream's time base; false ends the read.
+    using PacketHandler = std::function<bool(const AVPacket& packet)>;
+
+    VideoFrameSource() = default;
+    ~VideoFrameSource();
+    VideoFrameSource(const VideoFrameSource&) = delete;
+    VideoFrameSource& operator=(const VideoFrameSource&) = delete;
+
+    // Opens the file and the decoder of its picture; NoStream when it has none (sound alone,
+    // cover art). Every read and seek that follows gets timeoutMs. threadCount as for Decoder.
+    MediaError open(const std::string& path, int threadCount = 1, int timeoutMs = Demuxer::DefaultTimeoutMs);
+    // Sets the time the read leads to; the pictures before it that lead into it come too.
+    void seek(double seconds);
+    // Reads from the seek until the end of the file, a refusal or a stop, and at the end
+    // hands on the pictures the decoder still holds. Damage that ends the file early ends
+    // the read there. DecodeFailed: the picture's packets gave no picture at all.
+    MediaError process(const FrameHandler& onFrame, const std::atomic<bool>& stop,
+                       const PacketHandler& onOtherPacket = {});
+    void close();
+
+    // The opened file, for the facts of its streams.
+    AVFormatContext& format() const;
+    const AVStream& stream() const;
+    AVRational timeBase() const { return m_timeBase; }
+    // The stream's average rate, else its base rate, else 25.
+    AVRational frameRate() const { return m_frameRate; }
+    // One frame at frameRate() in timeBase().
+    int64_t frameStep() const { return m_frameStep; }
+    // A user's time in timeBase().
+    int64_t stampOf(double seconds) const;
+
+private:
+    struct PacketDeleter {
+        void operator()(AVPacket* packet) const;
+    };
+    using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+    struct FrameDeleter {
+        void operator()(AVFrame* frame) const;
+    };
+
+    // Starts the next read towards the time: the first a lead before it, each following
+    // one twice as far, then from the file's start.
+    MediaError startRead();
+    MediaError readFromTheStart();
+    bool takeFrame(const AVFrame& decoded);
+    void handOnOther(AVPacket& packet);
+    // The read is known to lead to the time: the packets held until now go on.
+    bool settle();
+    // The read has passed the time by a lead without a picture.
+    bool nothingDecodes(const AVPacket& videoPacket) const;
+
+    std::string m_path;
+    int m_timeoutMs = Demuxer::DefaultTimeoutMs;
+    Demuxer m_demuxer;
+    Decoder m_decoder;
+    int m_streamIndex = -1;
+    AVRational m_timeBase{1, 1};
+    AVRational m_frameRate{25, 1};
+    int64_t m_frameStep = 1;
+    int64_t m_origin = 0;               // the user's time 0 in timeBase()
+    double m_originAfterFileStart = 0;  // seconds, as Demuxer seeks from the file's start
+    int64_t m_firstPicture = 0;         // in the user's time
+
+    double m_targetSeconds = 0;
+    int64_t m_target = 0;
+    double m_leadSeconds = 0;           // of the next read that starts before the time
+    bool m_startTried = false;          // this search has tried a seek to the file's start
+    bool m_readPending = false;         // a seek waits for the next process()
+    bool m_movedSinceOpen = false;      // the read may have left the file's first byte
+    bool m_settled = true;              // the read is known to lead to the time
+    bool m_restart = false;             // the read cannot lead to the time; start another
+    int64_t m_readStart = 0;            // where the read began, in the user's time
+    int64_t m_lastTime = 0;
+    bool m_haveLastTime = false;
+    bool m_delivered = false;
+    bool m_damaged = false;
+    std::vector<PacketPtr> m_heldPackets;   // other streams' packets until the read settles
+
+    std::unique_ptr<AVFrame, FrameDeleter> m_frame;
+    const FrameHandler* m_onFrame = nullptr;
+    const PacketHandler* m_onOtherPacket = nullptr;
+    bool m_refused = false;
+    MediaError m_error = MediaError::None;
+};
