@@ -1,23 +1,21 @@
 #include "FrameGrab.h"
 
-#include "Decoder.h"
 #include "Demuxer.h"
 #include "FrameImage.h"
 #include "ImageFile.h"
 #include "Scaler.h"
+#include "VideoFrameSource.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/frame.h>
 }
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
-
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 
 struct FrameDeleter {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
@@ -50,113 +48,36 @@ int FindGrabbableVideoStream(const Demuxer& demuxer)
     return -1;
 }
 
-namespace {
-
-// Decodes from the current read position up to the first frame at or after `target`
-// (stream time base), keeping it in `latest`: the frame the ffmpeg command gives for -ss.
-struct NearestFrameSearch {
-    int64_t target = 0;
-    int64_t frameStep = 0;               // one frame in stream time base, 0 when unknown
-    AVFrame* latest = nullptr;
-    bool found = false;
-    bool haveLatest = false;
-    bool damaged = false;
-    int64_t latestTime = AV_NOPTS_VALUE;
-    int64_t firstTime = AV_NOPTS_VALUE;  // of the first frame after the seek
-
-    bool take(const AVFrame& decoded)
-    {
-        int64_t time = decoded.best_effort_timestamp;
-        // MPEG program streams stamp only some packets; a frame without a time follows the last.
-        if (time == AV_NOPTS_VALUE && latestTime != AV_NOPTS_VALUE && frameStep > 0)
-            time = latestTime + frameStep;
-        if (firstTime == AV_NOPTS_VALUE)
-            firstTime = time;
-        found = time == AV_NOPTS_VALUE || time >= target;
-        av_frame_unref(latest);
-        haveLatest = av_frame_ref(latest, &decoded) >= 0;
-        latestTime = time;
-        return haveLatest && !found;
-    }
-
-    // The first frame came after the target: the read started past the key frame that
-    // leads to it (a seek in a file without an index lands on any picture).
-    bool startedLate() const { return firstTime != AV_NOPTS_VALUE && firstTime > target; }
-};
-
-MediaError Search(Demuxer& demuxer, Decoder& decoder, int streamIndex, NearestFrameSearch& search)
-{
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    if (!packet)
-        return MediaError::OutOfMemory;
-    const Decoder::FrameHandler take = [&search](const AVFrame& decoded) { return search.take(decoded); };
-    while (!search.found) {
-        if (demuxer.deadlinePassed())
-            return MediaError::TimedOut;
-        const MediaError read = demuxer.process(packet.get());
-        if (read == MediaError::TimedOut)
-            return read;
-        if (read != MediaError::None) {
-            // End of data, or a read error in a damaged file: take what the decoder holds.
-            decoder.process(nullptr, take);
-            return MediaError::None;
-        }
-        if (packet->stream_index == streamIndex && decoder.process(packet.get(), take) == MediaError::DecodeFailed)
-            search.damaged = true;
-        av_packet_unref(packet.get());
-    }
-    return MediaError::None;
-}
-
-} // namespace
-
-MediaError GrabVideoFrame(Demuxer& demuxer, double seconds, QImage& frame, int timeoutMs)
+MediaError GrabVideoFrame(VideoFrameSource& source, double seconds, QImage& frame)
 {
     frame = QImage();
-    const int streamIndex = FindGrabbableVideoStream(demuxer);
-    if (streamIndex < 0)
-        return demuxer.context() ? MediaError::None : MediaError::ReadFailed;
-    AVFormatContext* context = demuxer.context();
-    const AVStream* stream = context->streams[streamIndex];
-
-    Decoder decoder;
-    if (const MediaError error = decoder.open(*stream); error != MediaError::None)
-        return error;
-    std::unique_ptr<AVFrame, FrameDeleter> latest(av_frame_alloc());
+    const std::unique_ptr<AVFrame, FrameDeleter> latest(av_frame_alloc());
     if (!latest)
         return MediaError::OutOfMemory;
-    if (seconds < 0)
-        seconds = 0;
-    const int64_t start = context->start_time == AV_NOPTS_VALUE ? 0 : context->start_time;
-    const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-
-    demuxer.restartDeadline(timeoutMs);
-    NearestFrameSearch search;
-    // Each retry starts twice as far before the target, down to the file's start.
-    for (double before = 0;; before = before == 0 ? 1 : before * 2) {
-        search = NearestFrameSearch();
-        search.target = av_rescale_q(start + static_cast<int64_t>(seconds * AV_TIME_BASE), AV_TIME_BASE_Q,
-                                     stream->time_base);
-        search.frameStep = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), stream->time_base) : 0;
-        search.latest = latest.get();
-        const double from = seconds - before > 0 ? seconds - before : 0;
-        // A file that cannot seek is read from the start; earlier frames are passed over.
-        demuxer.seek(from);
-        decoder.flush();
-        if (const MediaError error = Search(demuxer, decoder, streamIndex, search); error != MediaError::None)
-            return error;
-        if (!search.startedLate() || from == 0)
-            break;
-    }
-    if (!search.haveLatest)
-        return search.damaged ? MediaError::DecodeFailed : MediaError::None;
-    return ToImage(*latest, frame);
+    source.seek(seconds);
+    const int64_t target = source.stampOf(std::max(0.0, seconds));
+    bool haveLatest = false;
+    bool copyFailed = false;
+    const std::atomic<bool> noStop{false};
+    const MediaError error = source.process(
+        [&](const AVFrame& decoded) {
+            av_frame_unref(latest.get());
+            haveLatest = av_frame_ref(latest.get(), &decoded) >= 0;
+            copyFailed = !haveLatest;
+            return haveLatest && decoded.pts < target;
+        },
+        noStop);
+    if (error != MediaError::None)
+        return error;
+    if (copyFailed)
+        return MediaError::OutOfMemory;
+    return haveLatest ? ToImage(*latest, frame) : MediaError::None;
 }
 
-GrabResult GrabFrameToJpeg(Demuxer& demuxer, const std::string& outputPath, double seconds)
+GrabResult GrabFrameToJpeg(VideoFrameSource& source, const std::string& outputPath, double seconds)
 {
     QImage frame;
-    if (GrabVideoFrame(demuxer, seconds, frame) != MediaError::None)
+    if (GrabVideoFrame(source, seconds, frame) != MediaError::None)
         return GrabResult::Failed;
     if (frame.isNull())
         return GrabResult::NoFrame;
@@ -165,8 +86,11 @@ GrabResult GrabFrameToJpeg(Demuxer& demuxer, const std::string& outputPath, doub
 
 GrabResult GrabFrameToJpeg(const std::string& sourcePath, const std::string& outputPath, double seconds)
 {
-    Demuxer demuxer;
-    if (demuxer.open(sourcePath) != MediaError::None)
+    VideoFrameSource source;
+    const MediaError opened = source.open(sourcePath);
+    if (opened == MediaError::NoStream)
+        return GrabResult::NoFrame;
+    if (opened != MediaError::None)
         return GrabResult::Failed;
-    return GrabFrameToJpeg(demuxer, outputPath, seconds);
+    return GrabFrameToJpeg(source, outputPath, seconds);
 }

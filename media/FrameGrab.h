@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Demuxer.h"
 #include "MediaError.h"
 
 #include <QImage>
 
 #include <string>
+
+class Demuxer;
+class VideoFrameSource;
 
 // How a grab ended: a frame was written, the source gave no frame without an error (no
 // video stream, or an empty one), or the grab failed.
@@ -14,13 +16,12 @@ enum class GrabResult { Failed, NoFrame, Written };
 // The first video stream that is a moving picture (cover art is not), or -1.
 int FindGrabbableVideoStream(const Demuxer& demuxer);
 
-// The picture at `seconds` from the start of an opened file: the first frame at or after
+// The picture at `seconds` from the start of an opened source: the first frame at or after
 // that time, as `ffmpeg -ss` picks it, or the last frame when the stream ends before it.
 // A null image with None: the file gives no frame.
-MediaError GrabVideoFrame(Demuxer& demuxer, double seconds, QImage& frame,
-                          int timeoutMs = Demuxer::DefaultTimeoutMs);
+MediaError GrabVideoFrame(VideoFrameSource& source, double seconds, QImage& frame);
 
 // The frame at `seconds` of the file's first video stream, written as JPEG to outputPath
 // whatever that name's extension.
-GrabResult GrabFrameToJpeg(Demuxer& demuxer, const std::string& outputPath, double seconds);
+GrabResult GrabFrameToJpeg(VideoFrameSource& source, const std::string& outputPath, double seconds);
 GrabResult GrabFrameToJpeg(const std::string& sourcePath, const std::string& outputPath, double seconds);

@@ -42,6 +42,19 @@ TEST_F(FrameGrabTest, GrabbedFrameMatchesTheFfmpegCommandAtTheSameTime)
     }
 }
 
+TEST_F(FrameGrabTest, RecordingsThatStartLateOrHaveOneKeyFrameGiveTheFrameAtTheAskedTime)
+{
+    for (const LateStart kind : AllLateStarts) {
+        const fs::path& source = LateStartSource(kind);
+        for (const double seconds : {0.0, 3.0, 4.0, 6.0, 7.4}) {
+            SCOPED_TRACE(source.filename().string() + " at " + std::to_string(seconds));
+            const fs::path output = m_output / "frame.jpg";
+            ASSERT_EQ(GrabFrameToJpeg(source.string(), output.string(), seconds), GrabResult::Written);
+            EXPECT_GE(Psnr(FfmpegDecode(output), FfmpegFrameAt(source, seconds)), 35.0);
+        }
+    }
+}
+
 TEST_F(FrameGrabTest, TimeAfterTheEndGivesTheLastFrame)
 {
     const fs::path output = m_output / "last.jpg";

@@ -1,12 +1,12 @@
 #include "ChapterRequest.h"
 
-#include "Demuxer.h"
 #include "FrameGrab.h"
 #include "FrameGrabRequests.h"
 #include "NamedLock.h"
 #include "RequestDocument.h"
 #include "XmlFile.h"
 #include "ThumbnailName.h"
+#include "VideoFrameSource.h"
 
 #include <filesystem>
 
@@ -44,8 +44,8 @@ RequestFailure MakeChapterThumbnails(const std::string& programFolder, const std
         return failure;
     const std::string name = FileNamePart(request.sourcePath());
     const std::string stamp = ThumbnailStamp();
-    Demuxer source;
-    source.open(request.sourcePath());
+    VideoFrameSource source;
+    const bool opened = source.open(request.sourcePath()) == MediaError::None;
 
     TiXmlElement* chapter = request.document().RootElement()->FirstChildElement()->NextSiblingElement();
     for (const int seconds : request.startSeconds()) {
@@ -55,7 +55,7 @@ RequestFailure MakeChapterThumbnails(const std::string& programFolder, const std
         const std::string tail = "_" + std::to_string(seconds) + "_" + name + ".jpg";
         const auto reserved = ReserveUniqueFile(stem, tail);
         // A chapter whose frame cannot be had still names its thumbnail, which then does not exist.
-        if (!reserved || !source.context() || GrabFrameToJpeg(source, *reserved, seconds) != GrabResult::Written) {
+        if (!reserved || !opened || GrabFrameToJpeg(source, *reserved, seconds) != GrabResult::Written) {
             if (reserved) {
                 std::error_code ignored;
                 std::filesystem::remove(*reserved, ignored);

@@ -61,7 +61,7 @@ bool CMediaProbe::ProbeFile(const std::u16string& widePath, MediaRecord& record)
     if (!ReadMediaInfo(path))
         return false;
     if (record.hasVideo) {
-        if (!GrabFrameToJpeg(name, stamp, static_cast<double>(record.durationSeconds / 2)))
+        if (!GrabFrameToJpeg(path, name, stamp, static_cast<double>(record.durationSeconds / 2)))
             return false;
     } else if (!SetThumbnailPath(m_programFolder + MusicThumbnail)) {
         return false;
@@ -238,12 +238,13 @@ void CMediaProbe::ReadVideoOnlyInfo()
         record.videoKbps = TruncateToInt32(fileBytes * 8 / (m_videoLength * 1000));
 }
 
-bool CMediaProbe::GrabFrameToJpeg(const std::string& name, const std::string& stamp, double seconds)
+bool CMediaProbe::GrabFrameToJpeg(const std::string& path, const std::string& name, const std::string& stamp,
+                                  double seconds)
 {
     const auto thumbnail = ReserveUniqueFile(m_thumbFolder + name + stamp, VideoThumbnailTail);
     if (!thumbnail)
         return false;
-    const GrabResult result = ::GrabFrameToJpeg(m_demuxer, *thumbnail, seconds);
+    const GrabResult result = ::GrabFrameToJpeg(path, *thumbnail, seconds);
     if (result == GrabResult::Written) {
         m_record->supportSeeking = 1;
         return SetThumbnailPath(*thumbnail);

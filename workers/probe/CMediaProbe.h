@@ -26,7 +26,7 @@ private:
     void ReadAudioStreamInfo();
     void ReadVideoFrameInfo(const StreamFacts& video);
     void SetStillImageFacts();
-    bool GrabFrameToJpeg(const std::string& name, const std::string& stamp, double seconds);
+    bool GrabFrameToJpeg(const std::string& path, const std::string& name, const std::string& stamp, double seconds);
     bool SetThumbnailPath(const std::string& path);
 
     std::string m_programFolder;

@@ -157,6 +157,50 @@ TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)
     EXPECT_FALSE(paths[2]->FirstChildElement());
 }
 
+TEST_F(QvFrameGrabTest, RecordingsThatStartLateGiveTheirFramesForChaptersAndBackgrounds)
+{
+    const fs::path background = m_programFolder.path() / kBackgroundRequestFile;
+    std::string backgroundText = "<backgroundmedia>\n";
+    for (const LateStart kind : AllLateStarts)
+        backgroundText += "    <path>" + LateStartSource(kind).string() + "</path>\n";
+    WriteBytes(background, backgroundText + "</backgroundmedia>\n");
+    run(background.string());
+    TiXmlDocument backgrounds;
+    ASSERT_TRUE(backgrounds.LoadFile(background.c_str()));
+    const TiXmlElement* path = backgrounds.RootElement()->FirstChildElement();
+
+    for (const LateStart kind : AllLateStarts) {
+        const fs::path& movie = LateStartSource(kind);
+        SCOPED_TRACE(movie.filename().string());
+        ASSERT_TRUE(path);
+        const TiXmlElement* image = path->FirstChildElement(kBackgroundImageElement);
+        ASSERT_TRUE(image && image->GetText());
+        ASSERT_TRUE(fs::exists(image->GetText())) << "no picture for the background";
+        EXPECT_GE(Psnr(FfmpegDecode(image->GetText()), FfmpegFrameAt(movie, 0)), 35.0);
+        path = path->NextSiblingElement();
+
+        const fs::path request = m_programFolder.path() / kChapterRequestFile;
+        WriteBytes(request, "<chapter>\n    <source>" + movie.string() + "</source>\n"
+                            "    <button starttime=\"0\" endtime=\"3\" />\n"
+                            "    <button starttime=\"3\" endtime=\"6\" />\n"
+                            "    <button starttime=\"6\" endtime=\"8\" />\n"
+                            "</chapter>\n");
+        run();
+        TiXmlDocument chapters;
+        ASSERT_TRUE(chapters.LoadFile(request.c_str()));
+        const TiXmlElement* button = chapters.RootElement()->FirstChildElement("button");
+        for (const int seconds : {0, 3, 6}) {
+            SCOPED_TRACE(seconds);
+            ASSERT_TRUE(button);
+            image = button->FirstChildElement(kChapterImageElement);
+            ASSERT_TRUE(image && image->GetText());
+            ASSERT_TRUE(fs::exists(image->GetText())) << "no picture for the chapter";
+            EXPECT_GE(Psnr(FfmpegDecode(image->GetText()), FfmpegFrameAt(movie, seconds)), 35.0);
+            button = button->NextSiblingElement("button");
+        }
+    }
+}
+
 TEST_F(QvFrameGrabTest, RequestsWithoutWorkAreLeftAsTheyAre)
 {
     // No chapter request at all, while no designer holds the lock.

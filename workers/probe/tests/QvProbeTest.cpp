@@ -177,6 +177,22 @@ TEST_F(QvProbeTest, EveryKindOfSourceFillsItsRecordAsFfprobeSays)
     EXPECT_NE(std::find(files.begin(), files.end(), fs::path(last)), files.end()) << last;
 }
 
+TEST_F(QvProbeTest, ThumbnailOfARecordingThatStartsLateIsItsFrameAtHalfTheLength)
+{
+    std::vector<fs::path> files;
+    for (const LateStart kind : AllLateStarts)
+        files.push_back(LateStartSource(kind));
+    const LoadResult result = load(files, 2);
+    ASSERT_EQ(result.records.size(), files.size() + 2);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        const MediaRecord& record = result.records[i];
+        EXPECT_EQ(record.failed, 0);
+        ASSERT_TRUE(result.thumbnails[i].ends_with("_TempBig.bmp")) << "not the default thumbnail";
+        EXPECT_GE(Psnr(FfmpegDecode(result.thumbnails[i]), FfmpegFrameAt(files[i], record.durationSeconds / 2)), 35.0);
+    }
+}
+
 TEST_F(QvProbeTest, HostileInputsAreFailedAndTheWalkGoesOn)
 {
     MakeHostileInputs(m_inputs.path());

@@ -1,0 +1,91 @@
+#include "FrameGrab.h"
+#include "MediaTestTools.h"
+#include "VideoFrameSource.h"
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavformat/avformat.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::atomic<bool> NoStop{false};
+
+double SecondsOf(int64_t stamp, AVRational timeBase)
+{
+    return static_cast<double>(stamp) * av_q2d(timeBase);
+}
+
+TEST(VideoFrameSourceTest, FramesLeadToTheAskedTimeStampedFromTheFilesStart)
+{
+    for (const LateStart kind : AllLateStarts) {
+        const fs::path& path = LateStartSource(kind);
+        VideoFrameSource source;
+        ASSERT_EQ(source.open(path.string()), MediaError::None);
+        const double step = SecondsOf(source.frameStep(), source.timeBase());
+        EXPECT_NEAR(step, 0.04, 1e-6);
+        // One source, as a chapter request uses it: forwards and back again.
+        for (const double seconds : {6.0, 0.0, 7.4, 3.0}) {
+            SCOPED_TRACE(path.filename().string() + " at " + std::to_string(seconds));
+            std::vector<double> times;
+            source.seek(seconds);
+            const VideoFrameSource::FrameHandler take = [&](const AVFrame& frame) {
+                times.push_back(SecondsOf(frame.pts, source.timeBase()));
+                return times.back() < seconds;
+            };
+            ASSERT_EQ(source.process(take, NoStop), MediaError::None);
+            ASSERT_FALSE(times.empty());
+            EXPECT_GE(times.back(), seconds);
+            EXPECT_LT(times.back(), seconds + step);
+            for (std::size_t i = 1; i < times.size(); ++i)
+                ASSERT_NEAR(times[i] - times[i - 1], step, 1e-6) << "a picture missing or repeated at " << times[i];
+
+            QImage picture;
+            ASSERT_EQ(GrabVideoFrame(source, seconds, picture), MediaError::None);
+            EXPECT_GE(Psnr(picture, FfmpegFrameAt(path, seconds)), 35.0);
+        }
+    }
+}
+
+TEST(VideoFrameSourceTest, SoundComesStampedLikeThePicturesFromBeforeTheAskedTime)
+{
+    for (const LateStart kind : AllLateStarts) {
+        const fs::path& path = LateStartSource(kind);
+        for (const double seconds : {3.0, 6.0}) {
+            SCOPED_TRACE(path.filename().string() + " at " + std::to_string(seconds));
+            VideoFrameSource source;
+            ASSERT_EQ(source.open(path.string()), MediaError::None);
+            source.seek(seconds);
+            std::vector<double> sound;
+            const VideoFrameSource::FrameHandler take = [&](const AVFrame& frame) {
+                return SecondsOf(frame.pts, source.timeBase()) < seconds;
+            };
+            const VideoFrameSource::PacketHandler hear = [&](const AVPacket& packet) {
+                const AVStream& stream = *source.format().streams[packet.stream_index];
+                EXPECT_EQ(stream.codecpar->codec_type, AVMEDIA_TYPE_AUDIO);
+                sound.push_back(SecondsOf(packet.pts, stream.time_base));
+                return true;
+            };
+            ASSERT_EQ(source.process(take, NoStop, hear), MediaError::None);
+            ASSERT_FALSE(sound.empty());
+            // Stamped like the pictures (the sound may begin less than a frame before the
+            // first), and nothing again from a read that was given up: that would step back
+            // seconds. (The stamps an audio parser guesses after a seek may step back a
+            // frame or two.)
+            EXPECT_GT(sound.front(), -0.04);
+            EXPECT_LE(sound.front(), seconds);
+            const auto stepBack = [](double earlier, double later) { return later < earlier - 0.25; };
+            EXPECT_EQ(std::adjacent_find(sound.begin(), sound.end(), stepBack), sound.end());
+        }
+    }
+}
+
+} // namespace
