@@ -1,15 +1,14 @@
 #pragma once
 
 #include "Decoder.h"
-#include "Demuxer.h"
 #include "EncoderSetup.h"
 #include "StageItem.h"
+#include "VideoFrameSource.h"
 
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 // The part of the source a title uses: from startSeconds, for lengthSeconds when it is
 // cut at its end, else to the end of the source.
@@ -18,8 +17,8 @@ struct SourceWindow {
     std::optional<double> lengthSeconds;
 };
 
-// The read stage of a conversion: demuxes the source and decodes its picture and its
-// sound (the first of each), stamping every frame from the window's start, so that time 0
+// The read stage of a conversion: the source's picture from its frame source and its sound
+// (the first of each) decoded, every frame stamped from the window's start, so that time 0
 // is the first instant of the output. Frames before the window are passed over and
 // reading stops after it.
 class SourceReader {
@@ -41,36 +40,25 @@ public:
 
 private:
     bool takeVideo(const AVFrame& frame);
+    bool takeAudioPacket(const AVPacket& packet);
     bool takeAudio(const AVFrame& frame);
     bool pushFrame(StageItem::Stream stream, const AVFrame& frame, int64_t time, AVRational timeBase);
-    void restartFromTheBeginning();
+    bool finished() const { return m_videoDone && (m_audioIndex < 0 || m_audioDone); }
 
-    Demuxer m_demuxer;
-    Decoder m_videoDecoder;
+    VideoFrameSource m_video;
     Decoder m_audioDecoder;
-    int m_videoIndex = -1;
     int m_audioIndex = -1;
-    AVRational m_videoTimeBase{1, 1};
     AVRational m_audioTimeBase{1, 1};
     int64_t m_videoOrigin = 0;        // the window's start in the video stream's time base
     int64_t m_audioOrigin = 0;
     std::optional<int64_t> m_videoLength;
     std::optional<int64_t> m_audioLength;
-    int64_t m_videoStep = 1;          // one frame in the video time base
-    double m_startSeconds = 0;
-
-    // A seek may land past the window's start in a file without an index: the first
-    // picture tells, and the sound waits until it has.
-    bool m_seekUnchecked = false;
-    bool m_restart = false;
-    std::vector<FramePtr> m_heldAudio;
 
     Push m_push;
     bool m_refused = false;           // push refused: the conversion is ending
     MediaError m_error = MediaError::None;
     bool m_videoDone = false;
     bool m_audioDone = false;
-    int64_t m_lastVideoTime = AV_NOPTS_VALUE;
     int64_t m_videoEnd = 0;           // end of the last picture handed on, stamped from 0
     int64_t m_nextAudioTime = AV_NOPTS_VALUE;
     int64_t m_audioEnd = 0;

@@ -352,6 +352,28 @@ TEST_F(QvTranscoderTest, TrimOfTwoToFiveSecondsGivesThreeSecondsOfThatPart)
     EXPECT_NEAR(*length, 3.0, 0.05);
 }
 
+TEST_F(QvTranscoderTest, TrimOfARecordingThatStartsLateBeginsWithItsFrameAtTheTrimStart)
+{
+    writeRecord(TargetDefaults(VideoType::DvdVideo, TvSystem::Pal));
+    for (const LateStart kind : AllLateStarts) {
+        const fs::path& source = LateStartSource(kind);
+        SCOPED_TRACE(source.filename().string());
+        const fs::path output = m_files / (source.stem().string() + " cut.mpg");
+        TitleOrders title = wholeTitle(source, output, static_cast<int>(LateStartSeconds));
+        title.startTime = 3;
+        title.endTime = 6;
+
+        const WorkerWatch watch = convert(title);
+        ASSERT_TRUE(watch.ended);
+        ASSERT_EQ(watch.last.finished, 1);
+        ASSERT_EQ(watch.last.failed, 0);
+        EXPECT_NEAR(CountPackets(output, "v"), 75, 1);
+        // Scaled to the disc's size and encoded 4:2:0: against the source's frame scaled alike, by luma.
+        const QImage first = FfmpegFrameAt(output, 0);
+        EXPECT_GE(LumaPsnr(first, FfmpegFrameAt(source, 3, first.size())), 35.0);
+    }
+}
+
 int BrightPixelsInLowerHalf(const QImage& frame)
 {
     int count = 0;
