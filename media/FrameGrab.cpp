@@ -1,13 +1,11 @@
 #include "FrameGrab.h"
 
-#include "Demuxer.h"
 #include "FrameImage.h"
 #include "ImageFile.h"
 #include "Scaler.h"
 #include "VideoFrameSource.h"
 
 extern "C" {
-#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 }
 
@@ -33,20 +31,6 @@ MediaError ToImage(const AVFrame& frame, QImage& image)
 }
 
 } // namespace
-
-int FindGrabbableVideoStream(const Demuxer& demuxer)
-{
-    const AVFormatContext* context = demuxer.context();
-    if (!context)
-        return -1;
-    for (unsigned index = 0; index < context->nb_streams; ++index) {
-        const AVStream* stream = context->streams[index];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
-            && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            return static_cast<int>(index);
-    }
-    return -1;
-}
 
 MediaError GrabVideoFrame(VideoFrameSource& source, double seconds, QImage& frame)
 {

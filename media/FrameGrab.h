@@ -6,15 +6,11 @@
 
 #include <string>
 
-class Demuxer;
 class VideoFrameSource;
 
 // How a grab ended: a frame was written, the source gave no frame without an error (no
 // video stream, or an empty one), or the grab failed.
 enum class GrabResult { Failed, NoFrame, Written };
-
-// The first video stream that is a moving picture (cover art is not), or -1.
-int FindGrabbableVideoStream(const Demuxer& demuxer);
 
 // The picture at `seconds` from the start of an opened source: the first frame at or after
 // that time, as `ffmpeg -ss` picks it, or the last frame when the stream ends before it.

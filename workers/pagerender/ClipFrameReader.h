@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Decoder.h"
-#include "Demuxer.h"
 #include "FilterGraph.h"
 #include "MediaError.h"
 #include "Scaler.h"
+#include "VideoFrameSource.h"
 
 #include <QImage>
 #include <QSize>
@@ -36,22 +35,14 @@ public:
 private:
     bool takeDecoded(const AVFrame& decoded);
     bool takeResampled(const AVFrame& frame);
-    // Reads packets until the end, a refusal, a stop or a failure.
-    MediaError readPackets(const std::atomic<bool>& stop);
 
-    Demuxer m_demuxer;
-    Decoder m_decoder;
+    VideoFrameSource m_source;
     Scaler m_scaler;
     FilterGraph m_frameRate;
     bool m_frameRateOpen = false;
-    int m_streamIndex = -1;
-    AVRational m_timeBase{1, 1};
     AVRational m_rate{25, 1};
     QSize m_size;
     int64_t m_origin = 0;                // the start in the stream's time base
-    int64_t m_step = 1;                  // one source frame in the stream's time base
-    int64_t m_lastTime = 0;
-    bool m_haveLastTime = false;
     int64_t m_end = 0;                   // end of the last picture handed to the filter
     const FrameHandler* m_onFrame = nullptr;
     bool m_refused = false;

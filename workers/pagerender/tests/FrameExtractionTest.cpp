@@ -6,6 +6,7 @@
 #include "FrameFolder.h"
 #include "GuidePageRecord.h"
 #include "ImageFile.h"
+#include "MediaTestTools.h"
 #include "QtTestEnvironment.h"
 #include "TemporaryFolder.h"
 
@@ -181,6 +182,28 @@ TEST_F(FrameExtractionTest, WritesWholeNumberedFramesAtThePageRateFromTheStart)
             const QImage frame = LoadImageFile(QString::fromStdString(FrameFileName(folder.string(), number)));
             EXPECT_EQ(frame.size(), QSize(64, 48)) << number;
             EXPECT_TRUE(NearColour(frame.pixelColor(32, 24), colour, 30)) << number;
+        }
+    }
+}
+
+TEST_F(FrameExtractionTest, RecordingsThatStartLateGiveTheirFramesFromTheAskedTime)
+{
+    for (const LateStart kind : AllLateStarts) {
+        const fs::path& clip = LateStartSource(kind);
+        for (const double start : {3.0, 6.0}) {
+            SCOPED_TRACE(clip.filename().string() + " from " + std::to_string(start));
+            const fs::path folder = m_output / (clip.stem().string() + std::to_string(int(start)) + "_dir");
+            FrameExtractionPlan plan = PlanFor(clip, folder, start, 11);
+            plan.frameSize = QSize(320, 240);
+            std::atomic<std::int32_t> finished{0};
+            ExtractionJob job(finished);
+            ASSERT_TRUE(job.StartFrameExtraction(plan));
+            ASSERT_TRUE(WaitUntilFinished(finished, std::chrono::seconds(60)));
+            ASSERT_EQ(EntriesIn(folder), 11u);
+            for (const std::int64_t number : {0, 10}) {
+                const QImage frame = FfmpegDecode(FrameFileName(folder.string(), number));
+                EXPECT_GE(Psnr(frame, FfmpegFrameAt(clip, start + number / 25.0)), 35.0) << number;
+            }
         }
     }
 }
