@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <map>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -148,30 +147,25 @@ void MakePicture(const fs::path& path, int width, int height)
     Ffmpeg(PictureRecipe(width, height), path);
 }
 
-const fs::path& LateStartSource(LateStart source)
+fs::path LateStartSource(LateStart source)
 {
-    static const TemporaryFolder folder;
-    static std::map<LateStart, fs::path> made;
-    if (const auto found = made.find(source); found != made.end())
-        return found->second;
     const auto picture = VideoSource(LateStartSeconds, "320x240");
     const auto tone = AudioSource(LateStartSeconds);
-    if (source == LateStart::OneKeyFrameTransportStream) {
+    static const fs::path folder = SharedInputFolder({
         // A key-frame distance longer than the file; no mux delay, so the first stamp is the offset.
-        const fs::path path = folder / "one key frame.ts";
-        Ffmpeg(Join({picture, tone,
-                     {"-c:v", "libx264", "-profile:v", "high", "-preset", "veryfast", "-bf", "3", "-g", "1000",
-                      "-sc_threshold", "0", "-c:a", "aac", "-muxdelay", "0", "-muxpreload", "0",
-                      "-output_ts_offset", "1.48", "-f", "mpegts"}}),
-               path);
-        return made.emplace(source, path).first->second;
-    }
-    // Open groups of 15 pictures with B-frames, as DVD camcorders write them.
-    const fs::path path = folder / "camcorder.mpg";
-    Ffmpeg(Join({picture, tone,
-                 {"-c:v", "mpeg2video", "-bf", "2", "-g", "15", "-c:a", "mp2", "-output_ts_offset", "0.53", "-f", "vob"}}),
-           path);
-    return made.emplace(source, path).first->second;
+        ToolStep{FfmpegPath, FfmpegArguments(Join({picture, tone,
+                                                   {"-c:v", "libx264", "-profile:v", "high", "-preset", "veryfast",
+                                                    "-bf", "3", "-g", "1000", "-sc_threshold", "0", "-c:a", "aac",
+                                                    "-muxdelay", "0", "-muxpreload", "0", "-output_ts_offset", "1.48",
+                                                    "-f", "mpegts"}}),
+                                             "one key frame.ts")},
+        // Open groups of 15 pictures with B-frames, as DVD camcorders write them.
+        ToolStep{FfmpegPath, FfmpegArguments(Join({picture, tone,
+                                                   {"-c:v", "mpeg2video", "-bf", "2", "-g", "15", "-c:a", "mp2",
+                                                    "-output_ts_offset", "0.53", "-f", "vob"}}),
+                                             "camcorder.mpg")},
+    });
+    return folder / (source == LateStart::OneKeyFrameTransportStream ? "one key frame.ts" : "camcorder.mpg");
 }
 
 void MakeHostileInputs(const fs::path& folder)

@@ -51,8 +51,8 @@ enum class LateStart {
 inline constexpr LateStart AllLateStarts[] = {LateStart::OneKeyFrameTransportStream, LateStart::ProgramStream};
 constexpr double LateStartSeconds = 8;
 
-// The source, made on first use and kept until the test program ends.
-const std::filesystem::path& LateStartSource(LateStart source);
+// The source, in a folder of shared inputs made once per build; tests only read it.
+std::filesystem::path LateStartSource(LateStart source);
 
 // Hostile inputs sorted into folders named by the expected outcome ("failed",
 // "loaded"): those made here and the crafted ones kept beside the tests.

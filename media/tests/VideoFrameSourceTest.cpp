@@ -27,7 +27,7 @@ double SecondsOf(int64_t stamp, AVRational timeBase)
 TEST(VideoFrameSourceTest, FramesLeadToTheAskedTimeStampedFromTheFilesStart)
 {
     for (const LateStart kind : AllLateStarts) {
-        const fs::path& path = LateStartSource(kind);
+        const fs::path path = LateStartSource(kind);
         VideoFrameSource source;
         ASSERT_EQ(source.open(path.string()), MediaError::None);
         const double step = SecondsOf(source.frameStep(), source.timeBase());
@@ -58,7 +58,7 @@ TEST(VideoFrameSourceTest, FramesLeadToTheAskedTimeStampedFromTheFilesStart)
 TEST(VideoFrameSourceTest, SoundComesStampedLikeThePicturesFromBeforeTheAskedTime)
 {
     for (const LateStart kind : AllLateStarts) {
-        const fs::path& path = LateStartSource(kind);
+        const fs::path path = LateStartSource(kind);
         for (const double seconds : {3.0, 6.0}) {
             SCOPED_TRACE(path.filename().string() + " at " + std::to_string(seconds));
             VideoFrameSource source;

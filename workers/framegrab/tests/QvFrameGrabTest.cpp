@@ -170,7 +170,7 @@ TEST_F(QvFrameGrabTest, RecordingsThatStartLateGiveTheirFramesForChaptersAndBack
     const TiXmlElement* path = backgrounds.RootElement()->FirstChildElement();
 
     for (const LateStart kind : AllLateStarts) {
-        const fs::path& movie = LateStartSource(kind);
+        const fs::path movie = LateStartSource(kind);
         SCOPED_TRACE(movie.filename().string());
         ASSERT_TRUE(path);
         const TiXmlElement* image = path->FirstChildElement(kBackgroundImageElement);

@@ -189,7 +189,7 @@ TEST_F(FrameExtractionTest, WritesWholeNumberedFramesAtThePageRateFromTheStart)
 TEST_F(FrameExtractionTest, RecordingsThatStartLateGiveTheirFramesFromTheAskedTime)
 {
     for (const LateStart kind : AllLateStarts) {
-        const fs::path& clip = LateStartSource(kind);
+        const fs::path clip = LateStartSource(kind);
         for (const double start : {3.0, 6.0}) {
             SCOPED_TRACE(clip.filename().string() + " from " + std::to_string(start));
             const fs::path folder = m_output / (clip.stem().string() + std::to_string(int(start)) + "_dir");

@@ -356,7 +356,7 @@ TEST_F(QvTranscoderTest, TrimOfARecordingThatStartsLateBeginsWithItsFrameAtTheTr
 {
     writeRecord(TargetDefaults(VideoType::DvdVideo, TvSystem::Pal));
     for (const LateStart kind : AllLateStarts) {
-        const fs::path& source = LateStartSource(kind);
+        const fs::path source = LateStartSource(kind);
         SCOPED_TRACE(source.filename().string());
         const fs::path output = m_files / (source.stem().string() + " cut.mpg");
         TitleOrders title = wholeTitle(source, output, static_cast<int>(LateStartSeconds));
