@@ -2,11 +2,14 @@
 #include "controls/LanguageSection.h"
 #include "controls/UiFonts.h"
 #include "platform/WideText.h"
+#include "platform/XmlFile.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
+
+#include <tinyxml.h>
 
 #include <gtest/gtest.h>
 
@@ -231,4 +234,72 @@ TEST(EnableLanguage, WritesOneEnabledLanguageUnlessItWasAlreadyEnabled)
     EXPECT_NE(ReadBytes(path).find("<a>A</a>"), std::string::npos);
 
     EXPECT_FALSE(EnableLanguage((folder / "missing.xml").string(), "English"));
+}
+
+namespace {
+
+// Every key path of an element's children ("tooltiptext/add"), in document order.
+void CollectKeys(const TiXmlElement& element, const std::string& prefix, std::vector<std::string>& keys)
+{
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const std::string path = prefix + child->Value();
+        keys.push_back(path);
+        CollectKeys(*child, path + "/", keys);
+    }
+}
+
+const char* const kReadSections[] = {
+    "dlg_qvdiscoria",
+    "dlg_messagebox",
+    "dlg_loadfile",
+    "dlg_everydaytip",
+    "dlg_splashscreen",
+    "dlg_subtitle",
+    "dlg_qvdvdmenueditor",
+    "dlg_operatebtn",
+    "dlg_stillimagesettings",
+    "dlg_selectmusictime",
+    "dlg_selectvideotime",
+    "dlg_titlebtnproperties",
+    "dlg_dividetitleintochapter",
+    "dlg_options",
+    "dlg_advancedsettings",
+    "dlg_language",
+    "dlg_skins",
+    "dlg_shutdown",
+    "fonts",
+};
+
+} // namespace
+
+TEST(ShippedLanguageFile, EnglishIsEnabledAndEveryLanguageHoldsTheSameKeys)
+{
+    const std::string path = LanguageFilePath(QV_BUILD_PROGRAM_FOLDER);
+    const std::vector<LanguageEntry> languages = ReadLanguageList(path);
+    ASSERT_EQ(languages.size(), 2u);
+    EXPECT_EQ(languages[0].name, "English");
+    EXPECT_TRUE(languages[0].enabled);
+    EXPECT_FALSE(languages[1].enabled);
+
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadXmlFile(path, document));
+    const TiXmlElement* english = document.RootElement()->FirstChildElement();
+    for (const char* section : kReadSections) {
+        SCOPED_TRACE(section);
+        std::vector<std::string> englishKeys;
+        ASSERT_NE(english->FirstChildElement(section), nullptr);
+        CollectKeys(*english->FirstChildElement(section), "", englishKeys);
+        EXPECT_FALSE(englishKeys.empty());
+        for (const TiXmlElement* other = english->NextSiblingElement(); other; other = other->NextSiblingElement()) {
+            ASSERT_NE(other->FirstChildElement(section), nullptr) << other->Value();
+            std::vector<std::string> keys;
+            CollectKeys(*other->FirstChildElement(section), "", keys);
+            EXPECT_EQ(keys, englishKeys) << other->Value();
+        }
+    }
+
+    FreeUiFonts();
+    LoadUiFonts(path);
+    EXPECT_TRUE(g_titleFont && g_staticFont && g_buttonFont && g_btnStartFont && g_btnOptionFont && g_tabFont);
+    FreeUiFonts();
 }
