@@ -264,45 +264,44 @@ TEST_F(SkinButtons, EachVariantShowsTheColumnOfItsState)
     ASSERT_TRUE(checkStrip.LoadBitmapFile(kFolder + "skin/main_dlg/check/check.bmp"));
     CBitmapFile uncheckedRadio;
     ASSERT_TRUE(uncheckedRadio.LoadBitmapFile(kFolder + "skin/main_dlg/radio/radio_uncheck.bmp"));
+    CBitmapFile uncheckedCheck;
+    ASSERT_TRUE(uncheckedCheck.LoadBitmapFile(kFolder + "skin/main_dlg/check/uncheck.bmp"));
 
     struct Variant {
         QAbstractButton* button;
         QImage strip;
-        QRect shown; // where in the button the state picture lies
+        QSize state;
+        QPoint at; // where in the button the state picture lies
+        QRect compared; // the part of a state compared: away from a caption, or a thumb's crisp top row
     };
     const Variant variants[] = {
-        {window->add, addStrip, {0, 0, 36, 26}},
-        {window->report, reportStrip.image(), {0, 0, 130, 19}},
-        {window->sort, sortStrip, {0, 0, 24, 18}},
-        {window->radios[1], uncheckedRadio.image(), {0, 0, 16, 16}},
+        {window->add, addStrip, {36, 26}, {0, 0}, {0, 0, 36, 26}},
+        {window->report, reportStrip.image(), {130, 19}, {0, 0}, {0, 0, 12, 19}},
+        {window->sort, sortStrip, {24, 18}, {0, 0}, {0, 0, 24, 18}},
+        {window->radios[1], uncheckedRadio.image(), {16, 16}, {0, 0}, {0, 0, 16, 16}},
+        {window->check, uncheckedCheck.image(), {14, 14}, {0, 1}, {0, 0, 14, 14}},
+        {window->thumb, LoadedBitmap(211), {16, 12}, {0, 0}, {0, 0, 16, 1}},
     };
     for (const Variant& variant : variants) {
         SCOPED_TRACE(variant.button->objectName().toStdString());
-        const QSize state = variant.shown.size();
         const auto shows = [&](int column) {
-            return Grab(*variant.button).copy(variant.shown) == Column(variant.strip, column, state);
-        };
-        // The long button carries a caption: compare only its left edge.
-        const QRect edge = variant.button == window->report ? QRect(0, 0, 12, 19) : QRect(QPoint(0, 0), state);
-        const auto edgeShows = [&](int column) {
-            return Grab(*variant.button).copy(edge) == Column(variant.strip, column, state).copy(edge);
+            return Grab(*variant.button).copy(variant.compared.translated(variant.at))
+                == Column(variant.strip, column, variant.state).copy(variant.compared);
         };
         moveAway();
-        EXPECT_TRUE(edgeShows(0));
+        EXPECT_TRUE(shows(0));
         QTest::mouseMove(variant.button, QPoint(3, 3));
-        EXPECT_TRUE(edgeShows(1));
+        EXPECT_TRUE(shows(1));
         QTest::mousePress(variant.button, Qt::LeftButton, {}, QPoint(3, 3));
-        EXPECT_TRUE(edgeShows(2));
+        EXPECT_TRUE(shows(2));
         QTest::mouseRelease(variant.button, Qt::LeftButton, {}, QPoint(300, 300));
         variant.button->setEnabled(false);
         QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
         QCoreApplication::sendEvent(variant.button, &enter);
-        EXPECT_TRUE(edgeShows(3));
+        EXPECT_TRUE(shows(3));
         variant.button->setEnabled(true);
         moveAway();
-        if (variant.button != window->report) {
-            EXPECT_TRUE(shows(0));
-        }
+        EXPECT_TRUE(shows(0));
     }
 
     // Check mode keeps the pressed column while checked, also with the mouse away.
