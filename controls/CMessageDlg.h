@@ -29,8 +29,6 @@ public:
     // The Save As dialog of the system, which leaves the overwrite question to the caller.
     static QString ChooseReportFile(QWidget* parent, const QString& defaultName);
 
-    int type() const { return m_type; }
-
 public slots:
     void accept() override;
     void reject() override;

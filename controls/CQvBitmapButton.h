@@ -38,8 +38,6 @@ public:
     // In check mode the button shows its pressed face while checked and reports only presses.
     void SetCheckMode(bool checkMode);
     void SetChecked(bool checked);
-    bool isCheckMode() const { return m_checkMode; }
-    bool isCheckedFace() const { return m_checked; }
 
     // The entry of the image list that is drawn; owners add every id before they choose it.
     int currentImageId() const { return m_currentImageId; }
@@ -62,7 +60,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-    bool isHovering() const { return m_hover; }
     // The picture the button draws (the current image, else the strip); null when none.
     const QImage* stripImage() const;
     // The first image of the list; null when the list is empty.

@@ -25,8 +25,6 @@ public:
     void SetGroup(std::vector<CSkinRadioButton*> peers);
     void AddToGroup(CSkinRadioButton* peer);
 
-    QSize radioStateSize() const { return m_stateSize; }
-
 signals:
     void UWM_RADIO_SELECTED(CSkinRadioButton* button);
 

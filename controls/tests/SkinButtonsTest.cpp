@@ -3,6 +3,7 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinCheckButton.h"
 #include "controls/CSkinComboBox.h"
+#include "controls/CSkinImage.h"
 #include "controls/CSkinRadioButton.h"
 #include "controls/CSkinScrollThumb.h"
 #include "controls/ComboGeometry.h"
@@ -423,6 +424,32 @@ TEST_F(SkinButtons, StripsImagesAndTooltip)
     moveAway();
     EXPECT_FALSE(window->add->toolTipWindow()->isVisible());
     EXPECT_FALSE(window->add->SetTooltipText(QStringLiteral("off"), false));
+}
+
+TEST(CSkinImage, DrawsWholeAndInPartsOnlyWhenItHoldsAPicture)
+{
+    SkinResourceLibrary library;
+    ASSERT_TRUE(library.load(kFolder + "skin/QvRes.rcc"));
+    CSkinImage image;
+    QImage canvas(40, 40, QImage::Format_RGB32);
+    canvas.fill(Qt::magenta);
+    QPainter painter(&canvas);
+    EXPECT_FALSE(image.Draw(painter, 0, 0));
+    EXPECT_FALSE(image.LoadFromBitmapResource(nullptr, 215));
+    EXPECT_FALSE(image.LoadFromResource(&library, 185, SkinResourceKind::Bitmap));
+    EXPECT_TRUE(image.LoadFromResource(&library, 185, SkinResourceKind::Jpeg));
+    ASSERT_TRUE(image.LoadFromBitmapResource(&library, 215));
+    // The picture is a copy: it outlives the library.
+    library.free();
+    EXPECT_TRUE(image.Draw(painter, 2, 3));
+    EXPECT_TRUE(image.DrawPart(painter, QRect(0, 20, 32, 16), QRect(16, 0, 16, 16)));
+    painter.end();
+    const QImage strip = image.image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(canvas.pixel(2 + 8, 3 + 8), strip.pixel(8, 8));
+    EXPECT_EQ(canvas.pixel(1, 2), QColor(Qt::magenta).rgb());
+    EXPECT_EQ(canvas.pixel(16, 28), strip.pixel(16 + 8, 8));
+    image.Clear();
+    EXPECT_EQ(image.width(), 0);
 }
 
 TEST_F(SkinButtons, ScrollThumbStretchesItsMiddleAndKeepsItsEdges)
