@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common/LoadFailureReportName.h"
+
 #include <string>
 #include <vector>
 
 class CMediaInfoReader;
-
-inline constexpr char kLoadFailureReportName[] = "report/loadfilefailed.txt";
 
 // Why a file of a load got no row.
 enum class LoadFailureKind {

@@ -11,7 +11,7 @@ packages=(
   libmediainfo-dev libtinyxml-dev libburn-dev libdvdread-dev libxvidcore-dev
   libgtest-dev libgmock-dev
   # run
-  libmediainfo0v5 qt6-qpa-plugins dvdauthor genisoimage fonts-liberation
+  libmediainfo0v5 qt6-qpa-plugins dvdauthor genisoimage fonts-liberation xdg-utils
   # test
   ffmpeg mediainfo lsdvd
   locales

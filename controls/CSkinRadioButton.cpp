@@ -1,0 +1,80 @@
+#include "controls/CSkinRadioButton.h"
+
+#include "controls/BitmapButtonState.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+CSkinRadioButton::CSkinRadioButton(QWidget* parent)
+    : CQvBitmapButton(parent)
+{
+    connect(this, &QAbstractButton::clicked, this, [this] { handleClick(); });
+}
+
+bool CSkinRadioButton::SetStateBitmaps(const std::string& checkedPath, const std::string& uncheckedPath)
+{
+    m_checkedStrip = CBitmapFile();
+    m_uncheckedStrip = CBitmapFile();
+    if (!m_checkedStrip.LoadBitmapFile(checkedPath) || !m_uncheckedStrip.LoadBitmapFile(uncheckedPath)) {
+        m_checkedStrip = CBitmapFile();
+        m_uncheckedStrip = CBitmapFile();
+        return false;
+    }
+    m_stateSize = StripStateSize(m_checkedStrip.image().size());
+    update();
+    return true;
+}
+
+bool CSkinRadioButton::SetBackgroundBitmap(const std::string& path)
+{
+    const bool loaded = m_background.LoadBitmapFile(path);
+    update();
+    return loaded;
+}
+
+void CSkinRadioButton::SetCheck(int state)
+{
+    m_state = state;
+    update();
+}
+
+void CSkinRadioButton::SetGroup(std::vector<CSkinRadioButton*> peers)
+{
+    m_group = std::move(peers);
+}
+
+void CSkinRadioButton::AddToGroup(CSkinRadioButton* peer)
+{
+    if (peer)
+        m_group.push_back(peer);
+}
+
+void CSkinRadioButton::handleClick()
+{
+    if (m_state > 0)
+        return;
+    SetCheck(1);
+    for (CSkinRadioButton* peer : m_group) {
+        if (peer != this && peer->GetCheck() > 0)
+            peer->SetCheck(0);
+    }
+    emit UWM_RADIO_SELECTED(this);
+}
+
+void CSkinRadioButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int stateWidth = m_stateSize.width();
+    if (stateWidth < width()) {
+        const QImage& background = m_background.image();
+        if (!background.isNull())
+            painter.drawImage(rect(), background, QRect(0, 0, 1, background.height()));
+        paintCaption(painter, QRect(stateWidth + 2, 1, width() - stateWidth - 2, height() - 1),
+                     Qt::AlignLeft | Qt::AlignTop);
+    }
+    const QImage& strip = currentStrip().image();
+    if (!strip.isNull())
+        painter.drawImage(QPoint(0, RadioStripTop(height(), m_stateSize.height())), strip,
+                          StripColumn(visualState().column(), m_stateSize));
+}

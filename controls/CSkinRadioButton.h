@@ -1,0 +1,46 @@
+#pragma once
+
+#include "controls/CBitmapFile.h"
+#include "controls/CQvBitmapButton.h"
+
+#include <string>
+#include <vector>
+
+// A radio button drawn from two four-state strips (checked, unchecked) at its left, with
+// its caption beside them over a background picture. Clicking an unchecked one checks it,
+// unchecks the checked members of its group and signals the selection; clicking a checked
+// one does nothing.
+class CSkinRadioButton : public CQvBitmapButton {
+    Q_OBJECT
+public:
+    explicit CSkinRadioButton(QWidget* parent = nullptr);
+
+    // False, with both strips dropped, when either file does not load.
+    bool SetStateBitmaps(const std::string& checkedPath, const std::string& uncheckedPath);
+    bool SetBackgroundBitmap(const std::string& path);
+    void SetCheck(int state);
+    int GetCheck() const { return m_state; }
+
+    // Every member holds the other members; the owner links them both ways.
+    void SetGroup(std::vector<CSkinRadioButton*> peers);
+    void AddToGroup(CSkinRadioButton* peer);
+
+signals:
+    void UWM_RADIO_SELECTED(CSkinRadioButton* button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // What a click does; the check button toggles instead.
+    virtual void handleClick();
+
+    const CBitmapFile& currentStrip() const { return m_state > 0 ? m_checkedStrip : m_uncheckedStrip; }
+
+    int m_state = 0;
+
+private:
+    QSize m_stateSize;
+    CBitmapFile m_checkedStrip;
+    CBitmapFile m_uncheckedStrip;
+    CBitmapFile m_background;
+    std::vector<CSkinRadioButton*> m_group;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "controls/CQvBitmapButton.h"
+
+// The thumb of the skinned scroll bar: the first image of its list, stretched to any
+// height with crisp top and bottom rows. Every mouse move over it is signalled first.
+class CSkinScrollThumb : public CQvBitmapButton {
+    Q_OBJECT
+public:
+    explicit CSkinScrollThumb(QWidget* parent = nullptr);
+
+signals:
+    void UWM_THUMB_MOVED(CSkinScrollThumb* thumb);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,70 @@
+#include "controls/LanguageSection.h"
+
+#include "platform/XmlFile.h"
+
+#include <tinyxml.h>
+
+std::string LanguageFilePath(const std::string& programFolder)
+{
+    return programFolder + "language/lg.xml";
+}
+
+std::vector<const TiXmlElement*> EnabledLanguages(const TiXmlElement& root, LanguageChoice choice)
+{
+    std::vector<const TiXmlElement*> languages;
+    int enable = 0;
+    for (const TiXmlElement* language = root.FirstChildElement(); language; language = NextElement(language)) {
+        int value = 0;
+        if (language->QueryIntAttribute("enable", &value) == TIXML_SUCCESS)
+            enable = value;
+        if (enable == 0)
+            continue;
+        languages.push_back(language);
+        if (choice == LanguageChoice::FirstEnabled)
+            break;
+    }
+    return languages;
+}
+
+LanguageSection& LanguageSection::key(std::string name, Target target, EmptyText empty)
+{
+    m_entries.push_back({std::move(name), std::move(target), empty, nullptr});
+    return *this;
+}
+
+LanguageSection& LanguageSection::group(std::string name, LanguageSection keys)
+{
+    m_entries.push_back(
+        {std::move(name), nullptr, EmptyText::Skipped, std::make_shared<const LanguageSection>(std::move(keys))});
+    return *this;
+}
+
+void LanguageSection::apply(const TiXmlElement& section) const
+{
+    for (const TiXmlElement* element = section.FirstChildElement(); element; element = NextElement(element)) {
+        for (const Entry& entry : m_entries) {
+            if (!HasName(*element, entry.name.c_str()))
+                continue;
+            if (entry.group) {
+                entry.group->apply(*element);
+                continue;
+            }
+            const char* text = element->GetText();
+            if (text || entry.empty == EmptyText::Applied)
+                entry.target(QString::fromUtf8(text ? text : ""));
+        }
+    }
+}
+
+bool ReadLanguageSection(const std::string& path, const std::string& sectionName, const LanguageSection& keys,
+                         LanguageChoice choice)
+{
+    TiXmlDocument document;
+    if (!LoadXmlFile(path, document) || !document.RootElement())
+        return false;
+    for (const TiXmlElement* language : EnabledLanguages(*document.RootElement(), choice)) {
+        if (const TiXmlElement* section = language->FirstChildElement(sectionName.c_str()))
+            keys.apply(*section);
+    }
+    return true;
+}

@@ -1,0 +1,68 @@
+#include "controls/SkinResourceLibrary.h"
+
+#include "controls/SkinGlobals.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QResource>
+
+#include <atomic>
+
+namespace {
+
+// Every load gets a root of its own, so two windows may hold two skins at once.
+QString NextMapRoot()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("/qvskin/%1").arg(++counter);
+}
+
+} // namespace
+
+SkinResourceLibrary::~SkinResourceLibrary()
+{
+    free();
+}
+
+bool SkinResourceLibrary::load(const std::string& path)
+{
+    free();
+    if (path.empty())
+        return false;
+    QString file = QString::fromStdString(path);
+    if (QFileInfo(file).isRelative())
+        file = QString::fromStdString(g_programFolder) + file;
+    if (!QFileInfo(file).isFile())
+        return false;
+    const QString root = NextMapRoot();
+    if (!QResource::registerResource(file, root))
+        return false;
+    m_file = file;
+    m_root = root;
+    return true;
+}
+
+void SkinResourceLibrary::free()
+{
+    if (!isLoaded())
+        return;
+    QResource::unregisterResource(m_file, m_root);
+    m_file.clear();
+    m_root.clear();
+}
+
+QByteArray SkinResourceLibrary::resource(int id, SkinResourceKind kind) const
+{
+    if (!isLoaded())
+        return {};
+    QFile file(QStringLiteral(":") + m_root + QStringLiteral("/") + ResourceName(id, kind));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QImage SkinResourceLibrary::bitmap(int id) const
+{
+    const QByteArray bytes = resource(id, SkinResourceKind::Bitmap);
+    return bytes.isEmpty() ? QImage() : QImage::fromData(bytes, "BMP");
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <string>
+
+// The kinds of resource a skin resource file holds, as the skin names them.
+enum class SkinResourceKind {
+    Bitmap, // a .bmp picture
+    Jpeg, // a JPEG picture ("Jpeg" resources)
+};
+
+// A skin resource file ("skin/QvRes.rcc"): pictures addressed by resource id, registered
+// for the time a window takes its images and freed right after, as the skinned windows
+// load and free their skin library. Images taken out are copies that outlive the library.
+class SkinResourceLibrary {
+public:
+    SkinResourceLibrary() = default;
+    ~SkinResourceLibrary();
+    SkinResourceLibrary(const SkinResourceLibrary&) = delete;
+    SkinResourceLibrary& operator=(const SkinResourceLibrary&) = delete;
+
+    // Registers the file; a relative path starts at g_programFolder. Frees a file loaded
+    // before. False when the file is missing or no resource file.
+    bool load(const std::string& path);
+    void free();
+    bool isLoaded() const { return !m_root.isEmpty(); }
+
+    // A copy of the resource's bytes; empty when it is missing or nothing is loaded.
+    QByteArray resource(int id, SkinResourceKind kind) const;
+    // The picture of a bitmap resource; null when missing.
+    QImage bitmap(int id) const;
+
+    // Where a resource lies inside the file; the skin generator packs it there.
+    static QString ResourceName(int id, SkinResourceKind kind)
+    {
+        return kind == SkinResourceKind::Jpeg ? QStringLiteral("Jpeg/%1.jpeg").arg(id)
+                                              : QStringLiteral("bitmap/%1.bmp").arg(id);
+    }
+
+private:
+    QString m_file;
+    QString m_root; // the map root the file is registered under, empty when none
+};

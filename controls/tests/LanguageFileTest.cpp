@@ -1,0 +1,305 @@
+#include "controls/LanguageList.h"
+#include "controls/LanguageSection.h"
+#include "controls/UiFonts.h"
+#include "platform/WideText.h"
+#include "platform/XmlFile.h"
+#include "tests/support/QtTestEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <QFontInfo>
+#include <QGuiApplication>
+
+#include <tinyxml.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
+
+namespace {
+
+using Captions = std::map<std::string, QString>;
+
+struct SectionCase {
+    const char* name;
+    const char* xml;
+    LanguageChoice choice;
+    Captions expected;
+};
+
+// Captions start as the window's built-in texts; keys no language defines keep them.
+Captions ReadCaptions(const std::string& path, LanguageChoice choice, bool* loaded = nullptr)
+{
+    Captions captions{{"title", "built-in"}, {"ok", "built-in"}};
+    LanguageSection keys;
+    for (const char* key : {"title", "ok", "cancel"})
+        keys.key(key, [&captions, key](const QString& text) { captions[key] = text; });
+    const bool read = ReadLanguageSection(path, "dlg_messagebox", keys, choice);
+    if (loaded)
+        *loaded = read;
+    return captions;
+}
+
+const SectionCase kSectionCases[] = {
+    {"only language disabled",
+     R"(<lg><English enable="0"><dlg_messagebox><title>T</title></dlg_messagebox></English></lg>)",
+     LanguageChoice::EveryEnabled,
+     {{"title", "built-in"}, {"ok", "built-in"}}},
+    {"two enabled: second wins, first keeps its own keys",
+     R"(<lg><A enable="1"><dlg_messagebox><title>A title</title><cancel>A cancel</cancel></dlg_messagebox></A>)"
+     R"(<B enable="1"><dlg_messagebox><title>B title</title></dlg_messagebox></B></lg>)",
+     LanguageChoice::EveryEnabled,
+     {{"title", "B title"}, {"ok", "built-in"}, {"cancel", "A cancel"}}},
+    {"first enabled only, as the main window reads",
+     R"(<lg><A enable="1"><dlg_messagebox><title>A title</title></dlg_messagebox></A>)"
+     R"(<B enable="1"><dlg_messagebox><title>B title</title><ok>B ok</ok></dlg_messagebox></B></lg>)",
+     LanguageChoice::FirstEnabled,
+     {{"title", "A title"}, {"ok", "built-in"}}},
+    {"a language without enable follows the one before it",
+     R"(<lg><A enable="1"><dlg_messagebox><title>A</title></dlg_messagebox></A>)"
+     R"(<B><dlg_messagebox><ok>B ok</ok></dlg_messagebox></B></lg>)",
+     LanguageChoice::EveryEnabled,
+     {{"title", "A"}, {"ok", "B ok"}}},
+    {"enable that is no number keeps the running value",
+     R"(<lg><A enable="0"/><B enable="yes"><dlg_messagebox><title>B</title></dlg_messagebox></B></lg>)",
+     LanguageChoice::EveryEnabled,
+     {{"title", "built-in"}, {"ok", "built-in"}}},
+    {"section name differing in case is not found",
+     R"(<lg><A enable="1"><DLG_MessageBox><title>T</title></DLG_MessageBox></A></lg>)",
+     LanguageChoice::EveryEnabled,
+     {{"title", "built-in"}, {"ok", "built-in"}}},
+    {"first section of the name only; empty keys and unknown keys change nothing",
+     R"(<lg><A enable="1"><dlg_messagebox><title></title><ok>OK</ok><yes>Y</yes></dlg_messagebox>)"
+     R"(<dlg_messagebox><title>second</title></dlg_messagebox></A></lg>)",
+     LanguageChoice::EveryEnabled,
+     {{"title", "built-in"}, {"ok", "OK"}}},
+    {"root of any name; Windows-1252 text",
+     "<x><A enable=\"1\"><dlg_messagebox><ok>Sch\xF6n</ok></dlg_messagebox></A></x>",
+     LanguageChoice::EveryEnabled,
+     {{"title", "built-in"}, {"ok", QString::fromUtf8("Sch\u00F6n")}}},
+};
+
+} // namespace
+
+TEST(LanguageSection, AppliesTheSectionOfTheChosenLanguages)
+{
+    TemporaryFolder folder;
+    for (const SectionCase& row : kSectionCases) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(folder / "lg.xml", row.xml);
+        bool loaded = false;
+        EXPECT_EQ(ReadCaptions((folder / "lg.xml").string(), row.choice, &loaded), row.expected);
+        EXPECT_TRUE(loaded);
+    }
+}
+
+TEST(LanguageSection, MissingOrBrokenFileChangesNothing)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "broken.xml", "<lg><A enable=\"1\">");
+    const Captions builtIn{{"title", "built-in"}, {"ok", "built-in"}};
+    for (const char* name : {"missing.xml", "broken.xml"}) {
+        bool loaded = true;
+        EXPECT_EQ(ReadCaptions((folder / name).string(), LanguageChoice::EveryEnabled, &loaded), builtIn) << name;
+        EXPECT_FALSE(loaded) << name;
+    }
+}
+
+TEST(LanguageSection, GroupsNestAndSomeKeysAreEmptiedByAnEmptyElement)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "lg.xml",
+               R"(<lg><A enable="1"><dlg_qvdiscoria><allfiles/><tooltiptext><add>Add files</add>)"
+               R"(<menu><cut>Cut</cut></menu></tooltiptext><add>top-level</add></dlg_qvdiscoria></A></lg>)");
+    QString allFiles = "All files";
+    QString tooltip;
+    QString cut;
+    QString topLevel;
+    LanguageSection keys;
+    keys.key(
+            "allfiles", [&](const QString& text) { allFiles = text; }, LanguageSection::EmptyText::Applied)
+        .key("add", [&](const QString& text) { topLevel = text; })
+        .group("tooltiptext",
+               LanguageSection()
+                   .key("add", [&](const QString& text) { tooltip = text; })
+                   .group("menu", LanguageSection().key("cut", [&](const QString& text) { cut = text; })));
+    ReadLanguageSection((folder / "lg.xml").string(), "dlg_qvdiscoria", keys);
+    EXPECT_EQ(allFiles, "");
+    EXPECT_EQ(tooltip, "Add files");
+    EXPECT_EQ(cut, "Cut");
+    EXPECT_EQ(topLevel, "top-level");
+}
+
+TEST(UiFonts, RunningValuesCarryOverAndDefaultsApply)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "lg.xml",
+               R"(<lg><A enable="0"><fonts><buttonfont height="-30"/></fonts></A>)"
+               R"(<B enable="1"><fonts><titlefont height="-16" bold="1"><name>Times New Roman</name></titlefont>)"
+               R"(<staticfont/><buttonfont bold="0" italic="257"><name></name></buttonfont><other height="-9"/>)"
+               R"(<tabfont/></fonts></B></lg>)");
+    FreeUiFonts();
+    LoadUiFonts((folder / "lg.xml").string());
+
+    ASSERT_TRUE(g_titleFont && g_staticFont && g_buttonFont && g_tabFont);
+    EXPECT_FALSE(g_btnStartFont);
+    EXPECT_EQ(g_titleFont->pixelSize(), 16);
+    EXPECT_EQ(g_titleFont->weight(), QFont::Bold);
+    EXPECT_EQ(QFontInfo(*g_titleFont).family(), "Liberation Serif");
+    // The static font has no attributes: it takes the title font's height and weight.
+    EXPECT_EQ(g_staticFont->pixelSize(), 16);
+    EXPECT_EQ(g_staticFont->weight(), QFont::Bold);
+    EXPECT_EQ(QFontInfo(*g_staticFont).family(), "Liberation Sans");
+    // An empty name gives Arial; italic takes the low byte (257 -> 1).
+    EXPECT_EQ(g_buttonFont->weight(), QFont::Normal);
+    EXPECT_TRUE(g_buttonFont->italic());
+    EXPECT_EQ(QFontInfo(*g_buttonFont).family(), "Liberation Sans");
+    // An element of another name still feeds the running height.
+    EXPECT_EQ(g_tabFont->pixelSize(), 9);
+
+    FreeUiFonts();
+    EXPECT_FALSE(g_titleFont || g_staticFont || g_buttonFont || g_tabFont);
+}
+
+TEST(UiFonts, DisabledLanguageOrMissingFileCreatesNoFont)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "lg.xml", R"(<lg><A enable="0"><fonts><titlefont height="-16"/></fonts></A></lg>)");
+    FreeUiFonts();
+    LoadUiFonts((folder / "lg.xml").string());
+    LoadUiFonts((folder / "missing.xml").string());
+    EXPECT_FALSE(g_titleFont);
+}
+
+TEST(UiFontLogFont, CharsetWeightItalicAndFace)
+{
+    const LogFont font = UiFontLogFont({-14, 5, 0x101, 0x1CC}, "Verdana");
+    EXPECT_EQ(font.lfHeight, -14);
+    EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_EQ(font.lfItalic, 1);
+    EXPECT_EQ(font.lfCharSet, 0xCC);
+    EXPECT_EQ(ReadWideField(font.lfFaceName), u"Verdana");
+    EXPECT_EQ(UiFontLogFont({}, "").lfCharSet, 1);
+    EXPECT_EQ(ReadWideField(UiFontLogFont({}, "").lfFaceName), u"Arial");
+    EXPECT_EQ(UiFontLogFont({0, 0, 0, 1}, "").lfWeight, 0);
+}
+
+TEST(UiFontLogFont, FaceNameLongerThan31UnitsIsCutNeverCopiedPastItsField)
+{
+    const QString longFace = QString(40, QChar('F'));
+    LogFont font = UiFontLogFont({}, longFace);
+    EXPECT_EQ(ReadWideField(font.lfFaceName), std::u16string(31, u'F'));
+    EXPECT_EQ(font.lfFaceName[31], u'\0');
+
+    // A surrogate pair across the cut is dropped whole.
+    const QString pairAtCut = QString(30, QChar('F')) + QString::fromUtf8("\U0001F600") + "tail";
+    font = UiFontLogFont({}, pairAtCut);
+    EXPECT_EQ(ReadWideField(font.lfFaceName), std::u16string(30, u'F'));
+}
+
+TEST(LanguageList, ListsNamesWithTheirEnableValues)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "lg.xml", R"(<lg><English enable="0"/><Deutsch enable="1"/><Nederlands/></lg>)");
+    const std::vector<LanguageEntry> entries = ReadLanguageList((folder / "lg.xml").string());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "English");
+    EXPECT_EQ(entries[1].enableValue, 1);
+    EXPECT_FALSE(entries[0].enabled);
+    EXPECT_TRUE(entries[1].enabled);
+    EXPECT_TRUE(entries[2].enabled);
+    EXPECT_EQ(entries[2].enableValue, 0);
+    EXPECT_TRUE(ReadLanguageList((folder / "missing.xml").string()).empty());
+}
+
+TEST(EnableLanguage, WritesOneEnabledLanguageUnlessItWasAlreadyEnabled)
+{
+    TemporaryFolder folder;
+    const std::string path = (folder / "lg.xml").string();
+    const std::string original
+        = R"(<lg><English enable="1"><dlg_x><a>A</a></dlg_x></English><Deutsch/><Deutsch enable="0"/></lg>)";
+    WriteBytes(path, original);
+
+    EXPECT_FALSE(EnableLanguage(path, "English"));
+    EXPECT_EQ(ReadBytes(path), original);
+
+    EXPECT_TRUE(EnableLanguage(path, "Deutsch"));
+    const std::vector<LanguageEntry> entries = ReadLanguageList(path);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].enableValue, 0);
+    EXPECT_EQ(entries[1].enableValue, 1);
+    EXPECT_EQ(entries[2].enableValue, 1);
+    EXPECT_NE(ReadBytes(path).find("<a>A</a>"), std::string::npos);
+
+    EXPECT_FALSE(EnableLanguage((folder / "missing.xml").string(), "English"));
+}
+
+namespace {
+
+// Every key path of an element's children ("tooltiptext/add"), in document order.
+void CollectKeys(const TiXmlElement& element, const std::string& prefix, std::vector<std::string>& keys)
+{
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const std::string path = prefix + child->Value();
+        keys.push_back(path);
+        CollectKeys(*child, path + "/", keys);
+    }
+}
+
+const char* const kReadSections[] = {
+    "dlg_qvdiscoria",
+    "dlg_messagebox",
+    "dlg_loadfile",
+    "dlg_everydaytip",
+    "dlg_splashscreen",
+    "dlg_subtitle",
+    "dlg_qvdvdmenueditor",
+    "dlg_operatebtn",
+    "dlg_stillimagesettings",
+    "dlg_selectmusictime",
+    "dlg_selectvideotime",
+    "dlg_titlebtnproperties",
+    "dlg_dividetitleintochapter",
+    "dlg_options",
+    "dlg_advancedsettings",
+    "dlg_language",
+    "dlg_skins",
+    "dlg_shutdown",
+    "fonts",
+};
+
+} // namespace
+
+TEST(ShippedLanguageFile, EnglishIsEnabledAndEveryLanguageHoldsTheSameKeys)
+{
+    const std::string path = LanguageFilePath(QV_BUILD_PROGRAM_FOLDER);
+    const std::vector<LanguageEntry> languages = ReadLanguageList(path);
+    ASSERT_EQ(languages.size(), 2u);
+    EXPECT_EQ(languages[0].name, "English");
+    EXPECT_TRUE(languages[0].enabled);
+    EXPECT_FALSE(languages[1].enabled);
+
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadXmlFile(path, document));
+    const TiXmlElement* english = document.RootElement()->FirstChildElement();
+    for (const char* section : kReadSections) {
+        SCOPED_TRACE(section);
+        std::vector<std::string> englishKeys;
+        ASSERT_NE(english->FirstChildElement(section), nullptr);
+        CollectKeys(*english->FirstChildElement(section), "", englishKeys);
+        EXPECT_FALSE(englishKeys.empty());
+        for (const TiXmlElement* other = english->NextSiblingElement(); other; other = other->NextSiblingElement()) {
+            ASSERT_NE(other->FirstChildElement(section), nullptr) << other->Value();
+            std::vector<std::string> keys;
+            CollectKeys(*other->FirstChildElement(section), "", keys);
+            EXPECT_EQ(keys, englishKeys) << other->Value();
+        }
+    }
+
+    FreeUiFonts();
+    LoadUiFonts(path);
+    EXPECT_TRUE(g_titleFont && g_staticFont && g_buttonFont && g_btnStartFont && g_btnOptionFont && g_tabFont);
+    FreeUiFonts();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "controls/ColorRef.h"
+#include "controls/LanguageSection.h"
+#include "controls/SkinGlobals.h"
+#include "controls/UiFonts.h"
+#include "platform/XmlFile.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <tinyxml.h>
+
+#include <string>
+
+// The built program folder's stock skin and language, as a program sets them at start-up.
+inline void UseBuiltSkin(const std::string& programFolder = QV_BUILD_PROGRAM_FOLDER)
+{
+    g_programFolder = programFolder;
+    g_skinResourcePath = "skin/QvRes.rcc";
+    TiXmlDocument skin;
+    if (LoadXmlFile(QV_BUILD_PROGRAM_FOLDER "skin/azure.xml", skin) && skin.RootElement()) {
+        int color = 0;
+        if (skin.RootElement()->QueryIntAttribute("subdlgbkcolor", &color) == TIXML_SUCCESS)
+            g_skinBkColor = COLORREF(color);
+        if (skin.RootElement()->QueryIntAttribute("subdlgedgecolor", &color) == TIXML_SUCCESS)
+            g_skinEdgeColor = COLORREF(color);
+        if (skin.RootElement()->QueryIntAttribute("textcolor", &color) == TIXML_SUCCESS)
+            g_skinTextColor = COLORREF(color);
+    }
+    FreeUiFonts();
+    LoadUiFonts(LanguageFilePath(programFolder));
+}
+
+// What the widget shows, in one pixel format for comparing.
+inline QImage Grab(QWidget& widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Saves a screenshot for a person to look at.
+inline void SaveScreenshot(QWidget& widget, const char* name)
+{
+    Grab(widget).save(QString::fromUtf8(QV_TEST_BINARY_FOLDER) + QString::fromUtf8(name));
+}

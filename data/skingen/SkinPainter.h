@@ -1,0 +1,9 @@
+#pragma once
+
+#include "data/skingen/SkinTable.h"
+
+#include <QImage>
+
+// Draws one picture of the skin table in a skin's colours: a button strip with its four
+// states side by side (normal, hover, pressed, disabled), or a single picture.
+QImage PaintSkinPicture(const SkinPicture& picture, const SkinPalette& palette);
