@@ -5,7 +5,7 @@
 #include "DvdLayout.h"
 #include "DvdProjectReader.h"
 #include "DvdauthorOutput.h"
-#include "FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 #include "MpegVideoLength.h"
 #include "ReadableFile.h"
 #include "SpumuxOutput.h"

@@ -1,6 +1,6 @@
 #include "MpegVideoLength.h"
 
-#include "FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 #include <algorithm>
 #include <cstdint>

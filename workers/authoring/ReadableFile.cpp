@@ -1,6 +1,6 @@
 #include "ReadableFile.h"
 
-#include "FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 #include <cerrno>
 
