@@ -3,6 +3,7 @@
 #include "EightBitText.h"
 #include "WholeFile.h"
 #include "WideText.h"
+#include "platform/FileDescriptor.h"
 
 #include <QFile>
 #include <QString>
@@ -146,29 +147,20 @@ public:
     explicit StoreLock(const std::string& storePath)
         : m_descriptor(open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
     {
-        if (m_descriptor < 0)
+        if (!m_descriptor.isOpen())
             return;
         int result;
         do
-            result = flock(m_descriptor, LOCK_EX);
+            result = flock(m_descriptor.get(), LOCK_EX);
         while (result != 0 && errno == EINTR);
-        if (result != 0) {
-            close(m_descriptor);
-            m_descriptor = -1;
-        }
+        if (result != 0)
+            m_descriptor.reset();
     }
-    ~StoreLock()
-    {
-        if (m_descriptor >= 0)
-            close(m_descriptor);
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
 
-    bool held() const { return m_descriptor >= 0; }
+    bool held() const { return m_descriptor.isOpen(); }
 
 private:
-    int m_descriptor;
+    FileDescriptor m_descriptor;
 };
 
 // The data of a value of the given type, read from the file as it is now.

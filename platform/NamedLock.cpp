@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -37,29 +38,23 @@ std::unique_ptr<NamedLock> NamedLock::Create(const std::string& name, bool initi
         return nullptr;
     const std::string path = LockFolder + objectName + LockSuffix;
     // The folder is writable by everyone: never follow a link planted under our name.
-    const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor < 0)
+    FileDescriptor descriptor(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!descriptor.isOpen())
         return nullptr;
 
-    std::unique_ptr<NamedLock> lock(new NamedLock(descriptor));
+    std::unique_ptr<NamedLock> lock(new NamedLock(std::move(descriptor)));
     // The lock file stays: removing it would let a waiter lock a file that a newcomer
     // no longer finds, and two holders would each think they own the lock.
-    const bool taken = TryLock(descriptor);
+    const bool taken = TryLock(lock->m_descriptor.get());
     lock->m_alreadyExisted = !taken;
     if (taken && !initialOwnership)
-        flock(descriptor, LOCK_UN);
+        flock(lock->m_descriptor.get(), LOCK_UN);
     else
         lock->m_owned = taken;
     return lock;
 }
 
-NamedLock::NamedLock(int descriptor) : m_descriptor(descriptor) {}
-
-NamedLock::~NamedLock()
-{
-    // Closing the only descriptor of the open file releases the lock.
-    close(m_descriptor);
-}
+NamedLock::NamedLock(FileDescriptor descriptor) : m_descriptor(std::move(descriptor)) {}
 
 bool NamedLock::wait(int timeoutMs)
 {
@@ -68,14 +63,14 @@ bool NamedLock::wait(int timeoutMs)
     if (timeoutMs < 0) {
         int result;
         do
-            result = flock(m_descriptor, LOCK_EX);
+            result = flock(m_descriptor.get(), LOCK_EX);
         while (result != 0 && errno == EINTR);
         m_owned = result == 0;
         return m_owned;
     }
     // flock has no time-out of its own.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!TryLock(m_descriptor)) {
+    while (!TryLock(m_descriptor.get())) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return false;
@@ -89,6 +84,6 @@ void NamedLock::release()
 {
     if (!m_owned)
         return;
-    flock(m_descriptor, LOCK_UN);
+    flock(m_descriptor.get(), LOCK_UN);
     m_owned = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <memory>
 #include <string>
 
@@ -9,10 +11,6 @@
 // another live process holds the lock.
 class NamedLock {
 public:
-    ~NamedLock();
-    NamedLock(const NamedLock&) = delete;
-    NamedLock& operator=(const NamedLock&) = delete;
-
     // Opens the lock and, with initialOwnership, takes it unless another holder has it
     // (another process, or another NamedLock of this process). Without initialOwnership
     // it only looks whether the lock is held. Null only when the lock file cannot be
@@ -27,9 +25,10 @@ public:
     void release();
 
 private:
-    explicit NamedLock(int descriptor);
+    explicit NamedLock(FileDescriptor descriptor);
 
-    int m_descriptor = -1;
+    // The only descriptor of the open file: closing it releases the lock.
+    FileDescriptor m_descriptor;
     bool m_alreadyExisted = false;
     bool m_owned = false;
 };

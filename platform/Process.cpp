@@ -1,5 +1,7 @@
 #include "Process.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -90,20 +92,18 @@ struct ChildPlan {
 // thread is bound to it before this returns.
 int Spawn(pid_t* pid, const char* executable, char* const argv[], const ProcessSetup& setup)
 {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return errno;
+    FileDescriptor reportReadEnd;
+    FileDescriptor reportWriteEnd;
+    if (const int error = FileDescriptor::MakePipe(reportReadEnd, reportWriteEnd))
+        return error;
     // In a process without standard streams the pipe may take their numbers, which the
     // child's redirections would overwrite.
-    if (report[1] <= STDERR_FILENO) {
-        const int moved = fcntl(report[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (reportWriteEnd.get() <= STDERR_FILENO) {
+        const int moved = fcntl(reportWriteEnd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         const int error = errno;
-        close(report[1]);
-        if (moved < 0) {
-            close(report[0]);
+        reportWriteEnd.reset(moved);
+        if (moved < 0)
             return error;
-        }
-        report[1] = moved;
     }
     const ChildPlan plan{
         executable,
@@ -112,7 +112,7 @@ int Spawn(pid_t* pid, const char* executable, char* const argv[], const ProcessS
         setup.workingFolder.empty() ? nullptr : setup.workingFolder.c_str(),
         setup.endsWithStartingThread,
         getpid(),
-        report[1],
+        reportWriteEnd.get(),
     };
     sigset_t all;
     sigset_t previous;
@@ -123,18 +123,16 @@ int Spawn(pid_t* pid, const char* executable, char* const argv[], const ProcessS
         BecomeChild(plan);
     const int forkError = errno;
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    close(report[1]);
-    if (child < 0) {
-        close(report[0]);
+    // The child's copy alone keeps the write end open, so its exec ends the pipe.
+    reportWriteEnd.reset();
+    if (child < 0)
         return forkError;
-    }
 
     int childError = 0;
     ssize_t length;
     do
-        length = read(report[0], &childError, sizeof childError);
+        length = read(reportReadEnd.get(), &childError, sizeof childError);
     while (length < 0 && errno == EINTR);
-    close(report[0]);
     if (length != sizeof childError) {
         *pid = child;
         return 0;

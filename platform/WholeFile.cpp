@@ -1,6 +1,7 @@
 #include "WholeFile.h"
 
 #include "WideText.h"
+#include "platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,20 +31,19 @@ bool WriteAll(int fd, const char* bytes, std::size_t size)
 
 long ReadFilePrefix(const std::string& path, void* buffer, std::size_t size)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen())
         return -1;
     char* bytes = static_cast<char*>(buffer);
     std::size_t total = 0;
     while (total < size) {
-        const ssize_t count = read(fd, bytes + total, size - total);
+        const ssize_t count = read(file.get(), bytes + total, size - total);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
             break;
         total += static_cast<std::size_t>(count);
     }
-    close(fd);
     return static_cast<long>(total);
 }
 
@@ -53,17 +53,17 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
     if (path.empty() || path.back() == '/' || !IsValidUtf8(path))
         return false;
     std::string temporaryPath;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    FileDescriptor file;
+    for (int attempt = 0; !file.isOpen() && attempt < 100; ++attempt) {
         temporaryPath = path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(attempt);
-        fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
+        file.reset(open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file.isOpen() && errno != EEXIST)
             return false;
     }
-    if (fd < 0)
+    if (!file.isOpen())
         return false;
-    bool written = WriteAll(fd, static_cast<const char*>(bytes), size) && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
+    bool written = WriteAll(file.get(), static_cast<const char*>(bytes), size) && fsync(file.get()) == 0;
+    written = file.close() && written;
     if (written && rename(temporaryPath.c_str(), path.c_str()) == 0)
         return true;
     unlink(temporaryPath.c_str());

@@ -4,6 +4,7 @@
 #include "PrivateProgramFolder.h"
 #include "Process.h"
 #include "SharedBlock.h"
+#include "platform/FileDescriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -68,15 +69,15 @@ TEST_F(NamedLockTest, TwoLocksOfOneProcessExcludeEachOther)
 
 TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
 {
-    int output[2];
-    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    FileDescriptor readEnd;
+    FileDescriptor writeEnd;
+    ASSERT_EQ(FileDescriptor::MakePipe(readEnd, writeEnd), 0);
     ChildProcess peer;
     ASSERT_TRUE(peer.start(TestProgramFolder() + PeerProgramName, {"lock " + m_name},
-                           ProcessSetup{.output = output[1]}))
+                           ProcessSetup{.output = writeEnd.get()}))
         << peer.errorText();
-    close(output[1]);
-    const std::string said = ReadFromPipe(output[0], 7);
-    close(output[0]);
+    writeEnd.reset();
+    const std::string said = ReadFromPipe(readEnd.get(), 7);
     ASSERT_EQ(said, "locked\n");
 
     const std::unique_ptr<NamedLock> lock = NamedLock::Create(m_name, true);

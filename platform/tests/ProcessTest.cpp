@@ -1,6 +1,7 @@
 #include "Process.h"
 
 #include "PlatformPeer.h"
+#include "platform/FileDescriptor.h"
 #include "PrivateProgramFolder.h"
 #include "TemporaryFolder.h"
 
@@ -30,29 +31,21 @@ class OutputPipe {
 public:
     OutputPipe()
     {
-        if (pipe2(m_ends, O_CLOEXEC) != 0)
+        if (FileDescriptor::MakePipe(m_readEnd, m_writeEnd) != 0)
             throw std::runtime_error("no pipe");
     }
-    ~OutputPipe()
-    {
-        for (int end : m_ends) {
-            if (end >= 0)
-                close(end);
-        }
-    }
-    OutputPipe(const OutputPipe&) = delete;
-    OutputPipe& operator=(const OutputPipe&) = delete;
 
-    ProcessSetup streams() const { return ProcessSetup{.output = m_ends[1]}; }
+    ProcessSetup streams() const { return ProcessSetup{.output = m_writeEnd.get()}; }
     // Call after the start: the child holds its own copy of the write end.
     std::string read(std::size_t maximum = 1 << 20)
     {
-        close(std::exchange(m_ends[1], -1));
-        return ReadFromPipe(m_ends[0], maximum);
+        m_writeEnd.reset();
+        return ReadFromPipe(m_readEnd.get(), maximum);
     }
 
 private:
-    int m_ends[2] = {-1, -1};
+    FileDescriptor m_readEnd;
+    FileDescriptor m_writeEnd;
 };
 
 long long ElapsedMs(std::chrono::steady_clock::time_point since)
