@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,22 @@ int Add(const std::string& name, long count)
     std::atomic_ref total(block->total);
     for (long i = 0; i < count; ++i)
         total.fetch_add(1);
+    return Done;
+}
+
+int Talk(long pauseMs, const std::vector<std::string>& parts)
+{
+    for (const std::string& part : parts) {
+        SleepMs(pauseMs);
+        const std::string text = part.substr(std::min<std::size_t>(4, part.size()));
+        if (part.starts_with("out:")) {
+            if (!WriteOut(text))
+                return Usage;
+        } else if (!part.starts_with("err:")
+                   || write(STDERR_FILENO, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+            return Usage;
+        }
+    }
     return Done;
 }
 
@@ -113,6 +130,9 @@ int main(int argc, char* argv[])
             text += std::string(1, '\0') + argv[i];
         return WriteOut(text) ? Done : Usage;
     }
+    const std::string talk = "talk ";
+    if (commandLine.starts_with(talk))
+        return Talk(std::stol(commandLine.substr(talk.size())), std::vector<std::string>(argv + 2, argv + argc));
     if (argc != 2)
         return Usage;
 

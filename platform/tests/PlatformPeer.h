@@ -15,6 +15,9 @@
 //   "sleep <ms>"               sleeps, then ends with 0
 //   "ignoreterm <ms>"          ignores SIGTERM, writes "ready\n" to stdout, sleeps
 //   "echo <text>"              writes <text> to stdout, then a NUL and each further argument
+//   "talk <ms>"                writes each further argument after a pause of <ms>: one
+//                              beginning "out:" to stdout, one beginning "err:" to stderr,
+//                              without that beginning
 //   "nostreams"                closes its standard streams, starts a program that does not
 //                              exist and ends with 0 when that start fails
 //   "spawn <ms>"               starts a peer that sleeps <ms> and ends with this one's
