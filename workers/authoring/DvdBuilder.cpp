@@ -6,11 +6,11 @@
 #include "DvdProjectReader.h"
 #include "DvdauthorOutput.h"
 #include "platform/FileDescriptor.h"
+#include "platform/ToolRunner.h"
 #include "MpegVideoLength.h"
 #include "ReadableFile.h"
 #include "SpumuxOutput.h"
 #include "SubpictureMask.h"
-#include "ToolProcess.h"
 #include "WholeFile.h"
 
 #include <QBuffer>
@@ -63,6 +63,14 @@ public:
 private:
     fs::path m_path;
 };
+
+// spumux and dvdauthor print thousands of short progress lines to standard error, so it
+// goes to a log file read every 50 ms. A stopped tool gets a second to end; every tool
+// ends with the worker, even one killed outright.
+ToolReading ToolLogReading(std::string logPath)
+{
+    return {.text = ToolText::Error, .logPath = std::move(logPath), .stepMs = 50, .stopGraceMs = 1000};
+}
 
 std::string ExitText(const ProcessExit& exit)
 {
@@ -187,8 +195,10 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
 
     const std::int64_t clipBytes = FileBytes(menu.clipFile);
     SpumuxOutput told;
-    const ToolProcess::Result result = ToolProcess::Run(
-        kSpumuxExecutable, {"-m", "dvd", "-P", projectPath}, input.get(), output.get(), stem + ".log",
+    ToolRunner spumux(ToolLogReading(stem + ".log"));
+    const ToolRunner::Result result = spumux.run(
+        kSpumuxExecutable, {"-m", "dvd", "-P", projectPath},
+        {.input = input.get(), .output = output.get(), .endsWithStartingThread = true},
         [&](std::string_view line) {
             told = ParseSpumuxLine(std::move(told), line);
             progress.ReportStep(std::min(told.writtenBytes, clipBytes));
@@ -197,11 +207,11 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     progress.EndStep(clipBytes);
 
     switch (result.end) {
-    case ToolProcess::End::Stopped:
+    case ToolRunner::End::Stopped:
         return Fail(BuildStatus::Interrupted, 0, {});
-    case ToolProcess::End::NotStarted:
-        return Fail(BuildStatus::SystemError, 0, result.startError);
-    case ToolProcess::End::Exited:
+    case ToolRunner::End::NotStarted:
+        return Fail(BuildStatus::SystemError, 0, result.errorText);
+    case ToolRunner::End::Exited:
         break;
     }
     if (!told.firstError.empty())
@@ -215,9 +225,9 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
 bool DvdBuilder::RunDvdauthor(const std::string& projectPath, std::int64_t inputBytes, Progress& progress)
 {
     DvdauthorOutput told;
-    const ToolProcess::Result result = ToolProcess::Run(
-        kDvdauthorExecutable, {"-O", m_outputFolder, "-x", projectPath}, -1, -1,
-        (fs::path(projectPath).parent_path() / "dvdauthor.log").string(),
+    ToolRunner dvdauthor(ToolLogReading((fs::path(projectPath).parent_path() / "dvdauthor.log").string()));
+    const ToolRunner::Result result = dvdauthor.run(
+        kDvdauthorExecutable, {"-O", m_outputFolder, "-x", projectPath}, {.endsWithStartingThread = true},
         [&](std::string_view line) {
             told = ParseDvdauthorLine(std::move(told), line);
             progress.ReportStep(static_cast<std::int64_t>(DvdauthorDoneShare(told, inputBytes) * 2.0 * double(inputBytes)));
@@ -225,11 +235,11 @@ bool DvdBuilder::RunDvdauthor(const std::string& projectPath, std::int64_t input
         [this] { return !m_callback || m_callback->OnContinue(); });
 
     switch (result.end) {
-    case ToolProcess::End::Stopped:
+    case ToolRunner::End::Stopped:
         return Fail(BuildStatus::Interrupted, 0, {});
-    case ToolProcess::End::NotStarted:
-        return Fail(BuildStatus::SystemError, 0, result.startError);
-    case ToolProcess::End::Exited:
+    case ToolRunner::End::NotStarted:
+        return Fail(BuildStatus::SystemError, 0, result.errorText);
+    case ToolRunner::End::Exited:
         break;
     }
     if (!told.firstError.empty()) {

@@ -1,15 +1,11 @@
 #include "DvdauthorOutput.h"
 #include "SpumuxOutput.h"
-#include "TemporaryFolder.h"
-#include "ToolLog.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -109,30 +105,6 @@ TEST(SpumuxOutputTest, WrittenBytesAndTheFirstError)
                              "ERR:  second"})
         output = ParseSpumuxLine(output, line);
     EXPECT_EQ(output.firstError, "Unable to open file missing.png");
-}
-
-} // namespace
-
-namespace {
-
-TEST(ToolLogTest, LinesEndInNewlineOrCarriageReturnAndTheLastIsHandedOutAtTheEnd)
-{
-    TemporaryFolder folder;
-    ToolLog log((folder / "tool.log").string());
-    ASSERT_EQ(log.error(), 0);
-    std::vector<std::string> lines;
-    const auto collect = [&](std::string_view line) { lines.emplace_back(line); };
-
-    const std::string first = "STAT: VOBU 16 at 7MB\rSTAT: VOBU 32 at 14MB\rINFO: done\nERR:  par";
-    ASSERT_EQ(write(log.writeEnd(), first.data(), first.size()), ssize_t(first.size()));
-    log.ReadLines(collect, false);
-    EXPECT_EQ(lines, (std::vector<std::string>{"STAT: VOBU 16 at 7MB", "STAT: VOBU 32 at 14MB", "INFO: done"}));
-
-    const std::string rest = "tial\r\nlast";
-    ASSERT_EQ(write(log.writeEnd(), rest.data(), rest.size()), ssize_t(rest.size()));
-    lines.clear();
-    log.ReadLines(collect, true);
-    EXPECT_EQ(lines, (std::vector<std::string>{"ERR:  partial", "last"}));
 }
 
 } // namespace
