@@ -3,14 +3,16 @@
 #include "EngineCodes.h"
 #include "EngineDataDiscCallback.h"
 #include "LibburnDevice.h"
-#include "OutputPipe.h"
 #include "PendingFile.h"
-#include "Process.h"
 #include "StagingFolder.h"
+#include "platform/FileDescriptor.h"
+#include "platform/Process.h"
+#include "platform/ToolRunner.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -87,6 +89,13 @@ bool IsoDataDisc::ContinueWrite()
     return !m_callback || m_callback->OnContinueWrite();
 }
 
+bool IsoDataDisc::FailToStart(const ToolRunner& tool)
+{
+    if (tool.systemError())
+        return Fail(EngineDataDiscError::System, tool.systemError());
+    return Fail(EngineDataDiscError::FileSystemToolFailed);
+}
+
 bool IsoDataDisc::Stage(StagingFolder& staging)
 {
     if (staging.Build(*m_layout))
@@ -118,18 +127,6 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
     PendingFile image;
     if (!image.Create(path))
         return Fail(EngineDataDiscError::System, image.error());
-    OutputPipe messages;
-    if (messages.error())
-        return Fail(EngineDataDiscError::System, messages.error());
-
-    ChildProcess tool;
-    ProcessSetup streams = ToolSetup();
-    streams.error = messages.writeEnd();
-    if (!tool.start(GenisoimageExecutable, Arguments(staging.path(), GenisoimageOutput::ImageFile, image.path()),
-                    streams))
-        return Fail(EngineDataDiscError::FileSystemToolFailed);
-    messages.CloseWriteEnd();
-
     ToolLines toolLines;
     const auto onLine = [&](std::string_view line) {
         if (const std::optional<double> percent = ParseGenisoimagePercent(line)) {
@@ -139,14 +136,19 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
             toolLines.Add(line);
         }
     };
-    while (messages.ReadLines(ReadStepMs, onLine)) {
-        if (!ContinueWrite()) {
-            tool.stop(StopGraceMs);
-            return Fail(EngineDataDiscError::Cancelled);
-        }
+    ToolRunner tool({.text = ToolText::Error, .stepMs = ReadStepMs, .stopGraceMs = StopGraceMs});
+    const ToolRunner::Result result
+        = tool.run(GenisoimageExecutable, Arguments(staging.path(), GenisoimageOutput::ImageFile, image.path()),
+                   ToolSetup(), onLine, [this] { return ContinueWrite(); });
+    switch (result.end) {
+    case ToolRunner::End::NotStarted:
+        return FailToStart(tool);
+    case ToolRunner::End::Stopped:
+        return Fail(EngineDataDiscError::Cancelled);
+    case ToolRunner::End::Exited:
+        break;
     }
-    tool.wait(-1);
-    if (!EndedWell(tool)) {
+    if (!result.succeeded()) {
         toolLines.Print();
         return Fail(EngineDataDiscError::FileSystemToolFailed);
     }
@@ -158,30 +160,22 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
 
 std::optional<int64_t> IsoDataDisc::ImageBlocks(const std::string& rootFolder)
 {
-    OutputPipe output;
-    if (output.error()) {
-        Fail(EngineDataDiscError::System, output.error());
-        return std::nullopt;
-    }
-    ChildProcess tool;
-    ProcessSetup streams = ToolSetup();
-    streams.output = streams.error = output.writeEnd();
-    if (!tool.start(GenisoimageExecutable, Arguments(rootFolder, GenisoimageOutput::PrintSize), streams)) {
-        Fail(EngineDataDiscError::FileSystemToolFailed);
-        return std::nullopt;
-    }
-    output.CloseWriteEnd();
     ToolLines toolLines;
     std::optional<int64_t> blocks;
-    while (output.ReadLines(-1, [&](std::string_view line) {
+    const auto onLine = [&](std::string_view line) {
         if (const std::optional<int64_t> size = ParseGenisoimageSize(line))
             blocks = size;
         else
             toolLines.Add(line);
-    })) {
+    };
+    ToolRunner tool({.text = ToolText::OutputAndError});
+    const ToolRunner::Result result
+        = tool.run(GenisoimageExecutable, Arguments(rootFolder, GenisoimageOutput::PrintSize), ToolSetup(), onLine);
+    if (result.end == ToolRunner::End::NotStarted) {
+        FailToStart(tool);
+        return std::nullopt;
     }
-    tool.wait(-1);
-    if (!EndedWell(tool) || !blocks) {
+    if (!result.succeeded() || !blocks) {
         toolLines.Print();
         Fail(EngineDataDiscError::FileSystemToolFailed);
         return std::nullopt;
@@ -211,30 +205,30 @@ bool IsoDataDisc::WriteToDisc()
     if (!blocks)
         return false;
 
-    OutputPipe data;
-    OutputPipe messages;
-    if (data.error() || messages.error())
-        return Fail(EngineDataDiscError::System, data.error() ? data.error() : messages.error());
-    ChildProcess tool;
+    FileDescriptor dataReadEnd;
+    FileDescriptor dataWriteEnd;
+    if (const int error = FileDescriptor::MakePipe(dataReadEnd, dataWriteEnd))
+        return Fail(EngineDataDiscError::System, error);
+    ToolRunner tool({.text = ToolText::Error});
     ProcessSetup streams = ToolSetup();
-    streams.output = data.writeEnd();
-    streams.error = messages.writeEnd();
+    streams.output = dataWriteEnd.get();
     if (!tool.start(GenisoimageExecutable, Arguments(staging.path(), GenisoimageOutput::StandardOutput), streams))
-        return Fail(EngineDataDiscError::FileSystemToolFailed);
-    data.CloseWriteEnd();
-    messages.CloseWriteEnd();
+        return FailToStart(tool);
+    // The tool's copy alone keeps the data pipe open, so its end ends the track's data.
+    dataWriteEnd.reset();
 
     ToolLines toolLines;
+    const auto keepLine = [&](std::string_view line) { toolLines.Add(line); };
     bool toolFailed = false;
     TrackWriteOptions options;
     options.simulate = m_simulate;
     options.writeMethod = m_writeMethod;
     options.closeDisc = m_closeDisc;
     const TrackWriteResult result = device->WriteTrack(
-        data.TakeReadEnd(), *blocks * BlockBytes, options, [&](int32_t status, int64_t done, int64_t total) {
-            messages.ReadLines(0, [&](std::string_view line) { toolLines.Add(line); });
+        std::move(dataReadEnd), *blocks * BlockBytes, options, [&](int32_t status, int64_t done, int64_t total) {
+            tool.readLines(0, keepLine);
             // A tool that died early would leave the drive writing padding to the end.
-            if (!tool.isRunning() && !EndedWell(tool)) {
+            if (!tool.process().isRunning() && !EndedWell(tool.process())) {
                 toolFailed = true;
                 return false;
             }
@@ -242,19 +236,18 @@ bool IsoDataDisc::WriteToDisc()
             ReportProgress(done, total);
             if (ContinueWrite())
                 return true;
-            tool.terminate();
+            tool.process().terminate();
             return false;
         });
     // After a whole write the tool ends by itself; the drive has closed the pipe, so it
     // cannot wait on a full one. Otherwise it is stopped.
     if (result == TrackWriteResult::Written)
-        tool.wait(-1);
+        tool.process().wait(-1);
     else
-        tool.stop(StopGraceMs);
-    while (messages.ReadLines(0, [&](std::string_view line) { toolLines.Add(line); })) {
-    }
+        tool.process().stop(StopGraceMs);
+    while (tool.readLines(0, keepLine)) { }
 
-    if (toolFailed || (result == TrackWriteResult::Written && !EndedWell(tool))) {
+    if (toolFailed || (result == TrackWriteResult::Written && !EndedWell(tool.process()))) {
         toolLines.Print();
         return Fail(EngineDataDiscError::FileSystemToolFailed);
     }

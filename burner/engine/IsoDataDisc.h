@@ -9,6 +9,7 @@
 #include <vector>
 
 class StagingFolder;
+class ToolRunner;
 
 // A data disc built by genisoimage: into an image file, or streamed through a pipe to
 // the drive of a LibburnDevice. Progress comes from the tool's "% done" lines for an
@@ -35,6 +36,8 @@ public:
 
 private:
     bool Fail(int32_t errorCode, int systemError = 0);
+    // A tool that did not start: a system error when its pipe could not be made.
+    bool FailToStart(const ToolRunner& tool);
     bool Stage(StagingFolder& staging);
     std::vector<std::string> Arguments(const std::string& rootFolder, GenisoimageOutput output,
                                        const std::string& imagePath = {}) const;

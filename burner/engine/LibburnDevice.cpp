@@ -197,20 +197,17 @@ void LibburnDevice::Refresh()
     burn_drive_re_assess(m_drive, 0);
 }
 
-TrackWriteResult LibburnDevice::WriteTrack(int descriptor, int64_t sizeBytes, const TrackWriteOptions& options,
+TrackWriteResult LibburnDevice::WriteTrack(FileDescriptor data, int64_t sizeBytes, const TrackWriteOptions& options,
                                            const TrackProgress& progress)
 {
-    if (burn_disc_available_space(m_drive, nullptr) < sizeBytes) {
-        close(descriptor);
+    if (burn_disc_available_space(m_drive, nullptr) < sizeBytes)
         return TrackWriteResult::TooLarge;
-    }
-    // The source closes the descriptor when the last reference to it goes.
-    const std::unique_ptr<burn_source, SourceDeleter> data(burn_fd_source_new(descriptor, -1, sizeBytes));
-    if (!data) {
-        close(descriptor);
+    const std::unique_ptr<burn_source, SourceDeleter> source(burn_fd_source_new(data.get(), -1, sizeBytes));
+    if (!source)
         return TrackWriteResult::Failed;
-    }
-    const std::unique_ptr<burn_source, SourceDeleter> fifo(burn_fifo_source_new(data.get(), 2048, FifoChunks, 0));
+    // The source closes the descriptor when the last reference to it goes.
+    data.release();
+    const std::unique_ptr<burn_source, SourceDeleter> fifo(burn_fifo_source_new(source.get(), 2048, FifoChunks, 0));
     const std::unique_ptr<burn_disc, DiscDeleter> disc(burn_disc_create());
     const std::unique_ptr<burn_session, SessionDeleter> session(burn_session_create());
     const std::unique_ptr<burn_track, TrackDeleter> track(burn_track_create());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineDevice.h"
+#include "platform/FileDescriptor.h"
 
 #include <libburn/libburn.h>
 
@@ -51,11 +52,10 @@ public:
     int32_t ErrorCode() const override { return m_errorCode; }
     int32_t SystemError() const override { return 0; }
 
-    // Writes one data track of sizeBytes read from descriptor, which this call takes
-    // over and closes. progress gets an EngineStatus code and the sectors written and to
-    // write at every poll; false cancels the write.
+    // Writes one data track of sizeBytes read from data. progress gets an EngineStatus
+    // code and the sectors written and to write at every poll; false cancels the write.
     using TrackProgress = std::function<bool(int32_t status, int64_t doneSectors, int64_t totalSectors)>;
-    TrackWriteResult WriteTrack(int descriptor, int64_t sizeBytes, const TrackWriteOptions& options,
+    TrackWriteResult WriteTrack(FileDescriptor data, int64_t sizeBytes, const TrackWriteOptions& options,
                                 const TrackProgress& progress);
 
 private:
