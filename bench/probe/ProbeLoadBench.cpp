@@ -53,7 +53,7 @@ bool Loop(const std::string& tool, const std::vector<std::string>& options, cons
     for (const fs::path& file : files) {
         std::vector<std::string> arguments = options;
         arguments.push_back(file.string());
-        if (!RunTool(tool, arguments, ToolOutput::Standard).succeeded)
+        if (!RunTool(tool, arguments, ToolText::Output).succeeded)
             return false;
     }
     return true;

@@ -57,7 +57,7 @@ TEST(GenisoimageTest, DataFileSystemTakesAFileOf4GiBOrMore)
     options.imageType = EngineImageType::JolietAndUdf;
     const ToolRun size = RunTool(GenisoimageExecutable,
                                  GenisoimageArguments(options, source.path().string(), GenisoimageOutput::PrintSize),
-                                 ToolOutput::Standard);
+                                 ToolText::Output);
     ASSERT_TRUE(size.succeeded) << size.output;
     const std::optional<int64_t> blocks = ParseGenisoimageSize(size.output.substr(0, size.output.find('\n')));
     ASSERT_TRUE(blocks) << size.output;

@@ -121,7 +121,7 @@ std::string WithoutTrailingNewlines(std::string text)
 // What the mediainfo command prints for the file with the given template.
 std::string MediainfoPrints(const std::string& path, const std::string& inform)
 {
-    const ToolRun run = RunTool(kMediaInfo, {"--Inform=" + inform, path}, ToolOutput::Standard);
+    const ToolRun run = RunTool(kMediaInfo, {"--Inform=" + inform, path}, ToolText::Output);
     EXPECT_TRUE(run.succeeded) << path;
     return WithoutTrailingNewlines(run.output);
 }

@@ -204,7 +204,7 @@ void MakeHostileInputs(const fs::path& folder)
 std::optional<ProbedFile> Ffprobe(const fs::path& path)
 {
     const ToolRun run = RunTool(FfprobePath,
-        {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", path.string()}, ToolOutput::Standard);
+        {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", path.string()}, ToolText::Output);
     if (!run.succeeded)
         return std::nullopt;
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(run.output)).object();

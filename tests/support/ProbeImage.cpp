@@ -16,7 +16,7 @@ std::optional<ProbedStream> ProbeFirstVideoStream(const std::string& path)
     const ToolRun run = RunTool(ffprobe.toStdString(),
         {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_name,width,height",
          "-of", "default=noprint_wrappers=1", path},
-        ToolOutput::Standard);
+        ToolText::Output);
     if (!run.succeeded)
         return std::nullopt;
 

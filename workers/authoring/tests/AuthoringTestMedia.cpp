@@ -83,7 +83,7 @@ UnauthoredDvd Unauthor(const fs::path& dvdFolder)
     TemporaryFolder work;
     // dvdunauthor writes into its working folder.
     const ToolRun run = RunTool("/usr/bin/dvdunauthor", {fs::absolute(dvdFolder).string()},
-                                ToolOutput::StandardAndError, work.path().string());
+                                ToolText::OutputAndError, work.path().string());
     EXPECT_TRUE(run.succeeded) << run.output;
     TiXmlDocument document;
     EXPECT_TRUE(document.LoadFile((work / "dvdauthor.xml").string().c_str()));

@@ -1,13 +1,9 @@
 #include "ClipChecks.h"
 
 #include "MediaTestTools.h"
-#include "Process.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -18,7 +14,7 @@ std::vector<std::string> StreamCodecs(const fs::path& clip)
 {
     const ToolRun run = RunTool("/usr/bin/ffprobe",
         {"-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", clip.string()},
-        ToolOutput::Standard);
+        ToolText::Output);
     if (!run.succeeded)
         return {};
     const std::string& output = run.output;
@@ -44,7 +40,7 @@ std::optional<double> VideoSeconds(const fs::path& clip)
                                 {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                                  "stream=nb_read_frames,avg_frame_rate,r_frame_rate", "-of",
                                  "default=noprint_wrappers=1", clip.string()},
-                                ToolOutput::Standard);
+                                ToolText::Output);
     if (!run.succeeded)
         return std::nullopt;
     const std::string& output = run.output;
@@ -96,41 +92,22 @@ DvdBuild BuildDvdFolder(const fs::path& folder, const fs::path& menuClip, const 
     TemporaryFolder work;
     const fs::path project = work / "dvdauthor.xml";
     WriteBytes(project, xml);
-    const fs::path logPath = work / "log";
-    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    DvdBuild build;
-    if (log < 0)
-        return build;
-    ChildProcess dvdauthor;
-    const bool started = dvdauthor.start("/usr/bin/dvdauthor", {"-x", project.string()}, {.output = log, .error = log});
-    close(log);
-    build.succeeded = started && dvdauthor.wait(120000) && dvdauthor.exitStatus() && dvdauthor.exitStatus()->succeeded();
-    build.log = ReadBytes(logPath);
-    return build;
+    const ToolRun run = RunTool("/usr/bin/dvdauthor", {"-x", project.string()});
+    return {run.succeeded, run.output};
 }
 
 std::string ListDvd(const fs::path& folder)
 {
-    const ToolRun run = RunTool("/usr/bin/lsdvd", {folder.string()}, ToolOutput::Standard);
+    const ToolRun run = RunTool("/usr/bin/lsdvd", {folder.string()}, ToolText::Output);
     return run.succeeded ? run.output : std::string();
 }
 
 std::optional<double> MeanVolumeDb(const fs::path& clip, double start, double seconds)
 {
-    TemporaryFolder work;
-    const fs::path logPath = work / "log";
-    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (log < 0)
-        return std::nullopt;
-    ChildProcess ffmpeg;
-    const bool started = ffmpeg.start("/usr/bin/ffmpeg",
-                                      {"-hide_banner", "-nostats", "-ss", std::to_string(start), "-t", std::to_string(seconds),
-                                       "-i", clip.string(), "-map", "0:a:0", "-af", "volumedetect", "-f", "null", "-"},
-                                      {.output = log, .error = log});
-    close(log);
-    if (!started || !ffmpeg.wait(120000))
-        return std::nullopt;
-    const std::string text = ReadBytes(logPath);
+    const ToolRun run = RunTool("/usr/bin/ffmpeg",
+                                {"-hide_banner", "-nostats", "-ss", std::to_string(start), "-t", std::to_string(seconds),
+                                 "-i", clip.string(), "-map", "0:a:0", "-af", "volumedetect", "-f", "null", "-"});
+    const std::string& text = run.output;
     const std::string key = "mean_volume: ";
     const std::size_t found = text.find(key);
     if (found == std::string::npos)

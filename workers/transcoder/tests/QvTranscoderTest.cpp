@@ -104,7 +104,7 @@ int CountPackets(const fs::path& path, const char* stream)
 {
     const ToolRun run = RunTool(FfprobePath, {"-v", "error", "-select_streams", stream, "-count_packets",
                                               "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", path.string()},
-                                ToolOutput::Standard);
+                                ToolText::Output);
     return run.succeeded ? std::atoi(run.output.c_str()) : -1;
 }
 
