@@ -17,6 +17,7 @@
 #include "SharedBlock.h"
 #include "TemporaryFolder.h"
 #include "WorkerCommandLines.h"
+#include "platform/FileDescriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -498,8 +499,9 @@ TEST_P(QvAuthoringStopTest, StopMidBuildEndsDvdauthor)
 {
     const fs::path endless = m_output / "endless.mpg";
     ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
-    const int pipe = open(endless.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(pipe, 0);
+    // Held open for writing, so the worker's dvdauthor waits on it for ever.
+    FileDescriptor pipe(open(endless.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(pipe.isOpen());
     WriteJobFile({endless.string()});
 
     Start(Orders(VideoStandard::Ntsc));
@@ -521,7 +523,7 @@ TEST_P(QvAuthoringStopTest, StopMidBuildEndsDvdauthor)
         break;
     }
     ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(RunLimitMs)));
-    close(pipe);
+    pipe.reset();
     EXPECT_EQ(m_job->exitStatus()->code, AuthoringExitFailed);
     EXPECT_TRUE(DvdauthorsWorkingOn(Output()).empty());
     EXPECT_FALSE(fs::exists(Output() / DvdBuilder::kWorkFolderName));
@@ -539,8 +541,9 @@ TEST_F(QvAuthoringTest, KilledWorkerLeavesNoDvdauthorRunning)
 {
     const fs::path endless = m_output / "endless.mpg";
     ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
-    const int pipe = open(endless.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(pipe, 0);
+    // Held open for writing, so the worker's dvdauthor waits on it for ever.
+    FileDescriptor pipe(open(endless.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(pipe.isOpen());
     WriteJobFile({endless.string()});
 
     Start(Orders(VideoStandard::Ntsc));
@@ -560,7 +563,6 @@ TEST_F(QvAuthoringTest, KilledWorkerLeavesNoDvdauthorRunning)
     EXPECT_TRUE(DvdauthorsWorkingOn(Output()).empty());
     for (const pid_t dvdauthor : DvdauthorsWorkingOn(Output()))
         kill(dvdauthor, SIGKILL);
-    close(pipe);
 }
 
 } // namespace
