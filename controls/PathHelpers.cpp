@@ -1,19 +1,17 @@
 #include "PathHelpers.h"
 
 #include "ProgramFolder.h"
+#include "platform/FolderEmptier.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -60,46 +58,6 @@ bool IsProtected(const fs::path& folder)
     return false;
 }
 
-// Empties the open folder; every name is resolved relative to its descriptor, so a
-// folder swapped for a link while we work is never entered.
-bool EmptyOpenFolder(int folderFd)
-{
-    const int listingFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-    DIR* listing = listingFd >= 0 ? fdopendir(listingFd) : nullptr;
-    if (!listing) {
-        if (listingFd >= 0)
-            close(listingFd);
-        return false;   // contents we cannot list are contents we did not delete
-    }
-    bool result = true;
-    while (result) {
-        const dirent* entry = readdir(listing);
-        if (!entry)
-            break;
-        const char* name = entry->d_name;
-        if (name[0] == '.')
-            continue;
-        struct stat info {};
-        if (fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            result = false;
-        } else if (S_ISDIR(info.st_mode)) {
-            const int childFd = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            bool emptied = false;
-            if (childFd >= 0) {
-                emptied = EmptyOpenFolder(childFd);
-                close(childFd);
-            }
-            result = emptied && unlinkat(folderFd, name, AT_REMOVEDIR) == 0;
-        } else {
-            // Links, files and everything else go as directory entries; a file's
-            // read-only mode does not stop unlink on Linux.
-            result = unlinkat(folderFd, name, 0) == 0;
-        }
-    }
-    closedir(listing);
-    return result;
-}
-
 } // namespace
 
 bool CanEmptyFolder(const std::string& folder)
@@ -113,14 +71,10 @@ bool EmptyFolder(const std::string& folder)
 {
     if (!CanEmptyFolder(folder))
         return false;
-    const fs::path real = RealPath(folder);
-    const int folderFd = open(real.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folderFd < 0)
-        return false;
-
-    const bool result = EmptyOpenFolder(folderFd);
-    close(folderFd);
-    return result;
+    const FolderEmptier emptier([](std::string_view name, bool, int) {
+        return name.starts_with('.') ? FolderEmptier::Choice::Keep : FolderEmptier::Choice::Delete;
+    });
+    return emptier.emptyFolder(RealPath(folder).string());
 }
 
 void EllipsizeFileName(QString& name, int maxLength)

@@ -1,8 +1,7 @@
 #include "DeleteFolderTree.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "platform/FolderEmptier.h"
+
 #include <unistd.h>
 
 #include <string_view>
@@ -30,40 +29,6 @@ std::string_view LastComponent(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Deletes the entries of the open folder `folder`; closes it.
-bool DeleteEntries(int folder, int depth)
-{
-    DIR* listing = fdopendir(folder);
-    if (!listing) {
-        close(folder);
-        return false;
-    }
-    bool ok = true;
-    while (ok) {
-        const dirent* entry = readdir(listing);
-        if (!entry)
-            break;
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        struct stat facts {};
-        if (fstatat(folder, entry->d_name, &facts, AT_SYMLINK_NOFOLLOW) != 0) {
-            ok = false;
-        } else if (S_ISDIR(facts.st_mode)) {
-            if (!IsFrameFolderName(name) || depth >= kMaxFolderDepth) {
-                ok = false;
-                continue;
-            }
-            const int inner = openat(folder, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            ok = inner >= 0 && DeleteEntries(inner, depth + 1) && unlinkat(folder, entry->d_name, AT_REMOVEDIR) == 0;
-        } else {
-            ok = unlinkat(folder, entry->d_name, 0) == 0;
-        }
-    }
-    closedir(listing);
-    return ok;
-}
-
 } // namespace
 
 bool DeleteFolderTree(const std::string& path)
@@ -73,10 +38,11 @@ bool DeleteFolderTree(const std::string& path)
     const std::string folderPath = WithoutTrailingSlashes(path);
     if (!IsFrameFolderName(LastComponent(folderPath)))
         return false;
-    const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
-        return false;
-    return DeleteEntries(folder, 0);
+    const FolderEmptier emptier([](std::string_view name, bool isFolder, int depth) {
+        return isFolder && (!IsFrameFolderName(name) || depth >= kMaxFolderDepth) ? FolderEmptier::Choice::Refuse
+                                                                                 : FolderEmptier::Choice::Delete;
+    });
+    return emptier.emptyFolder(folderPath);
 }
 
 bool RemoveFrameFolder(const std::string& path, bool evenAfterFailure)
