@@ -32,7 +32,7 @@ bool ToolRunner::start(const std::string& executable, const std::vector<std::str
                        const ProcessSetup& setup)
 {
     m_readEnd.reset();
-    m_started = m_pipeEnded = m_finished = false;
+    m_pipeEnded = false;
     m_pending.clear();
     m_errorText.clear();
     m_systemError = 0;
@@ -64,7 +64,6 @@ bool ToolRunner::start(const std::string& executable, const std::vector<std::str
         return false;
     }
     // The write end closes here: the tool's copy alone keeps a pipe open.
-    m_started = true;
     return true;
 }
 
@@ -87,7 +86,7 @@ void ToolRunner::drain(std::size_t maximumBytes)
 
 bool ToolRunner::readStep(int waitMs)
 {
-    if (!m_started || m_finished)
+    if (!m_readEnd.isOpen())
         return false;
     if (m_reading.logPath.empty() && !m_pipeEnded) {
         pollfd request{m_readEnd.get(), POLLIN, 0};
@@ -100,7 +99,6 @@ bool ToolRunner::readStep(int waitMs)
         return true;
     // All the tool wrote is there now, whoever else may still hold a pipe open.
     drain(std::numeric_limits<std::size_t>::max());
-    m_finished = true;
     m_readEnd.reset();
     return false;
 }
@@ -161,13 +159,13 @@ ToolRunner::Result ToolRunner::run(const std::string& executable, const std::vec
                                    const ProcessSetup& setup, const LineHandler& onLine,
                                    const ContinueQuestion& shouldContinue)
 {
-    return runSteps(executable, arguments, setup, [&] { return readLines(m_reading.stepMs, onLine); },
-                    shouldContinue);
+    return runSteps(
+        executable, arguments, setup, [&] { return readLines(m_reading.stepMs, onLine); }, shouldContinue);
 }
 
 ToolRunner::Result ToolRunner::run(const std::string& executable, const std::vector<std::string>& arguments,
-                                   const ProcessSetup& setup, std::string& text,
-                                   const ContinueQuestion& shouldContinue)
+                                   const ProcessSetup& setup, std::string& text, const ContinueQuestion& shouldContinue)
 {
-    return runSteps(executable, arguments, setup, [&] { return readText(m_reading.stepMs, text); }, shouldContinue);
+    return runSteps(
+        executable, arguments, setup, [&] { return readText(m_reading.stepMs, text); }, shouldContinue);
 }

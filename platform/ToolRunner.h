@@ -46,7 +46,7 @@ public:
 
     // A line of text without its end ('\n' or a lone '\r'); empty lines are skipped.
     using LineHandler = std::function<void(std::string_view line)>;
-    // Asked once a step while the tool runs; false stops it.
+    // Asked whether the run goes on; false stops it.
     using ContinueQuestion = std::function<bool()>;
 
     explicit ToolRunner(ToolReading reading);
@@ -59,16 +59,15 @@ public:
     // hands every line finished since the last call to onLine. False once the tool has
     // ended and the rest of its text, an unfinished last line too, has been handed out.
     bool readLines(int waitMs, const LineHandler& onLine);
-    // The same for the text as it came, appended to text.
-    bool readText(int waitMs, std::string& text);
 
-    // Starts the tool and reads it to its end a step at a time. A run that shouldContinue
-    // (when given) stops, before the start or while the tool runs, ends as Stopped; the
-    // tool is then stopped: SIGTERM to its process group, SIGKILL after the grace.
-    Result run(const std::string& executable, const std::vector<std::string>& arguments,
-               const ProcessSetup& setup, const LineHandler& onLine, const ContinueQuestion& shouldContinue = {});
-    Result run(const std::string& executable, const std::vector<std::string>& arguments,
-               const ProcessSetup& setup, std::string& text, const ContinueQuestion& shouldContinue = {});
+    // Starts the tool and reads it to its end a step at a time, in lines or as the text
+    // came. shouldContinue (when given) is asked before the start and after every step;
+    // a no ends the run as Stopped, the tool stopped by SIGTERM to its process group and
+    // SIGKILL after the grace.
+    Result run(const std::string& executable, const std::vector<std::string>& arguments, const ProcessSetup& setup,
+               const LineHandler& onLine, const ContinueQuestion& shouldContinue = {});
+    Result run(const std::string& executable, const std::vector<std::string>& arguments, const ProcessSetup& setup,
+               std::string& text, const ContinueQuestion& shouldContinue = {});
 
     // The tool itself: whether it runs, its exit status, an early terminate() or stop().
     ChildProcess& process() { return m_process; }
@@ -78,20 +77,20 @@ public:
 
 private:
     bool fail(int systemError, const std::string& what);
+    // readLines for the text as it came, appended to text.
+    bool readText(int waitMs, std::string& text);
     // One wait and read; false once the tool has ended and its text is all in m_pending.
     bool readStep(int waitMs);
     // Adds what has come so far to m_pending, stopping after maximumBytes or more.
     void drain(std::size_t maximumBytes);
-    Result runSteps(const std::string& executable, const std::vector<std::string>& arguments,
-                    const ProcessSetup& setup, const std::function<bool()>& step,
-                    const ContinueQuestion& shouldContinue);
+    Result runSteps(const std::string& executable, const std::vector<std::string>& arguments, const ProcessSetup& setup,
+                    const std::function<bool()>& step, const ContinueQuestion& shouldContinue);
 
     ToolReading m_reading;
     ChildProcess m_process;
+    // Open from a start until the tool has ended and all it wrote has been read.
     FileDescriptor m_readEnd;
-    bool m_started = false;
     bool m_pipeEnded = false;
-    bool m_finished = false;
     std::string m_pending;
     std::string m_errorText;
     int m_systemError = 0;

@@ -60,12 +60,13 @@ TEST(FolderEmptierTest, TheRuleSeesEveryEntryWithItsKindAndDepth)
         return Choice::Delete;
     });
     EXPECT_TRUE(recording.emptyFolder(work.string()));
-    EXPECT_EQ(seen, (std::set<std::tuple<std::string, bool, int>>{{"file", false, 0},
-                                                                  {"sub", true, 0},
-                                                                  {"link", false, 0},
-                                                                  {"file", false, 1},
-                                                                  {"deeper", true, 1},
-                                                                  {"file", false, 2}}));
+    EXPECT_EQ(seen,
+              (std::set<std::tuple<std::string, bool, int>>{{"file", false, 0},
+                                                            {"sub", true, 0},
+                                                            {"link", false, 0},
+                                                            {"file", false, 1},
+                                                            {"deeper", true, 1},
+                                                            {"file", false, 2}}));
     EXPECT_TRUE(fs::is_empty(work));
 }
 
@@ -77,9 +78,8 @@ TEST(FolderEmptierTest, KeptEntriesStayAndARefusalFailsTheWork)
     WriteBytes(work / "keep", "x");
     WriteBytes(work / "sub" / "keep", "x");
     WriteBytes(work / "sub" / "go", "x");
-    const FolderEmptier keeping([](std::string_view name, bool, int) {
-        return name == "keep" ? Choice::Keep : Choice::Delete;
-    });
+    const FolderEmptier keeping(
+        [](std::string_view name, bool, int) { return name == "keep" ? Choice::Keep : Choice::Delete; });
     // The sub-folder cannot go while it holds a kept entry.
     EXPECT_FALSE(keeping.emptyFolder(work.string()));
     EXPECT_TRUE(fs::exists(work / "keep"));
@@ -92,9 +92,8 @@ TEST(FolderEmptierTest, KeptEntriesStayAndARefusalFailsTheWork)
 
     fs::create_directories(work / "refused");
     WriteBytes(work / "refused" / "file", "x");
-    const FolderEmptier refusing([](std::string_view, bool isFolder, int) {
-        return isFolder ? Choice::Refuse : Choice::Delete;
-    });
+    const FolderEmptier refusing(
+        [](std::string_view, bool isFolder, int) { return isFolder ? Choice::Refuse : Choice::Delete; });
     EXPECT_FALSE(refusing.emptyFolder(work.string()));
     EXPECT_TRUE(fs::exists(work / "refused" / "file"));
 }

@@ -73,8 +73,8 @@ TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
     FileDescriptor writeEnd;
     ASSERT_EQ(FileDescriptor::MakePipe(readEnd, writeEnd), 0);
     ChildProcess peer;
-    ASSERT_TRUE(peer.start(TestProgramFolder() + PeerProgramName, {"lock " + m_name},
-                           ProcessSetup{.output = writeEnd.get()}))
+    ASSERT_TRUE(
+        peer.start(TestProgramFolder() + PeerProgramName, {"lock " + m_name}, ProcessSetup{.output = writeEnd.get()}))
         << peer.errorText();
     writeEnd.reset();
     const std::string said = ReadFromPipe(readEnd.get(), 7);

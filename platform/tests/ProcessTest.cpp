@@ -1,9 +1,9 @@
 #include "Process.h"
 
 #include "PlatformPeer.h"
-#include "platform/FileDescriptor.h"
 #include "PrivateProgramFolder.h"
 #include "TemporaryFolder.h"
+#include "platform/FileDescriptor.h"
 
 #include <gtest/gtest.h>
 

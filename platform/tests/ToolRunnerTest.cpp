@@ -40,8 +40,9 @@ TEST(ToolRunnerTest, LinesEndInNewlineOrCarriageReturnAndTheLastIsHandedOutAtThe
             Talk(100, {"err:STAT: VOBU 16 at 7MB\rSTAT: VOBU 32 at 14MB\rINFO: done\nERR:  par", "err:tial\r\n\nlast"}),
             {}, [&](std::string_view line) { lines.emplace_back(line); });
         EXPECT_TRUE(result.succeeded()) << logPath;
-        EXPECT_EQ(lines, (std::vector<std::string>{"STAT: VOBU 16 at 7MB", "STAT: VOBU 32 at 14MB", "INFO: done",
-                                                   "ERR:  partial", "last"}))
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"STAT: VOBU 16 at 7MB", "STAT: VOBU 32 at 14MB", "INFO: done",
+                                            "ERR:  partial", "last"}))
             << logPath;
     }
 }
@@ -55,8 +56,9 @@ TEST(ToolRunnerTest, ReadsTheStreamsItIsToldToAndLeavesTheOtherWhereTheSetupSays
         std::string read;
         std::string elsewhere;
     };
-    for (const Case& wanted : {Case{ToolText::Output, "one\nthree\n", "two\n"}, Case{ToolText::Error, "two\n", "one\nthree\n"},
-                               Case{ToolText::OutputAndError, "one\ntwo\nthree\n", ""}}) {
+    for (const Case& wanted :
+         {Case{ToolText::Output, "one\nthree\n", "two\n"}, Case{ToolText::Error, "two\n", "one\nthree\n"},
+          Case{ToolText::OutputAndError, "one\ntwo\nthree\n", ""}}) {
         const std::string otherPath = (folder / "other").string();
         const FileDescriptor other(open(otherPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         ASSERT_TRUE(other.isOpen());
@@ -131,9 +133,8 @@ TEST(ToolRunnerTest, ReadingWithoutWaitingEndsWithTheTool)
     ToolRunner runner({.text = ToolText::Error});
     ASSERT_TRUE(runner.start(PeerProgram(), Talk(50, {"err:first\n", "err:second"}))) << runner.errorText();
     std::vector<std::string> lines;
-    const bool ended = WaitUntil([&] {
-        return !runner.readLines(0, [&](std::string_view line) { lines.emplace_back(line); });
-    }, 20000);
+    const bool ended = WaitUntil(
+        [&] { return !runner.readLines(0, [&](std::string_view line) { lines.emplace_back(line); }); }, 20000);
     EXPECT_TRUE(ended);
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "second"}));
     ASSERT_TRUE(runner.process().exitStatus());

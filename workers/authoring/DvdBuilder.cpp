@@ -5,13 +5,13 @@
 #include "DvdLayout.h"
 #include "DvdProjectReader.h"
 #include "DvdauthorOutput.h"
-#include "platform/FileDescriptor.h"
-#include "platform/ToolRunner.h"
 #include "MpegVideoLength.h"
 #include "ReadableFile.h"
 #include "SpumuxOutput.h"
 #include "SubpictureMask.h"
 #include "WholeFile.h"
+#include "platform/FileDescriptor.h"
+#include "platform/ToolRunner.h"
 
 #include <QBuffer>
 

@@ -40,7 +40,7 @@ bool DeleteFolderTree(const std::string& path)
         return false;
     const FolderEmptier emptier([](std::string_view name, bool isFolder, int depth) {
         return isFolder && (!IsFrameFolderName(name) || depth >= kMaxFolderDepth) ? FolderEmptier::Choice::Refuse
-                                                                                 : FolderEmptier::Choice::Delete;
+                                                                                  : FolderEmptier::Choice::Delete;
     });
     return emptier.emptyFolder(folderPath);
 }

@@ -12,9 +12,10 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> StreamCodecs(const fs::path& clip)
 {
-    const ToolRun run = RunTool("/usr/bin/ffprobe",
-        {"-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", clip.string()},
-        ToolText::Output);
+    const ToolRun run
+        = RunTool("/usr/bin/ffprobe",
+                  {"-v", "error", "-show_entries", "stream=codec_type,codec_name", "-of", "csv=p=0", clip.string()},
+                  ToolText::Output);
     if (!run.succeeded)
         return {};
     const std::string& output = run.output;
@@ -104,9 +105,10 @@ std::string ListDvd(const fs::path& folder)
 
 std::optional<double> MeanVolumeDb(const fs::path& clip, double start, double seconds)
 {
-    const ToolRun run = RunTool("/usr/bin/ffmpeg",
-                                {"-hide_banner", "-nostats", "-ss", std::to_string(start), "-t", std::to_string(seconds),
-                                 "-i", clip.string(), "-map", "0:a:0", "-af", "volumedetect", "-f", "null", "-"});
+    const ToolRun run
+        = RunTool("/usr/bin/ffmpeg",
+                  {"-hide_banner", "-nostats", "-ss", std::to_string(start), "-t", std::to_string(seconds), "-i",
+                   clip.string(), "-map", "0:a:0", "-af", "volumedetect", "-f", "null", "-"});
     const std::string& text = run.output;
     const std::string key = "mean_volume: ";
     const std::size_t found = text.find(key);
