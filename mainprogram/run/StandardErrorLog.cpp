@@ -13,57 +13,40 @@ namespace {
 // Room for a chatty worker between two polls of the main program's timer.
 constexpr int kPipeBytes = 1 << 20;
 
-void CloseDescriptor(int& descriptor)
-{
-    if (descriptor >= 0)
-        close(std::exchange(descriptor, -1));
-}
-
 } // namespace
-
-StandardErrorLog::~StandardErrorLog()
-{
-    CloseDescriptor(m_readEnd);
-    CloseDescriptor(m_writeEnd);
-}
 
 bool StandardErrorLog::open(std::string& whyNot)
 {
-    CloseDescriptor(m_readEnd);
-    CloseDescriptor(m_writeEnd);
     m_pending.clear();
     m_lines.clear();
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        whyNot = std::string("cannot make a pipe for standard error: ") + std::strerror(errno);
+    if (const int error = FileDescriptor::MakePipe(m_readEnd, m_writeEnd)) {
+        whyNot = std::string("cannot make a pipe for standard error: ") + std::strerror(error);
         return false;
     }
-    m_readEnd = ends[0];
-    m_writeEnd = ends[1];
     // The worker never waits for this process: reads take what is there, and a larger
     // pipe (where the system allows it) holds what comes between two reads.
-    fcntl(m_readEnd, F_SETFL, fcntl(m_readEnd, F_GETFL) | O_NONBLOCK);
-    fcntl(m_readEnd, F_SETPIPE_SZ, kPipeBytes);
+    fcntl(m_readEnd.get(), F_SETFL, fcntl(m_readEnd.get(), F_GETFL) | O_NONBLOCK);
+    fcntl(m_readEnd.get(), F_SETPIPE_SZ, kPipeBytes);
     return true;
 }
 
 void StandardErrorLog::closeWriteEnd()
 {
-    CloseDescriptor(m_writeEnd);
+    m_writeEnd.reset();
 }
 
 std::size_t StandardErrorLog::read()
 {
     std::size_t total = 0;
     char buffer[4096];
-    while (m_readEnd >= 0) {
-        const ssize_t count = ::read(m_readEnd, buffer, sizeof buffer);
+    while (m_readEnd.isOpen()) {
+        const ssize_t count = ::read(m_readEnd.get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
             // The end of the pipe: every writer, the worker's children too, has gone.
             if (count == 0)
-                CloseDescriptor(m_readEnd);
+                m_readEnd.reset();
             break;
         }
         total += static_cast<std::size_t>(count);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -11,15 +13,10 @@ public:
     static constexpr std::size_t kMaxLines = 200;
     static constexpr std::size_t kMaxLineBytes = 1000;
 
-    StandardErrorLog() = default;
-    ~StandardErrorLog();
-    StandardErrorLog(const StandardErrorLog&) = delete;
-    StandardErrorLog& operator=(const StandardErrorLog&) = delete;
-
     // A fresh pipe, and no lines; false (with whyNot) when the pipe cannot be made.
     bool open(std::string& whyNot);
     // The end the worker writes to; -1 when there is none.
-    int writeEnd() const { return m_writeEnd; }
+    int writeEnd() const { return m_writeEnd.get(); }
     // Drops this process's copy of the write end once the worker has it.
     void closeWriteEnd();
 
@@ -38,8 +35,8 @@ public:
 private:
     void addLine(std::string line);
 
-    int m_readEnd = -1;
-    int m_writeEnd = -1;
+    FileDescriptor m_readEnd;
+    FileDescriptor m_writeEnd;
     std::string m_pending;
     std::deque<std::string> m_lines;
 };
