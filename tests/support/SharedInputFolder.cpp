@@ -1,5 +1,6 @@
 #include "tests/support/SharedInputFolder.h"
 
+#include "platform/FileDescriptor.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 
@@ -81,25 +82,18 @@ public:
         : m_descriptor(open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
     {
         int result = -1;
-        if (m_descriptor >= 0) {
+        if (m_descriptor.isOpen()) {
             do
-                result = flock(m_descriptor, LOCK_EX);
+                result = flock(m_descriptor.get(), LOCK_EX);
             while (result != 0 && errno == EINTR);
         }
         m_held = result == 0;
     }
-    ~FileLock()
-    {
-        if (m_descriptor >= 0)
-            close(m_descriptor);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
 
     bool held() const { return m_held; }
 
 private:
-    int m_descriptor;
+    FileDescriptor m_descriptor;
     bool m_held = false;
 };
 

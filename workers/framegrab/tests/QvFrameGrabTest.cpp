@@ -7,6 +7,7 @@
 #include "Process.h"
 #include "RunToOutcome.h"
 #include "TemporaryFolder.h"
+#include "platform/FileDescriptor.h"
 
 #include <tinyxml.h>
 
@@ -237,13 +238,13 @@ TEST_F(QvFrameGrabTest, ANamedPipeAsRequestEndsTheWorkerWithTheReason)
         SCOPED_TRACE(row.mode);
         ASSERT_EQ(mkfifo(row.request.c_str(), 0600), 0);
         const fs::path errors = m_inputs / (std::string(row.mode) + ".stderr");
-        const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ASSERT_GE(errorFile, 0);
+        FileDescriptor errorFile(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        ASSERT_TRUE(errorFile.isOpen());
         ProcessSetup setup;
-        setup.error = errorFile;
+        setup.error = errorFile.get();
         ChildProcess worker;
         ASSERT_TRUE(worker.start(m_programFolder.program("QvFrameGrab"), {row.commandLine}, setup));
-        close(errorFile);
+        errorFile.reset();
         ASSERT_TRUE(worker.wait(60000)) << "the worker waits for a writer of the pipe";
         EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
         const std::string line = "QvFrameGrab: the request \"" + row.request.string() + "\" is not a regular file\n";
