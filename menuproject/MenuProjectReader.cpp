@@ -3,15 +3,15 @@
 
 #include "ChapterPage.h"
 #include "MenuButton.h"
-#include "MenuFileNames.h"
 #include "MenuProject.h"
 #include "MenuTemplate.h"
 #include "MenuTemplateState.h"
 #include "MenuText.h"
-#include "MenuXmlNames.h"
-#include "MenuXmlValues.h"
 #include "WideText.h"
 #include "XmlFile.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 

@@ -8,9 +8,9 @@
 #include "MenuProject.h"
 #include "MenuTemplateState.h"
 #include "MenuText.h"
-#include "MenuXmlNames.h"
-#include "MenuXmlValues.h"
 #include "XmlFile.h"
+#include "menuproject/menufile/MenuXmlNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 

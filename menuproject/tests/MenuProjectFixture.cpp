@@ -2,9 +2,9 @@
 
 #include "ChapterPage.h"
 #include "MenuButton.h"
-#include "MenuFileNames.h"
 #include "MenuText.h"
 #include "WideText.h"
+#include "menuproject/menufile/MenuFileNames.h"
 
 #include <gtest/gtest.h>
 

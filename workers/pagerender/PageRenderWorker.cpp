@@ -4,11 +4,11 @@
 #include "ExtractionJob.h"
 #include "FrameExtractionPlan.h"
 #include "FrameFolder.h"
-#include "MenuFileNames.h"
 #include "PageClipRenderer.h"
 #include "ProbeMediaLength.h"
 #include "RenderProjectReader.h"
 #include "WholeFile.h"
+#include "menuproject/menufile/MenuFileNames.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,14 +4,14 @@
 #include "ButtonRecord.h"
 #include "ChapterPageRecord.h"
 #include "JobFileNames.h"
-#include "MenuFileNames.h"
-#include "MenuXmlNames.h"
-#include "MenuXmlValues.h"
 #include "PageRenderOptions.h"
 #include "PalScaling.h"
 #include "RenderJobList.h"
 #include "WideText.h"
 #include "XmlFile.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 

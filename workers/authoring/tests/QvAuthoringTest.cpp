@@ -5,7 +5,6 @@
 #include "DvdBuilder.h"
 #include "JobFileNames.h"
 #include "MenuButton.h"
-#include "MenuFileNames.h"
 #include "MenuProjectFixture.h"
 #include "MenuProjectWriter.h"
 #include "MenuTemplateState.h"
@@ -15,6 +14,7 @@
 #include "SharedBlock.h"
 #include "TemporaryFolder.h"
 #include "WorkerCommandLines.h"
+#include "menuproject/menufile/MenuFileNames.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include "EncodingRecord.h"
 #include "JobFileNames.h"
 #include "MediaTestTools.h"
-#include "MenuFileNames.h"
 #include "PageRenderBlock.h"
 #include "PageTestCases.h"
 #include "PrivateProgramFolder.h"
@@ -11,6 +10,7 @@
 #include "SettingsRecordFiles.h"
 #include "SharedBlock.h"
 #include "TemporaryFolder.h"
+#include "menuproject/menufile/MenuFileNames.h"
 
 #include <gtest/gtest.h>
 

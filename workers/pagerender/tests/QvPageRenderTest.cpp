@@ -4,7 +4,6 @@
 #include "EncodingRecord.h"
 #include "JobFileNames.h"
 #include "MediaTestTools.h"
-#include "MenuFileNames.h"
 #include "PageRenderBlock.h"
 #include "PageTestCases.h"
 #include "PrivateProgramFolder.h"
@@ -16,6 +15,7 @@
 #include "TemporaryFolder.h"
 #include "TitleJob.h"
 #include "WholeFile.h"
+#include "menuproject/menufile/MenuFileNames.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "ButtonRecord.h"
 #include "ChapterPageRecord.h"
-#include "MenuFileNames.h"
 #include "RenderJobList.h"
 #include "RenderProjectReader.h"
 #include "TemporaryFolder.h"
+#include "menuproject/menufile/MenuFileNames.h"
 
 #include <gtest/gtest.h>
 

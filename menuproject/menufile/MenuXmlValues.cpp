@@ -1,7 +1,7 @@
-#include "MenuXmlValues.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
-#include "MenuXmlDefaults.h"
 #include "WideText.h"
+#include "menuproject/menufile/MenuXmlDefaults.h"
 
 #include <tinyxml.h>
 

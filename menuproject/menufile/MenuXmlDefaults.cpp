@@ -1,6 +1,6 @@
-#include "MenuXmlDefaults.h"
+#include "menuproject/menufile/MenuXmlDefaults.h"
 
-#include "MenuXmlNames.h"
+#include "menuproject/menufile/MenuXmlNames.h"
 
 namespace {
 

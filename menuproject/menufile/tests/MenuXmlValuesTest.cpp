@@ -1,4 +1,4 @@
-#include "MenuXmlValues.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 

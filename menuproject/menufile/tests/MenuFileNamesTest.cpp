@@ -1,4 +1,4 @@
-#include "MenuFileNames.h"
+#include "menuproject/menufile/MenuFileNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "MenuFileNames.h"
+#include "menuproject/menufile/MenuFileNames.h"
 
-#include "MenuXmlValues.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 namespace {
 
