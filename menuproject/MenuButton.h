@@ -11,9 +11,6 @@
 struct ChapterPage;
 struct MenuPage;
 
-inline constexpr std::int32_t kTitleButtonOwnerType = 1;
-inline constexpr std::int32_t kChapterButtonOwnerType = 2;
-
 // A title button on a title page or a chapter button on a chapter page.
 struct MenuButton {
     MenuButton();

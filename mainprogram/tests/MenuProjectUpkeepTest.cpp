@@ -10,6 +10,7 @@
 #include "WideText.h"
 #include "XmlFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 

@@ -12,6 +12,20 @@ class TiXmlElement;
 class TiXmlNode;
 
 // Values of the system's XML files, written and read the same in every locale.
+//
+// A missing attribute, or one that is not a number the field can hold, is read by one of
+// two rules:
+// - default: the field takes the attribute's default (MenuXmlDefaults.h), through the
+//   Read...Attribute functions below. The designer's side reads so: the menu project
+//   reader and the template reader (menuproject/), and the main program's reader of the
+//   pages and its upkeep of the menu files (mainprogram/).
+// - keep: the field stays as it was, and numbers are held to what a page can show. The
+//   reader of the render records reads so (workers/pagerender/RenderProjectReader.cpp),
+//   for the page renderer and the authoring worker.
+
+// Values of the button attribute "ownertype".
+inline constexpr std::int32_t kTitleButtonOwnerType = 1;
+inline constexpr std::int32_t kChapterButtonOwnerType = 2;
 
 std::string FormatInteger(std::int64_t value);
 // "%0<width>d": at least width characters, the sign included, padded with zeros.

@@ -10,6 +10,7 @@
 #include "WideText.h"
 #include "XMLDeleteMenuTitle.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <QImage>
 

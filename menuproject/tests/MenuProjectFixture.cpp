@@ -5,6 +5,7 @@
 #include "MenuText.h"
 #include "WideText.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <gtest/gtest.h>
 

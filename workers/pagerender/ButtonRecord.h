@@ -15,10 +15,6 @@
 struct ChapterPageRecord;
 struct RenderPage;
 
-// Values of ButtonRecord::ownertype.
-inline constexpr std::int32_t kTitleButtonOwnerType = 1;
-inline constexpr std::int32_t kChapterButtonOwnerType = 2;
-
 // A title button (ownertype 1) or a chapter button, with the render state of its
 // motion thumbnail and the media of a still-image title.
 struct ButtonRecord {
@@ -34,7 +30,7 @@ struct ButtonRecord {
     std::int32_t titleDuration = 0;  // seconds of a still-image title, from the job file
     std::int32_t id = 0;             // title id
     float opacity = 0;               // 0 to 1
-    std::int32_t ownertype = 0;
+    std::int32_t ownertype = 0;      // kTitleButtonOwnerType or kChapterButtonOwnerType
     const RenderPage* ownerPage = nullptr;
     std::int32_t x = 0;
     std::int32_t y = 0;

@@ -4,6 +4,7 @@
 #include "ChapterPageRecord.h"
 #include "DvdProjectWriter.h"
 #include "TemporaryFolder.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <gtest/gtest.h>
 

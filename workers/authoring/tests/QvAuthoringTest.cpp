@@ -15,6 +15,7 @@
 #include "TemporaryFolder.h"
 #include "WorkerCommandLines.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <gtest/gtest.h>
 

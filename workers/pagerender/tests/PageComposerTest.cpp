@@ -7,6 +7,7 @@
 #include "TemporaryFolder.h"
 #include "TitlePageRecord.h"
 #include "WideText.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <QGuiApplication>
 
