@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogFont.h"
+#include "controls/helpers/LogFont.h"
 
 #include <cstdint>
 #include <optional>

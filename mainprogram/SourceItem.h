@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LogFont.h"
 #include "MediaRecord.h"
 #include "TitleId.h"
+#include "controls/helpers/LogFont.h"
 
 #include <cstdint>
 #include <memory>

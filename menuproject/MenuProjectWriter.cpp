@@ -3,12 +3,12 @@
 
 #include "ChapterPage.h"
 #include "FileCopy.h"
-#include "JpegThumbnail.h"
 #include "MenuButton.h"
 #include "MenuProject.h"
 #include "MenuTemplateState.h"
 #include "MenuText.h"
 #include "XmlFile.h"
+#include "controls/helpers/JpegThumbnail.h"
 #include "menuproject/menufile/MenuXmlNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 

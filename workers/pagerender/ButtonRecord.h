@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ColorRef.h"
 #include "ImageEntry.h"
-#include "LogFont.h"
+#include "controls/helpers/ColorRef.h"
+#include "controls/helpers/LogFont.h"
 
 #include <QString>
 

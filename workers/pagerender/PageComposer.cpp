@@ -1,14 +1,14 @@
 #include "PageComposer.h"
 
 #include "ButtonRecord.h"
-#include "ColorRef.h"
 #include "FrameFolder.h"
 #include "ImageFile.h"
-#include "LogFont.h"
 #include "OperatedButtonRecord.h"
 #include "PageRenderOptions.h"
 #include "RenderPage.h"
 #include "WholeFile.h"
+#include "controls/helpers/ColorRef.h"
+#include "controls/helpers/LogFont.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 #include "MediaLibraryLog.h"
 #include "ProbeAllFiles.h"
 #include "ProbeCommandLine.h"
-#include "ProgramFolder.h"
+#include "controls/helpers/ProgramFolder.h"
 
 #include <QCoreApplication>
 

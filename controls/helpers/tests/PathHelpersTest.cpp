@@ -1,7 +1,7 @@
-#include "PathHelpers.h"
+#include "controls/helpers/PathHelpers.h"
 
-#include "ProgramFolder.h"
 #include "TemporaryFolder.h"
+#include "controls/helpers/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

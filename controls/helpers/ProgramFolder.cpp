@@ -1,4 +1,4 @@
-#include "ProgramFolder.h"
+#include "controls/helpers/ProgramFolder.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "LogFont.h"
+#include "controls/helpers/LogFont.h"
 
 #include "QtTestEnvironment.h"
 

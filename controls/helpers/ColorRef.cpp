@@ -1,4 +1,4 @@
-#include "ColorRef.h"
+#include "controls/helpers/ColorRef.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "PathHelpers.h"
+#include "controls/helpers/PathHelpers.h"
 
-#include "ProgramFolder.h"
+#include "controls/helpers/ProgramFolder.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "CBitmapFile.h"
+#include "controls/helpers/CBitmapFile.h"
 
 #include "TemporaryFolder.h"
 

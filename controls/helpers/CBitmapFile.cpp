@@ -1,6 +1,6 @@
-#include "CBitmapFile.h"
+#include "controls/helpers/CBitmapFile.h"
 
-#include "BmpLayout.h"
+#include "controls/helpers/BmpLayout.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "BmpLayout.h"
+#include "controls/helpers/BmpLayout.h"
 
 std::uint16_t ReadLittleEndian16(const std::uint8_t* bytes)
 {

@@ -1,4 +1,4 @@
-#include "JpegThumbnail.h"
+#include "controls/helpers/JpegThumbnail.h"
 
 #include <WholeFile.h>
 
