@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/helpers/LogFont.h"
+#include "common/LogFont.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "MediaRecord.h"
 #include "TitleId.h"
-#include "controls/helpers/LogFont.h"
+#include "common/LogFont.h"
 
 #include <cstdint>
 #include <memory>

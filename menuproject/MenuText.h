@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MenuPath.h"
+#include "common/LogFont.h"
 #include "controls/helpers/ColorRef.h"
-#include "controls/helpers/LogFont.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/LogFont.h"
 #include "controls/helpers/ColorRef.h"
-#include "controls/helpers/LogFont.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include "RenderPage.h"
 #include "WholeFile.h"
 #include "controls/helpers/ColorRef.h"
-#include "controls/helpers/LogFont.h"
+#include "controls/helpers/QFontFromLogFont.h"
 
 #include <QPainter>
 

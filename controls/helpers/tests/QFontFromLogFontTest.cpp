@@ -1,4 +1,4 @@
-#include "controls/helpers/LogFont.h"
+#include "controls/helpers/QFontFromLogFont.h"
 
 #include "QtTestEnvironment.h"
 

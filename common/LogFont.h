@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QFont>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -39,11 +37,3 @@ static_assert(offsetof(LogFont, lfQuality) == 26);
 static_assert(offsetof(LogFont, lfPitchAndFamily) == 27);
 static_assert(offsetof(LogFont, lfFaceName) == 28);
 static_assert(sizeof(LogFont) == 92, "ABI compatibility");
-
-// The QFont that draws like the LogFont. Heights and widths are in pixels, so the font
-// is pixel-sized. Arial, Times New Roman and Courier New resolve to their metric-
-// compatible Liberation families. Escapement and orientation are not font properties
-// in Qt: a painter that draws rotated text rotates itself. The character set, the
-// precisions and the quality other than "non-antialiased" have no Qt counterpart.
-// Needs a QGuiApplication (it measures the face for cell heights and widths).
-QFont QFontFromLogFont(const LogFont& logFont);
