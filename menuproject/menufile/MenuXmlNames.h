@@ -71,19 +71,6 @@ inline constexpr char kRight[] = "right";
 inline constexpr char kBottom[] = "bottom";
 inline constexpr char kColorFont[] = "colorfont";
 
-// Font attributes, by their LOGFONT field names.
-inline constexpr char kLfCharSet[] = "lfCharSet";
-inline constexpr char kLfClipPrecision[] = "lfClipPrecision";
-inline constexpr char kLfEscapement[] = "lfEscapement";
-inline constexpr char kLfHeight[] = "lfHeight";
-inline constexpr char kLfItalic[] = "lfItalic";
-inline constexpr char kLfOrientation[] = "lfOrientation";
-inline constexpr char kLfOutPrecision[] = "lfOutPrecision";
-inline constexpr char kLfPitchAndFamily[] = "lfPitchAndFamily";
-inline constexpr char kLfQuality[] = "lfQuality";
-inline constexpr char kLfStrikeOut[] = "lfStrikeOut";
-inline constexpr char kLfUnderline[] = "lfUnderline";
-inline constexpr char kLfWeight[] = "lfWeight";
-inline constexpr char kLfWidth[] = "lfWidth";
+// Font attributes: the table of the font record (common/LogFontAttributes.h).
 
 } // namespace MenuXml

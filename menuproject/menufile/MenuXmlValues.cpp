@@ -128,11 +128,6 @@ std::uint32_t ReadColorRefAttribute(const TiXmlElement& element, const char* nam
     return static_cast<std::uint32_t>(*value);
 }
 
-std::uint8_t ReadByteAttribute(const TiXmlElement& element, const char* name)
-{
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(ReadInt32Attribute(element, name)) & 0xFF);
-}
-
 double ReadRealAttribute(const TiXmlElement& element, const char* name)
 {
     const char* text = element.Attribute(name);

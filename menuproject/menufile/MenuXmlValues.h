@@ -46,8 +46,6 @@ void SetFixed2Attribute(TiXmlElement& element, const char* name, double value);
 // field's range, reads as its default (MenuXmlDefaults.h).
 std::int32_t ReadInt32Attribute(const TiXmlElement& element, const char* name);
 std::uint32_t ReadColorRefAttribute(const TiXmlElement& element, const char* name);
-// The low 8 bits of the number, as the byte-sized LOGFONT fields keep it.
-std::uint8_t ReadByteAttribute(const TiXmlElement& element, const char* name);
 double ReadRealAttribute(const TiXmlElement& element, const char* name);
 // Empty when the attribute is missing, not a number or outside the range of a float.
 std::optional<float> ReadFloatAttribute(const TiXmlElement& element, const char* name);

@@ -9,6 +9,7 @@
 #include "RenderJobList.h"
 #include "WideText.h"
 #include "XmlFile.h"
+#include "common/LogFontAttributes.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
@@ -76,14 +77,6 @@ void ReadColor(const TiXmlElement& element, const char* name, COLORREF& field)
         field = static_cast<COLORREF>(*value);
 }
 
-// The one-byte LOGFONT fields keep the low byte of their number.
-void ReadByte(const TiXmlElement& element, const char* name, std::uint8_t& field)
-{
-    std::int32_t value = field;
-    ReadInt(element, name, value, kAnyValue);
-    field = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFF);
-}
-
 void ReadReal(const TiXmlElement& element, const char* name, double& field, Bounds bounds)
 {
     const char* text = element.Attribute(name);
@@ -97,21 +90,25 @@ void ReadOpacity(const TiXmlElement& element, float& field, bool limited)
         field = limited ? std::clamp(*value, 0.0f, 1.0f) : *value;
 }
 
+// The bounds of a 32-bit font field; the one-byte fields keep the low byte of any value.
+Bounds FontBounds(const LogFontAttribute& attribute)
+{
+    if (attribute.byteField)
+        return kAnyValue;
+    if (attribute.wideField == &LogFont::lfWeight)
+        return kFontWeight;
+    if (attribute.wideField == &LogFont::lfEscapement || attribute.wideField == &LogFont::lfOrientation)
+        return kTenthsOfADegree;
+    return kFontPixels;
+}
+
 void ReadFontAttributes(const TiXmlElement& element, LogFont& font)
 {
-    ReadByte(element, kLfCharSet, font.lfCharSet);
-    ReadByte(element, kLfClipPrecision, font.lfClipPrecision);
-    ReadInt(element, kLfEscapement, font.lfEscapement, kTenthsOfADegree);
-    ReadInt(element, kLfHeight, font.lfHeight, kFontPixels);
-    ReadByte(element, kLfItalic, font.lfItalic);
-    ReadInt(element, kLfOrientation, font.lfOrientation, kTenthsOfADegree);
-    ReadByte(element, kLfOutPrecision, font.lfOutPrecision);
-    ReadByte(element, kLfPitchAndFamily, font.lfPitchAndFamily);
-    ReadByte(element, kLfQuality, font.lfQuality);
-    ReadByte(element, kLfStrikeOut, font.lfStrikeOut);
-    ReadByte(element, kLfUnderline, font.lfUnderline);
-    ReadInt(element, kLfWeight, font.lfWeight, kFontWeight);
-    ReadInt(element, kLfWidth, font.lfWidth, kFontPixels);
+    for (const LogFontAttribute& attribute : kLogFontAttributes) {
+        std::int32_t value = attribute.valueIn(font);
+        ReadInt(element, attribute.name, value, FontBounds(attribute));
+        attribute.store(font, value);
+    }
 }
 
 void ReadFaceName(const TiXmlElement* element, LogFont& font)

@@ -60,7 +60,7 @@ TEST(MenuXmlValues, AttributesOutOfTheirFieldReadAsDefaults)
     EXPECT_EQ(0, ReadInt32Attribute(element, "id"));
     EXPECT_EQ(INT32_MIN, ReadInt32Attribute(element, "x"));
     EXPECT_EQ(0xFFFFFFFFu, ReadColorRefAttribute(element, "clrfont"));
-    EXPECT_EQ(1, ReadByteAttribute(element, "lfItalic"));
+    EXPECT_EQ(257, ReadInt32Attribute(element, "lfItalic"));
     EXPECT_FALSE(ReadFloatAttribute(element, "opacity").has_value());
     EXPECT_EQ(0.0, ReadRealAttribute(element, "starttime"));
     EXPECT_EQ(0, ReadInt32Attribute(element, "missing"));
