@@ -10,7 +10,7 @@
 #include "PageSound.h"
 #include "PageTiming.h"
 #include "RenderPage.h"
-#include "SoundTrack.h"
+#include "workers/transcoder/encoding/SoundTrack.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -2,8 +2,8 @@
 
 #include "Decoder.h"
 #include "Demuxer.h"
-#include "EncoderSetup.h"
 #include "StageItem.h"
+#include "workers/transcoder/encoding/EncoderSetup.h"
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,3 @@
-#include "ClipChecks.h"
 #include "ColourClip.h"
 #include "EncodingRecord.h"
 #include "JobFileNames.h"
@@ -11,6 +10,7 @@
 #include "SharedBlock.h"
 #include "TemporaryFolder.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "workers/transcoder/encoding/tests/ClipChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,3 @@
-#include "ClipChecks.h"
 #include "ConversionBlock.h"
 #include "ConversionBlockWriter.h"
 #include "EncodingRecord.h"
@@ -16,6 +15,7 @@
 #include "TitleJob.h"
 #include "WholeFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "workers/transcoder/encoding/tests/ClipChecks.h"
 
 #include <QGuiApplication>
 #include <QPainter>

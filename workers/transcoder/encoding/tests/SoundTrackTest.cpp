@@ -1,9 +1,9 @@
-#include "EncoderSetup.h"
 #include "EncodingRecord.h"
 #include "MediaTestTools.h"
-#include "SoundTrack.h"
-#include "TargetSettings.h"
 #include "TemporaryFolder.h"
+#include "workers/transcoder/encoding/EncoderSetup.h"
+#include "workers/transcoder/encoding/SoundTrack.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Muxer.h"
-#include "TargetStandard.h"
+#include "workers/transcoder/encoding/TargetStandard.h"
 
 extern "C" {
 #include <libavutil/rational.h>

@@ -1,4 +1,4 @@
-#include "TargetSettings.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
 
 #include "EncodingRecord.h"
 

@@ -1,6 +1,6 @@
-#include "SoundTrack.h"
+#include "workers/transcoder/encoding/SoundTrack.h"
 
-#include "EncoderSetup.h"
+#include "workers/transcoder/encoding/EncoderSetup.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

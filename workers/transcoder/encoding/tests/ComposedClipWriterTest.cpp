@@ -1,10 +1,10 @@
-#include "ClipChecks.h"
-#include "ComposedClipWriter.h"
-#include "EncoderSetup.h"
 #include "EncodingRecord.h"
 #include "MediaTestTools.h"
-#include "TargetSettings.h"
 #include "TemporaryFolder.h"
+#include "workers/transcoder/encoding/ComposedClipWriter.h"
+#include "workers/transcoder/encoding/EncoderSetup.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
+#include "workers/transcoder/encoding/tests/ClipChecks.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "EncoderSetup.h"
 #include "FilterGraph.h"
 #include "MediaError.h"
-#include "TargetSettings.h"
-#include "TargetWriter.h"
+#include "workers/transcoder/encoding/EncoderSetup.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
+#include "workers/transcoder/encoding/TargetWriter.h"
 
 #include <QImage>
 #include <QSize>

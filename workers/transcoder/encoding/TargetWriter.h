@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EncoderSetup.h"
 #include "Encoder.h"
 #include "Muxer.h"
-#include "TargetSettings.h"
+#include "workers/transcoder/encoding/EncoderSetup.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
 
 #include <string>
 

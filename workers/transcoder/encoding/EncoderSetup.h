@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Encoder.h"
-#include "TargetSettings.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavutil/rational.h>

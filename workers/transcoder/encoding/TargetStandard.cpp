@@ -1,4 +1,4 @@
-#include "TargetStandard.h"
+#include "workers/transcoder/encoding/TargetStandard.h"
 
 #include "EncodingRecord.h"
 

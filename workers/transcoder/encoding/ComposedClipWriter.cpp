@@ -1,4 +1,4 @@
-#include "ComposedClipWriter.h"
+#include "workers/transcoder/encoding/ComposedClipWriter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

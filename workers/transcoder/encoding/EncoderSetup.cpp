@@ -1,4 +1,4 @@
-#include "EncoderSetup.h"
+#include "workers/transcoder/encoding/EncoderSetup.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

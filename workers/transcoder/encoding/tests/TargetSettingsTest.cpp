@@ -1,6 +1,6 @@
-#include "EncoderSetup.h"
 #include "EncodingRecord.h"
-#include "TargetSettings.h"
+#include "workers/transcoder/encoding/EncoderSetup.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavutil/macros.h>

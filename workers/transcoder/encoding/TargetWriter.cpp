@@ -1,4 +1,4 @@
-#include "TargetWriter.h"
+#include "workers/transcoder/encoding/TargetWriter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

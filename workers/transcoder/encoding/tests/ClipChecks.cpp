@@ -1,4 +1,4 @@
-#include "ClipChecks.h"
+#include "workers/transcoder/encoding/tests/ClipChecks.h"
 
 #include "MediaTestTools.h"
 #include "Process.h"
