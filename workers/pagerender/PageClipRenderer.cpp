@@ -9,7 +9,7 @@
 #include "PageRenderProgress.h"
 #include "PageSound.h"
 #include "PageTiming.h"
-#include "RenderPage.h"
+#include "workers/pagerender/renderproject/RenderPage.h"
 #include "workers/transcoder/encoding/SoundTrack.h"
 
 extern "C" {

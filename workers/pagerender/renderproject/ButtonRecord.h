@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ImageEntry.h"
 #include "common/LogFont.h"
 #include "controls/helpers/ColorRef.h"
+#include "workers/pagerender/renderproject/ImageEntry.h"
 
 #include <QString>
 

@@ -1,18 +1,17 @@
-#include "RenderProjectReader.h"
+#include "workers/pagerender/renderproject/RenderProjectReader.h"
 #include "WholeFile.h"
 
-#include "ButtonRecord.h"
-#include "ChapterPageRecord.h"
 #include "JobFileNames.h"
-#include "PageRenderOptions.h"
-#include "PalScaling.h"
-#include "RenderJobList.h"
 #include "WideText.h"
 #include "XmlFile.h"
 #include "common/LogFontAttributes.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/ChapterPageRecord.h"
+#include "workers/pagerender/renderproject/PageSize.h"
+#include "workers/pagerender/renderproject/PalScaling.h"
 
 #include <tinyxml.h>
 
@@ -127,9 +126,8 @@ QString ReadCutText(const TiXmlElement* element, std::size_t units)
 
 } // namespace
 
-RenderProjectReader::RenderProjectReader(const PageRenderBlock& selection, bool palScaling, std::string programFolder,
-                                         RenderJobList& jobs)
-    : m_selection(selection), m_palScaling(palScaling), m_programFolder(std::move(programFolder)), m_jobs(jobs)
+RenderProjectReader::RenderProjectReader(bool palScaling, std::string programFolder)
+    : m_palScaling(palScaling), m_programFolder(std::move(programFolder))
 {
 }
 
@@ -152,10 +150,8 @@ bool RenderProjectReader::ReadRenderProject(RenderProject& project, const std::s
     const TiXmlElement* guide = root->FirstChildElement();
     if (!guide)
         return true;
-    SelectGuidePage(*project.guide);
-    AddGuidePageJob(*project.guide);
-    if (project.guide->finished == 0)
-        ReadGuidePage(*guide, *project.guide);
+    project.hasPages = true;
+    ReadGuidePage(*guide, *project.guide);
 
     for (const TiXmlElement* child = guide->NextSiblingElement(); child; child = child->NextSiblingElement()) {
         if (HasName(*child, kTitle))
@@ -216,7 +212,6 @@ std::unique_ptr<TitlePageRecord> RenderProjectReader::ReadTitlePage(const TiXmlE
 {
     auto page = std::make_unique<TitlePageRecord>();
     page->pageIndex = pageIndex;
-    SelectTitlePage(*page);
     ReadInt(element, kDuration, page->duration, kPageSeconds);
     ReadInt(element, kUseVideoForBk, page->usevideoforbk, kAnyValue);
     ReadInt(element, kCurrentEdit, page->currentedit, kAnyValue);
@@ -246,7 +241,6 @@ std::unique_ptr<TitlePageRecord> RenderProjectReader::ReadTitlePage(const TiXmlE
             ReadRenderOperatedButton(*child, page->playMovie);
         }
     }
-    AddTitlePageJobs(*page);
     return page;
 }
 
@@ -255,7 +249,6 @@ void RenderProjectReader::ReadChapterPage(const TiXmlElement& element, ButtonRec
     auto page = std::make_unique<ChapterPageRecord>();
     page->chapterPageIndex = PositionOf(owner.chapterPages.size());
     page->ownerButton = &owner;
-    SelectChapterPage(*page);
     ReadInt(element, kDuration, page->duration, kPageSeconds);
     ReadInt(element, kUseVideoForBk, page->usevideoforbk, kAnyValue);
     ReadInt(element, kCurrentEdit, page->currentedit, kAnyValue);
@@ -282,7 +275,6 @@ void RenderProjectReader::ReadChapterPage(const TiXmlElement& element, ButtonRec
             ReadRenderOperatedButton(*child, page->next);
         }
     }
-    AddChapterPageJobs(*page);
     owner.chapterPages.push_back(std::move(page));
 }
 
@@ -403,76 +395,6 @@ std::string RenderProjectReader::ButtonClipName(const ButtonRecord& button) cons
                                      button.index);
     }
     return {};
-}
-
-void RenderProjectReader::SelectGuidePage(GuidePageRecord& page) const
-{
-    const std::int32_t mode = m_selection.mode;
-    const bool rendered = m_selection.renderNothing == 0 && mode != PageRenderTitlePage && mode != PageRenderChapterPage;
-    page.finished = rendered ? 0 : 1;
-}
-
-void RenderProjectReader::SelectTitlePage(TitlePageRecord& page) const
-{
-    const std::int32_t mode = m_selection.mode;
-    bool rendered = m_selection.renderNothing == 0;
-    if (mode == PageRenderGuidePage || mode == PageRenderChapterPage)
-        rendered = false;
-    else if (mode == PageRenderTitlePage)
-        rendered = rendered && page.pageIndex == m_selection.titleIndex;
-    page.finished = rendered ? 0 : 1;
-}
-
-void RenderProjectReader::SelectChapterPage(ChapterPageRecord& page) const
-{
-    const std::int32_t mode = m_selection.mode;
-    bool rendered = m_selection.renderNothing == 0;
-    if (mode == PageRenderGuidePage || mode == PageRenderTitlePage) {
-        rendered = false;
-    } else if (mode == PageRenderChapterPage) {
-        // A chapter page of a button outside the title pages belongs to no title page.
-        const ButtonRecord& owner = *page.ownerButton;
-        const bool onTitlePage = owner.ownerPage && owner.ownerPage->kind == RenderPageKind::Title;
-        rendered = rendered && onTitlePage &&
-                   static_cast<const TitlePageRecord*>(owner.ownerPage)->pageIndex == m_selection.titleIndex &&
-                   owner.index == m_selection.chapterOwnerIndex &&
-                   page.chapterPageIndex == m_selection.chapterPageIndex;
-    }
-    page.finished = rendered ? 0 : 1;
-}
-
-void RenderProjectReader::AddGuidePageJob(GuidePageRecord& page)
-{
-    if (page.finished == 0)
-        m_jobs.addPageJob(page);
-}
-
-void RenderProjectReader::AddTitlePageJobs(TitlePageRecord& page)
-{
-    if (page.finished != 0)
-        return;
-    m_jobs.addPageJob(page);
-    for (const std::unique_ptr<ButtonRecord>& button : page.buttons) {
-        if (button->bDisableBK != 0 || button->bUseOtherImageForBK != 0 || button->bStillImage != 0)
-            continue;
-        // The motion thumbnail starts at the preview start, at least two seconds before
-        // the clip's end, never before its start.
-        button->starttime = std::max(button->starttime, button->previewstarttime);
-        if (button->starttime >= button->endtime)
-            button->starttime = button->endtime - 2;
-        if (button->starttime < 0)
-            button->starttime = 0;
-        m_jobs.addClipJob(*button);
-    }
-}
-
-void RenderProjectReader::AddChapterPageJobs(ChapterPageRecord& page)
-{
-    if (page.finished != 0)
-        return;
-    m_jobs.addPageJob(page);
-    for (const std::unique_ptr<ButtonRecord>& button : page.buttons)
-        m_jobs.addClipJob(*button);
 }
 
 bool LoadRenderProject(RenderProject& project, RenderProjectReader& reader, const std::string& programFolder)

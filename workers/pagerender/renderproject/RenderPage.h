@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextRecord.h"
+#include "workers/pagerender/renderproject/TextRecord.h"
 
 #include <atomic>
 #include <cstdint>

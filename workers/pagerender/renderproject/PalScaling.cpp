@@ -1,8 +1,8 @@
-#include "PalScaling.h"
+#include "workers/pagerender/renderproject/PalScaling.h"
 
-#include "ButtonRecord.h"
-#include "OperatedButtonRecord.h"
-#include "TextRecord.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/OperatedButtonRecord.h"
+#include "workers/pagerender/renderproject/TextRecord.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,15 +1,13 @@
-#include "ButtonRecord.h"
-#include "ChapterPageRecord.h"
-#include "RenderJobList.h"
-#include "RenderProjectReader.h"
 #include "TemporaryFolder.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/ChapterPageRecord.h"
+#include "workers/pagerender/renderproject/RenderProjectReader.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -76,43 +74,23 @@ class RenderProjectReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(m_folder.path() / "menu" / "data"); }
 
-    bool read(const std::string& xml, PageRenderBlock selection = {}, bool palScaling = false)
+    bool read(const std::string& xml, bool palScaling = false)
     {
         WriteBytes(MenuRenderProjectPath(m_folder.folder()), xml);
-        m_jobs = RenderJobList();
-        RenderProjectReader reader(selection, palScaling, m_folder.folder(), m_jobs);
+        RenderProjectReader reader(palScaling, m_folder.folder());
         return LoadRenderProject(m_project, reader, m_folder.folder());
-    }
-
-    // The jobs as kinds in order, "G" guide, "T0" title page 0, "C0/1" chapter page 1 of
-    // title page 0's first button, "B" a button clip.
-    std::vector<std::string> jobNames() const
-    {
-        std::vector<std::string> names;
-        for (const RenderJob& job : m_jobs.jobs()) {
-            if (job.kind == RenderJobKind::ButtonClip) {
-                names.push_back("B");
-            } else if (job.kind == RenderJobKind::GuidePage) {
-                names.push_back("G");
-            } else if (job.kind == RenderJobKind::TitlePage) {
-                names.push_back("T" + std::to_string(static_cast<const TitlePageRecord*>(job.page)->pageIndex));
-            } else {
-                names.push_back("C" + std::to_string(static_cast<const ChapterPageRecord*>(job.page)->chapterPageIndex));
-            }
-        }
-        return names;
     }
 
     TitlePageRecord& title(std::size_t index) { return *m_project.titlePages.at(index); }
 
     TemporaryFolder m_folder;
     RenderProject m_project;
-    RenderJobList m_jobs;
 };
 
-TEST_F(RenderProjectReaderTest, ReadsEveryPageAndBuildsTheJobsInPageOrder)
+TEST_F(RenderProjectReaderTest, ReadsEveryPageUnderItsDesignedClipName)
 {
     ASSERT_TRUE(read(MenuXml()));
+    EXPECT_TRUE(m_project.hasPages);
     EXPECT_EQ(m_project.currenteditmode, 0);
     const GuidePageRecord& guide = *m_project.guide;
     EXPECT_EQ(guide.duration, 12);
@@ -151,65 +129,8 @@ TEST_F(RenderProjectReaderTest, ReadsEveryPageAndBuildsTheJobsInPageOrder)
     EXPECT_EQ(chapter.buttons[0]->duration, 90);  // the owning title button's
     EXPECT_EQ(chapter.buttons[0]->outputmedia, ChapterButtonClipName(m_folder.folder(), 120, 80, 517, 1, 0));
     EXPECT_EQ(chapter.back.content, QStringLiteral("btnback"));
-
-    EXPECT_EQ(jobNames(), (std::vector<std::string>{"G", "C0", "B", "C1", "B", "T0", "B", "T1"}));
-}
-
-TEST_F(RenderProjectReaderTest, ClipStartMovesToThePreviewStartWithinTheClip)
-{
-    ASSERT_TRUE(read(MenuXml()));
-    // previewstarttime 30 with starttime 5 and endtime 20 gives 18.
-    EXPECT_EQ(title(0).buttons[0]->starttime, 18);
-    // A still-image title gets no clip, so its start stays.
-    EXPECT_EQ(title(0).buttons[1]->starttime, 5);
-
-    // As a video title, starttime 5 with endtime 1 and previewstarttime 0 gives 0.
-    std::string xml = MenuXml();
-    const std::string still = "id=\"9\" bStillImage=\"1\"";
-    xml.replace(xml.find(still), still.size(), "id=\"9\"");
-    ASSERT_TRUE(read(xml));
-    EXPECT_EQ(title(0).buttons[1]->starttime, 0);
-}
-
-TEST_F(RenderProjectReaderTest, SelectionOfTheBlockLeavesOnlyTheChosenPagesToRender)
-{
-    struct Row {
-        int32_t mode, titleIndex, chapterOwnerIndex, chapterPageIndex, renderNothing;
-        std::vector<std::string> jobs;
-    };
-    const Row rows[] = {
-        {PageRenderGuidePage, 0, 0, 0, 0, {"G"}},
-        {PageRenderTitlePage, 1, 0, 0, 0, {"T1"}},
-        {PageRenderTitlePage, 0, 0, 0, 0, {"T0", "B"}},
-        {PageRenderChapterPage, 0, 0, 1, 0, {"C1", "B"}},
-        {PageRenderChapterPage, 0, 1, 0, 0, {}},
-        {PageRenderChapterPage, 1, 0, 0, 0, {}},
-        {7, 0, 0, 0, 0, {"G", "C0", "B", "C1", "B", "T0", "B", "T1"}},
-        {PageRenderAllPages, 0, 0, 0, 1, {}},
-    };
-    for (const Row& row : rows) {
-        PageRenderBlock selection{};
-        selection.mode = row.mode;
-        selection.titleIndex = row.titleIndex;
-        selection.chapterOwnerIndex = row.chapterOwnerIndex;
-        selection.chapterPageIndex = row.chapterPageIndex;
-        selection.renderNothing = row.renderNothing;
-        ASSERT_TRUE(read(MenuXml(), selection));
-        EXPECT_EQ(jobNames(), row.jobs) << "mode " << row.mode << " title " << row.titleIndex;
-        EXPECT_EQ(m_project.guide->finished != 0, row.jobs.empty() || row.jobs[0] != "G") << row.mode;
-    }
-}
-
-TEST_F(RenderProjectReaderTest, GuidePageNotSelectedIsNotReadAtAll)
-{
-    PageRenderBlock selection{};
-    selection.mode = PageRenderTitlePage;
-    ASSERT_TRUE(read(MenuXml(), selection));
-    EXPECT_EQ(m_project.guide->duration, 10);
-    EXPECT_TRUE(m_project.guide->texts.empty());
-    EXPECT_TRUE(m_project.guide->musicPath.empty());
-    // Title pages are read whole, selected or not.
-    EXPECT_EQ(title(1).duration, 8);
+    // Clip starts stay as the file has them; the renderer moves them when it plans.
+    EXPECT_EQ(movie.starttime, 5);
 }
 
 TEST_F(RenderProjectReaderTest, BackButtonFollowsTheGuidePageSwitch)
@@ -224,7 +145,7 @@ TEST_F(RenderProjectReaderTest, BackButtonFollowsTheGuidePageSwitch)
 
 TEST_F(RenderProjectReaderTest, PalPagesStretchVerticalValues)
 {
-    ASSERT_TRUE(read(MenuXml(), {}, true));
+    ASSERT_TRUE(read(MenuXml(), true));
     const TextRecord& text = m_project.guide->texts[0];
     EXPECT_EQ(text.y, 120);
     EXPECT_EQ(text.height, 60);
@@ -330,8 +251,7 @@ TEST_F(RenderProjectReaderTest, NumbersBeyondWhatAMenuCanHoldAreClampedAsTheyAre
         {"button height", button.height, 1440},
         {"button duration", button.duration, 86399},
         {"button end", button.endtime, 86399},
-        // Moved to the preview start, then two seconds before the end.
-        {"button start", button.starttime, 86397},
+        {"button start", button.starttime, 0},
         {"button lfHeight", button.font.lfHeight, 576},
         {"chapter duration", chapter.duration, 3600},
         {"chapter button start", chapter.buttons[0]->starttime, 86399},
@@ -341,15 +261,15 @@ TEST_F(RenderProjectReaderTest, NumbersBeyondWhatAMenuCanHoldAreClampedAsTheyAre
         EXPECT_EQ(row.read, row.expected) << row.field;
 }
 
-TEST_F(RenderProjectReaderTest, FilesThatCannotBeReadGiveFalseAndARootAloneGivesNoJob)
+TEST_F(RenderProjectReaderTest, FilesThatCannotBeReadGiveFalseAndARootAloneGivesNoPage)
 {
     EXPECT_FALSE(read("<menu><guide>"));
     EXPECT_FALSE(read("just text"));
     EXPECT_TRUE(read("<menu enable=\"1\"/>"));
-    EXPECT_TRUE(m_jobs.jobs().empty());
+    EXPECT_FALSE(m_project.hasPages);
+    EXPECT_TRUE(m_project.titlePages.empty());
     fs::remove(MenuRenderProjectPath(m_folder.folder()));
-    RenderJobList jobs;
-    RenderProjectReader reader({}, false, m_folder.folder(), jobs);
+    RenderProjectReader reader(false, m_folder.folder());
     EXPECT_FALSE(LoadRenderProject(m_project, reader, m_folder.folder()));
 }
 
