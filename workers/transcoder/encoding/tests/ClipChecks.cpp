@@ -77,6 +77,16 @@ std::optional<double> VideoSeconds(const fs::path& clip)
     return frames / rate;
 }
 
+void MakeDvdTitleClip(const fs::path& clip, bool pal, int seconds)
+{
+    const ToolRun encode = RunTool("/usr/bin/ffmpeg",
+        {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+         std::string("testsrc2=size=") + (pal ? "720x576:rate=25" : "720x480:rate=30000/1001"), "-f", "lavfi",
+         "-i", "sine=sample_rate=48000", "-t", std::to_string(seconds), "-target", pal ? "pal-dvd" : "ntsc-dvd",
+         "-aspect", "4:3", clip.string()});
+    ASSERT_TRUE(encode.succeeded) << encode.output;
+}
+
 DvdBuild BuildDvdFolder(const fs::path& folder, const fs::path& menuClip, const std::vector<fs::path>& titleClips,
                         bool pal)
 {

@@ -15,6 +15,10 @@ std::vector<std::string> StreamCodecs(const std::filesystem::path& clip);
 // (ffprobe's own duration of a program stream leaves out the last frame.)
 std::optional<double> VideoSeconds(const std::filesystem::path& clip);
 
+// A title clip as a DVD takes it, made with ffmpeg's DVD target: a test pattern with a
+// tone, 720 x 576 at 25 frames per second for PAL, else 720 x 480 at 29.97.
+void MakeDvdTitleClip(const std::filesystem::path& clip, bool pal, int seconds);
+
 struct DvdBuild {
     bool succeeded = false;
     std::string log;  // dvdauthor's standard output and error
