@@ -37,19 +37,7 @@ inline constexpr char FontBackgroundColor[] = "clrFontBK";
 inline constexpr char FontSize[] = "lFontSize";
 inline constexpr char SourceHeight[] = "lSourceHeight";
 inline constexpr char SourceWidth[] = "lSourceWidth";
-inline constexpr char CharSet[] = "lfCharSet";
-inline constexpr char ClipPrecision[] = "lfClipPrecision";
-inline constexpr char Escapement[] = "lfEscapement";
-inline constexpr char Height[] = "lfHeight";
-inline constexpr char Italic[] = "lfItalic";
-inline constexpr char Orientation[] = "lfOrientation";
-inline constexpr char OutPrecision[] = "lfOutPrecision";
-inline constexpr char PitchAndFamily[] = "lfPitchAndFamily";
-inline constexpr char Quality[] = "lfQuality";
-inline constexpr char StrikeOut[] = "lfStrikeOut";
-inline constexpr char Underline[] = "lfUnderline";
-inline constexpr char Weight[] = "lfWeight";
-inline constexpr char Width[] = "lfWidth";
+// Then the 13 font attributes of the font record's table (common/LogFontAttributes.h).
 
 // Children of a subtitle.
 inline constexpr char FontName[] = "fontname";

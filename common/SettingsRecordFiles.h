@@ -2,7 +2,7 @@
 
 #include "EncodingRecord.h"
 #include "OptionsRecord.h"
-#include "ProgramFolder.h"
+#include "controls/helpers/ProgramFolder.h"
 
 #include <string>
 

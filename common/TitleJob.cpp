@@ -2,6 +2,7 @@
 
 #include "JobFileNames.h"
 #include "XmlFile.h"
+#include "common/LogFontAttributes.h"
 
 #include <tinyxml.h>
 
@@ -26,20 +27,11 @@ TitleJobSubtitle ReadSubtitle(const TiXmlElement& element)
     ReadNumber(element, X::FontSize, subtitle.lFontSize);
     ReadNumber(element, X::SourceHeight, subtitle.lSourceHeight);
     ReadNumber(element, X::SourceWidth, subtitle.lSourceWidth);
-    LogFont& font = subtitle.font;
-    ReadNumber(element, X::CharSet, font.lfCharSet);
-    ReadNumber(element, X::ClipPrecision, font.lfClipPrecision);
-    ReadNumber(element, X::Escapement, font.lfEscapement);
-    ReadNumber(element, X::Height, font.lfHeight);
-    ReadNumber(element, X::Italic, font.lfItalic);
-    ReadNumber(element, X::Orientation, font.lfOrientation);
-    ReadNumber(element, X::OutPrecision, font.lfOutPrecision);
-    ReadNumber(element, X::PitchAndFamily, font.lfPitchAndFamily);
-    ReadNumber(element, X::Quality, font.lfQuality);
-    ReadNumber(element, X::StrikeOut, font.lfStrikeOut);
-    ReadNumber(element, X::Underline, font.lfUnderline);
-    ReadNumber(element, X::Weight, font.lfWeight);
-    ReadNumber(element, X::Width, font.lfWidth);
+    for (const LogFontAttribute& attribute : kLogFontAttributes) {
+        int number = 0;
+        if (element.QueryIntAttribute(attribute.name, &number) == TIXML_SUCCESS)
+            attribute.store(subtitle.font, number);
+    }
     subtitle.fontName = ElementText(element.FirstChildElement(X::FontName));
     subtitle.srtFileName = ElementText(element.FirstChildElement(X::SrtFileName));
     return subtitle;

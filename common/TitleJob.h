@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogFont.h"
+#include "common/LogFont.h"
 
 #include <cstdint>
 #include <optional>

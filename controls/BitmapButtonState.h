@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ColorRef.h"
+#include "controls/helpers/ColorRef.h"
 
 #include <QRect>
 #include <QSize>

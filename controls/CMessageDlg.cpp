@@ -2,7 +2,7 @@
 
 #include "common/LoadFailureReportName.h"
 #include "controls/CQvBitmapButton.h"
-#include "controls/ColorRef.h"
+#include "controls/helpers/ColorRef.h"
 #include "controls/DefaultFonts.h"
 #include "controls/LanguageSection.h"
 #include "controls/ReportMail.h"

@@ -1,7 +1,7 @@
 #include "controls/CQvBitmapButton.h"
 
-#include "controls/ColorRef.h"
-#include "controls/LogFont.h"
+#include "controls/helpers/ColorRef.h"
+#include "controls/helpers/QFontFromLogFont.h"
 #include "controls/SkinToolTip.h"
 #include "platform/WideText.h"
 

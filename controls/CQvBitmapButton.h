@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/BitmapButtonState.h"
-#include "controls/CBitmapFile.h"
+#include "controls/helpers/CBitmapFile.h"
 #include "controls/CSkinImage.h"
 #include "controls/SkinResourceLibrary.h"
 

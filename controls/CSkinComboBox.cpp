@@ -1,7 +1,7 @@
 #include "controls/CSkinComboBox.h"
 
 #include "controls/BitmapButtonState.h"
-#include "controls/ColorRef.h"
+#include "controls/helpers/ColorRef.h"
 #include "controls/ComboGeometry.h"
 
 #include <QAbstractItemView>

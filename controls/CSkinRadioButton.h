@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/CBitmapFile.h"
+#include "controls/helpers/CBitmapFile.h"
 #include "controls/CQvBitmapButton.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "DefaultFonts.h"
 
-#include "LogFont.h"
+#include "controls/helpers/QFontFromLogFont.h"
 
 #include <WideText.h>
 

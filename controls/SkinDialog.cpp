@@ -1,7 +1,7 @@
 #include "SkinDialog.h"
 
-#include "ColorRef.h"
 #include "SkinGlobals.h"
+#include "controls/helpers/ColorRef.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

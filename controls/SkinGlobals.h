@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColorRef.h"
+#include "controls/helpers/ColorRef.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "controls/SkinToolTip.h"
 
-#include "controls/LogFont.h"
+#include "controls/helpers/QFontFromLogFont.h"
 #include "platform/WideText.h"
 
 #include <QCursor>

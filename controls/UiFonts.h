@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/LogFont.h"
+#include "controls/helpers/QFontFromLogFont.h"
 
 #include <QFont>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "MenuProjectUpkeep.h"
 
 #include "MediaRecord.h"
-#include "MenuFileNames.h"
 #include "MenuListXmlNames.h"
-#include "MenuXmlNames.h"
-#include "MenuXmlValues.h"
 #include "WideText.h"
 #include "XmlFile.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 

@@ -3,9 +3,9 @@
 #include "ChapterPage.h"
 #include "MenuButton.h"
 #include "MenuProject.h"
-#include "MenuXmlNames.h"
-#include "MenuXmlValues.h"
 #include "XmlFile.h"
+#include "menuproject/menufile/MenuXmlNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LogFont.h"
 #include "MediaRecord.h"
 #include "TitleId.h"
+#include "common/LogFont.h"
 
 #include <cstdint>
 #include <memory>

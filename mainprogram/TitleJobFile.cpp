@@ -6,6 +6,7 @@
 #include "SourceItem.h"
 #include "WideText.h"
 #include "XmlFile.h"
+#include "common/LogFontAttributes.h"
 
 #include <tinyxml.h>
 
@@ -115,19 +116,8 @@ void AppendSubtitle(TiXmlElement& title, const SourceItem& item)
     SetNumber(*subtitle, X::SourceHeight, item.lSourceHeight);
     SetNumber(*subtitle, X::SourceWidth, item.lSourceWidth);
     const LogFont& font = item.subtitleFont;
-    SetNumber(*subtitle, X::CharSet, font.lfCharSet);
-    SetNumber(*subtitle, X::ClipPrecision, font.lfClipPrecision);
-    SetNumber(*subtitle, X::Escapement, font.lfEscapement);
-    SetNumber(*subtitle, X::Height, font.lfHeight);
-    SetNumber(*subtitle, X::Italic, font.lfItalic);
-    SetNumber(*subtitle, X::Orientation, font.lfOrientation);
-    SetNumber(*subtitle, X::OutPrecision, font.lfOutPrecision);
-    SetNumber(*subtitle, X::PitchAndFamily, font.lfPitchAndFamily);
-    SetNumber(*subtitle, X::Quality, font.lfQuality);
-    SetNumber(*subtitle, X::StrikeOut, font.lfStrikeOut);
-    SetNumber(*subtitle, X::Underline, font.lfUnderline);
-    SetNumber(*subtitle, X::Weight, font.lfWeight);
-    SetNumber(*subtitle, X::Width, font.lfWidth);
+    for (const LogFontAttribute& attribute : kLogFontAttributes)
+        SetNumber(*subtitle, attribute.name, attribute.valueIn(font));
     AppendText(*subtitle, X::FontName, Utf8FromWide(ReadWideField(font.lfFaceName)));
     AppendText(*subtitle, X::SrtFileName, item.srtFileName);
 }

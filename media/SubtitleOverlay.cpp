@@ -1,6 +1,6 @@
 #include "SubtitleOverlay.h"
 
-#include "LogFont.h"
+#include "controls/helpers/QFontFromLogFont.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ColorRef.h"
 #include "MediaError.h"
 #include "SrtFile.h"
+#include "controls/helpers/ColorRef.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "BitmapHelpers.h"
 
-#include <BmpLayout.h>
+#include "controls/helpers/BmpLayout.h"
 #include <WholeFile.h>
 
 #include <QPaintDevice>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ColorRef.h"
-#include "LogFont.h"
 #include "MenuPath.h"
+#include "common/LogFont.h"
+#include "controls/helpers/ColorRef.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,9 +10,6 @@
 
 struct ChapterPage;
 struct MenuPage;
-
-inline constexpr std::int32_t kTitleButtonOwnerType = 1;
-inline constexpr std::int32_t kChapterButtonOwnerType = 2;
 
 // A title button on a title page or a chapter button on a chapter page.
 struct MenuButton {

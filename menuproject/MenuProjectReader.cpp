@@ -3,15 +3,16 @@
 
 #include "ChapterPage.h"
 #include "MenuButton.h"
-#include "MenuFileNames.h"
 #include "MenuProject.h"
 #include "MenuTemplate.h"
 #include "MenuTemplateState.h"
 #include "MenuText.h"
-#include "MenuXmlNames.h"
-#include "MenuXmlValues.h"
 #include "WideText.h"
 #include "XmlFile.h"
+#include "common/LogFontAttributes.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 
@@ -25,19 +26,8 @@ using namespace MenuXml;
 
 void ReadFontAttributes(const TiXmlElement& element, LogFont& font)
 {
-    font.lfCharSet = ReadByteAttribute(element, kLfCharSet);
-    font.lfClipPrecision = ReadByteAttribute(element, kLfClipPrecision);
-    font.lfEscapement = ReadInt32Attribute(element, kLfEscapement);
-    font.lfHeight = ReadInt32Attribute(element, kLfHeight);
-    font.lfItalic = ReadByteAttribute(element, kLfItalic);
-    font.lfOrientation = ReadInt32Attribute(element, kLfOrientation);
-    font.lfOutPrecision = ReadByteAttribute(element, kLfOutPrecision);
-    font.lfPitchAndFamily = ReadByteAttribute(element, kLfPitchAndFamily);
-    font.lfQuality = ReadByteAttribute(element, kLfQuality);
-    font.lfStrikeOut = ReadByteAttribute(element, kLfStrikeOut);
-    font.lfUnderline = ReadByteAttribute(element, kLfUnderline);
-    font.lfWeight = ReadInt32Attribute(element, kLfWeight);
-    font.lfWidth = ReadInt32Attribute(element, kLfWidth);
+    for (const LogFontAttribute& attribute : kLogFontAttributes)
+        attribute.store(font, ReadInt32Attribute(element, attribute.name));
 }
 
 // Buttons and texts on the page keep an opacity from 0 to 1.

@@ -3,14 +3,15 @@
 
 #include "ChapterPage.h"
 #include "FileCopy.h"
-#include "JpegThumbnail.h"
 #include "MenuButton.h"
 #include "MenuProject.h"
 #include "MenuTemplateState.h"
 #include "MenuText.h"
-#include "MenuXmlNames.h"
-#include "MenuXmlValues.h"
 #include "XmlFile.h"
+#include "common/LogFontAttributes.h"
+#include "controls/helpers/JpegThumbnail.h"
+#include "menuproject/menufile/MenuXmlNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 
@@ -28,21 +29,11 @@ void SetFlagAttribute(TiXmlElement& element, const char* name, std::int32_t valu
 // The thirteen font attributes; a text's lineheight stands between lfHeight and lfItalic.
 void SetFontAttributes(TiXmlElement& element, const LogFont& font, const std::int32_t* lineheight = nullptr)
 {
-    SetIntegerAttribute(element, kLfCharSet, font.lfCharSet);
-    SetIntegerAttribute(element, kLfClipPrecision, font.lfClipPrecision);
-    SetIntegerAttribute(element, kLfEscapement, font.lfEscapement);
-    SetIntegerAttribute(element, kLfHeight, font.lfHeight);
-    if (lineheight != nullptr)
-        SetIntegerAttribute(element, kLineHeight, *lineheight);
-    SetIntegerAttribute(element, kLfItalic, font.lfItalic);
-    SetIntegerAttribute(element, kLfOrientation, font.lfOrientation);
-    SetIntegerAttribute(element, kLfOutPrecision, font.lfOutPrecision);
-    SetIntegerAttribute(element, kLfPitchAndFamily, font.lfPitchAndFamily);
-    SetIntegerAttribute(element, kLfQuality, font.lfQuality);
-    SetIntegerAttribute(element, kLfStrikeOut, font.lfStrikeOut);
-    SetIntegerAttribute(element, kLfUnderline, font.lfUnderline);
-    SetIntegerAttribute(element, kLfWeight, font.lfWeight);
-    SetIntegerAttribute(element, kLfWidth, font.lfWidth);
+    for (const LogFontAttribute& attribute : kLogFontAttributes) {
+        SetIntegerAttribute(element, attribute.name, attribute.valueIn(font));
+        if (attribute.wideField == &LogFont::lfHeight && lineheight != nullptr)
+            SetIntegerAttribute(element, kLineHeight, *lineheight);
+    }
 }
 
 void AppendFontName(TiXmlElement& element, const LogFont& font)

@@ -7,11 +7,11 @@
 #include "MenuProjectReader.h"
 #include "MenuProjectWriter.h"
 #include "MenuText.h"
-#include "MenuXmlNames.h"
-#include "MenuXmlValues.h"
 #include "WholeFile.h"
 #include "WideText.h"
 #include "XmlFile.h"
+#include "menuproject/menufile/MenuXmlNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ColorRef.h"
-#include "LogFont.h"
 #include "MenuPath.h"
+#include "common/LogFont.h"
+#include "controls/helpers/ColorRef.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "SkinDialog.h"
 
-#include "ColorRef.h"
 #include "QtTestEnvironment.h"
 #include "SkinGlobals.h"
+#include "controls/helpers/ColorRef.h"
 
 #include <QApplication>
 #include <QImage>

@@ -4,7 +4,7 @@
 //   <output folder>/program/...          files laid into the program folder as they are
 //   <output folder>/resources/<name>.qrc the resource list of skin/<name>.rcc
 
-#include "controls/ColorRef.h"
+#include "controls/helpers/ColorRef.h"
 #include "data/skingen/SkinPainter.h"
 #include "data/skingen/SkinTable.h"
 #include "platform/XmlFile.h"

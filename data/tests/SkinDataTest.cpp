@@ -1,4 +1,4 @@
-#include "controls/CBitmapFile.h"
+#include "controls/helpers/CBitmapFile.h"
 #include "controls/CSkinImage.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"

@@ -1,12 +1,12 @@
 #include "MenuUpkeepExercises.h"
 
 #include "MediaRecord.h"
-#include "MenuFileNames.h"
 #include "MenuProject.h"
 #include "MenuProjectUpkeep.h"
 #include "ReadMenuPages.h"
 #include "WholeFile.h"
 #include "XmlFile.h"
+#include "menuproject/menufile/MenuFileNames.h"
 
 #include <tinyxml.h>
 

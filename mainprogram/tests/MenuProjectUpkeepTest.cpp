@@ -1,7 +1,6 @@
 #include "ChapterPage.h"
 #include "MediaRecord.h"
 #include "MenuButton.h"
-#include "MenuFileNames.h"
 #include "MenuProject.h"
 #include "MenuProjectUpkeep.h"
 #include "MenuProjectWriter.h"
@@ -10,6 +9,8 @@
 #include "TemporaryFolder.h"
 #include "WideText.h"
 #include "XmlFile.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 

@@ -9,6 +9,7 @@
 #include "MenuTemplateState.h"
 #include "MenuText.h"
 #include "WholeFile.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "BitmapHelpers.h"
 
-#include <CBitmapFile.h>
+#include "controls/helpers/CBitmapFile.h"
 
 #include "ProbeImage.h"
 #include "QtTestEnvironment.h"

@@ -1,6 +1,5 @@
 #include "ChapterPage.h"
 #include "MenuButton.h"
-#include "MenuFileNames.h"
 #include "MenuProjectFixture.h"
 #include "MenuProjectReader.h"
 #include "MenuProjectWriter.h"
@@ -10,6 +9,8 @@
 #include "TemporaryFolder.h"
 #include "WideText.h"
 #include "XMLDeleteMenuTitle.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <QImage>
 

@@ -2,9 +2,10 @@
 
 #include "ChapterPage.h"
 #include "MenuButton.h"
-#include "MenuFileNames.h"
 #include "MenuText.h"
 #include "WideText.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <gtest/gtest.h>
 

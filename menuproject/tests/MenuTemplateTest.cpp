@@ -5,6 +5,7 @@
 #include "MenuText.h"
 #include "TemporaryFolder.h"
 #include "WideText.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <gtest/gtest.h>
 

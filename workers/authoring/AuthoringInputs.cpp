@@ -1,7 +1,7 @@
 #include "AuthoringInputs.h"
 
-#include "MenuFileNames.h"
 #include "WholeFile.h"
+#include "menuproject/menufile/MenuFileNames.h"
 
 #include <filesystem>
 

@@ -1,11 +1,9 @@
 #include "AuthoringModel.h"
 
-#include "ButtonRecord.h"
-#include "ChapterPageRecord.h"
-#include "PageRenderBlock.h"
-#include "RenderJobList.h"
-#include "RenderProjectReader.h"
 #include "TitleJob.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/ChapterPageRecord.h"
+#include "workers/pagerender/renderproject/RenderProjectReader.h"
 
 AuthoringModel::AuthoringModel()
 {
@@ -28,11 +26,8 @@ void AuthoringModel::Reset()
 bool AuthoringModel::ReadMenuProject(const std::string& path, const std::string& programFolder)
 {
     Reset();
-    // A zero-filled selection leaves every page selected; no PAL stretch, the DVD project
-    // scales the rectangles itself; the render jobs are not used.
-    const PageRenderBlock everyPage{};
-    RenderJobList unusedJobs;
-    RenderProjectReader reader(everyPage, false, programFolder, unusedJobs);
+    // No PAL stretch: the DVD project scales the rectangles itself.
+    RenderProjectReader reader(false, programFolder);
     if (reader.ReadRenderProject(m_project, path))
         return true;
     Reset();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RenderProject.h"
+#include "workers/pagerender/renderproject/RenderProject.h"
 
 #include <cstdint>
 #include <string>

@@ -6,10 +6,10 @@
 #include "DvdBuilder.h"
 #include "DvdProjectWriter.h"
 #include "DvdProjectXml.h"
-#include "ProgramFolder.h"
 #include "SharedBlock.h"
 #include "TerminationRequest.h"
 #include "WholeFile.h"
+#include "controls/helpers/ProgramFolder.h"
 
 #include <algorithm>
 #include <atomic>

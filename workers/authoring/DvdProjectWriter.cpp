@@ -1,8 +1,8 @@
 #include "DvdProjectWriter.h"
 
-#include "ButtonRecord.h"
-#include "ChapterPageRecord.h"
 #include "DvdProjectXml.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/ChapterPageRecord.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "SubpictureMask.h"
 
 #include "ButtonArea.h"
-#include "CBitmapFile.h"
+#include "controls/helpers/CBitmapFile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // QvDiscWriter: makes an ISO image of a folder or writes it to a disc, and reports in the
 // disc writer block named on its command line.
 #include "CDiscWriterDlg.h"
-#include "ProgramFolder.h"
 #include "WorkerCommandLines.h"
+#include "controls/helpers/ProgramFolder.h"
 #include "engine/LibburnEngine.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "FrameExtractionPlan.h"
 
-#include "ButtonRecord.h"
 #include "FrameFolder.h"
 #include "PageRenderOptions.h"
-#include "RenderPage.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/RenderPage.h"
 
 #include <algorithm>
 #include <cmath>

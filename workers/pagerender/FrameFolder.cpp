@@ -1,10 +1,10 @@
 #include "FrameFolder.h"
 
-#include "ButtonRecord.h"
 #include "DeleteFolderTree.h"
 #include "ImageFile.h"
-#include "RenderPage.h"
 #include "WholeFile.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/RenderPage.h"
 
 #include <chrono>
 #include <cstdio>

@@ -9,8 +9,8 @@
 #include "PageRenderProgress.h"
 #include "PageSound.h"
 #include "PageTiming.h"
-#include "RenderPage.h"
-#include "SoundTrack.h"
+#include "workers/pagerender/renderproject/RenderPage.h"
+#include "workers/transcoder/encoding/SoundTrack.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComposedClipWriter.h"
+#include "workers/transcoder/encoding/ComposedClipWriter.h"
 
 class PageRenderProgress;
 struct PageRenderOptions;

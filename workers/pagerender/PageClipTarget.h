@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TargetSettings.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
 
 struct EncodingRecord;
 

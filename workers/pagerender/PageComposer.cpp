@@ -1,14 +1,14 @@
 #include "PageComposer.h"
 
-#include "ButtonRecord.h"
-#include "ColorRef.h"
 #include "FrameFolder.h"
 #include "ImageFile.h"
-#include "LogFont.h"
-#include "OperatedButtonRecord.h"
 #include "PageRenderOptions.h"
-#include "RenderPage.h"
 #include "WholeFile.h"
+#include "controls/helpers/ColorRef.h"
+#include "controls/helpers/QFontFromLogFont.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/OperatedButtonRecord.h"
+#include "workers/pagerender/renderproject/RenderPage.h"
 
 #include <QPainter>
 

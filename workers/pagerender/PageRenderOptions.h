@@ -1,13 +1,10 @@
 #pragma once
 
 #include "EncodingRecord.h"
+#include "workers/pagerender/renderproject/PageSize.h"
 
 #include <cstdint>
 #include <string>
-
-inline constexpr int kPageWidth = 720;
-inline constexpr int kNtscPageHeight = 480;
-inline constexpr int kPalPageHeight = 576;
 
 // What the renderer takes from the encoding record: the record itself, the frame rate
 // of the pages, and the page height of the TV system.

@@ -1,14 +1,15 @@
 #include "PageRenderWorker.h"
 
-#include "ButtonRecord.h"
 #include "ExtractionJob.h"
 #include "FrameExtractionPlan.h"
 #include "FrameFolder.h"
-#include "MenuFileNames.h"
 #include "PageClipRenderer.h"
 #include "ProbeMediaLength.h"
-#include "RenderProjectReader.h"
 #include "WholeFile.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "workers/pagerender/RenderJobPlanner.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/RenderProjectReader.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,13 +68,14 @@ bool PageRenderWorker::InitPageRenderer()
     if (m_options.encoding.videoType != VideoType::DvdVideo)
         return false;
     ApplyTvSystem(m_options);
-    RenderProjectReader reader(m_progress.blockImage(), m_options.palScaling, m_programFolder, m_jobs);
+    RenderProjectReader reader(m_options.palScaling, m_programFolder);
     if (!LoadRenderProject(m_project, reader, m_programFolder)) {
         const std::string path = MenuRenderProjectPath(m_programFolder);
         const std::string reason = RegularFileFault(path).value_or("is no menu project");
         std::fprintf(stderr, "QvPageRender: the menu project \"%s\" %s\n", path.c_str(), reason.c_str());
         return false;
     }
+    RenderJobPlanner(m_progress.blockImage(), m_jobs).PlanRenderJobs(m_project);
     PreparePageJobs();
     return true;
 }

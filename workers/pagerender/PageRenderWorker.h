@@ -3,7 +3,7 @@
 #include "PageRenderOptions.h"
 #include "PageRenderProgress.h"
 #include "RenderJobList.h"
-#include "RenderProject.h"
+#include "workers/pagerender/renderproject/RenderProject.h"
 
 #include <string>
 #include <vector>

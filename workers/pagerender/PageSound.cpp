@@ -1,7 +1,7 @@
 #include "PageSound.h"
 
-#include "RenderPage.h"
 #include "WholeFile.h"
+#include "workers/pagerender/renderproject/RenderPage.h"
 
 PageSound ChoosePageSound(const RenderPage& page)
 {

@@ -1,6 +1,6 @@
 #include "RenderJobList.h"
 
-#include "RenderPage.h"
+#include "workers/pagerender/renderproject/RenderPage.h"
 
 #include <algorithm>
 

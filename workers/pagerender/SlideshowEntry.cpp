@@ -1,6 +1,6 @@
 #include "SlideshowEntry.h"
 
-#include "ButtonRecord.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
 
 #include <algorithm>
 #include <cmath>

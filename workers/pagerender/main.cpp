@@ -2,8 +2,8 @@
 // Command line: the name of its PageRenderBlock, quotes included, nothing else.
 #include "MediaLibraryLog.h"
 #include "PageRenderWorker.h"
-#include "ProgramFolder.h"
 #include "WorkerCommandLines.h"
+#include "controls/helpers/ProgramFolder.h"
 
 #include <QGuiApplication>
 

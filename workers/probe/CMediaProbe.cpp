@@ -1,12 +1,12 @@
 #include "CMediaProbe.h"
 
 #include "FrameGrab.h"
-#include "JpegThumbnail.h"
 #include "MediaRecord.h"
 #include "ThumbnailName.h"
 #include "TruncateToInt32.h"
 #include "WideText.h"
 #include "WmFileProbe.h"
+#include "controls/helpers/JpegThumbnail.h"
 
 #include <QString>
 

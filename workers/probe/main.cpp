@@ -2,8 +2,8 @@
 // Command line: "%d:" of (workerCount << 16) | workerIndex, then the thumbnail folder.
 #include "MediaLibraryLog.h"
 #include "ProbeAllFiles.h"
-#include "ProgramFolder.h"
 #include "WorkerCommandLines.h"
+#include "controls/helpers/ProgramFolder.h"
 
 #include <QCoreApplication>
 

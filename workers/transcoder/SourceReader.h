@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Decoder.h"
-#include "EncoderSetup.h"
 #include "StageItem.h"
 #include "VideoFrameSource.h"
+#include "workers/transcoder/encoding/EncoderSetup.h"
 
 #include <atomic>
 #include <functional>

@@ -1,13 +1,13 @@
 #include "StillImageSlideshow.h"
 
-#include "ComposedClipWriter.h"
 #include "ConversionBlockWriter.h"
 #include "EncodingRecord.h"
 #include "SlideshowPlan.h"
-#include "SoundTrack.h"
-#include "TargetSettings.h"
 #include "TitleJob.h"
 #include "workers/transcoder/FailureLine.h"
+#include "workers/transcoder/encoding/ComposedClipWriter.h"
+#include "workers/transcoder/encoding/SoundTrack.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

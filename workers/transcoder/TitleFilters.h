@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EncoderSetup.h"
 #include "FilterGraph.h"
 #include "StageItem.h"
-#include "TargetSettings.h"
+#include "workers/transcoder/encoding/EncoderSetup.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,13 +4,13 @@
 #include "JobFileNames.h"
 #include "SettingsRecordFiles.h"
 #include "SlideShow.h"
-#include "TargetSettings.h"
 #include "TitleJob.h"
 #include "VideoConversion.h"
 #include "WorkerCommandLines.h"
 #include "media/SrtFile.h"
 #include "platform/WholeFile.h"
 #include "workers/transcoder/FailureLine.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
 
 #include <vector>
 

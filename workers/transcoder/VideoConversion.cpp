@@ -1,8 +1,8 @@
 #include "VideoConversion.h"
 
-#include "TargetWriter.h"
 #include "TitleFilters.h"
 #include "workers/transcoder/FailureLine.h"
+#include "workers/transcoder/encoding/TargetWriter.h"
 
 #include <chrono>
 #include <thread>

@@ -4,7 +4,7 @@
 #include "SourceReader.h"
 #include "StageItem.h"
 #include "SubtitleOverlay.h"
-#include "TargetSettings.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
 
 #include <atomic>
 #include <condition_variable>

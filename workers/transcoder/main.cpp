@@ -2,8 +2,8 @@
 // conversion block named by its command line, the title id.
 #include "ConversionBlockWriter.h"
 #include "MediaLibraryLog.h"
-#include "ProgramFolder.h"
 #include "TranscoderMain.h"
+#include "controls/helpers/ProgramFolder.h"
 #include "workers/transcoder/FailureLine.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,10 @@
 #include "AuthoringModel.h"
 #include "BuildStatusMessage.h"
-#include "ButtonRecord.h"
-#include "ChapterPageRecord.h"
 #include "DvdProjectWriter.h"
 #include "TemporaryFolder.h"
+#include "menuproject/menufile/MenuXmlValues.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/ChapterPageRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 #include "DvdBuilder.h"
 #include "JobFileNames.h"
 #include "MenuButton.h"
-#include "MenuFileNames.h"
 #include "MenuProjectFixture.h"
 #include "MenuProjectWriter.h"
 #include "MenuTemplateState.h"
@@ -17,6 +16,8 @@
 #include "SharedBlock.h"
 #include "TemporaryFolder.h"
 #include "WorkerCommandLines.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/FileDescriptor.h"
 
 #include <gtest/gtest.h>

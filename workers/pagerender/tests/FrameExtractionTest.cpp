@@ -1,14 +1,14 @@
-#include "ButtonRecord.h"
 #include "ColourClip.h"
-#include "PageTestCases.h"
 #include "ExtractionJob.h"
 #include "FrameExtractionPlan.h"
 #include "FrameFolder.h"
-#include "GuidePageRecord.h"
 #include "ImageFile.h"
 #include "MediaTestTools.h"
+#include "PageTestCases.h"
 #include "QtTestEnvironment.h"
 #include "TemporaryFolder.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/GuidePageRecord.h"
 
 #include <QGuiApplication>
 

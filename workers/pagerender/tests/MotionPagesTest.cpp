@@ -1,9 +1,7 @@
-#include "ClipChecks.h"
 #include "ColourClip.h"
 #include "EncodingRecord.h"
 #include "JobFileNames.h"
 #include "MediaTestTools.h"
-#include "MenuFileNames.h"
 #include "PageRenderBlock.h"
 #include "PageRenderJob.h"
 #include "PageTestCases.h"
@@ -11,6 +9,8 @@
 #include "RunToOutcome.h"
 #include "SettingsRecordFiles.h"
 #include "TemporaryFolder.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "workers/transcoder/encoding/tests/ClipChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
-#include "ButtonRecord.h"
-#include "ChapterPageRecord.h"
 #include "FrameFolder.h"
-#include "GuidePageRecord.h"
 #include "PageComposer.h"
 #include "QtTestEnvironment.h"
 #include "TemporaryFolder.h"
-#include "TitlePageRecord.h"
 #include "WideText.h"
+#include "menuproject/menufile/MenuXmlValues.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/ChapterPageRecord.h"
+#include "workers/pagerender/renderproject/GuidePageRecord.h"
+#include "workers/pagerender/renderproject/TitlePageRecord.h"
 
 #include <QGuiApplication>
 

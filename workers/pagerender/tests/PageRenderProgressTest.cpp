@@ -1,9 +1,9 @@
-#include "ButtonRecord.h"
-#include "GuidePageRecord.h"
 #include "PageRenderOptions.h"
 #include "PageRenderProgress.h"
 #include "SharedBlock.h"
-#include "TitlePageRecord.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "workers/pagerender/renderproject/GuidePageRecord.h"
+#include "workers/pagerender/renderproject/TitlePageRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,6 @@
-#include "ClipChecks.h"
-#include "ConversionBlock.h"
-#include "ConversionBlockWriter.h"
 #include "EncodingRecord.h"
 #include "JobFileNames.h"
 #include "MediaTestTools.h"
-#include "MenuFileNames.h"
 #include "PageRenderBlock.h"
 #include "PageRenderJob.h"
 #include "PageTestCases.h"
@@ -14,10 +10,10 @@
 #include "RunToOutcome.h"
 #include "SettingsRecordFiles.h"
 #include "SharedBlock.h"
-#include "SlideShow.h"
 #include "TemporaryFolder.h"
-#include "TitleJob.h"
 #include "WholeFile.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "workers/transcoder/encoding/tests/ClipChecks.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -261,21 +257,8 @@ TEST_F(QvPageRenderTest, GuideClipServesAsTheMenuOfADvd)
     PageRenderBlock orders{};
     orders.mode = PageRenderGuidePage;
     ASSERT_EQ(run(orders).done, 1);
-    // The title: a slideshow of the still-image title, converted as a run converts it.
     const fs::path title = m_inputs / "5.mpg";
-    std::optional<TitleJob> slideshow = ReadTitleJob(m_program.folder() + kJobFileName, 5);
-    ASSERT_TRUE(slideshow);
-    slideshow->outputPath = title.string();
-    slideshow->musicPath = m_music.string();
-    const std::string conversionName = UniqueBlockName() + "conversion";
-    const auto conversionBlock = SharedBlock::Create(conversionName, sizeof(ConversionBlock));
-    ASSERT_TRUE(conversionBlock);
-    ConversionBlockWriter conversion(conversionName);
-    EncodingRecord record{};
-    ASSERT_EQ(ReadFilePrefix(EncodingRecordPath(m_program.folder()), &record, sizeof record), long(sizeof record));
-    ConvertStillImageTitle(*slideshow, record, conversion);
-    ASSERT_EQ(conversionBlock->as<ConversionBlock>()->failed, 0);
-    ASSERT_TRUE(fs::exists(title));
+    ASSERT_NO_FATAL_FAILURE(MakeDvdTitleClip(title, true, 2));
     const DvdBuild build = BuildDvdFolder(m_inputs / "dvd", guideClip(), {title}, true);
     EXPECT_TRUE(build.succeeded) << build.log;
     EXPECT_EQ(build.log.find("ERR"), std::string::npos) << build.log;

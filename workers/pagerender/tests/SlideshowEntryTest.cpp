@@ -1,5 +1,5 @@
-#include "ButtonRecord.h"
 #include "SlideshowEntry.h"
+#include "workers/pagerender/renderproject/ButtonRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,3 @@
-#include "SlideShow.h"
-#include "ClipChecks.h"
 #include "ConversionBlock.h"
 #include "ConversionBlockWriter.h"
 #include "EncodingRecord.h"
@@ -8,11 +6,13 @@
 #include "QtTestEnvironment.h"
 #include "SettingsRecordFiles.h"
 #include "SharedBlock.h"
+#include "SlideShow.h"
 #include "SlideshowCanvas.h"
 #include "SlideshowPlan.h"
 #include "TemporaryFolder.h"
 #include "TitleJob.h"
 #include "TranscoderRun.h"
+#include "workers/transcoder/encoding/tests/ClipChecks.h"
 
 #include <QGuiApplication>
 

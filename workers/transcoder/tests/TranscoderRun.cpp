@@ -4,6 +4,7 @@
 #include "RunToOutcome.h"
 #include "SettingsRecordFiles.h"
 #include "XmlFile.h"
+#include "common/LogFontAttributes.h"
 
 #include <tinyxml.h>
 
@@ -64,9 +65,8 @@ void WriteJobFile(const std::string& programFolder, const std::vector<TitleOrder
             element.SetAttribute(X::FontColor, static_cast<int>(subtitle->fontColor));
             element.SetAttribute(X::FontBackgroundColor, static_cast<int>(subtitle->backgroundColor));
             element.SetAttribute(X::FontSize, subtitle->fontSize);
-            element.SetAttribute(X::Italic, 0);
-            element.SetAttribute(X::StrikeOut, 0);
-            element.SetAttribute(X::Underline, 0);
+            for (const LogFontAttribute& attribute : kLogFontAttributes)
+                element.SetAttribute(attribute.name, 0);
             AddText(element, X::FontName, subtitle->fontName);
             AddText(element, X::SrtFileName, subtitle->srtPath);
             title.InsertEndChild(element);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/LogFont.h"
+
+#include <QFont>
+
+// The QFont that draws like the LogFont. Heights and widths are in pixels, so the font
+// is pixel-sized. Arial, Times New Roman and Courier New resolve to their metric-
+// compatible Liberation families. Escapement and orientation are not font properties
+// in Qt: a painter that draws rotated text rotates itself. The character set, the
+// precisions and the quality other than "non-antialiased" have no Qt counterpart.
+// Needs a QGuiApplication (it measures the face for cell heights and widths).
+QFont QFontFromLogFont(const LogFont& logFont);

@@ -1,7 +1,0 @@
-#include "ButtonRecord.h"
-
-#include "ChapterPageRecord.h"
-
-ButtonRecord::ButtonRecord() = default;
-
-ButtonRecord::~ButtonRecord() = default;

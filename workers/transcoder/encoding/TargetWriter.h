@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Encoder.h"
+#include "Muxer.h"
+#include "workers/transcoder/encoding/EncoderSetup.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
+
+#include <string>
+
+struct AVFrame;
+
+// The tail of every conversion: the video encoder, the audio encoder when there is sound,
+// and the muxer that writes the target file under a pending name until finish().
+class TargetWriter {
+public:
+    TargetWriter() = default;
+    ~TargetWriter();
+    TargetWriter(const TargetWriter&) = delete;
+    TargetWriter& operator=(const TargetWriter&) = delete;
+
+    // audioChannels 0: a file without sound.
+    MediaError open(const TargetSettings& target, const OutputPicture& picture, int audioChannels,
+                    const std::string& outputPath);
+
+    // Frames shaped as the filter chains of EncoderSetup make them, stamped in timeBase.
+    MediaError writeVideo(AVFrame& frame, AVRational timeBase);
+    MediaError writeAudio(AVFrame& frame, AVRational timeBase);
+    // Drains both encoders and completes the file under the target's name.
+    MediaError finish();
+    // Completes the file with what the muxer was given, without draining the encoders:
+    // after a failure midway, what was written still becomes a whole file.
+    MediaError complete();
+    // Removes the file unless finish() succeeded.
+    void close();
+
+    bool hasAudio() const { return m_audioStream >= 0; }
+    const Encoder& audioEncoder() const { return m_audioEncoder; }
+
+private:
+    MediaError encode(Encoder& encoder, int stream, const AVFrame* frame);
+
+    Muxer m_muxer;
+    Encoder m_videoEncoder;
+    Encoder m_audioEncoder;
+    int m_videoStream = -1;
+    int m_audioStream = -1;
+    bool m_interlaced = false;
+};
