@@ -5,7 +5,7 @@
 #include <string>
 
 // One per running title: the main program creates it zero-filled and starts
-// QvTranscoder, which rewrites all 24 bytes at every progress step.
+// QvTranscoder, which writes percent, finished and failed at every progress step.
 struct ConversionBlock {
     double percent;       // 0.0 to 100.0; 100.0 once finished is set
     int32_t reserved8;

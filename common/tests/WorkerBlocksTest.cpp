@@ -7,6 +7,7 @@
 #include "SharedBlock.h"
 #include "WideText.h"
 #include "WorkerCommandLines.h"
+#include "common/WorkerBlockView.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,37 @@ TEST(WorkerBlocks, FreshBlocksReadAsNothingDoneYet)
     EXPECT_EQ(discWriter->as<DiscWriterBlock>()->succeeded, 0);
     EXPECT_EQ(discWriter->as<DiscWriterBlock>()->failed, 0);
     EXPECT_EQ(discWriter->as<DiscWriterBlock>()->failureStage, DiscWriterFailedNowhere);
+}
+
+TEST(WorkerBlockView, TheWorkerWritesItsFieldsAloneAndSeesAParentThatLeft)
+{
+    const std::string name = Unique("view");
+    auto parent = SharedBlock::Create(name, sizeof(ProbeProgressBlock));
+    ASSERT_TRUE(parent);
+    ProbeProgressBlock& shared = *parent->as<ProbeProgressBlock>();
+    shared.totalCount = 7;
+
+    const WorkerBlockView<ProbeProgressBlock> first(name);
+    const WorkerBlockView<ProbeProgressBlock> second(name);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first.read().totalCount, 7);
+    first.add(&ProbeProgressBlock::loadedCount, 1);
+    second.add(&ProbeProgressBlock::loadedCount, 1);
+    second.store(&ProbeProgressBlock::failedCount, 3);
+    first.storeText(&ProbeProgressBlock::lastLoadedPath, u"/videos/été.mpg");
+    EXPECT_EQ(shared.loadedCount, 2);
+    EXPECT_EQ(first.load(&ProbeProgressBlock::failedCount), 3);
+    EXPECT_EQ(ReadWideField(shared.lastLoadedPath), u"/videos/été.mpg");
+    EXPECT_EQ(shared.totalCount, 7);
+
+    EXPECT_TRUE(first.parentPresent());
+    parent.reset();
+    EXPECT_FALSE(first.parentPresent());
+    EXPECT_FALSE(WorkerBlockView<ProbeProgressBlock>(name));
+    // A block too small for the layout is no block of that kind.
+    auto small = SharedBlock::Create(name, sizeof(ProbeProgressBlock) - 1);
+    ASSERT_TRUE(small);
+    EXPECT_FALSE(WorkerBlockView<ProbeProgressBlock>(name));
 }
 
 TEST(MediaRecordArray, RecordsLieAtTheirSpacingAndAnEmptyRecordEndsTheWalk)

@@ -1,9 +1,8 @@
 #include "ConversionBlockWriter.h"
 
-#include "SharedBlock.h"
+#include "common/WorkerBlockView.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 namespace {
@@ -30,18 +29,18 @@ void ConversionBlockWriter::finish(bool failed)
 
 bool ConversionBlockWriter::WriteConversionBlock()
 {
-    const auto block = SharedBlock::Open(m_blockName);
-    ConversionBlock* shared = block ? block->as<ConversionBlock>() : nullptr;
-    if (!shared)
-        return false;
-    // The parent may write stopRequest at any moment.
-    if (std::atomic_ref<int32_t>(shared->stopRequest).load() != 0 || std::atomic_ref<int32_t>(shared->failed).load() != 0)
+    const WorkerBlockView<ConversionBlock> block(m_blockName);
+    if (!block || block.load(&ConversionBlock::stopRequest) != 0 || block.load(&ConversionBlock::failed) != 0)
         return false;
     if (m_image.finished || m_image.percent > 100.0)
         m_image.percent = 100.0;
     if (m_written && std::memcmp(&m_image, &m_lastWritten, sizeof m_image) == 0)
         return true;
-    std::memcpy(shared, &m_image, sizeof m_image);
+    // Field by field: stopRequest is the parent's, and may be set at any moment. Finished
+    // goes last, so a parent that sees it sees the percent and failed of the end too.
+    block.store(&ConversionBlock::percent, m_image.percent);
+    block.store(&ConversionBlock::failed, m_image.failed);
+    block.store(&ConversionBlock::finished, m_image.finished);
     m_lastWritten = m_image;
     m_written = true;
     return true;

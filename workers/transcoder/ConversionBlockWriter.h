@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConversionBlock.h"
+#include "common/ConversionBlock.h"
 
 #include <string>
 
@@ -17,8 +17,9 @@ public:
     // 100 from then on, as the block promises once finished is set.
     void finish(bool failed);
 
-    // Publishes the image when it changed since the last write. False, and nothing
-    // written, when the block is gone or holds stopRequest or failed: the caller stops.
+    // Publishes the worker's fields (percent, finished, failed) when they changed since the
+    // last write. False, and nothing written, when the block is gone or holds stopRequest or
+    // failed: the caller stops.
     bool WriteConversionBlock();
 
     const ConversionBlock& image() const { return m_image; }

@@ -1,6 +1,6 @@
-#include "ConversionBlock.h"
-#include "ConversionBlockWriter.h"
-#include "SharedBlock.h"
+#include "workers/transcoder/ConversionBlockWriter.h"
+#include "common/ConversionBlock.h"
+#include "platform/SharedBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,28 @@ TEST(ConversionBlockWriterTest, ProgressRisesAndReaches100OnlyWithFinished)
     EXPECT_EQ(shared.percent, 100);
     EXPECT_EQ(shared.finished, 1);
     EXPECT_EQ(shared.failed, 0);
+}
+
+// The worker once copied its whole image over the block after checking stopRequest, so a
+// stop the parent set between the check and the copy was erased. The bytes that are not
+// the worker's show whether a write reaches beyond its own fields.
+TEST(ConversionBlockWriterTest, AStopSetWhileTheWorkerWritesIsNotErased)
+{
+    const std::string name = UniqueBlockName("parent-fields");
+    auto block = SharedBlock::Create(name, sizeof(ConversionBlock));
+    ASSERT_TRUE(block);
+    ConversionBlock& shared = *block->as<ConversionBlock>();
+    shared.reserved8 = 0x5A5A;
+    ConversionBlockWriter writer(name);
+    writer.setProgress(25);
+    ASSERT_TRUE(writer.WriteConversionBlock());
+    writer.finish(true);
+    ASSERT_TRUE(writer.WriteConversionBlock());
+    EXPECT_EQ(shared.reserved8, 0x5A5A);
+    EXPECT_EQ(shared.stopRequest, 0);
+    EXPECT_EQ(shared.percent, 100);
+    EXPECT_EQ(shared.finished, 1);
+    EXPECT_EQ(shared.failed, 1);
 }
 
 TEST(ConversionBlockWriterTest, StopFailureAndAClosedBlockRefuseEveryWrite)
