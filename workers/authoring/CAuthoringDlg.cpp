@@ -6,13 +6,11 @@
 #include "DvdBuilder.h"
 #include "DvdProjectWriter.h"
 #include "DvdProjectXml.h"
-#include "SharedBlock.h"
 #include "TerminationRequest.h"
 #include "WholeFile.h"
 #include "controls/helpers/ProgramFolder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -23,13 +21,6 @@ namespace {
 
 // How often the worker looks whether its parent still holds the block.
 constexpr auto kBlockCheckInterval = std::chrono::milliseconds(50);
-
-// The main program reads the block while this process writes it.
-template <typename Field>
-void Store(Field& field, Field value)
-{
-    std::atomic_ref<Field>(field).store(value, std::memory_order_release);
-}
 
 bool IsNtsc(std::string standard)
 {
@@ -43,6 +34,7 @@ bool IsNtsc(std::string standard)
 CAuthoringDlg::CAuthoringDlg(AuthoringCommandLine settings, std::function<void(const std::string&)> showMessage)
     : m_settings(std::move(settings))
     , m_showMessage(std::move(showMessage))
+    , m_block(m_settings.blockName)
 {
 }
 
@@ -50,9 +42,7 @@ CAuthoringDlg::~CAuthoringDlg() = default;
 
 int CAuthoringDlg::Run()
 {
-    m_block = SharedBlock::Open(m_settings.blockName);
-    m_view = m_block ? m_block->as<AuthoringBlock>() : nullptr;
-    if (!m_view)
+    if (!m_block)
         return AuthoringExitNoBlock;
     m_lastBlockCheck = std::chrono::steady_clock::now();
 
@@ -95,19 +85,19 @@ int CAuthoringDlg::WriteProjectAndBuild()
 
 void CAuthoringDlg::ReportUnexpectedFailure()
 {
-    if (m_view)
+    if (m_block)
         ReportBuildResult(int(BuildStatus::SystemError), 0, "The build ended unexpectedly.");
 }
 
 int CAuthoringDlg::ReportBuildResult(std::int32_t status, int systemErrorCode, const std::string& detail)
 {
     if (status == int(BuildStatus::Success)) {
-        Store<uint8_t>(m_view->succeeded, 1);
-        Store<uint8_t>(m_view->stopOrFailed, 0);
+        m_block.store(&AuthoringBlock::succeeded, 1);
+        m_block.store(&AuthoringBlock::stopOrFailed, 0);
         return AuthoringExitSucceeded;
     }
-    Store<uint8_t>(m_view->succeeded, 0);
-    Store<uint8_t>(m_view->stopOrFailed, 1);
+    m_block.store(&AuthoringBlock::succeeded, 0);
+    m_block.store(&AuthoringBlock::stopOrFailed, 1);
     if (status == int(BuildStatus::SystemError) && systemErrorCode != 0) {
         std::fputs(std::strerror(systemErrorCode), stdout);
         std::fputs("\r\n", stdout);
@@ -124,7 +114,7 @@ int CAuthoringDlg::ReportBuildResult(std::int32_t status, int systemErrorCode, c
 
 void CAuthoringDlg::OnProgress(std::int32_t percent)
 {
-    Store(m_view->progress, percent);
+    m_block.store(&AuthoringBlock::progress, percent);
 }
 
 // A stop comes from the block's flag, from a parent that closed its block, or from a
@@ -133,15 +123,14 @@ bool CAuthoringDlg::OnContinue()
 {
     if (m_cancelled)
         return false;
-    if (TerminationRequested()
-        || std::atomic_ref<uint8_t>(m_view->stopOrFailed).load(std::memory_order_acquire) == 1) {
+    if (TerminationRequested() || m_block.load(&AuthoringBlock::stopOrFailed) == 1) {
         m_cancelled = true;
         return false;
     }
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastBlockCheck >= kBlockCheckInterval) {
         m_lastBlockCheck = now;
-        if (!SharedBlock::Open(m_settings.blockName))
+        if (!m_block.parentPresent())
             m_cancelled = true;
     }
     return !m_cancelled;

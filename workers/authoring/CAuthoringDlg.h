@@ -1,17 +1,15 @@
 #pragma once
 
-#include "AuthoringBlock.h"
 #include "AuthoringModel.h"
 #include "DvdBuildCallback.h"
 #include "WorkerCommandLines.h"
+#include "common/AuthoringBlock.h"
+#include "common/WorkerBlockView.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-
-class SharedBlock;
 
 // How QvAuthoring ends; the main program follows the block, not these.
 enum AuthoringExitCode {
@@ -32,8 +30,8 @@ public:
     CAuthoringDlg(const CAuthoringDlg&) = delete;
     CAuthoringDlg& operator=(const CAuthoringDlg&) = delete;
 
-    // Opens the block before anything else, so every failure after it is reported there;
-    // returns the exit code.
+    // Looks for the block before anything else, so every failure after it is reported
+    // there; returns the exit code.
     int Run();
     // For a failure that escaped the job.
     void ReportUnexpectedFailure();
@@ -48,8 +46,7 @@ private:
     AuthoringCommandLine m_settings;
     std::function<void(const std::string&)> m_showMessage;
     AuthoringModel m_model;
-    std::unique_ptr<SharedBlock> m_block;
-    AuthoringBlock* m_view = nullptr;
+    WorkerBlockView<AuthoringBlock> m_block;
     bool m_cancelled = false;
     std::chrono::steady_clock::time_point m_lastBlockCheck;
 };

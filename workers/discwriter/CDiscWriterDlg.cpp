@@ -4,29 +4,21 @@
 #include "BurnerJob.h"
 #include "BurnerJobRunner.h"
 #include "PlainMessage.h"
-#include "SharedBlock.h"
 
 #include <QCoreApplication>
 
-#include <atomic>
 #include <utility>
 
 namespace {
 
 constexpr int CancelPollMs = 50;
 
-// The main program reads the block while this process writes it.
-template <typename Field>
-void Store(Field& field, Field value)
-{
-    std::atomic_ref<Field>(field).store(value, std::memory_order_release);
-}
-
 } // namespace
 
 CDiscWriterDlg::CDiscWriterDlg(DiscWriterCommandLine settings, BurnerEngineFactories factories)
     : m_settings(std::move(settings))
     , m_runner(std::make_unique<BurnerJobRunner>(static_cast<BurnerJobOwner&>(*this), std::move(factories)))
+    , m_block(m_settings.blockName)
 {
     m_cancelPoll.setInterval(CancelPollMs);
     QObject::connect(&m_cancelPoll, &QTimer::timeout, [this] { OnCancelPoll(); });
@@ -36,9 +28,7 @@ CDiscWriterDlg::~CDiscWriterDlg() = default;
 
 int CDiscWriterDlg::Run()
 {
-    m_block = SharedBlock::Open(m_settings.blockName);
-    m_view = m_block ? m_block->as<DiscWriterBlock>() : nullptr;
-    if (!m_view)
+    if (!m_block)
         return DiscWriterExitNoBlock;
     ListWriters();
 
@@ -64,7 +54,7 @@ int CDiscWriterDlg::Run()
 
 void CDiscWriterDlg::ReportUnexpectedFailure()
 {
-    if (m_view)
+    if (m_block)
         ReportFailure();
 }
 
@@ -105,18 +95,18 @@ bool CDiscWriterDlg::RunDiscJob()
 {
     const BurnerJob job = Job();
     int32_t ok = 1;
-    Store<int32_t>(m_view->erasing, 1);
+    m_block.store(&DiscWriterBlock::erasing, 1);
     m_runner->RunEraseStep(job, ok);
     const bool erased = ok;
     if (erased)
         m_runner->CheckWritableMedia(job, ok);
     const bool checked = ok;
     if (checked) {
-        Store<int32_t>(m_view->erasing, 0);
+        m_block.store(&DiscWriterBlock::erasing, 0);
         m_runner->RunBurnJob(job, ok);
     }
     // Counted before the outcome, so a parent that sees the outcome sees the count too.
-    std::atomic_ref<int32_t>(m_view->discCount).fetch_add(1, std::memory_order_release);
+    m_block.add(&DiscWriterBlock::discCount, 1);
     if (!erased)
         ReportFailure(DiscWriterFailedErasing);
     else if (!checked)
@@ -131,8 +121,7 @@ bool CDiscWriterDlg::RunDiscJob()
 // A parent that closed its block has given up on the job: that stops it as a cancel does.
 void CDiscWriterDlg::OnCancelPoll()
 {
-    const bool cancelRequested = std::atomic_ref<uint8_t>(m_view->cancelRequest).load(std::memory_order_acquire) == 1;
-    if (!cancelRequested && SharedBlock::Open(m_settings.blockName))
+    if (m_block.load(&DiscWriterBlock::cancelRequest) != 1 && m_block.parentPresent())
         return;
     m_runner->RequestCancel();
     m_cancelPoll.stop();
@@ -140,19 +129,19 @@ void CDiscWriterDlg::OnCancelPoll()
 
 void CDiscWriterDlg::ReportSuccess()
 {
-    Store<uint8_t>(m_view->succeeded, 1);
-    Store<uint8_t>(m_view->failed, 0);
+    m_block.store(&DiscWriterBlock::succeeded, 1);
+    m_block.store(&DiscWriterBlock::failed, 0);
 }
 
 void CDiscWriterDlg::ReportFailure()
 {
-    Store<uint8_t>(m_view->succeeded, 0);
-    Store<uint8_t>(m_view->failed, 1);
+    m_block.store(&DiscWriterBlock::succeeded, 0);
+    m_block.store(&DiscWriterBlock::failed, 1);
 }
 
 void CDiscWriterDlg::ReportFailure(DiscWriterFailureStage stage)
 {
-    Store<int32_t>(m_view->failureStage, stage);
+    m_block.store(&DiscWriterBlock::failureStage, stage);
     ReportFailure();
 }
 
@@ -163,7 +152,7 @@ void CDiscWriterDlg::DispatchWaitingMessages()
 
 void CDiscWriterDlg::PublishPercent(int32_t percent)
 {
-    Store(m_view->percent, percent);
+    m_block.store(&DiscWriterBlock::percent, percent);
 }
 
 void CDiscWriterDlg::ShowMessage(const std::string& text)

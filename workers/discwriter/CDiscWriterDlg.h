@@ -1,8 +1,9 @@
 #pragma once
 
 #include "BurnerJobOwner.h"
-#include "DiscWriterBlock.h"
 #include "WorkerCommandLines.h"
+#include "common/DiscWriterBlock.h"
+#include "common/WorkerBlockView.h"
 #include "engine/BurnerEngine.h"
 
 #include <QTimer>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class BurnerJobRunner;
-class SharedBlock;
 struct BurnerJob;
 
 // How QvDiscWriter ends; the main program follows the block, not these.
@@ -31,7 +31,7 @@ public:
     CDiscWriterDlg(const CDiscWriterDlg&) = delete;
     CDiscWriterDlg& operator=(const CDiscWriterDlg&) = delete;
 
-    // Opens the block first, so every failure after it is reported there; returns the
+    // Looks for the block first, so every failure after it is reported there; returns the
     // exit code. The job thread has returned when it returns, cancelled or not.
     int Run();
     // For a failure that escaped the job: the block reads "failed" at the stage it has.
@@ -54,7 +54,6 @@ private:
 
     DiscWriterCommandLine m_settings;
     std::unique_ptr<BurnerJobRunner> m_runner;
-    std::unique_ptr<SharedBlock> m_block;
-    DiscWriterBlock* m_view = nullptr;
+    WorkerBlockView<DiscWriterBlock> m_block;
     QTimer m_cancelPoll;
 };

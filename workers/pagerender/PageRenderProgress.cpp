@@ -1,9 +1,8 @@
 #include "PageRenderProgress.h"
 
-#include "SharedBlock.h"
+#include "common/WorkerBlockView.h"
 
 #include <algorithm>
-#include <cstring>
 
 PageRenderProgress::PageRenderProgress(std::string blockName, RenderJobList& jobs)
     : m_blockName(std::move(blockName)), m_jobs(jobs)
@@ -13,13 +12,9 @@ PageRenderProgress::PageRenderProgress(std::string blockName, RenderJobList& job
 bool PageRenderProgress::ReadPageRenderBlock()
 {
     const std::lock_guard lock(m_lock);
-    m_image = PageRenderBlock{};
-    const std::unique_ptr<SharedBlock> block = SharedBlock::Open(m_blockName);
-    const PageRenderBlock* shared = block ? block->as<PageRenderBlock>() : nullptr;
-    if (!shared)
-        return false;
-    std::memcpy(&m_image, shared, sizeof m_image);
-    return true;
+    const WorkerBlockView<PageRenderBlock> block(m_blockName);
+    m_image = block ? block.read() : PageRenderBlock{};
+    return static_cast<bool>(block);
 }
 
 bool PageRenderProgress::reportPageProgress(const RenderPage& page, double percent)
@@ -53,10 +48,8 @@ bool PageRenderProgress::writeLocked()
 {
     if (m_stopped)
         return false;
-    const std::unique_ptr<SharedBlock> block = SharedBlock::Open(m_blockName);
-    PageRenderBlock* shared = block ? block->as<PageRenderBlock>() : nullptr;
-    // The parent may set cancel at any moment.
-    if (!shared || std::atomic_ref<std::int32_t>(shared->cancel).load() != 0) {
+    const WorkerBlockView<PageRenderBlock> block(m_blockName);
+    if (!block || block.load(&PageRenderBlock::cancel) != 0) {
         m_stopped = true;
         return false;
     }
@@ -65,9 +58,7 @@ bool PageRenderProgress::writeLocked()
     m_image.percent = m_image.percent < 100
         ? std::clamp(std::max(m_image.percent, m_jobs.overallProgress()), 0.0, 100.0)
         : 100.0;
-    // The parent writes the other fields, cancel among them, while this runs: a copy of
-    // the whole image would erase a cancel set since the check above.
-    std::atomic_ref<double>(shared->percent).store(m_image.percent);
-    std::atomic_ref<std::int32_t>(shared->done).store(m_image.done);
+    block.store(&PageRenderBlock::percent, m_image.percent);
+    block.store(&PageRenderBlock::done, m_image.done);
     return true;
 }

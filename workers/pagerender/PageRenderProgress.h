@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PageRenderBlock.h"
 #include "RenderJobList.h"
+#include "common/PageRenderBlock.h"
 
 #include <atomic>
 #include <mutex>

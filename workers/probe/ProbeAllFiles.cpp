@@ -1,26 +1,23 @@
 #include "ProbeAllFiles.h"
 
 #include "CMediaProbe.h"
-#include "MediaRecord.h"
-#include "SharedBlock.h"
 #include "WideText.h"
-
-#include <atomic>
+#include "common/MediaRecordArray.h"
+#include "common/WorkerBlockView.h"
 
 namespace {
 
 // The parent may give up on the load: the block is then gone and the walk ends.
 bool Report(const MediaRecord& record, bool loaded)
 {
-    const std::unique_ptr<SharedBlock> block = SharedBlock::Open(kProbeProgressBlockName);
-    ProbeProgressBlock* progress = block ? block->as<ProbeProgressBlock>() : nullptr;
+    const WorkerBlockView<ProbeProgressBlock> progress(kProbeProgressBlockName);
     if (!progress)
         return false;
     if (loaded) {
-        WriteWideField(progress->lastLoadedPath, ReadWideField(record.sourcePath));
-        std::atomic_ref<int32_t>(progress->loadedCount).fetch_add(1);
+        progress.storeText(&ProbeProgressBlock::lastLoadedPath, ReadWideField(record.sourcePath));
+        progress.add(&ProbeProgressBlock::loadedCount, 1);
     } else {
-        std::atomic_ref<int32_t>(progress->failedCount).fetch_add(1);
+        progress.add(&ProbeProgressBlock::failedCount, 1);
     }
     return true;
 }
@@ -29,20 +26,16 @@ bool Report(const MediaRecord& record, bool loaded)
 
 void ProbeAllFiles(const ProbeCommandLine& commandLine, const std::string& programFolder)
 {
-    {
-        const std::unique_ptr<SharedBlock> progress = SharedBlock::Open(kProbeProgressBlockName);
-        if (!progress || !progress->as<ProbeProgressBlock>())
-            return;
-    }
-    const std::unique_ptr<SharedBlock> records = SharedBlock::Open(kMediaRecordArrayName);
+    if (!WorkerBlockView<ProbeProgressBlock>(kProbeProgressBlockName))
+        return;
+    // The records stay mapped for the whole walk: each record is this worker's alone.
+    const std::unique_ptr<MediaRecordArray> records = MediaRecordArray::Open(kMediaRecordArrayName);
     if (!records)
         return;
 
-    auto* bytes = static_cast<unsigned char*>(records->data());
     const std::size_t step = static_cast<std::size_t>(commandLine.workerCount);
-    for (std::size_t index = static_cast<std::size_t>(commandLine.workerIndex);
-         (index + 1) * kMediaRecordSpacing <= records->size(); index += step) {
-        auto& record = *reinterpret_cast<MediaRecord*>(bytes + index * kMediaRecordSpacing);
+    for (std::size_t index = static_cast<std::size_t>(commandLine.workerIndex); records->record(index); index += step) {
+        MediaRecord& record = *records->record(index);
         const std::u16string sourcePath = ReadWideField(record.sourcePath);
         if (sourcePath.empty())
             break;
