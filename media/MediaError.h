@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // What a media stage reports. None is success; EndOfStream ends a read or a drain.
 enum class MediaError {
     None,
@@ -18,3 +20,6 @@ enum class MediaError {
     EncodeFailed,
     WriteFailed,     // the output file cannot be created, written or completed
 };
+
+// The error in words, for a worker's failure line.
+std::string MediaErrorText(MediaError error);

@@ -7,11 +7,15 @@
 #include "SharedBlock.h"
 #include "WideText.h"
 #include "WorkerCommandLines.h"
+#include "common/FailureLine.h"
 #include "common/WorkerBlockView.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
 
 namespace {
 
@@ -103,6 +107,24 @@ TEST(WorkerBlockView, TheWorkerWritesItsFieldsAloneAndSeesAParentThatLeft)
     auto small = SharedBlock::Create(name, sizeof(ProbeProgressBlock) - 1);
     ASSERT_TRUE(small);
     EXPECT_FALSE(WorkerBlockView<ProbeProgressBlock>(name));
+}
+
+TEST(FailureLine, OneLineNamedAfterTheProgram)
+{
+    testing::internal::CaptureStderr();
+    WriteFailureLine("the file \"a\nb\r\n\" is gone");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(program_invocation_short_name) + ": the file \"a b \" is gone\n");
+
+    const auto reasonOf = [](auto thrown) {
+        try {
+            throw thrown;
+        } catch (...) {
+            return HandledExceptionText();
+        }
+    };
+    EXPECT_EQ(reasonOf(std::runtime_error("disk full")), "disk full");
+    EXPECT_EQ(reasonOf(42), "an error of unknown kind");
 }
 
 TEST(MediaRecordArray, RecordsLieAtTheirSpacingAndAnEmptyRecordEndsTheWalk)

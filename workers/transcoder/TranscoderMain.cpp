@@ -7,9 +7,9 @@
 #include "TitleJob.h"
 #include "VideoConversion.h"
 #include "WorkerCommandLines.h"
+#include "common/FailureLine.h"
 #include "media/SrtFile.h"
 #include "platform/WholeFile.h"
-#include "workers/transcoder/FailureLine.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 
 #include <vector>

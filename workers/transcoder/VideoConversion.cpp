@@ -1,7 +1,7 @@
 #include "VideoConversion.h"
 
 #include "TitleFilters.h"
-#include "workers/transcoder/FailureLine.h"
+#include "media/MediaError.h"
 #include "workers/transcoder/encoding/TargetWriter.h"
 
 #include <chrono>

@@ -3,8 +3,8 @@
 #include "ConversionBlockWriter.h"
 #include "MediaLibraryLog.h"
 #include "TranscoderMain.h"
+#include "common/FailureLine.h"
 #include "controls/helpers/ProgramFolder.h"
-#include "workers/transcoder/FailureLine.h"
 
 #include <QGuiApplication>
 

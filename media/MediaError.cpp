@@ -1,13 +1,4 @@
-#include "workers/transcoder/FailureLine.h"
-
-#include <cstdio>
-
-void WriteFailureLine(const std::string& reason)
-{
-    const std::string line = "QvTranscoder: " + reason + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
+#include "media/MediaError.h"
 
 std::string MediaErrorText(MediaError error)
 {
