@@ -1,6 +1,7 @@
 #include "VideoConversion.h"
 
 #include "TitleFilters.h"
+#include "common/FailureLine.h"
 #include "media/MediaError.h"
 #include "workers/transcoder/encoding/TargetWriter.h"
 
@@ -14,12 +15,12 @@ constexpr auto ReportInterval = std::chrono::milliseconds(100);
 
 } // namespace
 
-void VideoConversion::halt(MediaError error)
+void VideoConversion::halt(const std::string& failure)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_error == MediaError::None)
-            m_error = error;
+        if (m_failure.empty())
+            m_failure = failure;
     }
     m_stop = true;
     m_decoded.cancel();
@@ -31,7 +32,7 @@ void VideoConversion::guarded(const std::function<void()>& stage)
     try {
         stage();
     } catch (...) {
-        halt(MediaError::OutOfMemory);
+        halt(HandledExceptionText());
     }
 }
 
@@ -40,7 +41,7 @@ void VideoConversion::readStage(SourceReader& reader)
     guarded([&] {
         const MediaError error = reader.process([this](StageItem item) { return m_decoded.push(std::move(item)); }, m_stop);
         if (error != MediaError::None)
-            halt(error);
+            halt(MediaErrorText(error));
         m_decoded.close();
     });
 }
@@ -52,7 +53,7 @@ void VideoConversion::filterStage(TitleFilters& filters)
         StageItem item;
         while (m_decoded.pop(item))
             if (const MediaError error = filters.process(item, push); error != MediaError::None) {
-                halt(error);
+                halt(MediaErrorText(error));
                 return;
             }
         m_filtered.close();
@@ -77,7 +78,7 @@ void VideoConversion::encodeStage(TargetWriter& writer)
                 error = writer.writeAudio(*item.frame, item.timeBase);
             }
             if (error != MediaError::None) {
-                halt(error);
+                halt(MediaErrorText(error));
                 return;
             }
         }
@@ -87,7 +88,7 @@ void VideoConversion::encodeStage(TargetWriter& writer)
         // no frame of which could be decoded.
         const MediaError error = anyPicture ? writer.finish() : MediaError::NoStream;
         if (error != MediaError::None)
-            halt(error);
+            halt(MediaErrorText(error));
     });
     std::lock_guard lock(m_mutex);
     m_ended = true;
@@ -138,16 +139,16 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
     std::thread encodeThread([&] { encodeStage(writer); });
     const bool wanted = waitForTheEnd(keepGoing, expectedSeconds);
     if (!wanted)
-        halt(MediaError::None);
+        halt({});
     readThread.join();
     filterThread.join();
     encodeThread.join();
 
     if (!wanted)
         return ConversionEnd::Stopped;
-    if (m_error != MediaError::None) {
+    if (!m_failure.empty()) {
         writer.close();
-        m_failureReason = "the conversion of " + orders.sourcePath + " failed: " + MediaErrorText(m_error);
+        m_failureReason = "the conversion of " + orders.sourcePath + " failed: " + m_failure;
         return ConversionEnd::Failed;
     }
     return ConversionEnd::Done;

@@ -45,10 +45,11 @@ private:
     void readStage(SourceReader& reader);
     void filterStage(TitleFilters& filters);
     void encodeStage(TargetWriter& writer);
-    // Runs one stage's body; anything it throws fails the conversion.
+    // Runs one stage's body; anything it throws fails the conversion with its reason.
     void guarded(const std::function<void()>& stage);
-    // Ends every stage at once; error None for a stop.
-    void halt(MediaError error);
+    // Ends every stage at once; an empty failure for a stop. The first failure's words
+    // are the ones reported.
+    void halt(const std::string& failure);
     bool waitForTheEnd(const ProgressReport& keepGoing, double expectedSeconds);
 
     // About half a second of pictures with their sound between two stages.
@@ -59,6 +60,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_endChanged;
     bool m_ended = false;
-    MediaError m_error = MediaError::None;
+    std::string m_failure; // empty: none
     std::string m_failureReason;
 };
