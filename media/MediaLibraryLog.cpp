@@ -4,7 +4,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-void SilenceMediaLibraryLog()
+void LogMediaLibraryErrors()
 {
-    av_log_set_level(AV_LOG_QUIET);
+    av_log_set_level(AV_LOG_ERROR);
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// Workers keep no log: FFmpeg's own messages about damaged input are switched off.
-void SilenceMediaLibraryLog();
+// FFmpeg's own messages go to standard error from the error level up, beside the worker's
+// failure line; warnings about damaged input stay quiet.
+void LogMediaLibraryErrors();

@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     try {
         QCoreApplication application(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
-        SilenceMediaLibraryLog();
+        LogMediaLibraryErrors();
 
         const std::optional<FrameGrabCommandLine> orders = ParseFrameGrabCommandLine(argc > 1 ? argv[1] : "");
         if (!orders)

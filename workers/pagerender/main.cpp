@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
         int qtArgc = 1;
         QGuiApplication application(qtArgc, argv);
         std::setlocale(LC_NUMERIC, "C");
-        SilenceMediaLibraryLog();
+        LogMediaLibraryErrors();
 
         PageRenderWorker worker(ParsePageRenderCommandLine(argc > 1 ? argv[1] : ""), GetProgramFolder());
         worker.PageRenderMain();

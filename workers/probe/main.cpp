@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     try {
         QCoreApplication application(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
-        SilenceMediaLibraryLog();
+        LogMediaLibraryErrors();
 
         const std::string programFolder = GetProgramFolder();
         const auto commandLine = ParseProbeCommandLine(argc > 1 ? argv[1] : "", programFolder);

@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
-        SilenceMediaLibraryLog();
+        LogMediaLibraryErrors();
         return TranscoderMain(commandLine, GetProgramFolder());
     } catch (...) {
         WriteFailureLine("the conversion ended on an unexpected error");
