@@ -8,6 +8,8 @@
 #include "DvdProjectXml.h"
 #include "TerminationRequest.h"
 #include "WholeFile.h"
+#include "common/FailureLine.h"
+#include "common/WorkerExitCode.h"
 #include "controls/helpers/ProgramFolder.h"
 
 #include <algorithm>
@@ -42,8 +44,10 @@ CAuthoringDlg::~CAuthoringDlg() = default;
 
 int CAuthoringDlg::Run()
 {
-    if (!m_block)
-        return AuthoringExitNoBlock;
+    if (!m_block) {
+        WriteFailureLine("no authoring block \"" + m_settings.blockName + "\"");
+        return int(WorkerExitCode::NoBlock);
+    }
     m_lastBlockCheck = std::chrono::steady_clock::now();
 
     if (const std::optional<std::string> fault = JobFileFault(m_settings.jobFilePath))
@@ -83,10 +87,12 @@ int CAuthoringDlg::WriteProjectAndBuild()
     return ReportBuildResult(int(builder.Status()), builder.SystemError(), builder.ErrorDetail());
 }
 
-void CAuthoringDlg::ReportUnexpectedFailure()
+void CAuthoringDlg::ReportUnexpectedFailure(const std::string& reason)
 {
     if (m_block)
-        ReportBuildResult(int(BuildStatus::SystemError), 0, "The build ended unexpectedly.");
+        ReportBuildResult(int(BuildStatus::SystemError), 0, "The build ended unexpectedly: " + reason);
+    else
+        WriteFailureLine("the build ended unexpectedly: " + reason);
 }
 
 int CAuthoringDlg::ReportBuildResult(std::int32_t status, int systemErrorCode, const std::string& detail)
@@ -94,22 +100,22 @@ int CAuthoringDlg::ReportBuildResult(std::int32_t status, int systemErrorCode, c
     if (status == int(BuildStatus::Success)) {
         m_block.store(&AuthoringBlock::succeeded, 1);
         m_block.store(&AuthoringBlock::stopOrFailed, 0);
-        return AuthoringExitSucceeded;
+        return int(WorkerExitCode::Done);
     }
     m_block.store(&AuthoringBlock::succeeded, 0);
     m_block.store(&AuthoringBlock::stopOrFailed, 1);
+    std::string reason = BuildStatusMessage(status);
     if (status == int(BuildStatus::SystemError) && systemErrorCode != 0) {
         std::fputs(std::strerror(systemErrorCode), stdout);
         std::fputs("\r\n", stdout);
         std::fflush(stdout);
+        reason += std::string(" (") + std::strerror(systemErrorCode) + ")";
     }
-    const std::string message = BuildStatusMessage(status) + (detail.empty() ? "" : "\n" + detail);
     // A worker asked by signal to end must not wait for a click.
-    if (TerminationRequested())
-        std::fprintf(stderr, "%s\n", message.c_str());
-    else
-        m_showMessage(message);
-    return AuthoringExitFailed;
+    if (!TerminationRequested())
+        m_showMessage(BuildStatusMessage(status) + (detail.empty() ? "" : "\n" + detail));
+    WriteFailureLine(detail.empty() ? reason : reason + ": " + detail);
+    return int(WorkerExitCode::Failed);
 }
 
 void CAuthoringDlg::OnProgress(std::int32_t percent)

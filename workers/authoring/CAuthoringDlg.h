@@ -11,14 +11,6 @@
 #include <functional>
 #include <string>
 
-// How QvAuthoring ends; the main program follows the block, not these.
-enum AuthoringExitCode {
-    AuthoringExitSucceeded = 0,
-    AuthoringExitFailed = 1,
-    AuthoringExitBadCommandLine = 2,
-    AuthoringExitNoBlock = 3,
-};
-
 // The authoring worker's job: read the menu project and the job file, write the DVD
 // project "createdvd.xml" in the program folder, build the DVD-Video folder from it and
 // report the outcome in the authoring block. It has no window; showMessage puts a
@@ -31,10 +23,10 @@ public:
     CAuthoringDlg& operator=(const CAuthoringDlg&) = delete;
 
     // Looks for the block before anything else, so every failure after it is reported
-    // there; returns the exit code.
+    // there; returns the exit code (a WorkerExitCode).
     int Run();
-    // For a failure that escaped the job.
-    void ReportUnexpectedFailure();
+    // For a failure that escaped the job, with its reason.
+    void ReportUnexpectedFailure(const std::string& reason);
 
 private:
     int WriteProjectAndBuild();

@@ -4,6 +4,8 @@
 #include "PlainMessage.h"
 #include "TerminationRequest.h"
 #include "WorkerCommandLines.h"
+#include "common/FailureLine.h"
+#include "common/WorkerExitCode.h"
 
 #include <QApplication>
 
@@ -17,9 +19,12 @@ int main(int argc, char* argv[])
     try {
         CatchTerminationSignals();
         // A command line that lacks a field ends the program before the block is touched.
-        const std::optional<AuthoringCommandLine> settings = ParseAuthoringCommandLine(argc > 1 ? argv[1] : "");
-        if (!settings)
-            return AuthoringExitBadCommandLine;
+        const std::string commandLine = argc > 1 ? argv[1] : "";
+        const std::optional<AuthoringCommandLine> settings = ParseAuthoringCommandLine(commandLine);
+        if (!settings) {
+            WriteFailureLine("the command line \"" + commandLine + "\" lacks one of its five fields");
+            return int(WorkerExitCode::BadCommandLine);
+        }
 
         std::setlocale(LC_NUMERIC, "C");
         // Only a failure's message box needs the application object, and starting one
@@ -36,10 +41,11 @@ int main(int argc, char* argv[])
         try {
             return dialog.Run();
         } catch (...) {
-            dialog.ReportUnexpectedFailure();
-            return AuthoringExitFailed;
+            dialog.ReportUnexpectedFailure(HandledExceptionText());
+            return int(WorkerExitCode::Failed);
         }
     } catch (...) {
-        return AuthoringExitFailed;
+        WriteFailureLine("the build ended on an unexpected error: " + HandledExceptionText());
+        return int(WorkerExitCode::Failed);
     }
 }

@@ -4,6 +4,8 @@
 #include "BurnerJob.h"
 #include "BurnerJobRunner.h"
 #include "PlainMessage.h"
+#include "common/FailureLine.h"
+#include "common/WorkerExitCode.h"
 
 #include <QCoreApplication>
 
@@ -28,8 +30,10 @@ CDiscWriterDlg::~CDiscWriterDlg() = default;
 
 int CDiscWriterDlg::Run()
 {
-    if (!m_block)
-        return DiscWriterExitNoBlock;
+    if (!m_block) {
+        WriteFailureLine("no disc writer block \"" + m_settings.blockName + "\"");
+        return int(WorkerExitCode::NoBlock);
+    }
     ListWriters();
 
     // A cancel that came before the job is heard before the job starts.
@@ -45,17 +49,20 @@ int CDiscWriterDlg::Run()
         break;
     case DiscWriterMode::None:
         // No job to wait for: the run fails at once rather than waiting for a cancel.
-        ReportFailure();
+        ReportFailure("the command line names no known mode of work");
         break;
     }
     m_cancelPoll.stop();
-    return succeeded ? DiscWriterExitSucceeded : DiscWriterExitFailed;
+    return int(succeeded ? WorkerExitCode::Done : WorkerExitCode::Failed);
 }
 
-void CDiscWriterDlg::ReportUnexpectedFailure()
+void CDiscWriterDlg::ReportUnexpectedFailure(const std::string& reason)
 {
+    const std::string line = "the job ended on an unexpected error: " + reason;
     if (m_block)
-        ReportFailure();
+        ReportFailure(line);
+    else
+        WriteFailureLine(line);
 }
 
 // Without an engine or a writer nothing is shown: an image needs neither, and a disc
@@ -84,7 +91,8 @@ bool CDiscWriterDlg::RunImageJob()
     int32_t ok = 1;
     m_runner->RunImageJob(Job(), m_settings.imagePath, ok);
     if (!ok) {
-        ReportFailure(DiscWriterFailedMakingImage);
+        ReportFailure(DiscWriterFailedMakingImage,
+                      withReason("the image \"" + m_settings.imagePath + "\" was not made"));
         return false;
     }
     ReportSuccess();
@@ -108,11 +116,11 @@ bool CDiscWriterDlg::RunDiscJob()
     // Counted before the outcome, so a parent that sees the outcome sees the count too.
     m_block.add(&DiscWriterBlock::discCount, 1);
     if (!erased)
-        ReportFailure(DiscWriterFailedErasing);
+        ReportFailure(DiscWriterFailedErasing, withReason("the disc was not erased"));
     else if (!checked)
-        ReportFailure();
+        ReportFailure(withReason("the disc cannot be written"));
     else if (!ok)
-        ReportFailure(DiscWriterFailedWriting);
+        ReportFailure(DiscWriterFailedWriting, withReason("the disc was not written"));
     else
         ReportSuccess();
     return ok;
@@ -121,7 +129,11 @@ bool CDiscWriterDlg::RunDiscJob()
 // A parent that closed its block has given up on the job: that stops it as a cancel does.
 void CDiscWriterDlg::OnCancelPoll()
 {
-    if (m_block.load(&DiscWriterBlock::cancelRequest) != 1 && m_block.parentPresent())
+    if (m_block.load(&DiscWriterBlock::cancelRequest) == 1)
+        m_stopReason = "cancelled";
+    else if (!m_block.parentPresent())
+        m_stopReason = "the main program closed the block";
+    else
         return;
     m_runner->RequestCancel();
     m_cancelPoll.stop();
@@ -133,16 +145,23 @@ void CDiscWriterDlg::ReportSuccess()
     m_block.store(&DiscWriterBlock::failed, 0);
 }
 
-void CDiscWriterDlg::ReportFailure()
+void CDiscWriterDlg::ReportFailure(const std::string& line)
 {
     m_block.store(&DiscWriterBlock::succeeded, 0);
     m_block.store(&DiscWriterBlock::failed, 1);
+    WriteFailureLine(line);
 }
 
-void CDiscWriterDlg::ReportFailure(DiscWriterFailureStage stage)
+void CDiscWriterDlg::ReportFailure(DiscWriterFailureStage stage, const std::string& line)
 {
     m_block.store(&DiscWriterBlock::failureStage, stage);
-    ReportFailure();
+    ReportFailure(line);
+}
+
+std::string CDiscWriterDlg::withReason(const std::string& what) const
+{
+    const std::string& reason = m_stopReason.empty() ? m_lastMessage : m_stopReason;
+    return reason.empty() ? what : what + ": " + reason;
 }
 
 void CDiscWriterDlg::DispatchWaitingMessages()
@@ -158,4 +177,5 @@ void CDiscWriterDlg::PublishPercent(int32_t percent)
 void CDiscWriterDlg::ShowMessage(const std::string& text)
 {
     ShowPlainMessage(text, "QvDiscWriter");
+    m_lastMessage = text;
 }

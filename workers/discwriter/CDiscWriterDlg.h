@@ -9,17 +9,10 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
 
 class BurnerJobRunner;
 struct BurnerJob;
-
-// How QvDiscWriter ends; the main program follows the block, not these.
-enum DiscWriterExitCode {
-    DiscWriterExitSucceeded = 0,
-    DiscWriterExitFailed = 1,
-    DiscWriterExitBadCommandLine = 2,
-    DiscWriterExitNoBlock = 3,
-};
 
 // The disc writer's job: one image, or one disc (erase, medium check, burn), reported in
 // the disc writer block. It has no window: the job thread's wait keeps this thread's
@@ -32,10 +25,12 @@ public:
     CDiscWriterDlg& operator=(const CDiscWriterDlg&) = delete;
 
     // Looks for the block first, so every failure after it is reported there; returns the
-    // exit code. The job thread has returned when it returns, cancelled or not.
+    // exit code (a WorkerExitCode). The job thread has returned when it returns, cancelled
+    // or not.
     int Run();
-    // For a failure that escaped the job: the block reads "failed" at the stage it has.
-    void ReportUnexpectedFailure();
+    // For a failure that escaped the job, with its reason: the block reads "failed" at the
+    // stage it has.
+    void ReportUnexpectedFailure(const std::string& reason);
 
 private:
     void ListWriters();
@@ -45,8 +40,11 @@ private:
     void OnCancelPoll();
 
     void ReportSuccess();
-    void ReportFailure();
-    void ReportFailure(DiscWriterFailureStage stage);
+    // The block reads "failed", and the failure line is written.
+    void ReportFailure(const std::string& line);
+    void ReportFailure(DiscWriterFailureStage stage, const std::string& line);
+    // What failed, and why: the stop that was heard, or else the last message shown.
+    std::string withReason(const std::string& what) const;
 
     void DispatchWaitingMessages() override;
     void PublishPercent(int32_t percent) override;
@@ -56,4 +54,6 @@ private:
     std::unique_ptr<BurnerJobRunner> m_runner;
     WorkerBlockView<DiscWriterBlock> m_block;
     QTimer m_cancelPoll;
+    std::string m_stopReason;
+    std::string m_lastMessage;
 };

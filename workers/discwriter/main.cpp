@@ -2,6 +2,8 @@
 // disc writer block named on its command line.
 #include "CDiscWriterDlg.h"
 #include "WorkerCommandLines.h"
+#include "common/FailureLine.h"
+#include "common/WorkerExitCode.h"
 #include "controls/helpers/ProgramFolder.h"
 #include "engine/LibburnEngine.h"
 
@@ -9,6 +11,7 @@
 
 #include <clocale>
 #include <optional>
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -17,17 +20,21 @@ int main(int argc, char* argv[])
         std::setlocale(LC_NUMERIC, "C");
 
         // A command line that lacks a field ends the program before the block is touched.
-        const std::optional<DiscWriterCommandLine> settings = ParseDiscWriterCommandLine(argc > 1 ? argv[1] : "");
-        if (!settings)
-            return DiscWriterExitBadCommandLine;
+        const std::string commandLine = argc > 1 ? argv[1] : "";
+        const std::optional<DiscWriterCommandLine> settings = ParseDiscWriterCommandLine(commandLine);
+        if (!settings) {
+            WriteFailureLine("the command line \"" + commandLine + "\" lacks a field");
+            return int(WorkerExitCode::BadCommandLine);
+        }
         CDiscWriterDlg dialog(*settings, LibburnEngineFactories(GetProgramFolder()));
         try {
             return dialog.Run();
         } catch (...) {
-            dialog.ReportUnexpectedFailure();
-            return DiscWriterExitFailed;
+            dialog.ReportUnexpectedFailure(HandledExceptionText());
+            return int(WorkerExitCode::Failed);
         }
     } catch (...) {
-        return DiscWriterExitFailed;
+        WriteFailureLine("the job ended on an unexpected error: " + HandledExceptionText());
+        return int(WorkerExitCode::Failed);
     }
 }

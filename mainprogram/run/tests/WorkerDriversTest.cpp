@@ -193,7 +193,8 @@ TEST_F(WorkerDriversTest, AuthoringFailsWithTheWorkersReasonOrIsStopped)
             EXPECT_NE(job.standardError().text().find("Interrupted"), std::string::npos) << job.standardError().text();
         } else {
             EXPECT_EQ(job.outcome(), WorkerOutcome::Failed);
-            EXPECT_EQ(job.failureReason(), "dvdauthor: No .IFO files to process");
+            EXPECT_EQ(job.failureReason(),
+                      "QvAuthoring: Invalid input video stream: dvdauthor: No .IFO files to process");
         }
     }
 
@@ -229,7 +230,9 @@ TEST_F(WorkerDriversTest, DiscWriterIsDoneFailedOrStoppedAndAFailedDiscIsNotCoun
     ASSERT_TRUE(missing.start());
     ASSERT_TRUE(RunToOutcome(missing));
     EXPECT_EQ(missing.outcome(), WorkerOutcome::Failed);
-    EXPECT_EQ(missing.failureReason(), "QvDiscWriter: File not found while processing source folder.");
+    EXPECT_EQ(missing.failureReason(),
+              "QvDiscWriter: the image \"" + (m_output / "missing.iso").string()
+                  + "\" was not made: File not found while processing source folder.");
     EXPECT_EQ(missing.state().failureStage, DiscWriterFailedMakingImage);
     EXPECT_EQ(missing.state().succeeded, 0) << "each start begins with the job fields reset";
 

@@ -16,6 +16,7 @@
 #include "SharedBlock.h"
 #include "TemporaryFolder.h"
 #include "WorkerCommandLines.h"
+#include "common/WorkerExitCode.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/FileDescriptor.h"
@@ -188,11 +189,16 @@ protected:
         EXPECT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(RunLimitMs)));
         return m_job->exitStatus() ? m_job->exitStatus()->code : -1;
     }
-    // A command line no driver would give, run bare; its exit code.
+    // A command line no driver would give, run bare, its standard error caught in a file;
+    // its exit code.
     int RunText(const std::string& commandLine)
     {
+        ProcessSetup setup;
+        setup.error = open((m_output / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE(setup.error, 0);
         ChildProcess worker;
-        EXPECT_TRUE(worker.startWithCommandLine(m_programFolder.program("QvAuthoring"), commandLine));
+        EXPECT_TRUE(worker.start(m_programFolder.program("QvAuthoring"), {commandLine}, setup));
+        close(setup.error);
         EXPECT_TRUE(worker.wait(RunLimitMs));
         return worker.exitStatus() ? worker.exitStatus()->code : -1;
     }
@@ -200,11 +206,19 @@ protected:
     std::string StandardError() const { return m_job ? m_job->standardError().text() : ""; }
     std::string StandardOutput() const { return ReadBytes(m_output / "stdout.txt"); }
 
+    // The message box's text (standard error under the offscreen platform), then the
+    // failure line with the status and the detail.
     void ExpectFailure(const std::string& message)
     {
         EXPECT_EQ(Block().stopOrFailed, 1);
         EXPECT_EQ(Block().succeeded, 0);
         EXPECT_NE(StandardError().find(message), std::string::npos) << StandardError();
+        const std::string line = m_job->standardError().lastLine();
+        const std::size_t detail = message.find('\n');
+        EXPECT_TRUE(line.starts_with("QvAuthoring: " + message.substr(0, detail))) << line;
+        if (detail != std::string::npos) {
+            EXPECT_TRUE(line.ends_with(": " + message.substr(detail + 1))) << line;
+        }
     }
 
     PrivateProgramFolder m_programFolder;
@@ -324,7 +338,7 @@ TEST_F(QvAuthoringTest, FailuresAreReportedInTheBlock)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         WriteJobFile({row.titleFile});
-        EXPECT_EQ(Run(Orders(VideoStandard::Ntsc), row.stopFirst), AuthoringExitFailed);
+        EXPECT_EQ(Run(Orders(VideoStandard::Ntsc), row.stopFirst), int(WorkerExitCode::Failed));
         ExpectFailure(row.message);
         EXPECT_EQ(StandardOutput(), row.standardOutput);
         EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
@@ -364,12 +378,12 @@ TEST_F(QvAuthoringTest, AMenuProjectThatDoesNotReadFailsInsteadOfBuildingWithout
             fs::remove_all(Folder() + "menu/output");
         const int exitCode = Run(Orders(VideoStandard::Ntsc));
         if (row.reason.empty()) {
-            EXPECT_EQ(exitCode, AuthoringExitSucceeded) << StandardError();
+            EXPECT_EQ(exitCode, int(WorkerExitCode::Done)) << StandardError();
             EXPECT_EQ(Block().succeeded, 1);
             EXPECT_EQ(ListTitles(Output()).size(), 3u);
             continue;
         }
-        EXPECT_EQ(exitCode, AuthoringExitFailed);
+        EXPECT_EQ(exitCode, int(WorkerExitCode::Failed));
         ExpectFailure("Invalid XML project\nThe menu project \"" + path + "\" " + row.reason);
         EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
     }
@@ -395,7 +409,7 @@ TEST_F(QvAuthoringTest, NamedPipesTheWorkerWouldOpenFailInsteadOfBlocking)
         const std::string kept = row.path + ".kept";
         fs::rename(row.path, kept);
         ASSERT_EQ(mkfifo(row.path.c_str(), 0600), 0);
-        EXPECT_EQ(Run(Orders(VideoStandard::Ntsc)), AuthoringExitFailed);
+        EXPECT_EQ(Run(Orders(VideoStandard::Ntsc)), int(WorkerExitCode::Failed));
         ExpectFailure("Invalid XML project\n" + row.reason);
         EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
         fs::remove(row.path);
@@ -403,21 +417,34 @@ TEST_F(QvAuthoringTest, NamedPipesTheWorkerWouldOpenFailInsteadOfBlocking)
     }
 }
 
-TEST_F(QvAuthoringTest, MissingFieldOrBlockEndsWithoutWork)
+TEST_F(QvAuthoringTest, MissingFieldOrBlockEndsWithoutWorkWithItsCodeAndReason)
 {
     const auto block = SharedBlock::Create(m_blockName, sizeof(AuthoringBlock));
     ASSERT_TRUE(block);
-    std::string text = Compose(Orders(VideoStandard::Ntsc));
-    text.erase(text.rfind('<'));
-    EXPECT_EQ(RunText(text), AuthoringExitBadCommandLine);
-    const AuthoringBlock untouched{};
-    EXPECT_EQ(std::memcmp(block->data(), &untouched, sizeof untouched), 0);
-    EXPECT_FALSE(fs::exists(Folder() + "createdvd.xml"));
-
-    AuthoringCommandLine orders = Orders(VideoStandard::Ntsc);
-    orders.blockName += ".missing";
-    EXPECT_EQ(RunText(Compose(orders)), AuthoringExitNoBlock);
-    EXPECT_FALSE(fs::exists(Folder() + "createdvd.xml"));
+    std::string lacking = Compose(Orders(VideoStandard::Ntsc));
+    lacking.erase(lacking.rfind('<'));
+    AuthoringCommandLine elsewhere = Orders(VideoStandard::Ntsc);
+    elsewhere.blockName += ".missing";
+    const struct {
+        const char* name;
+        std::string commandLine;
+        WorkerExitCode exitCode;
+        std::string failureLine;
+    } rows[] = {
+        {"missing field", lacking, WorkerExitCode::BadCommandLine,
+         "QvAuthoring: the command line \"" + lacking + "\" lacks one of its five fields\n"},
+        {"missing block", Compose(elsewhere), WorkerExitCode::NoBlock,
+         "QvAuthoring: no authoring block \"" + elsewhere.blockName + "\"\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(RunText(row.commandLine), int(row.exitCode));
+        const std::string standardError = ReadBytes(m_output / "stderr.txt");
+        EXPECT_TRUE(standardError.ends_with(row.failureLine)) << standardError;
+        const AuthoringBlock untouched{};
+        EXPECT_EQ(std::memcmp(block->data(), &untouched, sizeof untouched), 0);
+        EXPECT_FALSE(fs::exists(Folder() + "createdvd.xml"));
+    }
 }
 
 TEST_F(QvAuthoringTest, VideoLengthOfDvdTitles)
@@ -525,7 +552,7 @@ TEST_P(QvAuthoringStopTest, StopMidBuildEndsDvdauthor)
     }
     ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(RunLimitMs)));
     pipe.reset();
-    EXPECT_EQ(m_job->exitStatus()->code, AuthoringExitFailed);
+    EXPECT_EQ(m_job->exitStatus()->code, int(WorkerExitCode::Failed));
     EXPECT_TRUE(DvdauthorsWorkingOn(Output()).empty());
     EXPECT_FALSE(fs::exists(Output() / DvdBuilder::kWorkFolderName));
     if (GetParam() != StopBy::ClosedBlock) {

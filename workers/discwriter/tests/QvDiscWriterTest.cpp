@@ -5,16 +5,18 @@
 #include "DiscWriterJob.h"
 #include "KeyStore.h"
 #include "PrivateProgramFolder.h"
-#include "RecordingOwner.h"
 #include "Process.h"
+#include "RecordingOwner.h"
 #include "RunToOutcome.h"
 #include "TemporaryFolder.h"
 #include "WorkerCommandLines.h"
+#include "common/WorkerExitCode.h"
 #include "engine/LibburnEngine.h"
 #include "engine/PseudoDrives.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -64,11 +66,15 @@ protected:
         return orders;
     }
 
-    // A command line no driver would give, started bare.
+    // A command line no driver would give, started bare; its standard error goes to a file.
     void Start(ChildProcess& writer, const std::string& commandLine)
     {
-        ASSERT_TRUE(writer.startWithCommandLine(m_programFolder.program("QvDiscWriter"), commandLine))
-            << writer.errorText();
+        ProcessSetup setup;
+        setup.error = open((m_output / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(setup.error, 0);
+        const bool started = writer.start(m_programFolder.program("QvDiscWriter"), {commandLine}, setup);
+        close(setup.error);
+        ASSERT_TRUE(started) << writer.errorText();
     }
 
     // A job of the stage through its driver; the writer runs once the job has started.
@@ -100,6 +106,7 @@ protected:
     {
         const std::unique_ptr<DiscWriterJob> writer = StartJob(orders);
         EXPECT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(RunLimitMs)));
+        m_standardError = writer->standardError().text();
         return writer->exitStatus() ? writer->exitStatus()->code : -1;
     }
     // A command line run bare; its exit code.
@@ -108,6 +115,7 @@ protected:
         ChildProcess writer;
         Start(writer, commandLine);
         EXPECT_TRUE(writer.wait(RunLimitMs));
+        m_standardError = ReadBytes(m_output / "stderr.txt");
         return writer.exitStatus() ? writer.exitStatus()->code : -1;
     }
 
@@ -116,6 +124,7 @@ protected:
     std::string m_blockName;
     std::unique_ptr<DiscWriterStage> m_stage;
     int32_t m_pseudoDriveNumber = 0;
+    std::string m_standardError; // of the last Run or RunBare
 };
 
 TEST_F(QvDiscWriterTest, ImageJobMakesADvdVideoImageAndLeavesTheDiscCount)
@@ -123,7 +132,7 @@ TEST_F(QvDiscWriterTest, ImageJobMakesADvdVideoImageAndLeavesTheDiscCount)
     Block().discCount = 4;
     DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Image, DvdFolder());
     orders.imagePath = (m_output / "disc.iso").string();
-    EXPECT_EQ(Run(orders), DiscWriterExitSucceeded);
+    EXPECT_EQ(Run(orders), int(WorkerExitCode::Done));
 
     EXPECT_EQ(Block().succeeded, 1);
     EXPECT_EQ(Block().failed, 0);
@@ -137,11 +146,13 @@ TEST_F(QvDiscWriterTest, FailedImageReportsStageThree)
 {
     DiscWriterCommandLine orders = Orders(DiscWriterKind::Data, DiscWriterMode::Image, (m_output / "missing").string());
     orders.imagePath = (m_output / "data.iso").string();
-    EXPECT_EQ(Run(orders), DiscWriterExitFailed);
+    EXPECT_EQ(Run(orders), int(WorkerExitCode::Failed));
     EXPECT_EQ(Block().succeeded, 0);
     EXPECT_EQ(Block().failed, 1);
     EXPECT_EQ(Block().failureStage, DiscWriterFailedMakingImage);
     EXPECT_FALSE(fs::exists(orders.imagePath));
+    const std::string line = "QvDiscWriter: the image \"" + orders.imagePath + "\" was not made: ";
+    EXPECT_NE(m_standardError.find(line), std::string::npos) << m_standardError;
 }
 
 // The image was once renamed over the file of the folder it was named like, and the job
@@ -153,7 +164,7 @@ TEST_F(QvDiscWriterTest, ImageNamedLikeAFileOfItsFolderFailsAndLeavesTheFile)
     WriteBytes(source / "1.avi", "first title");
     DiscWriterCommandLine orders = Orders(DiscWriterKind::Data, DiscWriterMode::Image, source.string());
     orders.imagePath = (source / "1.avi").string();
-    EXPECT_EQ(Run(orders), DiscWriterExitFailed);
+    EXPECT_EQ(Run(orders), int(WorkerExitCode::Failed));
     EXPECT_EQ(Block().succeeded, 0);
     EXPECT_EQ(Block().failed, 1);
     EXPECT_EQ(Block().failureStage, DiscWriterFailedMakingImage);
@@ -167,7 +178,7 @@ TEST_F(QvDiscWriterTest, DiscJobsWriteToThePseudoDriveAndCountEveryDisc)
     SetPseudoDrive("stdio:" + disc.string());
     DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Disc, DvdFolder());
     orders.eject = true;
-    EXPECT_EQ(Run(orders), DiscWriterExitSucceeded);
+    EXPECT_EQ(Run(orders), int(WorkerExitCode::Done));
     EXPECT_EQ(Block().succeeded, 1);
     EXPECT_EQ(Block().failed, 0);
     EXPECT_EQ(Block().erasing, 0);
@@ -179,7 +190,7 @@ TEST_F(QvDiscWriterTest, DiscJobsWriteToThePseudoDriveAndCountEveryDisc)
     MakeAviFile(source / "1.avi");
     orders = Orders(DiscWriterKind::Data, DiscWriterMode::Disc, source.string());
     Block().succeeded = 0;
-    EXPECT_EQ(Run(orders), DiscWriterExitSucceeded);
+    EXPECT_EQ(Run(orders), int(WorkerExitCode::Done));
     EXPECT_EQ(Block().succeeded, 1);
     EXPECT_EQ(Block().discCount, 2);
     EXPECT_NE(IsoInfo({"-J", "-l", "-i", disc.string()}).output.find(" 1.avi"), std::string::npos);
@@ -198,7 +209,7 @@ TEST_F(QvDiscWriterTest, WriterNumberOutsideTheWritersFailsTheEraseStep)
         ChildProcess writer;
         Start(writer, commandLine);
         ASSERT_TRUE(writer.wait(RunLimitMs));
-        EXPECT_EQ(writer.exitStatus()->code, DiscWriterExitFailed) << deviceIndex;
+        EXPECT_EQ(writer.exitStatus()->code, int(WorkerExitCode::Failed)) << deviceIndex;
         EXPECT_EQ(Block().succeeded, 0) << deviceIndex;
         EXPECT_EQ(Block().failed, 1) << deviceIndex;
         EXPECT_EQ(Block().failureStage, DiscWriterFailedErasing) << deviceIndex;
@@ -227,6 +238,7 @@ TEST_F(QvDiscWriterTest, CancelDuringTheWriteFailsTheBurnStage)
     EXPECT_EQ(Block().failureStage, DiscWriterFailedWriting);
     EXPECT_EQ(Block().discCount, 1);
     EXPECT_LT(Block().percent, 100);
+    EXPECT_EQ(writer->standardError().lastLine(), "QvDiscWriter: the disc was not written: cancelled");
 }
 
 TEST_F(QvDiscWriterTest, ClosedBlockStopsTheJob)
@@ -240,7 +252,9 @@ TEST_F(QvDiscWriterTest, ClosedBlockStopsTheJob)
     RunUntilItWrites(*writer);
     writer->stop(StopWay::CloseBlock);
     ASSERT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(RunLimitMs)));
-    EXPECT_EQ(writer->exitStatus()->code, DiscWriterExitFailed);
+    EXPECT_EQ(writer->exitStatus()->code, int(WorkerExitCode::Failed));
+    EXPECT_EQ(writer->standardError().lastLine(),
+              "QvDiscWriter: the disc was not written: the main program closed the block");
 }
 
 // Full lines of either mode with a mode the worker does not know: it finds its block
@@ -254,28 +268,39 @@ TEST_F(QvDiscWriterTest, UnknownModeOnAFullLineFailsInItsBlock)
         std::string commandLine = Compose(orders);
         const std::string modeField = mode == DiscWriterMode::Image ? "<iso>" : "<disc>";
         commandLine.replace(commandLine.find(modeField), modeField.size(), "<burn>");
-        EXPECT_EQ(RunBare(commandLine), DiscWriterExitFailed) << commandLine;
+        EXPECT_EQ(RunBare(commandLine), int(WorkerExitCode::Failed)) << commandLine;
         EXPECT_EQ(Block().succeeded, 0) << commandLine;
         EXPECT_EQ(Block().failed, 1) << commandLine;
         EXPECT_FALSE(fs::exists(orders.imagePath));
     }
 }
 
-TEST_F(QvDiscWriterTest, MissingFieldOrBlockEndsWithoutWork)
+TEST_F(QvDiscWriterTest, MissingFieldOrBlockEndsWithoutWorkWithItsCodeAndReason)
 {
     DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Disc, DvdFolder());
-    std::string text = Compose(orders);
+    std::string lacking = Compose(orders);
     // The eject field is gone.
-    text.erase(text.rfind('<'));
-    ChildProcess writer;
-    Start(writer, text);
-    ASSERT_TRUE(writer.wait(RunLimitMs));
-    EXPECT_EQ(writer.exitStatus()->code, DiscWriterExitBadCommandLine);
-    const DiscWriterBlock untouched{};
-    EXPECT_EQ(std::memcmp(&Block(), &untouched, sizeof untouched), 0);
-
-    orders.blockName += ".missing";
-    EXPECT_EQ(RunBare(Compose(orders)), DiscWriterExitNoBlock);
+    lacking.erase(lacking.rfind('<'));
+    DiscWriterCommandLine elsewhere = orders;
+    elsewhere.blockName += ".missing";
+    const struct {
+        const char* name;
+        std::string commandLine;
+        WorkerExitCode exitCode;
+        std::string failureLine;
+    } rows[] = {
+        {"missing field", lacking, WorkerExitCode::BadCommandLine,
+         "QvDiscWriter: the command line \"" + lacking + "\" lacks a field\n"},
+        {"missing block", Compose(elsewhere), WorkerExitCode::NoBlock,
+         "QvDiscWriter: no disc writer block \"" + elsewhere.blockName + "\"\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(RunBare(row.commandLine), int(row.exitCode));
+        EXPECT_TRUE(m_standardError.ends_with(row.failureLine)) << m_standardError;
+        const DiscWriterBlock untouched{};
+        EXPECT_EQ(std::memcmp(&Block(), &untouched, sizeof untouched), 0);
+    }
 }
 
 } // namespace
