@@ -2,6 +2,7 @@
 
 #include "CMediaProbe.h"
 #include "WideText.h"
+#include "common/FailureLine.h"
 #include "common/MediaRecordArray.h"
 #include "common/WorkerBlockView.h"
 
@@ -22,16 +23,22 @@ bool Report(const MediaRecord& record, bool loaded)
     return true;
 }
 
+WorkerExitCode NoBlock(const char* name)
+{
+    WriteFailureLine(std::string("no block \"") + name + "\"");
+    return WorkerExitCode::NoBlock;
+}
+
 } // namespace
 
-void ProbeAllFiles(const ProbeCommandLine& commandLine, const std::string& programFolder)
+WorkerExitCode ProbeAllFiles(const ProbeCommandLine& commandLine, const std::string& programFolder)
 {
     if (!WorkerBlockView<ProbeProgressBlock>(kProbeProgressBlockName))
-        return;
+        return NoBlock(kProbeProgressBlockName);
     // The records stay mapped for the whole walk: each record is this worker's alone.
     const std::unique_ptr<MediaRecordArray> records = MediaRecordArray::Open(kMediaRecordArrayName);
     if (!records)
-        return;
+        return NoBlock(kMediaRecordArrayName);
 
     const std::size_t step = static_cast<std::size_t>(commandLine.workerCount);
     for (std::size_t index = static_cast<std::size_t>(commandLine.workerIndex); records->record(index); index += step) {
@@ -45,6 +52,8 @@ void ProbeAllFiles(const ProbeCommandLine& commandLine, const std::string& progr
             loaded = probe.ProbeFile(sourcePath, record);
         } catch (...) {
             // One file that breaks the probe fails alone; the walk goes on.
+            WriteFailureLine("the file \"" + Utf8FromWide(sourcePath)
+                             + "\" broke the probe: " + HandledExceptionText());
             loaded = false;
         }
         if (!loaded)
@@ -53,4 +62,5 @@ void ProbeAllFiles(const ProbeCommandLine& commandLine, const std::string& progr
         if (!Report(record, loaded))
             break;
     }
+    return WorkerExitCode::Done;
 }

@@ -3,6 +3,8 @@
 #include "MediaLibraryLog.h"
 #include "ProbeAllFiles.h"
 #include "WorkerCommandLines.h"
+#include "common/FailureLine.h"
+#include "common/WorkerExitCode.h"
 #include "controls/helpers/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -17,13 +19,16 @@ int main(int argc, char* argv[])
         LogMediaLibraryErrors();
 
         const std::string programFolder = GetProgramFolder();
-        const auto commandLine = ParseProbeCommandLine(argc > 1 ? argv[1] : "", programFolder);
-        if (!commandLine)
-            return 1;
+        const std::string text = argc > 1 ? argv[1] : "";
+        const auto commandLine = ParseProbeCommandLine(text, programFolder);
+        if (!commandLine) {
+            WriteFailureLine("the command line \"" + text + "\" names no worker and thumbnail folder");
+            return int(WorkerExitCode::BadCommandLine);
+        }
         // Records left undone count as failed with the main program.
-        ProbeAllFiles(*commandLine, programFolder);
-        return 0;
+        return int(ProbeAllFiles(*commandLine, programFolder));
     } catch (...) {
-        return 1;
+        WriteFailureLine("the load ended on an unexpected error: " + HandledExceptionText());
+        return int(WorkerExitCode::Failed);
     }
 }

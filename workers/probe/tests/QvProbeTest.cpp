@@ -8,10 +8,14 @@
 #include "RunToOutcome.h"
 #include "TemporaryFolder.h"
 #include "WideText.h"
+#include "common/WorkerExitCode.h"
+#include "platform/SharedBlock.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -270,13 +274,43 @@ TEST_F(QvProbeTest, WorkersTakeEverySecondRecordAndStopAtTheFirstEmptyOne)
     EXPECT_EQ(result.progress.loadedCount, 1);
 }
 
-TEST_F(QvProbeTest, WithoutItsBlocksTheWorkerEndsAndTouchesNothing)
+TEST_F(QvProbeTest, ABadCommandLineOrAMissingBlockEndsTheWorkerWithItsCodeAndReason)
 {
-    ChildProcess worker;
-    ASSERT_TRUE(worker.startWithCommandLine(m_programFolder.program("QvProbe"), "65536:" + m_temp.folder()));
-    ASSERT_TRUE(worker.wait(30000));
-    EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
-    EXPECT_TRUE(fs::is_empty(m_temp.path()));
+    const std::string commandLine = "65536:" + m_temp.folder();
+    const struct {
+        const char* name;
+        std::string commandLine;
+        bool withProgressBlock;
+        WorkerExitCode exitCode;
+        std::string failureLine;
+    } rows[] = {
+        {"no worker count", "0:" + m_temp.folder(), true, WorkerExitCode::BadCommandLine,
+         "QvProbe: the command line \"0:" + m_temp.folder() + "\" names no worker and thumbnail folder\n"},
+        {"no blocks", commandLine, false, WorkerExitCode::NoBlock,
+         std::string("QvProbe: no block \"") + kProbeProgressBlockName + "\"\n"},
+        {"no record array", commandLine, true, WorkerExitCode::NoBlock,
+         std::string("QvProbe: no block \"") + kMediaRecordArrayName + "\"\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto progressBlock = row.withProgressBlock
+            ? SharedBlock::Create(kProbeProgressBlockName, sizeof(ProbeProgressBlock))
+            : nullptr;
+        const fs::path errors = m_inputs / "stderr.txt";
+        ProcessSetup setup;
+        setup.error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(setup.error, 0);
+        ChildProcess worker;
+        const bool started = worker.start(m_programFolder.program("QvProbe"), {row.commandLine}, setup);
+        close(setup.error);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(worker.wait(30000));
+        ASSERT_TRUE(worker.exitStatus());
+        EXPECT_EQ(worker.exitStatus()->code, int(row.exitCode));
+        const std::string standardError = ReadBytes(errors);
+        EXPECT_TRUE(standardError.ends_with(row.failureLine)) << standardError;
+        EXPECT_TRUE(fs::is_empty(m_temp.path()));
+    }
 }
 
 } // namespace
