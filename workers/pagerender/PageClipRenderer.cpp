@@ -9,6 +9,7 @@
 #include "PageRenderProgress.h"
 #include "PageSound.h"
 #include "PageTiming.h"
+#include "media/MediaError.h"
 #include "workers/pagerender/renderproject/RenderPage.h"
 #include "workers/transcoder/encoding/SoundTrack.h"
 
@@ -35,9 +36,12 @@ PageClipRenderer::Outcome PageClipRenderer::render(RenderPage& page)
     ComposedClipWriter writer;
     // Every clip carries sound, silence for a page without, as menus with sound want.
     Outcome outcome = Outcome::Failed;
-    if (writer.open(target, QSize(kPageWidth, m_options.pageHeight), OutputChannels(target, 0), page.outputmedia) ==
-        MediaError::None)
+    const MediaError opened
+        = writer.open(target, QSize(kPageWidth, m_options.pageHeight), OutputChannels(target, 0), page.outputmedia);
+    if (opened == MediaError::None)
         outcome = renderFrames(page, writer, target);
+    else
+        m_failureReason = "the page clip \"" + page.outputmedia + "\" cannot be made: " + MediaErrorText(opened);
     // Written, failed or stopped, the page's extraction ends with it and its frames go.
     background.StopFrameExtraction();
     RemovePageFrameFolders(page);
@@ -50,32 +54,45 @@ PageClipRenderer::Outcome PageClipRenderer::renderFrames(RenderPage& page, Compo
     const PageTiming timing(page.duration, m_options.frameRate);
     const int sampleRate = writer.audioEncoder().context()->sample_rate;
     const PageSound sound = ChoosePageSound(page);
-    SoundTrack track;
-    if (timing.frameCount <= 0 ||
-        track.open(sound.path, sound.startSeconds, PageTiming::SamplesAt(timing.endTicks(), sampleRate), target,
-                   writer.audioEncoder()) != MediaError::None) {
-        writer.close();
+    const auto fail = [this, &page](const std::string& why) {
+        m_failureReason = "the page clip \"" + page.outputmedia + "\" " + why;
         return Outcome::Failed;
+    };
+    if (timing.frameCount <= 0) {
+        writer.close();
+        return fail("has no frame in its " + std::to_string(page.duration) + " s");
+    }
+    SoundTrack track;
+    if (const MediaError error
+        = track.open(sound.path, sound.startSeconds, PageTiming::SamplesAt(timing.endTicks(), sampleRate), target,
+                     writer.audioEncoder());
+        error != MediaError::None) {
+        writer.close();
+        return fail("has no sound from \"" + sound.path + "\": " + MediaErrorText(error));
     }
 
     // A frame that keeps the composer waiting: the block is looked at meanwhile, so a
     // cancel ends the page within a wait step.
     PageComposer composer(page, m_options.pageHeight, m_options.frameRate,
                           [this] { return m_progress.WritePageRenderBlock(); });
-    bool soundWritten = true;
-    const auto writeSound = [&writer, &soundWritten](AVFrame& frame) {
-        soundWritten = writer.addSound(frame) == MediaError::None;
-        return soundWritten;
+    MediaError soundError = MediaError::None;
+    const auto writeSound = [&writer, &soundError](AVFrame& frame) {
+        soundError = writer.addSound(frame);
+        return soundError == MediaError::None;
     };
     for (std::int64_t frame = 0; frame < timing.frameCount; ++frame) {
         composer.composeFrame(frame);
         const std::int64_t stop = timing.frameStop(frame);
         // The sound goes in step with the pictures, so the muxer can interleave them.
-        if (writer.addPicture(composer.frame(), timing.frameStart(frame)) != MediaError::None ||
-            track.readUntil(PageTiming::SamplesAt(stop, sampleRate), writeSound) != MediaError::None || !soundWritten) {
+        MediaError frameError = writer.addPicture(composer.frame(), timing.frameStart(frame));
+        if (frameError == MediaError::None)
+            frameError = track.readUntil(PageTiming::SamplesAt(stop, sampleRate), writeSound);
+        if (frameError == MediaError::None)
+            frameError = soundError;
+        if (frameError != MediaError::None) {
             // The clip stays as far as it was written.
             writer.finish(stop);
-            return Outcome::Failed;
+            return fail("failed at frame " + std::to_string(frame) + ": " + MediaErrorText(frameError));
         }
         if (!m_progress.reportPageProgress(page, timing.percentAt(stop))) {
             writer.close();
@@ -87,7 +104,13 @@ PageClipRenderer::Outcome PageClipRenderer::renderFrames(RenderPage& page, Compo
             std::filesystem::remove(usedBackground, error);
         }
     }
-    const bool soundComplete = track.readUntil(track.lengthSamples(), writeSound) == MediaError::None && soundWritten;
-    const bool written = writer.finish(timing.endTicks()) == MediaError::None;
-    return soundComplete && written ? Outcome::Written : Outcome::Failed;
+    MediaError endError = track.readUntil(track.lengthSamples(), writeSound);
+    if (endError == MediaError::None)
+        endError = soundError;
+    const MediaError finished = writer.finish(timing.endTicks());
+    if (endError == MediaError::None)
+        endError = finished;
+    if (endError != MediaError::None)
+        return fail("cannot be completed: " + MediaErrorText(endError));
+    return Outcome::Written;
 }

@@ -2,6 +2,8 @@
 
 #include "workers/transcoder/encoding/ComposedClipWriter.h"
 
+#include <string>
+
 class PageRenderProgress;
 struct PageRenderOptions;
 struct RenderPage;
@@ -17,10 +19,13 @@ public:
     PageClipRenderer(const PageRenderOptions& options, PageRenderProgress& progress);
 
     Outcome render(RenderPage& page);
+    // Why the last page failed, in words for the worker's failure line.
+    const std::string& failureReason() const { return m_failureReason; }
 
 private:
     Outcome renderFrames(RenderPage& page, ComposedClipWriter& writer, const TargetSettings& target);
 
     const PageRenderOptions& m_options;
     PageRenderProgress& m_progress;
+    std::string m_failureReason;
 };

@@ -19,6 +19,7 @@ public:
     // Zero-fills the image and copies the block into it; false when the block cannot
     // be opened.
     bool ReadPageRenderBlock();
+    const std::string& blockName() const { return m_blockName; }
     // The block as read at start-up (the page selection).
     const PageRenderBlock& blockImage() const { return m_image; }
 

@@ -6,6 +6,8 @@
 #include "PageClipRenderer.h"
 #include "ProbeMediaLength.h"
 #include "WholeFile.h"
+#include "common/FailureLine.h"
+#include "common/SettingsRecordFiles.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "workers/pagerender/RenderJobPlanner.h"
 #include "workers/pagerender/renderproject/ButtonRecord.h"
@@ -13,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -62,8 +63,14 @@ void PageRenderWorker::PageRenderMain()
 
 bool PageRenderWorker::InitPageRenderer()
 {
-    if (!m_progress.ReadPageRenderBlock() || !LoadPageRenderOptions(m_programFolder, m_options))
+    if (!m_progress.ReadPageRenderBlock()) {
+        WriteFailureLine("no page render block " + m_progress.blockName());
         return false;
+    }
+    if (!LoadPageRenderOptions(m_programFolder, m_options)) {
+        WriteFailureLine("the encoding options \"" + EncodingRecordPath(m_programFolder) + "\" cannot be read");
+        return false;
+    }
     // Menus exist only on DVDs.
     if (m_options.encoding.videoType != VideoType::DvdVideo)
         return false;
@@ -71,8 +78,7 @@ bool PageRenderWorker::InitPageRenderer()
     RenderProjectReader reader(m_options.palScaling, m_programFolder);
     if (!LoadRenderProject(m_project, reader, m_programFolder)) {
         const std::string path = MenuRenderProjectPath(m_programFolder);
-        const std::string reason = RegularFileFault(path).value_or("is no menu project");
-        std::fprintf(stderr, "QvPageRender: the menu project \"%s\" %s\n", path.c_str(), reason.c_str());
+        WriteFailureLine("the menu project \"" + path + "\" " + RegularFileFault(path).value_or("is no menu project"));
         return false;
     }
     RenderJobPlanner(m_progress.blockImage(), m_jobs).PlanRenderJobs(m_project);
@@ -110,6 +116,8 @@ void PageRenderWorker::RenderSelectedPages()
             return;
         }
         const PageClipRenderer::Outcome outcome = renderer.render(page);
+        if (outcome == PageClipRenderer::Outcome::Failed)
+            WriteFailureLine(renderer.failureReason());
         // Rendered or failed, a page is rendered once.
         page.finished = 1;
         if (outcome == PageClipRenderer::Outcome::Stopped || m_progress.stopRequested())

@@ -3,6 +3,7 @@
 #include "MediaLibraryLog.h"
 #include "PageRenderWorker.h"
 #include "WorkerCommandLines.h"
+#include "common/FailureLine.h"
 #include "controls/helpers/ProgramFolder.h"
 
 #include <QGuiApplication>
@@ -22,7 +23,8 @@ int main(int argc, char* argv[])
         PageRenderWorker worker(ParsePageRenderCommandLine(argc > 1 ? argv[1] : ""), GetProgramFolder());
         worker.PageRenderMain();
     } catch (...) {
-        // The parent learns the outcome from the block alone.
+        WriteFailureLine("the render ended on an unexpected error: " + HandledExceptionText());
     }
+    // Always 0: the parent learns the outcome from the block alone.
     return 0;
 }

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 static ::testing::Environment* const qtEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
@@ -149,20 +150,31 @@ protected:
     }
 
     // Runs the worker through its driver on a fresh block; the block's final image.
-    // Without a block it runs bare, as no parent would start it.
+    // Without a block it runs bare, as no parent would start it. Its standard error, up
+    // to its last line, is kept in m_standardError.
     PageRenderBlock run(PageRenderBlock orders, bool withBlock = true)
     {
+        m_blockName = UniqueBlockName();
         if (!withBlock) {
+            const fs::path errors = m_inputs / "stderr.txt";
+            ProcessSetup setup;
+            setup.error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            EXPECT_GE(setup.error, 0);
             ChildProcess worker;
-            EXPECT_TRUE(worker.startWithCommandLine(m_program.program("QvPageRender"), UniqueBlockName()));
+            EXPECT_TRUE(worker.start(m_program.program("QvPageRender"), {m_blockName}, setup));
+            close(setup.error);
             EXPECT_TRUE(worker.wait(240000));
             EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+            m_standardError = ReadBytes(errors);
+            if (m_standardError.ends_with('\n'))
+                m_standardError.pop_back();
             return {};
         }
-        PageRenderJob job(m_program.folder(), UniqueBlockName(), orders);
+        PageRenderJob job(m_program.folder(), m_blockName, orders);
         EXPECT_TRUE(job.start()) << job.failureReason();
         EXPECT_TRUE(RunToOutcome(job, std::chrono::seconds(240)));
         EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
+        m_standardError = job.standardError().text();
         return job.state();
     }
 
@@ -202,6 +214,8 @@ protected:
     PrivateProgramFolder m_program;
     TemporaryFolder m_inputs;
     fs::path m_music;
+    std::string m_blockName;
+    std::string m_standardError;
 };
 
 TEST_F(QvPageRenderTest, RendersTheSelectedPagesInEveryModeForPalAndNtsc)
@@ -323,13 +337,32 @@ TEST_F(QvPageRenderTest, RenderNothingAndNonDvdRecordsTouchNoClip)
     }
 }
 
-TEST_F(QvPageRenderTest, WithoutItsBlockTheWorkerRendersNothing)
+TEST_F(QvPageRenderTest, WithoutItsBlockOrItsOptionsTheWorkerRendersNothingAndSaysWhy)
 {
-    writeRecord(kPal);
-    WriteBytes(guideClip(), "old clip");
-    run({}, false);
-    EXPECT_EQ(ReadBytes(guideClip()), "old clip");
-    EXPECT_FALSE(fs::exists(titleClip()));
+    const std::string options = EncodingRecordPath(m_program.folder());
+    const struct {
+        const char* name;
+        bool withBlock;
+        bool withOptions;
+        std::function<std::string()> failureLine;
+    } rows[] = {
+        {"no block", false, true, [this] { return "QvPageRender: no page render block " + m_blockName; }},
+        {"no options", true, false,
+         [&] { return "QvPageRender: the encoding options \"" + options + "\" cannot be read"; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(options);
+        if (row.withOptions)
+            writeRecord(kPal);
+        WriteBytes(guideClip(), "old clip");
+        const PageRenderBlock block = run({}, row.withBlock);
+        // Nothing to render still ends with done.
+        EXPECT_EQ(block.done, row.withBlock ? 1 : 0);
+        EXPECT_EQ(ReadBytes(guideClip()), "old clip");
+        EXPECT_FALSE(fs::exists(titleClip()));
+        EXPECT_TRUE(m_standardError.ends_with(row.failureLine())) << m_standardError;
+    }
 }
 
 // Named pipes would block the worker for ever; it reads neither and ends with done.
