@@ -6,12 +6,14 @@
 #include "MediaLibraryLog.h"
 #include "VideoThumbnails.h"
 #include "WorkerCommandLines.h"
+#include "common/FailureLine.h"
+#include "common/WorkerExitCode.h"
 
 #include <QCoreApplication>
 
 #include <clocale>
-#include <cstdio>
 #include <optional>
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -20,17 +22,23 @@ int main(int argc, char* argv[])
         std::setlocale(LC_NUMERIC, "C");
         LogMediaLibraryErrors();
 
-        const std::optional<FrameGrabCommandLine> orders = ParseFrameGrabCommandLine(argc > 1 ? argv[1] : "");
-        if (!orders)
+        // The designer learns the outcome from the request file alone: whatever became of
+        // the request, the worker ends with 0.
+        const std::string commandLine = argc > 1 ? argv[1] : "";
+        const std::optional<FrameGrabCommandLine> orders = ParseFrameGrabCommandLine(commandLine);
+        if (!orders) {
+            WriteFailureLine("the command line \"" + commandLine
+                             + "\" holds neither the program folder alone nor it and a request");
             return 0;
-        // The designer learns the outcome from the request file alone.
+        }
         const RequestFailure failure = !orders->requestPath
             ? MakeChapterThumbnails(orders->programFolder, orders->programFolder + kChapterRequestFile)
             : MakeVideoThumbnails(orders->programFolder, *orders->requestPath);
         if (failure)
-            std::fprintf(stderr, "QvFrameGrab: %s\n", failure->c_str());
+            WriteFailureLine(*failure);
         return 0;
     } catch (...) {
-        return 1;
+        WriteFailureLine("the request ended on an unexpected error: " + HandledExceptionText());
+        return int(WorkerExitCode::Failed);
     }
 }

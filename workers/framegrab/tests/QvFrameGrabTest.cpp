@@ -42,13 +42,21 @@ protected:
         ASSERT_TRUE(RunToOutcome(worker, std::chrono::seconds(120)));
         EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
     }
-    // A command line no driver would give, run bare.
+    // A command line no driver would give, run bare; its standard error is kept in
+    // m_standardError.
     void runBare(const std::string& commandLine)
     {
+        const fs::path errors = m_inputs / "stderr.txt";
+        ProcessSetup setup;
+        setup.error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(setup.error, 0);
         ChildProcess worker;
-        ASSERT_TRUE(worker.startWithCommandLine(m_programFolder.program("QvFrameGrab"), commandLine));
+        const bool started = worker.start(m_programFolder.program("QvFrameGrab"), {commandLine}, setup);
+        close(setup.error);
+        ASSERT_TRUE(started);
         ASSERT_TRUE(worker.wait(120000));
         EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+        m_standardError = ReadBytes(errors);
     }
 
     std::string quotedFolder() const { return "\"" + m_programFolder.folder() + "\""; }
@@ -56,6 +64,7 @@ protected:
 
     PrivateProgramFolder m_programFolder;
     TemporaryFolder m_inputs;
+    std::string m_standardError;
 };
 
 TEST_F(QvFrameGrabTest, ChapterRequestWaitsForTheDesignerThenGrabsEveryChapter)
@@ -218,8 +227,12 @@ TEST_F(QvFrameGrabTest, RequestsWithoutWorkAreLeftAsTheyAre)
     WriteBytes(background, broken);
     run(background.string());
     EXPECT_EQ(ReadBytes(background), broken);
-    runBare(quotedFolder() + " \"" + background.string() + "\" \"third\"");
+    const std::string threeTokens = quotedFolder() + " \"" + background.string() + "\" \"third\"";
+    runBare(threeTokens);
     EXPECT_EQ(ReadBytes(background), broken);
+    EXPECT_TRUE(m_standardError.ends_with("QvFrameGrab: the command line \"" + threeTokens
+                                          + "\" holds neither the program folder alone nor it and a request\n"))
+        << m_standardError;
     EXPECT_TRUE(fs::is_empty(thumbnailFolder()));
 }
 
