@@ -14,6 +14,11 @@ constexpr double HighestProgress = 99.9;
 
 ConversionBlockWriter::ConversionBlockWriter(std::string blockName) : m_blockName(std::move(blockName)) {}
 
+bool ConversionBlockWriter::parentPresent() const
+{
+    return static_cast<bool>(WorkerBlockView<ConversionBlock>(m_blockName));
+}
+
 void ConversionBlockWriter::setProgress(double percent)
 {
     if (m_image.finished || !(percent > m_image.percent))

@@ -11,6 +11,9 @@ class ConversionBlockWriter {
 public:
     explicit ConversionBlockWriter(std::string blockName);
 
+    // Whether the block is there: without it no one waits for the title.
+    bool parentPresent() const;
+
     // Progress so far: it never goes down, and stays below 100 until finish().
     void setProgress(double percent);
     // The worker's last word: finished, and failed as well when it failed. Percent reads

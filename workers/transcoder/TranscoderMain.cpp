@@ -87,6 +87,10 @@ std::optional<EncodingRecord> LoadTranscoderOptions(const std::string& programFo
 int TranscoderMain(const std::string& commandLine, const std::string& programFolder)
 {
     ConversionBlockWriter block(commandLine);
+    if (!block.parentPresent()) {
+        WriteFailureLine("no conversion block \"" + commandLine + "\"");
+        return 0;
+    }
     const std::string jobFile = programFolder + kJobFileName;
     const std::optional<TitleJob> title = ReadTitleJob(jobFile, ParseTranscoderCommandLine(commandLine));
     if (!title)

@@ -22,10 +22,11 @@ int main(int argc, char* argv[])
         LogMediaLibraryErrors();
         return TranscoderMain(commandLine, GetProgramFolder());
     } catch (...) {
-        WriteFailureLine("the conversion ended on an unexpected error");
+        WriteFailureLine("the conversion ended on an unexpected error: " + HandledExceptionText());
         ConversionBlockWriter block(commandLine);
         block.finish(true);
         block.WriteConversionBlock();
+        // Always 0: the parent reads the outcome in the block.
         return 0;
     }
 }

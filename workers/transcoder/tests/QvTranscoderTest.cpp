@@ -510,6 +510,27 @@ TEST_F(QvTranscoderTest, EveryOtherEndIsPublishedAndLeavesNoFile)
     }
 }
 
+// No one waits for a title whose block is gone; the worker says why it did nothing.
+TEST_F(QvTranscoderTest, WithoutItsBlockTheWorkerEndsAndSaysWhy)
+{
+    writeRecord(TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal));
+    const TitleOrders title = wholeTitle(m_files / "source.mp4", m_files / "title.mpg", 1);
+    WriteJobFile(programFolder(), {title});
+    const fs::path errors = m_files / "stderr.txt";
+    ProcessSetup setup;
+    setup.error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(setup.error, 0);
+    ChildProcess worker;
+    const bool started = worker.start(programFolder() + "QvTranscoder", {std::to_string(title.id)}, setup);
+    close(setup.error);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(worker.wait(60000));
+    EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+    const std::string standardError = ReadBytes(errors);
+    EXPECT_TRUE(standardError.ends_with("QvTranscoder: no conversion block \"" + std::to_string(title.id) + "\"\n"))
+        << standardError;
+}
+
 // A finished output is renamed over its path: named as one of the title's own files, it
 // replaced the user's original with the converted clip.
 TEST_F(QvTranscoderTest, OutputThatIsTheTitlesOwnFileIsRefusedAndTheFileKept)
