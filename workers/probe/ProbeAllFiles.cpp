@@ -6,6 +6,8 @@
 #include "common/MediaRecordArray.h"
 #include "common/WorkerBlockView.h"
 
+#include <atomic>
+
 namespace {
 
 // The parent may give up on the load: the block is then gone and the walk ends.
@@ -58,7 +60,8 @@ WorkerExitCode ProbeAllFiles(const ProbeCommandLine& commandLine, const std::str
         }
         if (!loaded)
             record.failed = 1;
-        record.done = 1;
+        // Done goes last: a parent that sees it, while the walk goes on, sees the record whole.
+        std::atomic_ref<uint8_t>(record.done).store(1, std::memory_order_release);
         if (!Report(record, loaded))
             break;
     }
