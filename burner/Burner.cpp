@@ -1,9 +1,9 @@
-#include "Burner.h"
+#include "burner/Burner.h"
 
-#include "BurnerCallback.h"
-#include "BurnerException.h"
-#include "engine/EngineDevice.h"
-#include "engine/EngineDeviceEnumerator.h"
+#include "burner/BurnerCallback.h"
+#include "burner/BurnerException.h"
+#include "burner/engine/EngineDevice.h"
+#include "burner/engine/EngineDeviceEnumerator.h"
 
 #include <iterator>
 #include <utility>

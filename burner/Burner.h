@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BurnerDeviceInfo.h"
-#include "BurnerSettings.h"
-#include "engine/BurnerEngine.h"
-#include "engine/EngineDataDiscCallback.h"
-#include "engine/EngineDeviceCallback.h"
+#include "burner/BurnerDeviceInfo.h"
+#include "burner/BurnerSettings.h"
+#include "burner/engine/BurnerEngine.h"
+#include "burner/engine/EngineDataDiscCallback.h"
+#include "burner/engine/EngineDeviceCallback.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "BurnerException.h"
+#include "burner/BurnerException.h"
 
-#include "engine/EngineCodes.h"
+#include "burner/engine/EngineCodes.h"
 
 #include <cstdio>
 #include <utility>

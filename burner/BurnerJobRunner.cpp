@@ -1,8 +1,8 @@
-#include "BurnerJobRunner.h"
+#include "burner/BurnerJobRunner.h"
 
-#include "BurnerJobOwner.h"
-#include "MediaProfile.h"
-#include "engine/EngineCodes.h"
+#include "burner/BurnerJobOwner.h"
+#include "burner/MediaProfile.h"
+#include "burner/engine/EngineCodes.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Burner.h"
-#include "BurnerCallback.h"
-#include "BurnerDeviceInfo.h"
-#include "BurnerException.h"
-#include "BurnerJob.h"
+#include "burner/Burner.h"
+#include "burner/BurnerCallback.h"
+#include "burner/BurnerDeviceInfo.h"
+#include "burner/BurnerException.h"
+#include "burner/BurnerJob.h"
 
 #include <atomic>
 #include <cstdint>

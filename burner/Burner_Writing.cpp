@@ -1,13 +1,13 @@
-#include "Burner.h"
+#include "burner/Burner.h"
 
-#include "BurnerCallback.h"
-#include "BurnerException.h"
-#include "MediaProfile.h"
-#include "engine/EngineCodes.h"
-#include "engine/EngineDataDisc.h"
-#include "engine/EngineDevice.h"
-#include "engine/EngineFileNode.h"
-#include "engine/EngineVideoDvd.h"
+#include "burner/BurnerCallback.h"
+#include "burner/BurnerException.h"
+#include "burner/MediaProfile.h"
+#include "burner/engine/EngineCodes.h"
+#include "burner/engine/EngineDataDisc.h"
+#include "burner/engine/EngineDevice.h"
+#include "burner/engine/EngineFileNode.h"
+#include "burner/engine/EngineVideoDvd.h"
 
 #include <sys/stat.h>
 

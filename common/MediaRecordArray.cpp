@@ -1,7 +1,7 @@
-#include "MediaRecordArray.h"
+#include "common/MediaRecordArray.h"
 
-#include "SharedBlock.h"
-#include "WideText.h"
+#include "platform/SharedBlock.h"
+#include "platform/WideText.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MediaRecord.h"
+#include "common/MediaRecord.h"
 
 #include <cstddef>
 #include <memory>

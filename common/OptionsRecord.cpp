@@ -1,6 +1,6 @@
-#include "OptionsRecord.h"
+#include "common/OptionsRecord.h"
 
-#include "WideText.h"
+#include "platform/WideText.h"
 
 namespace {
 

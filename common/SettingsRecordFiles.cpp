@@ -1,7 +1,7 @@
-#include "SettingsRecordFiles.h"
+#include "common/SettingsRecordFiles.h"
 
-#include "WholeFile.h"
-#include "WideText.h"
+#include "platform/WholeFile.h"
+#include "platform/WideText.h"
 
 #include <string>
 

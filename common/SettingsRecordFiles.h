@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EncodingRecord.h"
-#include "OptionsRecord.h"
+#include "common/EncodingRecord.h"
+#include "common/OptionsRecord.h"
 #include "controls/helpers/ProgramFolder.h"
 
 #include <string>

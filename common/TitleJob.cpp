@@ -1,7 +1,7 @@
-#include "TitleJob.h"
+#include "common/TitleJob.h"
 
-#include "JobFileNames.h"
-#include "XmlFile.h"
+#include "common/JobFileNames.h"
+#include "platform/XmlFile.h"
 #include "common/LogFontAttributes.h"
 
 #include <tinyxml.h>

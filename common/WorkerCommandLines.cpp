@@ -1,6 +1,6 @@
-#include "WorkerCommandLines.h"
+#include "common/WorkerCommandLines.h"
 
-#include "EncodingRecord.h"
+#include "common/EncodingRecord.h"
 
 #include <algorithm>
 #include <cctype>

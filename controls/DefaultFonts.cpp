@@ -1,8 +1,8 @@
-#include "DefaultFonts.h"
+#include "controls/DefaultFonts.h"
 
 #include "controls/helpers/QFontFromLogFont.h"
 
-#include <WideText.h>
+#include "platform/WideText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "SkinDialog.h"
+#include "controls/SkinDialog.h"
 
-#include "SkinGlobals.h"
+#include "controls/SkinGlobals.h"
 #include "controls/helpers/ColorRef.h"
 
 #include <QLinearGradient>

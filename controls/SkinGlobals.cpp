@@ -1,4 +1,4 @@
-#include "SkinGlobals.h"
+#include "controls/SkinGlobals.h"
 
 std::string g_programFolder;
 std::string g_skinResourcePath;

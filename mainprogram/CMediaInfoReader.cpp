@@ -1,6 +1,6 @@
-#include "CMediaInfoReader.h"
+#include "mainprogram/CMediaInfoReader.h"
 
-#include "Library.h"
+#include "platform/Library.h"
 
 #include <QString>
 

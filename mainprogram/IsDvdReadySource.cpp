@@ -1,8 +1,8 @@
-#include "IsDvdReadySource.h"
+#include "mainprogram/IsDvdReadySource.h"
 
-#include "CMediaInfoReader.h"
-#include "EncodingRecord.h"
-#include "OptionsRecord.h"
+#include "mainprogram/CMediaInfoReader.h"
+#include "common/EncodingRecord.h"
+#include "common/OptionsRecord.h"
 
 bool IsDvdReadySource(const std::string& sourcePath, const GeneralOptions& options,
                       const EncodingRecord& encoding, CMediaInfoReader& reader)

@@ -1,8 +1,8 @@
-#include "LoadFailureReport.h"
+#include "mainprogram/LoadFailureReport.h"
 
-#include "CMediaInfoReader.h"
-#include "EightBitText.h"
-#include "XmlFile.h"
+#include "mainprogram/CMediaInfoReader.h"
+#include "platform/EightBitText.h"
+#include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 

@@ -1,4 +1,4 @@
-#include "MakeTimeStamp.h"
+#include "mainprogram/MakeTimeStamp.h"
 
 std::string MakeTimeStamp()
 {

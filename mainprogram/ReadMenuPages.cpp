@@ -1,9 +1,9 @@
-#include "ReadMenuPages.h"
+#include "mainprogram/ReadMenuPages.h"
 
-#include "ChapterPage.h"
-#include "MenuButton.h"
-#include "MenuProject.h"
-#include "XmlFile.h"
+#include "menuproject/ChapterPage.h"
+#include "menuproject/MenuButton.h"
+#include "menuproject/MenuProject.h"
+#include "platform/XmlFile.h"
 #include "menuproject/menufile/MenuXmlNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 

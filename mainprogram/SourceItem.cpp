@@ -1,4 +1,4 @@
-#include "SourceItem.h"
+#include "mainprogram/SourceItem.h"
 
 #include <algorithm>
 #include <iterator>

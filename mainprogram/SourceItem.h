@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MediaRecord.h"
-#include "TitleId.h"
+#include "common/MediaRecord.h"
+#include "mainprogram/TitleId.h"
 #include "common/LogFont.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TitleId.h"
+#include "mainprogram/TitleId.h"
 
 #include <utility>
 

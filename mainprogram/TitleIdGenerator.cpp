@@ -1,4 +1,4 @@
-#include "TitleIdGenerator.h"
+#include "mainprogram/TitleIdGenerator.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TitleId.h"
+#include "mainprogram/TitleId.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
-#include "TitleJobFile.h"
+#include "mainprogram/TitleJobFile.h"
 
-#include "EncodingRecord.h"
-#include "JobFileNames.h"
-#include "OutputMode.h"
-#include "SourceItem.h"
-#include "WideText.h"
-#include "XmlFile.h"
+#include "common/EncodingRecord.h"
+#include "common/JobFileNames.h"
+#include "mainprogram/OutputMode.h"
+#include "mainprogram/SourceItem.h"
+#include "platform/WideText.h"
+#include "platform/XmlFile.h"
 #include "common/LogFontAttributes.h"
 
 #include <tinyxml.h>

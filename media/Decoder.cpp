@@ -1,4 +1,4 @@
-#include "Decoder.h"
+#include "media/Decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,4 +1,4 @@
-#include "Demuxer.h"
+#include "media/Demuxer.h"
 
 #include "platform/WholeFile.h"
 

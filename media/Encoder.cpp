@@ -1,4 +1,4 @@
-#include "Encoder.h"
+#include "media/Encoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,4 +1,4 @@
-#include "FilterGraph.h"
+#include "media/FilterGraph.h"
 
 extern "C" {
 #include <libavfilter/avfilter.h>

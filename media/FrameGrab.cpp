@@ -1,9 +1,9 @@
-#include "FrameGrab.h"
+#include "media/FrameGrab.h"
 
-#include "FrameImage.h"
-#include "ImageFile.h"
-#include "Scaler.h"
-#include "VideoFrameSource.h"
+#include "media/FrameImage.h"
+#include "media/ImageFile.h"
+#include "media/Scaler.h"
+#include "media/VideoFrameSource.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -1,4 +1,4 @@
-#include "FrameImage.h"
+#include "media/FrameImage.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -1,6 +1,6 @@
-#include "MediaFacts.h"
+#include "media/MediaFacts.h"
 
-#include "Demuxer.h"
+#include "media/Demuxer.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

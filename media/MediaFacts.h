@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MediaError.h"
+#include "media/MediaError.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "MediaLibraryLog.h"
+#include "media/MediaLibraryLog.h"
 
 extern "C" {
 #include <libavutil/log.h>

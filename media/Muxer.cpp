@@ -1,4 +1,4 @@
-#include "Muxer.h"
+#include "media/Muxer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

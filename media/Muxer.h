@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MediaError.h"
-#include "PendingFile.h"
+#include "media/MediaError.h"
+#include "platform/PendingFile.h"
 
 extern "C" {
 #include <libavutil/rational.h>

@@ -1,7 +1,7 @@
-#include "ProbeMediaLength.h"
+#include "media/ProbeMediaLength.h"
 
-#include "MediaFacts.h"
-#include "TruncateToInt32.h"
+#include "media/MediaFacts.h"
+#include "media/TruncateToInt32.h"
 
 int32_t ProbeMediaLength(int32_t& seconds, int32_t& hasAudio, const std::string& path)
 {

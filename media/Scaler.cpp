@@ -1,4 +1,4 @@
-#include "Scaler.h"
+#include "media/Scaler.h"
 
 extern "C" {
 #include <libavutil/frame.h>

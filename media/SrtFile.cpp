@@ -1,6 +1,6 @@
-#include "SrtFile.h"
+#include "media/SrtFile.h"
 
-#include "EightBitText.h"
+#include "platform/EightBitText.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "SubtitleOverlay.h"
+#include "media/SubtitleOverlay.h"
 
 #include "controls/helpers/QFontFromLogFont.h"
 

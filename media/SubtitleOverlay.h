@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MediaError.h"
-#include "SrtFile.h"
+#include "media/MediaError.h"
+#include "media/SrtFile.h"
 #include "controls/helpers/ColorRef.h"
 
 #include <QFont>

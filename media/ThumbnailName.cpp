@@ -1,4 +1,4 @@
-#include "ThumbnailName.h"
+#include "media/ThumbnailName.h"
 
 #include <errno.h>
 #include <fcntl.h>

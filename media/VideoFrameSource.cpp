@@ -1,4 +1,4 @@
-#include "VideoFrameSource.h"
+#include "media/VideoFrameSource.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

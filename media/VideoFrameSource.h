@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Decoder.h"
-#include "Demuxer.h"
-#include "MediaError.h"
+#include "media/Decoder.h"
+#include "media/Demuxer.h"
+#include "media/MediaError.h"
 
 extern "C" {
 #include <libavutil/rational.h>

@@ -1,6 +1,6 @@
-#include "WmFileProbe.h"
+#include "media/WmFileProbe.h"
 
-#include "MediaFacts.h"
+#include "media/MediaFacts.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Demuxer.h"
-#include "MediaError.h"
+#include "media/Demuxer.h"
+#include "media/MediaError.h"
 
 #include <cstdint>
 #include <string>

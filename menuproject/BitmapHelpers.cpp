@@ -1,7 +1,7 @@
-#include "BitmapHelpers.h"
+#include "menuproject/BitmapHelpers.h"
 
 #include "controls/helpers/BmpLayout.h"
-#include <WholeFile.h>
+#include "platform/WholeFile.h"
 
 #include <QPaintDevice>
 #include <QRect>

@@ -1,6 +1,6 @@
-#include "FileCopy.h"
+#include "menuproject/FileCopy.h"
 
-#include "WholeFile.h"
+#include "platform/WholeFile.h"
 
 #include <QByteArray>
 #include <QFile>

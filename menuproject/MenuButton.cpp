@@ -1,6 +1,6 @@
-#include "MenuButton.h"
+#include "menuproject/MenuButton.h"
 
-#include "ChapterPage.h"
+#include "menuproject/ChapterPage.h"
 
 MenuButton::MenuButton() = default;
 MenuButton::~MenuButton() = default;

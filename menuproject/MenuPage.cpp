@@ -1,7 +1,7 @@
-#include "MenuPage.h"
+#include "menuproject/MenuPage.h"
 
-#include "MenuButton.h"
-#include "MenuText.h"
+#include "menuproject/MenuButton.h"
+#include "menuproject/MenuText.h"
 
 MenuPage::MenuPage() = default;
 MenuPage::~MenuPage() = default;

@@ -1,4 +1,4 @@
-#include "MenuProject.h"
+#include "menuproject/MenuProject.h"
 
 void FreeMenuProject(MenuProject& project)
 {

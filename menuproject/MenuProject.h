@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GuidePage.h"
-#include "TitlePage.h"
+#include "menuproject/GuidePage.h"
+#include "menuproject/TitlePage.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuPath.h"
+#include "menuproject/MenuPath.h"
 #include "common/LogFont.h"
 #include "controls/helpers/ColorRef.h"
 

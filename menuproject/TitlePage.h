@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MenuPage.h"
-#include "OperatedButton.h"
+#include "menuproject/MenuPage.h"
+#include "menuproject/OperatedButton.h"
 
 #include <cstdint>
 

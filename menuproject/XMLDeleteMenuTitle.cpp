@@ -1,4 +1,4 @@
-#include "XMLDeleteMenuTitle.h"
+#include "menuproject/XMLDeleteMenuTitle.h"
 
 int XMLDeleteMenuTitle()
 {

@@ -1,6 +1,6 @@
-#include "EightBitText.h"
+#include "platform/EightBitText.h"
 
-#include "WideText.h"
+#include "platform/WideText.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
-#include "KeyStore.h"
+#include "platform/KeyStore.h"
 
-#include "EightBitText.h"
-#include "WholeFile.h"
-#include "WideText.h"
+#include "platform/EightBitText.h"
+#include "platform/WholeFile.h"
+#include "platform/WideText.h"
 #include "platform/FileDescriptor.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "NamedLock.h"
+#include "platform/NamedLock.h"
 
-#include "SharedBlock.h"
+#include "platform/SharedBlock.h"
 
 #include <errno.h>
 #include <fcntl.h>

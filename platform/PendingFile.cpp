@@ -1,4 +1,4 @@
-#include "PendingFile.h"
+#include "platform/PendingFile.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "PlainMessage.h"
+#include "platform/PlainMessage.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "WholeFile.h"
+#include "platform/WholeFile.h"
 
-#include "WideText.h"
+#include "platform/WideText.h"
 #include "platform/FileDescriptor.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "XmlFile.h"
+#include "platform/XmlFile.h"
 
-#include "EightBitText.h"
-#include "WholeFile.h"
+#include "platform/EightBitText.h"
+#include "platform/WholeFile.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,11 +2,11 @@
 // QvProbe pair as the main program runs it (facts and thumbnails), a loop of ffprobe
 // (facts only) and a loop of mediainfo (facts only). Best of three runs each.
 // Usage: QvProbeLoadBench [program folder]   (default: the build's program folder)
-#include "MediaTestTools.h"
-#include "NamedLock.h"
-#include "ProbeLoad.h"
-#include "RunToOutcome.h"
-#include "TemporaryFolder.h"
+#include "media/tests/MediaTestTools.h"
+#include "platform/NamedLock.h"
+#include "mainprogram/run/ProbeLoad.h"
+#include "mainprogram/run/tests/RunToOutcome.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <chrono>

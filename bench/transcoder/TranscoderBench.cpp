@@ -4,9 +4,9 @@
 // prepare writes the job file of one DVD NTSC title and the encoding record the main
 // program holds for that target; run creates the title's block, starts the worker, waits
 // and exits 0 only when the worker finished without failing.
-#include "EncodingRecord.h"
-#include "SettingsRecordFiles.h"
-#include "TranscoderRun.h"
+#include "common/EncodingRecord.h"
+#include "common/SettingsRecordFiles.h"
+#include "workers/transcoder/tests/TranscoderRun.h"
 
 #include <cstdio>
 #include <string>

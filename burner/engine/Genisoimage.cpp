@@ -1,7 +1,7 @@
-#include "Genisoimage.h"
+#include "burner/engine/Genisoimage.h"
 
-#include "EngineCodes.h"
-#include "WideText.h"
+#include "burner/engine/EngineCodes.h"
+#include "platform/WideText.h"
 
 #include <charconv>
 #include <cmath>

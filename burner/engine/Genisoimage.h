@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineDataDisc.h"
+#include "burner/engine/EngineDataDisc.h"
 
 #include <cstdint>
 #include <optional>

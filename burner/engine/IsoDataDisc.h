@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EngineDataDisc.h"
-#include "EngineFileNode.h"
-#include "Genisoimage.h"
+#include "burner/engine/EngineDataDisc.h"
+#include "burner/engine/EngineFileNode.h"
+#include "burner/engine/Genisoimage.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "LibburnDevice.h"
+#include "burner/engine/LibburnDevice.h"
 
-#include "EngineCodes.h"
-#include "EngineDeviceCallback.h"
-#include "PseudoDrives.h"
+#include "burner/engine/EngineCodes.h"
+#include "burner/engine/EngineDeviceCallback.h"
+#include "burner/engine/PseudoDrives.h"
 
 #include <cstdio>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineDevice.h"
+#include "burner/engine/EngineDevice.h"
 #include "platform/FileDescriptor.h"
 
 #include <libburn/libburn.h>

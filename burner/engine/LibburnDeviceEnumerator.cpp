@@ -1,7 +1,7 @@
-#include "LibburnDeviceEnumerator.h"
+#include "burner/engine/LibburnDeviceEnumerator.h"
 
-#include "LibburnDevice.h"
-#include "PseudoDrives.h"
+#include "burner/engine/LibburnDevice.h"
+#include "burner/engine/PseudoDrives.h"
 
 #include <libburn/libburn.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineDeviceEnumerator.h"
+#include "burner/engine/EngineDeviceEnumerator.h"
 
 #include <string>
 #include <vector>

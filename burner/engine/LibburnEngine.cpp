@@ -1,9 +1,9 @@
-#include "LibburnEngine.h"
+#include "burner/engine/LibburnEngine.h"
 
-#include "IsoDataDisc.h"
-#include "LibburnDeviceEnumerator.h"
-#include "PseudoDrives.h"
-#include "VideoTsLayout.h"
+#include "burner/engine/IsoDataDisc.h"
+#include "burner/engine/LibburnDeviceEnumerator.h"
+#include "burner/engine/PseudoDrives.h"
+#include "burner/engine/VideoTsLayout.h"
 
 #include <libburn/libburn.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BurnerEngine.h"
+#include "burner/engine/BurnerEngine.h"
 
 #include <string>
 

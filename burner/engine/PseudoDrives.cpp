@@ -1,6 +1,6 @@
-#include "PseudoDrives.h"
+#include "burner/engine/PseudoDrives.h"
 
-#include "KeyStore.h"
+#include "platform/KeyStore.h"
 
 #include <optional>
 #include <string_view>

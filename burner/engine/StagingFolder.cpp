@@ -1,6 +1,6 @@
-#include "StagingFolder.h"
+#include "burner/engine/StagingFolder.h"
 
-#include "EngineFileNode.h"
+#include "burner/engine/EngineFileNode.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "VideoTsLayout.h"
+#include "burner/engine/VideoTsLayout.h"
 
-#include "EngineCodes.h"
-#include "EngineFileNode.h"
+#include "burner/engine/EngineCodes.h"
+#include "burner/engine/EngineFileNode.h"
 
 #include <algorithm>
 

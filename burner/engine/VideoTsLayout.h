@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineVideoDvd.h"
+#include "burner/engine/EngineVideoDvd.h"
 
 // The DVD-Video layout of a folder tree: it must hold the video manager
 // "VIDEO_TS/VIDEO_TS.IFO"; the file-system tool then places the files as DVD-Video asks.

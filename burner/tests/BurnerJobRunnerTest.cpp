@@ -1,10 +1,10 @@
-#include "BurnerJobRunner.h"
+#include "burner/BurnerJobRunner.h"
 
-#include "FakeBurnerEngine.h"
-#include "RecordingOwner.h"
-#include "TemporaryFolder.h"
-#include "engine/EngineCodes.h"
-#include "engine/EngineDataDiscCallback.h"
+#include "burner/tests/FakeBurnerEngine.h"
+#include "burner/tests/RecordingOwner.h"
+#include "tests/support/TemporaryFolder.h"
+#include "burner/engine/EngineCodes.h"
+#include "burner/engine/EngineDataDiscCallback.h"
 
 #include <gtest/gtest.h>
 

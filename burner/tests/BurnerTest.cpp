@@ -1,11 +1,11 @@
-#include "Burner.h"
+#include "burner/Burner.h"
 
-#include "BurnerCallback.h"
-#include "BurnerException.h"
-#include "FakeBurnerEngine.h"
-#include "TemporaryFolder.h"
-#include "engine/EngineCodes.h"
-#include "engine/EngineFileNode.h"
+#include "burner/BurnerCallback.h"
+#include "burner/BurnerException.h"
+#include "burner/tests/FakeBurnerEngine.h"
+#include "tests/support/TemporaryFolder.h"
+#include "burner/engine/EngineCodes.h"
+#include "burner/engine/EngineFileNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DiscTestMedia.h"
+#include "burner/tests/DiscTestMedia.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/SharedInputFolder.h"
 
 #include <gtest/gtest.h>

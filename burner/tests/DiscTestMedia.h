@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TemporaryFolder.h"
-#include "ToolRun.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "FakeBurnerEngine.h"
+#include "burner/tests/FakeBurnerEngine.h"
 
-#include "engine/EngineCodes.h"
-#include "engine/EngineDataDiscCallback.h"
-#include "engine/EngineDeviceCallback.h"
-#include "engine/EngineDeviceEnumerator.h"
-#include "engine/EngineVideoDvd.h"
+#include "burner/engine/EngineCodes.h"
+#include "burner/engine/EngineDataDiscCallback.h"
+#include "burner/engine/EngineDeviceCallback.h"
+#include "burner/engine/EngineDeviceEnumerator.h"
+#include "burner/engine/EngineVideoDvd.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/BurnerEngine.h"
-#include "engine/EngineDataDisc.h"
-#include "engine/EngineDevice.h"
-#include "engine/EngineFileNode.h"
+#include "burner/engine/BurnerEngine.h"
+#include "burner/engine/EngineDataDisc.h"
+#include "burner/engine/EngineDevice.h"
+#include "burner/engine/EngineFileNode.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,11 +1,11 @@
-#include "engine/EngineCodes.h"
-#include "engine/Genisoimage.h"
-#include "engine/PseudoDrives.h"
+#include "burner/engine/EngineCodes.h"
+#include "burner/engine/Genisoimage.h"
+#include "burner/engine/PseudoDrives.h"
 
-#include "DiscTestMedia.h"
-#include "KeyStore.h"
-#include "TemporaryFolder.h"
-#include "ToolRun.h"
+#include "burner/tests/DiscTestMedia.h"
+#include "platform/KeyStore.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 

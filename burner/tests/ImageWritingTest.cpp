@@ -1,10 +1,10 @@
-#include "Burner.h"
-#include "BurnerException.h"
-#include "BurnerJobRunner.h"
-#include "DiscTestMedia.h"
-#include "RecordingOwner.h"
-#include "TemporaryFolder.h"
-#include "engine/LibburnEngine.h"
+#include "burner/Burner.h"
+#include "burner/BurnerException.h"
+#include "burner/BurnerJobRunner.h"
+#include "burner/tests/DiscTestMedia.h"
+#include "burner/tests/RecordingOwner.h"
+#include "tests/support/TemporaryFolder.h"
+#include "burner/engine/LibburnEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "BurnerJobRunner.h"
-#include "DiscTestMedia.h"
-#include "KeyStore.h"
-#include "RecordingOwner.h"
-#include "TemporaryFolder.h"
-#include "engine/LibburnEngine.h"
-#include "engine/PseudoDrives.h"
+#include "burner/BurnerJobRunner.h"
+#include "burner/tests/DiscTestMedia.h"
+#include "platform/KeyStore.h"
+#include "burner/tests/RecordingOwner.h"
+#include "tests/support/TemporaryFolder.h"
+#include "burner/engine/LibburnEngine.h"
+#include "burner/engine/PseudoDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BurnerJobOwner.h"
+#include "burner/BurnerJobOwner.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "SettingsRecordFiles.h"
-#include "TemporaryFolder.h"
-#include "WideText.h"
+#include "common/SettingsRecordFiles.h"
+#include "tests/support/TemporaryFolder.h"
+#include "platform/WideText.h"
 
 #include <gtest/gtest.h>
 

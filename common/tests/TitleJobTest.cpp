@@ -1,6 +1,6 @@
-#include "TitleJob.h"
+#include "common/TitleJob.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WorkerCommandLines.h"
+#include "common/WorkerCommandLines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "controls/helpers/JpegThumbnail.h"
 
-#include <WholeFile.h>
+#include "platform/WholeFile.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "controls/helpers/QFontFromLogFont.h"
 
-#include <WideText.h>
+#include "platform/WideText.h"
 
 #include <QFontMetricsF>
 #include <QString>

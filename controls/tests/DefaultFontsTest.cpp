@@ -1,4 +1,4 @@
-#include "DefaultFonts.h"
+#include "controls/DefaultFonts.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
-#include "SkinDialog.h"
+#include "controls/SkinDialog.h"
 
-#include "QtTestEnvironment.h"
-#include "SkinGlobals.h"
+#include "tests/support/QtTestEnvironment.h"
+#include "controls/SkinGlobals.h"
 #include "controls/helpers/ColorRef.h"
 
 #include <QApplication>

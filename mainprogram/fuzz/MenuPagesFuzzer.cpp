@@ -1,5 +1,5 @@
-#include "FuzzWorkFolder.h"
-#include "MenuUpkeepExercises.h"
+#include "menuproject/fuzz/FuzzWorkFolder.h"
+#include "mainprogram/fuzz/MenuUpkeepExercises.h"
 
 #include <cstddef>
 #include <cstdint>

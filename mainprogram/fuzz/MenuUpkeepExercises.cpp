@@ -1,11 +1,11 @@
-#include "MenuUpkeepExercises.h"
+#include "mainprogram/fuzz/MenuUpkeepExercises.h"
 
-#include "MediaRecord.h"
-#include "MenuProject.h"
-#include "MenuProjectUpkeep.h"
-#include "ReadMenuPages.h"
-#include "WholeFile.h"
-#include "XmlFile.h"
+#include "common/MediaRecord.h"
+#include "menuproject/MenuProject.h"
+#include "mainprogram/MenuProjectUpkeep.h"
+#include "mainprogram/ReadMenuPages.h"
+#include "platform/WholeFile.h"
+#include "platform/XmlFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <tinyxml.h>

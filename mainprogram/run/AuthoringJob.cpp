@@ -1,4 +1,4 @@
-#include "AuthoringJob.h"
+#include "mainprogram/run/AuthoringJob.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "ConversionJob.h"
+#include "mainprogram/run/ConversionJob.h"
 
-#include "WorkerCommandLines.h"
+#include "common/WorkerCommandLines.h"
 
 ConversionJob::ConversionJob(const std::string& programFolder, int32_t titleId)
     : WorkerJob(programFolder + "QvTranscoder"), m_titleId(titleId)

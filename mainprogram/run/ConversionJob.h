@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConversionBlock.h"
-#include "WorkerBlock.h"
-#include "WorkerJob.h"
+#include "common/ConversionBlock.h"
+#include "mainprogram/run/WorkerBlock.h"
+#include "mainprogram/run/WorkerJob.h"
 
 #include <cstdint>
 #include <string>

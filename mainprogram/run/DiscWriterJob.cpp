@@ -1,4 +1,4 @@
-#include "DiscWriterJob.h"
+#include "mainprogram/run/DiscWriterJob.h"
 
 #include <utility>
 

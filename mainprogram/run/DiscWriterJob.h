@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DiscWriterStage.h"
-#include "WorkerCommandLines.h"
-#include "WorkerJob.h"
+#include "mainprogram/run/DiscWriterStage.h"
+#include "common/WorkerCommandLines.h"
+#include "mainprogram/run/WorkerJob.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "DiscWriterStage.h"
+#include "mainprogram/run/DiscWriterStage.h"
 
 #include <utility>
 

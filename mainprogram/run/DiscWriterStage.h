@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DiscWriterBlock.h"
-#include "WorkerBlock.h"
+#include "common/DiscWriterBlock.h"
+#include "mainprogram/run/WorkerBlock.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "FrameGrabJob.h"
+#include "mainprogram/run/FrameGrabJob.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "PageRenderJob.h"
+#include "mainprogram/run/PageRenderJob.h"
 
-#include "WorkerCommandLines.h"
+#include "common/WorkerCommandLines.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PageRenderBlock.h"
-#include "WorkerBlock.h"
-#include "WorkerJob.h"
+#include "common/PageRenderBlock.h"
+#include "mainprogram/run/WorkerBlock.h"
+#include "mainprogram/run/WorkerJob.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "ProbeLoad.h"
+#include "mainprogram/run/ProbeLoad.h"
 
-#include "MediaRecordArray.h"
-#include "ProbeWorkerJob.h"
+#include "common/MediaRecordArray.h"
+#include "mainprogram/run/ProbeWorkerJob.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MediaRecord.h"
-#include "WorkerBlock.h"
-#include "WorkerJob.h"
+#include "common/MediaRecord.h"
+#include "mainprogram/run/WorkerBlock.h"
+#include "mainprogram/run/WorkerJob.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "ProbeWorkerJob.h"
+#include "mainprogram/run/ProbeWorkerJob.h"
 
-#include "MediaRecordArray.h"
+#include "common/MediaRecordArray.h"
 
 #include <atomic>
 #include <utility>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "MediaRecord.h"
-#include "WorkerBlock.h"
-#include "WorkerCommandLines.h"
-#include "WorkerJob.h"
+#include "common/MediaRecord.h"
+#include "mainprogram/run/WorkerBlock.h"
+#include "common/WorkerCommandLines.h"
+#include "mainprogram/run/WorkerJob.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "StandardErrorLog.h"
+#include "mainprogram/run/StandardErrorLog.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SharedBlock.h"
+#include "platform/SharedBlock.h"
 
 #include <atomic>
 #include <cstring>

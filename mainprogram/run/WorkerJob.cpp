@@ -1,4 +1,4 @@
-#include "WorkerJob.h"
+#include "mainprogram/run/WorkerJob.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Process.h"
-#include "StandardErrorLog.h"
-#include "WorkerCommandLines.h"
+#include "platform/Process.h"
+#include "mainprogram/run/StandardErrorLog.h"
+#include "common/WorkerCommandLines.h"
 
 #include <sys/types.h>
 

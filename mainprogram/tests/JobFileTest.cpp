@@ -1,12 +1,12 @@
-#include "EncodingRecord.h"
-#include "JobFileNames.h"
-#include "OutputMode.h"
-#include "SourceItem.h"
-#include "TemporaryFolder.h"
-#include "TitleIdGenerator.h"
-#include "TitleJob.h"
-#include "TitleJobFile.h"
-#include "WideText.h"
+#include "common/EncodingRecord.h"
+#include "common/JobFileNames.h"
+#include "mainprogram/OutputMode.h"
+#include "mainprogram/SourceItem.h"
+#include "tests/support/TemporaryFolder.h"
+#include "mainprogram/TitleIdGenerator.h"
+#include "common/TitleJob.h"
+#include "mainprogram/TitleJobFile.h"
+#include "platform/WideText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "MenuUpkeepExercises.h"
+#include "mainprogram/fuzz/MenuUpkeepExercises.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

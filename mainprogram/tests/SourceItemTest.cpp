@@ -1,7 +1,7 @@
-#include "MakeTimeStamp.h"
-#include "SourceItem.h"
-#include "TitleIdGenerator.h"
-#include "WideText.h"
+#include "mainprogram/MakeTimeStamp.h"
+#include "mainprogram/SourceItem.h"
+#include "mainprogram/TitleIdGenerator.h"
+#include "platform/WideText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Demuxer.h"
-#include "FrameGrab.h"
-#include "MediaFacts.h"
-#include "MediaTestTools.h"
-#include "TemporaryFolder.h"
+#include "media/Demuxer.h"
+#include "media/FrameGrab.h"
+#include "media/MediaFacts.h"
+#include "media/tests/MediaTestTools.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

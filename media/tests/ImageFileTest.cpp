@@ -1,7 +1,7 @@
-#include "ImageFile.h"
-#include "MediaTestTools.h"
-#include "TemporaryFolder.h"
-#include "ThumbnailName.h"
+#include "media/ImageFile.h"
+#include "media/tests/MediaTestTools.h"
+#include "tests/support/TemporaryFolder.h"
+#include "media/ThumbnailName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "MediaFacts.h"
-#include "MediaTestTools.h"
-#include "ProbeMediaLength.h"
-#include "WmFileProbe.h"
+#include "media/MediaFacts.h"
+#include "media/tests/MediaTestTools.h"
+#include "media/ProbeMediaLength.h"
+#include "media/WmFileProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "MediaTestTools.h"
+#include "media/tests/MediaTestTools.h"
 
-#include "Process.h"
-#include "TemporaryFolder.h"
+#include "platform/Process.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

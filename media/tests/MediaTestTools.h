@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ToolRun.h"
+#include "tests/support/ToolRun.h"
 #include "tests/support/SharedInputFolder.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "FrameGrab.h"
-#include "MediaTestTools.h"
-#include "VideoFrameSource.h"
+#include "media/FrameGrab.h"
+#include "media/tests/MediaTestTools.h"
+#include "media/VideoFrameSource.h"
 
 extern "C" {
 #include <libavcodec/packet.h>

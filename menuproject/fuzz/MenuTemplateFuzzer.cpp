@@ -1,5 +1,5 @@
-#include "FuzzWorkFolder.h"
-#include "MenuReaderExercises.h"
+#include "menuproject/fuzz/FuzzWorkFolder.h"
+#include "menuproject/fuzz/MenuReaderExercises.h"
 
 #include <cstddef>
 #include <cstdint>

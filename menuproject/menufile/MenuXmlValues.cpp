@@ -1,6 +1,6 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 
-#include "WideText.h"
+#include "platform/WideText.h"
 #include "menuproject/menufile/MenuXmlDefaults.h"
 
 #include <tinyxml.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlFile.h"
+#include "platform/XmlFile.h"
 
 #include <cstddef>
 #include <cstdint>

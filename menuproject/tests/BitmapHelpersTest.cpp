@@ -1,10 +1,10 @@
-#include "BitmapHelpers.h"
+#include "menuproject/BitmapHelpers.h"
 
 #include "controls/helpers/CBitmapFile.h"
 
-#include "ProbeImage.h"
-#include "QtTestEnvironment.h"
-#include "TemporaryFolder.h"
+#include "tests/support/ProbeImage.h"
+#include "tests/support/QtTestEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "MenuProjectFixture.h"
+#include "menuproject/tests/MenuProjectFixture.h"
 
-#include "ChapterPage.h"
-#include "MenuButton.h"
-#include "MenuText.h"
-#include "WideText.h"
+#include "menuproject/ChapterPage.h"
+#include "menuproject/MenuButton.h"
+#include "menuproject/MenuText.h"
+#include "platform/WideText.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 

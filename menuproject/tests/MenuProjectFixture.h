@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuProject.h"
+#include "menuproject/MenuProject.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "MenuReaderExercises.h"
+#include "menuproject/fuzz/MenuReaderExercises.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

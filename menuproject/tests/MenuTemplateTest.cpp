@@ -1,10 +1,10 @@
-#include "ChapterPage.h"
-#include "MenuButton.h"
-#include "MenuProjectFixture.h"
-#include "MenuTemplate.h"
-#include "MenuText.h"
-#include "TemporaryFolder.h"
-#include "WideText.h"
+#include "menuproject/ChapterPage.h"
+#include "menuproject/MenuButton.h"
+#include "menuproject/tests/MenuProjectFixture.h"
+#include "menuproject/MenuTemplate.h"
+#include "menuproject/MenuText.h"
+#include "tests/support/TemporaryFolder.h"
+#include "platform/WideText.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/FolderEmptier.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

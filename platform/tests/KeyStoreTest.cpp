@@ -1,6 +1,6 @@
-#include "KeyStore.h"
+#include "platform/KeyStore.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Library.h"
+#include "platform/Library.h"
 
-#include "PrivateProgramFolder.h"
-#include "TemporaryFolder.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "NamedLock.h"
+#include "platform/NamedLock.h"
 
-#include "PlatformPeer.h"
-#include "PrivateProgramFolder.h"
-#include "Process.h"
-#include "SharedBlock.h"
+#include "platform/tests/PlatformPeer.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "platform/Process.h"
+#include "platform/SharedBlock.h"
 #include "platform/FileDescriptor.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "PlatformPeer.h"
+#include "platform/tests/PlatformPeer.h"
 
-#include "NamedLock.h"
-#include "Process.h"
-#include "SharedBlock.h"
+#include "platform/NamedLock.h"
+#include "platform/Process.h"
+#include "platform/SharedBlock.h"
 
 #include <fcntl.h>
 #include <signal.h>

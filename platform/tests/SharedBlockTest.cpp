@@ -1,8 +1,8 @@
-#include "SharedBlock.h"
+#include "platform/SharedBlock.h"
 
-#include "PlatformPeer.h"
-#include "PrivateProgramFolder.h"
-#include "Process.h"
+#include "platform/tests/PlatformPeer.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "platform/Process.h"
 
 #include <gtest/gtest.h>
 

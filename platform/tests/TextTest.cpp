@@ -1,6 +1,6 @@
-#include "EightBitText.h"
-#include "WideText.h"
-#include "XmlFile.h"
+#include "platform/EightBitText.h"
+#include "platform/WideText.h"
+#include "platform/XmlFile.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -1,8 +1,8 @@
 #include "platform/ToolRunner.h"
 
-#include "PlatformPeer.h"
-#include "PrivateProgramFolder.h"
-#include "TemporaryFolder.h"
+#include "platform/tests/PlatformPeer.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/TemporaryFolder.h"
 #include "platform/FileDescriptor.h"
 
 #include <gtest/gtest.h>

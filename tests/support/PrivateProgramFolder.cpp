@@ -1,4 +1,4 @@
-#include "PrivateProgramFolder.h"
+#include "tests/support/PrivateProgramFolder.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
-#include "ProbeImage.h"
+#include "tests/support/ProbeImage.h"
 
-#include "ToolRun.h"
+#include "tests/support/ToolRun.h"
 
 #include <QStandardPaths>
 #include <QString>

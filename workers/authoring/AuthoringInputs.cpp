@@ -1,6 +1,6 @@
-#include "AuthoringInputs.h"
+#include "workers/authoring/AuthoringInputs.h"
 
-#include "WholeFile.h"
+#include "platform/WholeFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "AuthoringModel.h"
+#include "workers/authoring/AuthoringModel.h"
 
-#include "TitleJob.h"
+#include "common/TitleJob.h"
 #include "workers/pagerender/renderproject/ButtonRecord.h"
 #include "workers/pagerender/renderproject/ChapterPageRecord.h"
 #include "workers/pagerender/renderproject/RenderProjectReader.h"

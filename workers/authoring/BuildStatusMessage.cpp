@@ -1,4 +1,4 @@
-#include "BuildStatusMessage.h"
+#include "workers/authoring/BuildStatusMessage.h"
 
 std::string BuildStatusMessage(std::int32_t status)
 {

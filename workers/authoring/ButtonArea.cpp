@@ -1,4 +1,4 @@
-#include "ButtonArea.h"
+#include "workers/authoring/ButtonArea.h"
 
 #include <algorithm>
 

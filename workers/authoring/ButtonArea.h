@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VideoStandard.h"
+#include "workers/authoring/VideoStandard.h"
 
 #include <cstdint>
 #include <optional>

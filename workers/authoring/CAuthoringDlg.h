@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AuthoringModel.h"
-#include "DvdBuildCallback.h"
-#include "WorkerCommandLines.h"
+#include "workers/authoring/AuthoringModel.h"
+#include "workers/authoring/DvdBuildCallback.h"
+#include "common/WorkerCommandLines.h"
 #include "common/AuthoringBlock.h"
 #include "common/WorkerBlockView.h"
 

@@ -1,4 +1,4 @@
-#include "ChapterPoints.h"
+#include "workers/authoring/ChapterPoints.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BuildStatus.h"
-#include "DvdauthorPlan.h"
-#include "VideoStandard.h"
+#include "workers/authoring/BuildStatus.h"
+#include "workers/authoring/DvdauthorPlan.h"
+#include "workers/authoring/VideoStandard.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "DvdLayout.h"
+#include "workers/authoring/DvdLayout.h"
 
-#include "DvdProjectXml.h"
+#include "workers/authoring/DvdProjectXml.h"
 
 std::optional<DvdLayout> DvdLayout::Make(const DvdProject& project, std::string& problem)
 {

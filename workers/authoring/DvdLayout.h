@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DvdProject.h"
+#include "workers/authoring/DvdProject.h"
 
 #include <cstdint>
 #include <map>

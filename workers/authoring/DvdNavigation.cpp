@@ -1,4 +1,4 @@
-#include "DvdNavigation.h"
+#include "workers/authoring/DvdNavigation.h"
 
 #include <charconv>
 

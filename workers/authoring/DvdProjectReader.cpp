@@ -1,8 +1,8 @@
-#include "DvdProjectReader.h"
+#include "workers/authoring/DvdProjectReader.h"
 
-#include "DvdProjectXml.h"
-#include "ReadableFile.h"
-#include "XmlFile.h"
+#include "workers/authoring/DvdProjectXml.h"
+#include "workers/authoring/ReadableFile.h"
+#include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 

@@ -1,6 +1,6 @@
-#include "DvdProjectWriter.h"
+#include "workers/authoring/DvdProjectWriter.h"
 
-#include "DvdProjectXml.h"
+#include "workers/authoring/DvdProjectXml.h"
 #include "workers/pagerender/renderproject/ButtonRecord.h"
 #include "workers/pagerender/renderproject/ChapterPageRecord.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AuthoringModel.h"
+#include "workers/authoring/AuthoringModel.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "DvdauthorOutput.h"
+#include "workers/authoring/DvdauthorOutput.h"
 
 #include <algorithm>
 #include <charconv>

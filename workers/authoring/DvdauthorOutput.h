@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BuildStatus.h"
+#include "workers/authoring/BuildStatus.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "DvdauthorPlan.h"
+#include "workers/authoring/DvdauthorPlan.h"
 
-#include "DvdNavigation.h"
-#include "DvdProjectXml.h"
-#include "NavigationRouter.h"
+#include "workers/authoring/DvdNavigation.h"
+#include "workers/authoring/DvdProjectXml.h"
+#include "workers/authoring/NavigationRouter.h"
 
 #include <tinyxml.h>
 

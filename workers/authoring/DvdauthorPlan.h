@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ButtonArea.h"
-#include "ChapterPoints.h"
-#include "DvdLayout.h"
-#include "VideoStandard.h"
+#include "workers/authoring/ButtonArea.h"
+#include "workers/authoring/ChapterPoints.h"
+#include "workers/authoring/DvdLayout.h"
+#include "workers/authoring/VideoStandard.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "MpegVideoLength.h"
+#include "workers/authoring/MpegVideoLength.h"
 
 #include "platform/FileDescriptor.h"
 

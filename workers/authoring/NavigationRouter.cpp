@@ -1,4 +1,4 @@
-#include "NavigationRouter.h"
+#include "workers/authoring/NavigationRouter.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChapterPoints.h"
-#include "DvdLayout.h"
-#include "DvdNavigation.h"
+#include "workers/authoring/ChapterPoints.h"
+#include "workers/authoring/DvdLayout.h"
+#include "workers/authoring/DvdNavigation.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "ReadableFile.h"
+#include "workers/authoring/ReadableFile.h"
 
 #include "platform/FileDescriptor.h"
 

@@ -1,4 +1,4 @@
-#include "SpumuxOutput.h"
+#include "workers/authoring/SpumuxOutput.h"
 
 #include <algorithm>
 #include <charconv>

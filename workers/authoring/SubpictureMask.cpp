@@ -1,6 +1,6 @@
-#include "SubpictureMask.h"
+#include "workers/authoring/SubpictureMask.h"
 
-#include "ButtonArea.h"
+#include "workers/authoring/ButtonArea.h"
 #include "controls/helpers/CBitmapFile.h"
 
 namespace {

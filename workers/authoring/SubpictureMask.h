@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DvdProject.h"
-#include "VideoStandard.h"
+#include "workers/authoring/DvdProject.h"
+#include "workers/authoring/VideoStandard.h"
 
 #include <QImage>
 

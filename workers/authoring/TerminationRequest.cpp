@@ -1,4 +1,4 @@
-#include "TerminationRequest.h"
+#include "workers/authoring/TerminationRequest.h"
 
 #include <csignal>
 

@@ -1,9 +1,9 @@
 // QvAuthoring: writes the DVD project of a run, builds the DVD-Video folder from it and
 // reports in the authoring block named on its command line.
-#include "CAuthoringDlg.h"
-#include "PlainMessage.h"
-#include "TerminationRequest.h"
-#include "WorkerCommandLines.h"
+#include "workers/authoring/CAuthoringDlg.h"
+#include "platform/PlainMessage.h"
+#include "workers/authoring/TerminationRequest.h"
+#include "common/WorkerCommandLines.h"
 #include "common/FailureLine.h"
 #include "common/WorkerExitCode.h"
 

@@ -1,9 +1,9 @@
-#include "CDiscWriterDlg.h"
+#include "workers/discwriter/CDiscWriterDlg.h"
 
-#include "BurnerException.h"
-#include "BurnerJob.h"
-#include "BurnerJobRunner.h"
-#include "PlainMessage.h"
+#include "burner/BurnerException.h"
+#include "burner/BurnerJob.h"
+#include "burner/BurnerJobRunner.h"
+#include "platform/PlainMessage.h"
 #include "common/FailureLine.h"
 #include "common/WorkerExitCode.h"
 

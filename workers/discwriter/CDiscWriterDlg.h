@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BurnerJobOwner.h"
-#include "WorkerCommandLines.h"
+#include "burner/BurnerJobOwner.h"
+#include "common/WorkerCommandLines.h"
 #include "common/DiscWriterBlock.h"
 #include "common/WorkerBlockView.h"
-#include "engine/BurnerEngine.h"
+#include "burner/engine/BurnerEngine.h"
 
 #include <QTimer>
 

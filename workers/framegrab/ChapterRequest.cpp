@@ -1,12 +1,12 @@
-#include "ChapterRequest.h"
+#include "workers/framegrab/ChapterRequest.h"
 
-#include "FrameGrab.h"
-#include "FrameGrabRequests.h"
-#include "NamedLock.h"
-#include "RequestDocument.h"
-#include "XmlFile.h"
-#include "ThumbnailName.h"
-#include "VideoFrameSource.h"
+#include "media/FrameGrab.h"
+#include "workers/framegrab/FrameGrabRequests.h"
+#include "platform/NamedLock.h"
+#include "workers/framegrab/RequestDocument.h"
+#include "platform/XmlFile.h"
+#include "media/ThumbnailName.h"
+#include "media/VideoFrameSource.h"
 
 #include <filesystem>
 

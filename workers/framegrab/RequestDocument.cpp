@@ -1,7 +1,7 @@
-#include "RequestDocument.h"
+#include "workers/framegrab/RequestDocument.h"
 
-#include "WholeFile.h"
-#include "XmlFile.h"
+#include "platform/WholeFile.h"
+#include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 

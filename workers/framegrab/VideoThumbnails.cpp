@@ -1,11 +1,11 @@
-#include "VideoThumbnails.h"
+#include "workers/framegrab/VideoThumbnails.h"
 
-#include "FrameGrab.h"
-#include "FrameGrabRequests.h"
-#include "RequestDocument.h"
-#include "XmlFile.h"
-#include "ThumbnailName.h"
-#include "WholeFile.h"
+#include "media/FrameGrab.h"
+#include "workers/framegrab/FrameGrabRequests.h"
+#include "workers/framegrab/RequestDocument.h"
+#include "platform/XmlFile.h"
+#include "media/ThumbnailName.h"
+#include "platform/WholeFile.h"
 
 #include <tinyxml.h>
 

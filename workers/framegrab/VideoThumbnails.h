@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RequestDocument.h"
+#include "workers/framegrab/RequestDocument.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 // QvFrameGrab: chapter and background thumbnails for the menu designer.
 // Command line: the quoted program folder (chapter mode), optionally followed by the
 // quoted path of a background request (background mode).
-#include "ChapterRequest.h"
-#include "FrameGrabRequests.h"
-#include "MediaLibraryLog.h"
-#include "VideoThumbnails.h"
-#include "WorkerCommandLines.h"
+#include "workers/framegrab/ChapterRequest.h"
+#include "workers/framegrab/FrameGrabRequests.h"
+#include "media/MediaLibraryLog.h"
+#include "workers/framegrab/VideoThumbnails.h"
+#include "common/WorkerCommandLines.h"
 #include "common/FailureLine.h"
 #include "common/WorkerExitCode.h"
 

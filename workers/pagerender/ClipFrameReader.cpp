@@ -1,6 +1,6 @@
-#include "ClipFrameReader.h"
+#include "workers/pagerender/ClipFrameReader.h"
 
-#include "FrameImage.h"
+#include "media/FrameImage.h"
 
 extern "C" {
 #include <libavutil/frame.h>

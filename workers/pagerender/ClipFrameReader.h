@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FilterGraph.h"
-#include "MediaError.h"
-#include "Scaler.h"
-#include "VideoFrameSource.h"
+#include "media/FilterGraph.h"
+#include "media/MediaError.h"
+#include "media/Scaler.h"
+#include "media/VideoFrameSource.h"
 
 #include <QImage>
 #include <QSize>

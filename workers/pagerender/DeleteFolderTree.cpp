@@ -1,4 +1,4 @@
-#include "DeleteFolderTree.h"
+#include "workers/pagerender/DeleteFolderTree.h"
 
 #include "platform/FolderEmptier.h"
 

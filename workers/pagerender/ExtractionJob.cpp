@@ -1,8 +1,8 @@
-#include "ExtractionJob.h"
+#include "workers/pagerender/ExtractionJob.h"
 
-#include "ClipFrameReader.h"
-#include "FrameFolder.h"
-#include "ImageFile.h"
+#include "workers/pagerender/ClipFrameReader.h"
+#include "workers/pagerender/FrameFolder.h"
+#include "media/ImageFile.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameExtractionPlan.h"
+#include "workers/pagerender/FrameExtractionPlan.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "FrameExtractionPlan.h"
+#include "workers/pagerender/FrameExtractionPlan.h"
 
-#include "FrameFolder.h"
-#include "PageRenderOptions.h"
+#include "workers/pagerender/FrameFolder.h"
+#include "workers/pagerender/PageRenderOptions.h"
 #include "workers/pagerender/renderproject/ButtonRecord.h"
 #include "workers/pagerender/renderproject/RenderPage.h"
 

@@ -1,8 +1,8 @@
-#include "FrameFolder.h"
+#include "workers/pagerender/FrameFolder.h"
 
-#include "DeleteFolderTree.h"
-#include "ImageFile.h"
-#include "WholeFile.h"
+#include "workers/pagerender/DeleteFolderTree.h"
+#include "media/ImageFile.h"
+#include "platform/WholeFile.h"
 #include "workers/pagerender/renderproject/ButtonRecord.h"
 #include "workers/pagerender/renderproject/RenderPage.h"
 

@@ -1,7 +1,7 @@
-#include "PageClipTarget.h"
+#include "workers/pagerender/PageClipTarget.h"
 
-#include "EncodingRecord.h"
-#include "PageRenderOptions.h"
+#include "common/EncodingRecord.h"
+#include "workers/pagerender/PageRenderOptions.h"
 
 TargetSettings PageClipTarget(const EncodingRecord& record, int pageHeight)
 {

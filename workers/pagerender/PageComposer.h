@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FrameFolder.h"
-#include "SlideshowEntry.h"
+#include "workers/pagerender/FrameFolder.h"
+#include "workers/pagerender/SlideshowEntry.h"
 
 #include <QFont>
 #include <QImage>

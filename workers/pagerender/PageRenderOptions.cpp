@@ -1,7 +1,7 @@
-#include "PageRenderOptions.h"
+#include "workers/pagerender/PageRenderOptions.h"
 
-#include "SettingsRecordFiles.h"
-#include "WholeFile.h"
+#include "common/SettingsRecordFiles.h"
+#include "platform/WholeFile.h"
 
 double PageFrameRate(std::int32_t frameRateCode, double current)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncodingRecord.h"
+#include "common/EncodingRecord.h"
 #include "workers/pagerender/renderproject/PageSize.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "PageRenderProgress.h"
+#include "workers/pagerender/PageRenderProgress.h"
 
 #include "common/WorkerBlockView.h"
 

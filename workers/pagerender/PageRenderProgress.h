@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RenderJobList.h"
+#include "workers/pagerender/RenderJobList.h"
 #include "common/PageRenderBlock.h"
 
 #include <atomic>

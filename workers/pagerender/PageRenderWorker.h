@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PageRenderOptions.h"
-#include "PageRenderProgress.h"
-#include "RenderJobList.h"
+#include "workers/pagerender/PageRenderOptions.h"
+#include "workers/pagerender/PageRenderProgress.h"
+#include "workers/pagerender/RenderJobList.h"
 #include "workers/pagerender/renderproject/RenderProject.h"
 
 #include <string>

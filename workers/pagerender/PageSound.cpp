@@ -1,6 +1,6 @@
-#include "PageSound.h"
+#include "workers/pagerender/PageSound.h"
 
-#include "WholeFile.h"
+#include "platform/WholeFile.h"
 #include "workers/pagerender/renderproject/RenderPage.h"
 
 PageSound ChoosePageSound(const RenderPage& page)

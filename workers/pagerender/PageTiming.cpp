@@ -1,4 +1,4 @@
-#include "PageTiming.h"
+#include "workers/pagerender/PageTiming.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "RenderJobList.h"
+#include "workers/pagerender/RenderJobList.h"
 
 #include "workers/pagerender/renderproject/RenderPage.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RenderJob.h"
+#include "workers/pagerender/RenderJob.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // QvPageRender: renders the pages of a DVD menu into MPEG-2 clips.
 // Command line: the name of its PageRenderBlock, quotes included, nothing else.
-#include "MediaLibraryLog.h"
-#include "PageRenderWorker.h"
-#include "WorkerCommandLines.h"
+#include "media/MediaLibraryLog.h"
+#include "workers/pagerender/PageRenderWorker.h"
+#include "common/WorkerCommandLines.h"
 #include "common/FailureLine.h"
 #include "controls/helpers/ProgramFolder.h"
 

@@ -1,11 +1,11 @@
-#include "CMediaProbe.h"
+#include "workers/probe/CMediaProbe.h"
 
-#include "FrameGrab.h"
-#include "MediaRecord.h"
-#include "ThumbnailName.h"
-#include "TruncateToInt32.h"
-#include "WideText.h"
-#include "WmFileProbe.h"
+#include "media/FrameGrab.h"
+#include "common/MediaRecord.h"
+#include "media/ThumbnailName.h"
+#include "media/TruncateToInt32.h"
+#include "platform/WideText.h"
+#include "media/WmFileProbe.h"
 #include "controls/helpers/JpegThumbnail.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Demuxer.h"
-#include "MediaFacts.h"
+#include "media/Demuxer.h"
+#include "media/MediaFacts.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "ProbeAllFiles.h"
+#include "workers/probe/ProbeAllFiles.h"
 
-#include "CMediaProbe.h"
-#include "WideText.h"
+#include "workers/probe/CMediaProbe.h"
+#include "platform/WideText.h"
 #include "common/FailureLine.h"
 #include "common/MediaRecordArray.h"
 #include "common/WorkerBlockView.h"

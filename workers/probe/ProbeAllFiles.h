@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkerCommandLines.h"
+#include "common/WorkerCommandLines.h"
 #include "common/WorkerExitCode.h"
 
 #include <string>

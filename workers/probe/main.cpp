@@ -1,8 +1,8 @@
 // QvProbe: fills its share of a load's media records and makes their thumbnails.
 // Command line: "%d:" of (workerCount << 16) | workerIndex, then the thumbnail folder.
-#include "MediaLibraryLog.h"
-#include "ProbeAllFiles.h"
-#include "WorkerCommandLines.h"
+#include "media/MediaLibraryLog.h"
+#include "workers/probe/ProbeAllFiles.h"
+#include "common/WorkerCommandLines.h"
 #include "common/FailureLine.h"
 #include "common/WorkerExitCode.h"
 #include "controls/helpers/ProgramFolder.h"

@@ -1,4 +1,4 @@
-#include "ConversionBlockWriter.h"
+#include "workers/transcoder/ConversionBlockWriter.h"
 
 #include "common/WorkerBlockView.h"
 

@@ -1,9 +1,9 @@
-#include "SlideShow.h"
+#include "workers/transcoder/SlideShow.h"
 
-#include "ConversionBlockWriter.h"
-#include "EncodingRecord.h"
-#include "StillImageSlideshow.h"
-#include "TitleJob.h"
+#include "workers/transcoder/ConversionBlockWriter.h"
+#include "common/EncodingRecord.h"
+#include "workers/transcoder/StillImageSlideshow.h"
+#include "common/TitleJob.h"
 #include "platform/WholeFile.h"
 
 using Placement = SlideshowCanvas::Placement;

@@ -1,6 +1,6 @@
-#include "SlideshowCanvas.h"
+#include "workers/transcoder/SlideshowCanvas.h"
 
-#include "ImageFile.h"
+#include "media/ImageFile.h"
 
 #include <QPainter>
 

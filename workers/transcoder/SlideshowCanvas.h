@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SlideshowPlan.h"
+#include "workers/transcoder/SlideshowPlan.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "SlideshowPlan.h"
+#include "workers/transcoder/SlideshowPlan.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "SourceReader.h"
+#include "workers/transcoder/SourceReader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Decoder.h"
-#include "StageItem.h"
-#include "VideoFrameSource.h"
+#include "media/Decoder.h"
+#include "workers/transcoder/StageItem.h"
+#include "media/VideoFrameSource.h"
 #include "workers/transcoder/encoding/EncoderSetup.h"
 
 #include <atomic>

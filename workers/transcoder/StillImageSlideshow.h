@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SlideshowCanvas.h"
+#include "workers/transcoder/SlideshowCanvas.h"
 
 #include <cstdint>
 

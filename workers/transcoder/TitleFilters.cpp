@@ -1,7 +1,7 @@
-#include "TitleFilters.h"
+#include "workers/transcoder/TitleFilters.h"
 
-#include "Encoder.h"
-#include "SubtitleOverlay.h"
+#include "media/Encoder.h"
+#include "media/SubtitleOverlay.h"
 
 #include <cmath>
 

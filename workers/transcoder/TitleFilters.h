@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FilterGraph.h"
-#include "StageItem.h"
+#include "media/FilterGraph.h"
+#include "workers/transcoder/StageItem.h"
 #include "workers/transcoder/encoding/EncoderSetup.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 

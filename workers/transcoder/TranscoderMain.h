@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncodingRecord.h"
+#include "common/EncodingRecord.h"
 
 #include <optional>
 #include <string>

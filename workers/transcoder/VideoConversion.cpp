@@ -1,6 +1,6 @@
-#include "VideoConversion.h"
+#include "workers/transcoder/VideoConversion.h"
 
-#include "TitleFilters.h"
+#include "workers/transcoder/TitleFilters.h"
 #include "common/FailureLine.h"
 #include "media/MediaError.h"
 #include "workers/transcoder/encoding/TargetWriter.h"

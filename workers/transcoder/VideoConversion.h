@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BoundedQueue.h"
-#include "SourceReader.h"
-#include "StageItem.h"
-#include "SubtitleOverlay.h"
+#include "media/BoundedQueue.h"
+#include "workers/transcoder/SourceReader.h"
+#include "workers/transcoder/StageItem.h"
+#include "media/SubtitleOverlay.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 
 #include <atomic>

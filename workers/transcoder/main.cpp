@@ -1,8 +1,8 @@
 // QvTranscoder: converts one title into its target file and reports through the
 // conversion block named by its command line, the title id.
-#include "ConversionBlockWriter.h"
-#include "MediaLibraryLog.h"
-#include "TranscoderMain.h"
+#include "workers/transcoder/ConversionBlockWriter.h"
+#include "media/MediaLibraryLog.h"
+#include "workers/transcoder/TranscoderMain.h"
 #include "common/FailureLine.h"
 #include "controls/helpers/ProgramFolder.h"
 

@@ -1,6 +1,6 @@
 #include "controls/helpers/CBitmapFile.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "controls/helpers/JpegThumbnail.h"
 
-#include "ProbeImage.h"
-#include "TemporaryFolder.h"
+#include "tests/support/ProbeImage.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QImage>
 #include <QImageWriter>

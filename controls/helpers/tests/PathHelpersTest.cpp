@@ -1,6 +1,6 @@
 #include "controls/helpers/PathHelpers.h"
 
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 #include "controls/helpers/ProgramFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "controls/helpers/QFontFromLogFont.h"
 
-#include "QtTestEnvironment.h"
+#include "tests/support/QtTestEnvironment.h"
 
-#include <WideText.h>
+#include "platform/WideText.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

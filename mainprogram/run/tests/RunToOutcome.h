@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkerJob.h"
+#include "mainprogram/run/WorkerJob.h"
 
 #include <chrono>
 #include <functional>

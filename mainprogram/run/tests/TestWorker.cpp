@@ -3,8 +3,8 @@
 // "obey" (works until stopped), "ignore-stop" (works and never looks at its stop field),
 // "ignore-term" (also ignores SIGTERM), "silent" (no report, no output) or "linger"
 // (reports done and stays).
-#include "SharedBlock.h"
-#include "TestWorkerBlock.h"
+#include "platform/SharedBlock.h"
+#include "mainprogram/run/tests/TestWorkerBlock.h"
 
 #include <atomic>
 #include <chrono>

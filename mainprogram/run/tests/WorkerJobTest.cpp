@@ -1,8 +1,8 @@
-#include "PrivateProgramFolder.h"
-#include "RunToOutcome.h"
-#include "TestWorkerBlock.h"
-#include "WorkerBlock.h"
-#include "WorkerJob.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "mainprogram/run/tests/RunToOutcome.h"
+#include "mainprogram/run/tests/TestWorkerBlock.h"
+#include "mainprogram/run/WorkerBlock.h"
+#include "mainprogram/run/WorkerJob.h"
 
 #include <gtest/gtest.h>
 

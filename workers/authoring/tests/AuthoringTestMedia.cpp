@@ -1,7 +1,7 @@
-#include "AuthoringTestMedia.h"
+#include "workers/authoring/tests/AuthoringTestMedia.h"
 
-#include "DiscTestMedia.h"
-#include "TemporaryFolder.h"
+#include "burner/tests/DiscTestMedia.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/SharedInputFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "ButtonArea.h"
-#include "ChapterPoints.h"
-#include "DvdNavigation.h"
-#include "DvdProjectReader.h"
-#include "TemporaryFolder.h"
+#include "workers/authoring/ButtonArea.h"
+#include "workers/authoring/ChapterPoints.h"
+#include "workers/authoring/DvdNavigation.h"
+#include "workers/authoring/DvdProjectReader.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

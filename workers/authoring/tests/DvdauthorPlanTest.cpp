@@ -1,4 +1,4 @@
-#include "DvdauthorPlan.h"
+#include "workers/authoring/DvdauthorPlan.h"
 
 #include <gtest/gtest.h>
 

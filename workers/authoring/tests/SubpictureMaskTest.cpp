@@ -1,6 +1,6 @@
-#include "ButtonArea.h"
-#include "SubpictureMask.h"
-#include "TemporaryFolder.h"
+#include "workers/authoring/ButtonArea.h"
+#include "workers/authoring/SubpictureMask.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

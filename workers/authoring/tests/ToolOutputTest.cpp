@@ -1,5 +1,5 @@
-#include "DvdauthorOutput.h"
-#include "SpumuxOutput.h"
+#include "workers/authoring/DvdauthorOutput.h"
+#include "workers/authoring/SpumuxOutput.h"
 
 #include <gtest/gtest.h>
 

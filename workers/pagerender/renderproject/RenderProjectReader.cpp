@@ -1,9 +1,9 @@
 #include "workers/pagerender/renderproject/RenderProjectReader.h"
-#include "WholeFile.h"
+#include "platform/WholeFile.h"
 
-#include "JobFileNames.h"
-#include "WideText.h"
-#include "XmlFile.h"
+#include "common/JobFileNames.h"
+#include "platform/WideText.h"
+#include "platform/XmlFile.h"
 #include "common/LogFontAttributes.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlNames.h"

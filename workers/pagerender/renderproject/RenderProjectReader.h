@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TitleJob.h"
+#include "common/TitleJob.h"
 #include "workers/pagerender/renderproject/RenderProject.h"
 
 #include <optional>

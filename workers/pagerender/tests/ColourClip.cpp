@@ -1,4 +1,4 @@
-#include "ColourClip.h"
+#include "workers/pagerender/tests/ColourClip.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,5 +1,5 @@
-#include "DeleteFolderTree.h"
-#include "TemporaryFolder.h"
+#include "workers/pagerender/DeleteFolderTree.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

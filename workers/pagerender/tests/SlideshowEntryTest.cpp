@@ -1,4 +1,4 @@
-#include "SlideshowEntry.h"
+#include "workers/pagerender/SlideshowEntry.h"
 #include "workers/pagerender/renderproject/ButtonRecord.h"
 
 #include <gtest/gtest.h>

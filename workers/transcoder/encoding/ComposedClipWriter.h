@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FilterGraph.h"
-#include "MediaError.h"
+#include "media/FilterGraph.h"
+#include "media/MediaError.h"
 #include "workers/transcoder/encoding/EncoderSetup.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 #include "workers/transcoder/encoding/TargetWriter.h"

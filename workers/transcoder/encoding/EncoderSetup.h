@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Encoder.h"
+#include "media/Encoder.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 
 extern "C" {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Decoder.h"
-#include "Demuxer.h"
-#include "FilterGraph.h"
-#include "MediaError.h"
+#include "media/Decoder.h"
+#include "media/Demuxer.h"
+#include "media/FilterGraph.h"
+#include "media/MediaError.h"
 
 extern "C" {
 #include <libavutil/samplefmt.h>

@@ -1,6 +1,6 @@
 #include "workers/transcoder/encoding/TargetSettings.h"
 
-#include "EncodingRecord.h"
+#include "common/EncodingRecord.h"
 
 extern "C" {
 #include <libavutil/macros.h>

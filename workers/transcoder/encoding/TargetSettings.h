@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Muxer.h"
+#include "media/Muxer.h"
 #include "workers/transcoder/encoding/TargetStandard.h"
 
 extern "C" {

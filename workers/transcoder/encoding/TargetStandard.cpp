@@ -1,6 +1,6 @@
 #include "workers/transcoder/encoding/TargetStandard.h"
 
-#include "EncodingRecord.h"
+#include "common/EncodingRecord.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Encoder.h"
-#include "Muxer.h"
+#include "media/Encoder.h"
+#include "media/Muxer.h"
 #include "workers/transcoder/encoding/EncoderSetup.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 

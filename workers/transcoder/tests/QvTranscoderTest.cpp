@@ -1,10 +1,10 @@
-#include "EncodingRecord.h"
-#include "MediaTestTools.h"
-#include "PrivateProgramFolder.h"
-#include "Process.h"
-#include "SettingsRecordFiles.h"
-#include "TemporaryFolder.h"
-#include "TranscoderRun.h"
+#include "common/EncodingRecord.h"
+#include "media/tests/MediaTestTools.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "platform/Process.h"
+#include "common/SettingsRecordFiles.h"
+#include "tests/support/TemporaryFolder.h"
+#include "workers/transcoder/tests/TranscoderRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "SrtFile.h"
-#include "SubtitleOverlay.h"
+#include "media/SrtFile.h"
+#include "media/SubtitleOverlay.h"
 
 extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "QtTestEnvironment.h"
+#include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QGuiApplication>

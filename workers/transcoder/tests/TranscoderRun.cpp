@@ -1,9 +1,9 @@
-#include "TranscoderRun.h"
+#include "workers/transcoder/tests/TranscoderRun.h"
 
-#include "JobFileNames.h"
-#include "RunToOutcome.h"
-#include "SettingsRecordFiles.h"
-#include "XmlFile.h"
+#include "common/JobFileNames.h"
+#include "mainprogram/run/tests/RunToOutcome.h"
+#include "common/SettingsRecordFiles.h"
+#include "platform/XmlFile.h"
 #include "common/LogFontAttributes.h"
 
 #include <tinyxml.h>

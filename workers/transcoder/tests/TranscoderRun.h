@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConversionBlock.h"
-#include "ConversionJob.h"
-#include "EncodingRecord.h"
+#include "common/ConversionBlock.h"
+#include "mainprogram/run/ConversionJob.h"
+#include "common/EncodingRecord.h"
 
 #include <chrono>
 #include <cstdint>

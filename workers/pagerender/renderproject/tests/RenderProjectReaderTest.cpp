@@ -1,4 +1,4 @@
-#include "TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "workers/pagerender/renderproject/ButtonRecord.h"
 #include "workers/pagerender/renderproject/ChapterPageRecord.h"

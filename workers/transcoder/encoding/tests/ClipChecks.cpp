@@ -1,7 +1,7 @@
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
 
-#include "MediaTestTools.h"
-#include "TemporaryFolder.h"
+#include "media/tests/MediaTestTools.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

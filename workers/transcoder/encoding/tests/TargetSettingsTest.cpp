@@ -1,4 +1,4 @@
-#include "EncodingRecord.h"
+#include "common/EncodingRecord.h"
 #include "workers/transcoder/encoding/EncoderSetup.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 
