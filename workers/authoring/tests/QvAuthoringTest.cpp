@@ -68,6 +68,18 @@ MenuButton& AddButton(MenuPage& page, std::int32_t ownerType, std::int32_t id, s
     return *page.buttons.back();
 }
 
+// dvdauthor processes of this test: those whose arguments name its output folder.
+std::vector<pid_t> DvdauthorsWorkingOn(const fs::path& output)
+{
+    std::vector<pid_t> found;
+    for (const pid_t pid : FindProcessesByExecutableName("dvdauthor")) {
+        std::string arguments = ReadBytes("/proc/" + std::to_string(pid) + "/cmdline");
+        if (arguments.find(output.string()) != std::string::npos)
+            found.push_back(pid);
+    }
+    return found;
+}
+
 class QvAuthoringTest : public testing::Test {
 protected:
     // A clip of a test picture and a tone, made once per build; the menus use the
@@ -171,6 +183,23 @@ protected:
         const bool started = m_job->start();
         close(standardOutput);
         ASSERT_TRUE(started) << m_job->failureReason();
+    }
+
+    // Starts a build whose only title is a named pipe held open for writing through
+    // pipe, so the worker's dvdauthor waits on it for ever; returns once dvdauthor runs.
+    void HoldInMidBuild(FileDescriptor& pipe)
+    {
+        const fs::path endless = m_output / "endless.mpg";
+        ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
+        pipe.reset(open(endless.c_str(), O_RDWR | O_CLOEXEC));
+        ASSERT_TRUE(pipe.isOpen());
+        WriteJobFile({endless.string()});
+        Start(Orders(VideoStandard::Ntsc));
+        const auto started = std::chrono::steady_clock::now();
+        while (DvdauthorsWorkingOn(Output()).empty() && !m_job->poll()
+               && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(DvdauthorsWorkingOn(Output()).empty()) << StandardError();
     }
 
     std::string Compose(const AuthoringCommandLine& orders) const
@@ -506,38 +535,15 @@ TEST_F(QvAuthoringTest, RoutedJumpsPassDvdauthor)
     EXPECT_NE(dvd.titlePosts[1][0].find("call vmgm menu 2"), std::string::npos) << dvd.titlePosts[1][0];
 }
 
-// dvdauthor processes of this test: those whose arguments name its output folder.
-std::vector<pid_t> DvdauthorsWorkingOn(const fs::path& output)
-{
-    std::vector<pid_t> found;
-    for (const pid_t pid : FindProcessesByExecutableName("dvdauthor")) {
-        std::string arguments = ReadBytes("/proc/" + std::to_string(pid) + "/cmdline");
-        if (arguments.find(output.string()) != std::string::npos)
-            found.push_back(pid);
-    }
-    return found;
-}
-
 enum class StopBy { BlockFlag, Signal, ClosedBlock };
 
 class QvAuthoringStopTest : public QvAuthoringTest, public testing::WithParamInterface<StopBy> {};
 
-// The first title is a named pipe that never ends, so dvdauthor is held in mid-build.
 TEST_P(QvAuthoringStopTest, StopMidBuildEndsDvdauthor)
 {
-    const fs::path endless = m_output / "endless.mpg";
-    ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
-    // Held open for writing, so the worker's dvdauthor waits on it for ever.
-    FileDescriptor pipe(open(endless.c_str(), O_RDWR | O_CLOEXEC));
-    ASSERT_TRUE(pipe.isOpen());
-    WriteJobFile({endless.string()});
-
-    Start(Orders(VideoStandard::Ntsc));
-    const auto started = std::chrono::steady_clock::now();
-    while (DvdauthorsWorkingOn(Output()).empty() && !m_job->poll()
-           && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(DvdauthorsWorkingOn(Output()).empty()) << StandardError();
+    FileDescriptor pipe;
+    HoldInMidBuild(pipe);
+    ASSERT_FALSE(HasFatalFailure());
 
     switch (GetParam()) {
     case StopBy::BlockFlag:
@@ -567,20 +573,9 @@ INSTANTIATE_TEST_SUITE_P(Stops, QvAuthoringStopTest,
 // A worker killed outright left dvdauthor waiting on its endless title for ever.
 TEST_F(QvAuthoringTest, KilledWorkerLeavesNoDvdauthorRunning)
 {
-    const fs::path endless = m_output / "endless.mpg";
-    ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
-    // Held open for writing, so the worker's dvdauthor waits on it for ever.
-    FileDescriptor pipe(open(endless.c_str(), O_RDWR | O_CLOEXEC));
-    ASSERT_TRUE(pipe.isOpen());
-    WriteJobFile({endless.string()});
-
-    Start(Orders(VideoStandard::Ntsc));
-    const auto started = std::chrono::steady_clock::now();
-    while (DvdauthorsWorkingOn(Output()).empty() && !m_job->poll()
-           && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::vector<pid_t> dvdauthors = DvdauthorsWorkingOn(Output());
-    ASSERT_FALSE(dvdauthors.empty()) << StandardError();
+    FileDescriptor pipe;
+    HoldInMidBuild(pipe);
+    ASSERT_FALSE(HasFatalFailure());
 
     kill(m_job->processId(), SIGKILL);
     ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(RunLimitMs)));
