@@ -31,8 +31,11 @@ bool WriteAll(int fd, const char* bytes, std::size_t size)
 
 long ReadFilePrefix(const std::string& path, void* buffer, std::size_t size)
 {
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.isOpen())
+    // Not blocking, so a named pipe is refused instead of waited on; a regular file reads
+    // the same either way.
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (!file.isOpen() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return -1;
     char* bytes = static_cast<char*>(buffer);
     std::size_t total = 0;

@@ -12,7 +12,7 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // Reads at most size bytes from the start of the file; the count read, or -1 when the
-// file cannot be opened.
+// file cannot be opened or is no regular file (a named pipe is never waited on).
 long ReadFilePrefix(const std::string& path, void* buffer, std::size_t size);
 
 // True when a regular file stands at the path (links followed); false for an empty path.
