@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds WaitStep{50};
+constexpr std::chrono::milliseconds kWaitStep{50};
 
 // A quotient that is infinite or undefined (a total of 0) counts as 0; one beyond the
 // range of an int32 is held at its edge, since converting it would be undefined.
@@ -150,7 +150,7 @@ void BurnerJobRunner::RunOnJobThread(std::function<void()> operation, PercentCop
         return;
     }
 
-    while (jobThread.wait_for(WaitStep) != std::future_status::ready) {
+    while (jobThread.wait_for(kWaitStep) != std::future_status::ready) {
         m_owner.DispatchWaitingMessages();
         if (percentCopy == PercentCopy::FromProgress)
             CopyPercentIfChanged();

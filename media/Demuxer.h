@@ -15,7 +15,7 @@ class Demuxer {
 public:
     enum class StreamInfo { HeaderOnly, Read };
 
-    static constexpr int DefaultTimeoutMs = 10000;
+    static constexpr int kDefaultTimeoutMs = 10000;
 
     Demuxer() = default;
     ~Demuxer();
@@ -24,7 +24,7 @@ public:
 
     // Opens a regular file; with StreamInfo::Read also reads ahead until every stream's
     // facts are known.
-    MediaError open(const std::string& path, int timeoutMs = DefaultTimeoutMs,
+    MediaError open(const std::string& path, int timeoutMs = kDefaultTimeoutMs,
                     StreamInfo streamInfo = StreamInfo::Read);
     // Gives the reads and seeks that follow a fresh bound.
     void restartDeadline(int timeoutMs);

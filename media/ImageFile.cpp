@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int JpegQuality = 95;
+constexpr int kJpegQuality = 95;
 
 } // namespace
 
@@ -30,7 +30,7 @@ bool SaveJpegImage(const QImage& image, const QString& path)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(JpegQuality);
+    writer.setQuality(kJpegQuality);
     if (!writer.write(image))
         return false;
     return WriteWholeFile(path.toStdString(), jpeg.constData(), static_cast<std::size_t>(jpeg.size()));

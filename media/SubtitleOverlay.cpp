@@ -17,16 +17,16 @@ namespace {
 
 // Sizes are points on a 96 dpi screen for a 480-line picture; other heights scale them so
 // the text keeps its share of the picture.
-constexpr double PixelsPerPoint = 96.0 / 72.0;
-constexpr int ReferenceLines = 480;
-constexpr double TextWidthShare = 0.9;
-constexpr int BottomMarginDivisor = 12;  // about the title-safe margin of a TV picture
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+constexpr int kReferenceLines = 480;
+constexpr double kTextWidthShare = 0.9;
+constexpr int kBottomMarginDivisor = 12;  // about the title-safe margin of a TV picture
 
 QFont SubtitleFont(const SubtitleStyle& style, int frameHeight)
 {
     LogFont logFont;
     const int points = style.sizePoints > 0 ? style.sizePoints : SubtitleStyle{}.sizePoints;
-    logFont.lfHeight = -std::max(1, static_cast<int>(std::lround(points * PixelsPerPoint * frameHeight / ReferenceLines)));
+    logFont.lfHeight = -std::max(1, static_cast<int>(std::lround(points * kPixelsPerPoint * frameHeight / kReferenceLines)));
     logFont.lfWeight = style.bold ? 700 : 400;
     logFont.lfItalic = style.italic;
     logFont.lfUnderline = style.underline;
@@ -90,7 +90,7 @@ void SubtitleOverlay::render(const std::vector<std::size_t>& shown)
 
     const QFont& font = m_font;
     const int outline = std::max(1, QFontMetrics(font).height() / 12);
-    const int textWidth = std::max(1, static_cast<int>(m_frameWidth * TextWidthShare) - 2 * outline);
+    const int textWidth = std::max(1, static_cast<int>(m_frameWidth * kTextWidthShare) - 2 * outline);
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
     const QRect bounds = QFontMetrics(font).boundingRect(QRect(0, 0, textWidth, m_frameHeight), flags, text);
     const QSize size(std::min(m_frameWidth, textWidth + 2 * outline), std::min(m_frameHeight, bounds.height() + 2 * outline));
@@ -110,7 +110,7 @@ void SubtitleOverlay::render(const std::vector<std::size_t>& shown)
     painter.drawText(area, flags, text);
     painter.end();
 
-    const int bottom = m_frameHeight - m_frameHeight / BottomMarginDivisor;
+    const int bottom = m_frameHeight - m_frameHeight / kBottomMarginDivisor;
     m_topLeft = QPoint((m_frameWidth - size.width()) / 2, std::max(0, bottom - size.height()));
 }
 

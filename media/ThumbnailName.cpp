@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int MaxAttempts = 10000;
+constexpr int kMaxAttempts = 10000;
 
 } // namespace
 
@@ -22,7 +22,7 @@ std::string ThumbnailStamp()
 
 std::optional<std::string> ReserveUniqueFile(const std::string& stem, const std::string& tail)
 {
-    for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
+    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
         const std::string path = attempt == 1 ? stem + tail : stem + "-" + std::to_string(attempt) + tail;
         const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (descriptor >= 0) {

@@ -12,7 +12,7 @@ namespace {
 
 // Seeks aim this far before the time, so the key frame that leads into it is read; a read
 // that gets this far past the time without a picture began where nothing decodes.
-constexpr double SeekLeadSeconds = 2;
+constexpr double kSeekLeadSeconds = 2;
 
 // The first video stream that is a moving picture (cover art is not), or -1.
 int FindMovingPicture(const AVFormatContext& context)
@@ -124,7 +124,7 @@ void VideoFrameSource::seek(double seconds)
     m_targetSeconds = std::isfinite(seconds) ? std::max(0.0, seconds) : 0;
     // A picture at or before this one shows at the time: the picture may begin after the sound.
     m_target = std::max(stampOf(m_targetSeconds), m_firstPicture);
-    m_leadSeconds = SeekLeadSeconds;
+    m_leadSeconds = kSeekLeadSeconds;
     m_startTried = false;
     m_readPending = true;
 }
@@ -181,7 +181,7 @@ MediaError VideoFrameSource::readFromTheStart()
 bool VideoFrameSource::nothingDecodes(const AVPacket& videoPacket) const
 {
     const int64_t time = videoPacket.dts != AV_NOPTS_VALUE ? videoPacket.dts : videoPacket.pts;
-    return time != AV_NOPTS_VALUE && time - m_origin > m_target + stampOf(SeekLeadSeconds);
+    return time != AV_NOPTS_VALUE && time - m_origin > m_target + stampOf(kSeekLeadSeconds);
 }
 
 MediaError VideoFrameSource::process(const FrameHandler& onFrame, const std::atomic<bool>& stop,

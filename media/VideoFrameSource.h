@@ -45,7 +45,7 @@ public:
 
     // Opens the file and the decoder of its picture; NoStream when it has none (sound alone,
     // cover art). Every read and seek that follows gets timeoutMs. threadCount as for Decoder.
-    MediaError open(const std::string& path, int threadCount = 1, int timeoutMs = Demuxer::DefaultTimeoutMs);
+    MediaError open(const std::string& path, int threadCount = 1, int timeoutMs = Demuxer::kDefaultTimeoutMs);
     // Sets the time the read leads to; the pictures before it that lead into it come too.
     void seek(double seconds);
     // Reads from the seek until the end of the file, a refusal or a stop, and at the end
@@ -87,7 +87,7 @@ private:
     bool nothingDecodes(const AVPacket& videoPacket) const;
 
     std::string m_path;
-    int m_timeoutMs = Demuxer::DefaultTimeoutMs;
+    int m_timeoutMs = Demuxer::kDefaultTimeoutMs;
     Demuxer m_demuxer;
     Decoder m_decoder;
     int m_streamIndex = -1;

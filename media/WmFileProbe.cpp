@@ -12,7 +12,7 @@ WmFileProbe::WmFileProbe(int32_t& audioBitrateOut, int32_t& videoBitrateOut)
 MediaError WmFileProbe::Open(const std::string& path)
 {
     // The ASF header holds every stream and its bitrate; no packet needs reading.
-    if (const MediaError error = m_demuxer.open(path, Demuxer::DefaultTimeoutMs, Demuxer::StreamInfo::HeaderOnly);
+    if (const MediaError error = m_demuxer.open(path, Demuxer::kDefaultTimeoutMs, Demuxer::StreamInfo::HeaderOnly);
         error != MediaError::None)
         return error;
     if (!IsAsfContainer(m_demuxer)) {

@@ -15,9 +15,9 @@
 
 namespace {
 
-const char LockFolder[] = "/dev/shm";
-const char LockSuffix[] = ".lock";
-constexpr auto PollInterval = std::chrono::milliseconds(5);
+const char kLockFolder[] = "/dev/shm";
+const char kLockSuffix[] = ".lock";
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
 // LOCK_EX|LOCK_NB: true when taken, false when another open file holds it.
 bool TryLock(int descriptor)
@@ -34,9 +34,9 @@ bool TryLock(int descriptor)
 std::unique_ptr<NamedLock> NamedLock::Create(const std::string& name, bool initialOwnership)
 {
     const std::string objectName = SharedBlock::ObjectName(name);
-    if (objectName.empty() || objectName.size() - 1 + sizeof(LockSuffix) - 1 > NAME_MAX)
+    if (objectName.empty() || objectName.size() - 1 + sizeof(kLockSuffix) - 1 > NAME_MAX)
         return nullptr;
-    const std::string path = LockFolder + objectName + LockSuffix;
+    const std::string path = kLockFolder + objectName + kLockSuffix;
     // The folder is writable by everyone: never follow a link planted under our name.
     FileDescriptor descriptor(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!descriptor.isOpen())
@@ -74,7 +74,7 @@ bool NamedLock::wait(int timeoutMs)
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return false;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(PollInterval, deadline - now));
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPollInterval, deadline - now));
     }
     m_owned = true;
     return true;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int MaximumAttempts = 100;
+constexpr int kMaximumAttempts = 100;
 
 } // namespace
 
@@ -29,7 +29,7 @@ bool PendingFile::Create(const std::string& target)
 {
     Discard();
     // A name taken by another file is never touched: the next number is tried instead.
-    for (int attempt = 0; attempt < MaximumAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kMaximumAttempts; ++attempt) {
         const std::string path = target + ".pending" + (attempt ? std::to_string(attempt) : std::string());
         const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {

@@ -22,8 +22,8 @@
 namespace {
 
 // A child that outlives its object gets this long to end after SIGTERM.
-constexpr int DestructorGraceMs = 500;
-constexpr auto PollInterval = std::chrono::milliseconds(5);
+constexpr int kDestructorGraceMs = 500;
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
 std::string ErrorMessage(int error)
 {
@@ -189,7 +189,7 @@ std::string ExecutableFileName(const std::string& processFolder)
 
 ChildProcess::~ChildProcess()
 {
-    stop(DestructorGraceMs);
+    stop(kDestructorGraceMs);
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
@@ -203,7 +203,7 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
 {
     if (this != &other) {
-        stop(DestructorGraceMs);
+        stop(kDestructorGraceMs);
         m_pid = std::exchange(other.m_pid, 0);
         m_running = std::exchange(other.m_running, false);
         m_exit = std::exchange(other.m_exit, std::nullopt);
@@ -284,7 +284,7 @@ bool ChildProcess::wait(int timeoutMs)
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return false;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(PollInterval, deadline - now));
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPollInterval, deadline - now));
     }
     return true;
 }

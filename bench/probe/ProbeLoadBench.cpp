@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int FileCount = 50;
+constexpr int kFileCount = 50;
 constexpr int Runs = 3;
 
 double BestSeconds(const std::function<bool()>& run)
@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
 
     TemporaryFolder inputs;
     std::vector<fs::path> files;
-    for (int i = 0; i < FileCount; ++i) {
+    for (int i = 0; i < kFileCount; ++i) {
         const SampleSpec& spec = AllSamples()[static_cast<std::size_t>(i) % AllSamples().size()];
         files.push_back(inputs / (std::to_string(i) + "-" + spec.fileName));
         MakeSample(spec.sample, files.back());
@@ -82,7 +82,7 @@ int main(int argc, char* argv[])
         [&] { return Loop("/usr/bin/ffprobe", {"-v", "error", "-show_format", "-show_streams"}, files); });
     const double mediainfo = BestSeconds([&] { return Loop("/usr/bin/mediainfo", {}, files); });
 
-    std::printf("Loading %d mixed files (best of %d runs)\n", FileCount, Runs);
+    std::printf("Loading %d mixed files (best of %d runs)\n", kFileCount, Runs);
     std::printf("  %-36s %8.3f s\n", "QvProbe, two workers, with thumbnails", qvprobe);
     std::printf("  %-36s %8.3f s   QvProbe / ffprobe   = %.2f\n", "ffprobe loop", ffprobe, qvprobe / ffprobe);
     std::printf("  %-36s %8.3f s   QvProbe / mediainfo = %.2f\n", "mediainfo loop", mediainfo, qvprobe / mediainfo);

@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr int32_t BenchTitleId = 4242;
+constexpr int32_t kBenchTitleId = 4242;
 
 int Prepare(const std::string& programFolder, const std::string& source, const std::string& output, int seconds)
 {
     TitleOrders title;
-    title.id = BenchTitleId;
+    title.id = kBenchTitleId;
     title.sourcePath = source;
     title.outputPath = output;
     title.endTime = title.duration = seconds;
@@ -29,7 +29,7 @@ int Prepare(const std::string& programFolder, const std::string& source, const s
 
 int Run(const std::string& programFolder)
 {
-    const WorkerWatch watch = TranscoderRun(programFolder, BenchTitleId).run(std::chrono::minutes(10));
+    const WorkerWatch watch = TranscoderRun(programFolder, kBenchTitleId).run(std::chrono::minutes(10));
     return watch.ended && watch.last.finished == 1 && watch.last.failed == 0 ? 0 : 1;
 }
 

@@ -10,7 +10,7 @@
 
 // The file-system tool: where it lives, how it is told what to build, and what its
 // output lines mean.
-inline constexpr char GenisoimageExecutable[] = "/usr/bin/genisoimage";
+inline constexpr char kGenisoimageExecutable[] = "/usr/bin/genisoimage";
 
 struct GenisoimageOptions {
     EngineVolumeFields volumeFields;

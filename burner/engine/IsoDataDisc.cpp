@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr int ReadStepMs = 100;
-constexpr int StopGraceMs = 2000;
-constexpr int64_t BlockBytes = 2048;
+constexpr int kReadStepMs = 100;
+constexpr int kStopGraceMs = 2000;
+constexpr int64_t kBlockBytes = 2048;
 // Units of an image's progress: hundredths of a percent.
-constexpr int64_t ImageProgressTotal = 10000;
-constexpr size_t KeptToolLines = 20;
+constexpr int64_t kImageProgressTotal = 10000;
+constexpr size_t kKeptToolLines = 20;
 
 // The tool's last words, shown only when it fails.
 class ToolLines {
@@ -29,7 +29,7 @@ public:
     void Add(std::string_view line)
     {
         m_lines.emplace_back(line);
-        if (m_lines.size() > KeptToolLines)
+        if (m_lines.size() > kKeptToolLines)
             m_lines.pop_front();
     }
     void Print() const
@@ -131,14 +131,14 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
     const auto onLine = [&](std::string_view line) {
         if (const std::optional<double> percent = ParseGenisoimagePercent(line)) {
             Report(EngineStatus::WritingImage);
-            ReportProgress(static_cast<int64_t>(*percent * 100), ImageProgressTotal);
+            ReportProgress(static_cast<int64_t>(*percent * 100), kImageProgressTotal);
         } else {
             toolLines.Add(line);
         }
     };
-    ToolRunner tool({.text = ToolText::Error, .stepMs = ReadStepMs, .stopGraceMs = StopGraceMs});
+    ToolRunner tool({.text = ToolText::Error, .stepMs = kReadStepMs, .stopGraceMs = kStopGraceMs});
     const ToolRunner::Result result
-        = tool.run(GenisoimageExecutable, Arguments(staging.path(), GenisoimageOutput::ImageFile, image.path()),
+        = tool.run(kGenisoimageExecutable, Arguments(staging.path(), GenisoimageOutput::ImageFile, image.path()),
                    ToolSetup(), onLine, [this] { return ContinueWrite(); });
     switch (result.end) {
     case ToolRunner::End::NotStarted:
@@ -154,7 +154,7 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
     }
     if (!image.Commit())
         return Fail(EngineDataDiscError::System, image.error());
-    ReportProgress(ImageProgressTotal, ImageProgressTotal);
+    ReportProgress(kImageProgressTotal, kImageProgressTotal);
     return true;
 }
 
@@ -170,7 +170,7 @@ std::optional<int64_t> IsoDataDisc::ImageBlocks(const std::string& rootFolder)
     };
     ToolRunner tool({.text = ToolText::OutputAndError});
     const ToolRunner::Result result
-        = tool.run(GenisoimageExecutable, Arguments(rootFolder, GenisoimageOutput::PrintSize), ToolSetup(), onLine);
+        = tool.run(kGenisoimageExecutable, Arguments(rootFolder, GenisoimageOutput::PrintSize), ToolSetup(), onLine);
     if (result.end == ToolRunner::End::NotStarted) {
         FailToStart(tool);
         return std::nullopt;
@@ -212,7 +212,7 @@ bool IsoDataDisc::WriteToDisc()
     ToolRunner tool({.text = ToolText::Error});
     ProcessSetup streams = ToolSetup();
     streams.output = dataWriteEnd.get();
-    if (!tool.start(GenisoimageExecutable, Arguments(staging.path(), GenisoimageOutput::StandardOutput), streams))
+    if (!tool.start(kGenisoimageExecutable, Arguments(staging.path(), GenisoimageOutput::StandardOutput), streams))
         return FailToStart(tool);
     // The tool's copy alone keeps the data pipe open, so its end ends the track's data.
     dataWriteEnd.reset();
@@ -225,7 +225,7 @@ bool IsoDataDisc::WriteToDisc()
     options.writeMethod = m_writeMethod;
     options.closeDisc = m_closeDisc;
     const TrackWriteResult result = device->WriteTrack(
-        std::move(dataReadEnd), *blocks * BlockBytes, options, [&](int32_t status, int64_t done, int64_t total) {
+        std::move(dataReadEnd), *blocks * kBlockBytes, options, [&](int32_t status, int64_t done, int64_t total) {
             tool.readLines(0, keepLine);
             // A tool that died early would leave the drive writing padding to the end.
             if (!tool.process().isRunning() && !EndedWell(tool.process())) {
@@ -244,7 +244,7 @@ bool IsoDataDisc::WriteToDisc()
     if (result == TrackWriteResult::Written)
         tool.process().wait(-1);
     else
-        tool.process().stop(StopGraceMs);
+        tool.process().stop(kStopGraceMs);
     while (tool.readLines(0, keepLine)) { }
 
     if (toolFailed || (result == TrackWriteResult::Written && !EndedWell(tool.process()))) {

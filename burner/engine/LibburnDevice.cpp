@@ -17,10 +17,10 @@ using namespace burn;
 
 namespace {
 
-constexpr std::chrono::milliseconds PollInterval{100};
-constexpr int64_t BlockBytes = 2048;
+constexpr std::chrono::milliseconds kPollInterval{100};
+constexpr int64_t kBlockBytes = 2048;
 // Four megabytes of fifo between the file-system tool and the drive.
-constexpr int FifoChunks = 2048;
+constexpr int kFifoChunks = 2048;
 
 struct DiscDeleter {
     void operator()(burn_disc* disc) const { burn_disc_free(disc); }
@@ -87,7 +87,7 @@ int32_t LibburnDevice::MediaProfile()
 
 uint32_t LibburnDevice::FreeBlocks()
 {
-    const int64_t blocks = burn_disc_available_space(m_drive, nullptr) / BlockBytes;
+    const int64_t blocks = burn_disc_available_space(m_drive, nullptr) / kBlockBytes;
     return static_cast<uint32_t>(std::min<int64_t>(blocks, std::numeric_limits<uint32_t>::max()));
 }
 
@@ -207,7 +207,7 @@ TrackWriteResult LibburnDevice::WriteTrack(FileDescriptor data, int64_t sizeByte
         return TrackWriteResult::Failed;
     // The source closes the descriptor when the last reference to it goes.
     data.release();
-    const std::unique_ptr<burn_source, SourceDeleter> fifo(burn_fifo_source_new(source.get(), 2048, FifoChunks, 0));
+    const std::unique_ptr<burn_source, SourceDeleter> fifo(burn_fifo_source_new(source.get(), 2048, kFifoChunks, 0));
     const std::unique_ptr<burn_disc, DiscDeleter> disc(burn_disc_create());
     const std::unique_ptr<burn_session, SessionDeleter> session(burn_session_create());
     const std::unique_ptr<burn_track, TrackDeleter> track(burn_track_create());
@@ -269,7 +269,7 @@ bool LibburnDevice::WaitUntilIdle(const std::function<bool(burn_drive_status, co
         // libburn takes the cancel only while it reads or writes, so it is repeated.
         if (cancelled)
             burn_drive_cancel(m_drive);
-        std::this_thread::sleep_for(PollInterval);
+        std::this_thread::sleep_for(kPollInterval);
         status = burn_drive_get_status(m_drive, &progress);
     }
     return cancelled;
@@ -286,16 +286,16 @@ void LibburnDevice::NoteWriteProgress(const burn_progress& progress, std::chrono
     // Bytes per millisecond are units of 1000 bytes per second.
     if (elapsedMs > 0 && progress.sector > 0)
         m_writeSpeed = static_cast<int32_t>(std::min<int64_t>(
-            progress.sector * BlockBytes / elapsedMs, std::numeric_limits<int32_t>::max()));
+            progress.sector * kBlockBytes / elapsedMs, std::numeric_limits<int32_t>::max()));
 }
 
 // A pseudo-drive file keeps the bytes of a longer earlier "disc" behind the new one;
 // the file is cut to what was written, so it holds exactly the new disc.
 void LibburnDevice::TrimPseudoDriveFile(int64_t sizeBytes) const
 {
-    if (!m_address.starts_with(PseudoDrivePrefix))
+    if (!m_address.starts_with(kPseudoDrivePrefix))
         return;
-    const std::string path = m_address.substr(std::string(PseudoDrivePrefix).size());
+    const std::string path = m_address.substr(std::string(kPseudoDrivePrefix).size());
     struct stat status {};
     if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > sizeBytes)
         truncate(path.c_str(), sizeBytes);

@@ -19,7 +19,7 @@ using namespace burn;
 namespace {
 
 // Profiles libburn writes, from its own list.
-constexpr int WritableProfiles[] = {0x09, 0x0a, 0x11, 0x12, 0x13, 0x14, 0x15, 0x1a, 0x1b, 0x2b, 0x41, 0x43};
+constexpr int kWritableProfiles[] = {0x09, 0x0a, 0x11, 0x12, 0x13, 0x14, 0x15, 0x1a, 0x1b, 0x2b, 0x41, 0x43};
 
 std::string Trimmed(const char* text)
 {
@@ -45,17 +45,17 @@ bool CanWrite(burn_drive_info& drive)
     char isCurrent[64];
     burn_drive_get_all_profiles(drive.drive, &profileCount, profiles, isCurrent);
     return std::any_of(profiles, profiles + std::clamp(profileCount, 0, 64), [](int profile) {
-        return std::find(std::begin(WritableProfiles), std::end(WritableProfiles), profile) != std::end(WritableProfiles);
+        return std::find(std::begin(kWritableProfiles), std::end(kWritableProfiles), profile) != std::end(kWritableProfiles);
     });
 }
 
 // libburn takes a folder for a drive that swallows everything; it can hold no disc.
 bool IsFolder(const std::string& address)
 {
-    if (!address.starts_with(PseudoDrivePrefix))
+    if (!address.starts_with(kPseudoDrivePrefix))
         return false;
     struct stat status {};
-    return stat(address.c_str() + std::string_view(PseudoDrivePrefix).size(), &status) == 0 && S_ISDIR(status.st_mode);
+    return stat(address.c_str() + std::string_view(kPseudoDrivePrefix).size(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 } // namespace

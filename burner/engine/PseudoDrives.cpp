@@ -10,9 +10,9 @@ namespace {
 // An absolute path only; "/dev/fd/" would reach this process's own open descriptors.
 bool IsPseudoDriveAddress(std::string_view line)
 {
-    if (!line.starts_with(PseudoDrivePrefix))
+    if (!line.starts_with(kPseudoDrivePrefix))
         return false;
-    const std::string_view path = line.substr(std::string_view(PseudoDrivePrefix).size());
+    const std::string_view path = line.substr(std::string_view(kPseudoDrivePrefix).size());
     return path.size() > 1 && path.front() == '/' && !path.starts_with("/dev/fd/") && !path.starts_with("/proc/");
 }
 
@@ -20,7 +20,7 @@ bool IsPseudoDriveAddress(std::string_view line)
 
 std::vector<std::string> ReadPseudoDrives(const std::string& programFolder)
 {
-    const std::optional<std::string> value = KeyStore(programFolder).readString(PseudoDrivesKey, PseudoDrivesValue);
+    const std::optional<std::string> value = KeyStore(programFolder).readString(kPseudoDrivesKey, kPseudoDrivesValue);
     std::vector<std::string> addresses;
     if (!value)
         return addresses;

@@ -55,7 +55,7 @@ TEST(GenisoimageTest, DataFileSystemTakesAFileOf4GiBOrMore)
     MakeSparseFile(source / "1.avi", fileBytes);
     GenisoimageOptions options;
     options.imageType = EngineImageType::JolietAndUdf;
-    const ToolRun size = RunTool(GenisoimageExecutable,
+    const ToolRun size = RunTool(kGenisoimageExecutable,
                                  GenisoimageArguments(options, source.path().string(), GenisoimageOutput::PrintSize),
                                  ToolText::Output);
     ASSERT_TRUE(size.succeeded) << size.output;
@@ -137,7 +137,7 @@ TEST(PseudoDrivesTest, OnlyAbsoluteFilesOutsideTheProcessAreListed)
     TemporaryFolder programFolder;
     EXPECT_TRUE(ReadPseudoDrives(programFolder.folder()).empty());
     KeyStore(programFolder.folder())
-        .writeString(PseudoDrivesKey, PseudoDrivesValue,
+        .writeString(kPseudoDrivesKey, kPseudoDrivesValue,
                      "stdio:/tmp/b.iso\n\nstdio:relative.iso\r\n/dev/sr0\nstdio:/dev/fd/1\nstdio:/proc/self/fd/1\n"
                      "stdio:/tmp/a.iso\r\nstdio:");
     EXPECT_EQ(ReadPseudoDrives(programFolder.folder()), (std::vector<std::string>{"stdio:/tmp/b.iso", "stdio:/tmp/a.iso"}));

@@ -19,7 +19,7 @@ class PseudoDriveTest : public DvdFolderSuite {
 protected:
     void SetPseudoDrives(const std::string& addresses)
     {
-        ASSERT_TRUE(KeyStore(programFolder.folder()).writeString(PseudoDrivesKey, PseudoDrivesValue, addresses));
+        ASSERT_TRUE(KeyStore(programFolder.folder()).writeString(kPseudoDrivesKey, kPseudoDrivesValue, addresses));
     }
 
     // One full disc job as the disc writer runs it; the ok flag at its end.

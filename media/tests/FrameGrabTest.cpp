@@ -44,7 +44,7 @@ TEST_F(FrameGrabTest, GrabbedFrameMatchesTheFfmpegCommandAtTheSameTime)
 
 TEST_F(FrameGrabTest, RecordingsThatStartLateOrHaveOneKeyFrameGiveTheFrameAtTheAskedTime)
 {
-    for (const LateStart kind : AllLateStarts) {
+    for (const LateStart kind : kAllLateStarts) {
         const fs::path source = LateStartSource(kind);
         for (const double seconds : {0.0, 3.0, 4.0, 6.0, 7.4}) {
             SCOPED_TRACE(source.filename().string() + " at " + std::to_string(seconds));

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char FfmpegPath[] = "/usr/bin/ffmpeg";
-const char FfprobePath[] = "/usr/bin/ffprobe";
+const char kFfmpegPath[] = "/usr/bin/ffmpeg";
+const char kFfprobePath[] = "/usr/bin/ffprobe";
 
 std::vector<std::string> VideoSource(double seconds, const char* size = "160x120")
 {
@@ -43,7 +43,7 @@ std::vector<std::string> FfmpegArguments(std::vector<std::string> recipe, const 
 
 void Ffmpeg(const std::vector<std::string>& recipe, const fs::path& output)
 {
-    ASSERT_TRUE(RunTool(FfmpegPath, FfmpegArguments(recipe, output.string())).succeeded)
+    ASSERT_TRUE(RunTool(kFfmpegPath, FfmpegArguments(recipe, output.string())).succeeded)
         << "ffmpeg could not make " << output;
 }
 
@@ -131,7 +131,7 @@ void MakeSample(Sample sample, const fs::path& path, double seconds)
 
 ToolStep SampleStep(Sample sample, const std::string& fileName, double seconds)
 {
-    return {FfmpegPath, FfmpegArguments(SampleRecipe(sample, seconds), fileName)};
+    return {kFfmpegPath, FfmpegArguments(SampleRecipe(sample, seconds), fileName)};
 }
 
 fs::path SharedSamples(double seconds)
@@ -149,18 +149,18 @@ void MakePicture(const fs::path& path, int width, int height)
 
 fs::path LateStartSource(LateStart source)
 {
-    const auto picture = VideoSource(LateStartSeconds, "320x240");
-    const auto tone = AudioSource(LateStartSeconds);
+    const auto picture = VideoSource(kLateStartSeconds, "320x240");
+    const auto tone = AudioSource(kLateStartSeconds);
     static const fs::path folder = SharedInputFolder({
         // A key-frame distance longer than the file; no mux delay, so the first stamp is the offset.
-        ToolStep{FfmpegPath, FfmpegArguments(Join({picture, tone,
+        ToolStep{kFfmpegPath, FfmpegArguments(Join({picture, tone,
                                                    {"-c:v", "libx264", "-profile:v", "high", "-preset", "veryfast",
                                                     "-bf", "3", "-g", "1000", "-sc_threshold", "0", "-c:a", "aac",
                                                     "-muxdelay", "0", "-muxpreload", "0", "-output_ts_offset", "1.48",
                                                     "-f", "mpegts"}}),
                                              "one key frame.ts")},
         // Open groups of 15 pictures with B-frames, as DVD camcorders write them.
-        ToolStep{FfmpegPath, FfmpegArguments(Join({picture, tone,
+        ToolStep{kFfmpegPath, FfmpegArguments(Join({picture, tone,
                                                    {"-c:v", "mpeg2video", "-bf", "2", "-g", "15", "-c:a", "mp2",
                                                     "-output_ts_offset", "0.53", "-f", "vob"}}),
                                              "camcorder.mpg")},
@@ -203,7 +203,7 @@ void MakeHostileInputs(const fs::path& folder)
 
 std::optional<ProbedFile> Ffprobe(const fs::path& path)
 {
-    const ToolRun run = RunTool(FfprobePath,
+    const ToolRun run = RunTool(kFfprobePath,
         {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", path.string()}, ToolText::Output);
     if (!run.succeeded)
         return std::nullopt;
@@ -246,7 +246,7 @@ QImage FfmpegFrameAt(const fs::path& source, double seconds, QSize size)
     if (size.isValid())
         arguments.insert(arguments.end(), {"-vf", "scale=" + std::to_string(size.width()) + ":" + std::to_string(size.height())});
     arguments.push_back(frame.string());
-    if (!RunTool(FfmpegPath, arguments).succeeded)
+    if (!RunTool(kFfmpegPath, arguments).succeeded)
         return {};
     return QImage(QString::fromStdString(frame.string()));
 }
@@ -255,7 +255,7 @@ QImage FfmpegDecode(const fs::path& picture)
 {
     TemporaryFolder folder;
     const fs::path decoded = folder / "decoded.png";
-    if (!RunTool(FfmpegPath, {"-v", "error", "-y", "-i", picture.string(), "-pix_fmt", "rgb24", decoded.string()}).succeeded)
+    if (!RunTool(kFfmpegPath, {"-v", "error", "-y", "-i", picture.string(), "-pix_fmt", "rgb24", decoded.string()}).succeeded)
         return {};
     return QImage(QString::fromStdString(decoded.string()));
 }

@@ -48,8 +48,8 @@ enum class LateStart {
     OneKeyFrameTransportStream, // H.264 High with B-frames and AAC in MPEG-TS, from 1.48 s; one key frame
     ProgramStream,              // MPEG-2 video with B-frames and MP2 in an MPEG program stream, from 0.53 s
 };
-inline constexpr LateStart AllLateStarts[] = {LateStart::OneKeyFrameTransportStream, LateStart::ProgramStream};
-constexpr double LateStartSeconds = 8;
+inline constexpr LateStart kAllLateStarts[] = {LateStart::OneKeyFrameTransportStream, LateStart::ProgramStream};
+constexpr double kLateStartSeconds = 8;
 
 // The source, in a folder of shared inputs made once per build; tests only read it.
 std::filesystem::path LateStartSource(LateStart source);

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::atomic<bool> NoStop{false};
+const std::atomic<bool> kNoStop{false};
 
 double SecondsOf(int64_t stamp, AVRational timeBase)
 {
@@ -26,7 +26,7 @@ double SecondsOf(int64_t stamp, AVRational timeBase)
 
 TEST(VideoFrameSourceTest, FramesLeadToTheAskedTimeStampedFromTheFilesStart)
 {
-    for (const LateStart kind : AllLateStarts) {
+    for (const LateStart kind : kAllLateStarts) {
         const fs::path path = LateStartSource(kind);
         VideoFrameSource source;
         ASSERT_EQ(source.open(path.string()), MediaError::None);
@@ -41,7 +41,7 @@ TEST(VideoFrameSourceTest, FramesLeadToTheAskedTimeStampedFromTheFilesStart)
                 times.push_back(SecondsOf(frame.pts, source.timeBase()));
                 return times.back() < seconds;
             };
-            ASSERT_EQ(source.process(take, NoStop), MediaError::None);
+            ASSERT_EQ(source.process(take, kNoStop), MediaError::None);
             ASSERT_FALSE(times.empty());
             EXPECT_GE(times.back(), seconds);
             EXPECT_LT(times.back(), seconds + step);
@@ -57,7 +57,7 @@ TEST(VideoFrameSourceTest, FramesLeadToTheAskedTimeStampedFromTheFilesStart)
 
 TEST(VideoFrameSourceTest, SoundComesStampedLikeThePicturesFromBeforeTheAskedTime)
 {
-    for (const LateStart kind : AllLateStarts) {
+    for (const LateStart kind : kAllLateStarts) {
         const fs::path path = LateStartSource(kind);
         for (const double seconds : {3.0, 6.0}) {
             SCOPED_TRACE(path.filename().string() + " at " + std::to_string(seconds));
@@ -74,7 +74,7 @@ TEST(VideoFrameSourceTest, SoundComesStampedLikeThePicturesFromBeforeTheAskedTim
                 sound.push_back(SecondsOf(packet.pts, stream.time_base));
                 return true;
             };
-            ASSERT_EQ(source.process(take, NoStop, hear), MediaError::None);
+            ASSERT_EQ(source.process(take, kNoStop, hear), MediaError::None);
             ASSERT_FALSE(sound.empty());
             // Stamped like the pictures (the sound may begin less than a frame before the
             // first), and nothing again from a read that was given up: that would step back

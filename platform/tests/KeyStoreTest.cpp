@@ -18,8 +18,8 @@
 
 namespace {
 
-const std::string XvidKey = "HKEY_CURRENT_USER\\Software\\GNU\\Xvid";
-const std::string BurnerKey = "HKEY_CURRENT_USER\\Software\\Qvsoft\\Burner";
+const std::string kXvidKey = "HKEY_CURRENT_USER\\Software\\GNU\\Xvid";
+const std::string kBurnerKey = "HKEY_CURRENT_USER\\Software\\Qvsoft\\Burner";
 
 class KeyStoreTest : public testing::Test {
 protected:
@@ -61,36 +61,36 @@ TEST_F(KeyStoreTest, ValuesSurviveARestartWithTheirTextIntact)
         "stdio:/tmp/disc one.iso;stdio:/tmp/disc two.iso",
     };
     for (std::size_t i = 0; i < texts.size(); ++i)
-        ASSERT_TRUE(m_store.writeString(BurnerKey, "text" + std::to_string(i), texts[i]));
+        ASSERT_TRUE(m_store.writeString(kBurnerKey, "text" + std::to_string(i), texts[i]));
     const std::vector<std::uint32_t> numbers = {0, 1, 6000, 0xFFFFFFFFu};
     for (std::size_t i = 0; i < numbers.size(); ++i)
-        ASSERT_TRUE(m_store.writeDword(XvidKey, "number" + std::to_string(i), numbers[i]));
+        ASSERT_TRUE(m_store.writeDword(kXvidKey, "number" + std::to_string(i), numbers[i]));
 
     const KeyStore restarted(m_folder.folder());
     for (std::size_t i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(restarted.readString(BurnerKey, "text" + std::to_string(i)), texts[i]) << "text " << i;
+        EXPECT_EQ(restarted.readString(kBurnerKey, "text" + std::to_string(i)), texts[i]) << "text " << i;
     for (std::size_t i = 0; i < numbers.size(); ++i)
-        EXPECT_EQ(restarted.readDword(XvidKey, "number" + std::to_string(i)), numbers[i]) << "number " << i;
+        EXPECT_EQ(restarted.readDword(kXvidKey, "number" + std::to_string(i)), numbers[i]) << "number " << i;
 
     // A value is read only as the type it was written with; missing things read empty.
-    EXPECT_EQ(restarted.readDword(BurnerKey, "text1"), std::nullopt);
-    EXPECT_EQ(restarted.readString(XvidKey, "number2"), std::nullopt);
-    EXPECT_EQ(restarted.readString(BurnerKey, "missing"), std::nullopt);
+    EXPECT_EQ(restarted.readDword(kBurnerKey, "text1"), std::nullopt);
+    EXPECT_EQ(restarted.readString(kXvidKey, "number2"), std::nullopt);
+    EXPECT_EQ(restarted.readString(kBurnerKey, "missing"), std::nullopt);
     EXPECT_EQ(restarted.readDword("HKEY_CURRENT_USER\\Software\\Missing", "number0"), std::nullopt);
 
     // Writing again replaces the value, also with the other type.
-    ASSERT_TRUE(m_store.writeDword(BurnerKey, "text1", 7));
-    EXPECT_EQ(restarted.readDword(BurnerKey, "text1"), 7u);
-    EXPECT_EQ(restarted.readString(BurnerKey, "text1"), std::nullopt);
+    ASSERT_TRUE(m_store.writeDword(kBurnerKey, "text1", 7));
+    EXPECT_EQ(restarted.readDword(kBurnerKey, "text1"), 7u);
+    EXPECT_EQ(restarted.readString(kBurnerKey, "text1"), std::nullopt);
 }
 
 TEST_F(KeyStoreTest, ConcurrentWritersOfTwoProcessesLoseNoValue)
 {
-    constexpr int WritesPerProcess = 40;
+    constexpr int kWritesPerProcess = 40;
     const auto writeMany = [this](const std::string& prefix) {
         KeyStore store(m_folder.folder());
-        for (int i = 0; i < WritesPerProcess; ++i) {
-            if (!store.writeDword(XvidKey, prefix + std::to_string(i), std::uint32_t(i)))
+        for (int i = 0; i < kWritesPerProcess; ++i) {
+            if (!store.writeDword(kXvidKey, prefix + std::to_string(i), std::uint32_t(i)))
                 return 1;
         }
         return 0;
@@ -106,25 +106,25 @@ TEST_F(KeyStoreTest, ConcurrentWritersOfTwoProcessesLoseNoValue)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(parentResult, 0);
 
-    for (int i = 0; i < WritesPerProcess; ++i) {
-        EXPECT_EQ(m_store.readDword(XvidKey, "child" + std::to_string(i)), std::uint32_t(i)) << i;
-        EXPECT_EQ(m_store.readDword(XvidKey, "parent" + std::to_string(i)), std::uint32_t(i)) << i;
+    for (int i = 0; i < kWritesPerProcess; ++i) {
+        EXPECT_EQ(m_store.readDword(kXvidKey, "child" + std::to_string(i)), std::uint32_t(i)) << i;
+        EXPECT_EQ(m_store.readDword(kXvidKey, "parent" + std::to_string(i)), std::uint32_t(i)) << i;
     }
 }
 
 TEST_F(KeyStoreTest, KeysAndNamesMatchWithoutCaseAndKeepTheirFirstSpelling)
 {
-    ASSERT_TRUE(m_store.writeDword(XvidKey, "bitrate", 6000));
+    ASSERT_TRUE(m_store.writeDword(kXvidKey, "bitrate", 6000));
     ASSERT_TRUE(m_store.writeString("HKEY_CURRENT_USER\\Software\\\xC3\x84rger", "Name", "first"));
 
     EXPECT_EQ(m_store.readDword("hkey_current_user\\SOFTWARE\\gnu\\xvid", "BITRATE"), 6000u);
     ASSERT_TRUE(m_store.writeDword("HKEY_CURRENT_USER\\software\\gnu\\XVID", "BitRate", 800));
     ASSERT_TRUE(m_store.writeString("HKEY_CURRENT_USER\\Software\\\xC3\xA4RGER", "name", "second"));
 
-    EXPECT_EQ(m_store.readDword(XvidKey, "bitrate"), 800u);
+    EXPECT_EQ(m_store.readDword(kXvidKey, "bitrate"), 800u);
     EXPECT_EQ(m_store.readString("HKEY_CURRENT_USER\\Software\\\xC3\x84rger", "Name"), "second");
     const std::string file = ReadBytes(storePath());
-    EXPECT_NE(file.find(XvidKey), std::string::npos) << file;
+    EXPECT_NE(file.find(kXvidKey), std::string::npos) << file;
     EXPECT_NE(file.find("\"bitrate\""), std::string::npos) << file;
     EXPECT_EQ(file.find("XVID"), std::string::npos) << file;
     EXPECT_EQ(file.find("BitRate"), std::string::npos) << file;
@@ -177,8 +177,8 @@ TEST_F(KeyStoreTest, DamagedFileIsKeptAsideAndTheUserToldOnce)
             if (readFirst) {
                 EXPECT_EQ(m_store.readString("A", "v"), std::nullopt);
             }
-            ASSERT_TRUE(m_store.writeString(BurnerKey, "PseudoDrives", "stdio:/tmp/disc.iso"));
-            EXPECT_EQ(KeyStore(m_folder.folder()).readString(BurnerKey, "PseudoDrives"), "stdio:/tmp/disc.iso");
+            ASSERT_TRUE(m_store.writeString(kBurnerKey, "PseudoDrives", "stdio:/tmp/disc.iso"));
+            EXPECT_EQ(KeyStore(m_folder.folder()).readString(kBurnerKey, "PseudoDrives"), "stdio:/tmp/disc.iso");
             EXPECT_EQ(m_store.readString("A", "v"), std::nullopt);
             const std::string told = testing::internal::GetCapturedStderr();
 
@@ -209,10 +209,10 @@ TEST_F(KeyStoreTest, DamagedFileIsKeptAsideAndTheUserToldOnce)
 TEST_F(KeyStoreTest, FailedWriteReturnsFalseAndKeepsTheOldFile)
 {
     KeyStore nowhere((m_folder / "missing").string() + "/");
-    EXPECT_FALSE(nowhere.writeDword(XvidKey, "mode", 1));
-    EXPECT_FALSE(nowhere.deleteKey(XvidKey));
+    EXPECT_FALSE(nowhere.writeDword(kXvidKey, "mode", 1));
+    EXPECT_FALSE(nowhere.deleteKey(kXvidKey));
 
-    ASSERT_TRUE(m_store.writeString(BurnerKey, "PseudoDrives", "stdio:/tmp/disc.iso"));
+    ASSERT_TRUE(m_store.writeString(kBurnerKey, "PseudoDrives", "stdio:/tmp/disc.iso"));
     const std::string before = ReadBytes(storePath());
 
     // A file size limit makes the write of the new file fall short, even for root.
@@ -221,15 +221,15 @@ TEST_F(KeyStoreTest, FailedWriteReturnsFalseAndKeepsTheOldFile)
         const rlimit limit{before.size() + 16, before.size() + 16};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 2;
-        return m_store.writeString(BurnerKey, "Large", std::string(64 * 1024, 'x')) ? 1 : 0;
+        return m_store.writeString(kBurnerKey, "Large", std::string(64 * 1024, 'x')) ? 1 : 0;
     });
     EXPECT_EQ(childResult, 0);
     EXPECT_EQ(ReadBytes(storePath()), before);
     EXPECT_EQ(folderEntries(), (std::set<std::string>{"registry.xml", "registry.xml.lock"}));
 
     // Texts the file cannot hold faithfully are refused.
-    EXPECT_FALSE(m_store.writeString(BurnerKey, "Latin1", "caf\xE9"));
-    EXPECT_FALSE(m_store.writeString(BurnerKey, "WithNul", std::string("a\0b", 3)));
+    EXPECT_FALSE(m_store.writeString(kBurnerKey, "Latin1", "caf\xE9"));
+    EXPECT_FALSE(m_store.writeString(kBurnerKey, "WithNul", std::string("a\0b", 3)));
     EXPECT_FALSE(m_store.writeDword("HKEY_CURRENT_USER\\\xFF", "value", 1));
     EXPECT_EQ(ReadBytes(storePath()), before);
 }

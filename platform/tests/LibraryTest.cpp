@@ -7,12 +7,12 @@
 
 namespace {
 
-const std::string TestLibraryPath = TestProgramFolder() + "qv_test_library.so";
+const std::string kTestLibraryPath = TestProgramFolder() + "qv_test_library.so";
 
 TEST(LoadedLibrary, CallsAnExportedFunction)
 {
     std::string error;
-    const std::unique_ptr<LoadedLibrary> library = LoadedLibrary::Open(TestLibraryPath, &error);
+    const std::unique_ptr<LoadedLibrary> library = LoadedLibrary::Open(kTestLibraryPath, &error);
     ASSERT_TRUE(library) << error;
     const auto add = library->function<int (*)(int, int)>("QvTestLibraryAdd", &error);
     ASSERT_NE(add, nullptr) << error;
@@ -34,7 +34,7 @@ TEST(LoadedLibrary, FileThatIsMissingOrNoLibraryFailsWithTheLoaderMessage)
 
 TEST(LoadedLibrary, MissingSymbolGivesNullWithTheLoaderMessage)
 {
-    const std::unique_ptr<LoadedLibrary> library = LoadedLibrary::Open(TestLibraryPath);
+    const std::unique_ptr<LoadedLibrary> library = LoadedLibrary::Open(kTestLibraryPath);
     ASSERT_TRUE(library);
     std::string error;
     EXPECT_EQ(library->symbol("ShowOptionsDlg", &error), nullptr);

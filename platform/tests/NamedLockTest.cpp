@@ -74,7 +74,7 @@ TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
     ASSERT_EQ(FileDescriptor::MakePipe(readEnd, writeEnd), 0);
     ChildProcess peer;
     ASSERT_TRUE(
-        peer.start(TestProgramFolder() + PeerProgramName, {"lock " + m_name}, ProcessSetup{.output = writeEnd.get()}))
+        peer.start(TestProgramFolder() + kPeerProgramName, {"lock " + m_name}, ProcessSetup{.output = writeEnd.get()}))
         << peer.errorText();
     writeEnd.reset();
     const std::string said = ReadFromPipe(readEnd.get(), 7);

@@ -12,7 +12,7 @@ namespace {
 
 const std::string Caption = "QvDiscWriter";
 const std::string Text = "Please insert the writeable disc.";
-const std::string ExpectedLine = Caption + ": " + Text + "\n";
+const std::string kExpectedLine = Caption + ": " + Text + "\n";
 
 std::string ShowAndCaptureStandardError()
 {
@@ -24,7 +24,7 @@ std::string ShowAndCaptureStandardError()
 TEST(PlainMessage, WithoutApplicationGoesToStandardError)
 {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
-    EXPECT_EQ(ShowAndCaptureStandardError(), ExpectedLine);
+    EXPECT_EQ(ShowAndCaptureStandardError(), kExpectedLine);
 }
 
 TEST(PlainMessage, UnderOffscreenApplicationGoesToStandardErrorWithoutWaiting)
@@ -43,7 +43,7 @@ TEST(PlainMessage, UnderOffscreenApplicationGoesToStandardErrorWithoutWaiting)
             box->close();
         }
     });
-    EXPECT_EQ(ShowAndCaptureStandardError(), ExpectedLine);
+    EXPECT_EQ(ShowAndCaptureStandardError(), kExpectedLine);
 }
 
 } // namespace

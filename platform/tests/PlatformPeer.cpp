@@ -18,7 +18,7 @@
 namespace {
 
 // Ends the peer when a test that should have answered has gone away.
-constexpr int PeerPatienceMs = 20000;
+constexpr int kPeerPatienceMs = 20000;
 
 enum PeerExit { Done = 0, Usage = 2, NoBlock = 4, Unanswered = 5, NoLock = 6 };
 
@@ -34,7 +34,7 @@ void SleepMs(long durationMs)
 
 bool WaitForGo(PeerBlock& block)
 {
-    return WaitUntil([&] { return std::atomic_ref(block.go).load() != 0; }, PeerPatienceMs);
+    return WaitUntil([&] { return std::atomic_ref(block.go).load() != 0; }, kPeerPatienceMs);
 }
 
 int Create(const std::string& name, std::size_t size)
@@ -109,10 +109,10 @@ int StartWithoutStreams()
 int Lock(const std::string& name)
 {
     const std::unique_ptr<NamedLock> lock = NamedLock::Create(name, true);
-    if (!lock || !lock->wait(PeerPatienceMs))
+    if (!lock || !lock->wait(kPeerPatienceMs))
         return NoLock;
     WriteOut("locked\n");
-    SleepMs(PeerPatienceMs);
+    SleepMs(kPeerPatienceMs);
     return Done;
 }
 

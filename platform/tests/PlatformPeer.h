@@ -27,7 +27,7 @@
 //                              times 1 to total
 //   "lock <name>"              takes the named lock (waiting for it), writes "locked\n",
 //                              and holds it while it sleeps
-constexpr char PeerProgramName[] = "QvPlatformPeer";
+constexpr char kPeerProgramName[] = "QvPlatformPeer";
 
 // The start of every block the peer creates or adds to.
 struct PeerBlock {

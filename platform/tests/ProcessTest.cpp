@@ -23,7 +23,7 @@ namespace {
 
 std::string PeerProgram()
 {
-    return TestProgramFolder() + PeerProgramName;
+    return TestProgramFolder() + kPeerProgramName;
 }
 
 // A pipe for a child's standard output; the parent keeps only the read end.
@@ -300,25 +300,25 @@ TEST(ProcessTest, ProcessesAreFoundByExecutableNameWhileTheyLive)
 {
     ChildProcess peer;
     ASSERT_TRUE(peer.startWithCommandLine(PeerProgram(), "sleep 30000"));
-    EXPECT_TRUE(Contains(FindProcessesByExecutableName(PeerProgramName), peer.pid()));
+    EXPECT_TRUE(Contains(FindProcessesByExecutableName(kPeerProgramName), peer.pid()));
     EXPECT_FALSE(Contains(FindProcessesByExecutableName("QvPlatformPee"), peer.pid()));
     EXPECT_FALSE(Contains(FindProcessesByExecutableName(PeerProgram()), peer.pid()));
 
     // Ended but not yet reaped: a zombie no longer counts.
     ::kill(peer.pid(), SIGKILL);
     ASSERT_TRUE(WaitUntil([&] { return StateOf(peer.pid()) == 'Z'; }, 20000));
-    EXPECT_FALSE(Contains(FindProcessesByExecutableName(PeerProgramName), peer.pid()));
+    EXPECT_FALSE(Contains(FindProcessesByExecutableName(kPeerProgramName), peer.pid()));
     ASSERT_TRUE(peer.wait(-1));
-    EXPECT_FALSE(Contains(FindProcessesByExecutableName(PeerProgramName), peer.pid()));
+    EXPECT_FALSE(Contains(FindProcessesByExecutableName(kPeerProgramName), peer.pid()));
 }
 
 TEST(ProcessTest, ProcessWhoseProgramFileWasRemovedIsStillFound)
 {
     TemporaryFolder folder;
-    const std::filesystem::path copy = folder / PeerProgramName;
+    const std::filesystem::path copy = folder / kPeerProgramName;
     std::filesystem::copy_file(PeerProgram(), copy);
     ChildProcess peer;
     ASSERT_TRUE(peer.startWithCommandLine(copy.string(), "sleep 30000")) << peer.errorText();
     std::filesystem::remove(copy);
-    EXPECT_TRUE(Contains(FindProcessesByExecutableName(PeerProgramName), peer.pid()));
+    EXPECT_TRUE(Contains(FindProcessesByExecutableName(kPeerProgramName), peer.pid()));
 }

@@ -22,7 +22,7 @@ std::string UniqueName(const std::string& stem)
 
 std::string PeerProgram()
 {
-    return TestProgramFolder() + PeerProgramName;
+    return TestProgramFolder() + kPeerProgramName;
 }
 
 ChildProcess StartPeer(const std::string& commandLine)

@@ -52,13 +52,13 @@ TEST(EightBitText, EncodesUtf8WithoutMarkAndReadsItBack)
 TEST(WideText, ReadsAnUnterminatedFieldOnlyWithinItsArray)
 {
     // A heap array of exactly 260 units, so the sanitizer sees any read past its end.
-    constexpr std::size_t Capacity = 260;
-    const auto field = std::make_unique<char16_t[]>(Capacity);
-    std::fill(field.get(), field.get() + Capacity, u'A');
-    EXPECT_EQ(ReadWideField(field.get(), Capacity), std::u16string(Capacity, u'A'));
+    constexpr std::size_t kCapacity = 260;
+    const auto field = std::make_unique<char16_t[]>(kCapacity);
+    std::fill(field.get(), field.get() + kCapacity, u'A');
+    EXPECT_EQ(ReadWideField(field.get(), kCapacity), std::u16string(kCapacity, u'A'));
 
     field[3] = u'\0';
-    EXPECT_EQ(ReadWideField(field.get(), Capacity), u"AAA");
+    EXPECT_EQ(ReadWideField(field.get(), kCapacity), u"AAA");
 }
 
 TEST(WideText, WritesWhatFitsAndRefusesTheRest)

@@ -18,7 +18,7 @@ namespace {
 
 std::string PeerProgram()
 {
-    return TestProgramFolder() + PeerProgramName;
+    return TestProgramFolder() + kPeerProgramName;
 }
 
 std::vector<std::string> Talk(int pauseMs, std::vector<std::string> parts)

@@ -5,14 +5,14 @@
 namespace {
 
 // Long enough for a sanitized build on a loaded two-core machine.
-constexpr std::chrono::milliseconds ToolLimit{300000};
+constexpr std::chrono::milliseconds kToolLimit{300000};
 
 } // namespace
 
 ToolRun RunTool(const std::string& executable, const std::vector<std::string>& arguments, ToolText which,
                 const std::string& workingFolder)
 {
-    const auto deadline = std::chrono::steady_clock::now() + ToolLimit;
+    const auto deadline = std::chrono::steady_clock::now() + kToolLimit;
     ToolRunner runner({.text = which});
     ToolRun run;
     const ToolRunner::Result result = runner.run(executable, arguments, {.workingFolder = workingFolder}, run.output,

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int CancelPollMs = 50;
+constexpr int kCancelPollMs = 50;
 
 } // namespace
 
@@ -22,7 +22,7 @@ CDiscWriterDlg::CDiscWriterDlg(DiscWriterCommandLine settings, BurnerEngineFacto
     , m_runner(std::make_unique<BurnerJobRunner>(static_cast<BurnerJobOwner&>(*this), std::move(factories)))
     , m_block(m_settings.blockName)
 {
-    m_cancelPoll.setInterval(CancelPollMs);
+    m_cancelPoll.setInterval(kCancelPollMs);
     QObject::connect(&m_cancelPoll, &QTimer::timeout, [this] { OnCancelPoll(); });
 }
 

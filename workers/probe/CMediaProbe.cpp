@@ -15,10 +15,10 @@
 
 namespace {
 
-const char DefaultThumbnail[] = "skin/default_small.jpeg";
-const char MusicThumbnail[] = "skin/music_big.jpeg";
-const char VideoThumbnailTail[] = "_TempBig.bmp";
-const char StillThumbnailTail[] = "_TempBig.bmp.jpeg";
+const char kDefaultThumbnail[] = "skin/default_small.jpeg";
+const char kMusicThumbnail[] = "skin/music_big.jpeg";
+const char kVideoThumbnailTail[] = "_TempBig.bmp";
+const char kStillThumbnailTail[] = "_TempBig.bmp.jpeg";
 
 bool IsStillImageName(const std::string& path)
 {
@@ -63,7 +63,7 @@ bool CMediaProbe::ProbeFile(const std::u16string& widePath, MediaRecord& record)
     if (record.hasVideo) {
         if (!GrabFrameToJpeg(path, name, stamp, static_cast<double>(record.durationSeconds / 2)))
             return false;
-    } else if (!SetThumbnailPath(m_programFolder + MusicThumbnail)) {
+    } else if (!SetThumbnailPath(m_programFolder + kMusicThumbnail)) {
         return false;
     }
     record.supportSetEndTime = 0;
@@ -74,7 +74,7 @@ bool CMediaProbe::ProbeFile(const std::u16string& widePath, MediaRecord& record)
 bool CMediaProbe::ProbeStillImage(const std::string& path, const std::string& name, const std::string& stamp)
 {
     SetStillImageFacts();
-    const auto thumbnail = ReserveUniqueFile(m_thumbFolder + name + stamp, StillThumbnailTail);
+    const auto thumbnail = ReserveUniqueFile(m_thumbFolder + name + stamp, kStillThumbnailTail);
     // A picture that does not load (damaged, or no picture under a picture's name) fails.
     if (!thumbnail || !SaveJpegThumbnail(path, *thumbnail) || !SetThumbnailPath(*thumbnail)) {
         if (thumbnail)
@@ -241,7 +241,7 @@ void CMediaProbe::ReadVideoOnlyInfo()
 bool CMediaProbe::GrabFrameToJpeg(const std::string& path, const std::string& name, const std::string& stamp,
                                   double seconds)
 {
-    const auto thumbnail = ReserveUniqueFile(m_thumbFolder + name + stamp, VideoThumbnailTail);
+    const auto thumbnail = ReserveUniqueFile(m_thumbFolder + name + stamp, kVideoThumbnailTail);
     if (!thumbnail)
         return false;
     const GrabResult result = ::GrabFrameToJpeg(path, *thumbnail, seconds);
@@ -252,7 +252,7 @@ bool CMediaProbe::GrabFrameToJpeg(const std::string& path, const std::string& na
     RemoveFile(*thumbnail);
     if (result == GrabResult::Failed)
         return false;
-    return SetThumbnailPath(m_programFolder + DefaultThumbnail);
+    return SetThumbnailPath(m_programFolder + kDefaultThumbnail);
 }
 
 bool CMediaProbe::SetThumbnailPath(const std::string& path)

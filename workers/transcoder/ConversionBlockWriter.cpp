@@ -8,7 +8,7 @@
 namespace {
 
 // Below 100 until the end: 100 is the parent's sign that the title is done.
-constexpr double HighestProgress = 99.9;
+constexpr double kHighestProgress = 99.9;
 
 } // namespace
 
@@ -23,7 +23,7 @@ void ConversionBlockWriter::setProgress(double percent)
 {
     if (m_image.finished || !(percent > m_image.percent))
         return;
-    m_image.percent = std::min(percent, HighestProgress);
+    m_image.percent = std::min(percent, kHighestProgress);
 }
 
 void ConversionBlockWriter::finish(bool failed)

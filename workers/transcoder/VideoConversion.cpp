@@ -11,7 +11,7 @@
 namespace {
 
 // A stop must end the worker within a second; the block is looked at this often.
-constexpr auto ReportInterval = std::chrono::milliseconds(100);
+constexpr auto kReportInterval = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -98,7 +98,7 @@ void VideoConversion::encodeStage(TargetWriter& writer)
 bool VideoConversion::waitForTheEnd(const ProgressReport& keepGoing, double expectedSeconds)
 {
     std::unique_lock lock(m_mutex);
-    while (!m_endChanged.wait_for(lock, ReportInterval, [this] { return m_ended; })) {
+    while (!m_endChanged.wait_for(lock, kReportInterval, [this] { return m_ended; })) {
         lock.unlock();
         const double percent = expectedSeconds > 0 ? m_outputSeconds / expectedSeconds * 100 : 0;
         const bool goOn = keepGoing(percent);

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // The probe blocks have fixed names, so loads from parallel tests take turns.
-const char FixedBlocksLock[] = "QvTest_FixedProbeBlocks";
+const char kFixedBlocksLock[] = "QvTest_FixedProbeBlocks";
 
 // Long enough for a worker to end on its own after a stop, also on a loaded machine.
 constexpr WorkerTimings kPatient{20s, 5min};
@@ -116,7 +116,7 @@ TEST_F(WorkerDriversTest, ConversionIsDoneFailedOrStopped)
 
 TEST_F(WorkerDriversTest, ProbeLoadIsDoneOrStoppedAndRefusesWhatNoLoadHolds)
 {
-    const auto lock = NamedLock::Create(FixedBlocksLock, true);
+    const auto lock = NamedLock::Create(kFixedBlocksLock, true);
     ASSERT_TRUE(lock && lock->wait(-1));
     TemporaryFolder thumbnails;
     const fs::path picture = m_output / "picture.png";
@@ -318,7 +318,7 @@ TEST_F(WorkerDriversTest, EveryWorkerKilledEndsWithoutReport)
         EXPECT_EQ(job->exitStatus()->code, SIGKILL);
     }
 
-    const auto lock = NamedLock::Create(FixedBlocksLock, true);
+    const auto lock = NamedLock::Create(kFixedBlocksLock, true);
     ASSERT_TRUE(lock && lock->wait(-1));
     TemporaryFolder thumbnails;
     ProbeLoad load(folder(), thumbnails.folder(), {Clip().string(), Clip().string()});

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int RunLimitMs = 120000;
+constexpr int kRunLimitMs = 120000;
 
 OperatedButton Navigation(std::int32_t disable, std::int32_t left, std::int32_t top)
 {
@@ -215,7 +215,7 @@ protected:
         Start(orders);
         if (stopFirst)
             m_job->stop();
-        EXPECT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(RunLimitMs)));
+        EXPECT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(kRunLimitMs)));
         return m_job->exitStatus() ? m_job->exitStatus()->code : -1;
     }
     // A command line no driver would give, run bare, its standard error caught in a file;
@@ -228,7 +228,7 @@ protected:
         ChildProcess worker;
         EXPECT_TRUE(worker.start(m_programFolder.program("QvAuthoring"), {commandLine}, setup));
         close(setup.error);
-        EXPECT_TRUE(worker.wait(RunLimitMs));
+        EXPECT_TRUE(worker.wait(kRunLimitMs));
         return worker.exitStatus() ? worker.exitStatus()->code : -1;
     }
 
@@ -556,7 +556,7 @@ TEST_P(QvAuthoringStopTest, StopMidBuildEndsDvdauthor)
         m_job->stop(StopWay::CloseBlock);
         break;
     }
-    ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(RunLimitMs)));
+    ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(kRunLimitMs)));
     pipe.reset();
     EXPECT_EQ(m_job->exitStatus()->code, int(WorkerExitCode::Failed));
     EXPECT_TRUE(DvdauthorsWorkingOn(Output()).empty());
@@ -578,7 +578,7 @@ TEST_F(QvAuthoringTest, KilledWorkerLeavesNoDvdauthorRunning)
     ASSERT_FALSE(HasFatalFailure());
 
     kill(m_job->processId(), SIGKILL);
-    ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(RunLimitMs)));
+    ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(kRunLimitMs)));
     const auto killed = std::chrono::steady_clock::now();
     while (!DvdauthorsWorkingOn(Output()).empty()
            && std::chrono::steady_clock::now() - killed < std::chrono::seconds(20))

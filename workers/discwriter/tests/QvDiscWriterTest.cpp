@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int RunLimitMs = 120000;
+constexpr int kRunLimitMs = 120000;
 
 class QvDiscWriterTest : public DvdFolderSuite {
 protected:
@@ -48,7 +48,7 @@ protected:
     // The one pseudo-drive; its writer number comes after every writer of the machine.
     void SetPseudoDrive(const std::string& address)
     {
-        ASSERT_TRUE(KeyStore(m_programFolder.folder()).writeString(PseudoDrivesKey, PseudoDrivesValue, address));
+        ASSERT_TRUE(KeyStore(m_programFolder.folder()).writeString(kPseudoDrivesKey, kPseudoDrivesValue, address));
         RecordingOwner owner;
         BurnerJobRunner runner(owner, LibburnEngineFactories(m_programFolder.folder()));
         m_pseudoDriveNumber = static_cast<int32_t>(runner.ListWriters().size()) - 1;
@@ -105,7 +105,7 @@ protected:
     int Run(const DiscWriterCommandLine& orders)
     {
         const std::unique_ptr<DiscWriterJob> writer = StartJob(orders);
-        EXPECT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(RunLimitMs)));
+        EXPECT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(kRunLimitMs)));
         m_standardError = writer->standardError().text();
         return writer->exitStatus() ? writer->exitStatus()->code : -1;
     }
@@ -114,7 +114,7 @@ protected:
     {
         ChildProcess writer;
         Start(writer, commandLine);
-        EXPECT_TRUE(writer.wait(RunLimitMs));
+        EXPECT_TRUE(writer.wait(kRunLimitMs));
         m_standardError = ReadBytes(m_output / "stderr.txt");
         return writer.exitStatus() ? writer.exitStatus()->code : -1;
     }
@@ -208,7 +208,7 @@ TEST_F(QvDiscWriterTest, WriterNumberOutsideTheWritersFailsTheEraseStep)
         commandLine.replace(commandLine.find("<1000>"), 6, "<" + deviceIndex + ">");
         ChildProcess writer;
         Start(writer, commandLine);
-        ASSERT_TRUE(writer.wait(RunLimitMs));
+        ASSERT_TRUE(writer.wait(kRunLimitMs));
         EXPECT_EQ(writer.exitStatus()->code, int(WorkerExitCode::Failed)) << deviceIndex;
         EXPECT_EQ(Block().succeeded, 0) << deviceIndex;
         EXPECT_EQ(Block().failed, 1) << deviceIndex;
@@ -231,7 +231,7 @@ TEST_F(QvDiscWriterTest, CancelDuringTheWriteFailsTheBurnStage)
     const std::unique_ptr<DiscWriterJob> writer = StartJob(orders);
     RunUntilItWrites(*writer);
     writer->stop(StopWay::Field);
-    ASSERT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(RunLimitMs)));
+    ASSERT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(kRunLimitMs)));
 
     EXPECT_EQ(Block().succeeded, 0);
     EXPECT_EQ(Block().failed, 1);
@@ -251,7 +251,7 @@ TEST_F(QvDiscWriterTest, ClosedBlockStopsTheJob)
     const std::unique_ptr<DiscWriterJob> writer = StartJob(Orders(DiscWriterKind::Data, DiscWriterMode::Disc, source.string()));
     RunUntilItWrites(*writer);
     writer->stop(StopWay::CloseBlock);
-    ASSERT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(RunLimitMs)));
+    ASSERT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(kRunLimitMs)));
     EXPECT_EQ(writer->exitStatus()->code, int(WorkerExitCode::Failed));
     EXPECT_EQ(writer->standardError().lastLine(),
               "QvDiscWriter: the disc was not written: the main program closed the block");

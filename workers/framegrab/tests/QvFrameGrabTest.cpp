@@ -171,7 +171,7 @@ TEST_F(QvFrameGrabTest, RecordingsThatStartLateGiveTheirFramesForChaptersAndBack
 {
     const fs::path background = m_programFolder.path() / kBackgroundRequestFile;
     std::string backgroundText = "<backgroundmedia>\n";
-    for (const LateStart kind : AllLateStarts)
+    for (const LateStart kind : kAllLateStarts)
         backgroundText += "    <path>" + LateStartSource(kind).string() + "</path>\n";
     WriteBytes(background, backgroundText + "</backgroundmedia>\n");
     run(background.string());
@@ -179,7 +179,7 @@ TEST_F(QvFrameGrabTest, RecordingsThatStartLateGiveTheirFramesForChaptersAndBack
     ASSERT_TRUE(backgrounds.LoadFile(background.c_str()));
     const TiXmlElement* path = backgrounds.RootElement()->FirstChildElement();
 
-    for (const LateStart kind : AllLateStarts) {
+    for (const LateStart kind : kAllLateStarts) {
         const fs::path movie = LateStartSource(kind);
         SCOPED_TRACE(movie.filename().string());
         ASSERT_TRUE(path);

@@ -188,7 +188,7 @@ TEST_F(FrameExtractionTest, WritesWholeNumberedFramesAtThePageRateFromTheStart)
 
 TEST_F(FrameExtractionTest, RecordingsThatStartLateGiveTheirFramesFromTheAskedTime)
 {
-    for (const LateStart kind : AllLateStarts) {
+    for (const LateStart kind : kAllLateStarts) {
         const fs::path clip = LateStartSource(kind);
         for (const double start : {3.0, 6.0}) {
             SCOPED_TRACE(clip.filename().string() + " from " + std::to_string(start));

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The two blocks have fixed names, so runs of QvProbe from parallel tests take turns.
-const char FixedBlocksLock[] = "QvTest_FixedProbeBlocks";
+const char kFixedBlocksLock[] = "QvTest_FixedProbeBlocks";
 
 struct LoadResult {
     std::vector<MediaRecord> records;    // the files' records and the two after them
@@ -40,7 +40,7 @@ class QvProbeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_lock = NamedLock::Create(FixedBlocksLock, true);
+        m_lock = NamedLock::Create(kFixedBlocksLock, true);
         ASSERT_TRUE(m_lock && m_lock->wait(-1));
     }
 
@@ -184,7 +184,7 @@ TEST_F(QvProbeTest, EveryKindOfSourceFillsItsRecordAsFfprobeSays)
 TEST_F(QvProbeTest, ThumbnailOfARecordingThatStartsLateIsItsFrameAtHalfTheLength)
 {
     std::vector<fs::path> files;
-    for (const LateStart kind : AllLateStarts)
+    for (const LateStart kind : kAllLateStarts)
         files.push_back(LateStartSource(kind));
     const LoadResult result = load(files, 2);
     ASSERT_EQ(result.records.size(), files.size() + 2);

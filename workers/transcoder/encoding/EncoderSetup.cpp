@@ -45,7 +45,7 @@ void SelectMpeg2ProfileAndLevel(const TargetSettings& target, const OutputPictur
     if (profile == FF_PROFILE_MPEG2_SIMPLE || profile == FF_PROFILE_MPEG2_HIGH)
         lowest = std::max(lowest, 2);
     const Mpeg2Level* level = &FittingMpeg2Level(lowest, {picture.width, picture.height}, av_q2d(target.frameRate));
-    if (profile == FF_PROFILE_MPEG2_SIMPLE && level->codedLevel != Mpeg2MainLevel)
+    if (profile == FF_PROFILE_MPEG2_SIMPLE && level->codedLevel != kMpeg2MainLevel)
         profile = FF_PROFILE_MPEG2_MAIN;
     if (profile == FF_PROFILE_MPEG2_SIMPLE)
         settings.maxBFrames = 0;
@@ -77,7 +77,7 @@ VideoEncoderSettings SelectMpeg2Encoder(const TargetSettings& target, const Outp
         return settings;
     if (target.standard->mainProfileMainLevel) {
         settings.profile = FF_PROFILE_MPEG2_MAIN;
-        settings.level = Mpeg2MainLevel;
+        settings.level = kMpeg2MainLevel;
     } else if (target.standard->mpegTwoLevels) {
         SelectMpeg2ProfileAndLevel(target, picture, settings);
     }

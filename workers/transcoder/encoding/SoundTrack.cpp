@@ -75,7 +75,7 @@ bool SoundTrack::openSource(const std::string& path, double startSeconds)
 void SoundTrack::fillFromSource(int samples)
 {
     while (!m_sourceEnded && av_audio_fifo_size(m_fifo) < samples) {
-        m_demuxer.restartDeadline(Demuxer::DefaultTimeoutMs);
+        m_demuxer.restartDeadline(Demuxer::kDefaultTimeoutMs);
         const MediaError read = m_demuxer.process(m_packet);
         if (read != MediaError::None) {
             // The end of the file, or a file that cannot be read on: decode what is held.

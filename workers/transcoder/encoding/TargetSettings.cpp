@@ -12,12 +12,12 @@ extern "C" {
 namespace {
 
 // MPEG-1 pel aspect ratios offered for the record's aspect 0 to 13: pixel height over width.
-constexpr double PelAspectRatios[] = {1.0000, 0.6735, 0.7031, 0.7615, 0.8055, 0.8437, 0.8935,
+constexpr double kPelAspectRatios[] = {1.0000, 0.6735, 0.7031, 0.7615, 0.8055, 0.8437, 0.8935,
                                       0.9375, 0.9815, 1.0255, 1.0695, 1.1250, 1.1575, 1.2015};
 
-constexpr int DefaultGop = 15;
-constexpr int DefaultPFrameDistance = 3;
-constexpr int AviKeyFrameSeconds = 10;
+constexpr int kDefaultGop = 15;
+constexpr int kDefaultPFrameDistance = 3;
+constexpr int kAviKeyFrameSeconds = 10;
 
 uint32_t AviFourCc(const EncodingRecord& record)
 {
@@ -57,8 +57,8 @@ void ChooseAspect(const TargetStandard& standard, const EncodingRecord& record, 
         break;
     case AspectRule::MpegOnePixelAspect:
         target.displayAspect = wide ? AVRational{16, 9} : AVRational{4, 3};
-        if (record.aspect >= 0 && record.aspect < static_cast<int32_t>(std::size(PelAspectRatios)))
-            target.pixelAspect = av_d2q(1.0 / PelAspectRatios[record.aspect], 100000);
+        if (record.aspect >= 0 && record.aspect < static_cast<int32_t>(std::size(kPelAspectRatios)))
+            target.pixelAspect = av_d2q(1.0 / kPelAspectRatios[record.aspect], 100000);
         break;
     }
 }
@@ -94,16 +94,16 @@ void ChooseBitRates(const TargetStandard& standard, const EncodingRecord& record
 void ChooseGop(const TargetStandard& standard, const EncodingRecord& record, TargetSettings& target)
 {
     if (target.videoCodec == "libxvid") {
-        target.gopSize = static_cast<int>(std::lround(av_q2d(target.frameRate) * AviKeyFrameSeconds));
+        target.gopSize = static_cast<int>(std::lround(av_q2d(target.frameRate) * kAviKeyFrameSeconds));
         // Simple profiles carry no B-frames.
         target.maxBFrames = record.mpeg4Profile >= Mpeg4Profile::SimpleL0 && record.mpeg4Profile <= Mpeg4Profile::SimpleL3 ? 0 : 2;
         return;
     }
-    int gop = record.iFrameDistance > 0 ? record.iFrameDistance : DefaultGop;
+    int gop = record.iFrameDistance > 0 ? record.iFrameDistance : kDefaultGop;
     if (standard.maxGop > 0)
         gop = std::min(gop, standard.maxGop);
     target.gopSize = gop;
-    const int pDistance = record.pFrameDistance > 0 ? record.pFrameDistance : DefaultPFrameDistance;
+    const int pDistance = record.pFrameDistance > 0 ? record.pFrameDistance : kDefaultPFrameDistance;
     target.maxBFrames = std::clamp(pDistance - 1, 0, std::min(standard.maxBFrames, gop - 1));
 }
 

@@ -83,7 +83,7 @@ struct Mpeg2Level {
     int64_t maxBitRate;
     int bufferSizeBits;
 };
-inline constexpr int Mpeg2MainLevel = 8;
+inline constexpr int kMpeg2MainLevel = 8;
 
 // The lowest level from lowestRecordLevel on that holds the picture at the rate; High
 // when none does.

@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char Ffmpeg[] = "/usr/bin/ffmpeg";
-const char FfprobePath[] = "/usr/bin/ffprobe";
+const char kFfmpeg[] = "/usr/bin/ffmpeg";
+const char kFfprobePath[] = "/usr/bin/ffprobe";
 
 // Sources as users bring them, made at test time.
 enum class Input {
@@ -75,7 +75,7 @@ void MakeInput(Input input, const fs::path& path, int seconds)
         break;
     }
     arguments.push_back(path.string());
-    ASSERT_TRUE(RunTool(Ffmpeg, arguments).succeeded) << "ffmpeg could not make " << path;
+    ASSERT_TRUE(RunTool(kFfmpeg, arguments).succeeded) << "ffmpeg could not make " << path;
 }
 
 const char* FileNameOf(Input input)
@@ -102,7 +102,7 @@ double AspectOf(const std::string& ratio)
 
 int CountPackets(const fs::path& path, const char* stream)
 {
-    const ToolRun run = RunTool(FfprobePath, {"-v", "error", "-select_streams", stream, "-count_packets",
+    const ToolRun run = RunTool(kFfprobePath, {"-v", "error", "-select_streams", stream, "-count_packets",
                                               "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", path.string()},
                                 ToolText::Output);
     return run.succeeded ? std::atoi(run.output.c_str()) : -1;
@@ -193,30 +193,30 @@ void PrintTo(const TargetRow& row, std::ostream* out)
     *out << row.name;
 }
 
-const auto Wide = [](EncodingRecord& record) { record.aspect = DisplayAspect::Ratio16x9; };
+const auto kWide = [](EncodingRecord& record) { record.aspect = DisplayAspect::Ratio16x9; };
 const auto Keep = [](EncodingRecord&) {};
 constexpr double Ntsc = 30000.0 / 1001;
 
-const TargetRow TargetRows[] = {
+const TargetRow kTargetRows[] = {
     {"Mpeg1PalFromWideMp4", VideoType::Mpeg1File, TvSystem::Pal, Input::WideMp4, Keep,
      "mpeg1video", 352, 288, 25, 4.0 / 3, "mp2", 48000, 2, nullptr},
     {"Mpeg1NtscFromProgramStream", VideoType::Mpeg1File, TvSystem::Ntsc, Input::ProgramStream, Keep,
      "mpeg1video", 352, 240, Ntsc, 4.0 / 3, "mp2", 48000, 1, nullptr},
     {"VcdPalFromWindowsMedia", VideoType::VcdFile, TvSystem::Pal, Input::WindowsMedia, Keep,
      "mpeg1video", 352, 288, 25, 4.0 / 3, "mp2", 44100, 2, nullptr},
-    {"VcdNtscFromSurround", VideoType::VcdFile, TvSystem::Ntsc, Input::SurroundMatroska, Wide,
+    {"VcdNtscFromSurround", VideoType::VcdFile, TvSystem::Ntsc, Input::SurroundMatroska, kWide,
      "mpeg1video", 352, 240, Ntsc, 4.0 / 3, "mp2", 44100, 2, nullptr},
     {"Mpeg2PalWithoutSound", VideoType::Mpeg2File, TvSystem::Pal, Input::Silent, Keep,
      "mpeg2video", 720, 576, 25, 4.0 / 3, nullptr, 0, 0, nullptr},
-    {"Mpeg2NtscFromOddSize", VideoType::Mpeg2File, TvSystem::Ntsc, Input::OddSize, Wide,
+    {"Mpeg2NtscFromOddSize", VideoType::Mpeg2File, TvSystem::Ntsc, Input::OddSize, kWide,
      "mpeg2video", 720, 480, Ntsc, 16.0 / 9, "ac3", 48000, 2, nullptr},
     {"SvcdPalFromSurround", VideoType::SvcdFile, TvSystem::Pal, Input::SurroundMatroska, Keep,
      "mpeg2video", 480, 576, 25, 4.0 / 3, "mp2", 44100, 2, nullptr},
-    {"SvcdNtscFromWideMp4", VideoType::SvcdFile, TvSystem::Ntsc, Input::WideMp4, Wide,
+    {"SvcdNtscFromWideMp4", VideoType::SvcdFile, TvSystem::Ntsc, Input::WideMp4, kWide,
      "mpeg2video", 480, 480, Ntsc, 16.0 / 9, "mp2", 44100, 2, nullptr},
     {"DvdPalFromSurround", VideoType::DvdVideo, TvSystem::Pal, Input::SurroundMatroska, Keep,
      "mpeg2video", 720, 576, 25, 4.0 / 3, "ac3", 48000, 6, nullptr},
-    {"DvdNtscFromWideMp4", VideoType::DvdVideo, TvSystem::Ntsc, Input::WideMp4, Wide,
+    {"DvdNtscFromWideMp4", VideoType::DvdVideo, TvSystem::Ntsc, Input::WideMp4, kWide,
      "mpeg2video", 720, 480, Ntsc, 16.0 / 9, "ac3", 48000, 2, nullptr},
     {"DvdNtscWithoutSoundInterlaced", VideoType::DvdVideo, TvSystem::Ntsc, Input::Silent,
      [](EncodingRecord& record) { record.displayScan = 1; },
@@ -235,7 +235,7 @@ const TargetRow TargetRows[] = {
     {"XvidNtscFromWindowsMediaAsDx50", VideoType::XvidAvi, TvSystem::Ntsc, Input::WindowsMedia,
      [](EncodingRecord& record) { record.fourccIndex = FourccIndex::Dx50; },
      "mpeg4", 720, 480, Ntsc, 4.0 / 3, "mp3", 48000, 2, "DX50"},
-    {"DivxPalFromProgramStream", VideoType::DivxAvi, TvSystem::Pal, Input::ProgramStream, Wide,
+    {"DivxPalFromProgramStream", VideoType::DivxAvi, TvSystem::Pal, Input::ProgramStream, kWide,
      "mpeg4", 720, 576, 25, 16.0 / 9, "mp3", 48000, 1, "DIVX"},
     {"DivxNtscWithoutSound", VideoType::DivxAvi, TvSystem::Ntsc, Input::Silent, Keep,
      "mpeg4", 720, 480, Ntsc, 4.0 / 3, nullptr, 0, 0, "DIVX"},
@@ -246,15 +246,15 @@ class EveryTargetTest : public QvTranscoderTest, public ::testing::WithParamInte
 TEST_P(EveryTargetTest, GivesItsStandardStreams)
 {
     const TargetRow& row = GetParam();
-    constexpr int Seconds = 2;
+    constexpr int kSeconds = 2;
     const fs::path source = m_files / FileNameOf(row.input);
-    MakeInput(row.input, source, Seconds);
+    MakeInput(row.input, source, kSeconds);
     EncodingRecord record = TargetDefaults(row.videoType, row.tvSystem);
     row.settings(record);
     writeRecord(record);
     const fs::path output = m_files / "title 01.out";
 
-    const WorkerWatch watch = convert(wholeTitle(source, output, Seconds));
+    const WorkerWatch watch = convert(wholeTitle(source, output, kSeconds));
     ASSERT_TRUE(watch.ended && watch.exitedWithZero);
     EXPECT_EQ(watch.last.finished, 1);
     EXPECT_EQ(watch.last.failed, 0);
@@ -265,7 +265,7 @@ TEST_P(EveryTargetTest, GivesItsStandardStreams)
     ASSERT_TRUE(probed);
     EXPECT_EQ(probed->formatName, row.videoType >= VideoType::XvidAvi ? "avi" : "mpeg");
     ASSERT_TRUE(probed->durationSeconds);
-    EXPECT_NEAR(*probed->durationSeconds, Seconds, 0.15);
+    EXPECT_NEAR(*probed->durationSeconds, kSeconds, 0.15);
     const ProbedStream* video = nullptr;
     const ProbedStream* audio = nullptr;
     for (const ProbedStream& stream : probed->streams) {
@@ -297,17 +297,17 @@ TEST_P(EveryTargetTest, GivesItsStandardStreams)
     if (row.videoType == VideoType::DvdVideo) {
         const auto length = AuthoredTitleSeconds(output, row.tvSystem == TvSystem::Ntsc, m_files / "dvd");
         ASSERT_TRUE(length);
-        EXPECT_NEAR(*length, Seconds, 0.1);
+        EXPECT_NEAR(*length, kSeconds, 0.1);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, EveryTargetTest, ::testing::ValuesIn(TargetRows),
+INSTANTIATE_TEST_SUITE_P(Targets, EveryTargetTest, ::testing::ValuesIn(kTargetRows),
                          [](const ::testing::TestParamInfo<TargetRow>& info) { return std::string(info.param.name); });
 
 // Black, then red from 2 s, then blue from 5 s: a cut from 2 s to 5 s holds red only.
 void MakeColouredSource(const fs::path& path)
 {
-    ASSERT_TRUE(RunTool(Ffmpeg, {"-v", "error", "-y",
+    ASSERT_TRUE(RunTool(kFfmpeg, {"-v", "error", "-y",
                                  "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=2",
                                  "-f", "lavfi", "-i", "color=c=red:size=320x240:rate=25:duration=3",
                                  "-f", "lavfi", "-i", "color=c=blue:size=320x240:rate=25:duration=1",
@@ -355,11 +355,11 @@ TEST_F(QvTranscoderTest, TrimOfTwoToFiveSecondsGivesThreeSecondsOfThatPart)
 TEST_F(QvTranscoderTest, TrimOfARecordingThatStartsLateBeginsWithItsFrameAtTheTrimStart)
 {
     writeRecord(TargetDefaults(VideoType::DvdVideo, TvSystem::Pal));
-    for (const LateStart kind : AllLateStarts) {
+    for (const LateStart kind : kAllLateStarts) {
         const fs::path source = LateStartSource(kind);
         SCOPED_TRACE(source.filename().string());
         const fs::path output = m_files / (source.stem().string() + " cut.mpg");
-        TitleOrders title = wholeTitle(source, output, static_cast<int>(LateStartSeconds));
+        TitleOrders title = wholeTitle(source, output, static_cast<int>(kLateStartSeconds));
         title.startTime = 3;
         title.endTime = 6;
 
@@ -386,7 +386,7 @@ int BrightPixelsInLowerHalf(const QImage& frame)
 TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
 {
     const fs::path source = m_files / "black.mp4";
-    ASSERT_TRUE(RunTool(Ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4",
+    ASSERT_TRUE(RunTool(kFfmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4",
                                  "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", source.string()}).succeeded);
     const fs::path srt = m_files / "cues.srt";
     WriteBytes(srt, "1\r\n00:00:01,000 --> 00:00:02,000\r\nSubtitle text\r\n\r\n");

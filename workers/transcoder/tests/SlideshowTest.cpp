@@ -374,9 +374,9 @@ TEST_F(SlideshowTest, NamedPipeAsAPictureIsPassedOverWithoutBlocking)
 // within seconds.
 TEST_F(SlideshowTest, StopEndsALongSlideshowAtOnceWithProgressByFramesWritten)
 {
-    constexpr int Seconds = 300;
+    constexpr int kSeconds = 300;
     m_title.images.resize(1);
-    m_title.duration = Seconds;
+    m_title.duration = kSeconds;
     for (const bool byClosing : {false, true}) {
         SCOPED_TRACE(byClosing ? "block closed" : "stop requested");
         fs::remove(m_title.outputPath);
@@ -397,8 +397,8 @@ TEST_F(SlideshowTest, StopEndsALongSlideshowAtOnceWithProgressByFramesWritten)
         // What the file holds is what the progress said, and the few frames after it.
         const std::optional<double> seconds = VideoSeconds(m_title.outputPath);
         ASSERT_TRUE(seconds);
-        EXPECT_GE(*seconds, *percentAtStop / 100 * Seconds - 0.1);
-        EXPECT_LT(*seconds, *percentAtStop / 100 * Seconds + 1);
+        EXPECT_GE(*seconds, *percentAtStop / 100 * kSeconds - 0.1);
+        EXPECT_LT(*seconds, *percentAtStop / 100 * kSeconds + 1);
     }
 }
 
