@@ -1,9 +1,9 @@
 #include "FrameGrab.h"
 
 #include "FrameImage.h"
-#include "ImageFile.h"
 #include "Scaler.h"
 #include "VideoFrameSource.h"
+#include "controls/ImageFile.h"
 
 extern "C" {
 #include <libavutil/frame.h>

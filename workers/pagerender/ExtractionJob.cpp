@@ -2,7 +2,7 @@
 
 #include "ClipFrameReader.h"
 #include "FrameFolder.h"
-#include "ImageFile.h"
+#include "controls/ImageFile.h"
 
 #include <filesystem>
 #include <system_error>

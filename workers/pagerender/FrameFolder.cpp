@@ -2,9 +2,9 @@
 
 #include "ButtonRecord.h"
 #include "DeleteFolderTree.h"
-#include "ImageFile.h"
 #include "RenderPage.h"
 #include "WholeFile.h"
+#include "controls/ImageFile.h"
 
 #include <chrono>
 #include <cstdio>

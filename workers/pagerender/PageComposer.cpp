@@ -3,12 +3,12 @@
 #include "ButtonRecord.h"
 #include "ColorRef.h"
 #include "FrameFolder.h"
-#include "ImageFile.h"
 #include "LogFont.h"
 #include "OperatedButtonRecord.h"
 #include "PageRenderOptions.h"
 #include "RenderPage.h"
 #include "WholeFile.h"
+#include "controls/ImageFile.h"
 
 #include <QPainter>
 

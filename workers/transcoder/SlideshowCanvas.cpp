@@ -1,6 +1,6 @@
 #include "SlideshowCanvas.h"
 
-#include "ImageFile.h"
+#include "controls/ImageFile.h"
 
 #include <QPainter>
 

@@ -5,10 +5,10 @@
 #include "FrameExtractionPlan.h"
 #include "FrameFolder.h"
 #include "GuidePageRecord.h"
-#include "ImageFile.h"
 #include "MediaTestTools.h"
 #include "QtTestEnvironment.h"
 #include "TemporaryFolder.h"
+#include "controls/ImageFile.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "ImageFile.h"
+#include "controls/ImageFile.h"
 
-#include "WholeFile.h"
+#include "platform/WholeFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
