@@ -63,7 +63,6 @@ void CSkinScrollBar::UpdateThumb()
     const ScrollThumbGeometry::Place thumb = geometry().place(m_list->scrollInfo(), m_list->topIndex());
     m_thumbTop = thumb.top;
     m_thumbHeight = thumb.height;
-    m_thumbBottom = thumb.bottom();
     m_thumb->setGeometry(0, m_thumbTop, width(), m_thumbHeight);
 }
 
@@ -131,7 +130,6 @@ void CSkinScrollBar::onThumbMoved()
     m_thumb->setGeometry(0, top, width(), m_thumbHeight);
     m_lastMouse = m_cursor;
     m_thumbTop = top;
-    m_thumbBottom = top + m_thumbHeight;
     if (!m_list)
         return;
     const std::optional<int> topIndex = thumbGeometry.topIndexAt(m_thumbTop, m_thumbHeight, m_list->scrollInfo());

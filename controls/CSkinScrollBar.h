@@ -54,7 +54,6 @@ private:
     QBrush m_trackBrush;
     int m_arrowHeight = ScrollThumbGeometry::kArrowHeight;
     int m_minThumbHeight = ScrollThumbGeometry::kMinThumbHeight;
-    int m_thumbBottom = 0;
     int m_thumbTop = 0;
     QPoint m_lastMouse; // the cursor at the last drag step
     bool m_dragging = false;
