@@ -11,8 +11,7 @@
 class CTimeLabel : public QWidget {
     Q_OBJECT
 public:
-    // The face the designed time font ("Batang") gives way to here: digits of one width,
-    // so a running time does not shift.
+    // An installed face whose digits share one width, so a running time does not shift.
     static constexpr const char16_t* kFaceName = u"Liberation Mono";
     static constexpr int kFontHeight = 12;
 
