@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 
@@ -289,6 +290,34 @@ void PaintScrollButton(QPainter& painter, const QRect& cell, State state, const 
     PaintGlyph(painter, glyph, QRectF(cell).adjusted(inset, inset, -inset, -inset), GlyphColor(state, palette));
 }
 
+// The spin edit's buttons are half as tall as a scroll arrow: a solid triangle reads there.
+void PaintSpinButton(QPainter& painter, const QRect& cell, State state, const SkinPalette& palette, bool up)
+{
+    QColor fill(244, 245, 247);
+    switch (state) {
+    case Hover:
+        fill = palette.accentLight;
+        break;
+    case Pressed:
+        fill = palette.accentLight.darker(110);
+        break;
+    case Disabled:
+        fill = kDisabledFace;
+        break;
+    default:
+        break;
+    }
+    painter.fillRect(cell, fill);
+    painter.fillRect(QRect(cell.left(), cell.top(), 1, cell.height()), QColor(222, 225, 230));
+    const double x = cell.left() + (cell.width() + 1) / 2.0;
+    const double top = cell.top() + (cell.height() - 4) / 2;
+    const QPolygonF triangle = up ? QPolygonF({QPointF(x - 4, top + 4), QPointF(x + 4, top + 4), QPointF(x, top)})
+                                  : QPolygonF({QPointF(x - 4, top), QPointF(x + 4, top), QPointF(x, top + 4)});
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(GlyphColor(state, palette));
+    painter.drawPolygon(triangle);
+}
+
 void PaintScrollThumb(QPainter& painter, const QRect& cell, State state, const SkinPalette& palette)
 {
     // Rows 1 to height - 3 are stretched over any thumb height: they must be alike.
@@ -361,10 +390,10 @@ void PaintStrip(QPainter& painter, const SkinPicture& picture, const SkinPalette
             PaintScrollButton(painter, cell, state, palette, SkinGlyph::ArrowDown);
             break;
         case SkinLook::SpinUp:
-            PaintScrollButton(painter, cell, state, palette, SkinGlyph::ArrowUp);
+            PaintSpinButton(painter, cell, state, palette, true);
             break;
         case SkinLook::SpinDown:
-            PaintScrollButton(painter, cell, state, palette, SkinGlyph::ArrowDown);
+            PaintSpinButton(painter, cell, state, palette, false);
             break;
         case SkinLook::ScrollThumb:
             PaintScrollThumb(painter, cell, state, palette);

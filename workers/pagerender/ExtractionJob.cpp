@@ -2,7 +2,7 @@
 
 #include "workers/pagerender/ClipFrameReader.h"
 #include "workers/pagerender/FrameFolder.h"
-#include "media/ImageFile.h"
+#include "controls/helpers/ImageFile.h"
 
 #include <filesystem>
 #include <system_error>

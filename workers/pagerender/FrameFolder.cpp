@@ -1,7 +1,7 @@
 #include "workers/pagerender/FrameFolder.h"
 
 #include "workers/pagerender/DeleteFolderTree.h"
-#include "media/ImageFile.h"
+#include "controls/helpers/ImageFile.h"
 #include "platform/WholeFile.h"
 #include "workers/pagerender/renderproject/ButtonRecord.h"
 #include "workers/pagerender/renderproject/RenderPage.h"

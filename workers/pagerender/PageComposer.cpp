@@ -1,7 +1,7 @@
 #include "workers/pagerender/PageComposer.h"
 
 #include "workers/pagerender/FrameFolder.h"
-#include "media/ImageFile.h"
+#include "controls/helpers/ImageFile.h"
 #include "workers/pagerender/PageRenderOptions.h"
 #include "platform/WholeFile.h"
 #include "controls/helpers/ColorRef.h"

@@ -1,6 +1,6 @@
 #include "workers/transcoder/SlideshowCanvas.h"
 
-#include "media/ImageFile.h"
+#include "controls/helpers/ImageFile.h"
 
 #include <QPainter>
 

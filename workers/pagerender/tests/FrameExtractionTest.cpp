@@ -2,7 +2,7 @@
 #include "workers/pagerender/ExtractionJob.h"
 #include "workers/pagerender/FrameExtractionPlan.h"
 #include "workers/pagerender/FrameFolder.h"
-#include "media/ImageFile.h"
+#include "controls/helpers/ImageFile.h"
 #include "media/tests/MediaTestTools.h"
 #include "workers/pagerender/tests/PageTestCases.h"
 #include "tests/support/QtTestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "media/ImageFile.h"
+#include "controls/helpers/ImageFile.h"
 
 #include "platform/WholeFile.h"
 
