@@ -43,6 +43,5 @@ bool EnableLanguage(const std::string& path, const QString& name)
     }
     if (alreadyEnabled)
         return false;
-    SaveXmlFile(document, path);
-    return true;
+    return SaveXmlFile(document, path);
 }

@@ -18,7 +18,7 @@ struct LanguageEntry {
 std::vector<LanguageEntry> ReadLanguageList(const std::string& path);
 
 // Writes "enable" 1 on every language element named name (exact) and 0 on all others, and
-// saves the file. False, with the file untouched, when it is missing, does not parse or
-// has no root, or when a language of that name already had a non-zero "enable"; true once
-// the save was attempted (a failed save is not told apart, as the callers want).
+// saves the file. True once saved. False, with the file untouched, when it is missing, does
+// not parse or has no root, when a language of that name already had a non-zero "enable",
+// or when the save fails.
 bool EnableLanguage(const std::string& path, const QString& name);

@@ -42,3 +42,13 @@ void* LoadedLibrary::symbol(const char* name, std::string* errorText) const
         *errorText = LastLoaderError(std::string(name) + ": symbol has no address");
     return address;
 }
+
+std::string LoadedFileFolder(const void* address)
+{
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || !info.dli_fname)
+        return {};
+    const std::string path = info.dli_fname;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}

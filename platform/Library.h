@@ -27,3 +27,7 @@ private:
     explicit LoadedLibrary(void* handle);
     void* m_handle = nullptr;
 };
+
+// The folder, with a trailing '/', of the loaded file that holds address: a library finds
+// its own folder with the address of one of its functions. Empty when no file holds it.
+std::string LoadedFileFolder(const void* address);

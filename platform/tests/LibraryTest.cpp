@@ -17,6 +17,8 @@ TEST(LoadedLibrary, CallsAnExportedFunction)
     const auto add = library->function<int (*)(int, int)>("QvTestLibraryAdd", &error);
     ASSERT_NE(add, nullptr) << error;
     EXPECT_EQ(add(40, 2), 42);
+    EXPECT_EQ(LoadedFileFolder(reinterpret_cast<const void*>(add)), TestProgramFolder());
+    EXPECT_EQ(LoadedFileFolder(nullptr), "");
 }
 
 TEST(LoadedLibrary, FileThatIsMissingOrNoLibraryFailsWithTheLoaderMessage)

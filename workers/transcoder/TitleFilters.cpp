@@ -7,9 +7,9 @@
 
 TitleFilters::TitleFilters(const TargetSettings& target, const SourcePicture& source, const OutputPicture& picture,
                            const Encoder* audioEncoder, std::optional<double> endSeconds, SubtitleOverlay* subtitles,
-                           double startSeconds)
+                           double startSeconds, bool flipSource)
     : m_target(target), m_source(source), m_picture(picture), m_audioEncoder(audioEncoder), m_endSeconds(endSeconds),
-      m_subtitles(subtitles), m_startSeconds(startSeconds)
+      m_subtitles(subtitles), m_startSeconds(startSeconds), m_flipSource(flipSource)
 {
 }
 
@@ -73,8 +73,9 @@ MediaError TitleFilters::processVideo(StageItem& item, const Push& push)
             picture = PlanOutputPicture(fitted, shape);
         }
         const double startSeconds = m_videoFramesOut * av_q2d(av_inv_q(m_target.frameRate));
-        if (const MediaError error = m_video.open(frame, item.timeBase, VideoFilterDescription(m_target, shape, picture, startSeconds));
-            error != MediaError::None)
+        const std::string description = std::string(m_flipSource ? "vflip," : "")
+            + VideoFilterDescription(m_target, shape, picture, startSeconds);
+        if (const MediaError error = m_video.open(frame, item.timeBase, description); error != MediaError::None)
             return error;
         m_videoOpen = true;
     }

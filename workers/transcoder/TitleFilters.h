@@ -22,9 +22,10 @@ public:
 
     // audioEncoder null: the output has no sound. endSeconds: where a cut title ends.
     // subtitles, when not null, take times of the source: output time plus startSeconds.
+    // flipSource turns the source's pictures upside down before any other filter.
     TitleFilters(const TargetSettings& target, const SourcePicture& source, const OutputPicture& picture,
                  const Encoder* audioEncoder, std::optional<double> endSeconds, SubtitleOverlay* subtitles,
-                 double startSeconds);
+                 double startSeconds, bool flipSource);
 
     // Filters one item of the reader; an end item drains its stream's chain.
     MediaError process(StageItem& item, const Push& push);
@@ -41,6 +42,7 @@ private:
     std::optional<double> m_endSeconds;
     SubtitleOverlay* m_subtitles;
     double m_startSeconds;
+    bool m_flipSource;
 
     FilterGraph m_video;
     FilterGraph m_audio;

@@ -8,6 +8,8 @@
 #include "workers/transcoder/VideoConversion.h"
 #include "common/WorkerCommandLines.h"
 #include "common/FailureLine.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
+#include "mainprogram/FfdshowSettings.h"
 #include "media/SrtFile.h"
 #include "platform/WholeFile.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
@@ -117,6 +119,8 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
         return RefuseOutput(block, *title, *input);
 
     VideoTitleOrders orders = OrdersOf(*title);
+    // The outside decoder flipped what it decoded; still pictures never went through it.
+    orders.flipSource = GetFfdshowFlip(programFolder) != 0;
     // A subtitle file that is gone leaves the title without subtitles.
     if (const auto& subtitle = title->subtitle) {
         SrtFile subtitles;

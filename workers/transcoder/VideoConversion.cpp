@@ -131,7 +131,8 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
     if (withSubtitles)
         overlay.open(orders.subtitles, orders.subtitleStyle, picture.width, picture.height);
     TitleFilters filters(target, source, picture, writer.hasAudio() ? &writer.audioEncoder() : nullptr,
-                         orders.window.lengthSeconds, withSubtitles ? &overlay : nullptr, orders.window.startSeconds);
+                         orders.window.lengthSeconds, withSubtitles ? &overlay : nullptr, orders.window.startSeconds,
+                         orders.flipSource);
     const double expectedSeconds = orders.window.lengthSeconds.value_or(reader.durationSeconds() - orders.window.startSeconds);
 
     std::thread readThread([&] { readStage(reader); });

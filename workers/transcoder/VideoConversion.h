@@ -23,6 +23,7 @@ struct VideoTitleOrders {
     SourceWindow window;
     std::vector<SrtCue> subtitles; // none: no subtitles
     SubtitleStyle subtitleStyle;
+    bool flipSource = false; // the source's picture upside down before every other filter
 };
 
 enum class ConversionEnd { Done, Stopped, Failed };

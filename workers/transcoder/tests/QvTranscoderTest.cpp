@@ -5,6 +5,7 @@
 #include "common/SettingsRecordFiles.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/transcoder/tests/TranscoderRun.h"
+#include "platform/KeyStore.h"
 
 #include <gtest/gtest.h>
 
@@ -582,6 +583,27 @@ TEST_F(QvTranscoderTest, OutputThatIsTheTitlesOwnFileIsRefusedAndTheFileKept)
 }
 
 // 30 s of source keep the worker busy for longer than the stop takes.
+TEST_F(QvTranscoderTest, FfdshowFlipTurnsTheSourcePictureUpsideDown)
+{
+    const fs::path source = m_files / FileNameOf(Input::Silent);
+    MakeInput(Input::Silent, source, 1);
+    writeRecord(TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal));
+    for (const std::uint32_t flip : {0u, 1u}) {
+        SCOPED_TRACE("flip " + std::to_string(flip));
+        const std::string ffdshowKey = "HKEY_CURRENT_USER\\Software\\GNU\\ffdshow\\default";
+        ASSERT_TRUE(KeyStore(programFolder()).writeDword(ffdshowKey, "flip", flip));
+        const fs::path output = m_files / ("flip" + std::to_string(flip) + ".mpg");
+        const WorkerWatch watch = convert(wholeTitle(source, output, 1));
+        ASSERT_TRUE(watch.ended);
+        ASSERT_EQ(watch.last.failed, 0);
+        const QImage converted = FfmpegFrameAt(output, 0);
+        const QImage upright = FfmpegFrameAt(source, 0, converted.size());
+        const QImage upsideDown = upright.mirrored(false, true);
+        EXPECT_GE(LumaPsnr(converted, flip ? upsideDown : upright), 30.0);
+        EXPECT_LT(LumaPsnr(converted, flip ? upright : upsideDown), 20.0);
+    }
+}
+
 TEST_F(QvTranscoderTest, StopEndsTheWorkerWithinASecondAndLeavesNoFile)
 {
     const fs::path source = m_files / "long.mp4";
