@@ -77,9 +77,11 @@ void AppendFacts(TiXmlElement& root, const LoadFailure& failure, CMediaInfoReade
 void AppendRefusal(TiXmlElement& root, const LoadFailure& failure)
 {
     TiXmlElement* fileInfo = AppendGeneralInfo(root, ReadableName(failure.sourcePath));
-    const char* reason = failure.kind == LoadFailureKind::PathTooLong
-                             ? "The path is longer than 259 characters and cannot be loaded."
-                             : "The path is not valid UTF-8 and cannot be loaded.";
+    const char* reason = "The path is not valid UTF-8 and cannot be loaded.";
+    if (failure.kind == LoadFailureKind::PathTooLong)
+        reason = "The path is longer than 259 characters and cannot be loaded.";
+    else if (failure.kind == LoadFailureKind::ListFull)
+        reason = "The source list holds 99 titles already; the file was not added.";
     AppendValue(*fileInfo, kRefusedElement, reason);
 }
 
@@ -92,7 +94,8 @@ bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<
     auto* root = new TiXmlElement("AllFileInfo");
     document.LinkEndChild(root);
     for (const LoadFailure& failure : failures) {
-        if (failure.kind == LoadFailureKind::PathTooLong || failure.kind == LoadFailureKind::PathNotUtf8) {
+        if (failure.kind == LoadFailureKind::PathTooLong || failure.kind == LoadFailureKind::PathNotUtf8
+            || failure.kind == LoadFailureKind::ListFull) {
             AppendRefusal(*root, failure);
         } else if (reader.Open(failure.sourcePath)) {
             AppendFacts(*root, failure, reader);

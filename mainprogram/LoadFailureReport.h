@@ -10,9 +10,10 @@ class CMediaInfoReader;
 // Why a file of a load got no row.
 enum class LoadFailureKind {
     None,
-    ProbeFailed,     // the probe worker failed or never finished the file
-    PathNotUtf8,     // refused before probing: the name cannot go into a record
-    PathTooLong,     // refused before probing: more than 259 UTF-16 units
+    ProbeFailed, // the probe worker failed or never finished the file
+    PathNotUtf8, // refused before probing: the name cannot go into a record
+    PathTooLong, // refused before probing: more than 259 UTF-16 units
+    ListFull, // probed, or not, after the list had reached its last row
 };
 
 struct LoadFailure {

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/MediaRecord.h"
+#include "mainprogram/LoadFailureReport.h"
+#include "mainprogram/SourceItem.h"
+#include "mainprogram/run/WorkerJob.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMediaInfoReader;
+class ProbeLoad;
+class TitleIdGenerator;
+
+// The source list holds this many titles at most.
+inline constexpr int kMaxSourceRows = 99;
+
+// What one load of source files brought: the new titles in the order of their files, the
+// still images of the load joined into one title, and every file that got no row. The
+// caller adds the titles to the list.
+struct SourceLoadResult {
+    std::vector<std::unique_ptr<SourceItem>> titles;
+    std::vector<LoadFailure> failures;
+    // The still-image title among titles, null when the load had no still image.
+    SourceItem* stillTitle = nullptr;
+};
+
+// One load of source files without a window: the paths a record can hold go to the probe
+// workers, the caller's timer polls, and finish() turns the records into titles, adds
+// them to "titlebtn.xml" and writes the load-failure report. A worker silent past the
+// silence limit is stopped; whatever no worker finished counts as failed.
+class SourceFileLoad {
+public:
+    static constexpr std::chrono::seconds kSilenceLimit{60};
+
+    // programFolder and tempFolder end in '/'; tempFolder takes the thumbnails and names
+    // the titles' output files. rowsHeld: the rows the list holds already.
+    SourceFileLoad(std::string programFolder, std::string tempFolder, std::vector<std::string> sourcePaths,
+                   int rowsHeld);
+    ~SourceFileLoad();
+    SourceFileLoad(const SourceFileLoad&) = delete;
+    SourceFileLoad& operator=(const SourceFileLoad&) = delete;
+
+    // False when the load cannot run (too many files, no block, no worker): nothing is
+    // loaded and failureReason() says why, for the one message the user gets.
+    bool start();
+    // True once every worker has ended.
+    bool poll();
+    const std::string& failureReason() const { return m_failureReason; }
+    // The counts of the load; zeros before start().
+    ProbeProgressBlock progress();
+
+    // Once poll() said true: the titles and failures of the load. Writes "titlebtn.xml"
+    // and the report with the reader.
+    SourceLoadResult finish(TitleIdGenerator& titleIds, CMediaInfoReader& reader);
+
+    // Before start(); tests shorten the silence limit.
+    void setSilenceLimit(std::chrono::milliseconds limit) { m_timings.silenceLimit = limit; }
+
+private:
+    std::string m_programFolder;
+    std::string m_tempFolder;
+    std::vector<std::string> m_probedPaths;
+    std::vector<LoadFailure> m_refused;
+    int m_rowsHeld;
+    WorkerTimings m_timings;
+    std::unique_ptr<ProbeLoad> m_probe;
+    std::string m_failureReason;
+};
+
+// The message that names the files of a load that got no row; empty when there are none.
+// heading is the language file's text for the failed files.
+std::string LoadFailureMessage(const std::string& heading, const std::vector<LoadFailure>& failures);

@@ -1,0 +1,213 @@
+#include "mainprogram/load/SourceFileLoad.h"
+
+#include "mainprogram/CMediaInfoReader.h"
+#include "mainprogram/TitleIdGenerator.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "platform/NamedLock.h"
+#include "platform/XmlFile.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/ProbeImage.h"
+#include "tests/support/SharedInputFolder.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <csignal>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The probe blocks have fixed names, so loads from parallel tests take turns.
+const char kFixedBlocksLock[] = "QvTest_FixedProbeBlocks";
+
+ToolStep Encode(const std::string& name, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {"-v", "error", "-y"});
+    arguments.push_back(name);
+    return {"/usr/bin/ffmpeg", arguments};
+}
+
+fs::path Inputs()
+{
+    static const fs::path folder = [] {
+        std::mt19937 random(11);
+        std::string noise(100000, '\0');
+        for (char& byte : noise)
+            byte = static_cast<char>(random());
+        const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc2=size=160x120", "-frames:v", "1"};
+        return SharedInputFolder({
+            Encode("first.jpg", picture),
+            Encode("second.jpg", picture),
+            Encode("dvd.mpg",
+                   {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-f", "lavfi", "-i", "sine=sample_rate=48000",
+                    "-t", "1", "-target", "pal-dvd"}),
+            Encode("clip.mp4",
+                   {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i", "sine=sample_rate=44100",
+                    "-t", "1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}),
+            Encode("song.mp3", {"-f", "lavfi", "-i", "sine=sample_rate=44100", "-t", "1"}),
+            FileStep{"corrupt.mpg", noise},
+        });
+    }();
+    return folder;
+}
+
+std::string Input(const std::string& name)
+{
+    return (Inputs() / name).string();
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The children of this test: the load's probe workers, whether they have begun QvProbe yet or not.
+std::vector<pid_t> Children()
+{
+    std::vector<pid_t> children;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        std::istringstream stat(ReadText(entry.path() / "stat"));
+        pid_t pid = 0;
+        std::string name;
+        char state = 0;
+        pid_t parent = 0;
+        if (stat >> pid >> name >> state >> parent && parent == getpid())
+            children.push_back(pid);
+    }
+    return children;
+}
+
+class SourceFileLoadTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_program.path() / "menu/data");
+        fs::create_directories(m_program.path() / "report");
+        m_lock = NamedLock::Create(kFixedBlocksLock, true);
+        ASSERT_TRUE(m_lock && m_lock->wait(-1));
+    }
+
+    // Runs a load to its end as the progress dialog's timer would.
+    SourceLoadResult run(SourceFileLoad& load)
+    {
+        for (auto deadline = std::chrono::steady_clock::now() + 2min; !load.poll();) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the load never ended";
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return load.finish(m_titleIds, m_reader);
+    }
+
+    std::string temp() const { return m_temp.folder(); }
+
+    PrivateProgramFolder m_program;
+    TemporaryFolder m_temp;
+    TitleIdGenerator m_titleIds;
+    CMediaInfoReader m_reader;
+    std::unique_ptr<NamedLock> m_lock;
+};
+
+TEST_F(SourceFileLoadTest, VideosBecomeRowsStillImagesJoinAndTheCorruptFileIsReported)
+{
+    SourceFileLoad load(m_program.folder(), temp(),
+                        {Input("first.jpg"), Input("dvd.mpg"), Input("second.jpg"), Input("clip.mp4"),
+                         Input("song.mp3"), Input("corrupt.mpg")},
+                        0);
+    ASSERT_TRUE(load.start()) << load.failureReason();
+    const SourceLoadResult result = run(load);
+
+    ASSERT_EQ(result.titles.size(), 3u);
+    ASSERT_EQ(result.stillTitle, result.titles[0].get());
+    ASSERT_EQ(result.stillTitle->images.size(), 2u);
+    EXPECT_EQ(result.stillTitle->images[1].sourcePath, Input("second.jpg"));
+    EXPECT_TRUE(fs::exists(result.stillTitle->images[1].thumbnailPath));
+    EXPECT_EQ(result.stillTitle->stillDurationSeconds, 2);
+    const char* const videos[] = {"dvd.mpg", "clip.mp4"};
+    for (int index = 0; index < 2; ++index) {
+        const SourceItem& title = *result.titles[index + 1];
+        SCOPED_TRACE(videos[index]);
+        const std::optional<ProbedStream> stream = ProbeFirstVideoStream(Input(videos[index]));
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(title.media->isStillImage, 0);
+        EXPECT_EQ(title.media->width, stream->width);
+        EXPECT_EQ(title.media->height, stream->height);
+        EXPECT_EQ(title.media->durationSeconds, 1);
+        EXPECT_EQ(title.outputPath, temp() + title.titleId.text() + ".mpg");
+    }
+
+    ASSERT_EQ(result.failures.size(), 1u) << "the song gets neither a row nor an entry";
+    EXPECT_EQ(result.failures[0].sourcePath, Input("corrupt.mpg"));
+    EXPECT_NE(ReadText(m_program.path() / kLoadFailureReportName).find("corrupt.mpg"), std::string::npos);
+    EXPECT_EQ(LoadFailureMessage("Failed", result.failures), "Failed: 1\r\n" + Input("corrupt.mpg") + "\r\n");
+
+    TiXmlDocument titleList;
+    ASSERT_TRUE(LoadXmlFile(TitleListPath(m_program.folder()), titleList));
+    int items = 0;
+    for (const TiXmlElement* item = titleList.RootElement()->FirstChildElement("item"); item;
+         item = item->NextSiblingElement("item"))
+        ++items;
+    EXPECT_EQ(items, 3);
+}
+
+TEST_F(SourceFileLoadTest, LimitsNameWhatTheyKeepOut)
+{
+    // A full list takes one more title; the rest are named, and so is a path no record holds.
+    const std::string longPath = "/" + std::string(299, 'l');
+    SourceFileLoad nearlyFull(m_program.folder(), temp(),
+                              {Input("clip.mp4"), longPath, Input("dvd.mpg"), Input("clip.mp4")}, kMaxSourceRows - 1);
+    ASSERT_TRUE(nearlyFull.start()) << nearlyFull.failureReason();
+    const SourceLoadResult result = run(nearlyFull);
+    EXPECT_EQ(result.titles.size(), 1u);
+    ASSERT_EQ(result.failures.size(), 3u);
+    EXPECT_EQ(result.failures[0].sourcePath, longPath);
+    EXPECT_EQ(result.failures[0].kind, LoadFailureKind::PathTooLong);
+    EXPECT_EQ(result.failures[1].kind, LoadFailureKind::ListFull);
+    EXPECT_EQ(result.failures[2].kind, LoadFailureKind::ListFull);
+    const std::string report = ReadText(m_program.path() / kLoadFailureReportName);
+    EXPECT_NE(report.find("dvd.mpg"), std::string::npos) << report;
+    EXPECT_NE(report.find(longPath), std::string::npos);
+
+    SourceFileLoad tooMany(m_program.folder(), temp(), std::vector<std::string>(1001, Input("clip.mp4")), 0);
+    EXPECT_FALSE(tooMany.start());
+    EXPECT_NE(tooMany.failureReason().find("1000"), std::string::npos) << tooMany.failureReason();
+    EXPECT_EQ(tooMany.progress().totalCount, 0);
+}
+
+TEST_F(SourceFileLoadTest, AWorkerThatDiesOrFallsSilentLeavesItsFilesReported)
+{
+    const std::vector<std::string> paths(4, Input("clip.mp4"));
+    SourceFileLoad killed(m_program.folder(), temp(), paths, 0);
+    ASSERT_TRUE(killed.start());
+    for (const pid_t child : Children())
+        kill(child, SIGKILL);
+    const SourceLoadResult afterKill = run(killed);
+    EXPECT_EQ(afterKill.titles.size() + afterKill.failures.size(), 4u);
+    EXPECT_FALSE(afterKill.failures.empty());
+
+    fs::remove(m_program.path() / "QvProbe");
+    fs::copy_file(TestProgramFolder() + "QvSilentProbe", m_program.path() / "QvProbe");
+    SourceFileLoad silent(m_program.folder(), temp(), paths, 0);
+    silent.setSilenceLimit(500ms);
+    ASSERT_TRUE(silent.start());
+    const SourceLoadResult afterSilence = run(silent);
+    EXPECT_TRUE(afterSilence.titles.empty());
+    ASSERT_EQ(afterSilence.failures.size(), 4u);
+    EXPECT_EQ(afterSilence.failures[3].kind, LoadFailureKind::ProbeFailed);
+}
+
+} // namespace
