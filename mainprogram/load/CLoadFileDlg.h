@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/MediaRecord.h"
+#include "mainprogram/load/LoadProgressText.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class CSkinProgressBar;
+class QTimer;
+class SkinResourceLibrary;
+
+// The modal progress dialog of a load, on the GUI thread: every 100 ms it reads the
+// counts and polls the workers, and it closes itself once they have all ended. It has
+// no buttons; Enter and Escape do nothing.
+class CLoadFileDlg : public QDialog {
+    Q_OBJECT
+public:
+    using ReadProgress = std::function<ProbeProgressBlock()>;
+    // True once the load's workers have all ended.
+    using PollLoad = std::function<bool()>;
+
+    CLoadFileDlg(LoadDialogTexts texts, ReadProgress readProgress, PollLoad pollLoad,
+                 const SkinResourceLibrary* library, QWidget* parent = nullptr);
+
+    const QString& statusText() const { return m_statusText; }
+    const QString& pathText() const { return m_pathText; }
+    double percent() const;
+
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void onTimer();
+    void refresh(const ProbeProgressBlock& progress);
+
+    LoadDialogTexts m_texts;
+    ReadProgress m_readProgress;
+    PollLoad m_pollLoad;
+    CSkinProgressBar* m_progressBar;
+    QTimer* m_timer;
+    QString m_statusText;
+    QString m_pathText;
+};
