@@ -1,0 +1,243 @@
+#include "mainprogram/run/RunSequence.h"
+
+#include "common/SettingsRecordFiles.h"
+#include "mainprogram/run/tests/RunToOutcome.h"
+#include "media/tests/MediaTestTools.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/SharedInputFolder.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
+#include "workers/authoring/tests/AuthoringTestMedia.h"
+#include "workers/transcoder/tests/TranscoderRun.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr WorkerTimings kPatient{20s, 5min};
+
+std::string UniqueName(const char* what)
+{
+    static std::atomic<int> counter{0};
+    return std::string("QvRunTest.") + what + "." + std::to_string(getpid()) + "." + std::to_string(counter++);
+}
+
+// One second of 160 x 120 picture and sound, shared by every test process.
+fs::path Clip()
+{
+    static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "clip.mp4", 1)});
+    return folder / "clip.mp4";
+}
+
+struct Answers : RunQuestions {
+    bool confirmNextCopy(int32_t copyNumber) override
+    {
+        copies.push_back(copyNumber);
+        return true;
+    }
+    bool confirmRetry(int32_t, const std::string& reason) override
+    {
+        retries.push_back(reason);
+        return false;
+    }
+    std::vector<int32_t> copies;
+    std::vector<std::string> retries;
+};
+
+const char kIsoinfoPath[] = "/usr/bin/isoinfo";
+
+// The first video stream as "codec,width,height".
+std::string VideoOf(const fs::path& file)
+{
+    const std::optional<ProbedFile> probed = Ffprobe(file);
+    if (!probed)
+        return "unreadable";
+    for (const ProbedStream& stream : probed->streams) {
+        if (stream.type == "video")
+            return stream.codecName + "," + std::to_string(stream.width) + "," + std::to_string(stream.height);
+    }
+    return "no video";
+}
+
+class RunSequenceTest : public testing::Test {
+protected:
+    std::string folder() const { return m_program.folder(); }
+
+    // The job file and the encoding record as Start writes them, and the plan over them.
+    RunPlan plan(int32_t videoType, int32_t tvSystem, const std::vector<fs::path>& sources,
+                 const fs::path& outputFolder, const std::string& extension = ".mpg")
+    {
+        EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(videoType, tvSystem)));
+        RunPlan plan;
+        plan.programFolder = folder();
+        plan.videoType = videoType;
+        plan.tvSystem = tvSystem;
+        plan.authoringBlockName = UniqueName("authoring");
+        plan.discWriterBlockName = UniqueName("burn");
+        std::vector<TitleOrders> orders;
+        for (std::size_t index = 0; index < sources.size(); ++index) {
+            TitleOrders title;
+            title.id = UniqueTitleId();
+            title.sourcePath = sources[index].string();
+            title.outputPath = (outputFolder / ("title" + std::to_string(index + 1) + extension)).string();
+            title.endTime = title.duration = 1;
+            title.needConvert = 1;
+            orders.push_back(title);
+            plan.titles.push_back({title.id, "title " + std::to_string(index + 1), title.sourcePath, title.outputPath});
+        }
+        WriteJobFile(folder(), orders);
+        return plan;
+    }
+
+    PrivateProgramFolder m_program;
+    TemporaryFolder m_temp;
+    TemporaryFolder m_output;
+    Answers m_answers;
+};
+
+TEST_F(RunSequenceTest, Mpeg2FilesWithTwoWorkersAtMost)
+{
+    RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip(), Clip()}, m_output.path());
+    files.workerCount = 2;
+    RunSequence run(files, m_answers);
+    run.setTimings(kPatient);
+    ASSERT_TRUE(run.start()) << run.detail();
+    int mostWorkers = 0;
+    double lastPercent = 0;
+    ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+        mostWorkers = std::max(mostWorkers, run.liveWorkerCount());
+        if (run.stage() == RunStage::Converting)
+            lastPercent = run.percent();
+    }));
+    EXPECT_EQ(run.result(), RunResult::Completed) << run.detail();
+    EXPECT_EQ(mostWorkers, 2);
+    EXPECT_LT(lastPercent, 100.0) << "no 100 % before the run has ended";
+    EXPECT_EQ(run.percent(), 100.0);
+    for (const RunTitle& title : files.titles) {
+        SCOPED_TRACE(title.outputPath);
+        EXPECT_EQ(VideoOf(title.outputPath), "mpeg2video,720,576");
+    }
+}
+
+TEST_F(RunSequenceTest, AnOutputThatWouldOverwriteASourceIsRefusedBeforeAnythingStarts)
+{
+    const fs::path source = m_output / "film.mp4";
+    fs::copy_file(Clip(), source);
+    const auto before = fs::file_size(source);
+    RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), source}, m_output.path());
+    // The same file by another spelling of its path.
+    files.titles[0].outputPath = (m_output / "." / "film.mp4").string();
+    RunSequence run(files, m_answers);
+    EXPECT_FALSE(run.start());
+    EXPECT_EQ(run.result(), RunResult::RefusedToStart);
+    EXPECT_EQ(run.detail(), "The title \"title 1\" would overwrite the source \"" + source.string() + "\".");
+    EXPECT_EQ(run.liveWorkerCount(), 0);
+    EXPECT_TRUE(run.poll());
+    EXPECT_EQ(fs::file_size(source), before);
+}
+
+TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
+{
+    const RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip(), Clip()}, m_output.path());
+    {
+        RunSequence run(files, m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start());
+        run.poll();
+        run.stop();
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        ASSERT_TRUE(RunToOutcome(run));
+        EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, 30s);
+        EXPECT_EQ(run.result(), RunResult::Stopped);
+        EXPECT_EQ(run.liveWorkerCount(), 0);
+        EXPECT_NE(run.percent(), 100.0);
+    }
+    for (const auto& entry : fs::directory_iterator(m_output.path()))
+        ADD_FAILURE() << "left behind: " << entry.path();
+
+    RunSequence again(files, m_answers);
+    ASSERT_TRUE(again.start());
+    ASSERT_TRUE(RunToOutcome(again));
+    EXPECT_EQ(again.result(), RunResult::Completed) << again.detail();
+}
+
+TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
+{
+    RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), m_output / "gone.mp4"}, m_output.path());
+    RunSequence failing(files, m_answers);
+    ASSERT_TRUE(failing.start());
+    ASSERT_TRUE(RunToOutcome(failing));
+    EXPECT_EQ(failing.result(), RunResult::TitlesFailed);
+    EXPECT_EQ(failing.detail().rfind("title \"title 2\": QvTranscoder: ", 0), 0u) << failing.detail();
+    EXPECT_TRUE(fs::exists(files.titles[0].outputPath)) << "a finished file target stays";
+
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    RunSequence killed(dvd, m_answers);
+    killed.setTimings(kPatient);
+    ASSERT_TRUE(killed.start());
+    ASSERT_EQ(killed.workerProcessIds().size(), 1u);
+    kill(killed.workerProcessIds()[0], SIGKILL);
+    ASSERT_TRUE(RunToOutcome(killed));
+    EXPECT_EQ(killed.result(), RunResult::TitlesFailed);
+    EXPECT_EQ(killed.detail().rfind("title \"title 1\": ", 0), 0u) << killed.detail();
+    EXPECT_FALSE(fs::exists(dvd.outputFolder)) << "a run with failures does not author";
+}
+
+TEST_F(RunSequenceTest, DvdToAFolderAndToAnImage)
+{
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip(), Clip()}, m_temp.path());
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    RunSequence toFolder(dvd, m_answers);
+    ASSERT_TRUE(toFolder.start());
+    ASSERT_TRUE(RunToOutcome(toFolder));
+    ASSERT_EQ(toFolder.result(), RunResult::Completed) << toFolder.detail();
+    EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 2u);
+    for (const RunTitle& title : dvd.titles)
+        EXPECT_FALSE(fs::exists(title.outputPath)) << "converted titles go once authored";
+
+    const fs::path work = m_temp / "QvDVDVideoTemp";
+    fs::create_directories(work);
+    dvd.outputMode = OutputToImage;
+    dvd.outputFolder = dvd.workFolder = work.string();
+    dvd.isoPath = (m_output / "film.iso").string();
+    dvd.discLabel = "MYFILM";
+    WriteBytes(dvd.isoPath, "an older image");
+    RunSequence toImage(dvd, m_answers);
+    ASSERT_TRUE(toImage.start());
+    ASSERT_TRUE(RunToOutcome(toImage));
+    ASSERT_EQ(toImage.result(), RunResult::Completed) << toImage.detail();
+    const ToolRun info = RunTool(kIsoinfoPath, {"-d", "-i", dvd.isoPath}, ToolText::Output);
+    EXPECT_NE(info.output.find("Volume id: MYFILM"), std::string::npos) << info.output;
+    EXPECT_EQ(ListTitles(dvd.isoPath).size(), 2u);
+    EXPECT_TRUE(fs::is_empty(work)) << "the work folder ends empty";
+}
+
+TEST_F(RunSequenceTest, AviToAnImage)
+{
+    const fs::path work = m_temp / "QvXVIDTemp";
+    fs::create_directories(work);
+    RunPlan avi = plan(VideoType::XvidAvi, TvSystem::Pal, {Clip()}, work, ".avi");
+    avi.outputMode = OutputToImage;
+    avi.outputFolder = avi.workFolder = work.string();
+    avi.isoPath = (m_output / "films.iso").string();
+    avi.discLabel = "FILMS";
+    RunSequence run(avi, m_answers);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(RunToOutcome(run));
+    ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
+    const ToolRun files = RunTool(kIsoinfoPath, {"-f", "-i", avi.isoPath}, ToolText::Output);
+    EXPECT_NE(files.output.find("TITLE1.AVI"), std::string::npos) << files.output;
+    EXPECT_TRUE(fs::is_empty(work));
+}
+
+} // namespace
