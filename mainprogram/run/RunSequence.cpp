@@ -3,6 +3,7 @@
 #include "common/EncodingRecord.h"
 #include "common/JobFileNames.h"
 #include "controls/helpers/PathHelpers.h"
+#include "mainprogram/DiscLabel.h"
 #include "mainprogram/MakeTimeStamp.h"
 #include "mainprogram/TargetDefaults.h"
 #include "mainprogram/run/AuthoringJob.h"
@@ -35,6 +36,13 @@ void RemoveFile(const std::string& path)
     std::error_code ignored;
     if (!path.empty() && fs::is_regular_file(path, ignored))
         fs::remove(path, ignored);
+}
+
+bool IsSource(const std::string& path, const std::vector<RunTitle>& titles)
+{
+    return std::any_of(titles.begin(), titles.end(), [&](const RunTitle& title) {
+        return !title.sourcePath.empty() && SameFile(path, title.sourcePath);
+    });
 }
 
 std::string Reason(const WorkerJob& job)
@@ -76,14 +84,20 @@ bool RunSequence::start()
         finish(RunResult::RefusedToStart, "There is no title to convert.");
         return false;
     }
+    if (IsDiscTarget(m_plan.videoType)
+        && (m_plan.videoType == VideoType::DvdVideo || m_plan.outputMode != OutputToFolder)) {
+        if (std::optional<std::string> refusal = DiscLabelRefusal(m_plan.discLabel)) {
+            finish(RunResult::RefusedToStart, *refusal);
+            return false;
+        }
+    }
     for (const RunTitle& title : m_plan.titles) {
         if (!title.converts)
             continue;
         for (const RunTitle& other : m_plan.titles) {
             if (!other.sourcePath.empty() && SameFile(title.outputPath, other.sourcePath)) {
-                m_stage = RunStage::Ended;
-                m_result = RunResult::RefusedToStart;
-                m_detail = "The title \"" + title.name + "\" would overwrite the source \"" + other.sourcePath + "\".";
+                finish(RunResult::RefusedToStart,
+                       "The title \"" + title.name + "\" would overwrite the source \"" + other.sourcePath + "\".");
                 return false;
             }
         }
@@ -311,7 +325,7 @@ void RunSequence::startWriting()
     orders.blockName = m_plan.discWriterBlockName;
     orders.eject = m_plan.eject;
     if (image)
-        RemoveFile(m_plan.isoPath);
+        removeOutput(m_plan.isoPath);
     m_writer.reset();
     m_writer = std::make_unique<DiscWriterJob>(m_plan.programFolder, std::move(orders), *m_writingStage);
     m_writer->setTimings(m_timings);
@@ -351,6 +365,8 @@ void RunSequence::finish(RunResult result, std::string detail)
     m_stage = RunStage::Ended;
     m_result = result;
     m_detail = std::move(detail);
+    if (result == RunResult::RefusedToStart)
+        return;
     // Intermediate files: the DVD's converted titles and everything of the work folder.
     if (m_plan.videoType == VideoType::DvdVideo)
         deleteConvertedOutputs();
@@ -369,7 +385,7 @@ void RunSequence::deleteUnfinishedOutputs()
 {
     for (const RunTitle& title : m_plan.titles) {
         if (title.converts && std::find(m_converted.begin(), m_converted.end(), title.titleId) == m_converted.end())
-            RemoveFile(title.outputPath);
+            removeOutput(title.outputPath);
     }
 }
 
@@ -377,6 +393,12 @@ void RunSequence::deleteConvertedOutputs()
 {
     for (const RunTitle& title : m_plan.titles) {
         if (title.converts)
-            RemoveFile(title.outputPath);
+            removeOutput(title.outputPath);
     }
+}
+
+void RunSequence::removeOutput(const std::string& path) const
+{
+    if (!IsSource(path, m_plan.titles))
+        RemoveFile(path);
 }

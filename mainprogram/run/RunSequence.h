@@ -89,6 +89,8 @@ private:
     void finish(RunResult result, std::string detail = {});
     void deleteUnfinishedOutputs();
     void deleteConvertedOutputs();
+    // Only a file no title reads from.
+    void removeOutput(const std::string& path) const;
     void noteFailure(const std::string& what, const WorkerJob& job);
 
     RunPlan m_plan;

@@ -1,8 +1,13 @@
 #include "mainprogram/run/RunSequence.h"
 
+#include "burner/BurnerJobRunner.h"
+#include "burner/engine/LibburnEngine.h"
+#include "burner/engine/PseudoDrives.h"
+#include "burner/tests/RecordingOwner.h"
 #include "common/SettingsRecordFiles.h"
 #include "mainprogram/run/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
+#include "platform/KeyStore.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
@@ -143,6 +148,25 @@ TEST_F(RunSequenceTest, AnOutputThatWouldOverwriteASourceIsRefusedBeforeAnything
     EXPECT_EQ(run.liveWorkerCount(), 0);
     EXPECT_TRUE(run.poll());
     EXPECT_EQ(fs::file_size(source), before);
+
+    // A DVD's converted titles are deleted at the end of its run; a refused one deletes nothing.
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {source}, m_temp.path());
+    dvd.titles[0].outputPath = source.string();
+    RunSequence overwriting(dvd, m_answers);
+    EXPECT_FALSE(overwriting.start());
+    EXPECT_EQ(overwriting.result(), RunResult::RefusedToStart);
+    EXPECT_EQ(fs::file_size(source), before);
+
+    for (const char* label : {"a/b", "..", "<best>", "A label far too long for the volume field"}) {
+        SCOPED_TRACE(label);
+        dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+        dvd.discLabel = label;
+        RunSequence labelled(dvd, m_answers);
+        EXPECT_FALSE(labelled.start());
+        EXPECT_EQ(labelled.result(), RunResult::RefusedToStart);
+        EXPECT_NE(labelled.detail().find(label), std::string::npos) << labelled.detail();
+        EXPECT_EQ(labelled.liveWorkerCount(), 0);
+    }
 }
 
 TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
@@ -168,6 +192,28 @@ TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
     ASSERT_TRUE(again.start());
     ASSERT_TRUE(RunToOutcome(again));
     EXPECT_EQ(again.result(), RunResult::Completed) << again.detail();
+}
+
+TEST_F(RunSequenceTest, StopDuringTheAuthoringLeavesNoTitleAndANewRunCompletes)
+{
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Pal, {Clip()}, m_temp.path());
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    RunSequence run(dvd, m_answers);
+    run.setTimings(kPatient);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+        if (run.stage() == RunStage::Authoring && run.liveWorkerCount() == 1)
+            run.stop();
+    }));
+    EXPECT_EQ(run.result(), RunResult::Stopped) << run.detail();
+    EXPECT_EQ(run.liveWorkerCount(), 0);
+    EXPECT_FALSE(fs::exists(dvd.titles[0].outputPath));
+
+    RunSequence again(dvd, m_answers);
+    ASSERT_TRUE(again.start());
+    ASSERT_TRUE(RunToOutcome(again));
+    EXPECT_EQ(again.result(), RunResult::Completed) << again.detail();
+    EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 1u);
 }
 
 TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
@@ -220,6 +266,40 @@ TEST_F(RunSequenceTest, DvdToAFolderAndToAnImage)
     EXPECT_NE(info.output.find("Volume id: MYFILM"), std::string::npos) << info.output;
     EXPECT_EQ(ListTitles(dvd.isoPath).size(), 2u);
     EXPECT_TRUE(fs::is_empty(work)) << "the work folder ends empty";
+}
+
+TEST_F(RunSequenceTest, TwoCopiesToAPseudoDriveAndAFailedDiscDeclined)
+{
+    const fs::path disc = m_output / "disc.iso";
+    ASSERT_TRUE(
+        KeyStore(folder()).writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + disc.string()));
+    RecordingOwner owner;
+    BurnerJobRunner writers(owner, LibburnEngineFactories(folder()));
+    const fs::path work = m_temp / "QvDVDVideoTemp";
+    fs::create_directories(work);
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    dvd.outputMode = OutputToDisc;
+    dvd.outputFolder = dvd.workFolder = work.string();
+    dvd.discLabel = "DiscLabel";
+    dvd.copyCount = 2;
+    dvd.writerIndex = static_cast<int32_t>(writers.ListWriters().size()) - 1;
+    RunSequence copies(dvd, m_answers);
+    ASSERT_TRUE(copies.start());
+    ASSERT_TRUE(RunToOutcome(copies));
+    ASSERT_EQ(copies.result(), RunResult::Completed) << copies.detail();
+    EXPECT_EQ(m_answers.copies, std::vector<int32_t>{2});
+    EXPECT_EQ(ListTitles(disc).size(), 1u);
+    EXPECT_TRUE(fs::is_empty(work));
+
+    dvd.writerIndex = 1000;
+    RunSequence failing(dvd, m_answers);
+    ASSERT_TRUE(failing.start());
+    ASSERT_TRUE(RunToOutcome(failing));
+    EXPECT_EQ(failing.result(), RunResult::WritingFailed);
+    ASSERT_EQ(m_answers.retries.size(), 1u);
+    EXPECT_EQ(failing.detail(), m_answers.retries[0]);
+    EXPECT_EQ(failing.detail().rfind("QvDiscWriter: ", 0), 0u) << failing.detail();
+    EXPECT_TRUE(fs::is_empty(work));
 }
 
 TEST_F(RunSequenceTest, AviToAnImage)
