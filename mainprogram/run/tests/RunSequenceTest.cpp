@@ -5,8 +5,16 @@
 #include "burner/engine/PseudoDrives.h"
 #include "burner/tests/RecordingOwner.h"
 #include "common/SettingsRecordFiles.h"
+#include "mainprogram/MenuRenderJobs.h"
 #include "mainprogram/run/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
+#include "menuproject/MenuButton.h"
+#include "menuproject/MenuProjectWriter.h"
+#include "menuproject/MenuTemplateState.h"
+#include "menuproject/TitlePage.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
+#include "menuproject/tests/MenuProjectFixture.h"
 #include "platform/KeyStore.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/SharedInputFolder.h"
@@ -16,6 +24,8 @@
 #include "workers/transcoder/tests/TranscoderRun.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <csignal>
 #include <unistd.h>
@@ -71,6 +81,60 @@ std::string VideoOf(const fs::path& file)
             return stream.codecName + "," + std::to_string(stream.width) + "," + std::to_string(stream.height);
     }
     return "no video";
+}
+
+OperatedButton Navigation(std::int32_t disable, std::int32_t left)
+{
+    OperatedButton button;
+    button.disable = disable;
+    button.left = left;
+    button.top = 400;
+    button.right = left + 80;
+    button.bottom = 440;
+    return button;
+}
+
+// A menu as the designer leaves it: one title page of a second, its bitmap drawn, with a
+// caption button for each title.
+void WriteMenu(const std::string& folder, const RunPlan& plan)
+{
+    fs::create_directories(folder + "menu/output");
+    fs::create_directories(fs::path(TitlePageBitmapName(folder, 0)).parent_path());
+    QImage bitmap(720, 480, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkBlue);
+    ASSERT_TRUE(bitmap.save(QString::fromStdString(TitlePageBitmapName(folder, 0))));
+    const std::unique_ptr<MenuProject> project = MakeEmptyProject();
+    project->enable = 1;
+    project->enabletitle = 1;
+    auto page = std::make_unique<TitlePage>();
+    page->duration = 1;
+    SetPath(page->outputbackground, TitlePageBitmapName(folder, 0));
+    SetPath(page->outputmedia, TitlePageClipName(folder, 0));
+    page->btnprev = Navigation(1, 20);
+    page->btnnext = Navigation(1, 620);
+    page->btnback = Navigation(1, 300);
+    page->btnplaymovie = Navigation(0, 450);
+    for (const RunTitle& title : plan.titles) {
+        auto button = std::make_unique<MenuButton>();
+        button->index = static_cast<int32_t>(page->buttons.size());
+        button->ownertype = kTitleButtonOwnerType;
+        button->ownerpage = page.get();
+        button->id = title.titleId;
+        button->opacity = 1.0f;
+        button->x = 40 + 300 * button->index;
+        button->y = 60;
+        button->width = 200;
+        button->height = 120;
+        button->bDisableBK = 1;
+        button->endtime = button->duration = 1;
+        SetPath(button->sourcemedia, title.sourcePath);
+        SetField(button->text, u"Film");
+        page->buttons.push_back(std::move(button));
+    }
+    project->titles.push_back(std::move(page));
+    // The designer leaves the project twice: for the authoring and for the page renderer.
+    for (const std::string& path : {MenuProjectPath(folder), MenuRenderProjectPath(folder)})
+        ASSERT_TRUE(SaveMenuProject(project.get(), path, MenuTemplateState()));
 }
 
 class RunSequenceTest : public testing::Test {
@@ -300,6 +364,23 @@ TEST_F(RunSequenceTest, TwoCopiesToAPseudoDriveAndAFailedDiscDeclined)
     EXPECT_EQ(failing.detail(), m_answers.retries[0]);
     EXPECT_EQ(failing.detail().rfind("QvDiscWriter: ", 0), 0u) << failing.detail();
     EXPECT_TRUE(fs::is_empty(work));
+}
+
+TEST_F(RunSequenceTest, DvdWithAMenuRendersItsPagesBesideTheConversions)
+{
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip(), Clip()}, m_temp.path());
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    ASSERT_NO_FATAL_FAILURE(WriteMenu(folder(), dvd));
+    dvd.pageJobs = BuildMenuRenderJobs(MenuProjectPath(folder()), VideoType::DvdVideo);
+    ASSERT_EQ(dvd.pageJobs.size(), 1u);
+    RunSequence run(dvd, m_answers);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(RunToOutcome(run));
+    ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
+    EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 2u);
+    const UnauthoredDvd unauthored = Unauthor(dvd.outputFolder);
+    ASSERT_FALSE(unauthored.managerMenus.empty());
+    EXPECT_EQ(unauthored.managerMenus[0].buttons.size(), 3u) << "two titles and the play button";
 }
 
 TEST_F(RunSequenceTest, AviToAnImage)
