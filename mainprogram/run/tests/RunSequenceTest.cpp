@@ -1,4 +1,5 @@
 #include "mainprogram/run/RunSequence.h"
+#include "mainprogram/run/RunTitles.h"
 
 #include "burner/BurnerJobRunner.h"
 #include "burner/engine/LibburnEngine.h"
@@ -161,9 +162,10 @@ protected:
             title.endTime = title.duration = 1;
             title.needConvert = 1;
             orders.push_back(title);
-            plan.titles.push_back({title.id, "title " + std::to_string(index + 1), title.sourcePath, title.outputPath});
         }
         WriteJobFile(folder(), orders);
+        plan.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
+        EXPECT_EQ(plan.titles.size(), sources.size());
         return plan;
     }
 
@@ -208,7 +210,7 @@ TEST_F(RunSequenceTest, AnOutputThatWouldOverwriteASourceIsRefusedBeforeAnything
     RunSequence run(files, m_answers);
     EXPECT_FALSE(run.start());
     EXPECT_EQ(run.result(), RunResult::RefusedToStart);
-    EXPECT_EQ(run.detail(), "The title \"title 1\" would overwrite the source \"" + source.string() + "\".");
+    EXPECT_EQ(run.detail(), "The title \"clip.mp4\" would overwrite the source \"" + source.string() + "\".");
     EXPECT_EQ(run.liveWorkerCount(), 0);
     EXPECT_TRUE(run.poll());
     EXPECT_EQ(fs::file_size(source), before);
@@ -287,7 +289,7 @@ TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
     ASSERT_TRUE(failing.start());
     ASSERT_TRUE(RunToOutcome(failing));
     EXPECT_EQ(failing.result(), RunResult::TitlesFailed);
-    EXPECT_EQ(failing.detail().rfind("title \"title 2\": QvTranscoder: ", 0), 0u) << failing.detail();
+    EXPECT_EQ(failing.detail().rfind("title \"gone.mp4\": QvTranscoder: ", 0), 0u) << failing.detail();
     EXPECT_TRUE(fs::exists(files.titles[0].outputPath)) << "a finished file target stays";
 
     RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
@@ -299,7 +301,7 @@ TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
     kill(killed.workerProcessIds()[0], SIGKILL);
     ASSERT_TRUE(RunToOutcome(killed));
     EXPECT_EQ(killed.result(), RunResult::TitlesFailed);
-    EXPECT_EQ(killed.detail().rfind("title \"title 1\": ", 0), 0u) << killed.detail();
+    EXPECT_EQ(killed.detail().rfind("title \"clip.mp4\": ", 0), 0u) << killed.detail();
     EXPECT_FALSE(fs::exists(dvd.outputFolder)) << "a run with failures does not author";
 }
 
@@ -381,6 +383,37 @@ TEST_F(RunSequenceTest, DvdWithAMenuRendersItsPagesBesideTheConversions)
     const UnauthoredDvd unauthored = Unauthor(dvd.outputFolder);
     ASSERT_FALSE(unauthored.managerMenus.empty());
     EXPECT_EQ(unauthored.managerMenus[0].buttons.size(), 3u) << "two titles and the play button";
+}
+
+TEST_F(RunSequenceTest, AReadySourceGoesOntoTheDiscAsItIsAndStays)
+{
+    const fs::path ready = m_output / "ready.mpg";
+    fs::copy_file(SharedDvdClip(VideoStandard::Ntsc, 1), ready);
+    const std::string before = ReadBytes(ready);
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    TitleOrders asItIs;
+    asItIs.id = UniqueTitleId();
+    asItIs.sourcePath = asItIs.outputPath = ready.string();
+    asItIs.endTime = asItIs.duration = 1;
+    asItIs.needConvert = 0;
+    TitleOrders converted;
+    converted.id = dvd.titles[0].titleId;
+    converted.sourcePath = Clip().string();
+    converted.outputPath = dvd.titles[0].outputPath;
+    converted.endTime = converted.duration = 1;
+    converted.needConvert = 1;
+    WriteJobFile(folder(), {asItIs, converted});
+    dvd.titles = *ReadRunTitles(folder());
+    ASSERT_EQ(dvd.titles.size(), 2u);
+    EXPECT_FALSE(dvd.titles[0].converts);
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    RunSequence run(dvd, m_answers);
+    ASSERT_TRUE(run.start()) << run.detail();
+    ASSERT_TRUE(RunToOutcome(run));
+    ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
+    EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 2u);
+    EXPECT_EQ(ReadBytes(ready), before) << "the ready source is neither changed nor deleted";
+    EXPECT_FALSE(fs::exists(converted.outputPath));
 }
 
 TEST_F(RunSequenceTest, AviToAnImage)
