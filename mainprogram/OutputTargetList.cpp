@@ -39,11 +39,6 @@ void OutputTargetList::choose(int index, TargetPathChooser& chooser)
     }
 }
 
-void OutputTargetList::addFolder(const std::string& path)
-{
-    addAndSelect(Kind::ChosenFolder, path, m_selected);
-}
-
 void OutputTargetList::addAndSelect(Kind kind, const std::string& path, int previous)
 {
     const auto listed

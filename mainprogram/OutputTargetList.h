@@ -37,8 +37,6 @@ public:
     // and a new path becomes a new selected item; a cancel or a path already listed
     // selects the item that was selected before.
     void choose(int index, TargetPathChooser& chooser);
-    // A folder Start created: listed and selected, unless it is listed already.
-    void addFolder(const std::string& path);
 
     const std::vector<Item>& items() const { return m_items; }
     int selected() const { return m_selected; }

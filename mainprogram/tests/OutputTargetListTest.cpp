@@ -88,12 +88,7 @@ TEST(OutputTargetListTest, MpegTargetsBrowseForAFolderWhateverIsChosen)
     EXPECT_EQ(answers.asked, "folder folder folder ");
     EXPECT_EQ(list.selected(), 2);
     EXPECT_EQ(list.outputMode(), OutputToFolder);
-
-    list.addFolder("/made/by/start");
-    EXPECT_EQ(list.selectedPath(), "/made/by/start");
-    list.addFolder("/out");
-    EXPECT_EQ(list.selectedPath(), "/made/by/start") << "a listed folder is not added twice";
-    EXPECT_EQ(list.items().size(), 4u);
+    EXPECT_EQ(list.items().size(), 3u);
 }
 
 } // namespace
