@@ -167,6 +167,11 @@ double RunSequence::percent() const
     }
 }
 
+bool RunSequence::erasing() const
+{
+    return m_stage == RunStage::Writing && m_writer && m_writer->state().erasing == 1;
+}
+
 int RunSequence::liveWorkerCount() const
 {
     const auto live = [](const auto& job) { return job && job->outcome() == WorkerOutcome::None ? 1 : 0; };

@@ -66,6 +66,10 @@ public:
     const std::string& detail() const { return m_detail; }
     // Of the stage that runs: the average over titles and pages, or the worker's percent.
     double percent() const;
+    // Menu pages are still to render or rendering.
+    bool renderingMenu() const { return m_stage == RunStage::Converting && m_pagesDone < m_plan.pageJobs.size(); }
+    // The disc writer erases the medium.
+    bool erasing() const;
     int liveWorkerCount() const;
     // The process ids of the live workers.
     std::vector<pid_t> workerProcessIds() const;

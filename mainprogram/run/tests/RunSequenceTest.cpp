@@ -1,4 +1,6 @@
 #include "mainprogram/run/RunSequence.h"
+
+#include "mainprogram/run/RunDriver.h"
 #include "mainprogram/run/RunTitles.h"
 
 #include "burner/BurnerJobRunner.h"
@@ -18,6 +20,7 @@
 #include "menuproject/tests/MenuProjectFixture.h"
 #include "platform/KeyStore.h"
 #include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
@@ -26,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QSignalSpy>
 
 #include <csignal>
 #include <unistd.h>
@@ -38,6 +43,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
+
+auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QCoreApplication>);
 
 constexpr WorkerTimings kPatient{20s, 5min};
 
@@ -432,6 +439,46 @@ TEST_F(RunSequenceTest, AviToAnImage)
     const ToolRun files = RunTool(kIsoinfoPath, {"-f", "-i", avi.isoPath}, ToolText::Output);
     EXPECT_NE(files.output.find("TITLE1.AVI"), std::string::npos) << files.output;
     EXPECT_TRUE(fs::is_empty(work));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunSequenceTest, DriverReportsEachStageOnTheBarAndTheEnd)
+{
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    RunDriver driver(m_answers, "Building menu");
+    driver.setPollIntervalMs(5);
+    QStringList captions;
+    bool hundredBeforeTheEnd = false;
+    QObject::connect(&driver, &RunDriver::progress, [&](double percent, const QString& caption) {
+        hundredBeforeTheEnd = hundredBeforeTheEnd || percent >= 100.0;
+        if (captions.isEmpty() || captions.back() != caption)
+            captions.push_back(caption);
+    });
+    QSignalSpy finished(&driver, &RunDriver::finished);
+    ASSERT_TRUE(driver.start(dvd));
+    EXPECT_TRUE(driver.isBusy());
+    EXPECT_FALSE(driver.start(dvd)) << "one run at a time";
+    ASSERT_TRUE(finished.wait(240000));
+    EXPECT_EQ(finished[0][0].value<RunResult>(), RunResult::Completed) << finished[0][1].toString().toStdString();
+    EXPECT_FALSE(driver.isBusy());
+    EXPECT_FALSE(hundredBeforeTheEnd);
+    EXPECT_TRUE(captions.contains("0.00%")) << captions.join(" | ").toStdString();
+    EXPECT_TRUE(captions.filter("Building DVD Video ").size() > 0) << captions.join(" | ").toStdString();
+    EXPECT_EQ(captions.back(), "");
+
+    // Stopped at once; and a run that refuses ends before start() returns.
+    ASSERT_TRUE(driver.start(dvd));
+    driver.stop();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(finished[1][0].value<RunResult>(), RunResult::Stopped);
+    dvd.discLabel = "a/b";
+    EXPECT_FALSE(driver.start(dvd));
+    ASSERT_EQ(finished.size(), 3);
+    EXPECT_EQ(finished[2][0].value<RunResult>(), RunResult::RefusedToStart);
 }
 
 } // namespace
