@@ -301,14 +301,18 @@ TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
 
     RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
     dvd.outputFolder = (m_output / "DiscLabel").string();
+    ASSERT_NO_FATAL_FAILURE(WriteMenu(folder(), dvd));
+    dvd.pageJobs = BuildMenuRenderJobs(MenuProjectPath(folder()), VideoType::DvdVideo);
     RunSequence killed(dvd, m_answers);
     killed.setTimings(kPatient);
     ASSERT_TRUE(killed.start());
-    ASSERT_EQ(killed.workerProcessIds().size(), 1u);
-    kill(killed.workerProcessIds()[0], SIGKILL);
+    ASSERT_EQ(killed.workerProcessIds().size(), 2u) << "the conversion and the page beside it";
+    for (const pid_t worker : killed.workerProcessIds())
+        kill(worker, SIGKILL);
     ASSERT_TRUE(RunToOutcome(killed));
     EXPECT_EQ(killed.result(), RunResult::TitlesFailed);
-    EXPECT_EQ(killed.detail().rfind("title \"clip.mp4\": ", 0), 0u) << killed.detail();
+    EXPECT_NE(killed.detail().find("title \"clip.mp4\": "), std::string::npos) << killed.detail();
+    EXPECT_NE(killed.detail().find("menu page 1: "), std::string::npos) << killed.detail();
     EXPECT_FALSE(fs::exists(dvd.outputFolder)) << "a run with failures does not author";
 }
 
