@@ -1,0 +1,55 @@
+#pragma once
+
+#include "mainprogram/OutputMode.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where the window asks the user for a folder or an image file; the tests answer.
+class TargetPathChooser {
+public:
+    virtual ~TargetPathChooser() = default;
+    // Nullopt when the user cancelled.
+    virtual std::optional<std::string> chooseFolder() = 0;
+    virtual std::optional<std::string> chooseImageFile() = 0;
+};
+
+// The items of the target list and what each means: for the DVD and AVI targets the
+// folder entry, the image entry and one entry per writer, then the folders and image
+// files the user chose; for the MPEG targets the folder entry and the chosen folders.
+// The output mode always follows the selected item.
+class OutputTargetList {
+public:
+    enum class Kind { FolderEntry, ImageEntry, Writer, ChosenFolder, ChosenImage };
+    struct Item {
+        Kind kind = Kind::FolderEntry;
+        std::string text;
+    };
+
+    // Empties the list for the target: the fixed entries with these texts, the writers
+    // (DVD and AVI targets only), and the first item selected.
+    void refill(int32_t videoType, const std::string& folderText, const std::string& imageText,
+                const std::vector<std::string>& writerNames);
+
+    // A confirmed choice of the item at index: a folder or image entry asks the chooser,
+    // and a new path becomes a new selected item; a cancel or a path already listed
+    // selects the item that was selected before.
+    void choose(int index, TargetPathChooser& chooser);
+
+    const std::vector<Item>& items() const { return m_items; }
+    int selected() const { return m_selected; }
+    OutputMode outputMode() const;
+    // The selected folder or image file; nullopt for a fixed entry or a writer.
+    std::optional<std::string> selectedPath() const;
+    // The selected writer's position among the writers; -1 when no writer is selected.
+    int32_t writerIndex() const;
+
+private:
+    void addAndSelect(Kind kind, const std::string& path, int previous);
+
+    bool m_discTarget = false;
+    std::vector<Item> m_items;
+    int m_selected = 0;
+};

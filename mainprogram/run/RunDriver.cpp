@@ -1,0 +1,93 @@
+#include "mainprogram/run/RunDriver.h"
+
+#include <cstdio>
+
+namespace {
+
+// Conversions poll once a second, the disc writer every 50 ms; one pace serves both.
+constexpr int kPollIntervalMs = 100;
+
+std::string Printed(const char* format, double value)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string PrintedWhole(const char* format, double value)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, static_cast<int>(value));
+    return text;
+}
+
+} // namespace
+
+std::string RunProgressCaption(const RunSequence& run, const std::string& buildingMenuText)
+{
+    switch (run.stage()) {
+    case RunStage::Converting:
+        if (run.renderingMenu())
+            return buildingMenuText + " " + Printed("%3.2lf%%", run.percent());
+        return Printed("%3.2lf%%", run.percent());
+    case RunStage::Authoring:
+        return PrintedWhole("Building DVD Video %d%%", run.percent());
+    case RunStage::Writing:
+        if (run.percent() <= 0)
+            return {};
+        return PrintedWhole(run.erasing() ? "Erase DVD Video %d%%" : "Burning DVD Video %d%%", run.percent());
+    default:
+        return {};
+    }
+}
+
+RunDriver::RunDriver(RunQuestions& questions, std::string buildingMenuText, QObject* parent)
+    : QObject(parent)
+    , m_questions(questions)
+    , m_buildingMenuText(std::move(buildingMenuText))
+{
+    m_timer.setInterval(kPollIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &RunDriver::poll);
+}
+
+RunDriver::~RunDriver() = default;
+
+bool RunDriver::start(RunPlan plan)
+{
+    if (m_run)
+        return false;
+    m_run = std::make_unique<RunSequence>(std::move(plan), m_questions);
+    m_run->setTimings(m_timings);
+    if (!m_run->start()) {
+        end();
+        return false;
+    }
+    m_timer.start();
+    emit progress(0, QString::fromStdString(RunProgressCaption(*m_run, m_buildingMenuText)));
+    return true;
+}
+
+void RunDriver::stop()
+{
+    if (m_run)
+        m_run->stop();
+}
+
+void RunDriver::poll()
+{
+    if (!m_run)
+        return;
+    if (m_run->poll()) {
+        end();
+        return;
+    }
+    emit progress(m_run->percent(), QString::fromStdString(RunProgressCaption(*m_run, m_buildingMenuText)));
+}
+
+void RunDriver::end()
+{
+    m_timer.stop();
+    const std::unique_ptr<RunSequence> ended = std::move(m_run);
+    emit progress(0, QString());
+    emit finished(ended->result(), QString::fromStdString(ended->detail()));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "mainprogram/run/RunSequence.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+// The window's seam to a run: a timer of the window's thread polls the run and reports
+// its progress and its end; the window paints and asks the questions. One run at a time:
+// a new one starts only once the last has ended, so no worker of a stopped run writes
+// into the next run's blocks.
+class RunDriver : public QObject {
+    Q_OBJECT
+public:
+    // buildingMenuText: the language file's buildingmenu.
+    RunDriver(RunQuestions& questions, std::string buildingMenuText, QObject* parent = nullptr);
+    ~RunDriver() override;
+
+    // False, with finished() already sent, when the run refuses to start or one still runs.
+    bool start(RunPlan plan);
+    void stop();
+    bool isBusy() const { return m_run != nullptr; }
+
+    void setPollIntervalMs(int intervalMs) { m_timer.setInterval(intervalMs); }
+    void setWorkerTimings(const WorkerTimings& timings) { m_timings = timings; }
+    // The run while busy, for a look at its state.
+    const RunSequence* run() const { return m_run.get(); }
+
+signals:
+    // Position 0 to 100 and the caption of the main progress bar.
+    void progress(double percent, const QString& caption);
+    void finished(RunResult result, const QString& detail);
+
+private:
+    void poll();
+    void end();
+
+    RunQuestions& m_questions;
+    std::string m_buildingMenuText;
+    WorkerTimings m_timings;
+    QTimer m_timer;
+    std::unique_ptr<RunSequence> m_run;
+};
+
+// The main progress bar's caption for the run as it stands.
+std::string RunProgressCaption(const RunSequence& run, const std::string& buildingMenuText);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/AuthoringBlock.h"
+#include "common/DiscWriterBlock.h"
+#include "common/PageRenderBlock.h"
+#include "mainprogram/OutputMode.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One title of a run as the job file names it.
+struct RunTitle {
+    int32_t titleId = 0;
+    std::string name; // for messages: the title as the list shows it
+    std::string sourcePath; // empty for a still-image title
+    std::string outputPath;
+    bool converts = true; // false: the source goes onto the disc as it is
+};
+
+// Everything a run needs, decided before Start: the job file and the encoding record are
+// written, the folders exist.
+struct RunPlan {
+    std::string programFolder; // ends in '/'
+    int32_t videoType = 0;
+    int32_t tvSystem = 0;
+    OutputMode outputMode = OutputToFolder;
+    int workerCount = 1; // conversions at once, 1 to 5
+    std::vector<RunTitle> titles;
+    std::vector<PageRenderBlock> pageJobs; // in render order; empty: no menu
+    std::string outputFolder; // what the authoring builds, or the folder the files go to
+    std::string workFolder; // what the writer reads for an image or discs
+    std::string isoPath; // OutputToImage
+    std::string discLabel;
+    int32_t copyCount = 1; // OutputToDisc
+    int32_t writerIndex = 0; // OutputToDisc: position among the listed writers
+    bool eject = false;
+    // The fixed names of the workers' blocks; tests running side by side give their own.
+    std::string authoringBlockName = kAuthoringBlockName;
+    std::string discWriterBlockName = kDiscWriterBlockName;
+};

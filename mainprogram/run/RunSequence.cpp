@@ -1,0 +1,409 @@
+#include "mainprogram/run/RunSequence.h"
+
+#include "common/EncodingRecord.h"
+#include "common/JobFileNames.h"
+#include "controls/helpers/PathHelpers.h"
+#include "mainprogram/DiscLabel.h"
+#include "mainprogram/MakeTimeStamp.h"
+#include "mainprogram/TargetDefaults.h"
+#include "mainprogram/run/AuthoringJob.h"
+#include "mainprogram/run/ConversionJob.h"
+#include "mainprogram/run/DiscWriterJob.h"
+#include "mainprogram/run/DiscWriterStage.h"
+#include "mainprogram/run/PageRenderJob.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The same file by device and inode when both exist, else by the path made canonical.
+bool SameFile(const std::string& one, const std::string& other)
+{
+    std::error_code error;
+    if (fs::equivalent(one, other, error))
+        return true;
+    const fs::path a = fs::weakly_canonical(one, error);
+    const fs::path b = fs::weakly_canonical(other, error);
+    return !error && a == b;
+}
+
+void RemoveFile(const std::string& path)
+{
+    std::error_code ignored;
+    if (!path.empty() && fs::is_regular_file(path, ignored))
+        fs::remove(path, ignored);
+}
+
+bool IsSource(const std::string& path, const std::vector<RunTitle>& titles)
+{
+    return std::any_of(titles.begin(), titles.end(), [&](const RunTitle& title) {
+        return !title.sourcePath.empty() && SameFile(path, title.sourcePath);
+    });
+}
+
+std::string Reason(const WorkerJob& job)
+{
+    switch (job.outcome()) {
+    case WorkerOutcome::Failed:
+        return job.failureReason();
+    case WorkerOutcome::Hung:
+        return "the worker stopped answering";
+    default:
+        break;
+    }
+    const std::string lastLine = job.standardError().lastLine();
+    return lastLine.empty() ? "the worker ended without reporting its outcome" : lastLine;
+}
+
+} // namespace
+
+RunSequence::RunSequence(RunPlan plan, RunQuestions& questions)
+    : m_plan(std::move(plan))
+    , m_questions(questions)
+{
+    m_plan.workerCount = std::clamp(m_plan.workerCount, 1, 5);
+    m_plan.copyCount = std::clamp(m_plan.copyCount, 1, 99);
+}
+
+// The jobs go before the stage they report into; each ends its worker on the way.
+RunSequence::~RunSequence()
+{
+    m_writer.reset();
+    m_writingStage.reset();
+}
+
+bool RunSequence::start()
+{
+    if (m_stage != RunStage::Idle)
+        return false;
+    if (m_plan.titles.empty()) {
+        finish(RunResult::RefusedToStart, "There is no title to convert.");
+        return false;
+    }
+    if (IsDiscTarget(m_plan.videoType)
+        && (m_plan.videoType == VideoType::DvdVideo || m_plan.outputMode != OutputToFolder)) {
+        if (std::optional<std::string> refusal = DiscLabelRefusal(m_plan.discLabel)) {
+            finish(RunResult::RefusedToStart, *refusal);
+            return false;
+        }
+    }
+    for (const RunTitle& title : m_plan.titles) {
+        if (!title.converts)
+            continue;
+        for (const RunTitle& other : m_plan.titles) {
+            if (!other.sourcePath.empty() && SameFile(title.outputPath, other.sourcePath)) {
+                finish(RunResult::RefusedToStart,
+                       "The title \"" + title.name + "\" would overwrite the source \"" + other.sourcePath + "\".");
+                return false;
+            }
+        }
+    }
+    m_stage = RunStage::Converting;
+    startConversions();
+    startNextPage();
+    return true;
+}
+
+bool RunSequence::poll()
+{
+    switch (m_stage) {
+    case RunStage::Converting:
+        pollConversions();
+        pollPages();
+        if (m_conversions.empty() && !m_page
+            && (m_stopping || (m_nextTitle == m_plan.titles.size() && m_pagesDone == m_plan.pageJobs.size())))
+            afterConversions();
+        break;
+    case RunStage::Authoring:
+        pollAuthoring();
+        break;
+    case RunStage::Writing:
+        pollWriting();
+        break;
+    default:
+        break;
+    }
+    return m_stage == RunStage::Ended;
+}
+
+void RunSequence::stop()
+{
+    m_stopping = true;
+    for (const auto& job : m_conversions)
+        job->stop();
+    if (m_page)
+        m_page->stop();
+    if (m_authoring && m_authoring->outcome() == WorkerOutcome::None)
+        m_authoring->stop();
+    if (m_writer && m_writer->outcome() == WorkerOutcome::None)
+        m_writer->stop();
+}
+
+double RunSequence::percent() const
+{
+    switch (m_stage) {
+    case RunStage::Converting: {
+        const std::size_t parts = m_plan.titles.size() + m_plan.pageJobs.size();
+        // Titles handed out and no longer running have ended; the running ones count their share.
+        double sum = 100.0 * static_cast<double>(m_nextTitle - m_conversions.size() + m_pagesDone);
+        for (const auto& job : m_conversions)
+            sum += job->percent();
+        if (m_page)
+            sum += m_page->percent();
+        return std::min(sum / static_cast<double>(parts), 99.99);
+    }
+    case RunStage::Authoring:
+        return m_authoring ? std::min(m_authoring->percent(), 99.99) : 0;
+    case RunStage::Writing:
+        return m_writer ? std::min(m_writer->percent(), 99.99) : 0;
+    case RunStage::Ended:
+        return m_result == RunResult::Completed ? 100.0 : 0.0;
+    default:
+        return 0;
+    }
+}
+
+bool RunSequence::erasing() const
+{
+    return m_stage == RunStage::Writing && m_writer && m_writer->state().erasing == 1;
+}
+
+int RunSequence::liveWorkerCount() const
+{
+    const auto live = [](const auto& job) { return job && job->outcome() == WorkerOutcome::None ? 1 : 0; };
+    return static_cast<int>(m_conversions.size()) + live(m_page) + live(m_authoring) + live(m_writer);
+}
+
+std::vector<pid_t> RunSequence::workerProcessIds() const
+{
+    std::vector<pid_t> ids;
+    const auto add = [&](const WorkerJob* job) {
+        if (job && job->outcome() == WorkerOutcome::None && job->processId() > 0)
+            ids.push_back(job->processId());
+    };
+    for (const auto& job : m_conversions)
+        add(job.get());
+    add(m_page.get());
+    add(m_authoring.get());
+    add(m_writer.get());
+    return ids;
+}
+
+void RunSequence::startConversions()
+{
+    while (!m_stopping && static_cast<int>(m_conversions.size()) < m_plan.workerCount
+           && m_nextTitle < m_plan.titles.size()) {
+        const RunTitle& title = m_plan.titles[m_nextTitle++];
+        if (!title.converts)
+            continue;
+        auto job = std::make_unique<ConversionJob>(m_plan.programFolder, title.titleId);
+        job->setTimings(m_timings);
+        if (job->start())
+            m_conversions.push_back(std::move(job));
+        else
+            noteFailure("title \"" + title.name + "\"", *job);
+    }
+}
+
+void RunSequence::pollConversions()
+{
+    for (auto it = m_conversions.begin(); it != m_conversions.end();) {
+        ConversionJob& job = **it;
+        if (!job.poll()) {
+            ++it;
+            continue;
+        }
+        const auto title = std::find_if(m_plan.titles.begin(), m_plan.titles.end(),
+                                        [&](const RunTitle& row) { return row.titleId == job.titleId(); });
+        if (job.outcome() == WorkerOutcome::Done && job.state().failed == 0)
+            m_converted.push_back(job.titleId());
+        else if (job.outcome() != WorkerOutcome::Stopped)
+            noteFailure("title \"" + title->name + "\"", job);
+        it = m_conversions.erase(it);
+    }
+    startConversions();
+}
+
+void RunSequence::startNextPage()
+{
+    if (m_stopping || m_page || m_pagesDone >= m_plan.pageJobs.size())
+        return;
+    const auto jobId = static_cast<int32_t>(m_pagesDone + 1);
+    m_page = std::make_unique<PageRenderJob>(m_plan.programFolder, PageRenderBlockName(jobId, MakeTimeStamp()),
+                                             m_plan.pageJobs[m_pagesDone]);
+    m_page->setTimings(m_timings);
+    if (!m_page->start()) {
+        noteFailure("menu page " + std::to_string(jobId), *m_page);
+        m_page.reset();
+        ++m_pagesDone;
+        startNextPage();
+    }
+}
+
+void RunSequence::pollPages()
+{
+    if (!m_page || !m_page->poll())
+        return;
+    if (m_page->outcome() != WorkerOutcome::Done && m_page->outcome() != WorkerOutcome::Stopped)
+        noteFailure("menu page " + std::to_string(m_pagesDone + 1), *m_page);
+    m_page.reset();
+    ++m_pagesDone;
+    startNextPage();
+}
+
+void RunSequence::noteFailure(const std::string& what, const WorkerJob& job)
+{
+    m_failures.push_back(what + ": " + Reason(job));
+}
+
+void RunSequence::afterConversions()
+{
+    if (m_stopping) {
+        finish(RunResult::Stopped);
+    } else if (!m_failures.empty()) {
+        std::string detail;
+        for (const std::string& failure : m_failures)
+            detail += (detail.empty() ? "" : "\n") + failure;
+        finish(RunResult::TitlesFailed, detail);
+    } else if (m_plan.videoType == VideoType::DvdVideo) {
+        startAuthoring();
+    } else if (IsDiscTarget(m_plan.videoType) && m_plan.outputMode != OutputToFolder) {
+        startWriting();
+    } else {
+        finish(RunResult::Completed);
+    }
+}
+
+void RunSequence::startAuthoring()
+{
+    m_stage = RunStage::Authoring;
+    AuthoringCommandLine orders{m_plan.programFolder + "menu/data/menu.xml", m_plan.programFolder + kJobFileName,
+                                m_plan.authoringBlockName, m_plan.outputFolder, AuthoringStandard(m_plan.tvSystem)};
+    m_authoring = std::make_unique<AuthoringJob>(m_plan.programFolder, std::move(orders));
+    m_authoring->setTimings(m_timings);
+    if (!m_authoring->start())
+        finish(RunResult::AuthoringFailed, m_authoring->failureReason());
+}
+
+void RunSequence::pollAuthoring()
+{
+    if (!m_authoring->poll())
+        return;
+    switch (m_authoring->outcome()) {
+    case WorkerOutcome::Done:
+        deleteConvertedOutputs();
+        if (m_plan.outputMode == OutputToFolder)
+            finish(RunResult::Completed);
+        else
+            startWriting();
+        break;
+    case WorkerOutcome::Stopped:
+        finish(RunResult::Stopped);
+        break;
+    default:
+        finish(RunResult::AuthoringFailed, Reason(*m_authoring));
+        break;
+    }
+}
+
+void RunSequence::startWriting()
+{
+    m_stage = RunStage::Writing;
+    const bool image = m_plan.outputMode == OutputToImage;
+    if (!m_writingStage) {
+        m_writingStage = std::make_unique<DiscWriterStage>(m_plan.discWriterBlockName);
+    } else if (!image && !m_questions.confirmNextCopy(m_writingStage->nextCopyNumber())) {
+        finish(RunResult::Stopped);
+        return;
+    }
+    DiscWriterCommandLine orders;
+    orders.kind = m_plan.videoType == VideoType::DvdVideo ? DiscWriterKind::Dvd : DiscWriterKind::Data;
+    orders.mode = image ? DiscWriterMode::Image : DiscWriterMode::Disc;
+    orders.sourceFolder = image ? m_plan.outputFolder : m_plan.workFolder;
+    orders.volumeLabel = m_plan.discLabel;
+    orders.imagePath = image ? m_plan.isoPath : std::string();
+    orders.deviceIndex = m_plan.writerIndex;
+    orders.blockName = m_plan.discWriterBlockName;
+    orders.eject = m_plan.eject;
+    if (image)
+        removeOutput(m_plan.isoPath);
+    m_writer.reset();
+    m_writer = std::make_unique<DiscWriterJob>(m_plan.programFolder, std::move(orders), *m_writingStage);
+    m_writer->setTimings(m_timings);
+    if (!m_writer->start())
+        finish(RunResult::WritingFailed, m_writer->failureReason());
+}
+
+void RunSequence::pollWriting()
+{
+    if (!m_writer->poll())
+        return;
+    switch (m_writer->outcome()) {
+    case WorkerOutcome::Done:
+        if (m_plan.outputMode == OutputToDisc && m_writingStage->discCount() < m_plan.copyCount)
+            startWriting();
+        else
+            finish(RunResult::Completed);
+        break;
+    case WorkerOutcome::Stopped:
+        finish(RunResult::Stopped);
+        break;
+    default: {
+        const std::string reason = Reason(*m_writer);
+        if (m_writer->outcome() == WorkerOutcome::Failed)
+            m_writingStage->discountFailedDisc();
+        if (m_questions.confirmRetry(m_writer->state().failureStage, reason))
+            startWriting();
+        else
+            finish(RunResult::WritingFailed, reason);
+        break;
+    }
+    }
+}
+
+void RunSequence::finish(RunResult result, std::string detail)
+{
+    m_stage = RunStage::Ended;
+    m_result = result;
+    m_detail = std::move(detail);
+    if (result == RunResult::RefusedToStart)
+        return;
+    // Intermediate files: the DVD's converted titles and everything of the work folder.
+    if (m_plan.videoType == VideoType::DvdVideo)
+        deleteConvertedOutputs();
+    else if (result != RunResult::Completed)
+        deleteUnfinishedOutputs();
+    if (IsDiscTarget(m_plan.videoType) && m_plan.outputMode != OutputToFolder && !m_plan.workFolder.empty()) {
+        std::error_code error;
+        if (fs::is_directory(m_plan.workFolder, error))
+            EmptyFolder(m_plan.workFolder);
+    }
+    m_writer.reset();
+    m_writingStage.reset();
+}
+
+void RunSequence::deleteUnfinishedOutputs()
+{
+    for (const RunTitle& title : m_plan.titles) {
+        if (title.converts && std::find(m_converted.begin(), m_converted.end(), title.titleId) == m_converted.end())
+            removeOutput(title.outputPath);
+    }
+}
+
+void RunSequence::deleteConvertedOutputs()
+{
+    for (const RunTitle& title : m_plan.titles) {
+        if (title.converts)
+            removeOutput(title.outputPath);
+    }
+}
+
+void RunSequence::removeOutput(const std::string& path) const
+{
+    if (!IsSource(path, m_plan.titles))
+        RemoveFile(path);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "mainprogram/run/RunPlan.h"
+#include "mainprogram/run/WorkerJob.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AuthoringJob;
+class ConversionJob;
+class DiscWriterJob;
+class DiscWriterStage;
+class PageRenderJob;
+
+// The questions a run asks its user between two discs; the window answers them.
+class RunQuestions {
+public:
+    virtual ~RunQuestions() = default;
+    // Before every copy after the first: "Ready to burn disc NO.<n>. Are you sure?"
+    virtual bool confirmNextCopy(int32_t copyNumber) = 0;
+    // After a failed image or disc, by its failure stage: try again?
+    virtual bool confirmRetry(int32_t failureStage, const std::string& reason) = 0;
+};
+
+enum class RunStage { Idle, Converting, Authoring, Writing, Ended };
+
+// How a run ended, for the message the window shows.
+enum class RunResult {
+    None, // not ended yet
+    Completed,
+    Stopped, // by Stop, or by a No to a copy or retry question
+    RefusedToStart, // nothing started; detail says why
+    TitlesFailed, // detail names each failed title and page
+    AuthoringFailed,
+    WritingFailed,
+};
+
+// One run of the main program: converts the titles with up to workerCount QvTranscoder
+// workers while QvPageRender renders the menu pages one at a time beside them, then has
+// QvAuthoring build the DVD-Video folder and QvDiscWriter write an image or discs, copy
+// after copy. The caller's timer calls poll(); nothing here waits. A worker that fails,
+// dies, hangs or cannot start fails its part, and a run with failures goes no further.
+// A run that does not complete deletes the outputs its conversions made, never a source.
+class RunSequence {
+public:
+    RunSequence(RunPlan plan, RunQuestions& questions);
+    ~RunSequence();
+    RunSequence(const RunSequence&) = delete;
+    RunSequence& operator=(const RunSequence&) = delete;
+
+    // Once. False, with RefusedToStart and nothing started, when an output is the same
+    // file as a source or the plan has no title.
+    bool start();
+    // One look at every live worker and the next step; true once the run has ended.
+    bool poll();
+    // Asks every live worker to end; poll() goes on until they have.
+    void stop();
+
+    RunStage stage() const { return m_stage; }
+    RunResult result() const { return m_result; }
+    const std::string& detail() const { return m_detail; }
+    // Of the stage that runs: the average over titles and pages, or the worker's percent.
+    double percent() const;
+    // Menu pages are still to render or rendering.
+    bool renderingMenu() const { return m_stage == RunStage::Converting && m_pagesDone < m_plan.pageJobs.size(); }
+    // The disc writer erases the medium.
+    bool erasing() const;
+    int liveWorkerCount() const;
+    // The process ids of the live workers.
+    std::vector<pid_t> workerProcessIds() const;
+    // The title ids whose conversion completed.
+    const std::vector<int32_t>& convertedTitles() const { return m_converted; }
+
+    // Before start(): the timings every worker of the run gets.
+    void setTimings(const WorkerTimings& timings) { m_timings = timings; }
+
+private:
+    void pollConversions();
+    void startConversions();
+    void pollPages();
+    void startNextPage();
+    void afterConversions();
+    void startAuthoring();
+    void pollAuthoring();
+    void startWriting();
+    void pollWriting();
+    void endWritingStage();
+    void finish(RunResult result, std::string detail = {});
+    void deleteUnfinishedOutputs();
+    void deleteConvertedOutputs();
+    // Only a file no title reads from.
+    void removeOutput(const std::string& path) const;
+    void noteFailure(const std::string& what, const WorkerJob& job);
+
+    RunPlan m_plan;
+    RunQuestions& m_questions;
+    WorkerTimings m_timings;
+    RunStage m_stage = RunStage::Idle;
+    RunResult m_result = RunResult::None;
+    std::string m_detail;
+    bool m_stopping = false;
+
+    std::size_t m_nextTitle = 0;
+    std::vector<std::unique_ptr<ConversionJob>> m_conversions;
+    std::vector<int32_t> m_converted;
+    std::size_t m_pagesDone = 0;
+    std::unique_ptr<PageRenderJob> m_page;
+    std::vector<std::string> m_failures;
+    std::unique_ptr<AuthoringJob> m_authoring;
+    std::unique_ptr<DiscWriterStage> m_writingStage;
+    std::unique_ptr<DiscWriterJob> m_writer;
+    int32_t m_discsWritten = 0;
+};

@@ -1,0 +1,146 @@
+#include "mainprogram/run/RunStart.h"
+
+#include "common/EncodingRecord.h"
+#include "common/SettingsRecordFiles.h"
+#include "mainprogram/DiscLabel.h"
+#include "mainprogram/MenuRenderJobs.h"
+#include "mainprogram/OutputTargetList.h"
+#include "mainprogram/TargetDefaults.h"
+#include "mainprogram/TitleJobFile.h"
+#include "mainprogram/XvidSettings.h"
+#include "mainprogram/run/RunTitles.h"
+#include "menuproject/menufile/MenuFileNames.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kDefaultLabel[] = "DiscLabel";
+
+std::string WorkFolder(const std::string& tempFolder, int32_t videoType)
+{
+    if (videoType == VideoType::DvdVideo)
+        return tempFolder + "QvDVDVideoTemp";
+    if (IsDiscTarget(videoType))
+        return tempFolder + "QvXVIDTemp";
+    return tempFolder;
+}
+
+// 1 to 99: nothing or 0 gives 1, anything above 99 or below 0 gives 99.
+int32_t CopyCount(const std::string& text)
+{
+    long long count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error == std::errc::result_out_of_range)
+        return 99;
+    if (error != std::errc() || count == 0)
+        return 1;
+    return count < 0 || count > 99 ? 99 : static_cast<int32_t>(count);
+}
+
+bool MakeFolder(const std::string& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return fs::is_directory(folder, error);
+}
+
+std::string WithSeparator(const std::string& folder)
+{
+    return folder.empty() || folder.back() == '/' ? folder : folder + '/';
+}
+
+RunStartDecision Refuse(RunStartDecision decision, std::string key, std::string text = {})
+{
+    decision.messageKey = std::move(key);
+    decision.messageText = std::move(text);
+    return decision;
+}
+
+} // namespace
+
+RunStartDecision PrepareRun(const RunStartRequest& request)
+{
+    RunStartDecision decision;
+    EncodingRecord& encoding = *request.encoding;
+    const OutputTargetList& targets = *request.targets;
+    const int32_t videoType = encoding.videoType;
+    decision.labelShown = request.labelText.empty() ? kDefaultLabel : request.labelText;
+    decision.copiesShown = std::to_string(CopyCount(request.copiesText));
+    if (request.rows.empty())
+        return Refuse(decision, {}, "There is no title to convert.");
+
+    RunPlan plan;
+    plan.programFolder = request.programFolder;
+    plan.videoType = videoType;
+    plan.tvSystem = encoding.tvSystem;
+    plan.workerCount = std::clamp(request.workerCount, 1, 5);
+    plan.eject = request.eject;
+    plan.discLabel = decision.labelShown;
+    plan.copyCount = CopyCount(request.copiesText);
+    plan.workFolder = WorkFolder(request.tempFolder, videoType);
+    if (!MakeFolder(plan.workFolder))
+        return Refuse(decision, "invalidtarget");
+
+    plan.outputMode = IsDiscTarget(videoType) ? targets.outputMode() : OutputToFolder;
+    const std::optional<std::string> path = targets.selectedPath();
+    if (plan.outputMode == OutputToDisc) {
+        plan.writerIndex = targets.writerIndex();
+        plan.outputFolder = plan.workFolder;
+    } else if (!path) {
+        return Refuse(decision, "selecttarget");
+    } else if (plan.outputMode == OutputToImage) {
+        plan.isoPath = *path;
+        plan.outputFolder = plan.workFolder;
+    } else {
+        plan.outputFolder = *path;
+    }
+    if (IsDiscTarget(videoType)) {
+        if (std::optional<std::string> refusal = DiscLabelRefusal(plan.discLabel))
+            return Refuse(decision, {}, *refusal);
+    }
+    if (plan.outputMode == OutputToFolder) {
+        if (videoType == VideoType::DvdVideo)
+            plan.outputFolder = WithSeparator(plan.outputFolder) + plan.discLabel;
+        if (!MakeFolder(plan.outputFolder))
+            return Refuse(decision, "invalidtarget");
+    }
+
+    if (IsDiscTarget(videoType)) {
+        const OutputSizeEstimate size = EstimateOutputSize(encoding, request.seconds, request.disc, true);
+        if (size.loweredBitrate)
+            ApplyLoweredBitrate(encoding, *size.loweredBitrate);
+    }
+    if (!WriteEncodingBlock(EncodingRecordPath(request.programFolder), encoding))
+        return Refuse(decision, {},
+                      "Cannot write the encoding settings " + EncodingRecordPath(request.programFolder) + ".");
+
+    TitleJobFileRequest job;
+    job.programFolder = request.programFolder;
+    job.rows = request.rows;
+    job.videoType = videoType;
+    job.outputMode = plan.outputMode;
+    job.targetFolder = plan.outputMode == OutputToFolder ? plan.outputFolder : std::string();
+    job.timeStamp = request.timeStamp;
+    job.isDvdReadySource = request.isDvdReadySource;
+    const JobFileResult written = WriteTitleJobFile(job);
+    if (written.outcome != JobFileOutcome::Written)
+        return Refuse(decision, {}, written.errorText.empty() ? "There is no title to convert." : written.errorText);
+    std::optional<std::vector<RunTitle>> titles = ReadRunTitles(request.programFolder);
+    if (!titles || titles->empty())
+        return Refuse(decision, {}, "There is no title to convert.");
+    plan.titles = std::move(*titles);
+    if (videoType == VideoType::XvidAvi || videoType == VideoType::DivxAvi) {
+        if (!WriteXvidSettings(request.programFolder, encoding))
+            return Refuse(decision, {}, "Cannot write the Xvid settings.");
+    }
+    if (request.menuOn)
+        plan.pageJobs = BuildMenuRenderJobs(MenuProjectPath(request.programFolder), videoType);
+    decision.plan = std::move(plan);
+    return decision;
+}

@@ -1,0 +1,20 @@
+#include "mainprogram/run/RunTitles.h"
+
+#include "common/JobFileNames.h"
+#include "common/TitleJob.h"
+
+#include <filesystem>
+
+std::optional<std::vector<RunTitle>> ReadRunTitles(const std::string& programFolder)
+{
+    const std::optional<std::vector<TitleJob>> jobs = ReadJobFile(programFolder + kJobFileName);
+    if (!jobs)
+        return std::nullopt;
+    std::vector<RunTitle> titles;
+    for (const TitleJob& job : *jobs) {
+        const std::string& named = job.sourcePath.empty() ? job.outputPath : job.sourcePath;
+        titles.push_back({job.id, std::filesystem::path(named).filename().string(), job.sourcePath, job.outputPath,
+                          job.needConvert != 0});
+    }
+    return titles;
+}

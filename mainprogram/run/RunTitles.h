@@ -1,0 +1,13 @@
+#pragma once
+
+#include "mainprogram/run/RunPlan.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The titles of a run as the job file of the program folder (with a trailing '/') gives
+// them to the workers, so the run watches and cleans up exactly what they were told to
+// write. A title is named by its source's file name, a still-image title by its output's.
+// Nullopt when the job file cannot be read.
+std::optional<std::vector<RunTitle>> ReadRunTitles(const std::string& programFolder);

@@ -1,0 +1,488 @@
+#include "mainprogram/run/RunSequence.h"
+
+#include "mainprogram/run/RunDriver.h"
+#include "mainprogram/run/RunTitles.h"
+
+#include "burner/BurnerJobRunner.h"
+#include "burner/engine/LibburnEngine.h"
+#include "burner/engine/PseudoDrives.h"
+#include "burner/tests/RecordingOwner.h"
+#include "common/SettingsRecordFiles.h"
+#include "mainprogram/MenuRenderJobs.h"
+#include "mainprogram/run/tests/RunToOutcome.h"
+#include "media/tests/MediaTestTools.h"
+#include "menuproject/MenuButton.h"
+#include "menuproject/MenuProjectWriter.h"
+#include "menuproject/MenuTemplateState.h"
+#include "menuproject/TitlePage.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
+#include "menuproject/tests/MenuProjectFixture.h"
+#include "platform/KeyStore.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/QtTestEnvironment.h"
+#include "tests/support/SharedInputFolder.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
+#include "workers/authoring/tests/AuthoringTestMedia.h"
+#include "workers/transcoder/tests/TranscoderRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QSignalSpy>
+
+#include <csignal>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QCoreApplication>);
+
+constexpr WorkerTimings kPatient{20s, 5min};
+
+std::string UniqueName(const char* what)
+{
+    static std::atomic<int> counter{0};
+    return std::string("QvRunTest.") + what + "." + std::to_string(getpid()) + "." + std::to_string(counter++);
+}
+
+// One second of 160 x 120 picture and sound, shared by every test process.
+fs::path Clip()
+{
+    static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "clip.mp4", 1)});
+    return folder / "clip.mp4";
+}
+
+struct Answers : RunQuestions {
+    bool confirmNextCopy(int32_t copyNumber) override
+    {
+        copies.push_back(copyNumber);
+        return true;
+    }
+    bool confirmRetry(int32_t, const std::string& reason) override
+    {
+        retries.push_back(reason);
+        return false;
+    }
+    std::vector<int32_t> copies;
+    std::vector<std::string> retries;
+};
+
+const char kIsoinfoPath[] = "/usr/bin/isoinfo";
+
+// The first video stream as "codec,width,height".
+std::string VideoOf(const fs::path& file)
+{
+    const std::optional<ProbedFile> probed = Ffprobe(file);
+    if (!probed)
+        return "unreadable";
+    for (const ProbedStream& stream : probed->streams) {
+        if (stream.type == "video")
+            return stream.codecName + "," + std::to_string(stream.width) + "," + std::to_string(stream.height);
+    }
+    return "no video";
+}
+
+OperatedButton Navigation(std::int32_t disable, std::int32_t left)
+{
+    OperatedButton button;
+    button.disable = disable;
+    button.left = left;
+    button.top = 400;
+    button.right = left + 80;
+    button.bottom = 440;
+    return button;
+}
+
+// A menu as the designer leaves it: one title page of a second, its bitmap drawn, with a
+// caption button for each title.
+void WriteMenu(const std::string& folder, const RunPlan& plan)
+{
+    fs::create_directories(folder + "menu/output");
+    fs::create_directories(fs::path(TitlePageBitmapName(folder, 0)).parent_path());
+    QImage bitmap(720, 480, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkBlue);
+    ASSERT_TRUE(bitmap.save(QString::fromStdString(TitlePageBitmapName(folder, 0))));
+    const std::unique_ptr<MenuProject> project = MakeEmptyProject();
+    project->enable = 1;
+    project->enabletitle = 1;
+    auto page = std::make_unique<TitlePage>();
+    page->duration = 1;
+    SetPath(page->outputbackground, TitlePageBitmapName(folder, 0));
+    SetPath(page->outputmedia, TitlePageClipName(folder, 0));
+    page->btnprev = Navigation(1, 20);
+    page->btnnext = Navigation(1, 620);
+    page->btnback = Navigation(1, 300);
+    page->btnplaymovie = Navigation(0, 450);
+    for (const RunTitle& title : plan.titles) {
+        auto button = std::make_unique<MenuButton>();
+        button->index = static_cast<int32_t>(page->buttons.size());
+        button->ownertype = kTitleButtonOwnerType;
+        button->ownerpage = page.get();
+        button->id = title.titleId;
+        button->opacity = 1.0f;
+        button->x = 40 + 300 * button->index;
+        button->y = 60;
+        button->width = 200;
+        button->height = 120;
+        button->bDisableBK = 1;
+        button->endtime = button->duration = 1;
+        SetPath(button->sourcemedia, title.sourcePath);
+        SetField(button->text, u"Film");
+        page->buttons.push_back(std::move(button));
+    }
+    project->titles.push_back(std::move(page));
+    // The designer leaves the project twice: for the authoring and for the page renderer.
+    for (const std::string& path : {MenuProjectPath(folder), MenuRenderProjectPath(folder)})
+        ASSERT_TRUE(SaveMenuProject(project.get(), path, MenuTemplateState()));
+}
+
+class RunSequenceTest : public testing::Test {
+protected:
+    std::string folder() const { return m_program.folder(); }
+
+    // The job file and the encoding record as Start writes them, and the plan over them.
+    RunPlan plan(int32_t videoType, int32_t tvSystem, const std::vector<fs::path>& sources,
+                 const fs::path& outputFolder, const std::string& extension = ".mpg")
+    {
+        EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(videoType, tvSystem)));
+        RunPlan plan;
+        plan.programFolder = folder();
+        plan.videoType = videoType;
+        plan.tvSystem = tvSystem;
+        plan.authoringBlockName = UniqueName("authoring");
+        plan.discWriterBlockName = UniqueName("burn");
+        std::vector<TitleOrders> orders;
+        for (std::size_t index = 0; index < sources.size(); ++index) {
+            TitleOrders title;
+            title.id = UniqueTitleId();
+            title.sourcePath = sources[index].string();
+            title.outputPath = (outputFolder / ("title" + std::to_string(index + 1) + extension)).string();
+            title.endTime = title.duration = 1;
+            title.needConvert = 1;
+            orders.push_back(title);
+        }
+        WriteJobFile(folder(), orders);
+        plan.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
+        EXPECT_EQ(plan.titles.size(), sources.size());
+        return plan;
+    }
+
+    PrivateProgramFolder m_program;
+    TemporaryFolder m_temp;
+    TemporaryFolder m_output;
+    Answers m_answers;
+};
+
+TEST_F(RunSequenceTest, Mpeg2FilesWithTwoWorkersAtMost)
+{
+    RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip(), Clip()}, m_output.path());
+    files.workerCount = 2;
+    RunSequence run(files, m_answers);
+    run.setTimings(kPatient);
+    ASSERT_TRUE(run.start()) << run.detail();
+    int mostWorkers = 0;
+    double lastPercent = 0;
+    ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+        mostWorkers = std::max(mostWorkers, run.liveWorkerCount());
+        if (run.stage() == RunStage::Converting)
+            lastPercent = run.percent();
+    }));
+    EXPECT_EQ(run.result(), RunResult::Completed) << run.detail();
+    EXPECT_EQ(mostWorkers, 2);
+    EXPECT_LT(lastPercent, 100.0) << "no 100 % before the run has ended";
+    EXPECT_EQ(run.percent(), 100.0);
+    for (const RunTitle& title : files.titles) {
+        SCOPED_TRACE(title.outputPath);
+        EXPECT_EQ(VideoOf(title.outputPath), "mpeg2video,720,576");
+    }
+}
+
+TEST_F(RunSequenceTest, AnOutputThatWouldOverwriteASourceIsRefusedBeforeAnythingStarts)
+{
+    const fs::path source = m_output / "film.mp4";
+    fs::copy_file(Clip(), source);
+    const auto before = fs::file_size(source);
+    RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), source}, m_output.path());
+    // The same file by another spelling of its path.
+    files.titles[0].outputPath = (m_output / "." / "film.mp4").string();
+    RunSequence run(files, m_answers);
+    EXPECT_FALSE(run.start());
+    EXPECT_EQ(run.result(), RunResult::RefusedToStart);
+    EXPECT_EQ(run.detail(), "The title \"clip.mp4\" would overwrite the source \"" + source.string() + "\".");
+    EXPECT_EQ(run.liveWorkerCount(), 0);
+    EXPECT_TRUE(run.poll());
+    EXPECT_EQ(fs::file_size(source), before);
+
+    // A DVD's converted titles are deleted at the end of its run; a refused one deletes nothing.
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {source}, m_temp.path());
+    dvd.titles[0].outputPath = source.string();
+    RunSequence overwriting(dvd, m_answers);
+    EXPECT_FALSE(overwriting.start());
+    EXPECT_EQ(overwriting.result(), RunResult::RefusedToStart);
+    EXPECT_EQ(fs::file_size(source), before);
+
+    for (const char* label : {"a/b", "..", "<best>", "A label far too long for the volume field"}) {
+        SCOPED_TRACE(label);
+        dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+        dvd.discLabel = label;
+        RunSequence labelled(dvd, m_answers);
+        EXPECT_FALSE(labelled.start());
+        EXPECT_EQ(labelled.result(), RunResult::RefusedToStart);
+        EXPECT_NE(labelled.detail().find(label), std::string::npos) << labelled.detail();
+        EXPECT_EQ(labelled.liveWorkerCount(), 0);
+    }
+}
+
+TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
+{
+    const RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip(), Clip()}, m_output.path());
+    {
+        RunSequence run(files, m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start());
+        run.poll();
+        run.stop();
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        ASSERT_TRUE(RunToOutcome(run));
+        EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, 30s);
+        EXPECT_EQ(run.result(), RunResult::Stopped);
+        EXPECT_EQ(run.liveWorkerCount(), 0);
+        EXPECT_NE(run.percent(), 100.0);
+    }
+    for (const auto& entry : fs::directory_iterator(m_output.path()))
+        ADD_FAILURE() << "left behind: " << entry.path();
+
+    RunSequence again(files, m_answers);
+    ASSERT_TRUE(again.start());
+    ASSERT_TRUE(RunToOutcome(again));
+    EXPECT_EQ(again.result(), RunResult::Completed) << again.detail();
+}
+
+TEST_F(RunSequenceTest, StopDuringTheAuthoringLeavesNoTitleAndANewRunCompletes)
+{
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Pal, {Clip()}, m_temp.path());
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    RunSequence run(dvd, m_answers);
+    run.setTimings(kPatient);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+        if (run.stage() == RunStage::Authoring && run.liveWorkerCount() == 1)
+            run.stop();
+    }));
+    EXPECT_EQ(run.result(), RunResult::Stopped) << run.detail();
+    EXPECT_EQ(run.liveWorkerCount(), 0);
+    EXPECT_FALSE(fs::exists(dvd.titles[0].outputPath));
+
+    RunSequence again(dvd, m_answers);
+    ASSERT_TRUE(again.start());
+    ASSERT_TRUE(RunToOutcome(again));
+    EXPECT_EQ(again.result(), RunResult::Completed) << again.detail();
+    EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 1u);
+}
+
+TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
+{
+    RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), m_output / "gone.mp4"}, m_output.path());
+    RunSequence failing(files, m_answers);
+    ASSERT_TRUE(failing.start());
+    ASSERT_TRUE(RunToOutcome(failing));
+    EXPECT_EQ(failing.result(), RunResult::TitlesFailed);
+    EXPECT_EQ(failing.detail().rfind("title \"gone.mp4\": QvTranscoder: ", 0), 0u) << failing.detail();
+    EXPECT_TRUE(fs::exists(files.titles[0].outputPath)) << "a finished file target stays";
+
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    ASSERT_NO_FATAL_FAILURE(WriteMenu(folder(), dvd));
+    dvd.pageJobs = BuildMenuRenderJobs(MenuProjectPath(folder()), VideoType::DvdVideo);
+    RunSequence killed(dvd, m_answers);
+    killed.setTimings(kPatient);
+    ASSERT_TRUE(killed.start());
+    ASSERT_EQ(killed.workerProcessIds().size(), 2u) << "the conversion and the page beside it";
+    for (const pid_t worker : killed.workerProcessIds())
+        kill(worker, SIGKILL);
+    ASSERT_TRUE(RunToOutcome(killed));
+    EXPECT_EQ(killed.result(), RunResult::TitlesFailed);
+    EXPECT_NE(killed.detail().find("title \"clip.mp4\": "), std::string::npos) << killed.detail();
+    EXPECT_NE(killed.detail().find("menu page 1: "), std::string::npos) << killed.detail();
+    EXPECT_FALSE(fs::exists(dvd.outputFolder)) << "a run with failures does not author";
+}
+
+TEST_F(RunSequenceTest, DvdToAFolderAndToAnImage)
+{
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip(), Clip()}, m_temp.path());
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    RunSequence toFolder(dvd, m_answers);
+    ASSERT_TRUE(toFolder.start());
+    ASSERT_TRUE(RunToOutcome(toFolder));
+    ASSERT_EQ(toFolder.result(), RunResult::Completed) << toFolder.detail();
+    EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 2u);
+    for (const RunTitle& title : dvd.titles)
+        EXPECT_FALSE(fs::exists(title.outputPath)) << "converted titles go once authored";
+
+    const fs::path work = m_temp / "QvDVDVideoTemp";
+    fs::create_directories(work);
+    dvd.outputMode = OutputToImage;
+    dvd.outputFolder = dvd.workFolder = work.string();
+    dvd.isoPath = (m_output / "film.iso").string();
+    dvd.discLabel = "MYFILM";
+    WriteBytes(dvd.isoPath, "an older image");
+    RunSequence toImage(dvd, m_answers);
+    ASSERT_TRUE(toImage.start());
+    ASSERT_TRUE(RunToOutcome(toImage));
+    ASSERT_EQ(toImage.result(), RunResult::Completed) << toImage.detail();
+    const ToolRun info = RunTool(kIsoinfoPath, {"-d", "-i", dvd.isoPath}, ToolText::Output);
+    EXPECT_NE(info.output.find("Volume id: MYFILM"), std::string::npos) << info.output;
+    EXPECT_EQ(ListTitles(dvd.isoPath).size(), 2u);
+    EXPECT_TRUE(fs::is_empty(work)) << "the work folder ends empty";
+}
+
+TEST_F(RunSequenceTest, TwoCopiesToAPseudoDriveAndAFailedDiscDeclined)
+{
+    const fs::path disc = m_output / "disc.iso";
+    ASSERT_TRUE(
+        KeyStore(folder()).writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + disc.string()));
+    RecordingOwner owner;
+    BurnerJobRunner writers(owner, LibburnEngineFactories(folder()));
+    const fs::path work = m_temp / "QvDVDVideoTemp";
+    fs::create_directories(work);
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    dvd.outputMode = OutputToDisc;
+    dvd.outputFolder = dvd.workFolder = work.string();
+    dvd.discLabel = "DiscLabel";
+    dvd.copyCount = 2;
+    dvd.writerIndex = static_cast<int32_t>(writers.ListWriters().size()) - 1;
+    RunSequence copies(dvd, m_answers);
+    ASSERT_TRUE(copies.start());
+    ASSERT_TRUE(RunToOutcome(copies));
+    ASSERT_EQ(copies.result(), RunResult::Completed) << copies.detail();
+    EXPECT_EQ(m_answers.copies, std::vector<int32_t>{2});
+    EXPECT_EQ(ListTitles(disc).size(), 1u);
+    EXPECT_TRUE(fs::is_empty(work));
+
+    dvd.writerIndex = 1000;
+    RunSequence failing(dvd, m_answers);
+    ASSERT_TRUE(failing.start());
+    ASSERT_TRUE(RunToOutcome(failing));
+    EXPECT_EQ(failing.result(), RunResult::WritingFailed);
+    ASSERT_EQ(m_answers.retries.size(), 1u);
+    EXPECT_EQ(failing.detail(), m_answers.retries[0]);
+    EXPECT_EQ(failing.detail().rfind("QvDiscWriter: ", 0), 0u) << failing.detail();
+    EXPECT_TRUE(fs::is_empty(work));
+}
+
+TEST_F(RunSequenceTest, DvdWithAMenuRendersItsPagesBesideTheConversions)
+{
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip(), Clip()}, m_temp.path());
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    ASSERT_NO_FATAL_FAILURE(WriteMenu(folder(), dvd));
+    dvd.pageJobs = BuildMenuRenderJobs(MenuProjectPath(folder()), VideoType::DvdVideo);
+    ASSERT_EQ(dvd.pageJobs.size(), 1u);
+    RunSequence run(dvd, m_answers);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(RunToOutcome(run));
+    ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
+    EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 2u);
+    const UnauthoredDvd unauthored = Unauthor(dvd.outputFolder);
+    ASSERT_FALSE(unauthored.managerMenus.empty());
+    EXPECT_EQ(unauthored.managerMenus[0].buttons.size(), 3u) << "two titles and the play button";
+}
+
+TEST_F(RunSequenceTest, AReadySourceGoesOntoTheDiscAsItIsAndStays)
+{
+    const fs::path ready = m_output / "ready.mpg";
+    fs::copy_file(SharedDvdClip(VideoStandard::Ntsc, 1), ready);
+    const std::string before = ReadBytes(ready);
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    TitleOrders asItIs;
+    asItIs.id = UniqueTitleId();
+    asItIs.sourcePath = asItIs.outputPath = ready.string();
+    asItIs.endTime = asItIs.duration = 1;
+    asItIs.needConvert = 0;
+    TitleOrders converted;
+    converted.id = dvd.titles[0].titleId;
+    converted.sourcePath = Clip().string();
+    converted.outputPath = dvd.titles[0].outputPath;
+    converted.endTime = converted.duration = 1;
+    converted.needConvert = 1;
+    WriteJobFile(folder(), {asItIs, converted});
+    dvd.titles = *ReadRunTitles(folder());
+    ASSERT_EQ(dvd.titles.size(), 2u);
+    EXPECT_FALSE(dvd.titles[0].converts);
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    RunSequence run(dvd, m_answers);
+    ASSERT_TRUE(run.start()) << run.detail();
+    ASSERT_TRUE(RunToOutcome(run));
+    ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
+    EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 2u);
+    EXPECT_EQ(ReadBytes(ready), before) << "the ready source is neither changed nor deleted";
+    EXPECT_FALSE(fs::exists(converted.outputPath));
+}
+
+TEST_F(RunSequenceTest, AviToAnImage)
+{
+    const fs::path work = m_temp / "QvXVIDTemp";
+    fs::create_directories(work);
+    RunPlan avi = plan(VideoType::XvidAvi, TvSystem::Pal, {Clip()}, work, ".avi");
+    avi.outputMode = OutputToImage;
+    avi.outputFolder = avi.workFolder = work.string();
+    avi.isoPath = (m_output / "films.iso").string();
+    avi.discLabel = "FILMS";
+    RunSequence run(avi, m_answers);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(RunToOutcome(run));
+    ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
+    const ToolRun files = RunTool(kIsoinfoPath, {"-f", "-i", avi.isoPath}, ToolText::Output);
+    EXPECT_NE(files.output.find("TITLE1.AVI"), std::string::npos) << files.output;
+    EXPECT_TRUE(fs::is_empty(work));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunSequenceTest, DriverReportsEachStageOnTheBarAndTheEnd)
+{
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    RunDriver driver(m_answers, "Building menu");
+    driver.setPollIntervalMs(5);
+    QStringList captions;
+    bool hundredBeforeTheEnd = false;
+    QObject::connect(&driver, &RunDriver::progress, [&](double percent, const QString& caption) {
+        hundredBeforeTheEnd = hundredBeforeTheEnd || percent >= 100.0;
+        if (captions.isEmpty() || captions.back() != caption)
+            captions.push_back(caption);
+    });
+    QSignalSpy finished(&driver, &RunDriver::finished);
+    ASSERT_TRUE(driver.start(dvd));
+    EXPECT_TRUE(driver.isBusy());
+    EXPECT_FALSE(driver.start(dvd)) << "one run at a time";
+    ASSERT_TRUE(finished.wait(240000));
+    EXPECT_EQ(finished[0][0].value<RunResult>(), RunResult::Completed) << finished[0][1].toString().toStdString();
+    EXPECT_FALSE(driver.isBusy());
+    EXPECT_FALSE(hundredBeforeTheEnd);
+    EXPECT_TRUE(captions.contains("0.00%")) << captions.join(" | ").toStdString();
+    EXPECT_TRUE(captions.filter("Building DVD Video ").size() > 0) << captions.join(" | ").toStdString();
+    EXPECT_EQ(captions.back(), "");
+
+    // Stopped at once; and a run that refuses ends before start() returns.
+    ASSERT_TRUE(driver.start(dvd));
+    driver.stop();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(finished[1][0].value<RunResult>(), RunResult::Stopped);
+    dvd.discLabel = "a/b";
+    EXPECT_FALSE(driver.start(dvd));
+    ASSERT_EQ(finished.size(), 3);
+    EXPECT_EQ(finished[2][0].value<RunResult>(), RunResult::RefusedToStart);
+}
+
+} // namespace

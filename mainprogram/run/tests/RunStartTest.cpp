@@ -1,0 +1,162 @@
+#include "mainprogram/run/RunStart.h"
+
+#include "common/EncodingRecord.h"
+#include "common/JobFileNames.h"
+#include "common/SettingsRecordFiles.h"
+#include "mainprogram/OutputTargetList.h"
+#include "mainprogram/SourceItem.h"
+#include "mainprogram/TargetDefaults.h"
+#include "mainprogram/TitleIdGenerator.h"
+#include "platform/WideText.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Chooser : TargetPathChooser {
+    std::optional<std::string> chooseFolder() override { return answer; }
+    std::optional<std::string> chooseImageFile() override { return answer; }
+    std::optional<std::string> answer;
+};
+
+class RunStartTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_program / "menu" / "data");
+        for (const char* name : {"a.mp4", "b.mp4"}) {
+            auto media = std::make_unique<MediaRecord>();
+            *media = MediaRecord{};
+            const std::string source = "/videos/" + std::string(name);
+            WriteWideField(media->sourcePath, WideFromUtf8(source));
+            WriteWideField(media->fileName, WideFromUtf8(fs::path(name).stem().string()));
+            media->titleNumber = static_cast<int32_t>(m_items.size()) + 1;
+            media->hasVideo = 1;
+            media->endSeconds = media->durationSeconds = 60;
+            m_items.push_back(SourceItem::MakeVideo(std::move(media), m_ids.Acquire(), m_temp.folder()));
+        }
+    }
+
+    // The window's state for a target, its target list with the choice made.
+    RunStartRequest request(int32_t videoType, int index, std::optional<std::string> answer)
+    {
+        ApplyTargetDefaults(m_encoding, TargetItemData(videoType, TvSystem::Pal));
+        m_encoding.audioBitrate = 192;
+        m_targets.refill(videoType, "Save to folder", "Save as ISO", {"Writer"});
+        Chooser chooser;
+        chooser.answer = std::move(answer);
+        m_targets.choose(index, chooser);
+        RunStartRequest request;
+        request.programFolder = m_program.folder();
+        request.tempFolder = m_temp.folder();
+        request.workerCount = 2;
+        request.encoding = &m_encoding;
+        request.targets = &m_targets;
+        for (const auto& item : m_items)
+            request.rows.push_back(item.get());
+        request.seconds = 120;
+        request.disc = DiscSize::Dvd5;
+        return request;
+    }
+
+    TemporaryFolder m_program;
+    TemporaryFolder m_temp;
+    TemporaryFolder m_output;
+    TitleIdGenerator m_ids;
+    std::vector<std::unique_ptr<SourceItem>> m_items;
+    EncodingRecord m_encoding{};
+    OutputTargetList m_targets;
+};
+
+TEST_F(RunStartTest, MpegFilesGoIntoTheChosenFolderStartCreates)
+{
+    const std::string chosen = (m_output / "new folder").string();
+    const RunStartDecision decision = PrepareRun(request(VideoType::Mpeg2File, 0, chosen));
+    ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
+    EXPECT_TRUE(fs::is_directory(chosen));
+    EXPECT_EQ(m_targets.selectedPath(), chosen);
+    const RunPlan& plan = *decision.plan;
+    EXPECT_EQ(plan.outputMode, OutputToFolder);
+    EXPECT_EQ(plan.workerCount, 2);
+    EXPECT_EQ(plan.workFolder, m_temp.folder());
+    ASSERT_EQ(plan.titles.size(), 2u);
+    EXPECT_EQ(plan.titles[0].name, "a.mp4");
+    EXPECT_EQ(plan.titles[0].outputPath, chosen + "/a01.mpg");
+    EXPECT_TRUE(plan.titles[0].converts);
+    EXPECT_TRUE(plan.pageJobs.empty());
+    EncodingRecord written{};
+    ASSERT_TRUE(ReadEncodingBlock(EncodingRecordPath(m_program.folder()), written));
+    EXPECT_EQ(written.videoType, VideoType::Mpeg2File);
+}
+
+TEST_F(RunStartTest, DvdImageTooLongForTheDiscIsLoweredToFit)
+{
+    RunStartRequest dvd = request(VideoType::DvdVideo, 1, (m_output / "film.iso").string());
+    dvd.seconds = 3 * 3600;
+    dvd.labelText = "";
+    dvd.copiesText = "150";
+    const RunStartDecision decision = PrepareRun(dvd);
+    ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
+    EXPECT_EQ(decision.labelShown, "DiscLabel");
+    EXPECT_EQ(decision.copiesShown, "99");
+    EXPECT_EQ(decision.plan->outputMode, OutputToImage);
+    EXPECT_EQ(decision.plan->isoPath, (m_output / "film.iso").string());
+    EXPECT_EQ(decision.plan->outputFolder, m_temp.folder() + "QvDVDVideoTemp");
+    EXPECT_TRUE(fs::is_directory(decision.plan->workFolder));
+    EXPECT_EQ(m_encoding.maxBitrate, 4465LL * 8000000 / 10800 - 192000);
+    EXPECT_LE(m_encoding.averageBitrate, m_encoding.maxBitrate);
+    EncodingRecord written{};
+    ASSERT_TRUE(ReadEncodingBlock(EncodingRecordPath(m_program.folder()), written));
+    EXPECT_EQ(written.maxBitrate, m_encoding.maxBitrate);
+}
+
+TEST_F(RunStartTest, CopyCountsAreKeptBetweenOneAndNinetyNine)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } rows[]
+        = {{"", "1"}, {"0", "1"}, {"7", "7"}, {"99", "99"}, {"150", "99"}, {"-3", "99"}, {"99999999999999999999", "99"},
+           {"x", "1"}};
+    for (const auto& row : rows) {
+        RunStartRequest dvd = request(VideoType::DvdVideo, 2, std::nullopt);
+        dvd.copiesText = row.text;
+        const RunStartDecision decision = PrepareRun(dvd);
+        EXPECT_EQ(decision.copiesShown, row.shown) << row.text;
+        ASSERT_TRUE(decision.plan) << decision.messageText;
+        EXPECT_EQ(decision.plan->copyCount, std::stoi(row.shown)) << row.text;
+        EXPECT_EQ(decision.plan->outputMode, OutputToDisc);
+        EXPECT_EQ(decision.plan->writerIndex, 0);
+    }
+}
+
+TEST_F(RunStartTest, StartRefusesWithoutATargetOrAWritableJobFile)
+{
+    const fs::path file = m_output / "a file";
+    WriteBytes(file, "not a folder");
+
+    RunStartDecision decision = PrepareRun(request(VideoType::DvdVideo, 0, std::nullopt));
+    EXPECT_EQ(decision.messageKey, "selecttarget") << "the fixed folder entry names no folder";
+
+    decision = PrepareRun(request(VideoType::Mpeg2File, 0, (file / "below").string()));
+    EXPECT_EQ(decision.messageKey, "invalidtarget");
+
+    RunStartRequest labelled = request(VideoType::DvdVideo, 0, m_output.folder());
+    labelled.labelText = "..";
+    decision = PrepareRun(labelled);
+    EXPECT_FALSE(decision.plan);
+    EXPECT_NE(decision.messageText.find("\"..\""), std::string::npos) << decision.messageText;
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_output.path()), fs::directory_iterator()), 1) << "nothing made";
+
+    fs::create_directories(m_program / kJobFileName);
+    decision = PrepareRun(request(VideoType::Mpeg2File, 0, m_output.folder()));
+    EXPECT_FALSE(decision.plan);
+    EXPECT_NE(decision.messageText.find("Cannot write the job file"), std::string::npos) << decision.messageText;
+}
+
+} // namespace
