@@ -52,6 +52,7 @@ enum class SkinLook {
     CropMark,
     SubtitleMark,
     Thumbnail, // the picture of a title without its own thumbnail
+    NavigationButton, // a stock image of a menu page's navigation button
     MainBackground,
     EditorBackground,
     SubCaptionLeft,
