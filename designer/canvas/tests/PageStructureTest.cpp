@@ -1,5 +1,6 @@
 #include "designer/canvas/PageStructure.h"
 #include "designer/canvas/CanvasModel.h"
+#include "designer/canvas/PageComposition.h"
 #include "designer/canvas/PageItems.h"
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "designer/lists/ThumbnailItem.h"
@@ -213,10 +214,12 @@ TEST_F(PageStructureTest, RemovingTheShownChapterPagesLeavesNoPointerToThem)
     EXPECT_TRUE(model.selectionList().empty());
     EXPECT_EQ(model.selectionList().counter(), 0);
     EXPECT_EQ(model.titleButtonHandles().buttonOf(handle), titleButton);
+    EXPECT_FALSE(ComposeShownPage(model).isNull());
 
     // New pages over the freed ones: every pointer leads to a live page.
     ASSERT_NE(BuildChapterPages(model, request(4), titleButton), nullptr);
     model.selectButton(model.currentChapterPage()->buttons[0].get());
+    EXPECT_FALSE(ComposeShownPage(model).isNull());
     EXPECT_EQ(model.selectedButton()->ownerpage, model.currentChapterPage());
 }
 
