@@ -72,6 +72,9 @@ int CQvImageListBox::InsertItem(int index, std::unique_ptr<ThumbnailItem> item)
 {
     const auto [row, notice] = m_rows.insert(index);
     m_items.insert(m_items.begin() + row, Row{std::move(item), {}, {}});
+    // A held item keeps its drag when rows come before it.
+    if (m_dragRow >= row)
+        ++m_dragRow;
     update();
     tell(notice);
     return row;
@@ -85,6 +88,8 @@ int CQvImageListBox::DeleteItem(int index)
     if (m_dragRow == index) {
         m_dragTimer.stop();
         m_dragRow = -1;
+    } else if (m_dragRow > index) {
+        --m_dragRow;
     }
     m_items.erase(m_items.begin() + index);
     update();
