@@ -26,8 +26,8 @@ enum AlignTool : int {
     SpaceHorizontallyTool,
     SpaceVerticallyTool,
     AutoArrangeTool,
-    kAlignToolCount,
 };
+inline constexpr int kAlignToolCount = AutoArrangeTool + 1;
 inline constexpr int kFirstAlignToolId = 418;
 
 bool AlignLeft(CanvasModel& model);

@@ -8,12 +8,6 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WideText.h"
 
-namespace {
-
-constexpr std::int32_t kNewPageDurationSeconds = 10;
-
-} // namespace
-
 LogFont DefaultOperatedButtonFont()
 {
     LogFont font;

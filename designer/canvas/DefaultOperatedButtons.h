@@ -7,6 +7,9 @@
 
 struct GuidePage;
 
+// How long a new page plays.
+inline constexpr std::int32_t kNewPageDurationSeconds = 10;
+
 // The caption font of a new navigation button: Arial, lfHeight 15, lfWidth 6.
 LogFont DefaultOperatedButtonFont();
 

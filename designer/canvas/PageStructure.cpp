@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr std::int32_t kNewPageDurationSeconds = 10;
 constexpr int kNavigationTop = 10;
 constexpr int kChapterButtonWidth = 150;
 constexpr int kChapterButtonHeight = 100;
