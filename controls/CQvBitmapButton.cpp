@@ -119,11 +119,6 @@ const QImage* CQvBitmapButton::stripImage() const
     return m_fileStrip.image().isNull() ? nullptr : &m_fileStrip.image();
 }
 
-const QImage* CQvBitmapButton::firstImage() const
-{
-    return m_images.empty() ? nullptr : &m_images.front().image->image();
-}
-
 void CQvBitmapButton::paintCaption(QPainter& painter, const QRect& rect, int flags) const
 {
     if (text().isEmpty())

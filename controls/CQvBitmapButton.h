@@ -62,8 +62,6 @@ protected:
 
     // The picture the button draws (the current image, else the strip); null when none.
     const QImage* stripImage() const;
-    // The first image of the list; null when the list is empty.
-    const QImage* firstImage() const;
     // A caption in the colour of the state, centred in rect.
     void paintCaption(QPainter& painter, const QRect& rect, int flags) const;
 

@@ -3,6 +3,7 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinScrollThumb.h"
 #include "controls/ScrollRepeat.h"
+#include "controls/helpers/CBitmapFile.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,6 +55,29 @@ bool CSkinScrollBar::SetImages(const SkinResourceLibrary* library, int upId, int
     m_trackBrush = QBrush(QPixmap::fromImage(track));
     return m_upButton->AddBitmapImage(library, upId) && m_thumb->AddBitmapImage(library, thumbId)
         && m_downButton->AddBitmapImage(library, downId);
+}
+
+bool CSkinScrollBar::SetImageFiles(const std::string& upPath, const std::string& thumbPath,
+                                   const std::string& downPath, const std::string& trackPath)
+{
+    m_upButton->ClearImages();
+    m_thumb->ClearImages();
+    m_downButton->ClearImages();
+    m_trackBrush = QBrush();
+    update();
+    CBitmapFile track;
+    if (!track.LoadBitmapFile(trackPath))
+        return false;
+    m_trackBrush = QBrush(QPixmap::fromImage(track.image()));
+    const std::pair<CQvBitmapButton*, const std::string*> pictures[]
+        = {{m_upButton, &upPath}, {m_thumb, &thumbPath}, {m_downButton, &downPath}};
+    for (const auto& [button, path] : pictures) {
+        // A strip file that does not load leaves its button without a state size.
+        button->LoadBitmapFile(*path);
+        if (button->stateSize().isEmpty())
+            return false;
+    }
+    return true;
 }
 
 void CSkinScrollBar::UpdateThumb()

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <map>
+#include <string>
 
 class CQvBitmapButton;
 class CSkinScrollThumb;
@@ -29,6 +30,10 @@ public:
     // The arrows' and the thumb's four-state pictures and the track's pattern. False when
     // the track pattern or a picture is missing (it stops at the first failure).
     bool SetImages(const SkinResourceLibrary* library, int upId, int thumbId, int downId, int trackId);
+    // The same pictures from .bmp files, as the designer's list panels take them from a skin
+    // folder. False when the track pattern or a picture does not load.
+    bool SetImageFiles(const std::string& upPath, const std::string& thumbPath, const std::string& downPath,
+                       const std::string& trackPath);
     // Places the thumb from the list's state; the owner calls it whenever the list's rows
     // or its top row change.
     void UpdateThumb();

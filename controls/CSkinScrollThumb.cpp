@@ -10,7 +10,7 @@ CSkinScrollThumb::CSkinScrollThumb(QWidget* parent)
 
 void CSkinScrollThumb::paintEvent(QPaintEvent*)
 {
-    const QImage* image = firstImage();
+    const QImage* image = stripImage();
     if (!image)
         return;
     QPainter painter(this);

@@ -2,7 +2,7 @@
 
 #include "controls/CQvBitmapButton.h"
 
-// The thumb of the skinned scroll bar: the first image of its list, stretched to any
+// The thumb of the skinned scroll bar: its picture (from its image list or a strip file), stretched to any
 // height with crisp top and bottom rows. Every mouse move over it is signalled first.
 class CSkinScrollThumb : public CQvBitmapButton {
     Q_OBJECT

@@ -318,6 +318,18 @@ TEST_F(SkinControls, ScrollBarFollowsTheList)
     EXPECT_EQ(child<CQvBitmapButton>("downButton")->geometry(), QRect(0, bar->height() - 16, 16, 16));
 }
 
+TEST_F(SkinControls, ScrollBarTakesTheSamePicturesFromTheSkinFolder)
+{
+    CSkinScrollBar* bar = window->bar;
+    showFrom(45);
+    const QImage fromLibrary = Grab(*bar);
+    const std::string folder = kFolder + "skin/main_dlg/vscrollbar/";
+    EXPECT_TRUE(bar->SetImageFiles(folder + "top.bmp", folder + "thumb.bmp", folder + "bottom.bmp", folder + "blank.bmp"));
+    EXPECT_EQ(Grab(*bar), fromLibrary);
+    EXPECT_FALSE(bar->SetImageFiles(folder + "top.bmp", folder + "thumb.bmp", folder + "bottom.bmp", folder + "none.bmp"));
+    EXPECT_FALSE(bar->SetImageFiles(folder + "top.bmp", folder + "none.bmp", folder + "bottom.bmp", folder + "blank.bmp"));
+}
+
 TEST_F(SkinControls, HoldingTheDownArrowStepsOneRowThenRepeatsToTheLastRow)
 {
     auto* down = child<CQvBitmapButton>("downButton");

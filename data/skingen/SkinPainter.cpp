@@ -475,6 +475,20 @@ void PaintThumbnail(QPainter& painter, const QRect& rect)
                QColor(56, 63, 75));
 }
 
+// A menu page shows these over any background: the face fills the whole picture.
+void PaintNavigationButton(QPainter& painter, const QRect& rect, SkinGlyph glyph, const SkinPalette& palette)
+{
+    PaintVerticalGradient(painter, rect, palette.accent.lighter(118), palette.accentDark);
+    painter.setPen(QPen(palette.accentDark.darker(130), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setPen(QPen(palette.accent.lighter(150), 1));
+    painter.drawLine(QPointF(1, 1.5), QPointF(rect.width() - 1, 1.5));
+    const double side = rect.height() * 0.55;
+    PaintGlyph(painter, glyph, QRectF(rect.center().x() + 0.5 - side / 2, rect.center().y() + 0.5 - side / 2, side, side),
+               kWhite);
+}
+
 void PaintPanel(QPainter& painter, const QRect& rect, const SkinPalette& palette)
 {
     painter.setPen(QPen(palette.panelBorder, 1));
@@ -605,6 +619,9 @@ void PaintSingle(QPainter& painter, const SkinPicture& picture, const SkinPalett
         break;
     case SkinLook::Thumbnail:
         PaintThumbnail(painter, rect);
+        break;
+    case SkinLook::NavigationButton:
+        PaintNavigationButton(painter, rect, picture.glyph, palette);
         break;
     case SkinLook::MainBackground:
         PaintMainBackground(painter, rect, palette);

@@ -99,6 +99,12 @@ std::vector<SkinPicture> MakePictures()
 
         // Files every skin shares.
         File("skin/default_small.bmp", {120, 90}, 1, L::Thumbnail),
+        // The stock images of the menu pages' navigation buttons, one folder per kind.
+        File("menu/image/buttons/play/play.bmp", {100, 40}, 1, L::NavigationButton, G::Play, B::Page),
+        File("menu/image/buttons/intotitle/intotitle.bmp", {100, 40}, 1, L::NavigationButton, G::ViewList, B::Page),
+        File("menu/image/buttons/previous/previous.bmp", {60, 32}, 1, L::NavigationButton, G::Previous, B::Page),
+        File("menu/image/buttons/next/next.bmp", {60, 32}, 1, L::NavigationButton, G::Next, B::Page),
+        File("menu/image/buttons/back/back.bmp", {60, 32}, 1, L::NavigationButton, G::Enter, B::Page),
         File("skin/sub_dlg/longbtn.bmp", {130, 19}, 4, L::CaptionFace),
         File("skin/sub_dlg/dlg_close.bmp", kClose, 4, L::CloseButton, G::Close, B::DialogCaption),
         File("skin/sub_dlg/title_left.bmp", {4, 23}, 1, L::SubCaptionLeft, G::None, B::EditorCaption),

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-// The one table of the project's own skin: every picture of the skin resource files and of
-// the skin folders with its place, size and look, the main window's layout and the colours
-// of each skin. The skin generator draws from it; the data tests check the built program
+// The one table of the project's own skin: every picture of the skin resource files, of
+// the skin folders and of the stock navigation buttons with its place, size and look, the
+// main window's layout and the colours of each skin. The skin generator draws from it; the data tests check the built program
 // folder against it.
 
 // What a picture is drawn as.
@@ -52,6 +52,7 @@ enum class SkinLook {
     CropMark,
     SubtitleMark,
     Thumbnail, // the picture of a title without its own thumbnail
+    NavigationButton, // a stock image of a menu page's navigation button
     MainBackground,
     EditorBackground,
     SubCaptionLeft,

@@ -4,7 +4,7 @@
 #include "controls/helpers/ImageFile.h"
 #include "workers/pagerender/PageRenderOptions.h"
 #include "platform/WholeFile.h"
-#include "controls/helpers/ColorRef.h"
+#include "controls/helpers/PageTextPainter.h"
 #include "controls/helpers/QFontFromLogFont.h"
 #include "workers/pagerender/renderproject/ButtonRecord.h"
 #include "workers/pagerender/renderproject/OperatedButtonRecord.h"
@@ -19,13 +19,6 @@ namespace {
 
 // A motion thumbnail loops over at most this many frames of its clip.
 constexpr std::int32_t kMotionFrameLoop = 360;
-
-QColor TranslucentColor(std::uint32_t colorRef, double opacity)
-{
-    QColor color = QColorFromColorRef(colorRef);
-    color.setAlpha(static_cast<int>(std::clamp(std::trunc(opacity * 255), 0.0, 255.0)));
-    return color;
-}
 
 // Frames and pictures keep the alpha of the opacity; a value outside 0..1 is clamped
 // as a colour matrix would clamp it.
@@ -107,16 +100,9 @@ void PageComposer::drawTexts(QPainter& painter)
 {
     for (std::size_t i = 0; i < m_page.texts.size(); ++i) {
         const TextRecord& text = m_page.texts[i];
-        if (text.text.isEmpty())
-            continue;
-        painter.setFont(m_textFonts[i]);
-        painter.setPen(TranslucentColor(text.color, text.opacity));
-        // Lines are drawn one below the other, lineheight apart, unwrapped and unclipped.
-        qreal y = text.y;
-        for (const QString& line : text.text.split(QStringLiteral("\r\n"))) {
-            painter.drawText(QRectF(text.x, y, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line);
-            y += text.lineheight;
-        }
+        if (!text.text.isEmpty())
+            DrawPageTextLines(painter, m_textFonts[i], text.color, text.opacity, text.x, text.y, text.lineheight,
+                              text.text);
     }
 }
 
@@ -146,7 +132,7 @@ void PageComposer::drawTitleButton(QPainter& painter, std::size_t position, std:
     } else {
         drawMotionThumbnail(painter, position);
     }
-    drawCaption(painter, button.caption, m_buttonFonts[position], button.clrfont, button.opacity, rectangle);
+    DrawPageCaption(painter, button.caption, m_buttonFonts[position], button.clrfont, button.opacity, rectangle);
 }
 
 void PageComposer::drawSlideshow(QPainter& painter, const ButtonRecord& button, const SlideshowEntry& entry,
@@ -189,19 +175,10 @@ void PageComposer::drawOperatedButton(QPainter& painter, const OperatedButtonRec
 {
     if (button.disable != 0)
         return;
-    const QRect rectangle(QPoint(button.left, button.top), QSize(button.right - button.left, button.bottom - button.top));
+    const QRect rectangle(QPoint(button.left, button.top),
+                          QSize(button.right - button.left, button.bottom - button.top));
     drawPicture(painter, button.background, rectangle, button.opacity);
-    drawCaption(painter, button.content, font, button.colorfont, button.opacity, rectangle);
-}
-
-void PageComposer::drawCaption(QPainter& painter, const QString& caption, const QFont& font, std::uint32_t color,
-                               double opacity, const QRect& rectangle)
-{
-    if (caption.isEmpty())
-        return;
-    painter.setFont(font);
-    painter.setPen(TranslucentColor(color, opacity));
-    painter.drawText(rectangle, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    DrawPageCaption(painter, button.content, font, button.colorfont, button.opacity, rectangle);
 }
 
 void PageComposer::drawPicture(QPainter& painter, const std::string& path, const QRect& rectangle, double opacity)

@@ -46,8 +46,6 @@ private:
                        std::int64_t frameNumber);
     void drawMotionThumbnail(QPainter& painter, std::size_t position);
     void drawOperatedButton(QPainter& painter, const OperatedButtonRecord& button, const QFont& font);
-    void drawCaption(QPainter& painter, const QString& caption, const QFont& font, std::uint32_t color,
-                     double opacity, const QRect& rectangle);
     // A still picture stretched into the rectangle; loaded and scaled once per render.
     void drawPicture(QPainter& painter, const std::string& path, const QRect& rectangle, double opacity);
     void drawFrame(QPainter& painter, const QImage& picture, const QRect& rectangle, double opacity);

@@ -1,0 +1,34 @@
+#include "designer/canvas/GetDefaultOperatedButtonImage.h"
+
+#include "platform/WholeFile.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, 5> kKindFolders = {"play", "intotitle", "previous", "next", "back"};
+
+} // namespace
+
+std::string GetDefaultOperatedButtonImage(const std::string& hostFolder, std::int32_t kind)
+{
+    if (kind < 0 || kind >= static_cast<std::int32_t>(kKindFolders.size()))
+        return {};
+    const std::string folder = hostFolder + "menu/image/buttons/" + kKindFolders[static_cast<std::size_t>(kind)] + "/";
+    QDir directory(QString::fromStdString(folder));
+    directory.setNameFilters({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp"),
+                              QStringLiteral("*.png"), QStringLiteral("*.tiff")});
+    directory.setFilter(QDir::Files | QDir::Hidden);
+    directory.setSorting(QDir::Name);
+    for (const QString& name : directory.entryList()) {
+        const std::string path = folder + name.toStdString();
+        // Regular files only: a link to a folder or a pipe is no picture.
+        if (IsExistingFile(path))
+            return path;
+    }
+    return {};
+}

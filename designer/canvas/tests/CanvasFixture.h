@@ -1,0 +1,42 @@
+#pragma once
+
+#include "designer/canvas/PageRect.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <QColor>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct ChapterPage;
+struct MenuButton;
+struct MenuPage;
+struct MenuText;
+struct TitlePage;
+
+// A host folder of the designer for one test: its stock navigation button images, when
+// asked for, are solid pictures of one size.
+class CanvasHost {
+public:
+    explicit CanvasHost(std::optional<QSize> stockImageSize = QSize(100, 40));
+
+    const std::string& folder() const { return m_folderPath; }
+    std::string path(const std::string& relative) const { return m_folderPath + relative; }
+
+private:
+    TemporaryFolder m_folder;
+    std::string m_folderPath;
+};
+
+// A picture of one colour, written as PNG; the path.
+std::string WriteSolidImage(const std::string& path, QSize size, QColor color);
+
+// Items put straight into page records, as the project reader leaves them.
+MenuButton& AddButton(MenuPage& page, std::int32_t ownerType, const PageRect& rect, std::int32_t titleId = 0);
+MenuText& AddText(MenuPage& page, const PageRect& rect, const std::u16string& content = u"text");
+
+// A chapter request as QvFrameGrab leaves it: a source, then one button per chapter of
+// lengthSeconds with its thumbnail (or none when thumbnails is false).
+void WriteChapterRequest(const std::string& path, int chapters, int lengthSeconds = 10, bool thumbnails = true);
