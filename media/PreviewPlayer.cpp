@@ -59,6 +59,9 @@ struct PreviewPlayer::Stream {
     Scaler scaler;
     FilterGraph filter;
     bool filterOpen = false;
+    PictureChain pictureChain; // as it was when the file opened
+    std::string filterDescription;
+    double readStartSeconds = 0;
     int audioIndex = -1;
     AVRational audioTimeBase{1, 1};
     Decoder audioDecoder;
@@ -100,6 +103,7 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
         stream->audioTimeBase = format.streams[audioIndex]->time_base;
         m_renderedStreams |= AudioStream;
     }
+    stream->pictureChain = m_pictureChain;
     m_durationSeconds = format.duration > 0 ? double(format.duration) / AV_TIME_BASE : 0;
     m_path = path;
     m_stream = std::move(stream);
@@ -194,9 +198,9 @@ void PreviewPlayer::setBalance(int balance)
     m_balance = std::clamp(balance, -10000, 10000);
 }
 
-void PreviewPlayer::setVideoFilter(const std::string& description)
+void PreviewPlayer::setPictureChain(PictureChain chain)
 {
-    m_videoFilter = description;
+    m_pictureChain = std::move(chain);
 }
 
 void PreviewPlayer::setSubtitleOverlay(std::shared_ptr<SubtitleOverlay> overlay)
@@ -266,6 +270,10 @@ void PreviewPlayer::readLoop()
         lock.unlock();
         stream.source.seek(target);
         stream.targetStamp = stream.source.stampOf(target);
+        stream.readStartSeconds = target;
+        // A chain with a frame rate would fill the jump with copies: each read gets its own.
+        stream.filter.close();
+        stream.filterOpen = false;
         stream.audioDecoder.flush();
         stream.heldAudio.clear();
         stream.source.process([&](const AVFrame& frame) { return showFrame(stream, &frame); }, m_interrupt,
@@ -294,16 +302,21 @@ bool PreviewPlayer::showFrame(Stream& stream, const void* decoded)
         picture = CopyRgbFrameToImage(stream.scaler.output());
         return true;
     };
-    if (m_videoFilter.empty()) {
-        toImage(frame);
-    } else {
-        if (!stream.filterOpen || !stream.filter.accepts(frame)) {
-            stream.filter.close();
-            stream.filterOpen = stream.filter.open(frame, stream.source.timeBase(), m_videoFilter) == MediaError::None;
-        }
-        if (stream.filterOpen)
-            stream.filter.process(frame, [&](AVFrame& out) { return toImage(out); });
+    if (!stream.filterOpen || !stream.filter.accepts(frame)) {
+        const AVRational pixelAspect = frame.sample_aspect_ratio.num > 0 ? frame.sample_aspect_ratio : AVRational{1, 1};
+        const PictureShape shape{frame.width, frame.height, pixelAspect, stream.source.frameRate(),
+                                 stream.readStartSeconds};
+        stream.filterDescription = stream.pictureChain ? stream.pictureChain(shape) : std::string();
+        stream.filter.close();
+        stream.filterOpen = stream.filterDescription.empty()
+            || stream.filter.open(frame, stream.source.timeBase(), stream.filterDescription) == MediaError::None;
     }
+    if (!stream.filterOpen)
+        return !m_interrupt;
+    if (stream.filterDescription.empty())
+        toImage(frame);
+    else
+        stream.filter.process(frame, [&](AVFrame& out) { return toImage(out); });
     if (picture.isNull())
         return !m_interrupt;
 

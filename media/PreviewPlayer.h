@@ -2,6 +2,10 @@
 
 #include "media/MediaError.h"
 
+extern "C" {
+#include <libavutil/rational.h>
+}
+
 #include <QImage>
 #include <QObject>
 
@@ -44,6 +48,17 @@ public:
     // Runs on the player's thread.
     using AudioHandler = std::function<void(const AudioBuffer&)>;
 
+    // The decoded pictures' shape, and the time the read starts at after a seek.
+    struct PictureShape {
+        int width = 0;
+        int height = 0;
+        AVRational pixelAspect{1, 1};
+        AVRational frameRate{25, 1};
+        double startSeconds = 0;
+    };
+    // The picture chain in FFmpeg's filter language for frames of that shape ("": none).
+    using PictureChain = std::function<std::string(const PictureShape&)>;
+
     explicit PreviewPlayer(std::unique_ptr<PlaybackClock> clock, QObject* parent = nullptr);
     ~PreviewPlayer() override;
 
@@ -76,8 +91,8 @@ public:
     void setMute(bool mute) { m_mute = mute; }
     bool mute() const { return m_mute.load(); }
 
-    // The picture chain in FFmpeg's filter language ("" none); applies from the next open.
-    void setVideoFilter(const std::string& description);
+    // Applies from the next open.
+    void setPictureChain(PictureChain chain);
     // Subtitles drawn over each picture at its time; null for none.
     void setSubtitleOverlay(std::shared_ptr<SubtitleOverlay> overlay);
 
@@ -109,7 +124,7 @@ private:
 
     std::unique_ptr<PlaybackClock> m_clock;
     std::string m_path;
-    std::string m_videoFilter;
+    PictureChain m_pictureChain;
     std::shared_ptr<SubtitleOverlay> m_overlay;
     double m_durationSeconds = 0;
     int m_renderedStreams = 0;

@@ -184,11 +184,17 @@ TEST_F(PreviewPlayerTest, VolumeBalanceAndMuteActAfterTheMetersTap)
 
 TEST_F(PreviewPlayerTest, PictureChainShapesTheFrames)
 {
-    m_player.setVideoFilter("scale=720:360,pad=720:480:0:60");
+    PreviewPlayer::PictureShape seen;
+    m_player.setPictureChain([&seen](const PreviewPlayer::PictureShape& shape) {
+        seen = shape;
+        return std::string("scale=720:360,pad=720:480:0:60");
+    });
     ASSERT_EQ(m_player.setSourceFile((Clips() / "silent.mkv").string()), MediaError::None);
     ASSERT_TRUE(WaitFor([this] { return m_frameCount > 0; }));
     EXPECT_EQ(m_lastFrame.size(), QSize(720, 480));
     EXPECT_EQ(m_lastFrame.pixelColor(360, 10), QColor(Qt::black));
+    EXPECT_EQ(seen.width, 320);
+    EXPECT_EQ(seen.height, 240);
 }
 
 TEST_F(PreviewPlayerTest, NothingArrivesAfterClose)
