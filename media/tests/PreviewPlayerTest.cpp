@@ -1,5 +1,6 @@
 #include "media/PreviewPlayer.h"
 #include "media/PlaybackClock.h"
+#include "media/PreviewCapture.h"
 #include "media/tests/MediaTestTools.h"
 #include "tests/support/QtTestEnvironment.h"
 
@@ -218,6 +219,41 @@ TEST_F(PreviewPlayerTest, FileThatCannotOpenLeavesNoSource)
     std::ofstream(broken) << "not a film";
     EXPECT_NE(m_player.setSourceFile(broken.string()), MediaError::None);
     EXPECT_EQ(m_player.state(), PreviewPlayer::NoSource);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PreviewCaptureTest, SavesThePictureInTheFormatItsSuffixNames)
+{
+    const fs::path clip = Clips() / "tone.mkv";
+    const fs::path folder = fs::path(testing::TempDir()) / "capture";
+    fs::create_directories(folder);
+    for (const char* name : {"frame.jpg", "frame.JPEG", "frame.bmp", "frame"}) {
+        SCOPED_TRACE(name);
+        const fs::path output = folder / name;
+        ASSERT_EQ(CapturePreviewFrame(clip.string(), 1.0, output.string()), CaptureResult::Written);
+        std::ifstream file(output, std::ios::binary);
+        char magic[2] = {};
+        file.read(magic, 2);
+        const bool jpeg = std::string(name).find('.') != std::string::npos && std::string(name) != "frame.bmp";
+        EXPECT_EQ(HoldsJpeg(output), jpeg);
+        EXPECT_EQ(std::string(magic, 2) == "BM", !jpeg);
+        EXPECT_GT(Psnr(FfmpegDecode(output), FfmpegFrameAt(clip, 1.0)), 30.0);
+    }
+}
+
+TEST(PreviewCaptureTest, SoundAloneCannotBeCapturedAndABrokenFileFails)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / "capture";
+    fs::create_directories(folder);
+    EXPECT_EQ(CapturePreviewFrame((SharedSamples() / "windows.wma").string(), 0.5, (folder / "a.jpg").string()),
+              CaptureResult::CannotCapture);
+    const fs::path broken = folder / "broken.mpg";
+    std::ofstream(broken) << "no film at all";
+    EXPECT_EQ(CapturePreviewFrame(broken.string(), 0.5, (folder / "b.jpg").string()), CaptureResult::Failed);
+    EXPECT_FALSE(fs::exists(folder / "b.jpg"));
 }
 
 } // namespace
