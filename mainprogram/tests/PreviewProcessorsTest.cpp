@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 
 #include <fstream>
 
@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
+// One for the executable: the pop-up's tests need widgets.
+auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
 
 // A wide 1280 x 720 picture of one second; made once per build.
 fs::path WideClip()
