@@ -3,6 +3,7 @@
 #include "controls/CVideoView.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/tests/SkinTestSetup.h"
+#include "mainprogram/PreviewFullScreen.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 
@@ -36,6 +37,8 @@ public:
         , meter(this)
         , session(view, meter)
     {
+        // Skinned as the main window: no system frame.
+        setWindowFlag(Qt::FramelessWindowHint);
         resize(794, 570);
         setStyleSheet(QStringLiteral("background: #3c4a5c"));
         view.setObjectName(QStringLiteral("m_pPlayWnd"));
@@ -92,6 +95,46 @@ TEST(PreviewSessionTest, SizeModesPlaceThePictureInThePlayWindow)
     EXPECT_EQ(QColor(half.pixel(5, 5)), QColor(Qt::black)) << "50 % leaves a black border";
     window.view.setSizeMode(1);
     EXPECT_NE(QColor(Grab(window.view).pixel(5, 5)), QColor(Qt::black));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PreviewFullScreenTest, FullScreenAndBackLeavesTheFixedPlaces)
+{
+    PreviewWindow window;
+    QWidget rangeSlider(&window), totalTime(&window), playedTime(&window), startButton(&window);
+    rangeSlider.setGeometry(10, 10, 100, 5); // wherever a skin put them
+    window.view.setGeometry(0, 0, 50, 50);
+    window.move(40, 30);
+    window.show();
+    PreviewFullScreen fullScreen(
+        {&window, &window.view, &rangeSlider, &totalTime, &playedTime, {&window.meter, &startButton}});
+    PreviewPlayer& player = window.session.player();
+    ASSERT_EQ(player.setSourceFile(ToneClip().string()), MediaError::None);
+    player.run();
+
+    fullScreen.SetFullScreen(true, &player, true);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window.geometry(), window.screen()->geometry());
+    EXPECT_EQ(window.view.geometry(), window.rect());
+    EXPECT_FALSE(window.meter.isVisible());
+    EXPECT_FALSE(rangeSlider.isVisible());
+    EXPECT_EQ(player.state(), PreviewPlayer::Running) << "a playing preview plays on";
+    QTest::qWait(200);
+    SaveScreenshot(window, "preview_full_screen.png");
+
+    fullScreen.SetFullScreen(false, &player, true);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window.size(), QSize(794, 570));
+    EXPECT_EQ(window.pos(), QPoint(40, 30));
+    EXPECT_EQ(window.view.geometry(), QRect(470, 62, 300, 220));
+    EXPECT_EQ(rangeSlider.geometry(), QRect(465, 284, 310, 12));
+    EXPECT_EQ(totalTime.geometry(), QRect(723, 300, 50, 13));
+    EXPECT_EQ(playedTime.geometry(), QRect(667, 300, 50, 13));
+    EXPECT_TRUE(window.meter.isVisible());
+    EXPECT_TRUE(startButton.isVisible());
 }
 
 } // namespace
