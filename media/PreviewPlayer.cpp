@@ -333,7 +333,8 @@ bool PreviewPlayer::showFrame(Stream& stream, const void* decoded)
             painter.drawImage(topLeft, cues);
         }
     }
-    post([this, picture] { emit frameReady(picture); });
+    if (m_renderedStreams & VideoStream)
+        post([this, picture] { emit frameReady(picture); });
     m_pictureShown = true;
     while (!stream.heldAudio.empty()) {
         const PacketPtr packet = std::move(stream.heldAudio.front());

@@ -183,6 +183,19 @@ TEST_F(PreviewPlayerTest, VolumeBalanceAndMuteActAfterTheMetersTap)
     }
 }
 
+TEST_F(PreviewPlayerTest, SoundAloneToRenderShowsNoPictures)
+{
+    std::atomic<int> buffers{0};
+    m_player.setAudioTap([&buffers](const PreviewPlayer::AudioBuffer&) { ++buffers; });
+    m_player.setStreamsToRender(PreviewPlayer::AudioStream);
+    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    EXPECT_EQ(m_player.renderedStreams(), PreviewPlayer::AudioStream);
+    m_player.run();
+    ASSERT_TRUE(WaitFor([&buffers] { return buffers > 3; }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(m_frameCount, 0);
+}
+
 TEST_F(PreviewPlayerTest, PictureChainShapesTheFrames)
 {
     PreviewPlayer::PictureShape seen;
