@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+class PreviewPlayer;
+class QWidget;
+
+// The full-screen preview: the main window over its whole screen, kept on top, with only
+// the play window showing; leaving puts the window back where it was at its fixed size and
+// the play window, the trim slider and the two time labels at their fixed places, whatever
+// the skin gave them. A playing preview pauses while the window is rearranged.
+class PreviewFullScreen {
+public:
+    static constexpr QSize kWindowSize{794, 570};
+    static constexpr QRect kPlayWnd{470, 62, 300, 220};
+    static constexpr QRect kRangeSlider{465, 284, 310, 12};
+    static constexpr QRect kEditTotalTime{723, 300, 50, 13};
+    static constexpr QRect kEditPlayedTime{667, 300, 50, 13};
+
+    struct Controls {
+        QWidget* window = nullptr;
+        QWidget* playWnd = nullptr;
+        QWidget* rangeSlider = nullptr;
+        QWidget* editTotalTime = nullptr;
+        QWidget* editPlayedTime = nullptr;
+        // Hidden in full screen and shown again on leaving.
+        std::vector<QWidget*> others;
+    };
+
+    explicit PreviewFullScreen(Controls controls)
+        : m_controls(std::move(controls))
+    {
+    }
+
+    // player null or not playing: nothing to pause.
+    void SetFullScreen(bool enter, PreviewPlayer* player, bool playing);
+
+private:
+    void layOut(bool fullScreen);
+
+    Controls m_controls;
+    QPoint m_savedPosition{0, 0};
+};

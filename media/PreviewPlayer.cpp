@@ -1,0 +1,486 @@
+#include "media/PreviewPlayer.h"
+
+#include "media/Decoder.h"
+#include "media/FilterGraph.h"
+#include "media/FrameImage.h"
+#include "media/PlaybackClock.h"
+#include "media/Scaler.h"
+#include "media/SubtitleOverlay.h"
+#include "media/VideoFrameSource.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPositionNoticePeriod = 250ms;
+constexpr auto kLongestWait = 20ms;
+constexpr double kSilentLevel = -10000;
+
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+
+struct SwrDeleter {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+
+// Hundredths of dB as a factor; the bottom of the scale is silence.
+double Gain(int hundredthsOfDb)
+{
+    return hundredthsOfDb <= -10000 ? 0.0 : std::pow(10.0, hundredthsOfDb / 2000.0);
+}
+
+int LevelOf(int peak)
+{
+    if (peak <= 0)
+        return static_cast<int>(kSilentLevel);
+    return std::max(static_cast<int>(2000 * std::log10(peak / 32767.0)), static_cast<int>(kSilentLevel));
+}
+
+} // namespace
+
+// The open file: its pictures and the decoders and converters of both kinds of stream.
+struct PreviewPlayer::Stream {
+    VideoFrameSource source;
+    int64_t targetStamp = 0;
+    Scaler scaler;
+    FilterGraph filter;
+    bool filterOpen = false;
+    PictureChain pictureChain; // as it was when the file opened
+    std::string filterDescription;
+    double readStartSeconds = 0;
+    int audioIndex = -1;
+    AVRational audioTimeBase{1, 1};
+    Decoder audioDecoder;
+    std::unique_ptr<SwrContext, SwrDeleter> resampler;
+    int resamplerFormat = -1;
+    int resamplerRate = 0;
+    int resamplerChannels = 0;
+    std::vector<int16_t> pcm;
+    std::vector<int16_t> output;
+    std::deque<PacketPtr> heldAudio; // sound after a seek, until its picture shows
+};
+
+PreviewPlayer::PreviewPlayer(std::unique_ptr<PlaybackClock> clock, QObject* parent)
+    : QObject(parent)
+    , m_clock(std::move(clock))
+{
+}
+
+PreviewPlayer::~PreviewPlayer()
+{
+    closeSource();
+}
+
+MediaError PreviewPlayer::setSourceFile(const std::string& path)
+{
+    closeSource();
+    auto stream = std::make_unique<Stream>();
+    const MediaError opened = stream->source.open(path);
+    if (opened != MediaError::None)
+        return opened;
+    AVFormatContext& format = stream->source.format();
+    m_renderedStreams = 0;
+    if (m_streamsToRender & VideoStream)
+        m_renderedStreams |= VideoStream;
+    const int audioIndex = av_find_best_stream(&format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if ((m_streamsToRender & AudioStream) && audioIndex >= 0
+        && stream->audioDecoder.open(*format.streams[audioIndex]) == MediaError::None) {
+        stream->audioIndex = audioIndex;
+        stream->audioTimeBase = format.streams[audioIndex]->time_base;
+        m_renderedStreams |= AudioStream;
+    }
+    stream->pictureChain = m_pictureChain;
+    m_durationSeconds = format.duration > 0 ? double(format.duration) / AV_TIME_BASE : 0;
+    m_path = path;
+    m_stream = std::move(stream);
+    m_clock->pause();
+    m_clock->setSeconds(0);
+    m_state = Stopped;
+    startThread();
+    seekTo(0);
+    return MediaError::None;
+}
+
+void PreviewPlayer::closeSource()
+{
+    stopThread();
+    m_stream.reset();
+    m_path.clear();
+    m_renderedStreams = 0;
+    m_durationSeconds = 0;
+    m_state = NoSource;
+    ++m_generation;
+}
+
+bool PreviewPlayer::run()
+{
+    if (m_state == NoSource)
+        return false;
+    if (m_state == Running)
+        return true;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_clock->start();
+        m_state = Running;
+    }
+    m_wake.notify_all();
+    emit notify(StateChanged, Running);
+    return true;
+}
+
+void PreviewPlayer::pause()
+{
+    if (m_state == NoSource || m_state == Paused)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_clock->pause();
+        m_state = Paused;
+    }
+    m_wake.notify_all();
+    emit notify(StateChanged, Paused);
+}
+
+void PreviewPlayer::stop()
+{
+    if (m_state == NoSource || m_state == Stopped)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_clock->pause();
+        m_state = Stopped;
+    }
+    seekTo(0);
+    emit notify(StateChanged, Stopped);
+}
+
+double PreviewPlayer::currentPosition() const
+{
+    if (m_state == NoSource)
+        return 0;
+    const double seconds = m_clock->seconds();
+    return m_durationSeconds > 0 ? std::min(seconds, m_durationSeconds) : seconds;
+}
+
+void PreviewPlayer::setCurrentPosition(double seconds)
+{
+    if (m_state == NoSource)
+        return;
+    seekTo(std::clamp(seconds, 0.0, std::max(m_durationSeconds, 0.0)));
+}
+
+void PreviewPlayer::setTrackingPosition(int position)
+{
+    setCurrentPosition(m_durationSeconds * std::clamp(position, 0, kTrackingRange) / kTrackingRange);
+}
+
+void PreviewPlayer::setVolume(int volume)
+{
+    m_volume = std::clamp(volume, -10000, 0);
+}
+
+void PreviewPlayer::setBalance(int balance)
+{
+    m_balance = std::clamp(balance, -10000, 10000);
+}
+
+void PreviewPlayer::setPictureChain(PictureChain chain)
+{
+    m_pictureChain = std::move(chain);
+}
+
+void PreviewPlayer::setSubtitleOverlay(std::shared_ptr<SubtitleOverlay> overlay)
+{
+    const std::lock_guard lock(m_mutex);
+    m_overlay = std::move(overlay);
+}
+
+void PreviewPlayer::setAudioTap(AudioHandler tap)
+{
+    const std::lock_guard lock(m_mutex);
+    m_tap = std::move(tap);
+}
+
+void PreviewPlayer::setAudioOutput(AudioHandler output)
+{
+    const std::lock_guard lock(m_mutex);
+    m_output = std::move(output);
+}
+
+void PreviewPlayer::seekTo(double seconds)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_seekPending = true;
+        m_seekSeconds = seconds;
+        m_interrupt = true;
+        m_clock->setSeconds(seconds);
+    }
+    m_wake.notify_all();
+}
+
+void PreviewPlayer::startThread()
+{
+    m_quit = false;
+    m_seekPending = false;
+    m_interrupt = false;
+    m_thread = std::thread([this] { readLoop(); });
+}
+
+void PreviewPlayer::stopThread()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_quit = true;
+        m_interrupt = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void PreviewPlayer::readLoop()
+{
+    Stream& stream = *m_stream;
+    std::unique_lock lock(m_mutex);
+    while (!m_quit) {
+        if (!m_seekPending) {
+            m_wake.wait(lock);
+            continue;
+        }
+        const double target = m_seekSeconds;
+        m_seekPending = false;
+        m_interrupt = false;
+        m_pictureShown = false;
+        lock.unlock();
+        stream.source.seek(target);
+        stream.targetStamp = stream.source.stampOf(target);
+        stream.readStartSeconds = target;
+        // A chain with a frame rate would fill the jump with copies: each read gets its own.
+        stream.filter.close();
+        stream.filterOpen = false;
+        stream.audioDecoder.flush();
+        stream.heldAudio.clear();
+        stream.source.process([&](const AVFrame& frame) { return showFrame(stream, &frame); }, m_interrupt,
+                              [&](const AVPacket& packet) { return playAudio(stream, &packet); });
+        if (!m_interrupt)
+            finishAtTheEnd();
+        lock.lock();
+    }
+}
+
+bool PreviewPlayer::showFrame(Stream& stream, const void* decoded)
+{
+    const AVFrame& frame = *static_cast<const AVFrame*>(decoded);
+    if (frame.pts < stream.targetStamp)
+        return !m_interrupt;
+    const double seconds = double(frame.pts) * av_q2d(stream.source.timeBase());
+    if (m_pictureShown && !waitForClock(seconds))
+        return false;
+
+    QImage picture;
+    const auto toImage = [&](const AVFrame& in) {
+        if (stream.scaler.process(in) != MediaError::None
+            && (stream.scaler.open(in, in.width, in.height, AV_PIX_FMT_RGB24) != MediaError::None
+                || stream.scaler.process(in) != MediaError::None))
+            return false;
+        picture = CopyRgbFrameToImage(stream.scaler.output());
+        return true;
+    };
+    if (!stream.filterOpen || !stream.filter.accepts(frame)) {
+        const AVRational pixelAspect = frame.sample_aspect_ratio.num > 0 ? frame.sample_aspect_ratio : AVRational{1, 1};
+        const PictureShape shape{frame.width, frame.height, pixelAspect, stream.source.frameRate(),
+                                 stream.readStartSeconds};
+        stream.filterDescription = stream.pictureChain ? stream.pictureChain(shape) : std::string();
+        stream.filter.close();
+        stream.filterOpen = stream.filterDescription.empty()
+            || stream.filter.open(frame, stream.source.timeBase(), stream.filterDescription) == MediaError::None;
+    }
+    if (!stream.filterOpen)
+        return !m_interrupt;
+    if (stream.filterDescription.empty())
+        toImage(frame);
+    else
+        stream.filter.process(frame, [&](AVFrame& out) { return toImage(out); });
+    if (picture.isNull())
+        return !m_interrupt;
+
+    std::shared_ptr<SubtitleOverlay> overlay;
+    {
+        const std::lock_guard lock(m_mutex);
+        overlay = m_overlay;
+    }
+    if (overlay) {
+        QPoint topLeft;
+        const QImage& cues = overlay->imageAt(static_cast<int64_t>(std::llround(seconds * 1000)), topLeft);
+        if (!cues.isNull()) {
+            QPainter painter(&picture);
+            painter.drawImage(topLeft, cues);
+        }
+    }
+    if (m_renderedStreams & VideoStream)
+        post([this, picture] { emit frameReady(picture); });
+    m_pictureShown = true;
+    while (!stream.heldAudio.empty()) {
+        const PacketPtr packet = std::move(stream.heldAudio.front());
+        stream.heldAudio.pop_front();
+        if (!playAudio(stream, packet.get()))
+            return false;
+    }
+    return !m_interrupt;
+}
+
+bool PreviewPlayer::playAudio(Stream& stream, const void* compressed)
+{
+    const AVPacket& packet = *static_cast<const AVPacket*>(compressed);
+    if (packet.stream_index != stream.audioIndex)
+        return !m_interrupt;
+    if (!m_pictureShown) {
+        if (PacketPtr held{av_packet_clone(&packet)})
+            stream.heldAudio.push_back(std::move(held));
+        return !m_interrupt;
+    }
+    bool goOn = true;
+    stream.audioDecoder.process(&packet, [&](const AVFrame& frame) {
+        const int channels = std::min(frame.ch_layout.nb_channels, 2);
+        if (channels <= 0 || frame.sample_rate <= 0 || frame.nb_samples <= 0)
+            return true;
+        if (!stream.resampler || stream.resamplerFormat != frame.format || stream.resamplerRate != frame.sample_rate
+            || stream.resamplerChannels != frame.ch_layout.nb_channels) {
+            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+            AVChannelLayout input{};
+            SwrContext* context = nullptr;
+            const bool made = av_channel_layout_copy(&input, &frame.ch_layout) >= 0
+                && swr_alloc_set_opts2(&context, &stereo, AV_SAMPLE_FMT_S16, frame.sample_rate, &input,
+                                       static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr)
+                    >= 0
+                && swr_init(context) >= 0;
+            av_channel_layout_uninit(&input);
+            if (!made) {
+                swr_free(&context);
+                return true;
+            }
+            stream.resampler.reset(context);
+            stream.resamplerFormat = frame.format;
+            stream.resamplerRate = frame.sample_rate;
+            stream.resamplerChannels = frame.ch_layout.nb_channels;
+        }
+        const double seconds = double(frame.pts) * av_q2d(stream.audioTimeBase);
+        if (seconds + double(frame.nb_samples) / frame.sample_rate
+            < double(stream.targetStamp) * av_q2d(stream.source.timeBase()))
+            return true;
+        const int capacity = swr_get_out_samples(stream.resampler.get(), frame.nb_samples);
+        stream.pcm.resize(static_cast<std::size_t>(std::max(capacity, 0)) * 2);
+        auto* out = reinterpret_cast<uint8_t*>(stream.pcm.data());
+        const int converted = swr_convert(stream.resampler.get(), &out, capacity,
+                                          const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+        if (converted <= 0)
+            return true;
+        if (!waitForClock(seconds)) {
+            goOn = false;
+            return false;
+        }
+        deliverAudio(stream, converted, frame.sample_rate);
+        return true;
+    });
+    return goOn && !m_interrupt;
+}
+
+void PreviewPlayer::deliverAudio(Stream& stream, int frameCount, int sampleRate)
+{
+    AudioBuffer buffer;
+    buffer.samples = stream.pcm.data();
+    buffer.frameCount = frameCount;
+    buffer.channels = 2;
+    buffer.sampleRate = sampleRate;
+    int peaks[2] = {0, 0};
+    for (int i = 0; i < frameCount * 2; ++i)
+        peaks[i % 2] = std::max(peaks[i % 2], std::abs(int(stream.pcm[std::size_t(i)])));
+    buffer.levels[0] = LevelOf(peaks[0]);
+    buffer.levels[1] = LevelOf(peaks[1]);
+
+    AudioHandler tap;
+    AudioHandler output;
+    {
+        const std::lock_guard lock(m_mutex);
+        tap = m_tap;
+        output = m_output;
+    }
+    if (tap)
+        tap(buffer);
+    // Volume, balance and mute act after the tap, so the meter moves while muted.
+    const double gain = m_mute ? 0.0 : Gain(m_volume);
+    const int balance = m_balance;
+    const double gains[2] = {gain * (balance > 0 ? Gain(-balance) : 1.0), gain * (balance < 0 ? Gain(balance) : 1.0)};
+    stream.output.resize(std::size_t(frameCount) * 2);
+    for (std::size_t i = 0; i < stream.output.size(); ++i)
+        stream.output[i] = static_cast<int16_t>(std::lround(stream.pcm[i] * gains[i % 2]));
+    buffer.samples = stream.output.data();
+    if (output)
+        output(buffer);
+}
+
+bool PreviewPlayer::waitForClock(double seconds)
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_quit || m_interrupt)
+            return false;
+        if (m_state != Running) {
+            m_wake.wait_for(lock, kLongestWait);
+            continue;
+        }
+        const double left = seconds - m_clock->seconds();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastPositionNotice >= kPositionNoticePeriod) {
+            m_lastPositionNotice = now;
+            post([this] { emit notify(PositionChanged, m_state); });
+        }
+        if (left <= 0)
+            return true;
+        m_wake.wait_for(lock,
+                        std::min<std::chrono::duration<double>>(std::chrono::duration<double>(left), kLongestWait));
+    }
+}
+
+void PreviewPlayer::finishAtTheEnd()
+{
+    if (!waitForClock(m_durationSeconds))
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_interrupt || m_quit)
+            return;
+        m_clock->pause();
+        m_clock->setSeconds(m_durationSeconds);
+        m_state = Stopped;
+    }
+    post([this] { emit notify(StateChanged, Stopped); });
+}
+
+void PreviewPlayer::post(std::function<void()> signal)
+{
+    // Queued to the player's own thread, and dropped once the source it came from is closed.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation = m_generation.load(), signal = std::move(signal)] {
+            if (generation == m_generation)
+                signal();
+        },
+        Qt::QueuedConnection);
+}

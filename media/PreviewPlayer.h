@@ -1,0 +1,150 @@
+#pragma once
+
+#include "media/MediaError.h"
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+#include <QImage>
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class PlaybackClock;
+class SubtitleOverlay;
+class VideoFrameSource;
+
+// The preview's play object: a file's pictures and sound decoded on a thread of its own,
+// each picture shown when the clock reaches it. It never starts by itself and never
+// repeats; the end of the file stops it. Seeks go through VideoFrameSource, so the
+// preview and every grab agree on which picture a time shows, while paused too.
+class PreviewPlayer : public QObject {
+    Q_OBJECT
+public:
+    enum State { NoSource = 0, Stopped = 1, Paused = 2, Running = 3 };
+    enum Notification { StateChanged = 0, PositionChanged = 1 };
+    enum StreamBit { AudioStream = 1, VideoStream = 2 };
+    static constexpr int kAllStreams = 31;
+    static constexpr int kTrackingRange = 10000;
+
+    // Interleaved signed 16-bit PCM with the two channels' levels in hundredths of dBFS.
+    struct AudioBuffer {
+        const int16_t* samples = nullptr;
+        int frameCount = 0;
+        int channels = 0;
+        int sampleRate = 0;
+        int levels[2] = {-10000, -10000};
+    };
+    // Runs on the player's thread.
+    using AudioHandler = std::function<void(const AudioBuffer&)>;
+
+    // The decoded pictures' shape, and the time the read starts at after a seek.
+    struct PictureShape {
+        int width = 0;
+        int height = 0;
+        AVRational pixelAspect{1, 1};
+        AVRational frameRate{25, 1};
+        double startSeconds = 0;
+    };
+    // The picture chain in FFmpeg's filter language for frames of that shape ("": none).
+    using PictureChain = std::function<std::string(const PictureShape&)>;
+
+    explicit PreviewPlayer(std::unique_ptr<PlaybackClock> clock, QObject* parent = nullptr);
+    ~PreviewPlayer() override;
+
+    // Opens the file stopped at its start; NoSource again on failure.
+    MediaError setSourceFile(const std::string& path);
+    const std::string& sourceFile() const { return m_path; }
+    void closeSource();
+
+    bool run();
+    void pause();
+    // Back to the start, stopped.
+    void stop();
+    State state() const { return m_state.load(); }
+
+    double currentPosition() const;
+    double duration() const { return m_durationSeconds; }
+    void setCurrentPosition(double seconds);
+    // 0 to kTrackingRange over the whole file.
+    void setTrackingPosition(int position);
+
+    // The streams the open file renders (StreamBit); which streams to render at the next open.
+    int renderedStreams() const { return m_renderedStreams; }
+    void setStreamsToRender(int mask) { m_streamsToRender = mask; }
+
+    // Hundredths of dB: -10000 silent to 0 full; balance -10000 left only to 10000 right only.
+    void setVolume(int volume);
+    int volume() const { return m_volume.load(); }
+    void setBalance(int balance);
+    int balance() const { return m_balance.load(); }
+    void setMute(bool mute) { m_mute = mute; }
+    bool mute() const { return m_mute.load(); }
+
+    // Applies from the next open.
+    void setPictureChain(PictureChain chain);
+    // Subtitles drawn over each picture at its time; null for none.
+    void setSubtitleOverlay(std::shared_ptr<SubtitleOverlay> overlay);
+
+    // Gets each buffer before volume, balance and mute (the meter's tap), and after them.
+    void setAudioTap(AudioHandler tap);
+    void setAudioOutput(AudioHandler output);
+
+signals:
+    void notify(int code, int state);
+    void frameReady(const QImage& frame);
+
+private:
+    struct Stream;
+
+    void startThread();
+    void stopThread();
+    void readLoop();
+    bool showFrame(Stream& stream, const void* frame);
+    bool playAudio(Stream& stream, const void* packet);
+    void deliverAudio(Stream& stream, int frameCount, int sampleRate);
+    // Emits on the player's thread, unless the source is closed by then.
+    void post(std::function<void()> signal);
+    // Waits until the clock reaches seconds or a seek, pause or stop interrupts; false then.
+    bool waitForClock(double seconds);
+    void finishAtTheEnd();
+    void setState(State state);
+    void notifyPosition();
+    void seekTo(double seconds);
+
+    std::unique_ptr<PlaybackClock> m_clock;
+    std::string m_path;
+    PictureChain m_pictureChain;
+    std::shared_ptr<SubtitleOverlay> m_overlay;
+    double m_durationSeconds = 0;
+    int m_renderedStreams = 0;
+    int m_streamsToRender = kAllStreams;
+    std::atomic<State> m_state{NoSource};
+    std::atomic<int> m_volume{0};
+    std::atomic<int> m_balance{0};
+    std::atomic<bool> m_mute{false};
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    AudioHandler m_tap;
+    AudioHandler m_output;
+    std::unique_ptr<Stream> m_stream;
+    std::thread m_thread;
+    bool m_quit = false;
+    bool m_seekPending = false;
+    double m_seekSeconds = 0;
+    bool m_pictureShown = false; // since the last seek
+    std::atomic<bool> m_interrupt{false};
+    std::atomic<int> m_generation{0}; // of the open source
+    std::chrono::steady_clock::time_point m_lastPositionNotice;
+};

@@ -1,0 +1,272 @@
+#include "media/PreviewPlayer.h"
+#include "media/PlaybackClock.h"
+#include "media/PreviewCapture.h"
+#include "media/tests/MediaTestTools.h"
+#include "tests/support/QtTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <mutex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
+
+constexpr double kClipSeconds = 2;
+
+// A 2 s testsrc2 clip with a 1 kHz tone, one without sound; made once per build.
+fs::path Clips()
+{
+    const std::string seconds = std::to_string(kClipSeconds);
+    return SharedInputFolder({
+        ToolStep{"/usr/bin/ffmpeg",
+                 {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=" + seconds, "-f",
+                  "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=" + seconds, "-c:v", "mpeg4", "-q:v",
+                  "2", "-c:a", "pcm_s16le", "-ac", "2", "tone.mkv"}},
+        ToolStep{"/usr/bin/ffmpeg",
+                 {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=" + seconds, "-c:v",
+                  "mpeg4", "-q:v", "2", "silent.mkv"}},
+    });
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class PreviewPlayerTest : public ::testing::Test {
+protected:
+    PreviewPlayerTest()
+        : m_player(std::make_unique<PlaybackClock>())
+    {
+        QObject::connect(&m_player, &PreviewPlayer::frameReady, [this](const QImage& frame) {
+            m_lastFrame = frame;
+            ++m_frameCount;
+        });
+        QObject::connect(&m_player, &PreviewPlayer::notify, [this](int code, int state) {
+            m_notices.push_back({code, state});
+        });
+    }
+
+    bool stoppedNoticed() const
+    {
+        return std::any_of(m_notices.begin(), m_notices.end(), [](const auto& notice) {
+            return notice.first == PreviewPlayer::StateChanged && notice.second == PreviewPlayer::Stopped;
+        });
+    }
+
+    // The first picture shown after a seek while paused.
+    QImage pausedPictureAt(const std::function<void()>& seek)
+    {
+        WaitFor([this] { return m_frameCount > 0; });
+        m_player.pause();
+        const int before = m_frameCount;
+        seek();
+        EXPECT_TRUE(WaitFor([&] { return m_frameCount > before; }));
+        return m_lastFrame;
+    }
+
+    PreviewPlayer m_player;
+    QImage m_lastFrame;
+    int m_frameCount = 0;
+    std::vector<std::pair<int, int>> m_notices;
+};
+
+TEST_F(PreviewPlayerTest, DurationAgreesWithFfprobe)
+{
+    for (const fs::path& clip :
+         {Clips() / "tone.mkv", Clips() / "silent.mkv", LateStartSource(LateStart::ProgramStream)}) {
+        SCOPED_TRACE(clip.filename().string());
+        ASSERT_EQ(m_player.setSourceFile(clip.string()), MediaError::None);
+        EXPECT_EQ(m_player.state(), PreviewPlayer::Stopped);
+        EXPECT_NEAR(m_player.duration(), Ffprobe(clip)->durationSeconds.value(), 0.05);
+    }
+    EXPECT_EQ(m_player.renderedStreams(), PreviewPlayer::AudioStream | PreviewPlayer::VideoStream);
+    m_player.setSourceFile((Clips() / "silent.mkv").string());
+    EXPECT_EQ(m_player.renderedStreams(), PreviewPlayer::VideoStream);
+}
+
+TEST_F(PreviewPlayerTest, RunsThenStopsByItselfAtTheEnd)
+{
+    for (const char* name : {"tone.mkv", "silent.mkv"}) {
+        SCOPED_TRACE(name);
+        m_notices.clear();
+        ASSERT_EQ(m_player.setSourceFile((Clips() / name).string()), MediaError::None);
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(m_player.run());
+        ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
+        EXPECT_GE(timer.elapsed(), (kClipSeconds - 0.3) * 1000) << "paced by the clock";
+        EXPECT_EQ(m_player.state(), PreviewPlayer::Stopped);
+        EXPECT_NEAR(m_player.currentPosition(), m_player.duration(), 0.01);
+        EXPECT_GE(m_frameCount, 40);
+        EXPECT_TRUE(std::any_of(m_notices.begin(), m_notices.end(),
+                                [](const auto& notice) { return notice.first == PreviewPlayer::PositionChanged; }));
+        // It never repeats.
+        const int frames = m_frameCount;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+        EXPECT_EQ(m_frameCount, frames);
+    }
+}
+
+TEST_F(PreviewPlayerTest, PausedSeekShowsThePictureFfmpegShows)
+{
+    for (const fs::path& clip : {Clips() / "tone.mkv", LateStartSource(LateStart::ProgramStream)}) {
+        SCOPED_TRACE(clip.filename().string());
+        ASSERT_EQ(m_player.setSourceFile(clip.string()), MediaError::None);
+        const QImage atSeek = pausedPictureAt([this] { m_player.setCurrentPosition(1.5); });
+        EXPECT_GT(Psnr(atSeek, FfmpegFrameAt(clip, 1.5)), 35.0);
+        const QImage middle = pausedPictureAt([this] { m_player.setTrackingPosition(5000); });
+        EXPECT_GT(Psnr(middle, FfmpegFrameAt(clip, m_player.duration() / 2)), 35.0);
+        EXPECT_EQ(m_player.state(), PreviewPlayer::Paused);
+    }
+}
+
+TEST_F(PreviewPlayerTest, VolumeBalanceAndMuteActAfterTheMetersTap)
+{
+    struct Row {
+        const char* what;
+        int volume, balance;
+        bool mute;
+        bool leftSilent, rightSilent;
+    };
+    for (const Row& row :
+         {Row{"full", 0, 0, false, false, false}, Row{"volume bottom", -10000, 0, false, true, true},
+          Row{"balance left", 0, -10000, false, false, true}, Row{"balance right", -600, 10000, false, true, false},
+          Row{"muted", 0, 0, true, true, true}}) {
+        SCOPED_TRACE(row.what);
+        std::mutex mutex;
+        int tapPeak = 0;
+        int outputPeaks[2] = {0, 0};
+        m_player.setAudioTap([&](const PreviewPlayer::AudioBuffer& buffer) {
+            const std::lock_guard lock(mutex);
+            for (int i = 0; i < buffer.frameCount * 2; ++i)
+                tapPeak = std::max(tapPeak, std::abs(int(buffer.samples[i])));
+        });
+        m_player.setAudioOutput([&](const PreviewPlayer::AudioBuffer& buffer) {
+            const std::lock_guard lock(mutex);
+            for (int i = 0; i < buffer.frameCount * 2; ++i)
+                outputPeaks[i % 2] = std::max(outputPeaks[i % 2], std::abs(int(buffer.samples[i])));
+        });
+        m_player.setVolume(row.volume);
+        m_player.setBalance(row.balance);
+        m_player.setMute(row.mute);
+        ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+        m_player.run();
+        WaitFor([&] {
+            const std::lock_guard lock(mutex);
+            return tapPeak > 0;
+        });
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        m_player.closeSource();
+        const std::lock_guard lock(mutex);
+        EXPECT_GT(tapPeak, 2000) << "the meter's tap hears the sound whatever the volume";
+        EXPECT_EQ(outputPeaks[0] == 0, row.leftSilent);
+        EXPECT_EQ(outputPeaks[1] == 0, row.rightSilent);
+    }
+}
+
+TEST_F(PreviewPlayerTest, SoundAloneToRenderShowsNoPictures)
+{
+    std::atomic<int> buffers{0};
+    m_player.setAudioTap([&buffers](const PreviewPlayer::AudioBuffer&) { ++buffers; });
+    m_player.setStreamsToRender(PreviewPlayer::AudioStream);
+    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    EXPECT_EQ(m_player.renderedStreams(), PreviewPlayer::AudioStream);
+    m_player.run();
+    ASSERT_TRUE(WaitFor([&buffers] { return buffers > 3; }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(m_frameCount, 0);
+}
+
+TEST_F(PreviewPlayerTest, PictureChainShapesTheFrames)
+{
+    PreviewPlayer::PictureShape seen;
+    m_player.setPictureChain([&seen](const PreviewPlayer::PictureShape& shape) {
+        seen = shape;
+        return std::string("scale=720:360,pad=720:480:0:60");
+    });
+    ASSERT_EQ(m_player.setSourceFile((Clips() / "silent.mkv").string()), MediaError::None);
+    ASSERT_TRUE(WaitFor([this] { return m_frameCount > 0; }));
+    EXPECT_EQ(m_lastFrame.size(), QSize(720, 480));
+    EXPECT_EQ(m_lastFrame.pixelColor(360, 10), QColor(Qt::black));
+    EXPECT_EQ(seen.width, 320);
+    EXPECT_EQ(seen.height, 240);
+}
+
+TEST_F(PreviewPlayerTest, NothingArrivesAfterClose)
+{
+    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    m_player.run();
+    ASSERT_TRUE(WaitFor([this] { return m_frameCount > 3; }));
+    m_player.closeSource();
+    const int frames = m_frameCount;
+    const std::size_t notices = m_notices.size();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(m_frameCount, frames);
+    EXPECT_EQ(m_notices.size(), notices);
+    EXPECT_EQ(m_player.state(), PreviewPlayer::NoSource);
+    EXPECT_FALSE(m_player.run());
+}
+
+TEST_F(PreviewPlayerTest, FileThatCannotOpenLeavesNoSource)
+{
+    const fs::path broken = fs::path(testing::TempDir()) / "broken.mkv";
+    std::ofstream(broken) << "not a film";
+    EXPECT_NE(m_player.setSourceFile(broken.string()), MediaError::None);
+    EXPECT_EQ(m_player.state(), PreviewPlayer::NoSource);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PreviewCaptureTest, SavesThePictureInTheFormatItsSuffixNames)
+{
+    const fs::path clip = Clips() / "tone.mkv";
+    const fs::path folder = fs::path(testing::TempDir()) / "capture";
+    fs::create_directories(folder);
+    for (const char* name : {"frame.jpg", "frame.JPEG", "frame.bmp", "frame"}) {
+        SCOPED_TRACE(name);
+        const fs::path output = folder / name;
+        ASSERT_EQ(CapturePreviewFrame(clip.string(), 1.0, output.string()), CaptureResult::Written);
+        std::ifstream file(output, std::ios::binary);
+        char magic[2] = {};
+        file.read(magic, 2);
+        const bool jpeg = std::string(name).find('.') != std::string::npos && std::string(name) != "frame.bmp";
+        EXPECT_EQ(HoldsJpeg(output), jpeg);
+        EXPECT_EQ(std::string(magic, 2) == "BM", !jpeg);
+        EXPECT_GT(Psnr(FfmpegDecode(output), FfmpegFrameAt(clip, 1.0)), 30.0);
+    }
+}
+
+TEST(PreviewCaptureTest, SoundAloneCannotBeCapturedAndABrokenFileFails)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / "capture";
+    fs::create_directories(folder);
+    EXPECT_EQ(CapturePreviewFrame((SharedSamples() / "windows.wma").string(), 0.5, (folder / "a.jpg").string()),
+              CaptureResult::CannotCapture);
+    const fs::path broken = folder / "broken.mpg";
+    std::ofstream(broken) << "no film at all";
+    EXPECT_EQ(CapturePreviewFrame(broken.string(), 0.5, (folder / "b.jpg").string()), CaptureResult::Failed);
+    EXPECT_FALSE(fs::exists(folder / "b.jpg"));
+}
+
+} // namespace
