@@ -76,13 +76,19 @@ protected:
     QImage pictureAt(double seconds)
     {
         EXPECT_EQ(m_player.setSourceFile(WideClip().string()), MediaError::None);
-        const int before = m_frameCount;
+        // The picture the open shows first, then the one the seek shows.
+        const auto waitForFrameAfter = [this](int count) {
+            QElapsedTimer timer;
+            timer.start();
+            while (m_frameCount <= count && timer.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            return m_frameCount > count;
+        };
+        EXPECT_TRUE(waitForFrameAfter(m_frameCount - 1 < 0 ? 0 : m_frameCount));
         m_player.pause();
+        const int before = m_frameCount;
         m_player.setCurrentPosition(seconds);
-        QElapsedTimer timer;
-        timer.start();
-        while (m_frameCount < before + 2 && timer.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(waitForFrameAfter(before));
         return m_frame;
     }
 
