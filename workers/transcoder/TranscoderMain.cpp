@@ -1,19 +1,21 @@
 #include "workers/transcoder/TranscoderMain.h"
 
-#include "workers/transcoder/ConversionBlockWriter.h"
+#include "common/FailureLine.h"
 #include "common/JobFileNames.h"
 #include "common/SettingsRecordFiles.h"
-#include "workers/transcoder/SlideShow.h"
 #include "common/TitleJob.h"
-#include "workers/transcoder/VideoConversion.h"
 #include "common/WorkerCommandLines.h"
-#include "common/FailureLine.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
 #include "mainprogram/FfdshowSettings.h"
 #include "media/SrtFile.h"
 #include "platform/WholeFile.h"
+#include "workers/transcoder/ConversionBlockWriter.h"
+#include "workers/transcoder/SlideShow.h"
+#include "workers/transcoder/StageThreads.h"
+#include "workers/transcoder/VideoConversion.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -69,6 +71,15 @@ std::optional<std::string> InputNamedAsOutput(const TitleJob& title)
         if (IsSameFile(input, title.outputPath))
             return input;
     return std::nullopt;
+}
+
+// Conversions the main program runs at once: its options' worker count, which the
+// defaults give when the options were never saved.
+int ConversionWorkerCount(const std::string& programFolder)
+{
+    OptionsRecord options{};
+    ReadOptionsBlock(options, programFolder);
+    return std::clamp(options.generalOptions.workerCount, 1, 5);
 }
 
 int RefuseOutput(ConversionBlockWriter& block, const TitleJob& title, const std::string& input)
@@ -131,8 +142,11 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
         orders.subtitles = subtitles.cues();
     }
 
-    const TargetSettings target = MakeTargetSettings(*record);
-    VideoConversion conversion;
+    const StageThreads threads = ShareCores(static_cast<int>(std::thread::hardware_concurrency()),
+                                            ConversionWorkerCount(programFolder), record->codingThreads);
+    TargetSettings target = MakeTargetSettings(*record);
+    target.threadCount = threads.encoder;
+    VideoConversion conversion(threads);
     const ConversionEnd end = conversion.run(target, orders, [&block](double percent) {
         block.setProgress(percent);
         return block.WriteConversionBlock();
