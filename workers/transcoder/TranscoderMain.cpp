@@ -14,8 +14,11 @@
 #include "workers/transcoder/VideoConversion.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -142,8 +145,8 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
         orders.subtitles = subtitles.cues();
     }
 
-    const StageThreads threads = ShareCores(static_cast<int>(std::thread::hardware_concurrency()),
-                                            ConversionWorkerCount(programFolder), record->codingThreads);
+    // The cores this process may run on, as the decoder and the encoder count them.
+    const StageThreads threads = ShareCores(av_cpu_count(), ConversionWorkerCount(programFolder), record->codingThreads);
     TargetSettings target = MakeTargetSettings(*record);
     target.threadCount = threads.encoder;
     VideoConversion conversion(threads);
