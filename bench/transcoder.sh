@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# QvTranscoder beside `ffmpeg -target ntsc-dvd`: the same 60-second 1920x1080 H.264 clip to
-# DVD NTSC, side by side in one run. Prints the wall times (hyperfine), their ratio and
-# both peak memory figures (/usr/bin/time -v). Targets: ratio at most 1.0, QvTranscoder
-# under 200 MB. Not run by CI.
-# Usage: bench/transcoder.sh [build folder]   (default: build/bench, a Release build)
+# QvTranscoder beside `ffmpeg -target ntsc-dvd` and beside decoding alone: the same
+# 60-second 1920x1080 H.264 clip to DVD NTSC, side by side in one run. Prints the wall
+# times (hyperfine, mean ± standard deviation and range), both ratios and the peak memory
+# (/usr/bin/time -v). Then four such titles converted by 1, 2 and 4 workers at once, with
+# the options' worker count set to match, as the main program runs them: wall time and the
+# peak memory of the whole set. Targets: QvTranscoder / decoding at most 1.5, QvTranscoder /
+# ffmpeg at most 0.4, QvTranscoder under 250 MB. Not run by CI.
+# Usage: bench/transcoder.sh [build folder] [runs]   (default: build/bench, a Release build; 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/bench}
+runs=${2:-5}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target QvTranscoder QvTranscoderBench >/dev/null
 
@@ -18,33 +22,66 @@ ffmpeg -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30000/1001:duration
   -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=60" -ac 2 \
   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$clip"
 
-# A program folder of its own, as the main program's run has it.
-folder="$work/QvDiscoria"
-mkdir -p "$folder"
-cp "$build/QvDiscoria/QvTranscoder" "$folder/"
 bench_program="$build/tests/QvTranscoderBench"
-"$bench_program" prepare "$folder" "$clip" "$work/title.mpg" 60
+# A program folder of its own for each worker count, as the main program's run has it.
+program_folder() {
+  local workers=$1 titles=$2 folder="$work/QvDiscoria-$1-$2" outputs=()
+  mkdir -p "$folder"
+  cp "$build/QvDiscoria/QvTranscoder" "$folder/"
+  for ((title = 0; title < titles; ++title)); do outputs+=("$folder/title$title.mpg"); done
+  "$bench_program" prepare "$folder" "$workers" "$clip" 60 "${outputs[@]}"
+  echo "$folder"
+}
 
-qv=("$bench_program" run "$folder")
+qv=("$bench_program" run "$(program_folder 1 1)" 1 1)
 ff=(ffmpeg -v error -y -i "$clip" -target ntsc-dvd "$work/ffmpeg.mpg")
+decode=(ffmpeg -v error -i "$clip" -f null -)
 
-hyperfine --shell=none --warmup 1 --runs 3 --export-csv "$work/times.csv" \
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" >&2
+hyperfine --shell=none --warmup 1 --runs "$runs" --export-csv "$work/times.csv" \
   --command-name QvTranscoder "${qv[*]}" \
-  --command-name "ffmpeg -target ntsc-dvd" "${ff[*]}" >&2
+  --command-name "ffmpeg -target ntsc-dvd" "${ff[*]}" \
+  --command-name "decoding only" "${decode[*]}" >&2
 
 peak_mb() {
   /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { printf "%.0f", $2 / 1024 }'
 }
+# The largest sum of the resident memory of a command and its children, sampled.
+set_peak_mb() {
+  "$@" &
+  local pid=$! peak=0 total
+  while kill -0 "$pid" 2>/dev/null; do
+    total=$( (ps -o rss= -p "$pid"; ps -o rss= --ppid "$pid") | awk '{ sum += $1 } END { print sum + 0 }')
+    ((total > peak)) && peak=$total
+    sleep 0.1
+  done
+  wait "$pid"
+  echo $((peak / 1024))
+}
+
 qv_peak=$(peak_mb "${qv[@]}")
 ff_peak=$(peak_mb "${ff[@]}")
+decode_peak=$(peak_mb "${decode[@]}")
 
-awk -F, -v qv_peak="$qv_peak" -v ff_peak="$ff_peak" '
-  NR == 2 { qv_mean = $2; qv_sd = $3 }
-  NR == 3 { ff_mean = $2; ff_sd = $3 }
+awk -F, -v qv_peak="$qv_peak" -v ff_peak="$ff_peak" -v decode_peak="$decode_peak" '
+  NR > 1 { name[NR] = $1; mean[NR] = $2; sd[NR] = $3; low[NR] = $7; high[NR] = $8 }
   END {
-    printf "%-26s %18s %18s\n", "60 s 1080p H.264 to DVD NTSC", "wall time (s)", "peak memory (MB)"
-    printf "%-26s %11.2f ± %4.2f %18d\n", "QvTranscoder", qv_mean, qv_sd, qv_peak
-    printf "%-26s %11.2f ± %4.2f %18d\n", "ffmpeg -target ntsc-dvd", ff_mean, ff_sd, ff_peak
-    printf "wall-time ratio QvTranscoder / ffmpeg: %.2f (target: at most 1.0)\n", qv_mean / ff_mean
-    printf "QvTranscoder peak memory: %d MB (target: under 200 MB)\n", qv_peak
+    peak[2] = qv_peak; peak[3] = ff_peak; peak[4] = decode_peak
+    printf "%-26s %26s %18s\n", "60 s 1080p H.264 to DVD NTSC", "wall time (s), range", "peak memory (MB)"
+    for (row = 2; row <= 4; ++row)
+      printf "%-26s %6.2f ± %4.2f, %5.2f to %5.2f %18d\n", name[row], mean[row], sd[row], low[row], high[row], peak[row]
+    printf "wall-time ratio QvTranscoder / ffmpeg: %.2f (target: at most 0.4)\n", mean[2] / mean[3]
+    printf "wall-time ratio QvTranscoder / decoding only: %.2f (target: at most 1.5)\n", mean[2] / mean[4]
+    printf "QvTranscoder peak memory: %d MB (target: at most 250 MB)\n", qv_peak
   }' "$work/times.csv"
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+
+printf "\n%-26s %26s %18s\n" "four 60 s titles" "wall time (s), range" "peak memory (MB)"
+for workers in 1 2 4; do
+  set=("$bench_program" run "$(program_folder "$workers" 4)" 4 "$workers")
+  hyperfine --shell=none --runs 2 --export-csv "$work/set.csv" "${set[*]}" >/dev/null 2>&1
+  peak=$(set_peak_mb "${set[@]}")
+  awk -F, -v workers="$workers" -v peak="$peak" 'NR == 2 {
+    printf "%-26s %6.2f ± %4.2f, %5.2f to %5.2f %18d\n", workers " at once", $2, $3, $7, $8, peak }' "$work/set.csv"
+done
+echo "load after the sets: $(cut -d' ' -f1-3 /proc/loadavg)" >&2

@@ -68,6 +68,7 @@ MediaError FilterGraph::open(const AVFrame& sample, AVRational timeBase, const s
         close();
         return MediaError::OutOfMemory;
     }
+    m_graph->nb_threads = m_threadCount;
     const AVFilter* source = avfilter_get_by_name(m_video ? "buffer" : "abuffer");
     const AVFilter* sink = avfilter_get_by_name(m_video ? "buffersink" : "abuffersink");
     const std::string arguments = m_video ? VideoSourceArguments(sample, timeBase) : AudioSourceArguments(sample, timeBase);

@@ -32,6 +32,9 @@ public:
     // 0, makes every audio frame out that long except the last, as encoders want them.
     MediaError open(const AVFrame& sample, AVRational timeBase, const std::string& description,
                     int audioFrameSamples = 0);
+    // Slice threads the filters of every chain opened afterwards may use; 0, as at first,
+    // lets FFmpeg take one per core.
+    void limitThreads(int threadCount) { m_threadCount = threadCount; }
     // True when frame has the shape the chain was opened for; a stream that changes
     // shape midway needs a chain of its own.
     bool accepts(const AVFrame& frame) const;
@@ -51,6 +54,7 @@ private:
     AVFilterContext* m_source = nullptr;
     AVFilterContext* m_sink = nullptr;
     AVFrame* m_output = nullptr;
+    int m_threadCount = 0;
     bool m_video = false;
     int m_width = 0;
     int m_height = 0;

@@ -17,9 +17,9 @@ int64_t SecondsIn(double seconds, AVRational timeBase)
 
 } // namespace
 
-MediaError SourceReader::open(const std::string& path, const SourceWindow& window)
+MediaError SourceReader::open(const std::string& path, const SourceWindow& window, int decoderThreads)
 {
-    if (const MediaError error = m_video.open(path, 0); error != MediaError::None)
+    if (const MediaError error = m_video.open(path, decoderThreads); error != MediaError::None)
         return error;
     AVFormatContext& format = m_video.format();
     // Sound the reader cannot decode leaves a picture without sound, as a source without any.

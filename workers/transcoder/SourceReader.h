@@ -25,7 +25,8 @@ class SourceReader {
 public:
     using Push = std::function<bool(StageItem)>;
 
-    MediaError open(const std::string& path, const SourceWindow& window);
+    // decoderThreads as for Decoder.
+    MediaError open(const std::string& path, const SourceWindow& window, int decoderThreads);
 
     SourcePicture picture() const;
     // Channels of the sound; 0 when the source has none the reader can decode.

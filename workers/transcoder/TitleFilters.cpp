@@ -7,10 +7,13 @@
 
 TitleFilters::TitleFilters(const TargetSettings& target, const SourcePicture& source, const OutputPicture& picture,
                            const Encoder* audioEncoder, std::optional<double> endSeconds, SubtitleOverlay* subtitles,
-                           double startSeconds, bool flipSource)
+                           double startSeconds, bool flipSource, int scalerThreads)
     : m_target(target), m_source(source), m_picture(picture), m_audioEncoder(audioEncoder), m_endSeconds(endSeconds),
       m_subtitles(subtitles), m_startSeconds(startSeconds), m_flipSource(flipSource)
 {
+    m_video.limitThreads(scalerThreads);
+    // The sound chain is light: threads of its own would only wait.
+    m_audio.limitThreads(1);
 }
 
 FilterGraph::FrameHandler TitleFilters::handOn(StageItem::Stream stream, const FilterGraph& graph, const Push& push)

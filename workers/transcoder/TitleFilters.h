@@ -23,9 +23,10 @@ public:
     // audioEncoder null: the output has no sound. endSeconds: where a cut title ends.
     // subtitles, when not null, take times of the source: output time plus startSeconds.
     // flipSource turns the source's pictures upside down before any other filter.
+    // scalerThreads: slice threads of the picture chain.
     TitleFilters(const TargetSettings& target, const SourcePicture& source, const OutputPicture& picture,
                  const Encoder* audioEncoder, std::optional<double> endSeconds, SubtitleOverlay* subtitles,
-                 double startSeconds, bool flipSource);
+                 double startSeconds, bool flipSource, int scalerThreads);
 
     // Filters one item of the reader; an end item drains its stream's chain.
     MediaError process(StageItem& item, const Push& push);

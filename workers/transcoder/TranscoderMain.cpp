@@ -1,19 +1,24 @@
 #include "workers/transcoder/TranscoderMain.h"
 
-#include "workers/transcoder/ConversionBlockWriter.h"
+#include "common/FailureLine.h"
 #include "common/JobFileNames.h"
 #include "common/SettingsRecordFiles.h"
-#include "workers/transcoder/SlideShow.h"
 #include "common/TitleJob.h"
-#include "workers/transcoder/VideoConversion.h"
 #include "common/WorkerCommandLines.h"
-#include "common/FailureLine.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
 #include "mainprogram/FfdshowSettings.h"
 #include "media/SrtFile.h"
 #include "platform/WholeFile.h"
+#include "workers/transcoder/ConversionBlockWriter.h"
+#include "workers/transcoder/SlideShow.h"
+#include "workers/transcoder/StageThreads.h"
+#include "workers/transcoder/VideoConversion.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -69,6 +74,15 @@ std::optional<std::string> InputNamedAsOutput(const TitleJob& title)
         if (IsSameFile(input, title.outputPath))
             return input;
     return std::nullopt;
+}
+
+// Conversions the main program runs at once: its options' worker count, which the
+// defaults give when the options were never saved.
+int ConversionWorkerCount(const std::string& programFolder)
+{
+    OptionsRecord options{};
+    ReadOptionsBlock(options, programFolder);
+    return std::clamp(options.generalOptions.workerCount, 1, 5);
 }
 
 int RefuseOutput(ConversionBlockWriter& block, const TitleJob& title, const std::string& input)
@@ -131,8 +145,11 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
         orders.subtitles = subtitles.cues();
     }
 
-    const TargetSettings target = MakeTargetSettings(*record);
-    VideoConversion conversion;
+    // The cores this process may run on, as the decoder and the encoder count them.
+    const StageThreads threads = ShareCores(av_cpu_count(), ConversionWorkerCount(programFolder), record->codingThreads);
+    TargetSettings target = MakeTargetSettings(*record);
+    target.threadCount = threads.encoder;
+    VideoConversion conversion(threads);
     const ConversionEnd end = conversion.run(target, orders, [&block](double percent) {
         block.setProgress(percent);
         return block.WriteConversionBlock();

@@ -113,7 +113,8 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
                                    const ProgressReport& keepGoing)
 {
     SourceReader reader;
-    if (const MediaError error = reader.open(orders.sourcePath, orders.window); error != MediaError::None) {
+    if (const MediaError error = reader.open(orders.sourcePath, orders.window, m_threads.decoder);
+        error != MediaError::None) {
         m_failureReason = "the source " + orders.sourcePath + " cannot be read: " + MediaErrorText(error);
         return ConversionEnd::Failed;
     }
@@ -132,7 +133,7 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
         overlay.open(orders.subtitles, orders.subtitleStyle, picture.width, picture.height);
     TitleFilters filters(target, source, picture, writer.hasAudio() ? &writer.audioEncoder() : nullptr,
                          orders.window.lengthSeconds, withSubtitles ? &overlay : nullptr, orders.window.startSeconds,
-                         orders.flipSource);
+                         orders.flipSource, m_threads.scaler);
     const double expectedSeconds = orders.window.lengthSeconds.value_or(reader.durationSeconds() - orders.window.startSeconds);
 
     std::thread readThread([&] { readStage(reader); });

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "media/BoundedQueue.h"
+#include "media/SubtitleOverlay.h"
 #include "workers/transcoder/SourceReader.h"
 #include "workers/transcoder/StageItem.h"
-#include "media/SubtitleOverlay.h"
+#include "workers/transcoder/StageThreads.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 
 #include <atomic>
@@ -38,6 +39,9 @@ public:
     // thread; false stops the conversion.
     using ProgressReport = std::function<bool(double percent)>;
 
+    // threads: of the decoder and the scaler; the encoder takes the target's threadCount.
+    explicit VideoConversion(StageThreads threads) : m_threads(threads) {}
+
     ConversionEnd run(const TargetSettings& target, const VideoTitleOrders& orders, const ProgressReport& keepGoing);
     // Why the run failed, in words for the worker's failure line.
     const std::string& failureReason() const { return m_failureReason; }
@@ -53,6 +57,7 @@ private:
     void halt(const std::string& failure);
     bool waitForTheEnd(const ProgressReport& keepGoing, double expectedSeconds);
 
+    StageThreads m_threads;
     // About half a second of pictures with their sound between two stages.
     BoundedQueue<StageItem> m_decoded{6};
     BoundedQueue<StageItem> m_filtered{6};

@@ -1,0 +1,16 @@
+#pragma once
+
+// Threads each stage of one conversion may use. The machine's cores are shared among the
+// conversion workers that run at once, so several workers do not each claim every core
+// and spend the difference switching between threads.
+struct StageThreads {
+    int decoder = 1;
+    int scaler = 1;
+    int encoder = 1;
+};
+
+// cores: of the machine; workerCount: conversions at once (the options' worker count);
+// codingThreads: the encoding record's choice for the encoder, 0 for automatic. Decoding
+// costs the most, so it takes the whole share; the scaler and the encoder take half of it
+// each, as they wait on the decoder for most of the run.
+StageThreads ShareCores(int cores, int workerCount, int codingThreads);

@@ -1,0 +1,27 @@
+#include "workers/transcoder/StageThreads.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StageThreadsTest, WorkersShareTheCoresAndEveryStageKeepsOneThread)
+{
+    struct Case {
+        int cores, workers, codingThreads;
+        StageThreads expected;
+    };
+    const Case cases[] = {
+        {8, 1, 0, {8, 4, 4}}, {8, 2, 0, {4, 2, 2}}, {8, 4, 0, {2, 1, 1}}, {8, 5, 0, {1, 1, 1}},
+        {2, 1, 0, {2, 1, 1}}, {2, 4, 0, {1, 1, 1}}, {0, 0, 0, {1, 1, 1}}, // nothing known of the machine or the options
+        {8, 2, 3, {4, 2, 3}}, // the record's coding threads are the encoder's
+    };
+    for (const Case& c : cases) {
+        const StageThreads threads = ShareCores(c.cores, c.workers, c.codingThreads);
+        SCOPED_TRACE(std::to_string(c.cores) + " cores, " + std::to_string(c.workers) + " workers");
+        EXPECT_EQ(threads.decoder, c.expected.decoder);
+        EXPECT_EQ(threads.scaler, c.expected.scaler);
+        EXPECT_EQ(threads.encoder, c.expected.encoder);
+    }
+}
+
+} // namespace
