@@ -14,7 +14,6 @@
 #include "controls/DefaultFonts.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/PathHelpers.h"
-#include "controls/helpers/QFontFromLogFont.h"
 #include "mainprogram/MenuProjectUpkeep.h"
 #include "menuproject/CTimeMaskEdit.h"
 #include "menuproject/menufile/MenuFileNames.h"
@@ -28,15 +27,6 @@
 namespace {
 
 constexpr COLORREF kFrameColor = 0x666666;
-
-QFont ArialFont(int height, int width)
-{
-    LogFont logFont;
-    logFont.lfHeight = height;
-    logFont.lfWidth = width;
-    std::copy_n(u"Arial", 6, logFont.lfFaceName);
-    return QFontFromLogFont(logFont);
-}
 
 template <typename Control, typename... Arguments>
 Control* MakeControl(QWidget* parent, const char* name, Arguments&&... arguments)
@@ -78,8 +68,8 @@ void CMainDlg::CreateMembers()
     upkeep.DeleteChapterList();
 
     CreateDefaultTitleFont(&titleFont);
-    timeEditFont = ArialFont(13, 6);
-    editFont = ArialFont(15, 6);
+    timeEditFont = ArialFont(13, 6, 0);
+    editFont = ArialFont(15, 6, 0);
     framePen = QPen(QColorFromColorRef(kFrameColor), 1);
 }
 

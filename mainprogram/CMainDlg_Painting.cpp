@@ -5,6 +5,7 @@
 #include "controls/CTimeLabel.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
+#include "controls/helpers/DrawTextAt.h"
 #include "menuproject/CTimeMaskEdit.h"
 
 #include <QEvent>
@@ -18,12 +19,6 @@ constexpr COLORREF kInactiveCaptionColor = 0x7D7D7D;
 constexpr int kLabelBrightening = 50;
 const QRect kMakerCaptionArea(10, 2, 110, 18);
 const QRect kProductCaptionArea(330, 2, 170, 18);
-
-// Text as the system draws it: its cell's top-left corner at the point, one line.
-void DrawTextAt(QPainter& painter, int x, int y, const QString& text)
-{
-    painter.drawText(QRect(x, y, 2000, 200), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-}
 
 // A frame one pixel outside the widget, grown further by the extra insets; the right edge
 // one further still.
@@ -48,25 +43,25 @@ void CMainDlg::PaintBackground(QPainter& painter)
     bkImage.Draw(painter, 0, 0);
     painter.setFont(titleFont);
     painter.setPen(QColorFromColorRef(captionColor));
-    DrawTextAt(painter, 9, 4, QStringLiteral("Orvanta Soft"));
-    DrawTextAt(painter, 337, 4, QStringLiteral("Qv Discoria"));
+    DrawTextAt(painter, {9, 4}, QStringLiteral("Orvanta Soft"));
+    DrawTextAt(painter, {337, 4}, QStringLiteral("Qv Discoria"));
 
     painter.setPen(QColorFromColorRef(BrightenColor(g_skinTextColor, kLabelBrightening)));
     if (g_staticFont)
         painter.setFont(*g_staticFont);
-    DrawTextAt(painter, 20, 32, texts.value("step1"));
-    DrawTextAt(painter, 20, 468, texts.value("step2"));
+    DrawTextAt(painter, {20, 32}, texts.value("step1"));
+    DrawTextAt(painter, {20, 468}, texts.value("step2"));
     if (g_buttonFont)
         painter.setFont(*g_buttonFont);
     const bool trimming = m_pEditStart->isVisible();
     if (trimming) {
-        DrawTextAt(painter, 493, 331, texts.value("start"));
-        DrawTextAt(painter, 585, 331, texts.value("end"));
-        DrawTextAt(painter, 665, 331, texts.value("duration"));
+        DrawTextAt(painter, {493, 331}, texts.value("start"));
+        DrawTextAt(painter, {585, 331}, texts.value("end"));
+        DrawTextAt(painter, {665, 331}, texts.value("duration"));
     }
-    DrawTextAt(painter, 21, 511, texts.value("targetformat"));
-    DrawTextAt(painter, 21, 536, texts.value("targetfolder"));
-    DrawTextAt(painter, 584, 537, texts.value("burncounts"));
+    DrawTextAt(painter, {21, 511}, texts.value("targetformat"));
+    DrawTextAt(painter, {21, 536}, texts.value("targetfolder"));
+    DrawTextAt(painter, {584, 537}, texts.value("burncounts"));
 
     painter.setPen(framePen);
     painter.setBrush(Qt::NoBrush);

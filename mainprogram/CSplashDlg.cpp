@@ -1,39 +1,24 @@
 #include "mainprogram/CSplashDlg.h"
 
+#include "controls/DefaultFonts.h"
 #include "controls/LanguageSection.h"
-#include "controls/helpers/QFontFromLogFont.h"
+#include "controls/helpers/DrawTextAt.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kBoldWeight = 700;
 
-QFont ArialFont(int height, int weight)
-{
-    LogFont logFont;
-    logFont.lfHeight = height;
-    logFont.lfWeight = weight;
-    std::copy_n(u"Arial", 6, logFont.lfFaceName);
-    return QFontFromLogFont(logFont);
-}
-
-void DrawTextAt(QPainter& painter, int x, int y, const QString& text)
-{
-    painter.drawText(QRect(x, y, 1000, 100), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-}
-
 } // namespace
 
 CSplashDlg::CSplashDlg(const std::string& programFolder)
-    : welcomeFont(ArialFont(28, kBoldWeight))
-    , loadingFont(ArialFont(22, kBoldWeight))
-    , footerFont(ArialFont(15, 0))
+    : welcomeFont(ArialFont(28, 0, kBoldWeight))
+    , loadingFont(ArialFont(22, 0, kBoldWeight))
+    , footerFont(ArialFont(15, 0, 0))
     , m_bitmap(QStringLiteral(":/bitmap/141.bmp"))
 {
     setObjectName(QStringLiteral("CSplashDlg"));
@@ -67,9 +52,9 @@ void CSplashDlg::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, m_bitmap);
     painter.setPen(Qt::white);
     painter.setFont(welcomeFont);
-    DrawTextAt(painter, 5, 3, welcomeText);
+    DrawTextAt(painter, {5, 3}, welcomeText);
     painter.setFont(loadingFont);
-    DrawTextAt(painter, width() - 195, height() - 45, loadingText);
+    DrawTextAt(painter, {width() - 195, height() - 45}, loadingText);
     painter.setFont(footerFont);
-    DrawTextAt(painter, 3, height() - 20, footerText);
+    DrawTextAt(painter, {3, height() - 20}, footerText);
 }
