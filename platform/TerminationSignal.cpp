@@ -12,7 +12,7 @@
 namespace {
 
 // The handler only writes a byte; the event loop reads it.
-int g_pipe[2] = {-1, -1};
+int wakePipe[2] = {-1, -1};
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
@@ -20,7 +20,7 @@ void OnSignal(int)
 {
     const int saved = errno;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(g_pipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(wakePipe[1], &byte, 1);
     errno = saved;
 }
 
@@ -29,9 +29,9 @@ void OnSignal(int)
 TerminationSignal::TerminationSignal(QObject* parent)
     : QObject(parent)
 {
-    if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(wakePipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignal::onReadable);
     struct sigaction action { };
     action.sa_handler = OnSignal;
@@ -50,14 +50,14 @@ TerminationSignal::~TerminationSignal()
     for (const int number : kSignals)
         sigaction(number, &action, nullptr);
     delete m_notifier;
-    close(g_pipe[0]);
-    close(g_pipe[1]);
-    g_pipe[0] = g_pipe[1] = -1;
+    close(wakePipe[0]);
+    close(wakePipe[1]);
+    wakePipe[0] = wakePipe[1] = -1;
 }
 
 void TerminationSignal::onReadable()
 {
     char bytes[16];
-    while (read(g_pipe[0], bytes, sizeof bytes) > 0) { }
+    while (read(wakePipe[0], bytes, sizeof bytes) > 0) { }
     emit requested();
 }
