@@ -32,7 +32,7 @@ CMainApp::~CMainApp() = default;
 
 int CMainApp::InitInstance(const std::vector<std::string>& arguments)
 {
-    // The system's MPEG-2 decoders were switched off while the program ran: no such decoders here.
+    // The system's MPEG-2 decoders were unregistered while the program ran: no such decoders here.
     g_programFolder = m_programFolder;
     m_encodingRecord = EncodingRecord{};
     ReadEncodingBlock(EncodingRecordPath(m_programFolder), m_encodingRecord);
@@ -52,8 +52,11 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
 
     CSplashDlg splash(m_programFolder);
     splash.showWithoutActivating();
-    // OLE, the 3D control look and the drag-full-windows setting were set for the system's
-    // dialogs: Qt needs none of them, so nothing is switched here or back at exit.
+    // OLE was started for the system's dialogs: Qt windows need nothing of the kind.
+    // The drag-full-windows setting has no counterpart here: it is neither switched nor restored.
+    // The 3D control look: our controls draw their own faces.
+    // The source-filter table and the ffdshow values go to the key store as designed; nothing
+    // here reads the filter table.
     RegisterSourceFilters(m_programFolder);
     SetFfdshowResize(m_programFolder, 1, m_encodingRecord.width, m_encodingRecord.height);
     SetFfdshowFlip(m_programFolder, 0);
