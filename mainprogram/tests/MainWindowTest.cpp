@@ -115,6 +115,7 @@ TEST_F(MainWindowTest, FreshFolderPlacesEveryControlByTheSkinWithItsDefaults)
     EXPECT_FALSE(m_splash->isVisible());
     EXPECT_EQ(window->size(), QSize(794, 570));
     EXPECT_EQ(window->windowTitle(), "Qv Discoria");
+    EXPECT_FALSE(window->windowIcon().isNull());
     for (const char* name : kWorkFolders)
         EXPECT_TRUE(fs::is_directory(m_folder.path() / name)) << name;
     for (const SkinPlace& place : BuiltPlaces()) {

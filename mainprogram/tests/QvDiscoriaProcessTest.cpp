@@ -21,7 +21,6 @@
 #include "tests/support/SharedInputFolder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -156,14 +155,15 @@ TEST_F(QvDiscoriaProcessTest, SecondStartHandsItsFilesToTheRunningWindowInOrder)
     ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
 
     ChildProcess second;
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(second.start(program(), {Bracketed(clips)}));
-    ASSERT_TRUE(WaitForEnd(second, 3000)) << "still running after 3 s";
+    // From its block on, the second start waits only for the first's next poll.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SharedBlock::Open(kHandOverBlockName) != nullptr || !second.isRunning(); },
+                                kStartMs));
+    ASSERT_TRUE(WaitForEnd(second, 3000)) << "still running 3 s after its block appeared";
     EXPECT_TRUE(Exited(second, 0));
     Paths expected = {"/videos/named.mpg"};
     expected.insert(expected.end(), clips.begin(), clips.end());
-    EXPECT_EQ(first.pendingFiles(), expected) << clock.elapsed() << " ms";
+    EXPECT_EQ(first.pendingFiles(), expected);
 }
 
 TEST_F(QvDiscoriaProcessTest, SecondStartWithoutFilesEndsWithoutABlock)
