@@ -6,6 +6,7 @@
 #include "controls/CMessageDlg.h"
 #include "controls/CSkinComboBox.h"
 #include "controls/SkinGlobals.h"
+#include "mainprogram/TargetDefaults.h"
 #include "mainprogram/WorkFolders.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,7 @@ void CMainDlg::fillOutputList()
     writerCount = 0;
     m_pTargetFolderCombo->ResetContent();
     m_pTargetFolderCombo->AddString(texts.value("savetofolder"), true);
-    const std::int32_t videoType = m_encodingRecord.videoType;
-    if (videoType == VideoType::DvdVideo || videoType == VideoType::XvidAvi || videoType == VideoType::DivxAvi) {
+    if (IsDiscTarget(m_encodingRecord.videoType)) {
         m_pTargetFolderCombo->AddString(texts.value("saveasiso"), true);
         FillWriterList();
     }

@@ -1,41 +1,33 @@
 #include "mainprogram/TargetFormats.h"
 
-namespace {
-
-// Low 16 bits of each, as the list's item data holds them.
-constexpr std::uint32_t ItemData(std::int32_t tvSystem, std::int32_t videoType)
-{
-    return (static_cast<std::uint32_t>(tvSystem) & 0xFFFF) << 16 | (static_cast<std::uint32_t>(videoType) & 0xFFFF);
-}
-
-} // namespace
+#include "mainprogram/TargetDefaults.h"
 
 const std::array<TargetFormat, 14>& TargetFormats()
 {
     using namespace VideoType;
     using namespace TvSystem;
-    static constexpr std::array<TargetFormat, 14> formats = {{
-        {"DVD - NTSC", ItemData(Ntsc, DvdVideo)},
-        {"DVD - PAL", ItemData(Pal, DvdVideo)},
-        {"XVID - DVD - NTSC", ItemData(Ntsc, XvidAvi)},
-        {"XVID - DVD - PAL", ItemData(Pal, XvidAvi)},
-        {"Divx - DVD - NTSC", ItemData(Ntsc, DivxAvi)},
-        {"Divx - DVD - PAL", ItemData(Pal, DivxAvi)},
-        {"SVCD - NTSC", ItemData(Ntsc, SvcdFile)},
-        {"SVCD - PAL", ItemData(Pal, SvcdFile)},
-        {"MPEG2 - NTSC", ItemData(Ntsc, Mpeg2File)},
-        {"MPEG2 - PAL", ItemData(Pal, Mpeg2File)},
-        {"MPEG1 - NTSC", ItemData(Ntsc, Mpeg1File)},
-        {"MPEG1 - PAL", ItemData(Pal, Mpeg1File)},
-        {"VCD - NTSC", ItemData(Ntsc, VcdFile)},
-        {"VCD - PAL", ItemData(Pal, VcdFile)},
+    static const std::array<TargetFormat, 14> formats = {{
+        {"DVD - NTSC", TargetItemData(DvdVideo, Ntsc)},
+        {"DVD - PAL", TargetItemData(DvdVideo, Pal)},
+        {"XVID - DVD - NTSC", TargetItemData(XvidAvi, Ntsc)},
+        {"XVID - DVD - PAL", TargetItemData(XvidAvi, Pal)},
+        {"Divx - DVD - NTSC", TargetItemData(DivxAvi, Ntsc)},
+        {"Divx - DVD - PAL", TargetItemData(DivxAvi, Pal)},
+        {"SVCD - NTSC", TargetItemData(SvcdFile, Ntsc)},
+        {"SVCD - PAL", TargetItemData(SvcdFile, Pal)},
+        {"MPEG2 - NTSC", TargetItemData(Mpeg2File, Ntsc)},
+        {"MPEG2 - PAL", TargetItemData(Mpeg2File, Pal)},
+        {"MPEG1 - NTSC", TargetItemData(Mpeg1File, Ntsc)},
+        {"MPEG1 - PAL", TargetItemData(Mpeg1File, Pal)},
+        {"VCD - NTSC", TargetItemData(VcdFile, Ntsc)},
+        {"VCD - PAL", TargetItemData(VcdFile, Pal)},
     }};
     return formats;
 }
 
 int FindTargetFormat(const EncodingRecord& record)
 {
-    const std::uint32_t wanted = ItemData(record.tvSystem, record.videoType);
+    const std::int32_t wanted = TargetItemData(record.videoType, record.tvSystem);
     const auto& formats = TargetFormats();
     for (std::size_t i = 0; i < formats.size(); ++i) {
         if (formats[i].itemData == wanted)

@@ -5,11 +5,10 @@
 #include <array>
 #include <cstdint>
 
-// An entry of the main window's format list: its text and its item data, the TV system
-// times 65 536 plus the video type.
+// An entry of the main window's format list: its text and its item data (TargetItemData).
 struct TargetFormat {
     const char* text;
-    std::uint32_t itemData;
+    std::int32_t itemData;
 };
 
 const std::array<TargetFormat, 14>& TargetFormats();
