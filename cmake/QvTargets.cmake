@@ -16,12 +16,18 @@ function(qv_add_loadable_library name)
 endfunction()
 
 # A GoogleTest executable; its cases are discovered when CTest runs, so the build
-# never starts test binaries. Usage: qv_add_test(name SOURCES ... LIBRARIES ...)
+# never starts test binaries. Usage: qv_add_test(name SOURCES ... LIBRARIES ... [RESOURCE_LOCK lock])
+# RESOURCE_LOCK: cases that use something one machine has once (a fixed lock or block
+# name) run one at a time with every other case that names the same lock.
 function(qv_add_test name)
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBRARIES" ${ARGN})
+  set(lock)
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} qv_test_support GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QV_TEST_BINARY_FOLDER}")
@@ -29,7 +35,8 @@ function(qv_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 300)
+               TIMEOUT 300
+               ${lock})
 endfunction()
 
 # A helper program that tests start as a child process; lives beside the tests.

@@ -12,16 +12,21 @@ bool CreateArialFont(QFont* font, int height, int width)
 {
     if (!font)
         return false;
-    LogFont logFont;
-    logFont.lfHeight = height;
-    logFont.lfWidth = width;
-    logFont.lfWeight = kBoldWeight;
-    WriteWideField(logFont.lfFaceName, u"Arial");
-    *font = QFontFromLogFont(logFont);
+    *font = ArialFont(height, width, kBoldWeight);
     return true;
 }
 
 } // namespace
+
+QFont ArialFont(int height, int width, int weight)
+{
+    LogFont logFont;
+    logFont.lfHeight = height;
+    logFont.lfWidth = width;
+    logFont.lfWeight = weight;
+    WriteWideField(logFont.lfFaceName, u"Arial");
+    return QFontFromLogFont(logFont);
+}
 
 bool CreateDefaultTitleFont(QFont* font)
 {

@@ -7,3 +7,6 @@
 // font is null.
 bool CreateDefaultTitleFont(QFont* font);
 bool CreateDefaultTextFont(QFont* font);
+
+// Arial of the LOGFONT height, average width (0: the face's own) and weight (700 bold).
+QFont ArialFont(int height, int width, int weight);

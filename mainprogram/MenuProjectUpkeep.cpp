@@ -279,6 +279,17 @@ bool MenuProjectUpkeep::UpdateMenuProjectImage(std::int32_t titleId, const std::
     return SaveXmlFile(document, path);
 }
 
+std::optional<bool> MenuProjectUpkeep::ReadMenuEnable() const
+{
+    TiXmlDocument document;
+    const TiXmlElement* root = LoadRoot(MenuProjectPath(m_programFolder), document);
+    if (root == nullptr)
+        return std::nullopt;
+    int enable = 0;
+    root->QueryIntAttribute(MenuXml::kEnable, &enable);
+    return enable != 0;
+}
+
 bool MenuProjectUpkeep::WriteMenuEnable(bool enabled)
 {
     const std::string path = MenuProjectPath(m_programFolder);

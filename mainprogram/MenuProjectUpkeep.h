@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TiXmlDocument;
@@ -53,6 +54,8 @@ public:
     // The "Enable DVD Menu" choice into menu.xml. False when there is no menu.xml with a
     // root to take it; the check is then cleared again.
     bool WriteMenuEnable(bool enabled);
+    // The choice as menu.xml holds it in its root's "enable"; none without a root.
+    std::optional<bool> ReadMenuEnable() const;
 
 private:
     void DeleteOwnClip(const std::string& storedName, const std::string& ownName) const;

@@ -1,5 +1,7 @@
 #include "settings/CPropertyList.h"
 
+#include "controls/helpers/DrawTextAt.h"
+
 #include "controls/BitmapButtonState.h"
 #include "controls/CHandCursorButton.h"
 #include "settings/CPropertyEdit.h"
@@ -24,11 +26,6 @@ constexpr int kComboDropHeight = 300;
 QString Cut(const QString& text)
 {
     return text.left(PropertyRow::kMaxTextLength);
-}
-
-void DrawTextAt(QPainter& painter, const QPoint& point, const QString& text)
-{
-    painter.drawText(QRect(point, QSize(10000, 100)), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ public:
         report = button("m_pBtnSaveReport", {10, height() - 29, 130, 19});
         report->LoadBitmapFile(kFolder + "skin/sub_dlg/longbtn.bmp");
         report->setText(QStringLiteral("Save Report..."));
-        add = button("m_pBtnAdd", {20, 34, 36, 26});
+        add = button("m_pBtnAdd", {20, 34, 30, 26});
         add->AddBitmapImage(&library, 160);
         add->SetTooltipText(QStringLiteral("Add videos or pictures"), true);
         sort = button("m_pBtnShowListBoxSortingModeMenu", {62, 38, 24, 18});
@@ -276,7 +276,7 @@ TEST_F(SkinButtons, EachVariantShowsTheColumnOfItsState)
         QRect compared; // the part of a state compared: away from a caption, or a thumb's crisp top row
     };
     const Variant variants[] = {
-        {window->add, addStrip, {36, 26}, {0, 0}, {0, 0, 36, 26}},
+        {window->add, addStrip, {30, 26}, {0, 0}, {0, 0, 30, 26}},
         {window->report, reportStrip.image(), {130, 19}, {0, 0}, {0, 0, 12, 19}},
         {window->sort, sortStrip, {24, 18}, {0, 0}, {0, 0, 24, 18}},
         {window->radios[1], uncheckedRadio.image(), {16, 16}, {0, 0}, {0, 0, 16, 16}},

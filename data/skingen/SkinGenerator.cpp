@@ -3,6 +3,7 @@
 // resource file. Usage: QvSkinGenerator <output folder>
 //   <output folder>/program/...          files laid into the program folder as they are
 //   <output folder>/resources/<name>.qrc the resource list of skin/<name>.rcc
+//   <output folder>/qvdiscoria/...       QvDiscoria's splash and icon, compiled into it
 
 #include "controls/helpers/ColorRef.h"
 #include "data/skingen/SkinPainter.h"
@@ -30,7 +31,8 @@ bool WritePicture(const QImage& image, const QString& path)
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
     const bool jpeg = path.endsWith(QStringLiteral(".jpeg"));
-    QImageWriter writer(path, jpeg ? "jpeg" : "bmp");
+    const bool png = path.endsWith(QStringLiteral(".png"));
+    QImageWriter writer(path, jpeg ? "jpeg" : png ? "png" : "bmp");
     if (jpeg)
         writer.setQuality(kJpegQuality);
     if (writer.write(image))
@@ -112,6 +114,10 @@ int main(int argc, char* argv[])
     const QString resourceFolder = output + QStringLiteral("/resources");
 
     const SkinPalette& stock = SkinPalettes().front();
+    const QString programPictures = output + QStringLiteral("/qvdiscoria/");
+    if (!WritePicture(PaintSplashPicture(stock), programPictures + QString::fromUtf8(kSplashPicture.file))
+        || !WritePicture(PaintProgramIcon(stock), programPictures + QString::fromUtf8(kIconPicture.file)))
+        return 1;
     for (const SkinPicture& picture : SkinPictures()) {
         if (!picture.isResource()
             && !WritePicture(PaintSkinPicture(picture, stock),

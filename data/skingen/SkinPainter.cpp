@@ -2,6 +2,8 @@
 
 #include "data/skingen/GlyphPainter.h"
 
+#include <QConicalGradient>
+#include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -666,5 +668,99 @@ QImage PaintSkinPicture(const SkinPicture& picture, const SkinPalette& palette)
         PaintStrip(painter, picture, palette);
     else
         PaintSingle(painter, picture, palette);
+    return image;
+}
+
+namespace {
+
+// A disc seen from above: a silver face with a sheen, the edge of its data area, its hub and
+// the hole, which shows holeColor.
+void PaintDisc(QPainter& painter, const QPointF& centre, double radius, const QColor& holeColor)
+{
+    QConicalGradient sheen(centre, 35);
+    sheen.setColorAt(0.0, QColor(238, 242, 249));
+    sheen.setColorAt(0.14, QColor(188, 204, 226));
+    sheen.setColorAt(0.30, QColor(248, 250, 253));
+    sheen.setColorAt(0.50, QColor(196, 210, 230));
+    sheen.setColorAt(0.66, QColor(244, 247, 252));
+    sheen.setColorAt(0.84, QColor(184, 200, 224));
+    sheen.setColorAt(1.0, QColor(238, 242, 249));
+    painter.setPen(QPen(QColor(255, 255, 255, 190), std::max(1.0, radius / 40)));
+    painter.setBrush(sheen);
+    painter.drawEllipse(centre, radius, radius);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(120, 140, 170, 90), std::max(1.0, radius / 60)));
+    painter.drawEllipse(centre, radius * 0.93, radius * 0.93);
+    painter.drawEllipse(centre, radius * 0.40, radius * 0.40);
+    painter.setPen(QPen(QColor(150, 166, 190), std::max(1.0, radius / 50)));
+    painter.setBrush(QColor(226, 233, 243));
+    painter.drawEllipse(centre, radius * 0.30, radius * 0.30);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(holeColor);
+    painter.drawEllipse(centre, radius * 0.12, radius * 0.12);
+}
+
+void DrawLine(QPainter& painter, const QPointF& at, const QString& text, int pixelSize, int weight,
+              const QColor& color)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(at, text);
+}
+
+} // namespace
+
+QImage PaintSplashPicture(const SkinPalette& palette)
+{
+    const QSize size = kSplashPicture.size;
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    QLinearGradient background(0, 0, size.width(), size.height());
+    background.setColorAt(0, palette.accentDark.darker(125));
+    background.setColorAt(0.55, palette.accentDark);
+    background.setColorAt(1, palette.accent);
+    painter.fillRect(image.rect(), background);
+
+    // Rings spreading from the disc, faint enough to leave the texts clear.
+    const QPointF discCentre(322, 104);
+    painter.setBrush(Qt::NoBrush);
+    for (int ring = 1; ring <= 5; ++ring) {
+        painter.setPen(QPen(QColor(255, 255, 255, 34 - ring * 5), 1.2));
+        painter.drawEllipse(discCentre, 62.0 + ring * 17, 62.0 + ring * 17);
+    }
+    PaintDisc(painter, discCentre, 62, palette.accentDark);
+
+    DrawLine(painter, QPointF(20, 92), QStringLiteral("Your videos and pictures"), 19, QFont::DemiBold,
+             QColor(255, 255, 255, 235));
+    DrawLine(painter, QPointF(20, 118), QStringLiteral("on DVD, disc and ISO"), 19, QFont::DemiBold,
+             QColor(255, 255, 255, 235));
+    painter.fillRect(QRect(20, 132, 48, 3), palette.accentLight);
+
+    // The band that carries the loading and copyright lines.
+    painter.fillRect(QRect(0, 178, size.width(), size.height() - 178), QColor(0, 0, 0, 70));
+    painter.fillRect(QRect(0, 178, size.width(), 1), QColor(255, 255, 255, 50));
+    return image;
+}
+
+QImage PaintProgramIcon(const SkinPalette& palette)
+{
+    const QSize size = kIconPicture.size;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF tile(6, 6, size.width() - 12, size.height() - 12);
+    QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
+    fill.setColorAt(0, palette.accent.lighter(118));
+    fill.setColorAt(1, palette.accentDark);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(tile, 26, 26);
+    PaintDisc(painter, tile.center(), 42, palette.accentDark);
     return image;
 }

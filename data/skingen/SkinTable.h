@@ -172,6 +172,15 @@ MainWindowPanels MainWindowPanelRects();
 inline constexpr QSize kMainWindowSize{794, 570};
 inline constexpr QSize kEditorSize{1040, 651};
 
+// QvDiscoria's own pictures, compiled into the program rather than into a skin: the splash
+// (bitmap 141) and the window icon (icon 128), drawn in the stock skin's colours.
+struct ProgramPicture {
+    const char* file; // path under the generator's "qvdiscoria" folder
+    QSize size;
+};
+inline constexpr ProgramPicture kSplashPicture{"bitmap/141.bmp", {420, 230}};
+inline constexpr ProgramPicture kIconPicture{"icon/128.png", {128, 128}};
+
 // The colours of one skin, and where its files go.
 struct SkinPalette {
     const char* displayName;

@@ -317,9 +317,12 @@ TEST(MenuProjectUpkeep, EnableDvdMenuNeedsAMenuFile)
     MenuProjectUpkeep upkeep(folder);
     EXPECT_FALSE(upkeep.WriteMenuEnable(true));
     EXPECT_FALSE(fs::exists(MenuProjectPath(folder)));
+    EXPECT_EQ(upkeep.ReadMenuEnable(), std::nullopt);
     WriteBytes(MenuProjectPath(folder), "<menu enable=\"1\" currenteditmode=\"0\" />\n");
+    EXPECT_EQ(upkeep.ReadMenuEnable(), true);
     EXPECT_TRUE(upkeep.WriteMenuEnable(false));
     EXPECT_EQ("<menu enable=\"0\" currenteditmode=\"0\" />\n", program.read(MenuProjectPath(folder)));
+    EXPECT_EQ(upkeep.ReadMenuEnable(), false);
 }
 
 TEST(MenuProjectUpkeep, PlacedStillImageTitleTakesItsNewFirstImage)

@@ -1,5 +1,6 @@
 #include "tests/support/PrivateProgramFolder.h"
 
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -21,13 +22,31 @@ bool IsProgram(const fs::directory_entry& entry)
             || entry.path().extension() == ".so");
 }
 
-void LinkTree(const fs::path& from, const fs::path& to)
+// What QvDiscoria writes into its program folder when it runs: the build's folder holds
+// it after a person started the program there, and a private folder starts fresh.
+const std::set<fs::path> kRunState = {
+    "temp",
+    "output",
+    "report",
+    "menu/data",
+    "menu/output",
+    "menu/image/pages",
+    "menu/image/chapters",
+    "qvoptions.mps",
+    "qveoptions.dat",
+    "registry.xml",
+    "registry.xml.lock",
+};
+
+void LinkTree(const fs::path& root, const fs::path& from, const fs::path& to)
 {
     for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+        if (kRunState.count(entry.path().lexically_relative(root)))
+            continue;
         const fs::path target = to / entry.path().filename();
         if (entry.is_directory()) {
             fs::create_directories(target);
-            LinkTree(entry.path(), target);
+            LinkTree(root, entry.path(), target);
         } else if (IsProgram(entry)) {
             LinkOrCopy(entry.path(), target);
         } else if (entry.is_regular_file()) {
@@ -41,7 +60,8 @@ void LinkTree(const fs::path& from, const fs::path& to)
 
 PrivateProgramFolder::PrivateProgramFolder()
 {
-    LinkTree(QV_BUILD_PROGRAM_FOLDER, m_temporary.path());
+    const fs::path build = fs::path(QV_BUILD_PROGRAM_FOLDER).parent_path();
+    LinkTree(build, build, m_temporary.path());
 }
 
 void PrivateProgramFolder::addTestProgram(const std::string& name) const

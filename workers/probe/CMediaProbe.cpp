@@ -17,8 +17,6 @@ namespace {
 
 const char kDefaultThumbnail[] = "skin/default_small.jpeg";
 const char kMusicThumbnail[] = "skin/music_big.jpeg";
-const char kVideoThumbnailTail[] = "_TempBig.bmp";
-const char kStillThumbnailTail[] = "_TempBig.bmp.jpeg";
 
 bool IsStillImageName(const std::string& path)
 {

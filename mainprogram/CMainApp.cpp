@@ -1,0 +1,110 @@
+#include "mainprogram/CMainApp.h"
+
+#include "common/SettingsRecordFiles.h"
+#include "controls/SkinGlobals.h"
+#include "controls/UiFonts.h"
+#include "mainprogram/CMainDlg.h"
+#include "mainprogram/CSplashDlg.h"
+#include "mainprogram/CommandLineFiles.h"
+#include "mainprogram/FfdshowSettings.h"
+#include "mainprogram/HandOverChannel.h"
+#include "mainprogram/MainWindowSkin.h"
+#include "mainprogram/RegisterSourceFilters.h"
+#include "mainprogram/ShutDownWindows.h"
+#include "mainprogram/WorkFolders.h"
+#include "platform/NamedLock.h"
+#include "platform/PlainMessage.h"
+#include "platform/TerminationSignal.h"
+#include "platform/WideText.h"
+
+#include <QApplication>
+
+#include <utility>
+
+CMainApp::CMainApp(std::string programFolder)
+    : m_programFolder(std::move(programFolder))
+    , m_termination(std::make_unique<TerminationSignal>())
+{
+    QObject::connect(m_termination.get(), &TerminationSignal::requested, [this] { onTerminationRequested(); });
+}
+
+CMainApp::~CMainApp() = default;
+
+int CMainApp::InitInstance(const std::vector<std::string>& arguments)
+{
+    // The system's MPEG-2 decoders were unregistered while the program ran: no such decoders here.
+    g_programFolder = m_programFolder;
+    m_encodingRecord = EncodingRecord{};
+    ReadEncodingBlock(EncodingRecordPath(m_programFolder), m_encodingRecord);
+    OptionsRecord record;
+    ReadOptionsBlock(record, m_programFolder);
+    UseDefaultSkinWhenNone(record.skinSettings, m_programFolder);
+    SetSkinGlobals(record.skinSettings);
+    std::vector<std::string> pendingFiles = CollectCommandLineFiles(arguments);
+
+    singleInstanceMutex = NamedLock::Create(kSingleInstanceLockName, true);
+    if (singleInstanceMutex && singleInstanceMutex->alreadyExisted()) {
+        isSecondInstance = true;
+        if (!pendingFiles.empty())
+            HandOverChannel().send(pendingFiles);
+        return 0;
+    }
+
+    CSplashDlg splash(m_programFolder);
+    splash.showWithoutActivating();
+    // OLE was started for the system's dialogs: Qt windows need nothing of the kind.
+    // The drag-full-windows setting has no counterpart here: it is neither switched nor restored.
+    // The 3D control look: our controls draw their own faces.
+    // The source-filter table and the ffdshow values go to the key store as designed; nothing
+    // here reads the filter table.
+    RegisterSourceFilters(m_programFolder);
+    SetFfdshowResize(m_programFolder, 1, m_encodingRecord.width, m_encodingRecord.height);
+    SetFfdshowFlip(m_programFolder, 0);
+
+    CMainDlg window(&splash, record, m_encodingRecord, std::move(pendingFiles));
+    std::string failedFolder;
+    if (!window.OnInitDialog(failedFolder)) {
+        ShowPlainMessage("Qv Discoria cannot create the folder \"" + failedFolder + "\".", "Qv Discoria");
+        return 1;
+    }
+    window.show();
+    m_window = &window;
+    if (m_terminationRequested)
+        window.close();
+    else
+        QApplication::exec();
+    m_window = nullptr;
+    return 0;
+}
+
+void CMainApp::ExitInstance()
+{
+    SetFfdshowResize(m_programFolder, 0, m_encodingRecord.width, m_encodingRecord.height);
+    SetFfdshowFlip(m_programFolder, 0);
+    FreeUiFonts();
+    if (isSecondInstance)
+        return;
+
+    singleInstanceMutex.reset();
+    WriteEncodingBlock(EncodingRecordPath(m_programFolder), m_encodingRecord);
+    // The window wrote the options when it closed.
+    OptionsRecord record;
+    ReadOptionsBlock(record, m_programFolder);
+    GeneralOptions& options = record.generalOptions;
+    DeleteSystemTempFiles(Utf8FromWide(ReadWideField(options.tempFolder)));
+    if (options.shutdownNow && options.shutdownWhenFinished) {
+        options.shutdownNow = 0;
+        options.shutdownWhenFinished = 0;
+        WriteOptionsBlock(record, m_programFolder);
+        ShutDownWindows(m_programFolder);
+    }
+}
+
+void CMainApp::onTerminationRequested()
+{
+    // Closing saves as when the person closes the window; before it runs, it closes once it does.
+    if (m_window)
+        m_window->close();
+    else
+        m_terminationRequested = true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "common/EncodingRecord.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMainDlg;
+class NamedLock;
+class TerminationSignal;
+
+// QvDiscoria's application: the start-up (records, command line, one running instance,
+// splash, the key store values) runs the main window until it closes; the exit saves the
+// encoding record, deletes the system's temp files and powers off when asked to.
+class CMainApp {
+public:
+    explicit CMainApp(std::string programFolder);
+    ~CMainApp();
+
+    // arguments: the command line after the program. The program's exit code: 1 when a
+    // work folder cannot be made, else 0.
+    int InitInstance(const std::vector<std::string>& arguments);
+    void ExitInstance();
+
+private:
+    void onTerminationRequested();
+
+    std::string m_programFolder;
+    std::unique_ptr<NamedLock> singleInstanceMutex;
+    bool isSecondInstance = false;
+    EncodingRecord m_encodingRecord{}; // g_encodingRecord of the program
+    std::unique_ptr<TerminationSignal> m_termination;
+    CMainDlg* m_window = nullptr;
+    bool m_terminationRequested = false;
+};

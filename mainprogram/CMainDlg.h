@@ -1,0 +1,167 @@
+#pragma once
+
+#include "burner/BurnerJobOwner.h"
+#include "common/EncodingRecord.h"
+#include "common/OptionsRecord.h"
+#include "controls/CSkinImage.h"
+#include "controls/helpers/ColorRef.h"
+#include "mainprogram/HandOverChannel.h"
+#include "mainprogram/MainWindowTexts.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QPen>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class BurnerJobRunner;
+class CImagePreviewBox;
+class CQvBitmapButton;
+class CRangeSlider;
+class CSkinCheckButton;
+class CSkinComboBox;
+class CSkinProgressBar;
+class CSkinRadioButton;
+class CSkinSlider;
+class CSplashDlg;
+class CTimeLabel;
+class CTimeMaskEdit;
+class QLineEdit;
+
+// The one window of QvDiscoria: frameless, 794 x 570, painted from the skin, with the
+// skinned controls that the skin file places and the language file words; each control's
+// objectName is its member name. The window's topics live in CMainDlg_<Topic>.cpp, and what
+// they decide in window-free classes beside them.
+class CMainDlg : public QWidget, private BurnerJobOwner {
+    Q_OBJECT
+public:
+    static constexpr QSize kWindowSize{794, 570};
+
+    // Copies the options; the encoding record is the program's own, which the window edits.
+    // pendingFiles: the paths named on the command line.
+    CMainDlg(CSplashDlg* splashThread, const OptionsRecord& record, EncodingRecord& encodingRecord,
+             std::vector<std::string> pendingFiles);
+    ~CMainDlg() override;
+
+    // Brings the window to life and closes the splash on every path. False when a work
+    // folder cannot be made; failedFolder then names it.
+    bool OnInitDialog(std::string& failedFolder);
+
+    void LoadSkinLayout(const OptionsRecord& record);
+    void LoadMainWindowTexts(const std::string& path);
+    void FillWriterList();
+
+    const OptionsRecord& optionsRecord() const { return options; }
+    // Paths waiting to be loaded: named on the command line, dropped, or handed over.
+    const std::vector<std::string>& pendingFiles() const { return m_pendingFiles; }
+    bool IsBusy() const { return !isIdle; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Construction and controls (CMainDlg.cpp, CMainDlg_Controls.cpp).
+    void CreateMembers();
+    void OnCreate();
+    CQvBitmapButton* createButton(const char* name);
+    void InitControls();
+    void FillTargetFormats();
+    void SetEditFonts();
+
+    // Start-up and exit (CMainDlg_StartUp.cpp).
+    void closeSplash();
+    void OnDestroy();
+    void SaveStateAndFree();
+
+    // Hand-over and drops (CMainDlg_HandOver.cpp).
+    void PollHandOverBlock();
+
+    // Output list (CMainDlg_OutputList.cpp).
+    void fillOutputList();
+    std::string outputFolderToRemember() const;
+    void DispatchWaitingMessages() override;
+    void PublishPercent(int32_t percent) override;
+    void ShowMessage(const std::string& text) override;
+
+    // Painting (CMainDlg_Painting.cpp).
+    void PaintBackground(QPainter& painter);
+
+    MainWindowTexts texts;
+    CSkinProgressBar* m_pShowMenuConvProgress = nullptr;
+    bool isIdle = true;
+    CSkinImage bkImage;
+    COLORREF captionColor = 0;
+    std::unique_ptr<BurnerJobRunner> burnerRunner;
+    int32_t writerCount = 0;
+    int32_t outputMode = 0; // 0 save to a folder, 1 an ISO image, 2 discs
+    CSplashDlg* splashThread;
+    QFont titleFont;
+    QFont timeEditFont;
+    QFont editFont;
+    QPen framePen;
+    QLineEdit* m_pEditDiscLabel = nullptr;
+    QLineEdit* m_pEditCopies = nullptr;
+
+    CQvBitmapButton* m_pBtnShowListBoxSortingModeMenu = nullptr;
+    CQvBitmapButton* m_pBtnShowListBoxSortingTypeMenu = nullptr;
+    CQvBitmapButton* m_pBtnShowListTypeMenu = nullptr;
+    CQvBitmapButton* m_pBtnClose = nullptr;
+    CQvBitmapButton* m_pBtnMin = nullptr;
+    CQvBitmapButton* m_pBtnOption = nullptr;
+    CQvBitmapButton* m_pBtnLanguage = nullptr;
+    CQvBitmapButton* m_pBtnSkin = nullptr;
+    CQvBitmapButton* m_pBtnHelp = nullptr;
+    CQvBitmapButton* m_pBtnAdd = nullptr;
+    CQvBitmapButton* m_pBtnDel = nullptr;
+    CQvBitmapButton* m_pBtnUp = nullptr;
+    CQvBitmapButton* m_pBtnDown = nullptr;
+    CQvBitmapButton* m_pBtnEditDVDMenu = nullptr;
+    CQvBitmapButton* m_pBtnSubTitle = nullptr;
+    CQvBitmapButton* m_pBtnCrop = nullptr;
+    CQvBitmapButton* m_pBtnStart = nullptr;
+    CQvBitmapButton* m_pBtnAdvSetting = nullptr;
+    CRangeSlider* m_pRangeSlider = nullptr;
+    CTimeLabel* m_pEditPlayedTime = nullptr;
+    CTimeLabel* m_pEditTotalTime = nullptr;
+    CTimeMaskEdit* m_pEditStart = nullptr;
+    CTimeMaskEdit* m_pEditEnd = nullptr;
+    CTimeMaskEdit* m_pEditDuration = nullptr;
+    CQvBitmapButton* m_pBtnMarkedStartFromEdit = nullptr;
+    CQvBitmapButton* m_pBtnMarkedStartFromSliderCurPos = nullptr;
+    CQvBitmapButton* m_pBtnMarkedEndFromEdit = nullptr;
+    CQvBitmapButton* m_pBtnMarkedEndFromSliderCurPos = nullptr;
+    CQvBitmapButton* m_pBtnMarkedDuration = nullptr;
+    CQvBitmapButton* m_pBtnEnterTiming = nullptr;
+    CImagePreviewBox* m_pPlayWnd = nullptr;
+    CQvBitmapButton* m_pBtnStop = nullptr;
+    CQvBitmapButton* m_pBtnPrev = nullptr;
+    CQvBitmapButton* m_pBtnPlay = nullptr;
+    CQvBitmapButton* m_pBtnNext = nullptr;
+    CQvBitmapButton* m_pBtnVoice = nullptr;
+    CQvBitmapButton* m_pBtnCapture = nullptr;
+    CSkinSlider* m_pVoiceSlider = nullptr;
+    CSkinComboBox* m_pTargetFolderCombo = nullptr;
+    CSkinComboBox* m_pTargetFormatCombo = nullptr;
+    CSkinComboBox* m_pTargetDriverDiskSizeCombo = nullptr;
+    CSkinRadioButton* m_pRadioKeepRatio = nullptr;
+    CSkinRadioButton* m_pRadioStretch = nullptr;
+    CSkinRadioButton* m_pRadio16x9 = nullptr;
+    CSkinRadioButton* m_pRadio4x3 = nullptr;
+    CSkinCheckButton* m_pCheckDvdMenu = nullptr;
+
+    OptionsRecord options;
+    QIcon icon;
+
+    EncodingRecord& m_encodingRecord; // g_encodingRecord of the program
+    std::vector<std::string> m_pendingFiles; // g_pendingFiles of the program
+    HandOverChannel m_handOver;
+    QTimer m_handOverPoll; // IDT_HANDOVER_POLL
+};

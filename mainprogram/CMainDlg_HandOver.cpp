@@ -1,0 +1,52 @@
+// Files that reach the running window: handed over by a second start, or dropped on it.
+#include "mainprogram/CMainDlg.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+// Every local file of the drag, its path whole; the load refuses those that do not fit.
+std::vector<std::string> DroppedPaths(const QMimeData* data)
+{
+    std::vector<std::string> paths;
+    if (!data)
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile().toStdString());
+    }
+    return paths;
+}
+
+} // namespace
+
+void CMainDlg::PollHandOverBlock()
+{
+    const std::vector<std::string> received = m_handOver.take();
+    if (received.empty())
+        return;
+    m_pendingFiles.insert(m_pendingFiles.end(), received.begin(), received.end());
+    // The person who opened the files sees the window they went to.
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void CMainDlg::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedPaths(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void CMainDlg::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> paths = DroppedPaths(event->mimeData());
+    if (paths.empty())
+        return;
+    m_pendingFiles = std::move(paths);
+    event->acceptProposedAction();
+}

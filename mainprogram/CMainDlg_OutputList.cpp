@@ -1,0 +1,60 @@
+// The output list: a folder, an ISO image or one of the disc writers; and the output
+// folder the window remembers.
+#include "mainprogram/CMainDlg.h"
+
+#include "burner/BurnerJobRunner.h"
+#include "controls/CMessageDlg.h"
+#include "controls/CSkinComboBox.h"
+#include "controls/SkinGlobals.h"
+#include "mainprogram/TargetDefaults.h"
+#include "mainprogram/WorkFolders.h"
+
+#include <QCoreApplication>
+
+void CMainDlg::fillOutputList()
+{
+    outputMode = 0;
+    writerCount = 0;
+    m_pTargetFolderCombo->ResetContent();
+    m_pTargetFolderCombo->AddString(texts.value("savetofolder"), true);
+    if (IsDiscTarget(m_encodingRecord.videoType)) {
+        m_pTargetFolderCombo->AddString(texts.value("saveasiso"), true);
+        FillWriterList();
+    }
+}
+
+void CMainDlg::FillWriterList()
+{
+    writerCount = 0;
+    try {
+        for (const BurnerDeviceInfo& writer : burnerRunner->ListWriters()) {
+            m_pTargetFolderCombo->AddString(QString::fromStdString(writer.name), true);
+            ++writerCount;
+        }
+    } catch (const BurnerException&) {
+        // No burner, or no writer in it: the list offers the folder and the image only.
+    }
+}
+
+std::string CMainDlg::outputFolderToRemember() const
+{
+    std::vector<std::string> entries;
+    for (int i = 0; i < m_pTargetFolderCombo->count(); ++i)
+        entries.push_back(m_pTargetFolderCombo->itemText(i).toStdString());
+    return RememberedOutputFolder(m_pTargetFolderCombo->currentText().toStdString(), entries, g_programFolder);
+}
+
+void CMainDlg::DispatchWaitingMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void CMainDlg::PublishPercent(int32_t)
+{
+    // The window lists writers only; a disc's progress reaches it through the disc writer block.
+}
+
+void CMainDlg::ShowMessage(const std::string& text)
+{
+    ShowMessageOk(QString::fromStdString(text));
+}

@@ -1,0 +1,87 @@
+// The window's painting: the skin's background, the captions and labels over it, the frames
+// around the edits; and the caption colour that follows activation.
+#include "mainprogram/CMainDlg.h"
+
+#include "controls/CTimeLabel.h"
+#include "controls/SkinGlobals.h"
+#include "controls/UiFonts.h"
+#include "controls/helpers/DrawTextAt.h"
+#include "menuproject/CTimeMaskEdit.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr COLORREF kInactiveCaptionColor = 0x7D7D7D;
+constexpr int kLabelBrightening = 50;
+const QRect kMakerCaptionArea(10, 2, 110, 18);
+const QRect kProductCaptionArea(330, 2, 170, 18);
+
+// A frame one pixel outside the widget, grown further by the extra insets; the right edge
+// one further still.
+void FrameAround(QPainter& painter, const QWidget* widget, const QMargins& grow)
+{
+    const QRect rect = widget->geometry().marginsAdded(grow).adjusted(0, 0, 1, 0);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+} // namespace
+
+void CMainDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PaintBackground(painter);
+}
+
+void CMainDlg::PaintBackground(QPainter& painter)
+{
+    if (bkImage.image().isNull())
+        return;
+    bkImage.Draw(painter, 0, 0);
+    painter.setFont(titleFont);
+    painter.setPen(QColorFromColorRef(captionColor));
+    DrawTextAt(painter, {9, 4}, QStringLiteral("Orvanta Soft"));
+    DrawTextAt(painter, {337, 4}, QStringLiteral("Qv Discoria"));
+
+    painter.setPen(QColorFromColorRef(BrightenColor(g_skinTextColor, kLabelBrightening)));
+    if (g_staticFont)
+        painter.setFont(*g_staticFont);
+    DrawTextAt(painter, {20, 32}, texts.value("step1"));
+    DrawTextAt(painter, {20, 468}, texts.value("step2"));
+    if (g_buttonFont)
+        painter.setFont(*g_buttonFont);
+    const bool trimming = m_pEditStart->isVisible();
+    if (trimming) {
+        DrawTextAt(painter, {493, 331}, texts.value("start"));
+        DrawTextAt(painter, {585, 331}, texts.value("end"));
+        DrawTextAt(painter, {665, 331}, texts.value("duration"));
+    }
+    DrawTextAt(painter, {21, 511}, texts.value("targetformat"));
+    DrawTextAt(painter, {21, 536}, texts.value("targetfolder"));
+    DrawTextAt(painter, {584, 537}, texts.value("burncounts"));
+
+    painter.setPen(framePen);
+    painter.setBrush(Qt::NoBrush);
+    if (trimming) {
+        for (const QWidget* edit : {m_pEditStart, m_pEditEnd, m_pEditDuration})
+            FrameAround(painter, edit, QMargins(1, 1, 1, 1));
+        for (const QWidget* edit : {m_pEditDiscLabel, m_pEditCopies})
+            FrameAround(painter, edit, QMargins(1, 2, 1, 3));
+    }
+    const QRect played = m_pEditPlayedTime->geometry();
+    const int lineX = played.right() + 1 + 3;
+    painter.drawLine(lineX, played.top() + 1, lineX, played.bottom() - 1);
+}
+
+void CMainDlg::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    captionColor = isActiveWindow() ? g_skinTextColor : kInactiveCaptionColor;
+    update(kMakerCaptionArea);
+    update(kProductCaptionArea);
+}

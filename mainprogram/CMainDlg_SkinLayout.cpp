@@ -1,0 +1,154 @@
+// The skin: the background picture, each control's place and pictures, and the fixed parts.
+#include "mainprogram/CMainDlg.h"
+
+#include "controls/CImagePreviewBox.h"
+#include "controls/CQvBitmapButton.h"
+#include "controls/CRangeSlider.h"
+#include "controls/CSkinCheckButton.h"
+#include "controls/CSkinComboBox.h"
+#include "controls/CSkinProgressBar.h"
+#include "controls/CSkinRadioButton.h"
+#include "controls/CSkinSlider.h"
+#include "controls/CTimeLabel.h"
+#include "controls/SkinGlobals.h"
+#include "controls/SkinResourceLibrary.h"
+#include "mainprogram/MainWindowSkin.h"
+#include "menuproject/CTimeMaskEdit.h"
+#include "platform/WideText.h"
+
+#include <QLineEdit>
+#include <QPixmap>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBackgroundId = 195;
+
+// Where the fixed parts' pictures lie under the program folder.
+constexpr char kRadioFolder[] = "skin/main_dlg/radio/main/";
+constexpr char kCheckFolder[] = "skin/main_dlg/check/";
+
+void PlaceButton(CQvBitmapButton* button, const QRect& rect, const SkinResourceLibrary& library,
+                 const std::vector<int>& ids, SkinResourceKind kind = SkinResourceKind::Bitmap)
+{
+    button->ClearImages();
+    button->setGeometry(rect);
+    for (const int id : ids) {
+        if (kind == SkinResourceKind::Jpeg)
+            button->AddJpegImage(&library, id);
+        else
+            button->AddBitmapImage(&library, id);
+    }
+    button->update();
+}
+
+void PlaceIndicator(CSkinRadioButton* indicator, const QRect& rect, const std::string& folder, const char* on,
+                    const char* off)
+{
+    indicator->setGeometry(rect);
+    indicator->SetStateBitmaps(folder + on, folder + off);
+    indicator->SetBackgroundBitmap(folder + "bk.bmp");
+}
+
+} // namespace
+
+void CMainDlg::LoadSkinLayout(const OptionsRecord& record)
+{
+    const std::string skinFile = Utf8FromWide(ReadWideField(record.skinSettings.skinXmlPath));
+    SkinResourceLibrary library;
+    const std::optional<MainWindowSkin> skin = ReadMainWindowSkin(g_programFolder + skinFile);
+    if (skin && library.load(skin->libraryPath)) {
+        bkImage.LoadFromResource(&library, kBackgroundId, SkinResourceKind::Jpeg);
+        using Place = std::function<void(const QRect&)>;
+        const auto button = [&library](CQvBitmapButton* control, std::vector<int> ids) {
+            return Place([&library, control, ids](const QRect& rect) { PlaceButton(control, rect, library, ids); });
+        };
+        const auto placed
+            = [](QWidget* control) { return Place([control](const QRect& rect) { control->setGeometry(rect); }); };
+        const QBrush timeBrush(QPixmap::fromImage(library.bitmap(194)));
+        const auto timeLabel = [timeBrush](CTimeLabel* label) {
+            return Place([label, timeBrush](const QRect& rect) {
+                label->setGeometry(rect);
+                label->setBackgroundBrush(timeBrush);
+            });
+        };
+        const auto combo = [&library](CSkinComboBox* control) {
+            return Place([&library, control](const QRect& rect) {
+                control->setGeometry(rect);
+                control->SetButtonBitmaps(&library, 200, 199);
+            });
+        };
+        const std::map<std::string, Place> controls = {
+            {"m_pBtnShowListBoxSortingModeMenu", button(m_pBtnShowListBoxSortingModeMenu, {174, 177, 178})},
+            {"m_pBtnShowListBoxSortingTypeMenu", button(m_pBtnShowListBoxSortingTypeMenu, {179})},
+            {"m_pBtnShowListTypeMenu", button(m_pBtnShowListTypeMenu, {183})},
+            {"m_pBtnClose", button(m_pBtnClose, {163})},
+            {"m_pBtnMin", button(m_pBtnMin, {172})},
+            {"m_pBtnOption", button(m_pBtnOption, {176})},
+            {"m_pBtnLanguage", button(m_pBtnLanguage, {171})},
+            {"m_pBtnSkin", button(m_pBtnSkin, {184})},
+            {"m_pBtnHelp", button(m_pBtnHelp, {170})},
+            {"m_pBtnAdd", button(m_pBtnAdd, {160})},
+            {"m_pBtnDel", button(m_pBtnDel, {165})},
+            {"m_pBtnUp", button(m_pBtnUp, {191})},
+            {"m_pBtnDown", button(m_pBtnDown, {166})},
+            {"m_pBtnEditDVDMenu", button(m_pBtnEditDVDMenu, {167})},
+            {"m_pBtnSubTitle", button(m_pBtnSubTitle, {188})},
+            {"m_pBtnCrop", button(m_pBtnCrop, {164})},
+            {"m_pBtnStart", Place([this, &library](const QRect& rect) {
+                 PlaceButton(m_pBtnStart, rect, library, {185, 187}, SkinResourceKind::Jpeg);
+             })},
+            {"m_pBtnAdvSetting", button(m_pBtnAdvSetting, {161})},
+            {"m_pBtnMarkedStartFromEdit", button(m_pBtnMarkedStartFromEdit, {189})},
+            {"m_pBtnMarkedStartFromSliderCurPos", button(m_pBtnMarkedStartFromSliderCurPos, {190})},
+            {"m_pBtnMarkedEndFromEdit", button(m_pBtnMarkedEndFromEdit, {189})},
+            {"m_pBtnMarkedEndFromSliderCurPos", button(m_pBtnMarkedEndFromSliderCurPos, {190})},
+            {"m_pBtnMarkedDuration", button(m_pBtnMarkedDuration, {189})},
+            {"m_pBtnEnterTiming", button(m_pBtnEnterTiming, {169})},
+            {"m_pBtnStop", button(m_pBtnStop, {186})},
+            {"m_pBtnPrev", button(m_pBtnPrev, {182})},
+            {"m_pBtnPlay", button(m_pBtnPlay, {181, 180})},
+            {"m_pBtnNext", button(m_pBtnNext, {173})},
+            {"m_pBtnVoice", button(m_pBtnVoice, {192, 175})},
+            {"m_pBtnCapture", button(m_pBtnCapture, {168})},
+            {"m_pVoiceSlider", Place([this, &library](const QRect& rect) {
+                 m_pVoiceSlider->setGeometry(rect);
+                 m_pVoiceSlider->SetBitmaps(&library, 197, 198);
+             })},
+            {"m_pTargetFolderCombo", combo(m_pTargetFolderCombo)},
+            {"m_pTargetFormatCombo", combo(m_pTargetFormatCombo)},
+            {"m_pTargetDriverDiskSizeCombo", combo(m_pTargetDriverDiskSizeCombo)},
+            {"m_pRangeSlider", placed(m_pRangeSlider)},
+            {"m_pEditPlayedTime", timeLabel(m_pEditPlayedTime)},
+            {"m_pEditTotalTime", timeLabel(m_pEditTotalTime)},
+            {"m_pEditStart", placed(m_pEditStart)},
+            {"m_pEditEnd", placed(m_pEditEnd)},
+            {"m_pEditDuration", placed(m_pEditDuration)},
+            {"m_pPlayWnd", placed(m_pPlayWnd)},
+            {"m_pShowMenuConvProgress", Place([this, &library](const QRect& rect) {
+                 m_pShowMenuConvProgress->setGeometry(rect);
+                 m_pShowMenuConvProgress->SetBitmaps(&library, 224, 226, 225);
+             })},
+        };
+        for (const SkinPlacement& placement : skin->placements) {
+            if (const auto found = controls.find(placement.name); found != controls.end())
+                found->second(placement.rect);
+        }
+        library.free();
+    }
+
+    // The fixed parts: no skin moves them, and they draw from files every skin shares.
+    const std::string radios = g_programFolder + kRadioFolder;
+    PlaceIndicator(m_pRadioKeepRatio, {355, 512, 76, 14}, radios, "radio_check.bmp", "radio_uncheck.bmp");
+    PlaceIndicator(m_pRadioStretch, {440, 512, 65, 14}, radios, "radio_check.bmp", "radio_uncheck.bmp");
+    PlaceIndicator(m_pRadio16x9, {520, 512, 45, 14}, radios, "radio_check.bmp", "radio_uncheck.bmp");
+    PlaceIndicator(m_pRadio4x3, {574, 512, 40, 14}, radios, "radio_check.bmp", "radio_uncheck.bmp");
+    PlaceIndicator(m_pCheckDvdMenu, {500, 490, 110, 14}, g_programFolder + kCheckFolder, "check.bmp", "uncheck.bmp");
+    m_pEditDiscLabel->setGeometry(494, 535, 86, 16);
+    m_pEditCopies->setGeometry(655, 535, 25, 16);
+    update();
+}

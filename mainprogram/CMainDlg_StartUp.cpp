@@ -1,0 +1,94 @@
+// The window's start-up and its end: work folders, skin, controls, texts and timers; and
+// what it saves and clears when it closes.
+#include "mainprogram/CMainDlg.h"
+
+#include "burner/BurnerJobRunner.h"
+#include "burner/engine/LibburnEngine.h"
+#include "common/SettingsRecordFiles.h"
+#include "controls/LanguageSection.h"
+#include "controls/SkinGlobals.h"
+#include "controls/helpers/PathHelpers.h"
+#include "mainprogram/CSplashDlg.h"
+#include "mainprogram/MenuProjectUpkeep.h"
+#include "mainprogram/WorkFolders.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "platform/WideText.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// Ends the splash on every way out of the start-up.
+class SplashCloser {
+public:
+    explicit SplashCloser(CSplashDlg* splash)
+        : m_splash(splash)
+    {
+    }
+    ~SplashCloser()
+    {
+        if (m_splash)
+            m_splash->UWM_SPLASH_QUIT();
+    }
+    SplashCloser(const SplashCloser&) = delete;
+    SplashCloser& operator=(const SplashCloser&) = delete;
+
+private:
+    CSplashDlg* m_splash;
+};
+
+} // namespace
+
+bool CMainDlg::OnInitDialog(std::string& failedFolder)
+{
+    const SplashCloser splashCloser(splashThread);
+    if (!EnsureWorkFolders(options.generalOptions, g_programFolder, failedFolder))
+        return false;
+
+    setWindowIcon(icon);
+    setFixedSize(kWindowSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setAcceptDrops(true);
+    setWindowTitle(QStringLiteral("Qv Discoria"));
+
+    LoadSkinLayout(options);
+    InitControls();
+    LoadMainWindowTexts(LanguageFilePath(g_programFolder));
+    burnerRunner = std::make_unique<BurnerJobRunner>(static_cast<BurnerJobOwner&>(*this),
+                                                     LibburnEngineFactories(g_programFolder));
+    SetEditFonts();
+    m_handOverPoll.start();
+    // The redraw timer repaired a first paint of the system's dialogs; a Qt window needs none.
+    fillOutputList();
+    return true;
+}
+
+void CMainDlg::closeEvent(QCloseEvent* event)
+{
+    OnDestroy();
+    event->accept();
+}
+
+void CMainDlg::OnDestroy()
+{
+    m_handOverPoll.stop();
+    SaveStateAndFree();
+}
+
+void CMainDlg::SaveStateAndFree()
+{
+    MenuProjectUpkeep(g_programFolder).RemoveVideoBackgrounds();
+    ClearXmlRoot(TitleListPath(g_programFolder));
+    ResetMenuProject(MenuProjectPath(g_programFolder));
+    for (const char* folder : {"menu/image/chapters/", "menu/image/pages/", "menu/output/"})
+        EmptyFolder(g_programFolder + folder);
+
+    // A folder that does not fit the field leaves it empty; the next start falls back to "output/".
+    const std::string folder = outputFolderToRemember();
+    if (!IsValidUtf8(folder) || !WriteWideField(options.generalOptions.lastOutputFolder, WideFromUtf8(folder)))
+        WriteWideField(options.generalOptions.lastOutputFolder, u"");
+    WriteOptionsBlock(options, g_programFolder);
+}

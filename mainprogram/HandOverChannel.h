@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/HandOverBlock.h"
+
+#include <string>
+#include <vector>
+
+// The lock only the running QvDiscoria holds; a start that finds it held hands its files
+// over through the hand-over block and ends.
+inline constexpr char kSingleInstanceLockName[] = "QvDiscoria_V4.0_SingleInstance";
+
+// Both sides of the hand-over block. Senders take turns under a lock, since a new block
+// would unlink the one a sender still waits on, and each fills its block under a second
+// lock that the receiver takes before it reads.
+class HandOverChannel {
+public:
+    explicit HandOverChannel(std::string blockName = kHandOverBlockName);
+
+    // Hands the paths to the running instance and waits until it took them: one second per
+    // path, never less than three. A path that does not fit a record, or is not UTF-8, is
+    // named in a message and not sent. True when the paths were taken.
+    bool send(const std::vector<std::string>& paths) const;
+
+    // The paths waiting in the block, in order, read within the block's size. Each is
+    // cleared, and the empty record after them marked taken. None when there is no block
+    // or its sender is still filling it.
+    std::vector<std::string> take() const;
+
+private:
+    std::string m_blockName;
+    std::string m_turnLockName;
+    std::string m_fillLockName;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QRect>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SkinSettings;
+
+// The skin of a first start, before a skin was ever chosen.
+inline constexpr char kDefaultSkinFile[] = "skin/azure.xml";
+
+// Settings that name no skin file (a first start) take the default skin's paths and
+// colours, as choosing it in the skin dialog writes them.
+void UseDefaultSkinWhenNone(SkinSettings& skin, const std::string& programFolder);
+
+// The skin that every skinned window of the program draws with: the resource file and the
+// three colours of the settings into the skin globals.
+void SetSkinGlobals(const SkinSettings& skin);
+
+// A control of the main window as a skin file places it.
+struct SkinPlacement {
+    std::string name; // the control's member name, as the element is named
+    QRect rect; // client coordinates
+};
+
+// What the main window takes from a skin file ("skin/<name>.xml"): its resource file and
+// the layout of its "maindlg" element.
+struct MainWindowSkin {
+    std::string libraryPath; // text of "skindllpath", relative to the program folder
+    // The child elements of the first "maindlg" at or after "skindllpath", in document
+    // order; an element that lacks x, y, width or height is skipped.
+    std::vector<SkinPlacement> placements;
+};
+
+// None when the file does not parse, or its root's second child element is not named
+// "skindllpath" or has no text.
+std::optional<MainWindowSkin> ReadMainWindowSkin(const std::string& path);

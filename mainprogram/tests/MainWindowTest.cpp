@@ -1,0 +1,279 @@
+// The main window and the splash under the offscreen platform, started as QvDiscoria starts
+// them in a private program folder, driven by the names of their controls.
+#include "common/SettingsRecordFiles.h"
+#include "controls/CQvBitmapButton.h"
+#include "controls/CRangeSlider.h"
+#include "controls/CSkinComboBox.h"
+#include "controls/CSkinProgressBar.h"
+#include "controls/CSkinRadioButton.h"
+#include "controls/CSkinSlider.h"
+#include "controls/CTimeLabel.h"
+#include "controls/SkinGlobals.h"
+#include "controls/UiFonts.h"
+#include "data/skingen/SkinTable.h"
+#include "mainprogram/CMainDlg.h"
+#include "mainprogram/CSplashDlg.h"
+#include "mainprogram/MainWindowSkin.h"
+#include "mainprogram/WorkFolders.h"
+#include "platform/WideText.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/QtTestEnvironment.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+template <typename Control = QWidget> Control* Find(QWidget& window, const char* name)
+{
+    Control* control = window.findChild<Control*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+void SaveScreenshot(QWidget& widget, const char* name)
+{
+    widget.grab().save(QString::fromStdString(TestProgramFolder() + name));
+}
+
+// The controls the skin places and the window has built so far; the source list and the
+// meter join later.
+std::vector<SkinPlace> BuiltPlaces()
+{
+    std::vector<SkinPlace> places;
+    for (const SkinPlace& place : MainWindowLayout()) {
+        if (std::string(place.name) != "m_pListSource" && std::string(place.name) != "m_MeterCtrl")
+            places.push_back(place);
+    }
+    return places;
+}
+
+const std::vector<std::pair<const char*, QRect>> kFixedParts = {
+    {"m_pRadioKeepRatio", {355, 512, 76, 14}}, {"m_pRadioStretch", {440, 512, 65, 14}},
+    {"m_pRadio16x9", {520, 512, 45, 14}},      {"m_pRadio4x3", {574, 512, 40, 14}},
+    {"m_pCheckDvdMenu", {500, 490, 110, 14}},  {"m_pEditDiscLabel", {494, 535, 86, 16}},
+    {"m_pEditCopies", {655, 535, 25, 16}},
+};
+
+// Starts the window as QvDiscoria does after its own start-up: the records of the private
+// program folder, the default skin of a first start, the splash shown.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_programFolder = m_folder.folder();
+        FreeUiFonts();
+    }
+
+    void TearDown() override { FreeUiFonts(); }
+
+    std::unique_ptr<CMainDlg> open(const EncodingRecord& encoding = {}, Paths pendingFiles = {})
+    {
+        m_encoding = encoding;
+        OptionsRecord record;
+        ReadOptionsBlock(record, m_folder.folder());
+        if (m_editOptions)
+            m_editOptions(record);
+        UseDefaultSkinWhenNone(record.skinSettings, m_folder.folder());
+        SetSkinGlobals(record.skinSettings);
+        m_splash = std::make_unique<CSplashDlg>(m_folder.folder());
+        m_splash->showWithoutActivating();
+        auto window = std::make_unique<CMainDlg>(m_splash.get(), record, m_encoding, std::move(pendingFiles));
+        std::string failedFolder;
+        EXPECT_TRUE(window->OnInitDialog(failedFolder)) << failedFolder;
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    PrivateProgramFolder m_folder;
+    std::function<void(OptionsRecord&)> m_editOptions;
+    std::unique_ptr<CSplashDlg> m_splash;
+    EncodingRecord m_encoding{};
+};
+
+TEST_F(MainWindowTest, FreshFolderPlacesEveryControlByTheSkinWithItsDefaults)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    EXPECT_FALSE(m_splash->isVisible());
+    EXPECT_EQ(window->size(), QSize(794, 570));
+    EXPECT_EQ(window->windowTitle(), "Qv Discoria");
+    EXPECT_FALSE(window->windowIcon().isNull());
+    for (const char* name : kWorkFolders)
+        EXPECT_TRUE(fs::is_directory(m_folder.path() / name)) << name;
+    for (const SkinPlace& place : BuiltPlaces()) {
+        if (QWidget* control = Find(*window, place.name)) {
+            EXPECT_EQ(control->geometry(), place.rect) << place.name;
+        }
+    }
+    for (const auto& [name, rect] : kFixedParts) {
+        if (QWidget* control = Find(*window, name)) {
+            EXPECT_EQ(control->geometry(), rect) << name;
+        }
+    }
+
+    EXPECT_FALSE(Find(*window, "m_pBtnCrop")->isVisible());
+    EXPECT_EQ(Find<QLineEdit>(*window, "m_pEditDiscLabel")->text(), "MY_DVD");
+    EXPECT_EQ(Find<QLineEdit>(*window, "m_pEditDiscLabel")->maxLength(), 12);
+    EXPECT_EQ(Find<QLineEdit>(*window, "m_pEditCopies")->text(), "1");
+    for (const char* name : {"m_pEditPlayedTime", "m_pEditTotalTime"})
+        EXPECT_EQ(Find<CTimeLabel>(*window, name)->text(), "00:00:00");
+    for (const char* name : {"m_pEditStart", "m_pEditEnd", "m_pEditDuration"})
+        EXPECT_EQ(Find<QLineEdit>(*window, name)->text(), "00:00:00");
+    const auto* range = Find<CRangeSlider>(*window, "m_pRangeSlider");
+    EXPECT_EQ(range->maximum(), 10000.0);
+    EXPECT_EQ(range->right(), 10000.0);
+    EXPECT_EQ(range->position(), 0.0);
+    EXPECT_EQ(Find<CSkinSlider>(*window, "m_pVoiceSlider")->GetPos(), 9000);
+    const auto* sizes = Find<CSkinComboBox>(*window, "m_pTargetDriverDiskSizeCombo");
+    EXPECT_EQ(sizes->count(), 3);
+    EXPECT_EQ(sizes->currentText(), "DVD - 5 (4.7G)");
+    EXPECT_EQ(Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress")->text(), "0.0MB/4.7G");
+    const auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    EXPECT_EQ(start->text(), "Start");
+    EXPECT_EQ(start->currentImageId(), 185);
+    EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnOption")->text(), "Options");
+    EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnPlay")->currentImageId(), 181);
+    EXPECT_EQ(Find<CSkinRadioButton>(*window, "m_pRadioKeepRatio")->text(), "Keep ratio");
+    // A first start's encoding record is all zeros: MPEG-1 of no TV system.
+    EXPECT_FALSE(Find(*window, "m_pBtnEditDVDMenu")->isEnabled());
+    const auto* output = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    ASSERT_EQ(output->count(), 1);
+    EXPECT_EQ(output->itemText(0), "Save to folder");
+    SaveScreenshot(*window, "main_window.png");
+
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnClose"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    OptionsRecord saved;
+    ASSERT_TRUE(ReadOptionsBlock(saved, m_folder.folder()));
+    EXPECT_EQ(ReadWideField(saved.generalOptions.lastOutputFolder), WideFromUtf8(m_folder.folder() + "output/"));
+    EXPECT_EQ(ReadWideField(saved.skinSettings.skinXmlPath), u"skin/azure.xml");
+}
+
+TEST_F(MainWindowTest, RadiosAndFormatListFollowTheEncodingRecord)
+{
+    const struct {
+        std::int32_t videoType;
+        std::int32_t tvSystem;
+        std::int32_t aspect;
+        std::int16_t resizeMode;
+        QString format;
+        bool wide;
+        bool stretched;
+        int outputEntries;
+    } rows[] = {
+        {VideoType::DvdVideo, TvSystem::Ntsc, DisplayAspect::Ratio16x9, ResizeMode::Stretch, "DVD - NTSC", true, true,
+         2},
+        {VideoType::DvdVideo, TvSystem::Pal, DisplayAspect::Ratio4x3, ResizeMode::KeepRatio, "DVD - PAL", false, false,
+         2},
+        {VideoType::DivxAvi, TvSystem::Pal, 16, 0, "Divx - DVD - PAL", true, false, 2},
+        {VideoType::VcdFile, TvSystem::Ntsc, 15, -1, "VCD - NTSC", false, true, 1},
+        // A TV system the list lacks selects nothing; the high bits of the fields are no part of the choice.
+        {VideoType::Mpeg2File, 3, 0, 0, "", false, false, 1},
+        {VideoType::SvcdFile + 0x10000, TvSystem::Pal + 0x20000, 0, 0, "SVCD - PAL", false, false, 1},
+    };
+    for (const auto& row : rows) {
+        EncodingRecord encoding{};
+        encoding.videoType = row.videoType;
+        encoding.tvSystem = row.tvSystem;
+        encoding.aspect = row.aspect;
+        encoding.resizeMode = row.resizeMode;
+        const std::unique_ptr<CMainDlg> window = open(encoding);
+        SCOPED_TRACE(row.format.toStdString());
+        const auto* formats = Find<CSkinComboBox>(*window, "m_pTargetFormatCombo");
+        EXPECT_EQ(formats->count(), 14);
+        EXPECT_EQ(formats->currentText(), row.format);
+        EXPECT_EQ(Find<CSkinRadioButton>(*window, "m_pRadio16x9")->GetCheck(), row.wide ? 1 : 0);
+        EXPECT_EQ(Find<CSkinRadioButton>(*window, "m_pRadio4x3")->GetCheck(), row.wide ? 0 : 1);
+        EXPECT_EQ(Find<CSkinRadioButton>(*window, "m_pRadioStretch")->GetCheck(), row.stretched ? 1 : 0);
+        EXPECT_EQ(Find<CSkinRadioButton>(*window, "m_pRadioKeepRatio")->GetCheck(), row.stretched ? 0 : 1);
+        // The machine's writers follow the two entries; a machine without any lists none.
+        EXPECT_GE(Find<CSkinComboBox>(*window, "m_pTargetFolderCombo")->count(), row.outputEntries);
+        EXPECT_EQ(Find(*window, "m_pBtnEditDVDMenu")->isEnabled(), row.videoType == VideoType::DvdVideo);
+        if (row.videoType == VideoType::DvdVideo && row.wide)
+            SaveScreenshot(*window, "main_window_dvd.png");
+    }
+}
+
+TEST_F(MainWindowTest, SkinWithoutItsLibraryInSecondPlaceGivesTheFixedPartsOnly)
+{
+    const std::string skinFolder = m_folder.folder() + "skin/";
+    WriteBytes(skinFolder + "odd.xml",
+               "<skin><name>Odd</name><library>skin/QvRes.rcc</library><maindlg>"
+               "<m_pBtnClose x=\"764\" y=\"5\" width=\"20\" height=\"18\"/></maindlg></skin>");
+    WriteBytes(skinFolder + "narrow.xml",
+               "<skin><name>Narrow</name><skindllpath>skin/QvRes.rcc</skindllpath><maindlg>"
+               "<m_pBtnClose x=\"764\" y=\"5\" height=\"18\"/><m_pBtnMin x=\"740\" y=\"5\" width=\"20\" height=\"18\"/>"
+               "</maindlg></skin>");
+    for (const char* file : {"skin/odd.xml", "skin/narrow.xml"}) {
+        SCOPED_TRACE(file);
+        m_editOptions
+            = [file](OptionsRecord& record) { WriteWideField(record.skinSettings.skinXmlPath, WideFromUtf8(file)); };
+        const std::unique_ptr<CMainDlg> window = open();
+        for (const auto& [name, rect] : kFixedParts)
+            EXPECT_EQ(Find(*window, name)->geometry(), rect) << name;
+        EXPECT_TRUE(Find(*window, "m_pBtnClose")->geometry().isEmpty());
+        EXPECT_TRUE(Find(*window, "m_pBtnStart")->geometry().isEmpty());
+        EXPECT_EQ(Find(*window, "m_pBtnMin")->geometry().isEmpty(), std::string(file) == "skin/odd.xml");
+    }
+}
+
+TEST_F(MainWindowTest, WithoutLanguageFileTheTextsStayEmpty)
+{
+    fs::remove(m_folder.path() / "language/lg.xml");
+    const std::unique_ptr<CMainDlg> window = open();
+    EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnOption")->text(), "");
+    EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnStart")->text(), "");
+    EXPECT_EQ(Find<CSkinRadioButton>(*window, "m_pRadioKeepRatio")->text(), "KEEP RATIO");
+    EXPECT_EQ(Find<QLineEdit>(*window, "m_pEditDiscLabel")->text(), "DiscLabel");
+    EXPECT_EQ(Find<CSkinComboBox>(*window, "m_pTargetFolderCombo")->itemText(0), "");
+}
+
+TEST_F(MainWindowTest, DroppedPathsWaitWholeForTheLoad)
+{
+    const std::unique_ptr<CMainDlg> window = open({}, {"/videos/named.mpg"});
+    const std::string longPath = "/videos/" + std::string(300, 'x') + ".mpg";
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/videos/one.mpg"), QUrl::fromLocalFile(QString::fromStdString(longPath)),
+                  QUrl(QStringLiteral("https://example.org/clip.mpg"))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_EQ(window->pendingFiles(), (Paths{"/videos/one.mpg", longPath}));
+}
+
+TEST_F(MainWindowTest, SplashShowsItsPictureAndTexts)
+{
+    CSplashDlg splash(m_folder.folder());
+    splash.showWithoutActivating();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    EXPECT_EQ(splash.size(), QSize(420, 230));
+    const QImage shot = splash.grab().toImage();
+    // The picture fills the splash: no corner shows the window's plain background.
+    EXPECT_NE(shot.pixelColor(0, 0), splash.palette().window().color());
+    EXPECT_NE(shot.pixelColor(419, 229), splash.palette().window().color());
+    SaveScreenshot(splash, "splash.png");
+    splash.UWM_SPLASH_QUIT();
+    EXPECT_FALSE(splash.isVisible());
+}
+
+} // namespace

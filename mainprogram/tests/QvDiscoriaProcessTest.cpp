@@ -1,0 +1,296 @@
+// QvDiscoria run as a real process from a private program folder: a second start hands its
+// files to the running window, and a closed program leaves its records, key store and temp
+// folder as it should.
+#include "common/SettingsRecordFiles.h"
+#include "controls/SkinGlobals.h"
+#include "controls/UiFonts.h"
+#include "mainprogram/CMainDlg.h"
+#include "mainprogram/HandOverChannel.h"
+#include "mainprogram/MainWindowSkin.h"
+#include "mainprogram/RegisterSourceFilters.h"
+#include "mainprogram/ShutDownWindows.h"
+#include "mainprogram/WorkFolders.h"
+#include "platform/KeyStore.h"
+#include "platform/NamedLock.h"
+#include "platform/Process.h"
+#include "platform/SharedBlock.h"
+#include "platform/ToolRunner.h"
+#include "platform/WideText.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/QtTestEnvironment.h"
+#include "tests/support/SharedInputFolder.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+const std::string kFfdshowKey = "HKEY_CURRENT_USER\\Software\\GNU\\ffdshow\\default";
+constexpr int kStartMs = 30000;
+
+// Three short clips, made once per build.
+Paths Clips()
+{
+    std::vector<InputStep> steps;
+    for (const char* name : {"first.mpg", "second.mpg", "third.mpg"})
+        steps.push_back(ToolStep{"/usr/bin/ffmpeg",
+                                 {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=96x64:rate=10", "-t", "0.5",
+                                  "-c:v", "mpeg2video", "-f", "mpeg", name}});
+    const fs::path folder = SharedInputFolder(steps);
+    return {(folder / "first.mpg").string(), (folder / "second.mpg").string(), (folder / "third.mpg").string()};
+}
+
+std::string Bracketed(const Paths& paths)
+{
+    std::string text;
+    for (const std::string& path : paths)
+        text += "<" + path + ">";
+    return text;
+}
+
+// The running window of the test process: it holds the one-instance lock and polls the
+// hand-over block as QvDiscoria's window does.
+class RunningWindow {
+public:
+    explicit RunningWindow(const std::string& programFolder, Paths namedFiles)
+        : m_lock(NamedLock::Create(kSingleInstanceLockName, true))
+    {
+        g_programFolder = programFolder;
+        OptionsRecord record;
+        ReadOptionsBlock(record, programFolder);
+        UseDefaultSkinWhenNone(record.skinSettings, programFolder);
+        SetSkinGlobals(record.skinSettings);
+        m_window = std::make_unique<CMainDlg>(nullptr, record, m_encoding, std::move(namedFiles));
+        std::string failedFolder;
+        m_window->OnInitDialog(failedFolder);
+        m_window->show();
+    }
+    ~RunningWindow() { FreeUiFonts(); }
+
+    bool ownsTheInstance() const { return m_lock && m_lock->owned(); }
+    const Paths& pendingFiles() const { return m_window->pendingFiles(); }
+
+private:
+    std::unique_ptr<NamedLock> m_lock;
+    EncodingRecord m_encoding{};
+    std::unique_ptr<CMainDlg> m_window;
+};
+
+class QvDiscoriaProcessTest : public ::testing::Test {
+protected:
+    std::string program() const { return m_folder.program("QvDiscoria"); }
+
+    // Waits with the test's event loop running, so its window polls meanwhile.
+    static bool WaitForEnd(ChildProcess& child, int timeoutMs)
+    {
+        return QTest::qWaitFor([&] { return !child.isRunning(); }, timeoutMs);
+    }
+
+    static bool Exited(const ChildProcess& child, int code)
+    {
+        const std::optional<ProcessExit> exit = child.exitStatus();
+        return exit && exit->kind == ProcessExit::Kind::Exited && exit->code == code;
+    }
+
+    // Starts QvDiscoria as the running instance and waits until its start-up has switched
+    // the ffdshow resize on; from then on a request to end closes its window as a person does.
+    void startFirst(ChildProcess& child)
+    {
+        ASSERT_TRUE(child.start(program(), {})) << child.errorText();
+        const bool up = QTest::qWaitFor([&] { return isResize() == 1u || !child.isRunning(); }, kStartMs);
+        ASSERT_TRUE(up && child.isRunning()) << "QvDiscoria did not come up";
+    }
+
+    // Closes it as the session does, and waits for its exit code 0.
+    static void close(ChildProcess& child)
+    {
+        child.terminate();
+        ASSERT_TRUE(child.wait(kStartMs));
+        EXPECT_TRUE(Exited(child, 0));
+    }
+
+    std::optional<std::uint32_t> isResize() const
+    {
+        return KeyStore(m_folder.folder()).readDword(kFfdshowKey, "isResize");
+    }
+
+    OptionsRecord savedOptions() const
+    {
+        OptionsRecord record;
+        EXPECT_TRUE(ReadOptionsBlock(record, m_folder.folder()));
+        return record;
+    }
+
+    void writeOptions(const std::function<void(OptionsRecord&)>& edit) const
+    {
+        OptionsRecord record = DefaultOptionsRecord(m_folder.folder());
+        edit(record);
+        ASSERT_TRUE(WriteOptionsBlock(record, m_folder.folder()));
+    }
+
+    PrivateProgramFolder m_folder;
+};
+
+TEST_F(QvDiscoriaProcessTest, SecondStartHandsItsFilesToTheRunningWindowInOrder)
+{
+    const Paths clips = Clips();
+    RunningWindow first(m_folder.folder(), {"/videos/named.mpg"});
+    ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
+
+    ChildProcess second;
+    ASSERT_TRUE(second.start(program(), {Bracketed(clips)}));
+    // From its block on, the second start waits only for the first's next poll.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SharedBlock::Open(kHandOverBlockName) != nullptr || !second.isRunning(); },
+                                kStartMs));
+    ASSERT_TRUE(WaitForEnd(second, 3000)) << "still running 3 s after its block appeared";
+    EXPECT_TRUE(Exited(second, 0));
+    Paths expected = {"/videos/named.mpg"};
+    expected.insert(expected.end(), clips.begin(), clips.end());
+    EXPECT_EQ(first.pendingFiles(), expected);
+}
+
+TEST_F(QvDiscoriaProcessTest, SecondStartWithoutFilesEndsWithoutABlock)
+{
+    RunningWindow first(m_folder.folder(), {});
+    ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
+    ChildProcess second;
+    ASSERT_TRUE(second.start(program(), {"-v"}));
+    bool blockSeen = false;
+    while (second.isRunning()) {
+        blockSeen = blockSeen || SharedBlock::Open(kHandOverBlockName) != nullptr;
+        QTest::qWait(5);
+    }
+    EXPECT_TRUE(Exited(second, 0));
+    EXPECT_FALSE(blockSeen);
+    EXPECT_TRUE(first.pendingFiles().empty());
+}
+
+TEST_F(QvDiscoriaProcessTest, TwoSendersAtOnceBothDeliver)
+{
+    const Paths clips = Clips();
+    RunningWindow first(m_folder.folder(), {});
+    ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
+    ChildProcess one;
+    ChildProcess two;
+    ASSERT_TRUE(one.start(program(), {clips[0]}));
+    ASSERT_TRUE(two.start(program(), {Bracketed({clips[1], clips[2]})}));
+    ASSERT_TRUE(WaitForEnd(one, kStartMs) && WaitForEnd(two, kStartMs));
+    EXPECT_TRUE(Exited(one, 0) && Exited(two, 0));
+    Paths received = first.pendingFiles();
+    std::sort(received.begin(), received.end());
+    Paths all = clips;
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(received, all);
+}
+
+TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndDeletesOnlyTheSystemsTempFiles)
+{
+    // Bytes no field names, and a last output folder that no longer exists.
+    writeOptions([](OptionsRecord& record) {
+        std::memset(record.generalOptions.reserved560, 0x5A, sizeof record.generalOptions.reserved560);
+        std::memset(record.generalOptions.reserved2122, 0xA5, sizeof record.generalOptions.reserved2122);
+        WriteWideField(record.generalOptions.lastOutputFolder, u"/no/such/output/");
+    });
+    const OptionsRecord seeded = savedOptions();
+    const fs::path temp = m_folder.path() / "temp";
+    for (const char* name : {"12.mpg", "clip.mpg331459_TempBig.bmp", "Beach.jpg331459.jpeg", "holiday.jpg",
+                             "QvDVDVideoTemp/VIDEO_TS.IFO"}) {
+        fs::create_directories((temp / name).parent_path());
+        WriteBytes(temp / name, "x");
+    }
+    KeyStore store(m_folder.folder());
+    ASSERT_TRUE(store.writeString(std::string(kMediaTypeExtensionsKey) + ".mkv", "Source Filter", "{0}"));
+
+    ChildProcess first;
+    startFirst(first);
+    for (const char* extension :
+         {".mov", ".mp4", ".mpg", ".vob", ".ts", ".mts", ".m2ts", ".flv", ".f4v", ".m4v", ".ogg"})
+        EXPECT_TRUE(store.readString(kMediaTypeExtensionsKey + std::string(extension), "Source Filter")) << extension;
+    EXPECT_EQ(ReadBytes(m_folder.path() / KeyStore::FileName).find(".mkv"), std::string::npos);
+    close(first);
+
+    for (const char* name : kWorkFolders)
+        EXPECT_TRUE(fs::is_directory(m_folder.path() / name)) << name;
+    EXPECT_EQ(isResize(), 0u);
+    EXPECT_EQ(fs::file_size(m_folder.path() / "qvoptions.mps"), 3196u);
+    EXPECT_EQ(fs::file_size(m_folder.path() / "qveoptions.dat"), 120u);
+    const OptionsRecord saved = savedOptions();
+    EXPECT_EQ(std::memcmp(saved.generalOptions.reserved560, seeded.generalOptions.reserved560,
+                          sizeof saved.generalOptions.reserved560),
+              0);
+    EXPECT_EQ(std::memcmp(saved.generalOptions.reserved2122, seeded.generalOptions.reserved2122,
+                          sizeof saved.generalOptions.reserved2122),
+              0);
+    EXPECT_EQ(ReadWideField(saved.generalOptions.lastOutputFolder), WideFromUtf8(m_folder.folder() + "output/"));
+    for (const char* gone : {"12.mpg", "clip.mpg331459_TempBig.bmp", "Beach.jpg331459.jpeg"})
+        EXPECT_FALSE(fs::exists(temp / gone)) << gone;
+    for (const char* kept : {"holiday.jpg", "QvDVDVideoTemp/VIDEO_TS.IFO"})
+        EXPECT_TRUE(fs::exists(temp / kept)) << kept;
+}
+
+TEST_F(QvDiscoriaProcessTest, TempFolderSetToHomeLosesNothing)
+{
+    TemporaryFolder home;
+    WriteBytes(home / "12.mpg", "x");
+    writeOptions(
+        [&](OptionsRecord& record) { WriteWideField(record.generalOptions.tempFolder, WideFromUtf8(home.folder())); });
+    const char* savedHome = std::getenv("HOME");
+    const std::string restore = savedHome ? savedHome : "";
+    setenv("HOME", home.path().c_str(), 1);
+    ChildProcess first;
+    startFirst(first);
+    close(first);
+    setenv("HOME", restore.c_str(), 1);
+    EXPECT_TRUE(fs::exists(home / "12.mpg"));
+    EXPECT_EQ(ReadWideField(savedOptions().generalOptions.tempFolder), WideFromUtf8(home.folder()));
+}
+
+TEST_F(QvDiscoriaProcessTest, BothShutdownFlagsRunThePowerOffProgramOnceAndAreCleared)
+{
+    m_folder.addTestProgram("QvFakePowerOff");
+    ASSERT_TRUE(KeyStore(m_folder.folder())
+                    .writeString(kQvDiscoriaKey, kPowerOffProgramValue, m_folder.program("QvFakePowerOff")));
+    writeOptions([](OptionsRecord& record) {
+        record.generalOptions.shutdownNow = 1;
+        record.generalOptions.shutdownWhenFinished = 1;
+    });
+    ChildProcess first;
+    startFirst(first);
+    close(first);
+    EXPECT_EQ(ReadBytes(m_folder.path() / "poweroff-arguments.txt"), "poweroff\n");
+    const OptionsRecord saved = savedOptions();
+    EXPECT_EQ(saved.generalOptions.shutdownNow, 0);
+    EXPECT_EQ(saved.generalOptions.shutdownWhenFinished, 0);
+}
+
+TEST_F(QvDiscoriaProcessTest, WorkFolderThatCannotBeMadeEndsWithItsNameAndCode1)
+{
+    // A file where the report folder belongs; modes would not stop a test run as root.
+    WriteBytes(m_folder.path() / "report", "in the way");
+    ToolRunner runner({.text = ToolText::Error});
+    std::string errors;
+    const ToolRunner::Result result = runner.run(program(), {}, {}, errors);
+    ASSERT_EQ(result.end, ToolRunner::End::Exited) << result.errorText;
+    EXPECT_EQ(result.exit.code, 1);
+    EXPECT_NE(errors.find("\"" + m_folder.folder() + "report/\""), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(m_folder.path() / "menu/data"));
+}
+
+} // namespace

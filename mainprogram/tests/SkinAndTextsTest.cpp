@@ -1,0 +1,135 @@
+// The main window's readers of the skin file and of its language section.
+#include "common/OptionsRecord.h"
+#include "controls/LanguageSection.h"
+#include "mainprogram/MainWindowSkin.h"
+#include "mainprogram/MainWindowTexts.h"
+#include "platform/WideText.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kProgramFolder = QV_BUILD_PROGRAM_FOLDER;
+
+std::vector<std::string> Names(const MainWindowSkin& skin)
+{
+    std::vector<std::string> names;
+    for (const SkinPlacement& placement : skin.placements)
+        names.push_back(placement.name);
+    return names;
+}
+
+TEST(ReadMainWindowSkin, TakesTheLibraryAndThePlacesOfAWholeSkinFile)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "skin.xml",
+               "<skin subdlgbkcolor=\"1\"><name>Test</name><skindllpath>skin/QvRes.rcc</skindllpath>"
+               "<other/><maindlg>"
+               "<m_pBtnClose x=\"764\" y=\"5\" width=\"20\" height=\"18\"/>"
+               "<m_pBtnMin x=\"740\" y=\"5\" height=\"18\"/>"
+               "<m_pBtnHelp x=\"1\" y=\"2\" width=\"3\" height=\"4\">ignored</m_pBtnHelp>"
+               "</maindlg><maindlg><m_pBtnAdd x=\"0\" y=\"0\" width=\"1\" height=\"1\"/></maindlg></skin>");
+    const std::optional<MainWindowSkin> skin = ReadMainWindowSkin((folder / "skin.xml").string());
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->libraryPath, "skin/QvRes.rcc");
+    // The element without width is skipped; only the first maindlg counts.
+    EXPECT_EQ(Names(*skin), (std::vector<std::string>{"m_pBtnClose", "m_pBtnHelp"}));
+    EXPECT_EQ(skin->placements.front().rect, QRect(764, 5, 20, 18));
+}
+
+TEST(ReadMainWindowSkin, RefusesASkinWithoutItsLibraryInSecondPlace)
+{
+    TemporaryFolder folder;
+    const struct {
+        const char* xml;
+        bool read;
+    } rows[] = {
+        {"<skin><name>A</name><library>skin/QvRes.rcc</library><maindlg/></skin>", false},
+        {"<skin><name>A</name><skindllpath></skindllpath></skin>", false},
+        {"<skin><skindllpath>skin/QvRes.rcc</skindllpath></skin>", false},
+        {"<skin><name>A</name><skindllpath>x.rcc</skindllpath></skin>", true},
+        {"not xml", false},
+    };
+    for (const auto& row : rows) {
+        WriteBytes(folder / "skin.xml", row.xml);
+        EXPECT_EQ(ReadMainWindowSkin((folder / "skin.xml").string()).has_value(), row.read) << row.xml;
+    }
+    // A maindlg before skindllpath is not found.
+    WriteBytes(folder / "skin.xml",
+               "<skin><maindlg><m_pBtnMin x=\"1\" y=\"1\" width=\"1\" height=\"1\"/></maindlg>"
+               "<skindllpath>x.rcc</skindllpath></skin>");
+    const std::optional<MainWindowSkin> early = ReadMainWindowSkin((folder / "skin.xml").string());
+    ASSERT_TRUE(early);
+    EXPECT_TRUE(early->placements.empty());
+}
+
+TEST(UseDefaultSkinWhenNone, AFirstStartTakesTheDefaultSkinAndAChosenSkinStays)
+{
+    SkinSettings skin{};
+    UseDefaultSkinWhenNone(skin, kProgramFolder);
+    EXPECT_EQ(ReadWideField(skin.skinXmlPath), u"skin/azure.xml");
+    EXPECT_EQ(ReadWideField(skin.skinLibraryPath), u"skin/QvRes.rcc");
+    EXPECT_NE(skin.textColor, 0u);
+
+    SkinSettings chosen{};
+    ASSERT_TRUE(WriteWideField(chosen.skinXmlPath, u"skin/jade.xml"));
+    UseDefaultSkinWhenNone(chosen, kProgramFolder);
+    EXPECT_EQ(ReadWideField(chosen.skinLibraryPath), u"");
+}
+
+TEST(ReadMainWindowTexts, TheFirstEnabledLanguageGivesItsTextsAndAMissingFileNone)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "lg.xml",
+               "<languages><Off enable=\"0\"><dlg_qvdiscoria><step1>off</step1></dlg_qvdiscoria></Off>"
+               "<First enable=\"1\"><dlg_qvdiscoria><step1>first</step1><duration>Length</duration>"
+               "<list><duration>Time</duration></list><option></option><videofiles></videofiles>"
+               "<menu_main><add>Add</add></menu_main><unknown>x</unknown></dlg_qvdiscoria></First>"
+               "<Second enable=\"1\"><dlg_qvdiscoria><step1>second</step1><step2>second</step2>"
+               "</dlg_qvdiscoria></Second></languages>");
+    const std::optional<MainWindowTexts> texts = ReadMainWindowTexts((folder / "lg.xml").string());
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->value("step1"), "first");
+    EXPECT_FALSE(texts->has("step2"));
+    EXPECT_EQ(texts->value("duration"), "Length");
+    EXPECT_EQ(texts->value("list/duration"), "Time");
+    // An empty key changes nothing, except the file dialog's, which it empties.
+    EXPECT_FALSE(texts->has("option"));
+    EXPECT_TRUE(texts->has("videofiles"));
+    EXPECT_FALSE(texts->has("menu_main/add"));
+    EXPECT_FALSE(texts->has("unknown"));
+
+    EXPECT_FALSE(ReadMainWindowTexts((folder / "missing.xml").string()));
+    WriteBytes(folder / "lg.xml", "<languages><English enable=\"1\"/></languages>");
+    const std::optional<MainWindowTexts> none = ReadMainWindowTexts((folder / "lg.xml").string());
+    ASSERT_TRUE(none);
+    for (const std::string& key : MainWindowTextKeys())
+        EXPECT_FALSE(none->has(key)) << key;
+}
+
+TEST(ReadMainWindowTexts, EveryLanguageOfTheShippedFileWordsEveryKey)
+{
+    TemporaryFolder folder;
+    const std::string shipped = ReadBytes(LanguageFilePath(kProgramFolder));
+    // Each language in turn becomes the first enabled one.
+    for (const char* language : {"English", "Deutsch"}) {
+        std::string bytes = shipped;
+        for (std::string::size_type at = 0; (at = bytes.find("enable=\"1\"", at)) != std::string::npos;)
+            bytes.replace(at, 10, "enable=\"0\"");
+        const std::string tag = std::string("<") + language + " enable=\"0\"";
+        const std::string::size_type at = bytes.find(tag);
+        ASSERT_NE(at, std::string::npos) << language;
+        bytes.replace(at + tag.size() - 2, 1, "1");
+        WriteBytes(folder / "lg.xml", bytes);
+        const std::optional<MainWindowTexts> texts = ReadMainWindowTexts((folder / "lg.xml").string());
+        ASSERT_TRUE(texts);
+        for (const std::string& key : MainWindowTextKeys())
+            EXPECT_FALSE(texts->value(key).isEmpty()) << language << " " << key;
+    }
+}
+
+} // namespace

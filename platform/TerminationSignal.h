@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// The requests to end that the session sends a program (SIGTERM, SIGINT, SIGHUP), turned
+// into a Qt signal on the thread that made the object, so a window closes and saves as
+// when its user closes it. A request that comes before the event loop runs waits for it.
+// One object per process.
+class TerminationSignal : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminationSignal(QObject* parent = nullptr);
+    ~TerminationSignal() override;
+
+signals:
+    void requested();
+
+private:
+    void onReadable();
+
+    QSocketNotifier* m_notifier = nullptr;
+};
