@@ -15,6 +15,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/MenuProjectUpkeep.h"
+#include "mainprogram/run/RunDriver.h"
 #include "menuproject/CTimeMaskEdit.h"
 #include "menuproject/menufile/MenuFileNames.h"
 

@@ -7,6 +7,8 @@
 #include "controls/helpers/ColorRef.h"
 #include "mainprogram/HandOverChannel.h"
 #include "mainprogram/MainWindowTexts.h"
+#include "mainprogram/OutputTargetList.h"
+#include "mainprogram/run/RunSequence.h"
 
 #include <QFont>
 #include <QIcon>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,12 +34,14 @@ class CSplashDlg;
 class CTimeLabel;
 class CTimeMaskEdit;
 class QLineEdit;
+class RunDriver;
+struct SourceItem;
 
 // The one window of QvDiscoria: frameless, 794 x 570, painted from the skin, with the
 // skinned controls that the skin file places and the language file words; each control's
 // objectName is its member name. The window's topics live in CMainDlg_<Topic>.cpp, and what
 // they decide in window-free classes beside them.
-class CMainDlg : public QWidget, private BurnerJobOwner {
+class CMainDlg : public QWidget, private BurnerJobOwner, private RunQuestions {
     Q_OBJECT
 public:
     static constexpr QSize kWindowSize{794, 570};
@@ -53,12 +58,20 @@ public:
 
     void LoadSkinLayout(const OptionsRecord& record);
     void LoadMainWindowTexts(const std::string& path);
+    // Refills the output list for the target: its fixed entries and, for the disc targets, the writers.
     void FillWriterList();
 
     const OptionsRecord& optionsRecord() const { return options; }
     // Paths waiting to be loaded: named on the command line, dropped, or handed over.
     const std::vector<std::string>& pendingFiles() const { return m_pendingFiles; }
     bool IsBusy() const { return !isIdle; }
+
+    // The rows a run converts, in list order; until the source list joins the window its
+    // owner hands them in here.
+    using SourceRowsReader = std::function<std::vector<const SourceItem*>()>;
+    void setSourceRowsReader(SourceRowsReader reader) { m_sourceRows = std::move(reader); }
+    // The folder and image dialogs of the output list; tests answer in their place.
+    void setTargetPathChooser(TargetPathChooser* chooser) { m_chooser = chooser; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,11 +98,29 @@ private:
     void PollHandOverBlock();
 
     // Output list (CMainDlg_OutputList.cpp).
-    void fillOutputList();
     std::string outputFolderToRemember() const;
     void DispatchWaitingMessages() override;
     void PublishPercent(int32_t percent) override;
     void ShowMessage(const std::string& text) override;
+
+    // Target format, output list, radios and size meter (CMainDlg_Target.cpp).
+    void ConnectTargetControls();
+    void OnComboSelEndOk(CSkinComboBox* combo);
+    void OnRadioSelected(CSkinRadioButton* button);
+    void OnTargetFormatChanged();
+    void showOutputList();
+    int32_t EstimateOutputSize(int32_t noQuestion);
+    int64_t GetTitlesDuration() const;
+    void EnableJobControls(bool enable);
+
+    // Start and Stop (CMainDlg_Run.cpp).
+    void ConnectRunControls();
+    void OnStart();
+    void showRunButton(bool running);
+    void onRunProgress(double percent, const QString& caption);
+    void onRunFinished(RunResult result, const QString& detail);
+    bool confirmNextCopy(int32_t copyNumber) override;
+    bool confirmRetry(int32_t failureStage, const std::string& reason) override;
 
     // Painting (CMainDlg_Painting.cpp).
     void PaintBackground(QPainter& painter);
@@ -100,8 +131,6 @@ private:
     CSkinImage bkImage;
     COLORREF captionColor = 0;
     std::unique_ptr<BurnerJobRunner> burnerRunner;
-    int32_t writerCount = 0;
-    int32_t outputMode = 0; // 0 save to a folder, 1 an ISO image, 2 discs
     CSplashDlg* splashThread;
     QFont titleFont;
     QFont timeEditFont;
@@ -164,4 +193,10 @@ private:
     std::vector<std::string> m_pendingFiles; // g_pendingFiles of the program
     HandOverChannel m_handOver;
     QTimer m_handOverPoll; // IDT_HANDOVER_POLL
+
+    OutputTargetList m_targets;
+    std::unique_ptr<TargetPathChooser> m_fileDialogs;
+    TargetPathChooser* m_chooser = nullptr;
+    SourceRowsReader m_sourceRows;
+    std::unique_ptr<RunDriver> m_runDriver;
 };

@@ -11,6 +11,7 @@
 #include "controls/CTimeLabel.h"
 #include "controls/SkinGlobals.h"
 #include "mainprogram/MenuProjectUpkeep.h"
+#include "mainprogram/TargetDefaults.h"
 #include "mainprogram/TargetFormats.h"
 #include "menuproject/CTimeMaskEdit.h"
 
@@ -88,7 +89,13 @@ void CMainDlg::FillTargetFormats()
         const int index = m_pTargetFormatCombo->AddString(QString::fromLatin1(format.text), true);
         m_pTargetFormatCombo->setItemData(index, format.itemData);
     }
-    m_pTargetFormatCombo->setCurrentIndex(FindTargetFormat(m_encodingRecord));
+    int selected = FindTargetFormat(m_encodingRecord);
+    // A first start's record names no entry: the first entry and its defaults stand in.
+    if (selected < 0) {
+        selected = 0;
+        ApplyTargetDefaults(m_encodingRecord, TargetFormats().front().itemData);
+    }
+    m_pTargetFormatCombo->setCurrentIndex(selected);
 }
 
 void CMainDlg::SetEditFonts()

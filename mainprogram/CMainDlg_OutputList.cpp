@@ -11,29 +11,29 @@
 
 #include <QCoreApplication>
 
-void CMainDlg::fillOutputList()
-{
-    outputMode = 0;
-    writerCount = 0;
-    m_pTargetFolderCombo->ResetContent();
-    m_pTargetFolderCombo->AddString(texts.value("savetofolder"), true);
-    if (IsDiscTarget(m_encodingRecord.videoType)) {
-        m_pTargetFolderCombo->AddString(texts.value("saveasiso"), true);
-        FillWriterList();
-    }
-}
-
 void CMainDlg::FillWriterList()
 {
-    writerCount = 0;
-    try {
-        for (const BurnerDeviceInfo& writer : burnerRunner->ListWriters()) {
-            m_pTargetFolderCombo->AddString(QString::fromStdString(writer.name), true);
-            ++writerCount;
+    std::vector<std::string> writerNames;
+    if (IsDiscTarget(m_encodingRecord.videoType)) {
+        try {
+            for (const BurnerDeviceInfo& writer : burnerRunner->ListWriters())
+                writerNames.push_back(writer.name);
+        } catch (const BurnerException&) {
+            // No burner, or no writer in it: the list offers the folder and the image only.
         }
-    } catch (const BurnerException&) {
-        // No burner, or no writer in it: the list offers the folder and the image only.
     }
+    m_targets.refill(m_encodingRecord.videoType, texts.value("savetofolder").toStdString(),
+                     texts.value("saveasiso").toStdString(), writerNames);
+    showOutputList();
+}
+
+void CMainDlg::showOutputList()
+{
+    const QSignalBlocker blocker(m_pTargetFolderCombo);
+    m_pTargetFolderCombo->ResetContent();
+    for (const OutputTargetList::Item& item : m_targets.items())
+        m_pTargetFolderCombo->AddString(QString::fromStdString(item.text), true);
+    m_pTargetFolderCombo->setCurrentIndex(m_targets.selected());
 }
 
 std::string CMainDlg::outputFolderToRemember() const

@@ -62,7 +62,11 @@ bool CMainDlg::OnInitDialog(std::string& failedFolder)
     SetEditFonts();
     m_handOverPoll.start();
     // The redraw timer repaired a first paint of the system's dialogs; a Qt window needs none.
-    fillOutputList();
+    FillWriterList();
+    ConnectTargetControls();
+    ConnectRunControls();
+    EnableJobControls(true);
+    EstimateOutputSize(0);
     return true;
 }
 

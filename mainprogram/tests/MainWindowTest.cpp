@@ -12,12 +12,18 @@
 #include "controls/UiFonts.h"
 #include "data/skingen/SkinTable.h"
 #include "mainprogram/CMainDlg.h"
+#include "mainprogram/CMediaInfoReader.h"
 #include "mainprogram/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
+#include "mainprogram/TitleIdGenerator.h"
 #include "mainprogram/WorkFolders.h"
+#include "mainprogram/load/SourceFileLoad.h"
+#include "media/tests/MediaTestTools.h"
 #include "platform/WideText.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
+#include "tests/support/SharedInputFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -145,17 +151,20 @@ TEST_F(MainWindowTest, FreshFolderPlacesEveryControlByTheSkinWithItsDefaults)
     const auto* sizes = Find<CSkinComboBox>(*window, "m_pTargetDriverDiskSizeCombo");
     EXPECT_EQ(sizes->count(), 3);
     EXPECT_EQ(sizes->currentText(), "DVD - 5 (4.7G)");
-    EXPECT_EQ(Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress")->text(), "0.0MB/4.7G");
+    EXPECT_EQ(Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress")->text(), "0.0MB/4.7GB");
     const auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
     EXPECT_EQ(start->text(), "Start");
     EXPECT_EQ(start->currentImageId(), 185);
     EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnOption")->text(), "Options");
     EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnPlay")->currentImageId(), 181);
     EXPECT_EQ(Find<CSkinRadioButton>(*window, "m_pRadioKeepRatio")->text(), "Keep ratio");
-    // A first start's encoding record is all zeros: MPEG-1 of no TV system.
-    EXPECT_FALSE(Find(*window, "m_pBtnEditDVDMenu")->isEnabled());
+    // A first start's encoding record is all zeros, which no entry names: the first entry stands in.
+    EXPECT_EQ(Find<CSkinComboBox>(*window, "m_pTargetFormatCombo")->currentText(), "DVD - NTSC");
+    EXPECT_EQ(m_encoding.videoType, VideoType::DvdVideo);
+    EXPECT_EQ(m_encoding.maxBitrate, 5600000);
+    EXPECT_TRUE(Find(*window, "m_pBtnEditDVDMenu")->isEnabled());
     const auto* output = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
-    ASSERT_EQ(output->count(), 1);
+    ASSERT_GE(output->count(), 2);
     EXPECT_EQ(output->itemText(0), "Save to folder");
     SaveScreenshot(*window, "main_window.png");
 
@@ -185,8 +194,8 @@ TEST_F(MainWindowTest, RadiosAndFormatListFollowTheEncodingRecord)
          2},
         {VideoType::DivxAvi, TvSystem::Pal, 16, 0, "Divx - DVD - PAL", true, false, 2},
         {VideoType::VcdFile, TvSystem::Ntsc, 15, -1, "VCD - NTSC", false, true, 1},
-        // A TV system the list lacks selects nothing; the high bits of the fields are no part of the choice.
-        {VideoType::Mpeg2File, 3, 0, 0, "", false, false, 1},
+        // A TV system the list lacks gives the first entry; the high bits of the fields are no part of the choice.
+        {VideoType::Mpeg2File, 3, 0, 0, "DVD - NTSC", false, false, 2},
         {VideoType::SvcdFile + 0x10000, TvSystem::Pal + 0x20000, 0, 0, "SVCD - PAL", false, false, 1},
     };
     for (const auto& row : rows) {
@@ -206,7 +215,7 @@ TEST_F(MainWindowTest, RadiosAndFormatListFollowTheEncodingRecord)
         EXPECT_EQ(Find<CSkinRadioButton>(*window, "m_pRadioKeepRatio")->GetCheck(), row.stretched ? 0 : 1);
         // The machine's writers follow the two entries; a machine without any lists none.
         EXPECT_GE(Find<CSkinComboBox>(*window, "m_pTargetFolderCombo")->count(), row.outputEntries);
-        EXPECT_EQ(Find(*window, "m_pBtnEditDVDMenu")->isEnabled(), row.videoType == VideoType::DvdVideo);
+        EXPECT_EQ(Find(*window, "m_pBtnEditDVDMenu")->isEnabled(), row.format.startsWith("DVD"));
         if (row.videoType == VideoType::DvdVideo && row.wide)
             SaveScreenshot(*window, "main_window_dvd.png");
     }
@@ -274,6 +283,132 @@ TEST_F(MainWindowTest, SplashShowsItsPictureAndTexts)
     SaveScreenshot(splash, "splash.png");
     splash.UWM_SPLASH_QUIT();
     EXPECT_FALSE(splash.isVisible());
+}
+
+// The output list's folder answer, as the folder dialog would give it.
+struct ChosenFolder : TargetPathChooser {
+    std::optional<std::string> chooseFolder() override { return folder; }
+    std::optional<std::string> chooseImageFile() override { return std::nullopt; }
+    std::string folder;
+};
+
+// Titles as the source list's load makes them, from clips of the given seconds.
+class RunTitles {
+public:
+    RunTitles(const std::string& programFolder, const std::string& tempFolder, double seconds)
+    {
+        const std::string name = "clip" + std::to_string(static_cast<int>(seconds)) + ".mp4";
+        const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, name, seconds)});
+        fs::copy_file(folder / name, m_inputs.path() / "one.mp4");
+        fs::copy_file(folder / name, m_inputs.path() / "two.mp4");
+        SourceFileLoad load(programFolder, tempFolder,
+                            {(m_inputs.path() / "one.mp4").string(), (m_inputs.path() / "two.mp4").string()}, 0);
+        EXPECT_TRUE(load.start()) << load.failureReason();
+        while (!load.poll())
+            QTest::qWait(20);
+        CMediaInfoReader reader;
+        m_titles = load.finish(m_ids, reader).titles;
+    }
+    std::vector<const SourceItem*> rows() const
+    {
+        std::vector<const SourceItem*> rows;
+        for (const auto& title : m_titles)
+            rows.push_back(title.get());
+        return rows;
+    }
+
+private:
+    TemporaryFolder m_inputs;
+    TitleIdGenerator m_ids;
+    std::vector<std::unique_ptr<SourceItem>> m_titles;
+};
+
+class MainWindowRunTest : public MainWindowTest {
+protected:
+    // "MPEG2 - PAL" into a chosen folder, two titles of the given length in the list.
+    std::unique_ptr<CMainDlg> openForRun(double seconds)
+    {
+        m_editOptions = [](OptionsRecord& record) { record.generalOptions.workerCount = 2; };
+        std::unique_ptr<CMainDlg> window = open();
+        m_titles = std::make_unique<RunTitles>(m_folder.folder(), m_folder.folder() + "temp/", seconds);
+        window->setSourceRowsReader([this] { return m_titles->rows(); });
+        m_chooser.folder = m_output.folder();
+        window->setTargetPathChooser(&m_chooser);
+        auto* formats = Find<CSkinComboBox>(*window, "m_pTargetFormatCombo");
+        formats->setCurrentIndex(formats->findText("MPEG2 - PAL"));
+        emit formats->UWM_COMBO_SELENDOK(formats);
+        auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+        emit targets->UWM_COMBO_SELENDOK(targets);
+        EXPECT_EQ(targets->currentText().toStdString(), m_output.folder());
+        return window;
+    }
+
+    std::vector<fs::path> outputs() const
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(m_output.path()))
+            files.push_back(entry.path());
+        return files;
+    }
+
+    TemporaryFolder m_output;
+    ChosenFolder m_chooser;
+    std::unique_ptr<RunTitles> m_titles;
+};
+
+TEST_F(MainWindowRunTest, StartConvertsTwoTitlesToMpeg2FilesAndReturnsToIdle)
+{
+    const std::unique_ptr<CMainDlg> window = openForRun(1);
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    auto* progress = Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress");
+    SaveScreenshot(*window, "main_window_run_idle.png");
+    double highest = 0;
+    bool shotTaken = false;
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(window->IsBusy());
+    EXPECT_EQ(start->currentImageId(), 187);
+    EXPECT_EQ(start->text(), "Stop");
+    EXPECT_FALSE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
+    for (int i = 0; i < 3000 && window->IsBusy(); ++i) {
+        QTest::qWait(20);
+        highest = std::max(highest, progress->position());
+        if (!shotTaken && progress->position() > 0) {
+            SaveScreenshot(*window, "main_window_run_converting.png");
+            shotTaken = true;
+        }
+    }
+    ASSERT_FALSE(window->IsBusy());
+    EXPECT_EQ(highest, 100.0);
+    EXPECT_EQ(start->currentImageId(), 185);
+    EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
+    const std::vector<fs::path> files = outputs();
+    ASSERT_EQ(files.size(), 2u);
+    for (const fs::path& file : files) {
+        const std::optional<ProbedFile> probed = Ffprobe(file);
+        ASSERT_TRUE(probed) << file;
+        bool mpeg2 = false;
+        for (const ProbedStream& stream : probed->streams)
+            mpeg2 = mpeg2 || (stream.codecName == "mpeg2video" && stream.width == 720 && stream.height == 576);
+        EXPECT_TRUE(mpeg2) << file;
+    }
+}
+
+TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
+{
+    const std::unique_ptr<CMainDlg> window = openForRun(30);
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    auto* progress = Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress");
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(window->IsBusy());
+    for (int i = 0; i < 3000 && progress->position() <= 0; ++i)
+        QTest::qWait(20);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(start->currentImageId(), 185);
+    for (int i = 0; i < 1500 && window->IsBusy(); ++i)
+        QTest::qWait(20);
+    EXPECT_FALSE(window->IsBusy());
+    EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
+    EXPECT_TRUE(outputs().empty());
 }
 
 } // namespace

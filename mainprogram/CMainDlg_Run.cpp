@@ -1,0 +1,123 @@
+// Start and Stop: Start prepares the run from the window's state and hands it to the run
+// driver, whose progress and end the window paints; the window answers its questions.
+#include "mainprogram/CMainDlg.h"
+
+#include "common/EncodingRecord.h"
+#include "controls/CMessageDlg.h"
+#include "controls/CQvBitmapButton.h"
+#include "controls/CSkinCheckButton.h"
+#include "controls/CSkinComboBox.h"
+#include "controls/CSkinProgressBar.h"
+#include "controls/DialogResults.h"
+#include "controls/SkinGlobals.h"
+#include "mainprogram/CMediaInfoReader.h"
+#include "mainprogram/IsDvdReadySource.h"
+#include "mainprogram/MakeTimeStamp.h"
+#include "mainprogram/run/RunDriver.h"
+#include "mainprogram/run/RunStart.h"
+#include "platform/WideText.h"
+
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kStartFace = 185;
+constexpr int kStopFace = 187;
+
+} // namespace
+
+void CMainDlg::ConnectRunControls()
+{
+    m_runDriver
+        = std::make_unique<RunDriver>(static_cast<RunQuestions&>(*this), texts.value("buildingmenu").toStdString());
+    connect(m_runDriver.get(), &RunDriver::progress, this, &CMainDlg::onRunProgress);
+    connect(m_runDriver.get(), &RunDriver::finished, this, &CMainDlg::onRunFinished);
+    connect(m_pBtnStart, &QAbstractButton::clicked, this, &CMainDlg::OnStart);
+}
+
+void CMainDlg::OnStart()
+{
+    if (m_pBtnStart->currentImageId() == kStopFace) {
+        // The workers end within seconds; the window is idle once the driver says so.
+        m_runDriver->stop();
+        showRunButton(false);
+        EnableJobControls(true);
+        return;
+    }
+    const std::vector<const SourceItem*> rows = m_sourceRows ? m_sourceRows() : std::vector<const SourceItem*>();
+    if (rows.empty() || m_runDriver->isBusy())
+        return;
+
+    CMediaInfoReader reader;
+    RunStartRequest request;
+    request.programFolder = g_programFolder;
+    request.tempFolder = Utf8FromWide(ReadWideField(options.generalOptions.tempFolder));
+    request.workerCount = options.generalOptions.workerCount;
+    request.eject = options.generalOptions.ejectAfterBurn != 0;
+    request.encoding = &m_encodingRecord;
+    request.targets = &m_targets;
+    request.labelText = m_pEditDiscLabel->text().toStdString();
+    request.copiesText = m_pEditCopies->text().toStdString();
+    request.menuOn = m_encodingRecord.videoType == VideoType::DvdVideo && m_pCheckDvdMenu->GetCheck() != 0;
+    request.rows = rows;
+    request.isDvdReadySource = [this, &reader](const std::string& sourcePath) {
+        return IsDvdReadySource(sourcePath, options.generalOptions, m_encodingRecord, reader);
+    };
+    request.seconds = GetTitlesDuration();
+    request.disc = m_pTargetDriverDiskSizeCombo->isEnabled()
+        ? static_cast<DiscSize>(m_pTargetDriverDiskSizeCombo->currentIndex())
+        : DiscSize::None;
+    request.timeStamp = MakeTimeStamp();
+    RunStartDecision decision = PrepareRun(request);
+    m_pEditDiscLabel->setText(QString::fromStdString(decision.labelShown));
+    m_pEditCopies->setText(QString::fromStdString(decision.copiesShown));
+    if (!decision.plan) {
+        ShowMessageOk(decision.messageKey.empty() ? QString::fromStdString(decision.messageText)
+                                                  : texts.value(decision.messageKey));
+        return;
+    }
+    EnableJobControls(false);
+    isIdle = false;
+    showRunButton(true);
+    m_runDriver->start(std::move(*decision.plan));
+}
+
+void CMainDlg::showRunButton(bool running)
+{
+    m_pBtnStart->setCurrentImageId(running ? kStopFace : kStartFace);
+    m_pBtnStart->setText(texts.value(running ? "btnstart_stop" : "btnstart_start"));
+}
+
+void CMainDlg::onRunProgress(double percent, const QString& caption)
+{
+    if (isIdle)
+        return;
+    m_pShowMenuConvProgress->SetPos(percent);
+    m_pShowMenuConvProgress->setText(caption);
+}
+
+void CMainDlg::onRunFinished(RunResult result, const QString& detail)
+{
+    isIdle = true;
+    if (result == RunResult::Completed) {
+        // The last poll may end the run before its 100 % was painted.
+        m_pShowMenuConvProgress->SetPos(100.0);
+        m_pShowMenuConvProgress->setText(QStringLiteral("100.00%"));
+    }
+    showRunButton(false);
+    EnableJobControls(true);
+    EstimateOutputSize(0);
+    if (result != RunResult::Completed && result != RunResult::Stopped && !detail.isEmpty())
+        ShowMessageOk(detail);
+}
+
+bool CMainDlg::confirmNextCopy(int32_t copyNumber)
+{
+    const QString question = QStringLiteral("Ready to burn disc NO.%1. Are you sure?").arg(copyNumber);
+    return ::ShowMessage(question, MB_YESNO) == IDYES;
+}
+
+bool CMainDlg::confirmRetry(int32_t, const std::string& reason)
+{
+    return ::ShowMessage(QString::fromStdString(reason), MB_YESNO) == IDYES;
+}

@@ -1,0 +1,194 @@
+// The target format, the output list, the picture radios and the size meter, and which
+// controls a run leaves to the user.
+#include "mainprogram/CMainDlg.h"
+
+#include "common/EncodingRecord.h"
+#include "controls/CMessageDlg.h"
+#include "controls/CQvBitmapButton.h"
+#include "controls/CSkinCheckButton.h"
+#include "controls/CSkinComboBox.h"
+#include "controls/CSkinProgressBar.h"
+#include "controls/CSkinRadioButton.h"
+#include "controls/DialogResults.h"
+#include "mainprogram/OutputSizeEstimate.h"
+#include "mainprogram/SourceItem.h"
+#include "mainprogram/TargetDefaults.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include <initializer_list>
+
+namespace {
+
+// The folder and ISO dialogs of the output list.
+class FileDialogChooser : public TargetPathChooser {
+public:
+    FileDialogChooser(QWidget* owner, QString folderTitle)
+        : m_owner(owner)
+        , m_folderTitle(std::move(folderTitle))
+    {
+    }
+    std::optional<std::string> chooseFolder() override
+    {
+        return Chosen(QFileDialog::getExistingDirectory(m_owner, m_folderTitle));
+    }
+    std::optional<std::string> chooseImageFile() override
+    {
+        QFileDialog dialog(m_owner);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("ISO Files (*.iso)"));
+        dialog.setDefaultSuffix(QStringLiteral("iso"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return Chosen(dialog.selectedFiles().front());
+    }
+
+private:
+    static std::optional<std::string> Chosen(const QString& path)
+    {
+        if (path.isEmpty())
+            return std::nullopt;
+        return path.toStdString();
+    }
+
+    QWidget* m_owner;
+    QString m_folderTitle;
+};
+
+bool HasAspectChoice(int32_t videoType)
+{
+    return videoType >= VideoType::Mpeg2File && videoType <= VideoType::DivxAvi;
+}
+
+} // namespace
+
+void CMainDlg::ConnectTargetControls()
+{
+    m_fileDialogs = std::make_unique<FileDialogChooser>(this, texts.value("choosetargetfolder"));
+    if (!m_chooser)
+        m_chooser = m_fileDialogs.get();
+    for (CSkinComboBox* combo : {m_pTargetFolderCombo, m_pTargetFormatCombo, m_pTargetDriverDiskSizeCombo})
+        connect(combo, &CSkinComboBox::UWM_COMBO_SELENDOK, this, &CMainDlg::OnComboSelEndOk);
+    for (CSkinRadioButton* radio : {m_pRadioKeepRatio, m_pRadioStretch, m_pRadio16x9, m_pRadio4x3})
+        connect(radio, &CSkinRadioButton::UWM_RADIO_SELECTED, this, &CMainDlg::OnRadioSelected);
+}
+
+void CMainDlg::OnComboSelEndOk(CSkinComboBox* combo)
+{
+    if (combo == m_pTargetFolderCombo) {
+        m_targets.choose(combo->currentIndex(), *m_chooser);
+        showOutputList();
+    } else if (combo == m_pTargetFormatCombo) {
+        OnTargetFormatChanged();
+    } else if (combo == m_pTargetDriverDiskSizeCombo) {
+        if (combo->currentIndex() >= 0 && combo->currentIndex() != combo->GetPreviousSelection())
+            EstimateOutputSize(0);
+    }
+}
+
+void CMainDlg::OnRadioSelected(CSkinRadioButton* button)
+{
+    if (button == m_pRadioKeepRatio)
+        m_encodingRecord.resizeMode = ResizeMode::KeepRatio;
+    else if (button == m_pRadioStretch)
+        m_encodingRecord.resizeMode = ResizeMode::Stretch;
+    else if (button == m_pRadio16x9)
+        m_encodingRecord.aspect = DisplayAspect::Ratio16x9;
+    else if (button == m_pRadio4x3)
+        m_encodingRecord.aspect = DisplayAspect::Ratio4x3;
+}
+
+void CMainDlg::OnTargetFormatChanged()
+{
+    const int selected = m_pTargetFormatCombo->currentIndex();
+    if (selected < 0 || selected == m_pTargetFormatCombo->GetPreviousSelection())
+        return;
+    const int32_t oldType = m_encodingRecord.videoType;
+    ApplyTargetDefaults(m_encodingRecord, m_pTargetFormatCombo->itemData(selected).toInt());
+    const int32_t videoType = m_encodingRecord.videoType;
+    const bool wide = m_encodingRecord.aspect == DisplayAspect::Ratio16x9;
+    m_pRadio16x9->SetCheck(wide ? 1 : 0);
+    m_pRadio4x3->SetCheck(wide ? 0 : 1);
+    if (IsDiscTarget(videoType)) {
+        const bool stretched = m_encodingRecord.resizeMode == ResizeMode::Stretch;
+        m_pRadioStretch->SetCheck(stretched ? 1 : 0);
+        m_pRadioKeepRatio->SetCheck(stretched ? 0 : 1);
+    }
+    EnableJobControls(true);
+    if (IsDiscTarget(videoType)) {
+        EstimateOutputSize(0);
+        if (!IsSameTargetFamily(oldType, videoType))
+            FillWriterList();
+    } else {
+        FillWriterList();
+    }
+}
+
+int64_t CMainDlg::GetTitlesDuration() const
+{
+    int64_t seconds = 0;
+    if (!m_sourceRows)
+        return seconds;
+    for (const SourceItem* item : m_sourceRows()) {
+        if (!item->images.empty())
+            seconds += item->stillDurationSeconds;
+        else if (item->media)
+            seconds += static_cast<int64_t>(item->media->endSeconds - item->media->startSeconds);
+    }
+    return seconds;
+}
+
+int32_t CMainDlg::EstimateOutputSize(int32_t noQuestion)
+{
+    if (!m_pTargetDriverDiskSizeCombo->isEnabled())
+        return IDYES;
+    const int64_t seconds = GetTitlesDuration();
+    const auto disc = static_cast<DiscSize>(m_pTargetDriverDiskSizeCombo->currentIndex());
+    OutputSizeEstimate estimate = ::EstimateOutputSize(m_encodingRecord, seconds, disc, false);
+    int32_t answer = IDYES;
+    if (estimate.aboveCap) {
+        if (!noQuestion)
+            answer = ::ShowMessage(texts.value("dvdsizeislarger"), MB_YESNO);
+        if (answer == IDYES) {
+            estimate = ::EstimateOutputSize(m_encodingRecord, seconds, disc, true);
+            if (estimate.loweredBitrate)
+                ApplyLoweredBitrate(m_encodingRecord, *estimate.loweredBitrate);
+        }
+    }
+    m_pShowMenuConvProgress->SetPos(estimate.percent);
+    m_pShowMenuConvProgress->setText(QString::fromStdString(estimate.caption));
+    m_pShowMenuConvProgress->update();
+    return answer;
+}
+
+void CMainDlg::EnableJobControls(bool enable)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_pBtnShowListBoxSortingModeMenu, m_pBtnShowListBoxSortingTypeMenu, m_pBtnAdd, m_pBtnDel, m_pBtnUp,
+             m_pBtnDown, m_pBtnEditDVDMenu, m_pBtnSubTitle, m_pTargetFormatCombo, m_pBtnAdvSetting,
+             m_pTargetFolderCombo, m_pBtnEnterTiming})
+        control->setEnabled(enable);
+    const int32_t videoType = m_encodingRecord.videoType;
+    const bool discTarget = IsDiscTarget(videoType);
+    if (!enable) {
+        for (QWidget* control : std::initializer_list<QWidget*>{m_pTargetDriverDiskSizeCombo, m_pEditDiscLabel,
+                                                                m_pEditCopies, m_pCheckDvdMenu, m_pRadioKeepRatio,
+                                                                m_pRadioStretch, m_pRadio16x9, m_pRadio4x3})
+            control->setEnabled(false);
+        // The run's progress needs the bar, whatever the target.
+        m_pShowMenuConvProgress->setVisible(true);
+        return;
+    }
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_pTargetDriverDiskSizeCombo, m_pEditDiscLabel, m_pEditCopies})
+        control->setEnabled(discTarget);
+    m_pShowMenuConvProgress->setVisible(discTarget);
+    m_pCheckDvdMenu->setVisible(videoType == VideoType::DvdVideo);
+    m_pCheckDvdMenu->setEnabled(videoType == VideoType::DvdVideo);
+    m_pRadioKeepRatio->setEnabled(true);
+    m_pRadioStretch->setEnabled(true);
+    m_pRadio16x9->setEnabled(HasAspectChoice(videoType));
+    m_pRadio4x3->setEnabled(HasAspectChoice(videoType));
+    m_pBtnEditDVDMenu->setEnabled(videoType == VideoType::DvdVideo);
+}
