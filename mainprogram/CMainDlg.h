@@ -7,6 +7,7 @@
 #include "controls/helpers/ColorRef.h"
 #include "mainprogram/HandOverChannel.h"
 #include "mainprogram/MainWindowTexts.h"
+#include "mainprogram/TitleIdGenerator.h"
 
 #include <QFont>
 #include <QIcon>
@@ -20,6 +21,7 @@
 
 class BurnerJobRunner;
 class CImagePreviewBox;
+class CMediaInfoReader;
 class CQvBitmapButton;
 class CRangeSlider;
 class CSkinCheckButton;
@@ -27,6 +29,8 @@ class CSkinComboBox;
 class CSkinProgressBar;
 class CSkinRadioButton;
 class CSkinSlider;
+class CSourceListFrame;
+class SkinResourceLibrary;
 class CSplashDlg;
 class CTimeLabel;
 class CTimeMaskEdit;
@@ -90,6 +94,14 @@ private:
     void DispatchWaitingMessages() override;
     void PublishPercent(int32_t percent) override;
     void ShowMessage(const std::string& text) override;
+
+    // Source list (CMainDlg_SourceList.cpp) and its loads (CMainDlg_Load.cpp).
+    void PlaceSourceList(const QRect& rect, const SkinResourceLibrary& library);
+    void InitSourceList();
+    void SetSourceListTexts();
+    bool IsSourceListFull() const;
+    void OnLoadFilesTimer();
+    void LoadSourceFiles();
 
     // Painting (CMainDlg_Painting.cpp).
     void PaintBackground(QPainter& painter);
@@ -164,4 +176,9 @@ private:
     std::vector<std::string> m_pendingFiles; // g_pendingFiles of the program
     HandOverChannel m_handOver;
     QTimer m_handOverPoll; // IDT_HANDOVER_POLL
+    CSourceListFrame* m_pListSource = nullptr;
+    QTimer m_loadFilesTimer; // IDT_LOAD_FILES
+    bool loadRunning = false;
+    TitleIdGenerator titleIds;
+    std::unique_ptr<CMediaInfoReader> mediaInfoReader;
 };
