@@ -14,8 +14,10 @@
 #include "controls/DefaultFonts.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/PathHelpers.h"
+#include "mainprogram/CMediaInfoReader.h"
 #include "mainprogram/MenuProjectUpkeep.h"
 #include "mainprogram/run/RunDriver.h"
+#include "mainprogram/list/CSourceListFrame.h"
 #include "menuproject/CTimeMaskEdit.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
@@ -133,6 +135,7 @@ void CMainDlg::OnCreate()
     m_pRadio16x9->setText(QStringLiteral("16:9"));
     m_pRadio4x3->setText(QStringLiteral("4:3"));
     m_pCheckDvdMenu->setText(QStringLiteral("Enable DVD Menu"));
+    m_pListSource = MakeControl<CSourceListFrame>(this, "m_pListSource");
     m_pEditDiscLabel = MakeControl<QLineEdit>(this, "m_pEditDiscLabel");
     m_pEditCopies = MakeControl<QLineEdit>(this, "m_pEditCopies");
     // The edits have no border of their own: the window paints their frames.
@@ -148,4 +151,7 @@ void CMainDlg::OnCreate()
     connect(m_pBtnMin, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     m_handOverPoll.setInterval(1000);
     connect(&m_handOverPoll, &QTimer::timeout, this, &CMainDlg::PollHandOverBlock);
+    m_loadFilesTimer.setInterval(100);
+    m_loadFilesTimer.setSingleShot(true);
+    connect(&m_loadFilesTimer, &QTimer::timeout, this, &CMainDlg::OnLoadFilesTimer);
 }

@@ -9,6 +9,7 @@
 #include "mainprogram/MainWindowTexts.h"
 #include "mainprogram/OutputTargetList.h"
 #include "mainprogram/run/RunSequence.h"
+#include "mainprogram/TitleIdGenerator.h"
 
 #include <QFont>
 #include <QIcon>
@@ -23,6 +24,7 @@
 
 class BurnerJobRunner;
 class CImagePreviewBox;
+class CMediaInfoReader;
 class CQvBitmapButton;
 class CRangeSlider;
 class CSkinCheckButton;
@@ -30,6 +32,8 @@ class CSkinComboBox;
 class CSkinProgressBar;
 class CSkinRadioButton;
 class CSkinSlider;
+class CSourceListFrame;
+class SkinResourceLibrary;
 class CSplashDlg;
 class CTimeLabel;
 class CTimeMaskEdit;
@@ -121,6 +125,13 @@ private:
     void onRunFinished(RunResult result, const QString& detail);
     bool confirmNextCopy(int32_t copyNumber) override;
     bool confirmRetry(int32_t failureStage, const std::string& reason) override;
+    // Source list (CMainDlg_SourceList.cpp) and its loads (CMainDlg_Load.cpp).
+    void PlaceSourceList(const QRect& rect, const SkinResourceLibrary& library);
+    void InitSourceList();
+    void SetSourceListTexts();
+    bool IsSourceListFull() const;
+    void OnLoadFilesTimer();
+    void LoadSourceFiles();
 
     // Painting (CMainDlg_Painting.cpp).
     void PaintBackground(QPainter& painter);
@@ -199,4 +210,9 @@ private:
     TargetPathChooser* m_chooser = nullptr;
     SourceRowsReader m_sourceRows;
     std::unique_ptr<RunDriver> m_runDriver;
+    CSourceListFrame* m_pListSource = nullptr;
+    QTimer m_loadFilesTimer; // IDT_LOAD_FILES
+    bool loadRunning = false;
+    TitleIdGenerator titleIds;
+    std::unique_ptr<CMediaInfoReader> mediaInfoReader;
 };

@@ -29,6 +29,7 @@ void CMainDlg::PollHandOverBlock()
     if (received.empty())
         return;
     m_pendingFiles.insert(m_pendingFiles.end(), received.begin(), received.end());
+    m_loadFilesTimer.start();
     // The person who opened the files sees the window they went to.
     if (isMinimized())
         showNormal();
@@ -45,8 +46,9 @@ void CMainDlg::dragEnterEvent(QDragEnterEvent* event)
 void CMainDlg::dropEvent(QDropEvent* event)
 {
     std::vector<std::string> paths = DroppedPaths(event->mimeData());
-    if (paths.empty())
+    if (paths.empty() || IsSourceListFull())
         return;
     m_pendingFiles = std::move(paths);
     event->acceptProposedAction();
+    m_loadFilesTimer.start();
 }

@@ -129,6 +129,7 @@ void CMainDlg::LoadSkinLayout(const OptionsRecord& record)
             {"m_pEditEnd", placed(m_pEditEnd)},
             {"m_pEditDuration", placed(m_pEditDuration)},
             {"m_pPlayWnd", placed(m_pPlayWnd)},
+            {"m_pListSource", Place([this, &library](const QRect& rect) { PlaceSourceList(rect, library); })},
             {"m_pShowMenuConvProgress", Place([this, &library](const QRect& rect) {
                  m_pShowMenuConvProgress->setGeometry(rect);
                  m_pShowMenuConvProgress->SetBitmaps(&library, 224, 226, 225);

@@ -61,6 +61,8 @@ bool CMainDlg::OnInitDialog(std::string& failedFolder)
                                                      LibburnEngineFactories(g_programFolder));
     SetEditFonts();
     m_handOverPoll.start();
+    if (!m_pendingFiles.empty())
+        m_loadFilesTimer.start();
     // The redraw timer repaired a first paint of the system's dialogs; a Qt window needs none.
     FillWriterList();
     ConnectTargetControls();
@@ -79,6 +81,7 @@ void CMainDlg::closeEvent(QCloseEvent* event)
 void CMainDlg::OnDestroy()
 {
     m_handOverPoll.stop();
+    m_loadFilesTimer.stop();
     SaveStateAndFree();
 }
 

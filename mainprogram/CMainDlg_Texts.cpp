@@ -66,6 +66,8 @@ void CMainDlg::LoadMainWindowTexts(const std::string& path)
             button->SetTooltipText(read->value(key), true);
     }
 
+    SetSourceListTexts();
+
     LoadUiFonts(path);
     SetUiFont(m_pBtnStart, g_btnStartFont);
     for (QWidget* button : {m_pBtnOption, m_pBtnLanguage, m_pBtnSkin, m_pBtnHelp})

@@ -1,6 +1,9 @@
 // The main window and the splash under the offscreen platform, started as QvDiscoria starts
 // them in a private program folder, driven by the names of their controls.
+#include "common/LoadFailureReportName.h"
 #include "common/SettingsRecordFiles.h"
+#include "controls/CImagePreviewBox.h"
+#include "controls/CMessageDlg.h"
 #include "controls/CQvBitmapButton.h"
 #include "controls/CRangeSlider.h"
 #include "controls/CSkinComboBox.h"
@@ -17,9 +20,15 @@
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/TitleIdGenerator.h"
 #include "mainprogram/WorkFolders.h"
+#include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/list/QvListRows.h"
+#include "mainprogram/load/CLoadFileDlg.h"
 #include "mainprogram/load/SourceFileLoad.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "platform/NamedLock.h"
 #include "media/tests/MediaTestTools.h"
 #include "platform/WideText.h"
+#include "platform/XmlFile.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
@@ -28,13 +37,17 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,13 +72,109 @@ void SaveScreenshot(QWidget& widget, const char* name)
     widget.grab().save(QString::fromStdString(TestProgramFolder() + name));
 }
 
-// The controls the skin places and the window has built so far; the source list and the
-// meter join later.
+// The probe blocks have fixed names, so loads from parallel tests take turns.
+const char kFixedBlocksLock[] = "QvTest_FixedProbeBlocks";
+
+ToolStep Encode(const std::string& name, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {"-v", "error", "-y"});
+    arguments.push_back(name);
+    return {"/usr/bin/ffmpeg", arguments};
+}
+
+// The same recipe as the load's own tests, so both find one folder.
+std::string Input(const std::string& name)
+{
+    static const fs::path folder = [] {
+        std::mt19937 random(11);
+        std::string noise(100000, '\0');
+        for (char& byte : noise)
+            byte = static_cast<char>(random());
+        const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc2=size=160x120", "-frames:v", "1"};
+        return SharedInputFolder({
+            Encode("first.jpg", picture),
+            Encode("second.jpg", picture),
+            Encode("dvd.mpg",
+                   {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-f", "lavfi", "-i", "sine=sample_rate=48000",
+                    "-t", "1", "-target", "pal-dvd"}),
+            Encode("clip.mp4",
+                   {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i", "sine=sample_rate=44100",
+                    "-t", "1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}),
+            Encode("song.mp3", {"-f", "lavfi", "-i", "sine=sample_rate=44100", "-t", "1"}),
+            FileStep{"corrupt.mpg", noise},
+        });
+    }();
+    return (folder / name).string();
+}
+
+void Drop(QWidget& window, const Paths& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+}
+
+// Answers the message dialogs of a load as the user would, keeping their texts and the
+// report each one offers, and runs an action once while the progress dialog shows.
+class LoadDialogs {
+public:
+    LoadDialogs(fs::path report, std::function<void()> duringProgress)
+        : m_report(std::move(report))
+        , m_duringProgress(std::move(duringProgress))
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { answer(); });
+        m_poll.start();
+    }
+
+    std::vector<QString> messages;
+    std::vector<std::string> reports;
+    bool progressSeen = false;
+
+private:
+    void answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* message = qobject_cast<CMessageDlg*>(modal)) {
+            messages.push_back(message->findChild<QPlainTextEdit*>()->toPlainText());
+            reports.push_back(ReadBytes(m_report));
+            message->accept();
+        } else if (qobject_cast<CLoadFileDlg*>(modal) && !progressSeen) {
+            progressSeen = true;
+            if (m_duringProgress)
+                m_duringProgress();
+        }
+    }
+
+    fs::path m_report;
+    std::function<void()> m_duringProgress;
+    QTimer m_poll;
+};
+
+int TitleListItems(const std::string& programFolder)
+{
+    TiXmlDocument titleList;
+    if (!LoadXmlFile(TitleListPath(programFolder), titleList) || !titleList.RootElement())
+        return -1;
+    int items = 0;
+    for (const TiXmlElement* item = titleList.RootElement()->FirstChildElement("item"); item;
+         item = item->NextSiblingElement("item"))
+        ++items;
+    return items;
+}
+
+// The controls the skin places and the window has built so far; the meter joins later.
 std::vector<SkinPlace> BuiltPlaces()
 {
     std::vector<SkinPlace> places;
     for (const SkinPlace& place : MainWindowLayout()) {
-        if (std::string(place.name) != "m_pListSource" && std::string(place.name) != "m_MeterCtrl")
+        if (std::string(place.name) != "m_MeterCtrl")
             places.push_back(place);
     }
     return places;
@@ -257,7 +366,7 @@ TEST_F(MainWindowTest, WithoutLanguageFileTheTextsStayEmpty)
 
 TEST_F(MainWindowTest, DroppedPathsWaitWholeForTheLoad)
 {
-    const std::unique_ptr<CMainDlg> window = open({}, {"/videos/named.mpg"});
+    const std::unique_ptr<CMainDlg> window = open();
     const std::string longPath = "/videos/" + std::string(300, 'x') + ".mpg";
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile("/videos/one.mpg"), QUrl::fromLocalFile(QString::fromStdString(longPath)),
@@ -268,6 +377,66 @@ TEST_F(MainWindowTest, DroppedPathsWaitWholeForTheLoad)
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &drop);
     EXPECT_EQ(window->pendingFiles(), (Paths{"/videos/one.mpg", longPath}));
+}
+
+TEST_F(MainWindowTest, DropOnAFullListIsIgnored)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
+    TitleIdGenerator titleIds;
+    for (int row = 0; row < kMaxSourceRows; ++row)
+        list->AddItem(SourceItem::MakeVideo(std::make_unique<MediaRecord>(), titleIds.Acquire(), "/tmp/"));
+    Drop(*window, {"/videos/one.mpg"});
+    EXPECT_TRUE(window->pendingFiles().empty());
+}
+
+TEST_F(MainWindowTest, DroppedFilesLoadInOrderAndTheReportNamesTheCorruptFile)
+{
+    const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedBlocksLock, true);
+    ASSERT_TRUE(lock && lock->wait(-1));
+    m_editOptions = [](OptionsRecord& record) { record.generalOptions.sortOrder = SortOrder::None; };
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->isVisible()) << "an empty list hides";
+
+    // A file dropped while the first load runs is loaded right after it.
+    LoadDialogs dialogs(m_folder.path() / kLoadFailureReportName, [&window] { Drop(*window, {Input("clip.mp4")}); });
+    Drop(*window,
+         {Input("first.jpg"), Input("dvd.mpg"), Input("second.jpg"), Input("clip.mp4"), Input("song.mp3"),
+          Input("corrupt.mpg")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 4 && window->pendingFiles().empty(); }, 120000));
+    EXPECT_TRUE(dialogs.progressSeen);
+
+    ASSERT_EQ(list->GetCount(), 4);
+    EXPECT_TRUE(list->isVisible());
+    const SourceItem* still = list->GetItemData(0);
+    EXPECT_EQ(still->media->isStillImage, 1);
+    ASSERT_EQ(still->images.size(), 2u);
+    EXPECT_EQ(still->images[1].sourcePath, Input("second.jpg"));
+    EXPECT_EQ(still->stillDurationSeconds, 2);
+    const char* const videos[] = {"dvd.mpg", "clip.mp4", "clip.mp4"};
+    for (int row = 1; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const MediaRecord& media = *list->GetItemData(row)->media;
+        EXPECT_EQ(Utf8FromWide(ReadWideField(media.sourcePath)), Input(videos[row - 1]));
+        const std::optional<ProbedFile> probed = Ffprobe(Input(videos[row - 1]));
+        ASSERT_TRUE(probed);
+        const auto video = std::find_if(probed->streams.begin(), probed->streams.end(),
+                                        [](const ProbedStream& stream) { return stream.type == "video"; });
+        ASSERT_NE(video, probed->streams.end());
+        EXPECT_EQ(media.width, video->width);
+        EXPECT_EQ(media.height, video->height);
+    }
+    EXPECT_EQ(TitleListItems(m_folder.folder()), 4);
+    EXPECT_FALSE(Find<CImagePreviewBox>(*window, "m_pPlayWnd")->grab().toImage().isNull());
+
+    ASSERT_EQ(dialogs.messages.size(), 1u) << "the second load fails nothing";
+    EXPECT_TRUE(dialogs.messages[0].contains(QString::fromStdString(Input("corrupt.mpg"))))
+        << dialogs.messages[0].toStdString();
+    EXPECT_FALSE(dialogs.messages[0].contains(QStringLiteral("song.mp3")));
+    EXPECT_NE(dialogs.reports[0].find("corrupt.mpg"), std::string::npos) << dialogs.reports[0];
+    SaveScreenshot(*window, "main_window_loaded.png");
 }
 
 TEST_F(MainWindowTest, SplashShowsItsPictureAndTexts)

@@ -1,0 +1,132 @@
+// Loading the waiting files into the source list: the probe workers behind the progress
+// dialog, the new rows, and the report of the files that got none.
+#include "mainprogram/CMainDlg.h"
+
+#include "controls/CImagePreviewBox.h"
+#include "controls/CMessageDlg.h"
+#include "controls/LanguageSection.h"
+#include "controls/SkinGlobals.h"
+#include "controls/SkinResourceLibrary.h"
+#include "mainprogram/CMediaInfoReader.h"
+#include "mainprogram/FfdshowSettings.h"
+#include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/load/CLoadFileDlg.h"
+#include "mainprogram/load/SourceFileLoad.h"
+#include "platform/WideText.h"
+
+#include <QApplication>
+
+#include <filesystem>
+
+namespace {
+
+// Switches the decoder's resizing off for the time of a load and puts back what it found.
+class FfdshowResizeOff {
+public:
+    explicit FfdshowResizeOff(const EncodingRecord& encoding)
+        : m_encoding(encoding)
+        , m_remembered(GetFfdshowResize(g_programFolder))
+    {
+        SetFfdshowResize(g_programFolder, 0, m_encoding.width, m_encoding.height);
+    }
+    ~FfdshowResizeOff() { SetFfdshowResize(g_programFolder, m_remembered, m_encoding.width, m_encoding.height); }
+    FfdshowResizeOff(const FfdshowResizeOff&) = delete;
+    FfdshowResizeOff& operator=(const FfdshowResizeOff&) = delete;
+
+private:
+    const EncodingRecord& m_encoding;
+    std::int32_t m_remembered;
+};
+
+// The wait cursor while the load runs.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+LoadDialogTexts ReadLoadDialogTexts()
+{
+    LoadDialogTexts texts;
+    const auto into = [](std::string& text) { return [&text](const QString& read) { text = read.toStdString(); }; };
+    LanguageSection section;
+    section.key("title", into(texts.title))
+        .key("total", into(texts.total))
+        .key("loaded", into(texts.loaded))
+        .key("failed", into(texts.failed));
+    ReadLanguageSection(LanguageFilePath(g_programFolder), "dlg_loadfile", section, LanguageChoice::FirstEnabled);
+    return texts;
+}
+
+} // namespace
+
+void CMainDlg::OnLoadFilesTimer()
+{
+    // The dialogs of a load run their own event loops; files that come meanwhile wait for its end.
+    if (loadRunning)
+        return;
+    m_loadFilesTimer.stop();
+    m_handOverPoll.stop();
+    loadRunning = true;
+    LoadSourceFiles();
+    loadRunning = false;
+    m_handOverPoll.start();
+    // Files that came while the load ran are loaded right after it.
+    if (!m_pendingFiles.empty())
+        m_loadFilesTimer.start();
+}
+
+void CMainDlg::LoadSourceFiles()
+{
+    std::vector<std::string> paths = std::move(m_pendingFiles);
+    m_pendingFiles.clear();
+    if (paths.empty())
+        return;
+
+    const FfdshowResizeOff ffdshowResizeOff(m_encodingRecord);
+    // A temp folder removed since the start gives way to the program's own.
+    std::string tempFolder = Utf8FromWide(ReadWideField(options.generalOptions.tempFolder));
+    if (!std::filesystem::is_directory(tempFolder)) {
+        tempFolder = g_programFolder + "menu/output/";
+        WriteWideField(options.generalOptions.tempFolder, WideFromUtf8(tempFolder));
+    }
+    SourceFileLoad load(g_programFolder, tempFolder, std::move(paths), m_pListSource->GetCount());
+    if (!load.start()) {
+        ShowMessageOk(QString::fromStdString(load.failureReason()));
+        return;
+    }
+
+    SourceLoadResult result;
+    {
+        const WaitCursor waitCursor;
+        SkinResourceLibrary library;
+        const bool skinned = library.load(g_skinResourcePath);
+        CLoadFileDlg dialog(
+            ReadLoadDialogTexts(), [&load] { return load.progress(); }, [&load] { return load.poll(); },
+            skinned ? &library : nullptr, this);
+        dialog.exec();
+        if (!mediaInfoReader)
+            mediaInfoReader = std::make_unique<CMediaInfoReader>();
+        result = load.finish(titleIds, *mediaInfoReader);
+
+        m_pListSource->SetRedraw(false);
+        for (std::unique_ptr<SourceItem>& title : result.titles) {
+            const std::string thumbnail = Utf8FromWide(ReadWideField(title->media->thumbnailPath));
+            m_pListSource->AddItem(std::move(title));
+            if (m_pListSource->GetCount() == 1) {
+                m_pListSource->show();
+                m_pPlayWnd->SetImageFile(thumbnail);
+            }
+        }
+        m_pListSource->Sort(false);
+        m_pListSource->SetRedraw(true);
+    }
+
+    const std::string message = LoadFailureMessage(texts.value("failedloadingfiles").toStdString(), result.failures);
+    if (!message.empty()) {
+        CMessageDlg report(QString::fromStdString(message), MB_OK, true, this);
+        report.exec();
+    }
+}

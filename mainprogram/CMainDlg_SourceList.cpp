@@ -1,0 +1,54 @@
+// The source list: its place and pictures from the skin, its sort and view from the
+// options, and its labels from the language file.
+#include "mainprogram/CMainDlg.h"
+
+#include "controls/CQvBitmapButton.h"
+#include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/list/QvListRows.h"
+#include "mainprogram/load/SourceFileLoad.h"
+
+namespace {
+
+// The sort-order button's face for each order.
+int SortOrderImageId(int sortOrder)
+{
+    switch (sortOrder) {
+    case SortOrder::Ascending:
+        return 177;
+    case SortOrder::Descending:
+        return 178;
+    default:
+        return 174;
+    }
+}
+
+} // namespace
+
+void CMainDlg::PlaceSourceList(const QRect& rect, const SkinResourceLibrary& library)
+{
+    // The first loaded row shows an empty list.
+    if (m_pListSource->GetCount() == 0)
+        m_pListSource->hide();
+    m_pListSource->setGeometry(rect);
+    m_pListSource->SetSkin(&library);
+}
+
+void CMainDlg::InitSourceList()
+{
+    const GeneralOptions& general = options.generalOptions;
+    m_pListSource->SetSortMode(general.sortKey, general.sortOrder);
+    m_pBtnShowListBoxSortingModeMenu->setCurrentImageId(SortOrderImageId(general.sortOrder));
+    m_pListSource->SetBriefView(general.listView != 0);
+}
+
+void CMainDlg::SetSourceListTexts()
+{
+    m_pListSource->SetTexts({texts.value("list/video"), texts.value("list/audio"), texts.value("list/ready"),
+                             texts.value("list/complete"), texts.value("list/duration"),
+                             texts.value("list/stillimagesgroup")});
+}
+
+bool CMainDlg::IsSourceListFull() const
+{
+    return m_pListSource->GetCount() >= kMaxSourceRows;
+}
