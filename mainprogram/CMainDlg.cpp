@@ -15,6 +15,8 @@
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/MenuProjectUpkeep.h"
+#include "mainprogram/PreviewFullScreen.h"
+#include "mainprogram/PreviewSession.h"
 #include "menuproject/CTimeMaskEdit.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
@@ -147,4 +149,5 @@ void CMainDlg::OnCreate()
     connect(m_pBtnMin, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     m_handOverPoll.setInterval(1000);
     connect(&m_handOverPoll, &QTimer::timeout, this, &CMainDlg::PollHandOverBlock);
+    CreatePreview();
 }

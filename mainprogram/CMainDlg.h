@@ -14,12 +14,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class BurnerJobRunner;
 class CImagePreviewBox;
+class CMeterCtrl;
 class CQvBitmapButton;
 class CRangeSlider;
 class CSkinCheckButton;
@@ -30,7 +32,12 @@ class CSkinSlider;
 class CSplashDlg;
 class CTimeLabel;
 class CTimeMaskEdit;
+class CVideoView;
+class PreviewFullScreen;
+class PreviewSession;
 class QLineEdit;
+class QMenu;
+struct SourceItem;
 
 // The one window of QvDiscoria: frameless, 794 x 570, painted from the skin, with the
 // skinned controls that the skin file places and the language file words; each control's
@@ -59,6 +66,12 @@ public:
     // Paths waiting to be loaded: named on the command line, dropped, or handed over.
     const std::vector<std::string>& pendingFiles() const { return m_pendingFiles; }
     bool IsBusy() const { return !isIdle; }
+
+    // The title the source list selects, for the preview; null for none. The list owns it.
+    void OnListSelChange(SourceItem* selected);
+    // Asks where a captured picture goes; an empty answer cancels.
+    using CaptureFileChooser = std::function<QString(QWidget* parent)>;
+    void setCaptureFileChooser(CaptureFileChooser chooser) { m_chooseCaptureFile = std::move(chooser); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,6 +103,22 @@ private:
     void DispatchWaitingMessages() override;
     void PublishPercent(int32_t percent) override;
     void ShowMessage(const std::string& text) override;
+
+    // Preview (CMainDlg_Preview.cpp).
+    void CreatePreview();
+    void TogglePlayPause();
+    void StartPlayback();
+    void OnPlayerStop();
+    void OnMute();
+    void OnVolumeTracking(int position);
+    void OnCapture();
+    void OnPlayerNotify(int code, int state);
+    void ReturnPreviewToIdle();
+    void ShowPlayedTime();
+    void OnToggleFullScreen();
+    void PreparePreviewMenu(QMenu& menu);
+    void ShowPreviewMenu(const QPoint& globalPosition);
+    void OnPreviewCommand(int command);
 
     // Painting (CMainDlg_Painting.cpp).
     void PaintBackground(QPainter& painter);
@@ -164,4 +193,16 @@ private:
     std::vector<std::string> m_pendingFiles; // g_pendingFiles of the program
     HandOverChannel m_handOver;
     QTimer m_handOverPoll; // IDT_HANDOVER_POLL
+
+    CVideoView* m_pVideoView = nullptr; // inside m_pPlayWnd
+    CMeterCtrl* m_MeterCtrl = nullptr;
+    std::unique_ptr<PreviewSession> m_previewSession;
+    std::unique_ptr<PreviewFullScreen> m_previewFullScreen;
+    SourceItem* m_selectedTitle = nullptr;
+    SourceItem* m_pPreviewTitle = nullptr;
+    bool m_bPlaying = false;
+    bool m_bMuted = false;
+    bool m_bFullScreen = false;
+    QTimer m_playPauseTimer; // IDT_PLAY_PAUSE
+    CaptureFileChooser m_chooseCaptureFile;
 };
