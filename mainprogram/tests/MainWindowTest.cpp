@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
 
@@ -393,6 +394,40 @@ TEST_F(MainWindowTest, CaptureSavesThePictureByItsSuffixAndNothingWhileStopped)
     chosen = QString::fromStdString(m_folder.folder() + "stopped.jpg");
     QTest::mouseClick(capture, Qt::LeftButton);
     EXPECT_FALSE(fs::exists(chosen.toStdString())) << "nothing to capture while stopped";
+}
+
+TEST_F(MainWindowTest, FullScreenAndBackLeavesTheFixedPlacesAndTheFixedSize)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    const std::unique_ptr<SourceItem> title = VideoTitle(PreviewInputs() / "clip.mkv");
+    auto* view = Find<CVideoView>(*window, "m_pVideoView");
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    window->OnListSelChange(title.get());
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, 5000));
+    QTest::mouseClick(play, Qt::LeftButton);
+
+    QTest::mouseDClick(view, Qt::LeftButton);
+    EXPECT_EQ(window->geometry(), window->screen()->geometry());
+    EXPECT_EQ(Find(*window, "m_pPlayWnd")->geometry(), window->rect());
+    EXPECT_FALSE(Find(*window, "m_MeterCtrl")->isVisible());
+    EXPECT_FALSE(Find(*window, "m_pBtnPlay")->isVisible());
+    // The paused picture stretches over the screen: no black in its middle.
+    QTest::qWait(100);
+    const QImage shot = window->grab().toImage();
+    EXPECT_NE(shot.pixelColor(shot.rect().center()), QColor(Qt::black));
+    SaveScreenshot(*window, "main_window_full_screen.png");
+
+    QTest::mouseDClick(view, Qt::LeftButton);
+    EXPECT_EQ(window->size(), QSize(794, 570));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    const std::pair<const char*, QRect> fixed[] = {{"m_pPlayWnd", {470, 62, 300, 220}},
+                                                   {"m_pRangeSlider", {465, 284, 310, 12}},
+                                                   {"m_pEditTotalTime", {723, 300, 50, 13}},
+                                                   {"m_pEditPlayedTime", {667, 300, 50, 13}}};
+    for (const auto& [name, rect] : fixed)
+        EXPECT_EQ(Find(*window, name)->geometry(), rect) << name;
+    EXPECT_TRUE(Find(*window, "m_MeterCtrl")->isVisible());
 }
 
 TEST_F(MainWindowTest, SplashShowsItsPictureAndTexts)
