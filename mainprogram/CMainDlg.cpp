@@ -18,6 +18,8 @@
 #include "mainprogram/MenuProjectUpkeep.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/PreviewFullScreen.h"
+#include "mainprogram/PreviewSession.h"
 #include "menuproject/CTimeMaskEdit.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
@@ -154,4 +156,5 @@ void CMainDlg::OnCreate()
     m_loadFilesTimer.setInterval(100);
     m_loadFilesTimer.setSingleShot(true);
     connect(&m_loadFilesTimer, &QTimer::timeout, this, &CMainDlg::OnLoadFilesTimer);
+    CreatePreview();
 }

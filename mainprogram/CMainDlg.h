@@ -25,6 +25,7 @@
 class BurnerJobRunner;
 class CImagePreviewBox;
 class CMediaInfoReader;
+class CMeterCtrl;
 class CQvBitmapButton;
 class CRangeSlider;
 class CSkinCheckButton;
@@ -37,8 +38,12 @@ class SkinResourceLibrary;
 class CSplashDlg;
 class CTimeLabel;
 class CTimeMaskEdit;
+class CVideoView;
+class PreviewFullScreen;
+class PreviewSession;
 class QLineEdit;
 class RunDriver;
+class QMenu;
 struct SourceItem;
 
 // The one window of QvDiscoria: frameless, 794 x 570, painted from the skin, with the
@@ -76,6 +81,11 @@ public:
     void setSourceRowsReader(SourceRowsReader reader) { m_sourceRows = std::move(reader); }
     // The folder and image dialogs of the output list; tests answer in their place.
     void setTargetPathChooser(TargetPathChooser* chooser) { m_chooser = chooser; }
+    // The title the source list selects, for the preview; null for none. The list owns it.
+    void OnListSelChange(SourceItem* selected);
+    // Asks where a captured picture goes; an empty answer cancels.
+    using CaptureFileChooser = std::function<QString(QWidget* parent)>;
+    void setCaptureFileChooser(CaptureFileChooser chooser) { m_chooseCaptureFile = std::move(chooser); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -132,6 +142,21 @@ private:
     bool IsSourceListFull() const;
     void OnLoadFilesTimer();
     void LoadSourceFiles();
+    // Preview (CMainDlg_Preview.cpp).
+    void CreatePreview();
+    void TogglePlayPause();
+    void StartPlayback();
+    void OnPlayerStop();
+    void OnMute();
+    void OnVolumeTracking(int position);
+    void OnCapture();
+    void OnPlayerNotify(int code, int state);
+    void ReturnPreviewToIdle();
+    void ShowPlayedTime();
+    void OnToggleFullScreen();
+    void PreparePreviewMenu(QMenu& menu);
+    void ShowPreviewMenu(const QPoint& globalPosition);
+    void OnPreviewCommand(int command);
 
     // Painting (CMainDlg_Painting.cpp).
     void PaintBackground(QPainter& painter);
@@ -215,4 +240,15 @@ private:
     bool loadRunning = false;
     TitleIdGenerator titleIds;
     std::unique_ptr<CMediaInfoReader> mediaInfoReader;
+    CVideoView* m_pVideoView = nullptr; // inside m_pPlayWnd
+    CMeterCtrl* m_MeterCtrl = nullptr;
+    std::unique_ptr<PreviewSession> m_previewSession;
+    std::unique_ptr<PreviewFullScreen> m_previewFullScreen;
+    SourceItem* m_selectedTitle = nullptr;
+    SourceItem* m_pPreviewTitle = nullptr;
+    bool m_bPlaying = false;
+    bool m_bMuted = false;
+    bool m_bFullScreen = false;
+    QTimer m_playPauseTimer; // IDT_PLAY_PAUSE
+    CaptureFileChooser m_chooseCaptureFile;
 };

@@ -2,6 +2,7 @@
 #include "mainprogram/CMainDlg.h"
 
 #include "controls/CImagePreviewBox.h"
+#include "controls/CMeterCtrl.h"
 #include "controls/CQvBitmapButton.h"
 #include "controls/CRangeSlider.h"
 #include "controls/CSkinCheckButton.h"
@@ -130,6 +131,10 @@ void CMainDlg::LoadSkinLayout(const OptionsRecord& record)
             {"m_pEditDuration", placed(m_pEditDuration)},
             {"m_pPlayWnd", placed(m_pPlayWnd)},
             {"m_pListSource", Place([this, &library](const QRect& rect) { PlaceSourceList(rect, library); })},
+            {"m_MeterCtrl", Place([this, &library](const QRect& rect) {
+                 m_MeterCtrl->setGeometry(rect);
+                 m_MeterCtrl->SetBackgroundBitmap(&library, 196);
+             })},
             {"m_pShowMenuConvProgress", Place([this, &library](const QRect& rect) {
                  m_pShowMenuConvProgress->setGeometry(rect);
                  m_pShowMenuConvProgress->SetBitmaps(&library, 224, 226, 225);

@@ -33,6 +33,8 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
+#include "controls/CVideoView.h"
+#include "mainprogram/SourceItem.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -50,6 +52,8 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <QScreen>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -174,8 +178,7 @@ std::vector<SkinPlace> BuiltPlaces()
 {
     std::vector<SkinPlace> places;
     for (const SkinPlace& place : MainWindowLayout()) {
-        if (std::string(place.name) != "m_MeterCtrl")
-            places.push_back(place);
+        places.push_back(place);
     }
     return places;
 }
@@ -185,6 +188,51 @@ const std::vector<std::pair<const char*, QRect>> kFixedParts = {
     {"m_pRadio16x9", {520, 512, 45, 14}},      {"m_pRadio4x3", {574, 512, 40, 14}},
     {"m_pCheckDvdMenu", {500, 490, 110, 14}},  {"m_pEditDiscLabel", {494, 535, 86, 16}},
     {"m_pEditCopies", {655, 535, 25, 16}},
+};
+
+// A 2 s picture with a tone, its first picture as a thumbnail, and a file
+// that only looks like a video.
+fs::path PreviewInputs()
+{
+    const std::vector<std::string> picture
+        = {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2"};
+    const std::vector<std::string> tone = {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=2"};
+    std::vector<std::string> clip = picture;
+    clip.insert(clip.end(), tone.begin(), tone.end());
+    clip.insert(clip.end(), {"-c:v", "mpeg4", "-q:v", "2", "-c:a", "pcm_s16le", "-ac", "2", "clip.mkv"});
+    std::vector<std::string> thumbnail = picture;
+    thumbnail.insert(thumbnail.end(), {"-frames:v", "1", "thumb.jpg"});
+    return SharedInputFolder({ToolStep{"/usr/bin/ffmpeg", clip}, ToolStep{"/usr/bin/ffmpeg", thumbnail},
+                              FileStep{"corrupt.mpg", std::string(4096, '\x5a')}});
+}
+
+std::unique_ptr<SourceItem> VideoTitle(const fs::path& source, const fs::path& thumbnail = {})
+{
+    auto item = std::make_unique<SourceItem>();
+    item->media = std::make_unique<MediaRecord>();
+    WriteWideField(item->media->sourcePath, WideFromUtf8(source.string()));
+    WriteWideField(item->media->thumbnailPath, WideFromUtf8(thumbnail.string()));
+    return item;
+}
+
+// Answers, with OK, each message box that opens while it lives; the texts it read.
+class MessageAnswerer {
+public:
+    MessageAnswerer()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<CMessageDlg*>(QApplication::activeModalWidget())) {
+                texts.push_back(dialog->findChild<QPlainTextEdit*>()->toPlainText());
+                QTest::mouseClick(dialog->findChild<CQvBitmapButton*>(QStringLiteral("m_pBtnOK")), Qt::LeftButton);
+            }
+        });
+        m_poll.start(20);
+    }
+
+    std::vector<QString> texts;
+
+private:
+    QTimer m_poll;
 };
 
 // Starts the window as QvDiscoria does after its own start-up: the records of the private
@@ -578,6 +626,123 @@ TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
     EXPECT_FALSE(window->IsBusy());
     EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
     EXPECT_TRUE(outputs().empty());
+}
+
+TEST_F(MainWindowTest, PlayShowsTheTitleMovesTheTimeAndTheEndReturnsToIdle)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    const fs::path inputs = PreviewInputs();
+    const std::unique_ptr<SourceItem> title = VideoTitle(inputs / "clip.mkv", inputs / "thumb.jpg");
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    auto* view = Find<CVideoView>(*window, "m_pVideoView");
+    auto* played = Find<CTimeLabel>(*window, "m_pEditPlayedTime");
+    auto* range = Find<CRangeSlider>(*window, "m_pRangeSlider");
+    auto* playWnd = Find<CImagePreviewBox>(*window, "m_pPlayWnd");
+    ASSERT_TRUE(play && view && played && range && playWnd);
+
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_EQ(play->currentImageId(), 181) << "no title: nothing to play";
+    window->OnListSelChange(title.get());
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_EQ(play->currentImageId(), 180);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull() && played->text() != "00:00:00"; }, 10000));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), playWnd->rect());
+    EXPECT_EQ(Find<CTimeLabel>(*window, "m_pEditTotalTime")->text(), "00:00:02");
+    EXPECT_GT(range->position(), 0.0);
+    EXPECT_EQ(title->media->inPreview, 1);
+    SaveScreenshot(*window, "main_window_playing.png");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, 10000));
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(range->position(), 0.0);
+    EXPECT_EQ(title->media->inPreview, 0);
+    EXPECT_EQ(playWnd->imageFile(), (inputs / "thumb.jpg").string());
+}
+
+TEST_F(MainWindowTest, CorruptTitleLeavesThePreviewIdleWithAMessage)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    const std::unique_ptr<SourceItem> title = VideoTitle(PreviewInputs() / "corrupt.mpg");
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    window->OnListSelChange(title.get());
+    MessageAnswerer answerer;
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, 10000));
+    EXPECT_EQ(answerer.texts.front(), "This file cannot be played.");
+    EXPECT_EQ(play->currentImageId(), 181);
+    EXPECT_EQ(title->media->inPreview, 0);
+    EXPECT_FALSE(Find<CVideoView>(*window, "m_pVideoView")->isVisible());
+}
+
+TEST_F(MainWindowTest, CaptureSavesThePictureByItsSuffixAndNothingWhileStopped)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    const fs::path inputs = PreviewInputs();
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    auto* capture = Find<CQvBitmapButton>(*window, "m_pBtnCapture");
+    MessageAnswerer answerer;
+    QString chosen;
+    window->setCaptureFileChooser([&chosen](QWidget*) { return chosen; });
+    const auto playPaused = [&](const SourceItem& item) {
+        window->OnListSelChange(const_cast<SourceItem*>(&item));
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 180; }, 1000));
+        QTest::qWait(400);
+        QTest::mouseClick(play, Qt::LeftButton);
+        QTest::qWait(400);
+    };
+    const std::unique_ptr<SourceItem> title = VideoTitle(inputs / "clip.mkv");
+    playPaused(*title);
+    for (const auto& [name, magic] : {std::pair{"shot.jpg", std::string("\xff\xd8")}, {"shot.bmp", "BM"}}) {
+        chosen = QString::fromStdString(m_folder.folder() + name);
+        QTest::mouseClick(capture, Qt::LeftButton);
+        std::ifstream file(chosen.toStdString(), std::ios::binary);
+        std::string head(2, '\0');
+        file.read(head.data(), 2);
+        EXPECT_EQ(head, magic) << name;
+    }
+    EXPECT_TRUE(answerer.texts.empty()) << answerer.texts.front().toStdString();
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStop"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 0; }, 5000));
+    EXPECT_EQ(play->currentImageId(), 181);
+    chosen = QString::fromStdString(m_folder.folder() + "stopped.jpg");
+    QTest::mouseClick(capture, Qt::LeftButton);
+    EXPECT_FALSE(fs::exists(chosen.toStdString())) << "nothing to capture while stopped";
+}
+
+TEST_F(MainWindowTest, FullScreenAndBackLeavesTheFixedPlacesAndTheFixedSize)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    const std::unique_ptr<SourceItem> title = VideoTitle(PreviewInputs() / "clip.mkv");
+    auto* view = Find<CVideoView>(*window, "m_pVideoView");
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    window->OnListSelChange(title.get());
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, 5000));
+    QTest::mouseClick(play, Qt::LeftButton);
+
+    QTest::mouseDClick(view, Qt::LeftButton);
+    EXPECT_EQ(window->geometry(), window->screen()->geometry());
+    EXPECT_EQ(Find(*window, "m_pPlayWnd")->geometry(), window->rect());
+    EXPECT_FALSE(Find(*window, "m_MeterCtrl")->isVisible());
+    EXPECT_FALSE(Find(*window, "m_pBtnPlay")->isVisible());
+    // The paused picture stretches over the screen: no black in its middle.
+    QTest::qWait(100);
+    const QImage shot = window->grab().toImage();
+    EXPECT_NE(shot.pixelColor(shot.rect().center()), QColor(Qt::black));
+    SaveScreenshot(*window, "main_window_full_screen.png");
+
+    QTest::mouseDClick(view, Qt::LeftButton);
+    EXPECT_EQ(window->size(), QSize(794, 570));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    const std::pair<const char*, QRect> fixed[] = {{"m_pPlayWnd", {470, 62, 300, 220}},
+                                                   {"m_pRangeSlider", {465, 284, 310, 12}},
+                                                   {"m_pEditTotalTime", {723, 300, 50, 13}},
+                                                   {"m_pEditPlayedTime", {667, 300, 50, 13}}};
+    for (const auto& [name, rect] : fixed)
+        EXPECT_EQ(Find(*window, name)->geometry(), rect) << name;
+    EXPECT_TRUE(Find(*window, "m_MeterCtrl")->isVisible());
 }
 
 } // namespace

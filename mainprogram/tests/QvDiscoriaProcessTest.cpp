@@ -10,6 +10,7 @@
 #include "mainprogram/RegisterSourceFilters.h"
 #include "mainprogram/ShutDownWindows.h"
 #include "mainprogram/WorkFolders.h"
+#include "mainprogram/list/CSourceListFrame.h"
 #include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
@@ -46,6 +47,9 @@ const std::string kFfdshowKey = "HKEY_CURRENT_USER\\Software\\GNU\\ffdshow\\defa
 constexpr int kStartMs = 30000;
 
 // Three short clips, made once per build.
+// Loads of a few tiny files through the real probe workers, on a loaded machine.
+constexpr int kLoadMs = 60000;
+
 Paths Clips()
 {
     std::vector<InputStep> steps;
@@ -86,6 +90,15 @@ public:
 
     bool ownsTheInstance() const { return m_lock && m_lock->owned(); }
     const Paths& pendingFiles() const { return m_window->pendingFiles(); }
+    // The sources of the list's rows, in row order: where handed-over files end once loaded.
+    Paths listedSources() const
+    {
+        Paths sources;
+        const auto* list = m_window->findChild<CSourceListFrame*>(QStringLiteral("m_pListSource"));
+        for (int row = 0; list && row < list->GetCount(); ++row)
+            sources.push_back(Utf8FromWide(ReadWideField(list->GetItemData(row)->media->sourcePath)));
+        return sources;
+    }
 
 private:
     std::unique_ptr<NamedLock> m_lock;
@@ -151,19 +164,19 @@ protected:
 TEST_F(QvDiscoriaProcessTest, SecondStartHandsItsFilesToTheRunningWindowInOrder)
 {
     const Paths clips = Clips();
-    RunningWindow first(m_folder.folder(), {"/videos/named.mpg"});
+    RunningWindow first(m_folder.folder(), {clips[0]});
     ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
 
     ChildProcess second;
-    ASSERT_TRUE(second.start(program(), {Bracketed(clips)}));
+    ASSERT_TRUE(second.start(program(), {Bracketed({clips[1], clips[2]})}));
     // From its block on, the second start waits only for the first's next poll.
     ASSERT_TRUE(QTest::qWaitFor([&] { return SharedBlock::Open(kHandOverBlockName) != nullptr || !second.isRunning(); },
                                 kStartMs));
     ASSERT_TRUE(WaitForEnd(second, 3000)) << "still running 3 s after its block appeared";
     EXPECT_TRUE(Exited(second, 0));
-    Paths expected = {"/videos/named.mpg"};
-    expected.insert(expected.end(), clips.begin(), clips.end());
-    EXPECT_EQ(first.pendingFiles(), expected);
+    // The named file loads first, the handed-over ones right after it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, kLoadMs));
+    EXPECT_EQ(first.listedSources(), clips);
 }
 
 TEST_F(QvDiscoriaProcessTest, SecondStartWithoutFilesEndsWithoutABlock)
@@ -193,7 +206,8 @@ TEST_F(QvDiscoriaProcessTest, TwoSendersAtOnceBothDeliver)
     ASSERT_TRUE(two.start(program(), {Bracketed({clips[1], clips[2]})}));
     ASSERT_TRUE(WaitForEnd(one, kStartMs) && WaitForEnd(two, kStartMs));
     EXPECT_TRUE(Exited(one, 0) && Exited(two, 0));
-    Paths received = first.pendingFiles();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, kLoadMs));
+    Paths received = first.listedSources();
     std::sort(received.begin(), received.end());
     Paths all = clips;
     std::sort(all.begin(), all.end());

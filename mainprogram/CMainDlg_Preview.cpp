@@ -1,0 +1,333 @@
+// The preview of the selected title: transport, the player's notices, capture, the play
+// window's pop-up and full screen.
+#include "mainprogram/CMainDlg.h"
+
+#include "controls/CImagePreviewBox.h"
+#include "controls/CMessageDlg.h"
+#include "controls/CMeterCtrl.h"
+#include "controls/CQvBitmapButton.h"
+#include "controls/CRangeSlider.h"
+#include "controls/CSkinSlider.h"
+#include "controls/CTimeLabel.h"
+#include "controls/CVideoView.h"
+#include "controls/SkinGlobals.h"
+#include "mainprogram/PreviewFullScreen.h"
+#include "mainprogram/PreviewMenuPlan.h"
+#include "mainprogram/PreviewProcessors.h"
+#include "mainprogram/PreviewSession.h"
+#include "mainprogram/PreviewVolume.h"
+#include "mainprogram/SourceItem.h"
+#include "media/PreviewCapture.h"
+#include "platform/WideText.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int kPlayPauseDelayMs = 200;
+constexpr int kPlayImage = 181;
+constexpr int kPauseImage = 180;
+constexpr int kMutedImage = 175;
+constexpr int kSoundImage = 192;
+constexpr int kMeterBands = 46;
+constexpr int kMeterSteps = 20;
+constexpr double kRangeEnd = 10000.0;
+
+// No language file names this message.
+const char kCannotPlayText[] = "This file cannot be played.";
+
+QString TimeText(double seconds)
+{
+    const int whole = seconds > 0 ? static_cast<int>(seconds) : 0;
+    return QString::asprintf("%02d:%02d:%02d", whole / 3600, whole / 60 % 60, whole % 60);
+}
+
+std::string SourcePathOf(const SourceItem& item)
+{
+    return Utf8FromWide(ReadWideField(item.media->sourcePath));
+}
+
+QString ChooseCaptureFile(QWidget* parent)
+{
+    return QFileDialog::getSaveFileName(parent, QString(), QString(), QStringLiteral("Image Files (*.jpg *.bmp)"));
+}
+
+} // namespace
+
+void CMainDlg::CreatePreview()
+{
+    m_pVideoView = new CVideoView(m_pPlayWnd);
+    m_pVideoView->setObjectName(QStringLiteral("m_pVideoView"));
+    auto* fill = new QVBoxLayout(m_pPlayWnd);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_pVideoView);
+    m_pVideoView->hide();
+    m_MeterCtrl = new CMeterCtrl(this);
+    m_MeterCtrl->setObjectName(QStringLiteral("m_MeterCtrl"));
+    m_MeterCtrl->setGeometry(QRect());
+    m_MeterCtrl->SetLayout(kMeterBands, kMeterSteps);
+    m_MeterCtrl->StartTimer(PreviewSession::kMeterPeriodMs);
+    m_previewSession = std::make_unique<PreviewSession>(*m_pVideoView, *m_MeterCtrl);
+    m_chooseCaptureFile = &ChooseCaptureFile;
+
+    PreviewFullScreen::Controls controls;
+    controls.window = this;
+    controls.playWnd = m_pPlayWnd;
+    controls.rangeSlider = m_pRangeSlider;
+    controls.editTotalTime = m_pEditTotalTime;
+    controls.editPlayedTime = m_pEditPlayedTime;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != m_pPlayWnd && child != m_pRangeSlider && child != m_pEditTotalTime && child != m_pEditPlayedTime)
+            controls.others.push_back(child);
+    }
+    m_previewFullScreen = std::make_unique<PreviewFullScreen>(std::move(controls));
+
+    PreviewPlayer& player = m_previewSession->player();
+    connect(&player, &PreviewPlayer::notify, this, &CMainDlg::OnPlayerNotify);
+    m_playPauseTimer.setSingleShot(true);
+    m_playPauseTimer.setInterval(kPlayPauseDelayMs);
+    connect(&m_playPauseTimer, &QTimer::timeout, this, &CMainDlg::StartPlayback);
+    connect(m_pBtnPlay, &QAbstractButton::clicked, this, &CMainDlg::TogglePlayPause);
+    connect(m_pBtnStop, &QAbstractButton::clicked, this, &CMainDlg::OnPlayerStop);
+    connect(m_pBtnVoice, &QAbstractButton::clicked, this, &CMainDlg::OnMute);
+    connect(m_pBtnCapture, &QAbstractButton::clicked, this, &CMainDlg::OnCapture);
+    connect(m_pVoiceSlider, &CSkinSlider::UWM_SLIDER_TRACKING, this,
+            [this](CSkinSlider*, int position) { OnVolumeTracking(position); });
+    connect(m_pVideoView, &CVideoView::doubleClicked, this, &CMainDlg::OnToggleFullScreen);
+    m_pPlayWnd->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pPlayWnd, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { ShowPreviewMenu(m_pPlayWnd->mapToGlobal(position)); });
+}
+
+void CMainDlg::OnListSelChange(SourceItem* selected)
+{
+    m_selectedTitle = selected;
+    // A previewed title keeps the preview; otherwise the player lets its source go.
+    if (!m_pPreviewTitle && !m_bPlaying)
+        m_previewSession->player().closeSource();
+}
+
+void CMainDlg::TogglePlayPause()
+{
+    PreviewPlayer& player = m_previewSession->player();
+    if (!m_selectedTitle && !m_bPlaying)
+        return;
+    const bool idle = player.state() == PreviewPlayer::NoSource || player.state() == PreviewPlayer::Stopped;
+    if (idle && !m_pPreviewTitle && m_selectedTitle && m_selectedTitle->media->isStillImage)
+        return;
+    m_pBtnPlay->setCurrentImageId(m_bPlaying ? kPlayImage : kPauseImage);
+    m_bPlaying = !m_bPlaying;
+    m_playPauseTimer.start();
+}
+
+void CMainDlg::StartPlayback()
+{
+    PreviewPlayer& player = m_previewSession->player();
+    if (m_bPlaying && !m_bMuted)
+        player.setVolume(PlayerVolumeOfSlider(m_pVoiceSlider->GetPos()));
+    if (m_bPlaying && player.state() == PreviewPlayer::NoSource) {
+        if (!m_selectedTitle)
+            return;
+        m_pPreviewTitle = m_selectedTitle;
+        MediaRecord& media = *m_pPreviewTitle->media;
+        PreviewProcessors::ApplyPreviewProcessors(player, m_pPreviewTitle, m_encodingRecord);
+        const bool opened = player.setSourceFile(SourcePathOf(*m_pPreviewTitle)) == MediaError::None;
+        if (opened && media.supportSeeking)
+            player.setCurrentPosition(media.startSeconds);
+        if (!opened || !player.run()) {
+            ReturnPreviewToIdle();
+            ShowMessageOk(QString::fromLatin1(kCannotPlayText));
+            return;
+        }
+        media.inPreview = 1;
+        media.previewPaused = 0;
+        m_pVideoView->show();
+        m_pEditTotalTime->setText(TimeText(player.duration()));
+        ShowPlayedTime();
+        return;
+    }
+    if (m_bPlaying) {
+        if (!m_pPreviewTitle)
+            m_pPreviewTitle = m_selectedTitle;
+        if (m_pPreviewTitle) {
+            m_pPreviewTitle->media->inPreview = 1;
+            m_pPreviewTitle->media->previewPaused = 0;
+        }
+        player.run();
+        return;
+    }
+    if (m_pPreviewTitle) {
+        m_pPreviewTitle->media->previewPaused = 1;
+        m_pPreviewTitle->media->inPreview = 0;
+    }
+    player.pause();
+}
+
+void CMainDlg::OnPlayerStop()
+{
+    PreviewPlayer& player = m_previewSession->player();
+    if (player.state() == PreviewPlayer::NoSource || player.state() == PreviewPlayer::Stopped)
+        return;
+    m_bPlaying = false;
+    m_pBtnPlay->setCurrentImageId(kPlayImage);
+    // The stopped notice finishes the stop.
+    player.stop();
+}
+
+void CMainDlg::OnMute()
+{
+    PreviewPlayer& player = m_previewSession->player();
+    m_bMuted = !m_bMuted;
+    m_pBtnVoice->setCurrentImageId(m_bMuted ? kMutedImage : kSoundImage);
+    player.setMute(m_bMuted);
+    if (!m_bMuted)
+        player.setVolume(PlayerVolumeOfSlider(m_pVoiceSlider->GetPos()));
+}
+
+void CMainDlg::OnVolumeTracking(int position)
+{
+    if (!m_bMuted)
+        m_previewSession->player().setVolume(PlayerVolumeOfSlider(position));
+}
+
+void CMainDlg::ShowPlayedTime()
+{
+    const PreviewPlayer& player = m_previewSession->player();
+    const double position = player.currentPosition();
+    m_pEditPlayedTime->setText(TimeText(position));
+    m_pEditPlayedTime->repaint();
+    // A zero or unknown duration leaves the slider at its start.
+    const double duration = player.duration();
+    m_pRangeSlider->SetPosition(duration > 0 ? kRangeEnd / duration * position : 0.0, false);
+}
+
+void CMainDlg::OnPlayerNotify(int code, int state)
+{
+    ShowPlayedTime();
+    if (code == PreviewPlayer::StateChanged && state == PreviewPlayer::Stopped)
+        ReturnPreviewToIdle();
+}
+
+void CMainDlg::ReturnPreviewToIdle()
+{
+    PreviewPlayer& player = m_previewSession->player();
+    player.setStreamsToRender(PreviewPlayer::kAllStreams);
+    m_bPlaying = false;
+    m_pBtnPlay->setCurrentImageId(kPlayImage);
+    player.closeSource();
+    m_previewSession->resetMeterAndView();
+    m_pVideoView->hide();
+    m_pRangeSlider->SetPosition(0.0, true);
+    if (m_pPreviewTitle) {
+        MediaRecord& media = *m_pPreviewTitle->media;
+        media.previewPaused = 0;
+        media.inPreview = 0;
+        const std::string thumbnail = Utf8FromWide(ReadWideField(media.thumbnailPath));
+        std::error_code error;
+        if (!thumbnail.empty() && std::filesystem::exists(thumbnail, error))
+            m_pPlayWnd->SetImageFile(thumbnail);
+        m_pPreviewTitle = nullptr;
+    }
+}
+
+void CMainDlg::OnCapture()
+{
+    const PreviewPlayer& player = m_previewSession->player();
+    if (player.state() == PreviewPlayer::NoSource || player.state() == PreviewPlayer::Stopped)
+        return;
+    if (!(player.renderedStreams() & PreviewPlayer::VideoStream)) {
+        ShowMessageOk(texts.value("messagetips/cannotcapture"));
+        return;
+    }
+    const std::string source = player.sourceFile();
+    const double seconds = player.currentPosition();
+    const QString path = m_chooseCaptureFile(this);
+    if (path.isEmpty())
+        return;
+    if (CapturePreviewFrame(source, seconds, path.toStdString()) == CaptureResult::CannotCapture)
+        ShowMessageOk(texts.value("messagetips/cannotcapture"));
+}
+
+void CMainDlg::OnToggleFullScreen()
+{
+    if (m_previewSession->player().state() == PreviewPlayer::NoSource && !m_bFullScreen)
+        return;
+    m_bFullScreen = !m_bFullScreen;
+    // The window's fixed size gives way to the screen's while the preview fills it.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_previewFullScreen->SetFullScreen(m_bFullScreen, &m_previewSession->player(), m_bPlaying);
+    if (!m_bFullScreen)
+        setFixedSize(kWindowSize);
+}
+
+void CMainDlg::PreparePreviewMenu(QMenu& menu)
+{
+    const PreviewPlayer& player = m_previewSession->player();
+    PreviewMenuPlan::Preview preview;
+    preview.state = player.state();
+    preview.rendersVideo = (player.renderedStreams() & PreviewPlayer::VideoStream) != 0;
+    preview.sizeMode = m_pVideoView->sizeMode();
+    preview.balance = player.balance();
+    preview.playing = m_bPlaying;
+    preview.fullScreen = m_bFullScreen;
+    preview.muted = m_bMuted;
+    preview.busy = !isIdle;
+    PreviewMenuPlan::Prepare(menu, preview, texts.value("play"), texts.value("pause"));
+}
+
+void CMainDlg::ShowPreviewMenu(const QPoint& globalPosition)
+{
+    // The play window's own commands until the program's menus take this pop-up over.
+    QMenu menu(this);
+    const auto add = [&menu](QMenu& into, const char* text, int command) {
+        QAction* action = into.addAction(QString::fromLatin1(text));
+        action->setData(command);
+        action->setCheckable(true);
+    };
+    QMenu* size = menu.addMenu(QStringLiteral("Video Size"));
+    add(*size, "Normal", PreviewMenuPlan::SizeNormal);
+    add(*size, "Stretch(Default)", PreviewMenuPlan::SizeStretch);
+    add(*size, "100%", PreviewMenuPlan::Size100);
+    add(*size, "75%", PreviewMenuPlan::Size75);
+    add(*size, "50%", PreviewMenuPlan::Size50);
+    add(*size, "200%", PreviewMenuPlan::Size200);
+    add(menu, "Full Screen      Ctrl+Enter", PreviewMenuPlan::FullScreen);
+    QMenu* channel = menu.addMenu(QStringLiteral("Channel"));
+    add(*channel, "Balance(Default)", PreviewMenuPlan::ChannelBalance);
+    add(*channel, "Left", PreviewMenuPlan::ChannelLeft);
+    add(*channel, "Right", PreviewMenuPlan::ChannelRight);
+    PreparePreviewMenu(menu);
+    if (const QAction* chosen = menu.exec(globalPosition))
+        OnPreviewCommand(chosen->data().toInt());
+}
+
+void CMainDlg::OnPreviewCommand(int command)
+{
+    if (const int sizeMode = PreviewMenuPlan::SizeModeOf(command); sizeMode >= 0) {
+        m_pVideoView->setSizeMode(sizeMode);
+        return;
+    }
+    switch (command) {
+    case PreviewMenuPlan::FullScreen:
+        OnToggleFullScreen();
+        break;
+    case PreviewMenuPlan::ChannelBalance:
+    case PreviewMenuPlan::ChannelLeft:
+    case PreviewMenuPlan::ChannelRight:
+        m_previewSession->player().setBalance(PreviewMenuPlan::BalanceOf(command));
+        break;
+    case PreviewMenuPlan::VolumeUp:
+    case PreviewMenuPlan::VolumeDown:
+        m_pVoiceSlider->SetPos(VolumeStep(m_pVoiceSlider->GetPos(), command == PreviewMenuPlan::VolumeUp));
+        m_pVoiceSlider->update();
+        OnVolumeTracking(m_pVoiceSlider->GetPos());
+        break;
+    default:
+        break;
+    }
+}
