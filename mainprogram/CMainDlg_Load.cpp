@@ -122,6 +122,8 @@ void CMainDlg::LoadSourceFiles()
         }
         m_pListSource->Sort(false);
         m_pListSource->SetRedraw(true);
+        const int selected = m_pListSource->GetCurSel();
+        OnListSelChange(selected >= 0 ? m_pListSource->GetItemData(selected) : nullptr);
     }
 
     const std::string message = LoadFailureMessage(texts.value("failedloadingfiles").toStdString(), result.failures);

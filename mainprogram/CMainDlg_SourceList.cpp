@@ -39,6 +39,20 @@ void CMainDlg::InitSourceList()
     m_pListSource->SetSortMode(general.sortKey, general.sortOrder);
     m_pBtnShowListBoxSortingModeMenu->setCurrentImageId(SortOrderImageId(general.sortOrder));
     m_pListSource->SetBriefView(general.listView != 0);
+
+    // The preview follows the selected row, and a run converts the rows in list order.
+    connect(m_pListSource, &CSourceListFrame::SelChange, this, [this](int index) {
+        OnListSelChange(index >= 0 ? m_pListSource->GetItemData(index) : nullptr);
+    });
+    connect(m_pListSource, &CSourceListFrame::PlayClicked, this, &CMainDlg::TogglePlayPause);
+    if (!m_sourceRows) {
+        m_sourceRows = [this] {
+            std::vector<const SourceItem*> rows;
+            for (int row = 0; row < m_pListSource->GetCount(); ++row)
+                rows.push_back(m_pListSource->GetItemData(row));
+            return rows;
+        };
+    }
 }
 
 void CMainDlg::SetSourceListTexts()
