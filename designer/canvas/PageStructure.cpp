@@ -205,6 +205,27 @@ template <class Record> auto FindByIdentity(std::vector<std::unique_ptr<Record>>
     return std::find_if(records.begin(), records.end(), [record](const auto& held) { return held.get() == record; });
 }
 
+// Removes record, or every record when it is null, after forget has cleared each pointer to
+// what goes, and renumbers the records after it. True when one held record was removed.
+template <class Record, class Forget, class Renumber>
+bool RemoveHeld(std::vector<std::unique_ptr<Record>>& records, const Record* record, Forget forget, Renumber renumber)
+{
+    if (!record) {
+        for (const auto& held : records)
+            forget(held.get());
+        records.clear();
+        return false;
+    }
+    const auto found = FindByIdentity(records, record);
+    if (found == records.end())
+        return false;
+    forget(found->get());
+    const auto position = records.erase(found) - records.begin();
+    for (auto later = static_cast<std::size_t>(position); later < records.size(); ++later)
+        renumber(*records[later], later);
+    return true;
+}
+
 } // namespace
 
 TitlePage* AddTitlePage(CanvasModel& model)
@@ -317,65 +338,34 @@ void RemovePageText(CanvasModel& model, MenuPage* page, const MenuText* text)
 {
     if (!page)
         return;
-    auto& texts = page->texts;
-    if (!text) {
-        for (const auto& held : texts)
-            model.forgetText(held.get());
-        texts.clear();
-        return;
-    }
-    const auto found = FindByIdentity(texts, text);
-    if (found == texts.end())
-        return;
-    model.forgetText(text);
-    const auto position = texts.erase(found) - texts.begin();
-    for (auto later = static_cast<std::size_t>(position); later < texts.size(); ++later)
-        texts[later]->index = PositionOf(later);
+    RemoveHeld(
+        page->texts, text, [&model](const MenuText* held) { model.forgetText(held); },
+        [](MenuText& later, std::size_t position) { later.index = PositionOf(position); });
 }
 
 void RemoveChapterButton(CanvasModel& model, ChapterPage* page, MenuButton* button)
 {
     if (!page)
         return;
-    auto& buttons = page->buttons;
-    if (!button) {
-        for (const auto& held : buttons)
-            model.forgetButton(held.get());
-        buttons.clear();
-        return;
-    }
-    const auto found = FindByIdentity(buttons, button);
-    if (found == buttons.end())
-        return;
-    model.forgetButton(button);
-    const auto position = buttons.erase(found) - buttons.begin();
-    for (auto later = static_cast<std::size_t>(position); later < buttons.size(); ++later) {
-        buttons[later]->index = PositionOf(later);
-        NameChapterButton(*buttons[later], *page, model.hostFolder());
-    }
+    RemoveHeld(
+        page->buttons, button, [&model](MenuButton* held) { model.forgetButton(held); },
+        [&model, page](MenuButton& later, std::size_t position) {
+            later.index = PositionOf(position);
+            NameChapterButton(later, *page, model.hostFolder());
+        });
 }
 
 void RemoveChapterPage(CanvasModel& model, MenuButton* button, ChapterPage* page)
 {
     if (!button)
         return;
-    auto& chapters = button->chapters;
-    if (!page) {
-        for (const auto& held : chapters)
-            model.forgetChapterPage(held.get());
-        chapters.clear();
-        return;
-    }
-    const auto found = FindByIdentity(chapters, page);
-    if (found == chapters.end())
-        return;
-    model.forgetChapterPage(page);
-    const auto position = chapters.erase(found) - chapters.begin();
-    for (auto later = static_cast<std::size_t>(position); later < chapters.size(); ++later) {
-        chapters[later]->pageindex = PositionOf(later);
-        NameChapterPage(*chapters[later], model.hostFolder());
-    }
-    if (!chapters.empty())
+    const bool removed = RemoveHeld(
+        button->chapters, page, [&model](ChapterPage* held) { model.forgetChapterPage(held); },
+        [&model](ChapterPage& later, std::size_t position) {
+            later.pageindex = PositionOf(position);
+            NameChapterPage(later, model.hostFolder());
+        });
+    if (removed && !button->chapters.empty())
         DisableEdgeNavigation(model, kChapterPageKind, button);
 }
 
@@ -383,42 +373,22 @@ void RemoveTitleButton(CanvasModel& model, TitlePage* page, MenuButton* button)
 {
     if (!page)
         return;
-    auto& buttons = page->buttons;
-    if (!button) {
-        for (const auto& held : buttons)
-            model.forgetButton(held.get());
-        buttons.clear();
-        return;
-    }
-    const auto found = FindByIdentity(buttons, button);
-    if (found == buttons.end())
-        return;
-    model.forgetButton(button);
-    const auto position = buttons.erase(found) - buttons.begin();
     // A title button's clip name holds no index.
-    for (auto later = static_cast<std::size_t>(position); later < buttons.size(); ++later)
-        buttons[later]->index = PositionOf(later);
+    RemoveHeld(
+        page->buttons, button, [&model](MenuButton* held) { model.forgetButton(held); },
+        [](MenuButton& later, std::size_t position) { later.index = PositionOf(position); });
 }
 
 void RemoveTitlePage(CanvasModel& model, TitlePage* page)
 {
-    auto& titles = model.project().titles;
-    if (!page) {
-        for (const auto& held : titles)
-            model.forgetTitlePage(held.get());
-        titles.clear();
-        return;
-    }
-    const auto found = FindByIdentity(titles, page);
-    if (found == titles.end())
-        return;
-    model.forgetTitlePage(page);
-    const auto position = titles.erase(found) - titles.begin();
-    for (auto later = static_cast<std::size_t>(position); later < titles.size(); ++later) {
-        titles[later]->pageindex = PositionOf(later);
-        NameTitlePage(*titles[later], model.hostFolder());
-    }
-    DisableEdgeNavigation(model, kTitlePageKind, nullptr);
+    const bool removed = RemoveHeld(
+        model.project().titles, page, [&model](TitlePage* held) { model.forgetTitlePage(held); },
+        [&model](TitlePage& later, std::size_t position) {
+            later.pageindex = PositionOf(position);
+            NameTitlePage(later, model.hostFolder());
+        });
+    if (removed)
+        DisableEdgeNavigation(model, kTitlePageKind, nullptr);
 }
 
 void DisableEdgeNavigation(CanvasModel& model, std::int32_t kind, MenuButton* titleButton)
