@@ -12,9 +12,9 @@
 #include "controls/SkinGlobals.h"
 #include "mainprogram/CMediaInfoReader.h"
 #include "mainprogram/IsDvdReadySource.h"
-#include "mainprogram/MakeTimeStamp.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/run/RunStart.h"
+#include "menuproject/MakeTimeStamp.h"
 #include "platform/WideText.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "mainprogram/MenuProjectUpkeep.h"
 
 #include "common/MediaRecord.h"
-#include "mainprogram/MenuListXmlNames.h"
+#include "menuproject/menufile/MenuListXmlNames.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
 #include "menuproject/menufile/MenuFileNames.h"

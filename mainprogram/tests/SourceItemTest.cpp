@@ -1,4 +1,4 @@
-#include "mainprogram/MakeTimeStamp.h"
+#include "menuproject/MakeTimeStamp.h"
 #include "mainprogram/SourceItem.h"
 #include "mainprogram/TitleIdGenerator.h"
 #include "platform/WideText.h"

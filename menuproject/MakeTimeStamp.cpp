@@ -1,4 +1,4 @@
-#include "mainprogram/MakeTimeStamp.h"
+#include "menuproject/MakeTimeStamp.h"
 
 std::string MakeTimeStamp()
 {

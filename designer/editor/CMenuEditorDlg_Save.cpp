@@ -1,0 +1,58 @@
+// Save, OK and Cancel. OK closes only after a Save that wrote every file, so a failed
+// Save loses no edit; Cancel and Close write nothing.
+#include "designer/editor/CMenuEditorDlg.h"
+
+#include "controls/CMessageDlg.h"
+#include "controls/DialogResults.h"
+#include "designer/canvas/CMenuPageCanvas.h"
+#include "designer/editor/MenuEditorSave.h"
+#include "designer/lists/CSourceListFrame.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace {
+
+ThumbnailItems ItemsOf(const CSourceListFrame& panel)
+{
+    ThumbnailItems items;
+    for (int i = 0; i < panel.GetCount(); ++i)
+        items.push_back(panel.GetItemData(i));
+    return items;
+}
+
+} // namespace
+
+bool CMenuEditorDlg::OnSave()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    EditorListsToSave lists;
+    lists.titles = ItemsOf(*m_pTitleList);
+    lists.chapters = ItemsOf(*m_pChapterList);
+    lists.chapterSelection = m_pChapterList->GetCurSel();
+    lists.backgrounds = ItemsOf(*m_pBackgroundList);
+    const std::vector<std::string> failed
+        = SaveMenuEditorFiles(m_pCanvas->model().project(), m_templateState, m_hostFolder, lists);
+    QApplication::restoreOverrideCursor();
+    if (failed.empty())
+        return true;
+    emit saveFailed(failed);
+    QString message = QStringLiteral("These files could not be written:");
+    for (const std::string& file : failed)
+        message += QStringLiteral("\n") + QString::fromStdString(file);
+    CMessageDlg(message, MB_OK, false, this).exec();
+    return false;
+}
+
+void CMenuEditorDlg::accept()
+{
+    m_pCanvas->EndEditing();
+    if (OnSave())
+        done(IDOK);
+}
+
+void CMenuEditorDlg::reject()
+{
+    m_pCanvas->EndEditing();
+    done(IDCANCEL);
+}

@@ -1,0 +1,41 @@
+#include "designer/editor/CTexturedStatic.h"
+
+#include "controls/DefaultFonts.h"
+#include "platform/WholeFile.h"
+
+#include <QImage>
+#include <QPainter>
+
+CTexturedStatic::CTexturedStatic(QWidget* parent)
+    : QWidget(parent)
+{
+    CreateDefaultTextFont(&m_font);
+}
+
+void CTexturedStatic::setImagePath(const std::string& path)
+{
+    m_imagePath = path;
+    update();
+}
+
+void CTexturedStatic::setText(const QString& text)
+{
+    m_text = text;
+    repaint();
+}
+
+void CTexturedStatic::paintEvent(QPaintEvent*)
+{
+    if (!IsExistingFile(m_imagePath))
+        return;
+    const QImage texture(QString::fromStdString(m_imagePath));
+    if (texture.isNull())
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), QBrush(texture));
+    if (m_text.isEmpty())
+        return;
+    painter.setFont(m_font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(2, 2, width() - 2, height() - 2), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_text);
+}

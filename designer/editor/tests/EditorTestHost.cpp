@@ -1,0 +1,135 @@
+// Runs the menu editor of "QvPageDesigner.so" from its own folder, as the designer host
+// does, and drives it: it prints what the editor shows, saves a screenshot when asked,
+// answers any message and ends the editor with one action. Usage:
+//   QvPageDesignerTestHost esc|enter|close|cancel [screenshot.png] [runs]
+// Output lines: "geometry <name> x y w h", "caption <name> <text>", "tooltip <name> <text>",
+// "combo <name> <item>|<item>...", "title <text>", "message <text>", "stillopen", "result <n>".
+#include "controls/helpers/ProgramFolder.h"
+#include "platform/Library.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string OneLine(QString text)
+{
+    return text.replace(QStringLiteral("\n"), QStringLiteral("\\n")).toStdString();
+}
+
+void Report(const QWidget& editor)
+{
+    std::printf("title %s\n", OneLine(editor.windowTitle()).c_str());
+    for (const QWidget* child : editor.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const std::string name = child->objectName().toStdString();
+        if (name.empty())
+            continue;
+        const QRect place = child->geometry();
+        std::printf("geometry %s %d %d %d %d\n", name.c_str(), place.x(), place.y(), place.width(), place.height());
+        if (const auto* button = qobject_cast<const QAbstractButton*>(child)) {
+            if (!button->text().isEmpty())
+                std::printf("caption %s %s\n", name.c_str(), OneLine(button->text()).c_str());
+            // A skinned button's tooltip is a label of its own.
+            if (const auto* tip = button->findChild<QLabel*>())
+                std::printf("tooltip %s %s\n", name.c_str(), OneLine(tip->text()).c_str());
+        }
+        if (const auto* combo = qobject_cast<const QComboBox*>(child)) {
+            QStringList items;
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+            std::printf("combo %s %s\n", name.c_str(), OneLine(items.join('|')).c_str());
+        }
+    }
+    std::fflush(stdout);
+}
+
+// Acts on whatever modal window is up, a step at a time.
+class Driver : public QObject {
+public:
+    Driver(std::string action, std::string screenshot)
+        : m_action(std::move(action))
+        , m_screenshot(std::move(screenshot))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &Driver::step);
+        m_timer.start(20);
+    }
+
+private:
+    void step()
+    {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible())
+            return;
+        if (window->objectName() == "CMessageDlg") {
+            if (const auto* text = window->findChild<QPlainTextEdit*>())
+                std::printf("message %s\n", OneLine(text->toPlainText()).c_str());
+            m_answeredMessage = true;
+            QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Return); });
+            return;
+        }
+        if (window->objectName() != "CMenuEditorDlg")
+            return;
+        if (!m_acted) {
+            m_acted = true;
+            Report(*window);
+            if (!m_screenshot.empty())
+                window->grab().save(QString::fromStdString(m_screenshot));
+            // Acting later lets this step end, so the steps go on under a nested loop.
+            QTimer::singleShot(0, window, [this, window] { act(*window); });
+        } else if (m_answeredMessage && !m_leaving) {
+            std::printf("stillopen\n");
+            m_leaving = true;
+            QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Escape); });
+        }
+    }
+
+    void act(QWidget& editor)
+    {
+        if (m_action == "esc")
+            QTest::keyClick(&editor, Qt::Key_Escape);
+        else if (m_action == "enter")
+            QTest::keyClick(&editor, Qt::Key_Return);
+        else if (auto* button = editor.findChild<QAbstractButton*>(QString::fromStdString(m_action)))
+            button->click();
+    }
+
+    const std::string m_action;
+    const std::string m_screenshot;
+    QTimer m_timer;
+    bool m_acted = false;
+    bool m_answeredMessage = false;
+    bool m_leaving = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    if (argc < 2)
+        return 2;
+    std::string error;
+    const auto library = LoadedLibrary::Open(GetProgramFolder() + "QvPageDesigner.so", &error);
+    const auto show = library ? library->function<int (*)()>("ShowPageDesignerDlg") : nullptr;
+    if (!show) {
+        std::printf("error %s\n", error.c_str());
+        return 1;
+    }
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 1;
+    for (int run = 0; run < runs; ++run) {
+        const Driver driver(argv[1], argc > 2 && run == 0 ? argv[2] : "");
+        std::printf("result %d\n", show());
+        std::fflush(stdout);
+    }
+    return 0;
+}
