@@ -7,6 +7,7 @@
 #include "mainprogram/run/ProbeLoad.h"
 #include "mainprogram/run/tests/RunToOutcome.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/FixedProbeBlocksLock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -65,7 +66,7 @@ int main(int argc, char* argv[])
 {
     const std::string programFolder = argc > 1 ? std::string(argv[1]) + "/" : QV_BUILD_PROGRAM_FOLDER;
     // The probe blocks have fixed names; tests that use them take the same lock.
-    const auto lock = NamedLock::Create("QvTest_FixedProbeBlocks", true);
+    const auto lock = NamedLock::Create(kFixedProbeBlocksLock, true);
     if (!lock || !lock->wait(-1))
         return 1;
 

@@ -36,6 +36,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "controls/CVideoView.h"
 #include "mainprogram/SourceItem.h"
+#include "tests/support/FixedProbeBlocksLock.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -411,7 +412,7 @@ TEST_F(MainWindowTest, DropOnAFullListIsIgnored)
 
 TEST_F(MainWindowTest, DroppedFilesLoadInOrderAndTheReportNamesTheCorruptFile)
 {
-    const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedBlocksLock, true);
+    const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
     ASSERT_TRUE(lock && lock->wait(-1));
     m_editOptions = [](OptionsRecord& record) { record.generalOptions.sortOrder = SortOrder::None; };
     const std::unique_ptr<CMainDlg> window = open();

@@ -19,6 +19,7 @@
 #include "platform/WideText.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
+#include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/SharedInputFolder.h"
 
 #include <QApplication>
@@ -108,6 +109,13 @@ private:
 
 class QvDiscoriaProcessTest : public ::testing::Test {
 protected:
+    // Handed-over files are loaded through the probe workers' fixed blocks.
+    void SetUp() override
+    {
+        m_probeBlocks = NamedLock::Create(kFixedProbeBlocksLock, true);
+        ASSERT_TRUE(m_probeBlocks && m_probeBlocks->wait(-1));
+    }
+
     std::string program() const { return m_folder.program("QvDiscoria"); }
 
     // Waits with the test's event loop running, so its window polls meanwhile.
@@ -159,6 +167,7 @@ protected:
     }
 
     PrivateProgramFolder m_folder;
+    std::unique_ptr<NamedLock> m_probeBlocks;
 };
 
 TEST_F(QvDiscoriaProcessTest, SecondStartHandsItsFilesToTheRunningWindowInOrder)

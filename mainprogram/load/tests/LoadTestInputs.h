@@ -2,9 +2,6 @@
 
 #include <filesystem>
 
-// The probe blocks have fixed names, so loads from parallel tests take turns under this lock.
-inline constexpr char kFixedBlocksLock[] = "QvTest_FixedProbeBlocks";
-
 // The files every load test drops or names, made once per build: two JPEG pictures
 // ("first.jpg", "second.jpg"), a PAL DVD clip ("dvd.mpg"), an H.264 clip ("clip.mp4"),
 // a sound ("song.mp3") and noise named like a video ("corrupt.mpg").

@@ -10,6 +10,7 @@
 #include "tests/support/ProbeImage.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/FixedProbeBlocksLock.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -67,7 +68,7 @@ protected:
     {
         fs::create_directories(m_program.path() / "menu/data");
         fs::create_directories(m_program.path() / "report");
-        m_lock = NamedLock::Create(kFixedBlocksLock, true);
+        m_lock = NamedLock::Create(kFixedProbeBlocksLock, true);
         ASSERT_TRUE(m_lock && m_lock->wait(-1));
     }
 

@@ -14,6 +14,7 @@
 #include "common/SettingsRecordFiles.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/transcoder/tests/TranscoderRun.h"
+#include "tests/support/FixedProbeBlocksLock.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The probe blocks have fixed names, so loads from parallel tests take turns.
-const char kFixedBlocksLock[] = "QvTest_FixedProbeBlocks";
 
 // Long enough for a worker to end on its own after a stop, also on a loaded machine.
 constexpr WorkerTimings kPatient{20s, 5min};
@@ -116,7 +114,7 @@ TEST_F(WorkerDriversTest, ConversionIsDoneFailedOrStopped)
 
 TEST_F(WorkerDriversTest, ProbeLoadIsDoneOrStoppedAndRefusesWhatNoLoadHolds)
 {
-    const auto lock = NamedLock::Create(kFixedBlocksLock, true);
+    const auto lock = NamedLock::Create(kFixedProbeBlocksLock, true);
     ASSERT_TRUE(lock && lock->wait(-1));
     TemporaryFolder thumbnails;
     const fs::path picture = m_output / "picture.png";
@@ -318,7 +316,7 @@ TEST_F(WorkerDriversTest, EveryWorkerKilledEndsWithoutReport)
         EXPECT_EQ(job->exitStatus()->code, SIGKILL);
     }
 
-    const auto lock = NamedLock::Create(kFixedBlocksLock, true);
+    const auto lock = NamedLock::Create(kFixedProbeBlocksLock, true);
     ASSERT_TRUE(lock && lock->wait(-1));
     TemporaryFolder thumbnails;
     ProbeLoad load(folder(), thumbnails.folder(), {Clip().string(), Clip().string()});

@@ -10,6 +10,7 @@
 #include "platform/WideText.h"
 #include "common/WorkerExitCode.h"
 #include "platform/SharedBlock.h"
+#include "tests/support/FixedProbeBlocksLock.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The two blocks have fixed names, so runs of QvProbe from parallel tests take turns.
-const char kFixedBlocksLock[] = "QvTest_FixedProbeBlocks";
-
 struct LoadResult {
     std::vector<MediaRecord> records;    // the files' records and the two after them
     ProbeProgressBlock progress {};
@@ -40,7 +38,7 @@ class QvProbeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_lock = NamedLock::Create(kFixedBlocksLock, true);
+        m_lock = NamedLock::Create(kFixedProbeBlocksLock, true);
         ASSERT_TRUE(m_lock && m_lock->wait(-1));
     }
 
