@@ -38,7 +38,7 @@ constexpr char kReportButtonStrip[] = "skin/sub_dlg/longbtn.bmp";
 } // namespace
 
 CMessageDlg::CMessageDlg(const QString& text, int type, bool reportForm, QWidget* parent, const QString& caption)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
+    : SkinModalDialog(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_reportForm(reportForm)
     , m_type(type)
 {
@@ -159,38 +159,6 @@ void CMessageDlg::centre()
         area = screen->availableGeometry();
     if (!area.isEmpty())
         move(area.center() - rect().center());
-}
-
-void CMessageDlg::accept()
-{
-    done(IDOK);
-}
-
-void CMessageDlg::reject()
-{
-    done(IDCANCEL);
-}
-
-void CMessageDlg::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        done(IDOK);
-        break;
-    case Qt::Key_Escape:
-        done(IDCANCEL);
-        break;
-    default:
-        QDialog::keyPressEvent(event);
-        break;
-    }
-}
-
-void CMessageDlg::mousePressEvent(QMouseEvent* event)
-{
-    DragSkinDialogByCaption(this, event);
-    QDialog::mousePressEvent(event);
 }
 
 void CMessageDlg::paintEvent(QPaintEvent*)

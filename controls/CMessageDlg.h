@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/SkinDialog.h"
 #include "controls/DialogResults.h"
 #include "controls/MessageDlgLayout.h"
 
@@ -15,7 +16,7 @@ class QPlainTextEdit;
 // and the buttons of its type (OK; OK and Cancel; Yes and No), a close button on its caption
 // bar, and in its report form two buttons that save or mail the load-failure report. It
 // ends with IDOK, IDCANCEL, IDYES or IDNO; Enter answers IDOK and Escape IDCANCEL.
-class CMessageDlg : public QDialog {
+class CMessageDlg : public SkinModalDialog {
     Q_OBJECT
 public:
     // Asks where the report goes, offering defaultName; an empty answer cancels.
@@ -29,14 +30,8 @@ public:
     // The Save As dialog of the system, which leaves the overwrite question to the caller.
     static QString ChooseReportFile(QWidget* parent, const QString& defaultName);
 
-public slots:
-    void accept() override;
-    void reject() override;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     CQvBitmapButton* createButton(const char* name, int answer);

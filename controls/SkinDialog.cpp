@@ -1,8 +1,10 @@
 #include "controls/SkinDialog.h"
 
+#include "controls/DialogResults.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ColorRef.h"
 
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,4 +63,36 @@ bool DragSkinDialogByCaption(QWidget* dialog, QMouseEvent* event)
         return false;
     QWindow* window = dialog->window()->windowHandle();
     return window && window->startSystemMove();
+}
+
+void SkinModalDialog::accept()
+{
+    done(IDOK);
+}
+
+void SkinModalDialog::reject()
+{
+    done(IDCANCEL);
+}
+
+void SkinModalDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        accept();
+        break;
+    case Qt::Key_Escape:
+        reject();
+        break;
+    default:
+        QDialog::keyPressEvent(event);
+        break;
+    }
+}
+
+void SkinModalDialog::mousePressEvent(QMouseEvent* event)
+{
+    DragSkinDialogByCaption(this, event);
+    QDialog::mousePressEvent(event);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDialog>
+
+class QKeyEvent;
 class QMouseEvent;
 class QPainter;
 class QPoint;
@@ -21,3 +24,17 @@ bool IsInSkinDialogCaption(const QWidget& dialog, const QPoint& point);
 // system to move the dialog's window. Returns whether the move started; the caller goes
 // on with its default handling either way.
 bool DragSkinDialogByCaption(QWidget* dialog, QMouseEvent* event);
+
+// A skinned modal dialog: accept() ends it with IDOK and reject() with IDCANCEL, Enter
+// calls accept() and Escape reject(), and a press on the caption strip drags it.
+class SkinModalDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};

@@ -29,7 +29,7 @@ constexpr QSize kCloseButtonSize{16, 16};
 } // namespace
 
 SettingsDialogFrame::SettingsDialogFrame(const char* name, QSize size, AnswerButtonInset inset)
-    : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    : SkinModalDialog(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QString::fromUtf8(name));
     setFixedSize(size);
@@ -101,38 +101,6 @@ void SettingsDialogFrame::paintLineAbove(QPainter& painter, const QRect& list)
 {
     painter.setPen(kSettingsGridColor);
     painter.drawLine(list.left(), list.top() - 1, list.right(), list.top() - 1);
-}
-
-void SettingsDialogFrame::accept()
-{
-    done(IDOK);
-}
-
-void SettingsDialogFrame::reject()
-{
-    done(IDCANCEL);
-}
-
-void SettingsDialogFrame::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        accept();
-        break;
-    case Qt::Key_Escape:
-        reject();
-        break;
-    default:
-        QDialog::keyPressEvent(event);
-        break;
-    }
-}
-
-void SettingsDialogFrame::mousePressEvent(QMouseEvent* event)
-{
-    DragSkinDialogByCaption(this, event);
-    QDialog::mousePressEvent(event);
 }
 
 QFont SettingsArialFont(int height)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/SkinDialog.h"
 #include "controls/LanguageSection.h"
 
 #include <QColor>
@@ -19,14 +20,10 @@ enum class AnswerButtonInset {
 // centred on the screen and dragged by its caption bar, with a close button on the bar and
 // OK and Cancel at the bottom right. Close, Cancel and Escape end it with IDCANCEL; OK and
 // Enter call accept(), which a dialog overrides to store its values.
-class SettingsDialogFrame : public QDialog {
+class SettingsDialogFrame : public SkinModalDialog {
     Q_OBJECT
 public:
     SettingsDialogFrame(const char* name, QSize size, AnswerButtonInset inset);
-
-public slots:
-    void accept() override;
-    void reject() override;
 
 protected:
     // Gives the three buttons their skin pictures; the library is loaded by the dialog.
@@ -38,8 +35,6 @@ protected:
     // A line in the grid colour along the top edge of a list, one pixel above it.
     static void paintLineAbove(QPainter& painter, const QRect& list);
 
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
     CQvBitmapButton* m_pBtnClose;
     CQvBitmapButton* m_pBtnOK;
