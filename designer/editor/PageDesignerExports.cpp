@@ -1,4 +1,4 @@
-#include "designer/editor/PageDesignerExports.h"
+#include "common/PageDesignerLibrary.h"
 
 #include "designer/editor/CMenuEditorDlg.h"
 #include "designer/editor/DesignerLibrary.h"

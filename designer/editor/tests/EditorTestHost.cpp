@@ -4,6 +4,7 @@
 //   QvPageDesignerTestHost esc|enter|close|cancel [screenshot.png] [runs]
 // Output lines: "geometry <name> x y w h", "caption <name> <text>", "tooltip <name> <text>",
 // "combo <name> <item>|<item>...", "title <text>", "message <text>", "stillopen", "result <n>".
+#include "common/PageDesignerLibrary.h"
 #include "controls/helpers/ProgramFolder.h"
 #include "platform/Library.h"
 
@@ -119,7 +120,7 @@ int main(int argc, char* argv[])
     if (argc < 2)
         return 2;
     std::string error;
-    const auto library = LoadedLibrary::Open(GetProgramFolder() + "QvPageDesigner.so", &error);
+    const auto library = LoadedLibrary::Open(GetProgramFolder() + PageDesignerLibraryFileName, &error);
     const auto show = library ? library->function<int (*)()>("ShowPageDesignerDlg") : nullptr;
     if (!show) {
         std::printf("error %s\n", error.c_str());
