@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/Ffprobe.h"
 #include "tests/support/ToolRun.h"
 #include "tests/support/SharedInputFolder.h"
 
@@ -57,30 +58,6 @@ std::filesystem::path LateStartSource(LateStart source);
 // Hostile inputs sorted into folders named by the expected outcome ("failed",
 // "loaded"): those made here and the crafted ones kept beside the tests.
 void MakeHostileInputs(const std::filesystem::path& folder);
-
-struct ProbedStream {
-    std::string type;          // "video", "audio", ...
-    std::string codecName;     // "mpeg2video", "ac3", ...
-    std::string codecTag;      // FourCC as ffprobe prints it ("XVID")
-    std::string displayAspectRatio;  // "16:9"; empty when not stated
-    bool attachedPicture = false;
-    int width = 0;
-    int height = 0;
-    double frameRate = 0;      // average frame rate, else the base rate
-    std::optional<double> durationSeconds;
-    std::optional<long long> bitRate;
-    int sampleRate = 0;
-    int channels = 0;
-};
-
-struct ProbedFile {
-    std::string formatName;
-    std::optional<double> durationSeconds;
-    std::vector<ProbedStream> streams;
-};
-
-// What ffprobe says of a file; nullopt when it cannot read it.
-std::optional<ProbedFile> Ffprobe(const std::filesystem::path& path);
 
 // The frame `ffmpeg -i source -ss seconds -frames:v 1` gives, scaled by ffmpeg to `size`
 // when one is given.

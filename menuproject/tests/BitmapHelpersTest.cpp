@@ -2,7 +2,7 @@
 
 #include "controls/helpers/CBitmapFile.h"
 
-#include "tests/support/ProbeImage.h"
+#include "tests/support/Ffprobe.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -186,7 +186,7 @@ TEST(SaveDibToFile, WritesAPageThatFfprobeAndTheLoaderReadBack)
 
     const std::optional<ProbedStream> stream = ProbeFirstVideoStream(path);
     ASSERT_TRUE(stream);
-    EXPECT_EQ(stream->codec, "bmp");
+    EXPECT_EQ(stream->codecName, "bmp");
     EXPECT_EQ(stream->width, 720);
     EXPECT_EQ(stream->height, 480);
 

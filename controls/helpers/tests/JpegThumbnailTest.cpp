@@ -1,6 +1,6 @@
 #include "controls/helpers/JpegThumbnail.h"
 
-#include "tests/support/ProbeImage.h"
+#include "tests/support/Ffprobe.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QImage>
@@ -39,7 +39,7 @@ TEST(SaveJpegThumbnail, ShrinksOnlyPicturesWiderThan300AndTallerThan200)
         ASSERT_TRUE(SaveJpegThumbnail(MakePicture(folder, test.width, test.height), target));
         const std::optional<ProbedStream> stream = ProbeFirstVideoStream(target);
         ASSERT_TRUE(stream);
-        EXPECT_EQ(stream->codec, "mjpeg");
+        EXPECT_EQ(stream->codecName, "mjpeg");
         EXPECT_EQ(stream->width, test.expectedWidth);
         EXPECT_EQ(stream->height, test.expectedHeight);
     }

@@ -10,7 +10,7 @@
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WideText.h"
-#include "tests/support/ProbeImage.h"
+#include "tests/support/Ffprobe.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ protected:
         const std::optional<ProbedStream> probed = ProbeFirstVideoStream(path);
         EXPECT_TRUE(probed) << path;
         if (probed) {
-            EXPECT_EQ(probed->codec, "bmp");
+            EXPECT_EQ(probed->codecName, "bmp");
             EXPECT_EQ(probed->width, 720);
             EXPECT_EQ(probed->height, 480);
         }

@@ -7,7 +7,7 @@
 #include "platform/NamedLock.h"
 #include "platform/XmlFile.h"
 #include "tests/support/PrivateProgramFolder.h"
-#include "tests/support/ProbeImage.h"
+#include "tests/support/Ffprobe.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/FixedProbeBlocksLock.h"
