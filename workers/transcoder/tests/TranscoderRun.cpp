@@ -1,6 +1,7 @@
 #include "workers/transcoder/tests/TranscoderRun.h"
 
 #include "common/JobFileNames.h"
+#include "mainprogram/TargetDefaults.h"
 #include "mainprogram/run/tests/RunToOutcome.h"
 #include "common/SettingsRecordFiles.h"
 #include "platform/XmlFile.h"
@@ -80,11 +81,7 @@ void WriteJobFile(const std::string& programFolder, const std::vector<TitleOrder
 
 EncodingRecord TargetDefaults(int32_t videoType, int32_t tvSystem)
 {
-    const bool ntsc = tvSystem == TvSystem::Ntsc;
     EncodingRecord record{};
-    record.videoType = videoType;
-    record.tvSystem = tvSystem;
-    record.frameRateCode = ntsc ? FrameRateCode::Fps29_97 : FrameRateCode::Fps25;
     record.mpegProfile = 1;
     record.mpegLevel = 2;
     record.rateControl = RateControl::Variable;
@@ -95,28 +92,7 @@ EncodingRecord TargetDefaults(int32_t videoType, int32_t tvSystem)
     record.audioEncoder = AudioEncoder::Ac3;
     record.audioBitrate = 192;
     record.mpeg4Profile = Mpeg4Profile::AdvancedSimpleL5;
-    switch (videoType) {
-    case VideoType::Mpeg1File:
-    case VideoType::VcdFile:
-        record.bitrate = 1150000, record.maxBitrate = 1100000, record.averageBitrate = 800000;
-        record.width = 352, record.height = ntsc ? 240 : 288;
-        record.audioEncoder = AudioEncoder::MpegAudio;
-        break;
-    case VideoType::Mpeg2File:
-    case VideoType::SvcdFile:
-        record.bitrate = 2600000, record.maxBitrate = 2600000, record.averageBitrate = 2200000;
-        record.width = videoType == VideoType::SvcdFile ? 480 : 720, record.height = ntsc ? 480 : 576;
-        break;
-    case VideoType::DvdVideo:
-        record.bitrate = 6000000, record.maxBitrate = 5600000, record.averageBitrate = 4000000;
-        record.width = 720, record.height = ntsc ? 480 : 576;
-        break;
-    default:
-        record.bitrate = 1500000, record.maxBitrate = 1500000, record.averageBitrate = 1200000;
-        record.width = 720, record.height = ntsc ? 480 : 576;
-        record.fourccIndex = videoType == VideoType::DivxAvi ? FourccIndex::Divx : FourccIndex::Xvid;
-        break;
-    }
+    ApplyTargetDefaults(record, TargetItemData(videoType, tvSystem));
     return record;
 }
 
