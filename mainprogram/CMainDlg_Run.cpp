@@ -14,7 +14,7 @@
 #include "mainprogram/IsDvdReadySource.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/run/RunStart.h"
-#include "menuproject/MakeTimeStamp.h"
+#include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
 
 #include <QLineEdit>

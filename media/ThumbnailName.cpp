@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <regex>
@@ -20,15 +19,6 @@ const std::regex kThumbnailName(".+" + kStampPattern + "_TempBig\\.bmp(\\.jpeg)?
 const std::regex kPictureThumbnailName(".+\\.(jpg|jpeg|bmp|png|tiff)" + kStampPattern + "\\.jpeg", std::regex::icase);
 
 } // namespace
-
-std::string ThumbnailStamp()
-{
-    const time_t now = time(nullptr);
-    struct tm utc { };
-    gmtime_r(&now, &utc);
-    return std::to_string(utc.tm_mon + 1) + std::to_string(utc.tm_mday) + std::to_string(utc.tm_hour)
-        + std::to_string(utc.tm_min) + std::to_string(utc.tm_sec);
-}
 
 std::optional<std::string> ReserveUniqueFile(const std::string& stem, const std::string& tail)
 {

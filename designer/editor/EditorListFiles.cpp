@@ -2,7 +2,7 @@
 
 #include "controls/helpers/JpegThumbnail.h"
 #include "designer/canvas/TitleButtonHandles.h"
-#include "menuproject/MakeTimeStamp.h"
+#include "platform/MakeTimeStamp.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/menufile/MenuListXmlNames.h"

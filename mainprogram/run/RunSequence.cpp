@@ -4,7 +4,7 @@
 #include "common/JobFileNames.h"
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/DiscLabel.h"
-#include "menuproject/MakeTimeStamp.h"
+#include "platform/MakeTimeStamp.h"
 #include "mainprogram/TargetDefaults.h"
 #include "mainprogram/run/AuthoringJob.h"
 #include "mainprogram/run/ConversionJob.h"

@@ -1,4 +1,4 @@
-#include "menuproject/MakeTimeStamp.h"
+#include "platform/MakeTimeStamp.h"
 #include "mainprogram/SourceItem.h"
 #include "mainprogram/TitleIdGenerator.h"
 #include "platform/WideText.h"

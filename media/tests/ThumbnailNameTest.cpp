@@ -1,5 +1,6 @@
 #include "tests/support/TemporaryFolder.h"
 #include "media/ThumbnailName.h"
+#include "platform/MakeTimeStamp.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 TEST(ThumbnailNameTest, EquallyNamedThumbnailsOfOneSecondGetTheirOwnFiles)
 {
     TemporaryFolder folder;
-    const std::string stamp = ThumbnailStamp();
+    const std::string stamp = MakeTimeStamp();
     EXPECT_FALSE(stamp.empty());
     EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos);
 
@@ -33,7 +34,7 @@ TEST(ThumbnailNameTest, EquallyNamedThumbnailsOfOneSecondGetTheirOwnFiles)
 TEST(ThumbnailNameTest, OnlyNamesTheSystemMakesAreItsTempFiles)
 {
     TemporaryFolder folder;
-    const std::string stamp = ThumbnailStamp();
+    const std::string stamp = MakeTimeStamp();
     const auto second = ReserveUniqueFile(folder.folder() + "movie.avi" + stamp, kVideoThumbnailTail);
     const auto third = ReserveUniqueFile(folder.folder() + "movie.avi" + stamp, kVideoThumbnailTail);
     ASSERT_TRUE(second && third);

@@ -6,6 +6,7 @@
 #include "workers/framegrab/RequestDocument.h"
 #include "platform/XmlFile.h"
 #include "media/ThumbnailName.h"
+#include "platform/MakeTimeStamp.h"
 #include "media/VideoFrameSource.h"
 
 #include <filesystem>
@@ -43,7 +44,7 @@ RequestFailure MakeChapterThumbnails(const std::string& programFolder, const std
     if (RequestFailure failure = request.ReadChapterRequest(requestPath))
         return failure;
     const std::string name = FileNamePart(request.sourcePath());
-    const std::string stamp = ThumbnailStamp();
+    const std::string stamp = MakeTimeStamp();
     VideoFrameSource source;
     const bool opened = source.open(request.sourcePath()) == MediaError::None;
 

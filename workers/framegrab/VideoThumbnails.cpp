@@ -5,6 +5,7 @@
 #include "workers/framegrab/RequestDocument.h"
 #include "platform/XmlFile.h"
 #include "media/ThumbnailName.h"
+#include "platform/MakeTimeStamp.h"
 #include "platform/WholeFile.h"
 
 #include <tinyxml.h>
@@ -33,7 +34,7 @@ RequestFailure MakeVideoThumbnails(const std::string& programFolder, const std::
     if (RequestFailure failure = LoadRequestDocument(requestPath, request))
         return failure;
 
-    const std::string stamp = ThumbnailStamp();
+    const std::string stamp = MakeTimeStamp();
     for (TiXmlElement* video = request.RootElement()->FirstChildElement(); video; video = video->NextSiblingElement()) {
         const auto text = TrimmedElementText(*video);
         if (!text)

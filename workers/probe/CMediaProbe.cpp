@@ -3,6 +3,7 @@
 #include "media/FrameGrab.h"
 #include "common/MediaRecord.h"
 #include "media/ThumbnailName.h"
+#include "platform/MakeTimeStamp.h"
 #include "media/TruncateToInt32.h"
 #include "platform/WideText.h"
 #include "media/WmFileProbe.h"
@@ -51,7 +52,7 @@ bool CMediaProbe::ProbeFile(const std::u16string& widePath, MediaRecord& record)
     m_record = &record;
     const std::string path = Utf8FromWide(widePath);
     const std::string name = FileNamePart(path);
-    const std::string stamp = ThumbnailStamp();
+    const std::string stamp = MakeTimeStamp();
 
     if (IsStillImageName(path))
         return ProbeStillImage(path, name, stamp);

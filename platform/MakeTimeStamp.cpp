@@ -1,4 +1,4 @@
-#include "menuproject/MakeTimeStamp.h"
+#include "platform/MakeTimeStamp.h"
 
 std::string MakeTimeStamp()
 {
