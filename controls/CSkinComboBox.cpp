@@ -4,13 +4,8 @@
 #include "controls/helpers/ColorRef.h"
 #include "controls/ComboGeometry.h"
 
-#include <QAbstractItemView>
-#include <QFontMetrics>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <algorithm>
 
 namespace {
 
@@ -19,12 +14,8 @@ const QColor kFrameColor(0x66, 0x66, 0x66);
 } // namespace
 
 CSkinComboBox::CSkinComboBox(QWidget* parent, Style style)
-    : QComboBox(parent)
+    : CFaceComboBox(parent, style)
 {
-    // In the edit style the edit keeps its own cursor: the hand shows over the button.
-    setCursor(Qt::PointingHandCursor);
-    if (style == Style::DropDown)
-        setEditable(true);
     connect(this, &QComboBox::activated, this, [this] { emit UWM_COMBO_SELENDOK(this); });
 }
 
@@ -52,15 +43,7 @@ int CSkinComboBox::AddString(const QString& text, bool fit)
 
 int CSkinComboBox::InsertString(int index, const QString& text, bool fit)
 {
-    const int at = index < 0 || index > count() ? count() : index;
-    // Adding items never selects one, as a combo box's list works.
-    const bool noSelection = currentIndex() < 0;
-    insertItem(at, text);
-    if (noSelection)
-        setCurrentIndex(-1);
-    if (fit)
-        FitDropDownWidth();
-    return at;
+    return insertWithoutSelecting(index, text, {}, fit);
 }
 
 int CSkinComboBox::DeleteItem(int index, bool fit)
@@ -71,70 +54,9 @@ int CSkinComboBox::DeleteItem(int index, bool fit)
     return count();
 }
 
-void CSkinComboBox::ResetContent()
+QRect CSkinComboBox::editFieldRect() const
 {
-    clear();
-    m_droppedWidth = 0;
-}
-
-void CSkinComboBox::FitDropDownWidth()
-{
-    const QFontMetrics metrics(font());
-    int widest = 0;
-    for (int i = 0; i < count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
-    m_droppedWidth = DropDownWidth(widest);
-}
-
-void CSkinComboBox::SetItemHeight(int height)
-{
-    if (height > 0)
-        m_itemHeight = height;
-}
-
-void CSkinComboBox::showPopup()
-{
-    QComboBox::showPopup();
-    QWidget* popup = view()->window();
-    if (popup->width() < m_droppedWidth)
-        popup->resize(m_droppedWidth, popup->height());
-}
-
-bool CSkinComboBox::event(QEvent* event)
-{
-    const bool handled = QComboBox::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::StyleChange:
-    case QEvent::FontChange:
-    case QEvent::LayoutRequest:
-        placeEditField();
-        break;
-    default:
-        break;
-    }
-    return handled;
-}
-
-void CSkinComboBox::resizeEvent(QResizeEvent* event)
-{
-    QComboBox::resizeEvent(event);
-    const int faceHeight = ComboFaceHeight(m_itemHeight);
-    if (height() != faceHeight) {
-        // The height asked for is how far the list drops, as a combo's rectangle says.
-        setMaxVisibleItems(ComboVisibleRows(height(), m_itemHeight));
-        resize(width(), faceHeight);
-        return;
-    }
-    placeEditField();
-}
-
-void CSkinComboBox::placeEditField()
-{
-    if (QLineEdit* edit = lineEdit()) {
-        edit->setFrame(false);
-        edit->setGeometry(ComboEditRect(size(), buttonSize().width()));
-    }
+    return ComboEditRect(size(), buttonSize().width());
 }
 
 void CSkinComboBox::mousePressEvent(QMouseEvent* event)
