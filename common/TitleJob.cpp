@@ -52,6 +52,7 @@ TitleJob ReadTitle(const TiXmlElement& element)
 
     title.outputPath = ElementText(element.FirstChildElement(X::Output));
     title.musicPath = ElementText(element.FirstChildElement(X::Music));
+    title.musicListed = element.FirstChildElement(X::Music) != nullptr;
     // Image sources are children of image, so a title's own source is a direct child.
     title.sourcePath = ElementText(element.FirstChildElement(X::Source));
     for (const TiXmlElement* image = element.FirstChildElement(X::Image); image;

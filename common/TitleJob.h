@@ -42,6 +42,7 @@ struct TitleJob {
     std::string sourcePath;  // video titles
     std::vector<TitleJobImage> images;  // still-image titles, in order
     std::string musicPath;   // still-image titles; empty without music
+    bool musicListed = false; // the title has a music element, with text or without
     std::optional<TitleJobSubtitle> subtitle;
 };
 

@@ -205,6 +205,35 @@ bool MenuProjectUpkeep::UpdateTitleTimes(std::int32_t titleId, std::int32_t star
     return SaveXmlFile(document, path);
 }
 
+bool MenuProjectUpkeep::ReplaceTitleMusic(std::int32_t titleId, const std::string& musicPath)
+{
+    const std::string path = TitleListPath(m_programFolder);
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    TiXmlElement* item = root ? FindItem(*root, titleId) : nullptr;
+    if (item == nullptr)
+        return false;
+    if (TiXmlElement* music = item->FirstChildElement(MenuListXml::kMusic))
+        item->RemoveChild(music);
+    AppendTextElement(*item, MenuListXml::kMusic, std::string_view(musicPath));
+    return SaveXmlFile(document, path);
+}
+
+bool MenuProjectUpkeep::ReplaceTitleImage(std::int32_t titleId, const std::string& thumbnailPath,
+                                          const std::string& imagePath)
+{
+    const std::string path = TitleListPath(m_programFolder);
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    TiXmlElement* item = root ? FindItem(*root, titleId) : nullptr;
+    if (item == nullptr)
+        return false;
+    RemoveChildElements(*item);
+    AppendTextElement(*item, MenuListXml::kBackground, std::string_view(thumbnailPath));
+    AppendTextElement(*item, MenuListXml::kSourceImage, std::string_view(imagePath));
+    return SaveXmlFile(document, path);
+}
+
 void MenuProjectUpkeep::DeleteOwnClip(const std::string& storedName, const std::string& ownName) const
 {
     // A name the system did not give this button may be any file of the user's.

@@ -51,6 +51,13 @@ public:
     // sourcemedia. True when a button was updated.
     bool UpdateMenuProjectImage(std::int32_t titleId, const std::string& thumbnailPath,
                                 const std::string& imagePath);
+    // A still-image title's music: its item's first music child gives way to one holding
+    // musicPath, appended. True when the title list held the item and was saved.
+    bool ReplaceTitleMusic(std::int32_t titleId, const std::string& musicPath);
+    // A still-image title's first image: its item's children give way to a background and
+    // a sourceimage (empty texts for a title without images). True when the title list
+    // held the item and was saved.
+    bool ReplaceTitleImage(std::int32_t titleId, const std::string& thumbnailPath, const std::string& imagePath);
     // The "Enable DVD Menu" choice into menu.xml. False when there is no menu.xml with a
     // root to take it; the check is then cleared again.
     bool WriteMenuEnable(bool enabled);

@@ -338,6 +338,61 @@ TEST(MenuProjectUpkeep, PlacedStillImageTitleTakesItsNewFirstImage)
                                            "            <sourcemedia>/media/first.png</sourcemedia>"));
 }
 
+TEST(MenuProjectUpkeep, ScriptedSlideshowEditsRewriteOnlyTheListedItem)
+{
+    const ProgramFolder program;
+    const std::string folder = program.folder();
+    MenuProjectUpkeep upkeep(folder);
+    const std::string path = TitleListPath(folder);
+
+    // Without a readable title list, or with a rootless one, nothing is written.
+    EXPECT_FALSE(upkeep.ReplaceTitleMusic(13, "/media/a.mp3"));
+    EXPECT_FALSE(fs::exists(path));
+    for (const char* unusable : {"<title><item", "<!-- only a comment -->"}) {
+        WriteBytes(path, unusable);
+        EXPECT_FALSE(upkeep.ReplaceTitleMusic(13, "/media/a.mp3"));
+        EXPECT_FALSE(upkeep.ReplaceTitleImage(13, "/tmp/qv/p.jpeg", "/media/p.png"));
+        EXPECT_EQ(unusable, program.read(path));
+    }
+
+    TiXmlDocument titleList;
+    AddTitleToMenuProject(titleList, 11, MakeRecord(false, 0, 60, u"a.mp4"));
+    AddTitleToMenuProject(titleList, 13, MakeRecord(true, 0, 3, u"c.jpg"));
+    ASSERT_TRUE(SaveXmlFile(titleList, path));
+    const std::string video = "    <item id=\"11\" bStillImage=\"0\" starttime=\"0\" endtime=\"60\" duration=\"60\" supportsetendtime=\"0\" supportseeking=\"1\">\n"
+                              "        <background>/tmp/qv/a.mp4.jpg</background>\n"
+                              "        <sourcemedia>/media/a.mp4</sourcemedia>\n"
+                              "    </item>\n";
+    const std::string still = "    <item id=\"13\" bStillImage=\"1\" starttime=\"0\" endtime=\"3\" duration=\"3\" supportsetendtime=\"1\" supportseeking=\"1\">\n";
+
+    // Music twice: one music child, the last one chosen.
+    EXPECT_TRUE(upkeep.ReplaceTitleMusic(13, "/media/a.mp3"));
+    EXPECT_TRUE(upkeep.ReplaceTitleMusic(13, "/media/b.ogg"));
+    EXPECT_EQ("<title>\n" + video + still +
+              "        <background>/tmp/qv/c.jpg.jpg</background>\n"
+              "        <sourceimage>/media/c.jpg</sourceimage>\n"
+              "        <music>/media/b.ogg</music>\n"
+              "    </item>\n</title>\n",
+              program.read(path));
+
+    // The dialog's result: the first image in place of every child, then a title without images.
+    EXPECT_TRUE(upkeep.ReplaceTitleImage(13, "/tmp/qv/p.png1214.jpeg", "/media/p.png"));
+    EXPECT_EQ("<title>\n" + video + still +
+              "        <background>/tmp/qv/p.png1214.jpeg</background>\n"
+              "        <sourceimage>/media/p.png</sourceimage>\n"
+              "    </item>\n</title>\n",
+              program.read(path));
+    EXPECT_TRUE(upkeep.ReplaceTitleImage(13, "", ""));
+    EXPECT_EQ("<title>\n" + video + still + "        <background></background>\n        <sourceimage></sourceimage>\n    </item>\n</title>\n",
+              program.read(path));
+
+    // A placed title is not in the list: the list stays byte for byte.
+    const std::string before = program.read(path);
+    EXPECT_FALSE(upkeep.ReplaceTitleMusic(14, "/media/a.mp3"));
+    EXPECT_FALSE(upkeep.ReplaceTitleImage(14, "/tmp/qv/x.jpeg", "/media/x.png"));
+    EXPECT_EQ(before, program.read(path));
+}
+
 TEST(ReadMenuPages, ReadsPagesByPositionAndName)
 {
     const ProgramFolder program;
