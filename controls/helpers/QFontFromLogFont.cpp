@@ -91,3 +91,20 @@ QFont QFontFromLogFont(const LogFont& logFont)
     }
     return font;
 }
+
+LogFont LogFontFromQFont(const QFont& font, int dotsPerInchY)
+{
+    LogFont logFont;
+    if (font.pixelSize() > 0) {
+        logFont.lfHeight = -font.pixelSize();
+    } else {
+        const int points = static_cast<int>(std::lround(font.pointSizeF()));
+        logFont.lfHeight = -static_cast<std::int32_t>(std::lround(static_cast<double>(points) * dotsPerInchY / 72.0));
+    }
+    logFont.lfWeight = font.weight();
+    logFont.lfItalic = font.italic() ? 1 : 0;
+    logFont.lfUnderline = font.underline() ? 1 : 0;
+    logFont.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    WriteWideField(logFont.lfFaceName, font.family().left(31).toStdU16String());
+    return logFont;
+}

@@ -11,3 +11,7 @@
 // precisions and the quality other than "non-antialiased" have no Qt counterpart.
 // Needs a QGuiApplication (it measures the face for cell heights and widths).
 QFont QFontFromLogFont(const LogFont& logFont);
+
+// The LogFont of a font the font dialog chose: a pixel-sized font keeps its pixels, a
+// point-sized one gets the height -MulDiv(points, dotsPerInchY, 72); the face is the family.
+LogFont LogFontFromQFont(const QFont& font, int dotsPerInchY);
