@@ -16,6 +16,7 @@
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/CMediaInfoReader.h"
 #include "mainprogram/MenuProjectUpkeep.h"
+#include "mainprogram/dialogs/TitleDialogChooser.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/PreviewFullScreen.h"
@@ -157,4 +158,5 @@ void CMainDlg::OnCreate()
     m_loadFilesTimer.setSingleShot(true);
     connect(&m_loadFilesTimer, &QTimer::timeout, this, &CMainDlg::OnLoadFilesTimer);
     CreatePreview();
+    ConnectTitleControls();
 }

@@ -44,7 +44,11 @@ class PreviewSession;
 class QLineEdit;
 class RunDriver;
 class QMenu;
+class TitleDialogChooser;
 struct SourceItem;
+namespace TrimTimes {
+enum class Verdict;
+}
 
 // The one window of QvDiscoria: frameless, 794 x 570, painted from the skin, with the
 // skinned controls that the skin file places and the language file words; each control's
@@ -86,6 +90,35 @@ public:
     // Asks where a captured picture goes; an empty answer cancels.
     using CaptureFileChooser = std::function<QString(QWidget* parent)>;
     void setCaptureFileChooser(CaptureFileChooser chooser) { m_chooseCaptureFile = std::move(chooser); }
+    // The file, font and colour dialogs of the title commands; tests answer in their place.
+    void setTitleDialogChooser(TitleDialogChooser* chooser) { m_titleChooser = chooser; }
+
+    // The title list's commands, for the command table (CMainDlg_Titles.cpp,
+    // CMainDlg_StillImages.cpp, CMainDlg_Trim.cpp).
+    void OnAddFiles();           // 264
+    void OnRemove();             // 265
+    void OnMoveUp();             // 266
+    void OnMoveDown();           // 267
+    void OnSubtitleSettings();   // 318, 32838, 32828
+    void OnCropSettings();       // 320, 32836, 32830
+    void OnToggleCrop();         // 32835
+    void OnToggleSubtitle();     // 32837
+    void OnStillImageSetting();  // 32834
+    void OnAddImages();          // 32832
+    void OnAddMusic();           // 32833
+    void ApplyStartFromEdit();   // 277
+    void OnSetStart();           // 278
+    void ApplyEndFromEdit();     // 279
+    void OnSetEnd();             // 280
+    void OnSetDuration();        // 281
+    void OnTimingDone();         // 282
+    void OnListItemDblClk(int row, SourceItem* title);
+    void OnRangeChanged(int part);
+    // Shows the selected row's title in the time edits and labels, the play window and
+    // the slider; trim controls off for a still-image title (disable true).
+    void ShowSelectedRow();
+    void EnableTrimControls(bool disable);
+    void UpdateSortOrderButton();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -157,6 +190,27 @@ private:
     void PreparePreviewMenu(QMenu& menu);
     void ShowPreviewMenu(const QPoint& globalPosition);
     void OnPreviewCommand(int command);
+
+    // Title list commands (CMainDlg_Titles.cpp, CMainDlg_StillImages.cpp).
+    void ConnectTitleControls();
+    void MoveSelectedRow(int step);
+    SourceItem* GetSelectedRowTitle() const;
+    SourceItem* GetSelectedVideoTitle() const; // none while busy
+    SourceItem* GetSelectedStillTitle() const; // none while busy
+    std::string TempFolder() const;
+    void ReportUnusablePaths(const std::vector<std::string>& paths);
+    void RunStillImageDialog(SourceItem& title);
+    // Trimming (CMainDlg_Trim.cpp).
+    void ConnectTrimControls();
+    SourceItem* GetCurrentTitle() const;
+    int GetPreviewedRow() const;
+    SourceItem* GetTrimmableTitle() const;
+    bool ReportTrimVerdict(TrimTimes::Verdict verdict);
+    void ShowStartTime();
+    void ShowEndTime();
+    void ShowTrimDuration();
+    void ShowTotalTime();
+    void ResetTimeDisplays();
 
     // Painting (CMainDlg_Painting.cpp).
     void PaintBackground(QPainter& painter);
@@ -251,4 +305,6 @@ private:
     bool m_bFullScreen = false;
     QTimer m_playPauseTimer; // IDT_PLAY_PAUSE
     CaptureFileChooser m_chooseCaptureFile;
+    std::unique_ptr<TitleDialogChooser> m_titleDialogs;
+    TitleDialogChooser* m_titleChooser = nullptr;
 };

@@ -12,6 +12,8 @@
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/load/CLoadFileDlg.h"
 #include "mainprogram/load/SourceFileLoad.h"
+#include "mainprogram/titles/TrimTimes.h"
+#include "menuproject/CTimeMaskEdit.h"
 #include "platform/WideText.h"
 
 #include <QApplication>
@@ -126,9 +128,14 @@ void CMainDlg::LoadSourceFiles()
         OnListSelChange(selected >= 0 ? m_pListSource->GetItemData(selected) : nullptr);
     }
 
+    // The load's slideshow shows its duration even when another row is selected.
+    if (result.stillTitle)
+        m_pEditDuration->SetText(QString::fromStdString(TrimTimes::TimeEditDigits(result.stillTitle->stillDurationSeconds)));
+
     const std::string message = LoadFailureMessage(texts.value("failedloadingfiles").toStdString(), result.failures);
     if (!message.empty()) {
         CMessageDlg report(QString::fromStdString(message), MB_OK, true, this);
         report.exec();
     }
+    EstimateOutputSize(0);
 }

@@ -106,6 +106,11 @@ void CMainDlg::CreatePreview()
 void CMainDlg::OnListSelChange(SourceItem* selected)
 {
     m_selectedTitle = selected;
+    // A previewed title keeps the preview and the displays; otherwise they show the new row.
+    if (!m_pPreviewTitle && selected) {
+        EnableTrimControls(selected->media->isStillImage != 0);
+        ShowSelectedRow();
+    }
     // A previewed title keeps the preview; otherwise the player lets its source go.
     if (!m_pPreviewTitle && !m_bPlaying)
         m_previewSession->player().closeSource();

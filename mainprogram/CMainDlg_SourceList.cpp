@@ -37,7 +37,7 @@ void CMainDlg::InitSourceList()
 {
     const GeneralOptions& general = options.generalOptions;
     m_pListSource->SetSortMode(general.sortKey, general.sortOrder);
-    m_pBtnShowListBoxSortingModeMenu->setCurrentImageId(SortOrderImageId(general.sortOrder));
+    UpdateSortOrderButton();
     m_pListSource->SetBriefView(general.listView != 0);
 
     // The preview follows the selected row, and a run converts the rows in list order.
@@ -53,6 +53,15 @@ void CMainDlg::InitSourceList()
             return rows;
         };
     }
+}
+
+void CMainDlg::UpdateSortOrderButton()
+{
+    int key = 0;
+    int order = 0;
+    m_pListSource->GetSortMode(key, order);
+    m_pBtnShowListBoxSortingModeMenu->setCurrentImageId(SortOrderImageId(order));
+    m_pBtnShowListBoxSortingModeMenu->update();
 }
 
 void CMainDlg::SetSourceListTexts()

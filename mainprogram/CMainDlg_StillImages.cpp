@@ -1,0 +1,154 @@
+// Slideshow titles: pictures and music added to them, and the designer's still-image
+// dialog, which gets the title through the job file and hands it back the same way.
+#include "mainprogram/CMainDlg.h"
+
+#include "common/JobFileNames.h"
+#include "common/MediaRecordArray.h"
+#include "common/TitleJob.h"
+#include "controls/CImagePreviewBox.h"
+#include "controls/CMessageDlg.h"
+#include "controls/SkinGlobals.h"
+#include "mainprogram/MenuProjectUpkeep.h"
+#include "mainprogram/PreviewSession.h"
+#include "mainprogram/SourceItem.h"
+#include "mainprogram/TitleJobFile.h"
+#include "mainprogram/dialogs/TitleDialogChooser.h"
+#include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/titles/ImageItemDialogCall.h"
+#include "mainprogram/titles/StillImageTitle.h"
+#include "mainprogram/titles/TrimTimes.h"
+#include "menuproject/CTimeMaskEdit.h"
+#include "platform/WideText.h"
+
+#include <QApplication>
+#include <QFile>
+
+namespace {
+
+constexpr char kImageFilter[] = "%1(*.jpg;*.jpeg;*.bmp;*.png;*.tiff)|*.jpg;*.jpeg;*.bmp;*.png;*.tiff|";
+constexpr char kMusicFilter[]
+    = "%1(*.wav;*.ogg;*.wma;*.mpa;*.mp2;*.mp3;*.m4a;*.au;*.aif;*.aiff;*.snd;*.aac;*.amr)|*.wav;*.ogg;*.wma;*.mpa;"
+      "*.mp2;*.mp3;*.m4a;*.au;*.aif;*.aiff;*.snd;*.aac;*.amr|";
+// No language file names these messages.
+const char kEntryPointMissingText[] = "The menu designer has no still-image dialog.";
+const char kUnusablePathText[] = "This path is too long or not valid:\n";
+const char kResultUnreadableText[] = "The slideshow settings could not be read back; the title stays as it was.";
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::string LocalPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+SourceItem* CMainDlg::GetSelectedStillTitle() const
+{
+    SourceItem* title = GetSelectedRowTitle();
+    return !IsBusy() && title && title->media->isStillImage ? title : nullptr;
+}
+
+std::string CMainDlg::TempFolder() const
+{
+    return Utf8FromWide(ReadWideField(options.generalOptions.tempFolder));
+}
+
+void CMainDlg::OnAddImages()
+{
+    SourceItem* title = GetSelectedStillTitle();
+    if (!title)
+        return;
+    const QString filter = QString::fromLatin1(kImageFilter).arg(texts.value("stillimages"));
+    std::vector<std::string> paths;
+    m_pListSource->SetRedraw(false);
+    {
+        const WaitCursor waitCursor;
+        for (const QString& path : m_titleChooser->chooseOpenFiles(this, filter.toStdString(), true))
+            paths.push_back(LocalPath(path));
+    }
+    const StillImageTitle::AddedImages added = StillImageTitle::AddImages(*title, paths, TempFolder());
+    m_pListSource->SetRedraw(true);
+    m_pListSource->RedrawItem(m_pListSource->GetCurSel());
+    ReportUnusablePaths(added.refused);
+}
+
+void CMainDlg::OnAddMusic()
+{
+    SourceItem* title = GetSelectedStillTitle();
+    if (!title)
+        return;
+    const QString filter = QString::fromLatin1(kMusicFilter).arg(texts.value("audiofiles"));
+    const QStringList chosen = m_titleChooser->chooseOpenFiles(this, filter.toStdString(), false);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = LocalPath(chosen.front());
+    if (CheckRecordPath(path) != RecordPathFault::None) {
+        ReportUnusablePaths({path});
+        return;
+    }
+    // The job file carries the music whether or not the title list holds the title.
+    title->musicPath = path;
+    MenuProjectUpkeep(g_programFolder).ReplaceTitleMusic(title->titleId.value(), path);
+    m_pListSource->RedrawItem(m_pListSource->GetCurSel());
+}
+
+void CMainDlg::ReportUnusablePaths(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    QString text = QString::fromLatin1(kUnusablePathText);
+    for (const std::string& path : paths)
+        text += QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())) + QLatin1Char('\n');
+    ShowMessageOk(text);
+}
+
+void CMainDlg::RunStillImageDialog(SourceItem& title)
+{
+    TitleJobFileRequest request;
+    request.programFolder = g_programFolder;
+    request.rows = {&title};
+    WriteStillImageJobFile(request, &title);
+    const std::int32_t titleId = title.titleId.value();
+    switch (RunImageItemSettingDlg(g_programFolder, titleId, TempFolder())) {
+    case ImageItemDialogOutcome::LibraryMissing:
+        ShowMessageOk(texts.value("messagetips/openqvpagedesignerdll"));
+        return;
+    case ImageItemDialogOutcome::EntryPointMissing:
+        ShowMessageOk(QString::fromLatin1(kEntryPointMissingText));
+        return;
+    case ImageItemDialogOutcome::Cancelled:
+        return;
+    case ImageItemDialogOutcome::Confirmed:
+        break;
+    }
+
+    const WaitCursor waitCursor;
+    const std::optional<TitleJob> job = ReadTitleJob(g_programFolder + kJobFileName, titleId);
+    if (!job) {
+        ShowMessageOk(QString::fromLatin1(kResultUnreadableText));
+        return;
+    }
+    StillImageTitle::ApplyDialogResult(title, *job);
+    m_pEditDuration->SetText(QString::fromStdString(TrimTimes::TimeEditDigits(title.stillDurationSeconds)));
+    const PreviewPlayer::State state = m_previewSession->player().state();
+    if (!title.images.empty() && state != PreviewPlayer::Paused && state != PreviewPlayer::Running)
+        m_pPlayWnd->SetImageFile(title.images.front().thumbnailPath);
+
+    const std::string thumbnail = title.images.empty() ? std::string() : title.images.front().thumbnailPath;
+    const std::string image = title.images.empty() ? std::string() : title.images.front().sourcePath;
+    MenuProjectUpkeep upkeep(g_programFolder);
+    if (!upkeep.ReplaceTitleImage(titleId, thumbnail, image))
+        upkeep.UpdateMenuProjectImage(titleId, thumbnail, image);
+    for (int row = 0; row < m_pListSource->GetCount(); ++row) {
+        if (m_pListSource->GetItemData(row) == &title)
+            m_pListSource->RedrawItem(row);
+    }
+    EstimateOutputSize(0);
+}
