@@ -7,6 +7,7 @@
 #include "controls/CMessageDlg.h"
 #include "controls/CQvBitmapButton.h"
 #include "controls/CRangeSlider.h"
+#include "controls/CSkinComboBox.h"
 #include "controls/CTimeLabel.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
@@ -46,6 +47,14 @@ static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
 
 namespace {
+
+// The stand-in designer in place of the program folder's, whose file is a link to the
+// build's own library: the link goes, the build's library stays.
+void PutFakeDesigner(const fs::path& programFolder)
+{
+    fs::remove(programFolder / "QvPageDesigner.so");
+    fs::copy_file(TestProgramFolder() + "QvFakeImageItemDesigner.so", programFolder / "QvPageDesigner.so");
+}
 
 template <typename Control = QWidget> Control* Find(QWidget& window, const char* name)
 {
@@ -95,6 +104,12 @@ struct ScriptedChooser : TitleDialogChooser {
 
     QStringList files;
     std::vector<std::string> filters;
+};
+
+struct ChosenFolder : TargetPathChooser {
+    std::optional<std::string> chooseFolder() override { return folder; }
+    std::optional<std::string> chooseImageFile() override { return std::nullopt; }
+    std::string folder;
 };
 
 std::string ItemXml(const std::string& programFolder, std::int32_t titleId)
@@ -420,8 +435,7 @@ TEST_F(TitleListWindow, SlideshowPicturesMusicAndTheDesignersDialog)
     EXPECT_NE(item.find("<music>/music/two.ogg</music>"), std::string::npos) << item;
 
     // The designer's dialog confirms two pictures and 8 seconds.
-    fs::copy_file(TestProgramFolder() + "QvFakeImageItemDesigner.so", m_folder.path() / "QvPageDesigner.so",
-                  fs::copy_options::overwrite_existing);
+    PutFakeDesigner(m_folder.path());
     WriteBytes(m_folder.path() / "imageitemdialog.txt",
                "1\n8\n/music/two.ogg\n/tmp/p.png5.jpeg\t/pictures/p.png\n/tmp/q.png5.jpeg\t/pictures/q.png\n");
     m_window->OnStillImageSetting();
@@ -456,4 +470,75 @@ TEST_F(TitleListWindow, WithoutTheDesignerLibraryTheSlideshowStaysAsItWas)
     EXPECT_EQ(show.images.size(), 1u);
     EXPECT_EQ(show.stillDurationSeconds, 1);
     EXPECT_EQ(titleList(), before);
+}
+
+TEST_F(TitleListWindow, DoubleClickOnASlideshowWhileBusyLeavesTheRunsJobFile)
+{
+    const fs::path inputs = TrimInputs();
+    addVideo(inputs / "clip60.avi", 60);
+    SourceItem& show = addSlideshow((inputs / "thumb.jpg").string());
+    PutFakeDesigner(m_folder.path());
+    WriteBytes(m_folder.path() / "imageitemdialog.txt", "1\n8\n\n/tmp/p.png5.jpeg\t/pictures/p.png\n");
+    const TemporaryFolder output;
+    ChosenFolder folder;
+    folder.folder = output.folder();
+    m_window->setTargetPathChooser(&folder);
+    auto* formats = Find<CSkinComboBox>(*m_window, "m_pTargetFormatCombo");
+    formats->setCurrentIndex(formats->findText("MPEG2 - PAL"));
+    emit formats->UWM_COMBO_SELENDOK(formats);
+    auto* targets = Find<CSkinComboBox>(*m_window, "m_pTargetFolderCombo");
+    emit targets->UWM_COMBO_SELENDOK(targets);
+
+    click("m_pBtnStart");
+    ASSERT_TRUE(m_window->IsBusy());
+    const std::string jobFile = ReadBytes(m_folder.folder() + kJobFileName);
+    ASSERT_NE(jobFile.find("clip60.avi"), std::string::npos);
+    m_window->OnListItemDblClk(1, &show);
+    m_window->OnStillImageSetting();
+    EXPECT_EQ(ReadBytes(m_folder.folder() + kJobFileName), jobFile);
+    EXPECT_EQ(show.images.size(), 1u);
+
+    click("m_pBtnStart");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsBusy(); }, 30000));
+}
+
+TEST_F(TitleListWindow, AddAsksForFilesUnlessTheListIsFull)
+{
+    m_chooser.files = {"/videos/one.mkv", "/videos/two.MP4"};
+    m_window->OnAddFiles();
+    ASSERT_EQ(m_chooser.filters.size(), 1u);
+    EXPECT_EQ(m_chooser.filters[0].rfind("Video files(*.avi;", 0), 0u) << m_chooser.filters[0];
+    EXPECT_EQ(m_window->pendingFiles(), (std::vector<std::string>{"/videos/one.mkv", "/videos/two.MP4"}));
+    m_chooser.files.clear();
+    m_window->OnAddFiles();
+    EXPECT_TRUE(m_window->pendingFiles().empty()) << "the dialog was cancelled";
+
+    for (int row = 0; row < 99; ++row) {
+        auto item = std::make_unique<SourceItem>();
+        item->media = std::make_unique<MediaRecord>();
+        m_list->AddItem(std::move(item));
+    }
+    m_window->OnAddFiles();
+    EXPECT_EQ(m_chooser.filters.size(), 2u) << "no dialog with 99 rows";
+}
+
+TEST_F(TitleListWindow, RowTogglesChangeOnlyVideoTitles)
+{
+    SourceItem& video = addVideo(TrimInputs() / "clip60.avi", 60);
+    SourceItem& show = addSlideshow((TrimInputs() / "thumb.jpg").string());
+    const TemporaryFolder files;
+    WriteBytes(files / "film.srt", "1\n00:00:01,000 --> 00:00:02,000\nHello\n");
+    video.srtFileName = (files / "film.srt").string();
+    select(0);
+    m_window->OnToggleCrop();
+    m_window->OnToggleSubtitle();
+    EXPECT_EQ(video.cropOn, 1);
+    EXPECT_EQ(video.subtitleOn, 1);
+    select(1);
+    m_window->OnToggleCrop();
+    m_window->OnToggleSubtitle();
+    m_window->OnSubtitleSettings();
+    m_window->OnCropSettings();
+    EXPECT_EQ(show.cropOn, 0);
+    EXPECT_EQ(show.subtitleOn, 0);
 }

@@ -28,6 +28,14 @@ static ::testing::Environment* const qtEnvironment
 
 namespace {
 
+// The stand-in designer in place of the program folder's, whose file is a link to the
+// build's own library: the link goes, the build's library stays.
+void PutFakeDesigner(const fs::path& programFolder)
+{
+    fs::remove(programFolder / "QvPageDesigner.so");
+    fs::copy_file(TestProgramFolder() + "QvFakeImageItemDesigner.so", programFolder / "QvPageDesigner.so");
+}
+
 void WritePicture(const fs::path& path, const char* format)
 {
     fs::create_directories(path.parent_path());
@@ -91,8 +99,7 @@ TEST(StillImageTitle, SameNamedPicturesFromTwoFoldersGetTwoThumbnails)
 TEST(StillImageTitle, DialogResultIsReadBackFromTheJobFile)
 {
     const PrivateProgramFolder program;
-    fs::copy_file(TestProgramFolder() + "QvFakeImageItemDesigner.so", program.path() / "QvPageDesigner.so",
-                  fs::copy_options::overwrite_existing);
+    PutFakeDesigner(program.path());
     fs::create_directories(program.path() / "menu/data");
     TitleIdGenerator ids;
     const std::string temp = program.folder() + "temp/";
