@@ -66,14 +66,15 @@ void CMainDlg::OnAddImages()
     if (!title)
         return;
     const QString filter = QString::fromLatin1(kImageFilter).arg(texts.value("stillimages"));
-    std::vector<std::string> paths;
+    StillImageTitle::AddedImages added;
     m_pListSource->SetRedraw(false);
     {
         const WaitCursor waitCursor;
+        std::vector<std::string> paths;
         for (const QString& path : m_titleChooser->chooseOpenFiles(this, filter.toStdString(), true))
             paths.push_back(LocalPath(path));
+        added = StillImageTitle::AddImages(*title, paths, TempFolder());
     }
-    const StillImageTitle::AddedImages added = StillImageTitle::AddImages(*title, paths, TempFolder());
     m_pListSource->SetRedraw(true);
     m_pListSource->RedrawItem(m_pListSource->GetCurSel());
     ReportUnusablePaths(added.refused);

@@ -449,6 +449,17 @@ TEST_F(TitleListWindow, SlideshowPicturesMusicAndTheDesignersDialog)
               std::string::npos)
         << ItemXml(m_folder.folder(), id);
 
+    // Confirmed, but the job file is gone: the user is told, nothing changes.
+    {
+        WriteBytes(m_folder.path() / "imageitemdialog.txt", "1\n-\n");
+        MessageAnswerer answerer;
+        m_window->OnStillImageSetting();
+        ASSERT_EQ(answerer.texts.size(), 1u);
+        EXPECT_EQ(answerer.texts.front(), "The slideshow settings could not be read back; the title stays as it was.");
+        EXPECT_EQ(show.images.size(), 2u);
+        EXPECT_EQ(show.stillDurationSeconds, 8);
+    }
+
     // The dialog cancelled: nothing changes.
     WriteBytes(m_folder.path() / "imageitemdialog.txt", "2\n");
     const std::string before = titleList();

@@ -1,7 +1,7 @@
 // A stand-in designer library whose still-image dialog answers from "imageitemdialog.txt"
 // in its folder: the result, the total duration, the music text, then one
 // "thumbnail<TAB>picture" line per image. With result 1 it rewrites the title in the job
-// file as the designer does; it notes the thumbnail folder it was given in
+// file as the designer does, or deletes the job file for the duration "-"; it notes the thumbnail folder it was given in
 // "imageitemfolder.txt".
 #include "platform/Library.h"
 #include "platform/WideText.h"
@@ -9,6 +9,7 @@
 #include <tinyxml.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -38,6 +39,10 @@ extern "C" __attribute__((visibility("default"))) int ShowImageItemSettingDlg(in
         return result.empty() ? 2 : std::stoi(result);
 
     const std::string jobFile = folder + "menu/data/alltitles.xml";
+    if (duration == "-") {
+        std::remove(jobFile.c_str());
+        return 1;
+    }
     TiXmlDocument document;
     if (!document.LoadFile(jobFile.c_str()) || !document.RootElement())
         return 1;
