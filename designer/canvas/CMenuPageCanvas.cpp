@@ -63,30 +63,31 @@ constexpr int kTitlePropertiesWidth = 71;
 constexpr int kTitlePropertiesHeight = 15;
 
 // The language file's menu keys and the commands whose texts they give.
-const std::pair<const char*, std::initializer_list<int>> kMenuKeyCommands[] = {
-    {"preview", {kPreviewCommand}},
-    {"addbutton", {kAddButtonCommand}},
-    {"addbkmusic", {kAddBackgroundMusicCommand}},
-    {"removebkimage", {kRemoveBackgroundImageCommand}},
-    {"removebkmusic", {kRemoveBackgroundMusicCommand}},
-    {"removetexts", {kRemoveTextsCommand}},
-    {"removebuttons", {kRemoveButtonsCommand}},
-    {"save", {kSaveCommand}},
-    {"selectbkvideotime", {kSelectVideoStartTimeCommand}},
-    {"firstpage", {kFirstPageCommand}},
-    {"previouspage", {kPreviousPageCommand}},
-    {"nextpage", {kNextPageCommand}},
-    {"lastpage", {kLastPageCommand}},
-    {"addnewpage", {kAddNewPageCommand}},
-    {"removetitlebuttons", {kRemoveTitleButtonsCommand}},
-    {"gototitle", {kGoToTitleCommand}},
-    {"removechapterbuttons", {kRemoveChapterButtonsCommand}},
-    {"opacity", {kOpacitySubmenu}},
-    {"properties", {kOperatedButtonPropertiesCommand, kTitlePropertiesCommand}},
-    {"gotochapter", {kGoToChapterCommand}},
-    {"removechapter", {kRemoveChapterCommand}},
-    {"edit", {kEditTextCommand}},
-    {"remove", {kRemoveCommand}},
+const std::pair<const char*, int> kMenuKeyCommands[] = {
+    {"preview", kPreviewCommand},
+    {"addbutton", kAddButtonCommand},
+    {"addbkmusic", kAddBackgroundMusicCommand},
+    {"removebkimage", kRemoveBackgroundImageCommand},
+    {"removebkmusic", kRemoveBackgroundMusicCommand},
+    {"removetexts", kRemoveTextsCommand},
+    {"removebuttons", kRemoveButtonsCommand},
+    {"save", kSaveCommand},
+    {"selectbkvideotime", kSelectVideoStartTimeCommand},
+    {"firstpage", kFirstPageCommand},
+    {"previouspage", kPreviousPageCommand},
+    {"nextpage", kNextPageCommand},
+    {"lastpage", kLastPageCommand},
+    {"addnewpage", kAddNewPageCommand},
+    {"removetitlebuttons", kRemoveTitleButtonsCommand},
+    {"gototitle", kGoToTitleCommand},
+    {"removechapterbuttons", kRemoveChapterButtonsCommand},
+    {"opacity", kOpacitySubmenu},
+    {"properties", kOperatedButtonPropertiesCommand},
+    {"properties", kTitlePropertiesCommand},
+    {"gotochapter", kGoToChapterCommand},
+    {"removechapter", kRemoveChapterCommand},
+    {"edit", kEditTextCommand},
+    {"remove", kRemoveCommand},
 };
 
 // The music file dialog's filter before its two labels are filled.
@@ -487,10 +488,9 @@ void CMenuPageCanvas::setTextColor(COLORREF color)
 
 void CMenuPageCanvas::SetMenuTexts(const std::map<std::string, QString>& menu)
 {
-    for (const auto& [key, commands] : kMenuKeyCommands) {
+    for (const auto& [key, command] : kMenuKeyCommands) {
         if (const auto found = menu.find(key); found != menu.end() && !found->second.isEmpty())
-            for (const int command : commands)
-                m_commandTexts[command] = found->second;
+            m_commandTexts[command] = found->second;
     }
     const auto text = [&menu](const char* key, const char* fallback) {
         const auto found = menu.find(key);
