@@ -2,7 +2,8 @@
 // does, and drives it: it prints what the editor shows, saves a screenshot when asked,
 // answers any message and ends the editor with one action, or with the steps of a script
 // file (action "script:<file>"), one a line, on the page canvas in canvas coordinates:
-//   click X Y | drag X1 Y1 X2 Y2 | type TEXT | key return | button NAME
+//   click X Y | drag X1 Y1 X2 Y2 | type TEXT | button NAME
+//   key [ctrl+]return|delete|left|right|up|down|a|1..9   (to the focused control)
 //   drop RECORDFILE X Y   (a thumbnail record of the designer's lists, dropped)
 //   grab PNGFILE          (the canvas as it shows now)
 // Usage:
@@ -74,6 +75,27 @@ void Drop(QWidget& canvas, const std::string& recordFile, QPoint point)
     QCoreApplication::sendEvent(&canvas, &drop);
 }
 
+// A key of a script step: [ctrl+]name.
+std::pair<Qt::Key, Qt::KeyboardModifiers> ScriptKey(std::string name)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (name.starts_with("ctrl+")) {
+        modifiers = Qt::ControlModifier;
+        name = name.substr(5);
+    }
+    const std::pair<const char*, Qt::Key> keys[] = {{"return", Qt::Key_Return}, {"delete", Qt::Key_Delete},
+                                                    {"left", Qt::Key_Left},     {"right", Qt::Key_Right},
+                                                    {"up", Qt::Key_Up},         {"down", Qt::Key_Down},
+                                                    {"a", Qt::Key_A}};
+    for (const auto& [keyName, key] : keys) {
+        if (name == keyName)
+            return {key, modifiers};
+    }
+    if (name.size() == 1 && name[0] >= '1' && name[0] <= '9')
+        return {Qt::Key(Qt::Key_1 + (name[0] - '1')), modifiers};
+    return {Qt::Key_unknown, modifiers};
+}
+
 // The steps of a script on the editor's canvas, as a person's hand would make them.
 void RunScript(QWidget& editor, const std::string& scriptFile)
 {
@@ -99,10 +121,12 @@ void RunScript(QWidget& editor, const std::string& scriptFile)
             std::string text;
             std::getline(words >> std::ws, text);
             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : canvas;
-            if (step == "type")
+            if (step == "type") {
                 QTest::keyClicks(target, QString::fromStdString(text));
-            else if (text == "return")
-                QTest::keyClick(target, Qt::Key_Return);
+            } else {
+                const auto [key, modifiers] = ScriptKey(text);
+                QTest::keyClick(target, key, modifiers);
+            }
         } else if (step == "button") {
             std::string name;
             words >> name;
