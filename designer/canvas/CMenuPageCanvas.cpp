@@ -1,6 +1,7 @@
 #include "designer/canvas/CMenuPageCanvas.h"
 
 #include "controls/CQvBitmapButton.h"
+#include "controls/helpers/QFontFromLogFont.h"
 #include "designer/canvas/AlignTools.h"
 #include "designer/canvas/CCanvasTextEdit.h"
 #include "designer/canvas/CanvasDrops.h"
@@ -9,7 +10,6 @@
 #include "designer/canvas/PageItems.h"
 #include "designer/canvas/PageStructure.h"
 #include "designer/lists/ThumbnailPayload.h"
-#include "controls/helpers/QFontFromLogFont.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuPage.h"
 #include "menuproject/MenuText.h"
@@ -121,12 +121,10 @@ CMenuPageCanvas::CMenuPageCanvas(std::string hostFolder, const MenuTemplateState
     m_textEdit->setFont(QFontFromLogFont(m_textStyle.font));
     m_textEdit->setTextColor(QColorFromColorRef(m_textStyle.color));
     connect(m_textEdit, &QPlainTextEdit::textChanged, this, &CMenuPageCanvas::followLines);
-    connect(m_textEdit, &CCanvasTextEdit::lineBreakTyped, this, [this] {
-        placeBox(GrownBox(currentBox().rect, 1, m_textEdit->GetLineHeight()));
-    });
-    connect(m_textEdit, &CCanvasTextEdit::pasting, this, [this](int lineBreaks) {
-        placeBox(GrownBox(currentBox().rect, lineBreaks, m_textEdit->GetLineHeight()));
-    });
+    connect(m_textEdit, &CCanvasTextEdit::lineBreakTyped, this,
+            [this] { placeBox(GrownBox(currentBox().rect, 1, m_textEdit->GetLineHeight())); });
+    connect(m_textEdit, &CCanvasTextEdit::pasting, this,
+            [this](int lineBreaks) { placeBox(GrownBox(currentBox().rect, lineBreaks, m_textEdit->GetLineHeight())); });
 
     m_titleProperties->setObjectName(QStringLiteral("titleProperties32809"));
     m_titleProperties->LoadBitmapFile(m_model.hostFolder() + "skin/menu_dlg/titleprop.bmp");
@@ -135,8 +133,8 @@ CMenuPageCanvas::CMenuPageCanvas(std::string hostFolder, const MenuTemplateState
     connect(m_titleProperties, &QAbstractButton::clicked, this, [this] { OnCommand(kTitlePropertiesCommand); });
 
     // Ctrl+A and Delete serve the page, not a text being typed.
-    const std::pair<QKeySequence, int> keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_A), kSelectAllCommand},
-                                                 {QKeySequence(Qt::Key_Delete), kRemoveCommand}};
+    const std::pair<QKeySequence, int> keys[]
+        = {{QKeySequence(Qt::CTRL | Qt::Key_A), kSelectAllCommand}, {QKeySequence(Qt::Key_Delete), kRemoveCommand}};
     for (const auto& [key, command] : keys) {
         auto* shortcut = new QShortcut(key, this, nullptr, nullptr, Qt::WidgetShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, command] {
@@ -521,7 +519,8 @@ QMenu* CMenuPageCanvas::buildPopup(ContextPopup popup)
     const auto addCommand = [this](QMenu* target, int command, const QString& text) {
         QAction* action = target->addAction(text);
         action->setData(command);
-        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
+        connect(
+            action, &QAction::triggered, this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
         return action;
     };
     for (const int item : PopupItems(popup)) {

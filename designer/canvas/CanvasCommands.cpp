@@ -127,7 +127,8 @@ void AddPagingStates(std::map<int, bool>& states, std::int32_t index, std::size_
 
 bool AnyShown(std::initializer_list<const OperatedButton*> buttons)
 {
-    return std::any_of(buttons.begin(), buttons.end(), [](const OperatedButton* button) { return button->disable == 0; });
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [](const OperatedButton* button) { return button->disable == 0; });
 }
 
 } // namespace
@@ -184,8 +185,8 @@ ContextPopup ChooseContextPopup(const CanvasModel& model)
 std::vector<int> PopupItems(ContextPopup popup)
 {
     const std::vector<int> background
-        = {kAddBackgroundMusicCommand,    kRemoveBackgroundImageCommand, kRemoveBackgroundMusicCommand,
-           kRemoveTextsCommand,           kRemoveButtonsCommand,         kMenuSeparator,
+        = {kAddBackgroundMusicCommand,  kRemoveBackgroundImageCommand, kRemoveBackgroundMusicCommand,
+           kRemoveTextsCommand,         kRemoveButtonsCommand,         kMenuSeparator,
            kSelectVideoStartTimeCommand};
     const std::vector<int> paging
         = {kFirstPageCommand, kPreviousPageCommand, kNextPageCommand, kLastPageCommand, kAddNewPageCommand};

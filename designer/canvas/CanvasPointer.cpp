@@ -215,9 +215,9 @@ void CanvasPointer::moveSingle(const QPoint& point)
     const QPoint delta = point - m_last;
     m_last = point;
     const PageRect tracker = m_model.trackerRect();
-    const DragItemKind kind = m_model.selectedText()          ? DragItemKind::Text
-        : m_model.selectedOperatedButton()                    ? DragItemKind::OperatedButton
-                                                              : DragItemKind::Button;
+    const DragItemKind kind = m_model.selectedText() ? DragItemKind::Text
+        : m_model.selectedOperatedButton()           ? DragItemKind::OperatedButton
+                                                     : DragItemKind::Button;
     const bool selected = AnythingSelected(m_model);
     PageRect moved = tracker;
     if (hitCode == HitMove) {

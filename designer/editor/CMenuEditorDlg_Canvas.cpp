@@ -41,9 +41,9 @@ void CMenuEditorDlg::runCanvasCommand(int command)
 {
     // Each forwarded command is the command of one of the editor's buttons.
     const std::pair<int, CQvBitmapButton*> buttons[] = {
-        {414, m_pBtnPreview},     {415, m_pBtnSave},     {504, m_pBtnAddButton},  {406, m_pBtnAddNewPage},
-        {407, m_pBtnPageUp},      {408, m_pBtnPageDown}, {411, m_pBtnRemove},     {703, m_pBtnFirstPage},
-        {704, m_pBtnLastPage},
+        {414, m_pBtnPreview},    {415, m_pBtnSave},      {504, m_pBtnAddButton},
+        {406, m_pBtnAddNewPage}, {407, m_pBtnPageUp},    {408, m_pBtnPageDown},
+        {411, m_pBtnRemove},     {703, m_pBtnFirstPage}, {704, m_pBtnLastPage},
     };
     for (const auto& [id, button] : buttons) {
         if (id == command && button->isEnabled())

@@ -40,8 +40,8 @@ TEST_F(CanvasCommandsTest, SelectAllTakesShownItemsOnceAndNoBackButtonWithoutGui
     AddText(page, PageRect::FromSize(10, 10, 50, 20));
     model.selectOperatedButton(&page.btnprev);
     EXPECT_TRUE(SelectAll(model));
-    const int shownNavigation = (page.btnprev.disable == 0) + (page.btnnext.disable == 0)
-        + (page.btnplaymovie.disable == 0);
+    const int shownNavigation
+        = (page.btnprev.disable == 0) + (page.btnnext.disable == 0) + (page.btnplaymovie.disable == 0);
     EXPECT_EQ(model.selectionList().size(), 2 + shownNavigation);
     EXPECT_EQ(model.selectedOperatedButton(), nullptr);
     for (const auto& entry : model.selectionList().entries())

@@ -227,7 +227,8 @@ TEST_F(CanvasEditingWindowTest, DropsAddTitleButtonsAndForeignDataChangesNothing
     item.endtime = 10;
     std::unique_ptr<QMimeData> payload(MakeThumbnailPayload(item));
     MenuButton* dropped = nullptr;
-    QObject::connect(&canvas, &CMenuPageCanvas::UWM_CANVAS_TITLE_DROPPED, [&](MenuButton* button) { dropped = button; });
+    QObject::connect(&canvas, &CMenuPageCanvas::UWM_CANVAS_TITLE_DROPPED,
+                     [&](MenuButton* button) { dropped = button; });
     Drop(canvas, *payload, {700, 450});
     ASSERT_NE(dropped, nullptr);
     EXPECT_EQ(ItemRect(*dropped), PageRect::FromSize(565, 375, 150, 100));
@@ -241,8 +242,42 @@ TEST_F(CanvasEditingWindowTest, DropsAddTitleButtonsAndForeignDataChangesNothing
     EXPECT_EQ(page.buttons.size(), 1u);
 
     std::uint32_t chapterPoint = 0;
-    QObject::connect(&canvas, &CMenuPageCanvas::UWM_CANVAS_ADD_CHAPTERS, [&](std::uint32_t point) { chapterPoint = point; });
+    QObject::connect(&canvas, &CMenuPageCanvas::UWM_CANVAS_ADD_CHAPTERS,
+                     [&](std::uint32_t point) { chapterPoint = point; });
     model.setPageMode(kChapterPageKind);
     Drop(canvas, *payload, {300, 200});
     EXPECT_EQ(chapterPoint, (200u << 16) | 300u);
+}
+
+TEST_F(CanvasEditingWindowTest, EditMenuFollowsSelectionAndClipboardAndAFontTooWideIsRefused)
+{
+    canvas.SetAddTextMode(true);
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, {100, 100});
+    CCanvasTextEdit& box = *canvas.textEdit();
+    const QList<QAction*> items = box.editMenu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QGuiApplication::clipboard()->setImage(picture);
+    box.UpdateEditMenu();
+    EXPECT_FALSE(items[0]->isEnabled());
+    EXPECT_FALSE(items[1]->isEnabled());
+    EXPECT_FALSE(items[2]->isEnabled());
+
+    QTest::keyClicks(&box, QStringLiteral("Wide text"));
+    box.selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    box.UpdateEditMenu();
+    EXPECT_TRUE(items[0]->isEnabled());
+    EXPECT_TRUE(items[1]->isEnabled());
+    EXPECT_TRUE(items[2]->isEnabled());
+
+    LogFont font = canvas.textStyle().font;
+    font.lfHeight = -200;
+    font.lfWidth = 0; // the face's own width: the text grows wider than the page
+    EXPECT_FALSE(canvas.SetTextFont(font));
+    EXPECT_EQ(canvas.textStyle().font.lfHeight, 18);
+    font.lfHeight = -12;
+    EXPECT_TRUE(canvas.SetTextFont(font));
+    EXPECT_EQ(box.geometry().height(), box.GetLineHeight());
 }

@@ -9,10 +9,10 @@
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuButton.h"
-#include "menuproject/MenuText.h"
 #include "menuproject/MenuProjectReader.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuTemplateState.h"
+#include "menuproject/MenuText.h"
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
@@ -61,10 +61,10 @@ TEST(CanvasInEditor, EachToolByItsKeyActsOnTheBandSelection)
 {
     using AlignFunction = bool (*)(CanvasModel&);
     const std::pair<const char*, AlignFunction> tools[kAlignToolCount]
-        = {{"ctrl+left", AlignLeft},     {"ctrl+right", AlignRight},       {"ctrl+up", AlignTop},
-           {"ctrl+down", AlignBottom},   {"ctrl+1", AlignHCenter},         {"ctrl+2", AlignVCenter},
-           {"ctrl+3", AlignCenter},      {"ctrl+4", MakeSameWidth},        {"ctrl+5", MakeSameHeight},
-           {"ctrl+6", MakeSameSize},     {"ctrl+7", SpaceHorizontally},    {"ctrl+8", SpaceVertically},
+        = {{"ctrl+left", AlignLeft},   {"ctrl+right", AlignRight},    {"ctrl+up", AlignTop},
+           {"ctrl+down", AlignBottom}, {"ctrl+1", AlignHCenter},      {"ctrl+2", AlignVCenter},
+           {"ctrl+3", AlignCenter},    {"ctrl+4", MakeSameWidth},     {"ctrl+5", MakeSameHeight},
+           {"ctrl+6", MakeSameSize},   {"ctrl+7", SpaceHorizontally}, {"ctrl+8", SpaceVertically},
            {"ctrl+9", AutoArrange}};
     const PrivateProgramFolder folder;
     folder.addTestProgram("QvPageDesignerTestHost");
@@ -83,8 +83,8 @@ TEST(CanvasInEditor, EachToolByItsKeyActsOnTheBandSelection)
         EXPECT_TRUE(tool(expected));
 
         const std::string script = host + "tool.script";
-        std::ofstream(script) << "drag " << kBand.left << " " << kBand.top << " " << kBand.right << " "
-                              << kBand.bottom << "\nkey " << key << "\nbutton ok1\n";
+        std::ofstream(script) << "drag " << kBand.left << " " << kBand.top << " " << kBand.right << " " << kBand.bottom
+                              << "\nkey " << key << "\nbutton ok1\n";
         const ToolRun run = RunTool(folder.program("QvPageDesignerTestHost"), {"script:" + script});
         ASSERT_TRUE(run.succeeded) << run.output;
         const std::vector<PageRect> saved = SavedButtonRects(host);

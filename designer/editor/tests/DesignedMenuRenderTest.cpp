@@ -57,9 +57,9 @@ const QColor kGuideBackground(40, 130, 70);
 // One 5-s solid-colour clip per title, made once per build.
 const fs::path& TitleClips()
 {
-    static const fs::path clips = SharedInputFolder(
-        {ColourClipStep("first.mpg", std::vector<QColor>(5, kFirstTitleColour), 25, false),
-         ColourClipStep("second.mpg", std::vector<QColor>(5, kSecondTitleColour), 25, false)});
+    static const fs::path clips
+        = SharedInputFolder({ColourClipStep("first.mpg", std::vector<QColor>(5, kFirstTitleColour), 25, false),
+                             ColourClipStep("second.mpg", std::vector<QColor>(5, kSecondTitleColour), 25, false)});
     return clips;
 }
 
@@ -234,11 +234,11 @@ TEST(DesignedMenuRender, PagesDesignedInTheEditorRenderAsDesigned)
     fs::create_directories(host + "menu/data");
     fs::create_directories(host + "menu/output");
     WriteDvdNtscOptions(host);
-    const std::vector<Title> titles = {
-        {1, (TitleClips() / "first.mpg").string(),
-         WriteSolidImage(host + "menu/image/first.png", QSize(160, 120), kFirstTitleColour)},
-        {2, (TitleClips() / "second.mpg").string(),
-         WriteSolidImage(host + "menu/image/second.png", QSize(160, 120), kSecondTitleColour)}};
+    const std::vector<Title> titles
+        = {{1, (TitleClips() / "first.mpg").string(),
+            WriteSolidImage(host + "menu/image/first.png", QSize(160, 120), kFirstTitleColour)},
+           {2, (TitleClips() / "second.mpg").string(),
+            WriteSolidImage(host + "menu/image/second.png", QSize(160, 120), kSecondTitleColour)}};
     WriteTitles(host, titles);
     WriteMenu(host);
     MenuProject before = LoadMenu(host);

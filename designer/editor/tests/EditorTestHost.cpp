@@ -83,10 +83,9 @@ std::pair<Qt::Key, Qt::KeyboardModifiers> ScriptKey(std::string name)
         modifiers = Qt::ControlModifier;
         name = name.substr(5);
     }
-    const std::pair<const char*, Qt::Key> keys[] = {{"return", Qt::Key_Return}, {"delete", Qt::Key_Delete},
-                                                    {"left", Qt::Key_Left},     {"right", Qt::Key_Right},
-                                                    {"up", Qt::Key_Up},         {"down", Qt::Key_Down},
-                                                    {"a", Qt::Key_A}};
+    const std::pair<const char*, Qt::Key> keys[]
+        = {{"return", Qt::Key_Return}, {"delete", Qt::Key_Delete}, {"left", Qt::Key_Left}, {"right", Qt::Key_Right},
+           {"up", Qt::Key_Up},         {"down", Qt::Key_Down},     {"a", Qt::Key_A}};
     for (const auto& [keyName, key] : keys) {
         if (name == keyName)
             return {key, modifiers};
