@@ -92,8 +92,8 @@ const std::pair<const char*, int> kMenuKeyCommands[] = {
 
 // The music file dialog's filter before its two labels are filled.
 constexpr char kMusicFilter[]
-    = "%1(*.wav;*.ogg;*.wma;*.mpa;*.mp2;*.mp3;*.m4a;*.au;*.aif;*.aiff;*.snd;*.aac;*.amr)|*.wav;*.ogg;*.wma;*.mpa;"
-      "*.mp2;*.mp3;*.m4a;*.au;*.aif;*.aiff;*.snd;*.aac;*.amr|%2(*.*)|*.*;|";
+    = "%s(*.wav;*.ogg;*.wma;*.mpa;*.mp2;*.mp3;*.m4a;*.au;*.aif;*.aiff;*.snd;*.aac;*.amr)|*.wav;*.ogg;*.wma;*.mpa;"
+      "*.mp2;*.mp3;*.m4a;*.au;*.aif;*.aiff;*.snd;*.aac;*.amr|%s(*.*)|*.*;|";
 
 } // namespace
 
@@ -683,9 +683,8 @@ void CMenuPageCanvas::OnAddBackgroundMusic()
     MenuPage* page = m_model.shownPage();
     if (!page)
         return;
-    const QString filter = QString::fromLatin1(kMusicFilter).arg(m_audioFilesLabel, m_allFilesLabel);
-    const QString chosen
-        = QFileDialog::getOpenFileName(this, QString(), QString(), QtNameFilters(filter).join(QStringLiteral(";;")));
+    const QStringList filters = QtNameFilters(QString::fromLatin1(kMusicFilter), {m_audioFilesLabel, m_allFilesLabel});
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString(), filters.join(QStringLiteral(";;")));
     if (!chosen.isEmpty() && IsExistingFile(chosen.toStdString()))
         StorePathField(chosen.toStdString(), page->backgroundmusic);
     emit UWM_CANVAS_PAGE_CHANGED(page, m_model.pageMode());

@@ -499,10 +499,19 @@ DoubleClickStep ChooseDoubleClickStep(const CanvasModel& model, bool editBoxVisi
     return videoPage ? DoubleClickStep::VideoStartTime : DoubleClickStep::Nothing;
 }
 
-QStringList QtNameFilters(const QString& designerFilter)
+QStringList QtNameFilters(const QString& designerFilter, const QStringList& labels)
 {
+    QString filled = designerFilter;
+    qsizetype from = 0;
+    for (const QString& label : labels) {
+        const qsizetype at = filled.indexOf(QStringLiteral("%s"), from);
+        if (at < 0)
+            break;
+        filled.replace(at, 2, label);
+        from = at + label.size();
+    }
     QStringList filters;
-    const QStringList parts = designerFilter.split(u'|');
+    const QStringList parts = filled.split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString label = parts[i];
         const qsizetype open = label.indexOf(u'(');

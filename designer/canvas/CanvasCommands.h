@@ -122,6 +122,6 @@ MenuButton* EnterChapterMode(CanvasModel& model);
 enum class DoubleClickStep { Nothing, EditText, Chapter, OperatedButtonDialog, VideoStartTime };
 DoubleClickStep ChooseDoubleClickStep(const CanvasModel& model, bool editBoxVisible);
 
-// A designer file filter "%s(*.a;*.b)|*.a;*.b|..." with its labels filled, as Qt name
-// filters: "label (*.a *.b)" per group.
-QStringList QtNameFilters(const QString& designerFilter);
+// A designer file filter "%s(*.a;*.b)|*.a;*.b|...", its "%s" filled with the labels in
+// order, as Qt name filters: "label (*.a *.b)" per group.
+QStringList QtNameFilters(const QString& designerFilter, const QStringList& labels);

@@ -175,6 +175,10 @@ TEST_F(CanvasCommandsTest, ChapterStepsOfATitleButton)
 
 TEST(CanvasMusicFilter, DesignerFiltersBecomeQtNameFilters)
 {
-    EXPECT_EQ(QtNameFilters(QStringLiteral("Audio(*.wav;*.mp3)|*.wav;*.mp3|All(*.*)|*.*;|")),
+    EXPECT_EQ(QtNameFilters(QStringLiteral("%s(*.wav;*.mp3)|*.wav;*.mp3|%s(*.*)|*.*;|"),
+                            {QStringLiteral("Audio"), QStringLiteral("All")}),
               (QStringList{QStringLiteral("Audio (*.wav *.mp3)"), QStringLiteral("All (*.*)")}));
+    // Labels with a "%s" of their own are not filled again.
+    EXPECT_EQ(QtNameFilters(QStringLiteral("%s(*.a)|*.a|%s(*.*)|*.*;|"), {QStringLiteral("%s"), QStringLiteral("B")}),
+              (QStringList{QStringLiteral("%s (*.a)"), QStringLiteral("B (*.*)")}));
 }
