@@ -35,6 +35,20 @@ const MenuProject* CanvasModel::templateModel() const
     return model && !model->titles.empty() ? model : nullptr;
 }
 
+MenuPage* CanvasModel::shownPage() const
+{
+    switch (pageMode()) {
+    case kGuidePageKind:
+        return m_project.guide.get();
+    case kTitlePageKind:
+        return m_currentTitlePage;
+    case kChapterPageKind:
+        return m_currentChapterPage;
+    default:
+        return nullptr;
+    }
+}
+
 void CanvasModel::setCurrentTitlePage(TitlePage* page)
 {
     if (m_currentTitlePage)
@@ -118,6 +132,8 @@ void CanvasModel::forgetText(const MenuText* text)
 {
     if (m_selectedText == text)
         m_selectedText = nullptr;
+    if (m_editedText == text)
+        m_editedText = nullptr;
     m_selectionList.deselect(text);
 }
 

@@ -54,6 +54,9 @@ public:
     std::int32_t pageMode() const { return m_project.currenteditmode; }
     void setPageMode(std::int32_t mode) { m_project.currenteditmode = mode; }
     TitlePage* currentTitlePage() const { return m_currentTitlePage; }
+    // The page of the mode: the guide page, the current title page or chapter page; null
+    // when the mode has none.
+    MenuPage* shownPage() const;
     ChapterPage* currentChapterPage() const { return m_currentChapterPage; }
     // Makes the page current and marks it with currentedit, taking the mark from the page
     // that was current. Null leaves no current page.
@@ -72,6 +75,11 @@ public:
     SelectionList& selectionList() { return m_selectionList; }
     const SelectionList& selectionList() const { return m_selectionList; }
     TitleButtonHandles& titleButtonHandles() { return m_titleButtonHandles; }
+
+    // The text open in the edit box: it keeps its content until a commit succeeds and is
+    // left out of the composed page meanwhile. Null when none.
+    MenuText* editedText() const { return m_editedText; }
+    void setEditedText(MenuText* text) { m_editedText = text; }
 
     // The single tracker's rectangle; empty while hidden. Showing the whole page hides it,
     // and a selected text's frame is cut to the page.
@@ -112,6 +120,7 @@ private:
     MenuButton* m_selectedButton = nullptr;
     MenuText* m_selectedText = nullptr;
     OperatedButton* m_selectedOperatedButton = nullptr;
+    MenuText* m_editedText = nullptr;
     SelectionList m_selectionList;
     TitleButtonHandles m_titleButtonHandles;
     PageRect m_trackerRect;

@@ -64,12 +64,12 @@ void DrawBackground(QPainter& painter, const MenuPage& page)
         painter.drawImage(kCanvasRect.toQRect(), picture);
 }
 
-void DrawTexts(QPainter& painter, MenuPage& page)
+void DrawTexts(QPainter& painter, MenuPage& page, const MenuText* hiddenText)
 {
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const auto& text : page.texts) {
-        // A text being typed has no content on the page yet.
-        if (text->content.empty())
+        // A text open in the edit box shows there, not on the page.
+        if (text->content.empty() || text.get() == hiddenText)
             continue;
         const int width = DrawPageTextLines(painter, QFontFromLogFont(text->font), text->color, text->opacity, text->x,
                                             text->y, text->lineheight, QString::fromStdU16String(text->content));
@@ -113,7 +113,7 @@ void DrawOperatedButton(QPainter& painter, const OperatedButton& button)
 
 } // namespace
 
-QImage ComposeGuidePage(GuidePage* page, bool drawButtons)
+QImage ComposeGuidePage(GuidePage* page, bool drawButtons, const MenuText* hiddenText)
 {
     QImage picture = BlackPage();
     if (!page)
@@ -121,7 +121,7 @@ QImage ComposeGuidePage(GuidePage* page, bool drawButtons)
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     DrawBackground(painter, *page);
-    DrawTexts(painter, *page);
+    DrawTexts(painter, *page, hiddenText);
     if (drawButtons)
         DrawPlainButtons(painter, *page);
     for (const OperatedButton* button : OperatedButtonsOf(*page))
@@ -129,7 +129,7 @@ QImage ComposeGuidePage(GuidePage* page, bool drawButtons)
     return picture;
 }
 
-QImage ComposeTitlePage(TitlePage* page, std::int32_t enableguide, bool drawButtons)
+QImage ComposeTitlePage(TitlePage* page, std::int32_t enableguide, bool drawButtons, const MenuText* hiddenText)
 {
     QImage picture = BlackPage();
     if (!page)
@@ -137,7 +137,7 @@ QImage ComposeTitlePage(TitlePage* page, std::int32_t enableguide, bool drawButt
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     DrawBackground(painter, *page);
-    DrawTexts(painter, *page);
+    DrawTexts(painter, *page, hiddenText);
     if (drawButtons)
         DrawTitleButtons(painter, *page);
     for (const OperatedButton* button : OperatedButtonsOf(*page)) {
@@ -147,7 +147,7 @@ QImage ComposeTitlePage(TitlePage* page, std::int32_t enableguide, bool drawButt
     return picture;
 }
 
-QImage ComposeChapterPage(ChapterPage* page, bool drawButtons)
+QImage ComposeChapterPage(ChapterPage* page, bool drawButtons, const MenuText* hiddenText)
 {
     QImage picture = BlackPage();
     if (!page)
@@ -155,7 +155,7 @@ QImage ComposeChapterPage(ChapterPage* page, bool drawButtons)
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     DrawBackground(painter, *page);
-    DrawTexts(painter, *page);
+    DrawTexts(painter, *page, hiddenText);
     if (drawButtons)
         DrawPlainButtons(painter, *page);
     for (const OperatedButton* button : OperatedButtonsOf(*page))
@@ -167,10 +167,10 @@ QImage ComposeShownPage(const CanvasModel& model)
 {
     switch (model.pageMode()) {
     case kTitlePageKind:
-        return ComposeTitlePage(model.currentTitlePage(), model.project().enableguide, true);
+        return ComposeTitlePage(model.currentTitlePage(), model.project().enableguide, true, model.editedText());
     case kChapterPageKind:
-        return ComposeChapterPage(model.currentChapterPage(), true);
+        return ComposeChapterPage(model.currentChapterPage(), true, model.editedText());
     default:
-        return ComposeGuidePage(model.project().guide.get(), true);
+        return ComposeGuidePage(model.project().guide.get(), true, model.editedText());
     }
 }

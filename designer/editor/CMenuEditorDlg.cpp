@@ -63,6 +63,7 @@ CMenuEditorDlg::CMenuEditorDlg(std::string hostFolder, MenuTemplateState& templa
     setObjectName("CMenuEditorDlg");
     createControls();
     createShortcuts();
+    connectCanvas();
     // The start sequence: window, project and lists, skin and places, state, texts.
     setFixedSize(kWidth, kHeight);
     setWindowTitle(QStringLiteral("Qv DVDMenu Editor"));

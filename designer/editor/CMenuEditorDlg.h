@@ -55,6 +55,10 @@ public slots:
     void reject() override; // Cancel, Close, Esc: close without saving
     // Save: every step runs; the files that failed are named in one message. False then.
     bool OnSave();
+    // Add Text latched or released; released commits the text being typed.
+    void OnAddText();
+    // The text open in the canvas's box is committed, or a new one's box closed.
+    void EndTextEdit();
 
 signals:
     // The files Save could not write, before the message naming them is shown.
@@ -74,6 +78,9 @@ private:
     // Layout
     void LoadSkinBitmaps();
     void LayoutControls();
+    // Canvas
+    void connectCanvas();
+    void runCanvasCommand(int command);
     // Texts
     void LoadTexts();
     void applyTexts(const MenuEditorTexts& texts);

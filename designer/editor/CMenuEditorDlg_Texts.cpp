@@ -6,6 +6,7 @@
 #include "controls/CSkinComboBox.h"
 #include "controls/LanguageSection.h"
 #include "controls/UiFonts.h"
+#include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/editor/CSkinTabBar.h"
 #include "menuproject/MenuTemplateState.h"
 #include "platform/WholeFile.h"
@@ -46,6 +47,8 @@ void CMenuEditorDlg::LoadTexts()
     for (auto entry = m_texts.keys.begin(); entry != m_texts.keys.end();)
         entry = entry->second.isEmpty() && !KeepsEmptyText(entry->first) ? m_texts.keys.erase(entry) : ++entry;
     applyTexts(m_texts);
+    m_pCanvas->SetMenuTexts(m_texts.menu);
+    m_pCanvas->SetMusicFilterLabels(text("audiofiles"), text("allfiles"));
     if (m_texts.read)
         fillTemplateCombo();
     m_pTabBar->setCaptionFont(g_tabFont);

@@ -1,23 +1,33 @@
 // Runs the menu editor of "QvPageDesigner.so" from its own folder, as the designer host
 // does, and drives it: it prints what the editor shows, saves a screenshot when asked,
-// answers any message and ends the editor with one action. Usage:
-//   QvPageDesignerTestHost esc|enter|close|cancel [screenshot.png] [runs]
+// answers any message and ends the editor with one action, or with the steps of a script
+// file (action "script:<file>"), one a line, on the page canvas in canvas coordinates:
+//   click X Y | drag X1 Y1 X2 Y2 | type TEXT | button NAME
+//   key [ctrl+]return|delete|left|right|up|down|a|1..9   (to the focused control)
+//   drop RECORDFILE X Y   (a thumbnail record of the designer's lists, dropped)
+//   grab PNGFILE          (the canvas as it shows now)
+// Usage:
+//   QvPageDesignerTestHost esc|enter|close|cancel|<button>|script:<file> [screenshot.png] [runs]
 // Output lines: "geometry <name> x y w h", "caption <name> <text>", "tooltip <name> <text>",
 // "combo <name> <item>|<item>...", "title <text>", "message <text>", "stillopen", "result <n>".
 #include "common/PageDesignerLibrary.h"
 #include "controls/helpers/ProgramFolder.h"
+#include "designer/lists/ThumbnailPayload.h"
 #include "platform/Library.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
 #include <clocale>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -51,6 +61,87 @@ void Report(const QWidget& editor)
         }
     }
     std::fflush(stdout);
+}
+
+void Drop(QWidget& canvas, const std::string& recordFile, QPoint point)
+{
+    std::ifstream file(recordFile, std::ios::binary);
+    const std::string record((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    QMimeData data;
+    data.setData(QString::fromLatin1(kThumbnailItemMimeType), QByteArray(record.data(), qsizetype(record.size())));
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &enter);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &drop);
+}
+
+// A key of a script step: [ctrl+]name.
+std::pair<Qt::Key, Qt::KeyboardModifiers> ScriptKey(std::string name)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (name.starts_with("ctrl+")) {
+        modifiers = Qt::ControlModifier;
+        name = name.substr(5);
+    }
+    const std::pair<const char*, Qt::Key> keys[]
+        = {{"return", Qt::Key_Return}, {"delete", Qt::Key_Delete}, {"left", Qt::Key_Left}, {"right", Qt::Key_Right},
+           {"up", Qt::Key_Up},         {"down", Qt::Key_Down},     {"a", Qt::Key_A}};
+    for (const auto& [keyName, key] : keys) {
+        if (name == keyName)
+            return {key, modifiers};
+    }
+    if (name.size() == 1 && name[0] >= '1' && name[0] <= '9')
+        return {Qt::Key(Qt::Key_1 + (name[0] - '1')), modifiers};
+    return {Qt::Key_unknown, modifiers};
+}
+
+// The steps of a script on the editor's canvas, as a person's hand would make them.
+void RunScript(QWidget& editor, const std::string& scriptFile)
+{
+    auto* canvas = editor.findChild<QWidget*>(QStringLiteral("canvas402"));
+    if (!canvas)
+        return;
+    std::ifstream script(scriptFile);
+    for (std::string line; std::getline(script, line);) {
+        std::istringstream words(line);
+        std::string step;
+        words >> step;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (step == "click") {
+            words >> x1 >> y1;
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, {x1, y1});
+        } else if (step == "drag") {
+            words >> x1 >> y1 >> x2 >> y2;
+            QTest::mousePress(canvas, Qt::LeftButton, {}, {x1, y1});
+            QTest::mouseMove(canvas, {(x1 + x2) / 2, (y1 + y2) / 2});
+            QTest::mouseMove(canvas, {x2, y2});
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, {x2, y2});
+        } else if (step == "type" || step == "key") {
+            std::string text;
+            std::getline(words >> std::ws, text);
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : canvas;
+            if (step == "type") {
+                QTest::keyClicks(target, QString::fromStdString(text));
+            } else {
+                const auto [key, modifiers] = ScriptKey(text);
+                QTest::keyClick(target, key, modifiers);
+            }
+        } else if (step == "button") {
+            std::string name;
+            words >> name;
+            if (auto* button = editor.findChild<QAbstractButton*>(QString::fromStdString(name)))
+                button->click();
+        } else if (step == "drop") {
+            std::string record;
+            words >> record >> x1 >> y1;
+            Drop(*canvas, record, {x1, y1});
+        } else if (step == "grab") {
+            std::string file;
+            words >> file;
+            canvas->grab().save(QString::fromStdString(file));
+        }
+        QCoreApplication::processEvents();
+    }
 }
 
 // Acts on whatever modal window is up, a step at a time.
@@ -95,7 +186,9 @@ private:
 
     void act(QWidget& editor)
     {
-        if (m_action == "esc")
+        if (m_action.starts_with("script:"))
+            RunScript(editor, m_action.substr(7));
+        else if (m_action == "esc")
             QTest::keyClick(&editor, Qt::Key_Escape);
         else if (m_action == "enter")
             QTest::keyClick(&editor, Qt::Key_Return);
