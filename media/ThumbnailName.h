@@ -9,10 +9,6 @@
 inline constexpr char kVideoThumbnailTail[] = "_TempBig.bmp";
 inline constexpr char kStillThumbnailTail[] = "_TempBig.bmp.jpeg";
 
-// The stamp in thumbnail names: UTC month, day, hour, minute and second printed one
-// after the other without leading zeros ("1214151003").
-std::string ThumbnailStamp();
-
 // Creates an empty file named stem + tail, or stem + "-2" + tail, "-3" ... when that
 // name is taken, and returns its path: thumbnails of equally named sources made in the
 // same second never overwrite each other. Empty when no file can be created there.
