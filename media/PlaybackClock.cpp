@@ -1,11 +1,31 @@
 #include "media/PlaybackClock.h"
 
+#include "media/AudioSink.h"
+
 double PlaybackClock::seconds() const
 {
     const std::lock_guard lock(m_mutex);
+    return secondsLocked();
+}
+
+double PlaybackClock::secondsLocked() const
+{
     if (!m_running)
         return m_baseSeconds;
-    return m_baseSeconds + std::chrono::duration<double>(std::chrono::steady_clock::now() - m_startedAt).count();
+    const auto now = std::chrono::steady_clock::now();
+    const double steady = m_baseSeconds + std::chrono::duration<double>(now - m_startedAt).count();
+    if (!m_sink)
+        return steady;
+    const double played = m_sink->playedSeconds();
+    const double sinkTime = m_sinkOrigin + played;
+    if (m_sink->queuedSeconds() > 0 || sinkTime > steady) {
+        m_baseSeconds = sinkTime;
+        m_startedAt = now;
+        return sinkTime;
+    }
+    // Run dry: the steady clock goes on from the end of the sound, and sound written now plays now.
+    m_sinkOrigin = steady - played;
+    return steady;
 }
 
 void PlaybackClock::start()
@@ -15,14 +35,17 @@ void PlaybackClock::start()
         return;
     m_running = true;
     m_startedAt = std::chrono::steady_clock::now();
+    if (m_sink)
+        m_sink->setPaused(false);
 }
 
 void PlaybackClock::pause()
 {
-    const double now = seconds();
     const std::lock_guard lock(m_mutex);
-    m_baseSeconds = now;
+    m_baseSeconds = secondsLocked();
     m_running = false;
+    if (m_sink)
+        m_sink->setPaused(true);
 }
 
 void PlaybackClock::setSeconds(double seconds)
@@ -30,4 +53,28 @@ void PlaybackClock::setSeconds(double seconds)
     const std::lock_guard lock(m_mutex);
     m_baseSeconds = seconds;
     m_startedAt = std::chrono::steady_clock::now();
+    if (m_sink) {
+        m_sink->reset();
+        m_sinkOrigin = seconds;
+    }
+}
+
+void PlaybackClock::followSink(AudioSink* sink)
+{
+    const std::lock_guard lock(m_mutex);
+    const double now = secondsLocked();
+    m_baseSeconds = now;
+    m_startedAt = std::chrono::steady_clock::now();
+    m_sink = sink;
+    if (!m_sink)
+        return;
+    m_sinkOrigin = now - m_sink->playedSeconds() - m_sink->queuedSeconds();
+    m_sink->setPaused(!m_running);
+}
+
+double PlaybackClock::sinkEndSeconds() const
+{
+    const std::lock_guard lock(m_mutex);
+    const double now = secondsLocked();
+    return m_sink ? m_sinkOrigin + m_sink->playedSeconds() + m_sink->queuedSeconds() : now;
 }

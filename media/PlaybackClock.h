@@ -3,19 +3,31 @@
 #include <chrono>
 #include <mutex>
 
-// The time the preview has played, in seconds of the file. This one runs on the steady
-// clock: the clock of a preview without an audio device, and the base of one with it.
+class AudioSink;
+
+// The time the preview has played, in seconds of the file. While a sink holds sound it is
+// the sink's played time, so the pictures follow what is heard; without a sink, and while
+// the sink has run dry, the steady clock goes on from there.
 class PlaybackClock {
 public:
     double seconds() const;
     void start();
     void pause();
-    // Jumps to seconds, running on if it ran.
+    // Jumps to seconds, running on if it ran; the sink drops what it holds.
     void setSeconds(double seconds);
 
+    // The sink to follow from now on, paused or running with the clock; null for none.
+    void followSink(AudioSink* sink);
+    // The time of the file at which the next sound written to the sink plays.
+    double sinkEndSeconds() const;
+
 private:
+    double secondsLocked() const;
+
     mutable std::mutex m_mutex;
-    double m_baseSeconds = 0;
+    mutable double m_baseSeconds = 0;
     bool m_running = false;
-    std::chrono::steady_clock::time_point m_startedAt;
+    mutable std::chrono::steady_clock::time_point m_startedAt;
+    AudioSink* m_sink = nullptr;
+    mutable double m_sinkOrigin = 0; // the file's time at the sink's played time 0
 };

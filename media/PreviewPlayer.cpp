@@ -1,6 +1,7 @@
 #include "media/PreviewPlayer.h"
 
 #include "media/Decoder.h"
+#include "media/Demuxer.h"
 #include "media/FilterGraph.h"
 #include "media/FrameImage.h"
 #include "media/PlaybackClock.h"
@@ -27,6 +28,10 @@ using namespace std::chrono_literals;
 constexpr auto kPositionNoticePeriod = 250ms;
 constexpr auto kLongestWait = 20ms;
 constexpr double kSilentLevel = -10000;
+// Sound goes to the sink this far ahead of the clock, so the device never runs dry.
+constexpr double kSinkLeadSeconds = 0.2;
+// Sound this far off its time in the sink is moved to it.
+constexpr double kSinkToleranceSeconds = 0.01;
 
 struct PacketDeleter {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
@@ -55,7 +60,12 @@ int LevelOf(int peak)
 // The open file: its pictures and the decoders and converters of both kinds of stream.
 struct PreviewPlayer::Stream {
     VideoFrameSource source;
+    // A file without pictures is read for its sound alone, its time from the file's start.
+    bool soundOnly = false;
+    Demuxer soundDemuxer;
+    int64_t soundOrigin = 0; // in the sound's time base
     int64_t targetStamp = 0;
+    double targetSeconds = 0;
     Scaler scaler;
     FilterGraph filter;
     bool filterOpen = false;
@@ -71,7 +81,11 @@ struct PreviewPlayer::Stream {
     int resamplerChannels = 0;
     std::vector<int16_t> pcm;
     std::vector<int16_t> output;
+    std::vector<int16_t> silence;
     std::deque<PacketPtr> heldAudio; // sound after a seek, until its picture shows
+    std::unique_ptr<AudioSink> sink;
+    int sinkRate = 0; // the sink is open at this rate
+    AVFormatContext& format() const { return soundOnly ? *soundDemuxer.context() : source.format(); }
 };
 
 PreviewPlayer::PreviewPlayer(std::unique_ptr<PlaybackClock> clock, QObject* parent)
@@ -89,12 +103,16 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
 {
     closeSource();
     auto stream = std::make_unique<Stream>();
-    const MediaError opened = stream->source.open(path);
+    MediaError opened = stream->source.open(path);
+    if (opened == MediaError::NoStream) {
+        stream->soundOnly = true;
+        opened = stream->soundDemuxer.open(path);
+    }
     if (opened != MediaError::None)
         return opened;
-    AVFormatContext& format = stream->source.format();
+    AVFormatContext& format = stream->format();
     m_renderedStreams = 0;
-    if (m_streamsToRender & VideoStream)
+    if ((m_streamsToRender & VideoStream) && !stream->soundOnly)
         m_renderedStreams |= VideoStream;
     const int audioIndex = av_find_best_stream(&format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if ((m_streamsToRender & AudioStream) && audioIndex >= 0
@@ -102,6 +120,14 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
         stream->audioIndex = audioIndex;
         stream->audioTimeBase = format.streams[audioIndex]->time_base;
         m_renderedStreams |= AudioStream;
+        if (stream->soundOnly && format.start_time != AV_NOPTS_VALUE)
+            stream->soundOrigin = av_rescale_q(format.start_time, AV_TIME_BASE_Q, stream->audioTimeBase);
+        if (m_sinks)
+            stream->sink = m_sinks();
+    }
+    if (stream->soundOnly && !(m_renderedStreams & AudioStream)) {
+        m_renderedStreams = 0;
+        return MediaError::NoStream;
     }
     stream->pictureChain = m_pictureChain;
     m_durationSeconds = format.duration > 0 ? double(format.duration) / AV_TIME_BASE : 0;
@@ -118,6 +144,10 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
 void PreviewPlayer::closeSource()
 {
     stopThread();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_clock->followSink(nullptr);
+    }
     m_stream.reset();
     m_path.clear();
     m_renderedStreams = 0;
@@ -215,12 +245,6 @@ void PreviewPlayer::setAudioTap(AudioHandler tap)
     m_tap = std::move(tap);
 }
 
-void PreviewPlayer::setAudioOutput(AudioHandler output)
-{
-    const std::lock_guard lock(m_mutex);
-    m_output = std::move(output);
-}
-
 void PreviewPlayer::seekTo(double seconds)
 {
     {
@@ -268,19 +292,52 @@ void PreviewPlayer::readLoop()
         m_interrupt = false;
         m_pictureShown = false;
         lock.unlock();
-        stream.source.seek(target);
-        stream.targetStamp = stream.source.stampOf(target);
-        stream.readStartSeconds = target;
-        // A chain with a frame rate would fill the jump with copies: each read gets its own.
-        stream.filter.close();
-        stream.filterOpen = false;
+        stream.targetSeconds = target;
         stream.audioDecoder.flush();
         stream.heldAudio.clear();
-        stream.source.process([&](const AVFrame& frame) { return showFrame(stream, &frame); }, m_interrupt,
-                              [&](const AVPacket& packet) { return playAudio(stream, &packet); });
+        if (stream.soundOnly) {
+            readSound(stream);
+        } else {
+            stream.source.seek(target);
+            stream.targetStamp = stream.source.stampOf(target);
+            stream.readStartSeconds = target;
+            // A chain with a frame rate would fill the jump with copies: each read gets its own.
+            stream.filter.close();
+            stream.filterOpen = false;
+            stream.source.process([&](const AVFrame& frame) { return showFrame(stream, &frame); }, m_interrupt,
+                                  [&](const AVPacket& packet) { return playAudio(stream, &packet); });
+        }
         if (!m_interrupt)
             finishAtTheEnd();
         lock.lock();
+    }
+}
+
+void PreviewPlayer::readSound(Stream& stream)
+{
+    const PacketPtr packet(av_packet_alloc());
+    if (!packet)
+        return;
+    Demuxer& demuxer = stream.soundDemuxer;
+    demuxer.restartDeadline(Demuxer::kDefaultTimeoutMs);
+    if (demuxer.seek(stream.targetSeconds) != MediaError::None && stream.targetSeconds > 0)
+        return;
+    m_pictureShown = true; // no picture to wait for
+    while (!m_interrupt) {
+        demuxer.restartDeadline(Demuxer::kDefaultTimeoutMs);
+        if (demuxer.process(packet.get()) != MediaError::None)
+            return;
+        bool goOn = true;
+        if (packet->stream_index == stream.audioIndex) {
+            if (packet->pts != AV_NOPTS_VALUE)
+                packet->pts -= stream.soundOrigin;
+            if (packet->dts != AV_NOPTS_VALUE)
+                packet->dts -= stream.soundOrigin;
+            goOn = playAudio(stream, packet.get());
+        }
+        av_packet_unref(packet.get());
+        if (!goOn)
+            return;
     }
 }
 
@@ -381,8 +438,7 @@ bool PreviewPlayer::playAudio(Stream& stream, const void* compressed)
             stream.resamplerChannels = frame.ch_layout.nb_channels;
         }
         const double seconds = double(frame.pts) * av_q2d(stream.audioTimeBase);
-        if (seconds + double(frame.nb_samples) / frame.sample_rate
-            < double(stream.targetStamp) * av_q2d(stream.source.timeBase()))
+        if (seconds + double(frame.nb_samples) / frame.sample_rate < stream.targetSeconds)
             return true;
         const int capacity = swr_get_out_samples(stream.resampler.get(), frame.nb_samples);
         stream.pcm.resize(static_cast<std::size_t>(std::max(capacity, 0)) * 2);
@@ -391,17 +447,38 @@ bool PreviewPlayer::playAudio(Stream& stream, const void* compressed)
                                           const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
         if (converted <= 0)
             return true;
-        if (!waitForClock(seconds)) {
+        const double lead = sinkPlays(stream, frame.sample_rate) ? kSinkLeadSeconds : 0;
+        if (!waitForClock(seconds - lead)) {
             goOn = false;
             return false;
         }
-        deliverAudio(stream, converted, frame.sample_rate);
+        deliverAudio(stream, converted, frame.sample_rate, seconds);
         return true;
     });
     return goOn && !m_interrupt;
 }
 
-void PreviewPlayer::deliverAudio(Stream& stream, int frameCount, int sampleRate)
+bool PreviewPlayer::sinkPlays(Stream& stream, int sampleRate)
+{
+    if (!stream.sink || stream.sinkRate == sampleRate)
+        return stream.sink != nullptr;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_clock->followSink(nullptr);
+    }
+    if (!stream.sink->open(sampleRate, 2)) {
+        // No device takes it: the preview plays on, silent.
+        stream.sink.reset();
+        stream.sinkRate = 0;
+        return false;
+    }
+    stream.sinkRate = sampleRate;
+    const std::lock_guard lock(m_mutex);
+    m_clock->followSink(stream.sink.get());
+    return true;
+}
+
+void PreviewPlayer::deliverAudio(Stream& stream, int frameCount, int sampleRate, double seconds)
 {
     AudioBuffer buffer;
     buffer.samples = stream.pcm.data();
@@ -415,11 +492,9 @@ void PreviewPlayer::deliverAudio(Stream& stream, int frameCount, int sampleRate)
     buffer.levels[1] = LevelOf(peaks[1]);
 
     AudioHandler tap;
-    AudioHandler output;
     {
         const std::lock_guard lock(m_mutex);
         tap = m_tap;
-        output = m_output;
     }
     if (tap)
         tap(buffer);
@@ -430,9 +505,27 @@ void PreviewPlayer::deliverAudio(Stream& stream, int frameCount, int sampleRate)
     stream.output.resize(std::size_t(frameCount) * 2);
     for (std::size_t i = 0; i < stream.output.size(); ++i)
         stream.output[i] = static_cast<int16_t>(std::lround(stream.pcm[i] * gains[i % 2]));
-    buffer.samples = stream.output.data();
-    if (output)
-        output(buffer);
+    if (stream.sink)
+        writeToSink(stream, frameCount, sampleRate, seconds);
+}
+
+void PreviewPlayer::writeToSink(Stream& stream, int frameCount, int sampleRate, double seconds)
+{
+    const std::lock_guard lock(m_mutex);
+    // A seek has reset the sink: this sound belongs to the read before it.
+    if (m_interrupt)
+        return;
+    const double offset = m_clock->sinkEndSeconds() - seconds;
+    int skipped = 0;
+    if (offset < -kSinkToleranceSeconds) {
+        const int silent = static_cast<int>(std::lround(-offset * sampleRate));
+        stream.silence.assign(std::size_t(silent) * 2, 0);
+        stream.sink->write(stream.silence.data(), silent);
+    } else if (offset > kSinkToleranceSeconds) {
+        skipped = static_cast<int>(std::lround(offset * sampleRate));
+    }
+    if (skipped < frameCount)
+        stream.sink->write(stream.output.data() + std::size_t(skipped) * 2, frameCount - skipped);
 }
 
 bool PreviewPlayer::waitForClock(double seconds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/AudioSink.h"
 #include "media/MediaError.h"
 
 extern "C" {
@@ -25,9 +26,10 @@ class SubtitleOverlay;
 class VideoFrameSource;
 
 // The preview's play object: a file's pictures and sound decoded on a thread of its own,
-// each picture shown when the clock reaches it. It never starts by itself and never
-// repeats; the end of the file stops it. Seeks go through VideoFrameSource, so the
-// preview and every grab agree on which picture a time shows, while paused too.
+// the sound pushed to a sink whose played time is the clock, each picture shown when the
+// clock reaches it. It never starts by itself and never repeats; the end of the file stops
+// it. Seeks go through VideoFrameSource, so the preview and every grab agree on which
+// picture a time shows, while paused too. A file without pictures plays its sound alone.
 class PreviewPlayer : public QObject {
     Q_OBJECT
 public:
@@ -62,7 +64,8 @@ public:
     explicit PreviewPlayer(std::unique_ptr<PlaybackClock> clock, QObject* parent = nullptr);
     ~PreviewPlayer() override;
 
-    // Opens the file stopped at its start; NoSource again on failure.
+    // Opens the file stopped at its start; NoSource again on failure (NoStream: neither
+    // pictures nor sound to render).
     MediaError setSourceFile(const std::string& path);
     const std::string& sourceFile() const { return m_path; }
     void closeSource();
@@ -96,9 +99,11 @@ public:
     // Subtitles drawn over each picture at its time; null for none.
     void setSubtitleOverlay(std::shared_ptr<SubtitleOverlay> overlay);
 
-    // Gets each buffer before volume, balance and mute (the meter's tap), and after them.
+    // Gets each buffer before volume, balance and mute: the meter's tap.
     void setAudioTap(AudioHandler tap);
-    void setAudioOutput(AudioHandler output);
+    // Where the sound plays from the next open on, after volume, balance and mute. With none,
+    // or one that cannot open, the player plays on silent, on the steady clock.
+    void setAudioSinks(AudioSinkFactory sinks) { m_sinks = std::move(sinks); }
 
 signals:
     void notify(int code, int state);
@@ -110,9 +115,14 @@ private:
     void startThread();
     void stopThread();
     void readLoop();
+    void readSound(Stream& stream);
     bool showFrame(Stream& stream, const void* frame);
     bool playAudio(Stream& stream, const void* packet);
-    void deliverAudio(Stream& stream, int frameCount, int sampleRate);
+    // The sink for sound at this rate; false plays it on the steady clock.
+    bool sinkPlays(Stream& stream, int sampleRate);
+    void deliverAudio(Stream& stream, int frameCount, int sampleRate, double seconds);
+    // Writes the output so that it plays at its time: silence before it, or its late start cut.
+    void writeToSink(Stream& stream, int frameCount, int sampleRate, double seconds);
     // Emits on the player's thread, unless the source is closed by then.
     void post(std::function<void()> signal);
     // Waits until the clock reaches seconds or a seek, pause or stop interrupts; false then.
@@ -137,7 +147,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     AudioHandler m_tap;
-    AudioHandler m_output;
+    AudioSinkFactory m_sinks;
     std::unique_ptr<Stream> m_stream;
     std::thread m_thread;
     bool m_quit = false;

@@ -1,4 +1,5 @@
 #include "media/PreviewPlayer.h"
+#include "media/DeviceAudioSink.h"
 #include "media/PlaybackClock.h"
 #include "media/PreviewCapture.h"
 #include "media/tests/MediaTestTools.h"
@@ -24,7 +25,8 @@ auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtTestEnviro
 
 constexpr double kClipSeconds = 2;
 
-// A 2 s testsrc2 clip with a 1 kHz tone, one without sound; made once per build.
+// A 2 s testsrc2 clip with a 1 kHz tone, one without sound, and the tone alone in a program
+// stream that starts late; made once per build.
 fs::path Clips()
 {
     const std::string seconds = std::to_string(kClipSeconds);
@@ -36,6 +38,9 @@ fs::path Clips()
         ToolStep{"/usr/bin/ffmpeg",
                  {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=" + seconds, "-c:v",
                   "mpeg4", "-q:v", "2", "silent.mkv"}},
+        ToolStep{"/usr/bin/ffmpeg",
+                 {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=22050:duration=" + seconds,
+                  "-c:a", "mp2", "-output_ts_offset", "0.7", "sound.mpg"}},
     });
 }
 
@@ -49,6 +54,68 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// A sound device in memory: it keeps what it is given and plays it only as far as the test lets it.
+class FakeSink : public AudioSink {
+public:
+    struct Shared {
+        std::mutex mutex;
+        std::vector<int16_t> samples; // since the open
+        int sampleRate = 0;
+        bool opens = true;
+        bool paused = true;
+        double playableSeconds = 1e9; // since the last reset
+        double writtenSeconds = 0;
+    };
+
+    explicit FakeSink(std::shared_ptr<Shared> shared)
+        : m_shared(std::move(shared))
+    {
+    }
+    bool open(int sampleRate, int channels) override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        EXPECT_EQ(channels, 2);
+        m_shared->sampleRate = sampleRate;
+        m_shared->writtenSeconds = 0;
+        return m_shared->opens;
+    }
+    void write(const int16_t* samples, int frameCount) override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->samples.insert(m_shared->samples.end(), samples, samples + frameCount * 2);
+        m_shared->writtenSeconds += double(frameCount) / m_shared->sampleRate;
+    }
+    void reset() override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->writtenSeconds = 0;
+    }
+    void setPaused(bool paused) override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->paused = paused;
+    }
+    double playedSeconds() const override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        return std::min(m_shared->writtenSeconds, m_shared->playableSeconds);
+    }
+    double queuedSeconds() const override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        return m_shared->writtenSeconds - std::min(m_shared->writtenSeconds, m_shared->playableSeconds);
+    }
+
+private:
+    std::shared_ptr<Shared> m_shared;
+};
+
+// Lets the events of that many milliseconds run.
+void PassTime(int ms)
+{
+    WaitFor([] { return false; }, ms);
 }
 
 class PreviewPlayerTest : public ::testing::Test {
@@ -81,6 +148,13 @@ protected:
         seek();
         EXPECT_TRUE(WaitFor([&] { return m_frameCount > before; }));
         return m_lastFrame;
+    }
+
+    std::shared_ptr<FakeSink::Shared> useFakeSink()
+    {
+        auto shared = std::make_shared<FakeSink::Shared>();
+        m_player.setAudioSinks([shared] { return std::make_unique<FakeSink>(shared); });
+        return shared;
     }
 
     PreviewPlayer m_player;
@@ -154,17 +228,12 @@ TEST_F(PreviewPlayerTest, VolumeBalanceAndMuteActAfterTheMetersTap)
         SCOPED_TRACE(row.what);
         std::mutex mutex;
         int tapPeak = 0;
-        int outputPeaks[2] = {0, 0};
         m_player.setAudioTap([&](const PreviewPlayer::AudioBuffer& buffer) {
             const std::lock_guard lock(mutex);
             for (int i = 0; i < buffer.frameCount * 2; ++i)
                 tapPeak = std::max(tapPeak, std::abs(int(buffer.samples[i])));
         });
-        m_player.setAudioOutput([&](const PreviewPlayer::AudioBuffer& buffer) {
-            const std::lock_guard lock(mutex);
-            for (int i = 0; i < buffer.frameCount * 2; ++i)
-                outputPeaks[i % 2] = std::max(outputPeaks[i % 2], std::abs(int(buffer.samples[i])));
-        });
+        const auto sink = useFakeSink();
         m_player.setVolume(row.volume);
         m_player.setBalance(row.balance);
         m_player.setMute(row.mute);
@@ -178,6 +247,10 @@ TEST_F(PreviewPlayerTest, VolumeBalanceAndMuteActAfterTheMetersTap)
         m_player.closeSource();
         const std::lock_guard lock(mutex);
         EXPECT_GT(tapPeak, 2000) << "the meter's tap hears the sound whatever the volume";
+        int outputPeaks[2] = {0, 0};
+        for (std::size_t i = 0; i < sink->samples.size(); ++i)
+            outputPeaks[i % 2] = std::max(outputPeaks[i % 2], std::abs(int(sink->samples[i])));
+        EXPECT_EQ(sink->sampleRate, 44100);
         EXPECT_EQ(outputPeaks[0] == 0, row.leftSilent);
         EXPECT_EQ(outputPeaks[1] == 0, row.rightSilent);
     }
@@ -194,6 +267,89 @@ TEST_F(PreviewPlayerTest, SoundAloneToRenderShowsNoPictures)
     ASSERT_TRUE(WaitFor([&buffers] { return buffers > 3; }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(m_frameCount, 0);
+}
+
+TEST_F(PreviewPlayerTest, PicturesFollowTheTimeTheSinkHasPlayed)
+{
+    const auto sink = useFakeSink();
+    {
+        const std::lock_guard lock(sink->mutex);
+        sink->playableSeconds = 0;
+    }
+    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    m_player.run();
+    ASSERT_TRUE(WaitFor([&sink] {
+        const std::lock_guard lock(sink->mutex);
+        return sink->sampleRate > 0;
+    }));
+    PassTime(700);
+    EXPECT_LT(m_player.currentPosition(), 0.05) << "a device that plays nothing holds the pictures";
+    EXPECT_LE(m_frameCount, 2);
+    {
+        const std::lock_guard lock(sink->mutex);
+        EXPECT_FALSE(sink->paused);
+        sink->playableSeconds = 1.0;
+    }
+    ASSERT_TRUE(WaitFor([this] { return m_player.currentPosition() > 0.95; }));
+    PassTime(500);
+    EXPECT_NEAR(m_player.currentPosition(), 1.0, 0.05);
+    EXPECT_NEAR(m_frameCount, 26, 2);
+    m_player.pause();
+    {
+        const std::lock_guard lock(sink->mutex);
+        EXPECT_TRUE(sink->paused);
+        sink->playableSeconds = 1e9;
+    }
+    m_player.run();
+    ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); })) << "run dry at the end, the steady clock ends it";
+    const std::lock_guard lock(sink->mutex);
+    EXPECT_EQ(sink->sampleRate, 44100);
+    EXPECT_NEAR(double(sink->samples.size()) / 2 / 44100, kClipSeconds, 0.1);
+}
+
+TEST_F(PreviewPlayerTest, SinkThatCannotOpenLeavesTheSteadyClock)
+{
+    const auto sink = useFakeSink();
+    sink->opens = false;
+    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    QElapsedTimer timer;
+    timer.start();
+    m_player.run();
+    ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
+    EXPECT_GE(timer.elapsed(), (kClipSeconds - 0.3) * 1000);
+    EXPECT_GE(m_frameCount, 40);
+}
+
+TEST_F(PreviewPlayerTest, PlaysToTheEndOnTheMachinesOwnSoundOutputOrNone)
+{
+    m_player.setAudioSinks(&DeviceAudioSink::Make);
+    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    QElapsedTimer timer;
+    timer.start();
+    m_player.run();
+    ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
+    EXPECT_GE(timer.elapsed(), (kClipSeconds - 0.3) * 1000);
+    EXPECT_NEAR(m_player.currentPosition(), m_player.duration(), 0.01);
+}
+
+TEST_F(PreviewPlayerTest, SoundWithoutPicturesPlaysFromItsOwnStart)
+{
+    const fs::path clip = Clips() / "sound.mpg";
+    std::atomic<int> buffers{0};
+    m_player.setAudioTap([&buffers](const PreviewPlayer::AudioBuffer&) { ++buffers; });
+    const auto sink = useFakeSink();
+    ASSERT_EQ(m_player.setSourceFile(clip.string()), MediaError::None);
+    EXPECT_EQ(m_player.renderedStreams(), PreviewPlayer::AudioStream);
+    EXPECT_NEAR(m_player.duration(), Ffprobe(clip)->durationSeconds.value(), 0.05);
+    m_player.setCurrentPosition(1.0);
+    m_player.run();
+    ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
+    EXPECT_GT(buffers, 10);
+    EXPECT_EQ(m_frameCount, 0);
+    EXPECT_NEAR(m_player.currentPosition(), m_player.duration(), 0.01);
+    const std::lock_guard lock(sink->mutex);
+    EXPECT_NEAR(double(sink->samples.size()) / 2 / sink->sampleRate, kClipSeconds - 1.0, 0.1)
+        << "the sound from the seek on, however late the file's stamps start";
 }
 
 TEST_F(PreviewPlayerTest, PictureChainShapesTheFrames)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "media/AudioSink.h"
+
+#include <QAudioDevice>
+#include <QByteArray>
+#include <QThread>
+
+#include <functional>
+#include <mutex>
+
+class QAudioSink;
+class QIODevice;
+class QTimer;
+
+// The system's default sound output through Qt Multimedia, pushed to from a thread of its
+// own: the sink and its timer live there, writes wait in a queue until the device has room.
+class DeviceAudioSink final : public AudioSink {
+public:
+    // Null when the system has no sound output (a build server, a headless session).
+    static std::unique_ptr<AudioSink> Make();
+
+    explicit DeviceAudioSink(const QAudioDevice& output);
+    ~DeviceAudioSink() override;
+
+    bool open(int sampleRate, int channels) override;
+    void write(const int16_t* samples, int frameCount) override;
+    void reset() override;
+    void setPaused(bool paused) override;
+    double playedSeconds() const override;
+    double queuedSeconds() const override;
+
+private:
+    // On the sink's thread.
+    void runThere(const std::function<void()>& work);
+    void closeThere();
+    void restartThere();
+    void feedThere();
+
+    QAudioDevice m_output;
+    QThread m_thread;
+    QObject* m_home; // lives on m_thread
+    QAudioSink* m_sink = nullptr;
+    QIODevice* m_device = nullptr;
+    QTimer* m_feed = nullptr;
+    bool m_paused = true;
+
+    mutable std::mutex m_mutex;
+    QByteArray m_pending;
+    int m_bytesPerFrame = 0;
+    int m_bytesPerSecond = 0;
+    long long m_bytesWritten = 0; // into the device since the open or reset
+    long long m_bytesInDevice = 0;
+    bool m_resetPending = false;
+};
