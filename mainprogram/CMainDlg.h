@@ -186,10 +186,27 @@ private:
     void OnPlayerNotify(int code, int state);
     void ReturnPreviewToIdle();
     void ShowPlayedTime();
-    void OnToggleFullScreen();
     void PreparePreviewMenu(QMenu& menu);
     void ShowPreviewMenu(const QPoint& globalPosition);
-    void OnPreviewCommand(int command);
+    // The play window pop-up's own items, Previous and Next, full screen (CMainDlg_PreviewCommands.cpp).
+    void OnVideoSizeNormal();
+    void OnVideoSizeStretch();
+    void OnVideoSize100();
+    void OnVideoSize75();
+    void OnVideoSize50();
+    void OnVideoSize200();
+    void OnChannelBalance();
+    void OnChannelLeft();
+    void OnChannelRight();
+    void OnVolumeUp();
+    void OnVolumeDown();
+    void StepVolume(bool up);
+    void OnToggleFullScreen();
+    // The caller sets m_bFullScreen first.
+    void SetFullScreen(bool enter);
+    void OnPlayerPrevious();
+    void OnPlayerNext();
+    void MovePreviewToRow(int step);
 
     // Title list commands (CMainDlg_Titles.cpp, CMainDlg_StillImages.cpp).
     void ConnectTitleControls();

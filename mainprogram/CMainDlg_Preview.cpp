@@ -12,11 +12,13 @@
 #include "controls/CVideoView.h"
 #include "controls/SkinGlobals.h"
 #include "mainprogram/PreviewFullScreen.h"
+#include "mainprogram/PreviewKeyFilter.h"
 #include "mainprogram/PreviewMenuPlan.h"
 #include "mainprogram/PreviewProcessors.h"
 #include "mainprogram/PreviewSession.h"
 #include "mainprogram/PreviewVolume.h"
 #include "mainprogram/SourceItem.h"
+#include "media/DeviceAudioSink.h"
 #include "media/PreviewCapture.h"
 #include "platform/WideText.h"
 
@@ -51,6 +53,14 @@ std::string SourcePathOf(const SourceItem& item)
     return Utf8FromWide(ReadWideField(item.media->sourcePath));
 }
 
+// The title's thumbnail when its file exists, else "".
+std::string ExistingThumbnail(const MediaRecord& media)
+{
+    const std::string thumbnail = Utf8FromWide(ReadWideField(media.thumbnailPath));
+    std::error_code error;
+    return !thumbnail.empty() && std::filesystem::exists(thumbnail, error) ? thumbnail : std::string();
+}
+
 QString ChooseCaptureFile(QWidget* parent)
 {
     return QFileDialog::getSaveFileName(parent, QString(), QString(), QStringLiteral("Image Files (*.jpg *.bmp)"));
@@ -72,6 +82,7 @@ void CMainDlg::CreatePreview()
     m_MeterCtrl->SetLayout(kMeterBands, kMeterSteps);
     m_MeterCtrl->StartTimer(PreviewSession::kMeterPeriodMs);
     m_previewSession = std::make_unique<PreviewSession>(*m_pVideoView, *m_MeterCtrl);
+    m_previewSession->player().setAudioSinks(&DeviceAudioSink::Make);
     m_chooseCaptureFile = &ChooseCaptureFile;
 
     PreviewFullScreen::Controls controls;
@@ -95,9 +106,21 @@ void CMainDlg::CreatePreview()
     connect(m_pBtnStop, &QAbstractButton::clicked, this, &CMainDlg::OnPlayerStop);
     connect(m_pBtnVoice, &QAbstractButton::clicked, this, &CMainDlg::OnMute);
     connect(m_pBtnCapture, &QAbstractButton::clicked, this, &CMainDlg::OnCapture);
+    connect(m_pBtnPrev, &QAbstractButton::clicked, this, &CMainDlg::OnPlayerPrevious);
+    connect(m_pBtnNext, &QAbstractButton::clicked, this, &CMainDlg::OnPlayerNext);
     connect(m_pVoiceSlider, &CSkinSlider::UWM_SLIDER_TRACKING, this,
             [this](CSkinSlider*, int position) { OnVolumeTracking(position); });
     connect(m_pVideoView, &CVideoView::doubleClicked, this, &CMainDlg::OnToggleFullScreen);
+    m_pVideoView->setFocusPolicy(Qt::StrongFocus);
+    auto* keys = new PreviewKeyFilter({[this] { return m_bFullScreen; }, [this] { OnToggleFullScreen(); },
+                                       [this] { TogglePlayPause(); },
+                                       [this] {
+                                           m_bFullScreen = false;
+                                           SetFullScreen(false);
+                                       }},
+                                      this);
+    m_pVideoView->installEventFilter(keys);
+    m_pPlayWnd->installEventFilter(keys);
     m_pPlayWnd->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pPlayWnd, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { ShowPreviewMenu(m_pPlayWnd->mapToGlobal(position)); });
@@ -150,7 +173,14 @@ void CMainDlg::StartPlayback()
         }
         media.inPreview = 1;
         media.previewPaused = 0;
-        m_pVideoView->show();
+        // Sound alone: the play window shows the title's thumbnail, or the view stays black.
+        const std::string thumbnail = ExistingThumbnail(media);
+        if ((player.renderedStreams() & PreviewPlayer::VideoStream) || thumbnail.empty()) {
+            m_pVideoView->show();
+        } else {
+            m_pPlayWnd->SetImageFile(thumbnail);
+            m_pVideoView->hide();
+        }
         m_pEditTotalTime->setText(TimeText(player.duration()));
         ShowPlayedTime();
         return;
@@ -231,9 +261,7 @@ void CMainDlg::ReturnPreviewToIdle()
         MediaRecord& media = *m_pPreviewTitle->media;
         media.previewPaused = 0;
         media.inPreview = 0;
-        const std::string thumbnail = Utf8FromWide(ReadWideField(media.thumbnailPath));
-        std::error_code error;
-        if (!thumbnail.empty() && std::filesystem::exists(thumbnail, error))
+        if (const std::string thumbnail = ExistingThumbnail(media); !thumbnail.empty())
             m_pPlayWnd->SetImageFile(thumbnail);
         m_pPreviewTitle = nullptr;
     }
@@ -257,19 +285,6 @@ void CMainDlg::OnCapture()
         ShowMessageOk(texts.value("messagetips/cannotcapture"));
 }
 
-void CMainDlg::OnToggleFullScreen()
-{
-    if (m_previewSession->player().state() == PreviewPlayer::NoSource && !m_bFullScreen)
-        return;
-    m_bFullScreen = !m_bFullScreen;
-    // The window's fixed size gives way to the screen's while the preview fills it.
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    m_previewFullScreen->SetFullScreen(m_bFullScreen, &m_previewSession->player(), m_bPlaying);
-    if (!m_bFullScreen)
-        setFixedSize(kWindowSize);
-}
-
 void CMainDlg::PreparePreviewMenu(QMenu& menu)
 {
     const PreviewPlayer& player = m_previewSession->player();
@@ -289,50 +304,24 @@ void CMainDlg::ShowPreviewMenu(const QPoint& globalPosition)
 {
     // The play window's own commands until the program's menus take this pop-up over.
     QMenu menu(this);
-    const auto add = [&menu](QMenu& into, const char* text, int command) {
+    const auto add = [this](QMenu& into, const char* text, int command, void (CMainDlg::*handler)()) {
         QAction* action = into.addAction(QString::fromLatin1(text));
         action->setData(command);
         action->setCheckable(true);
+        connect(action, &QAction::triggered, this, handler);
     };
     QMenu* size = menu.addMenu(QStringLiteral("Video Size"));
-    add(*size, "Normal", PreviewMenuPlan::SizeNormal);
-    add(*size, "Stretch(Default)", PreviewMenuPlan::SizeStretch);
-    add(*size, "100%", PreviewMenuPlan::Size100);
-    add(*size, "75%", PreviewMenuPlan::Size75);
-    add(*size, "50%", PreviewMenuPlan::Size50);
-    add(*size, "200%", PreviewMenuPlan::Size200);
-    add(menu, "Full Screen      Ctrl+Enter", PreviewMenuPlan::FullScreen);
+    add(*size, "Normal", PreviewMenuPlan::SizeNormal, &CMainDlg::OnVideoSizeNormal);
+    add(*size, "Stretch(Default)", PreviewMenuPlan::SizeStretch, &CMainDlg::OnVideoSizeStretch);
+    add(*size, "100%", PreviewMenuPlan::Size100, &CMainDlg::OnVideoSize100);
+    add(*size, "75%", PreviewMenuPlan::Size75, &CMainDlg::OnVideoSize75);
+    add(*size, "50%", PreviewMenuPlan::Size50, &CMainDlg::OnVideoSize50);
+    add(*size, "200%", PreviewMenuPlan::Size200, &CMainDlg::OnVideoSize200);
+    add(menu, "Full Screen      Ctrl+Enter", PreviewMenuPlan::FullScreen, &CMainDlg::OnToggleFullScreen);
     QMenu* channel = menu.addMenu(QStringLiteral("Channel"));
-    add(*channel, "Balance(Default)", PreviewMenuPlan::ChannelBalance);
-    add(*channel, "Left", PreviewMenuPlan::ChannelLeft);
-    add(*channel, "Right", PreviewMenuPlan::ChannelRight);
+    add(*channel, "Balance(Default)", PreviewMenuPlan::ChannelBalance, &CMainDlg::OnChannelBalance);
+    add(*channel, "Left", PreviewMenuPlan::ChannelLeft, &CMainDlg::OnChannelLeft);
+    add(*channel, "Right", PreviewMenuPlan::ChannelRight, &CMainDlg::OnChannelRight);
     PreparePreviewMenu(menu);
-    if (const QAction* chosen = menu.exec(globalPosition))
-        OnPreviewCommand(chosen->data().toInt());
-}
-
-void CMainDlg::OnPreviewCommand(int command)
-{
-    if (const int sizeMode = PreviewMenuPlan::SizeModeOf(command); sizeMode >= 0) {
-        m_pVideoView->setSizeMode(sizeMode);
-        return;
-    }
-    switch (command) {
-    case PreviewMenuPlan::FullScreen:
-        OnToggleFullScreen();
-        break;
-    case PreviewMenuPlan::ChannelBalance:
-    case PreviewMenuPlan::ChannelLeft:
-    case PreviewMenuPlan::ChannelRight:
-        m_previewSession->player().setBalance(PreviewMenuPlan::BalanceOf(command));
-        break;
-    case PreviewMenuPlan::VolumeUp:
-    case PreviewMenuPlan::VolumeDown:
-        m_pVoiceSlider->SetPos(VolumeStep(m_pVoiceSlider->GetPos(), command == PreviewMenuPlan::VolumeUp));
-        m_pVoiceSlider->update();
-        OnVolumeTracking(m_pVoiceSlider->GetPos());
-        break;
-    default:
-        break;
-    }
+    menu.exec(globalPosition);
 }

@@ -162,7 +162,7 @@ const std::vector<std::pair<const char*, QRect>> kFixedParts = {
     {"m_pEditCopies", {655, 535, 25, 16}},
 };
 
-// A 2 s picture with a tone, its first picture as a thumbnail, and a file
+// A 2 s picture with a tone, its first picture as a thumbnail, the tone alone, and a file
 // that only looks like a video.
 fs::path PreviewInputs()
 {
@@ -174,8 +174,11 @@ fs::path PreviewInputs()
     clip.insert(clip.end(), {"-c:v", "mpeg4", "-q:v", "2", "-c:a", "pcm_s16le", "-ac", "2", "clip.mkv"});
     std::vector<std::string> thumbnail = picture;
     thumbnail.insert(thumbnail.end(), {"-frames:v", "1", "thumb.jpg"});
+    std::vector<std::string> sound = {"-v", "error"};
+    sound.insert(sound.end(), tone.begin(), tone.end());
+    sound.insert(sound.end(), {"-c:a", "mp2", "sound.mp2"});
     return SharedInputFolder({ToolStep{"/usr/bin/ffmpeg", clip}, ToolStep{"/usr/bin/ffmpeg", thumbnail},
-                              FileStep{"corrupt.mpg", std::string(4096, '\x5a')}});
+                              ToolStep{"/usr/bin/ffmpeg", sound}, FileStep{"corrupt.mpg", std::string(4096, '\x5a')}});
 }
 
 std::unique_ptr<SourceItem> VideoTitle(const fs::path& source, const fs::path& thumbnail = {})
@@ -715,6 +718,91 @@ TEST_F(MainWindowTest, FullScreenAndBackLeavesTheFixedPlacesAndTheFixedSize)
     for (const auto& [name, rect] : fixed)
         EXPECT_EQ(Find(*window, name)->geometry(), rect) << name;
     EXPECT_TRUE(Find(*window, "m_MeterCtrl")->isVisible());
+}
+
+TEST_F(MainWindowTest, PreviousAndNextRestartThePreviewOnTheNeighbouringTitle)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    auto* next = Find<CQvBitmapButton>(*window, "m_pBtnNext");
+    auto* previous = Find<CQvBitmapButton>(*window, "m_pBtnPrev");
+    ASSERT_TRUE(list && play && next && previous);
+    for (int row = 0; row < 2; ++row)
+        list->AddItem(VideoTitle(PreviewInputs() / "clip.mkv"));
+    list->SetCurSel(-1);
+    const auto playing = [&](int row) {
+        return QTest::qWaitFor([&] { return list->GetItemData(row)->media->inPreview == 1; }, 5000);
+    };
+
+    QTest::mouseClick(previous, Qt::LeftButton);
+    EXPECT_EQ(list->GetCurSel(), -1) << "nothing above no selection";
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(list->GetCurSel(), 0) << "no selection: Next starts before row 0";
+    EXPECT_EQ(play->currentImageId(), 181) << "a stopped preview stays stopped";
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(playing(0));
+
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_EQ(list->GetItemData(0)->media->inPreview, 0);
+    ASSERT_TRUE(playing(1)) << "the new title plays without waiting for the old one's stop";
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(list->GetCurSel(), 1) << "nothing below the last row";
+    EXPECT_EQ(list->GetItemData(1)->media->inPreview, 1);
+
+    QTest::mouseClick(previous, Qt::LeftButton);
+    ASSERT_TRUE(playing(0));
+    EXPECT_EQ(list->GetCurSel(), 0);
+    EXPECT_EQ(play->currentImageId(), 180);
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStop"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetItemData(0)->media->inPreview == 0; }, 5000));
+}
+
+TEST_F(MainWindowTest, PlayWindowKeysSwitchFullScreenPlayAndPause)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    const std::unique_ptr<SourceItem> title = VideoTitle(PreviewInputs() / "clip.mkv");
+    auto* view = Find<CVideoView>(*window, "m_pVideoView");
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    window->OnListSelChange(title.get());
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(window->size(), QSize(794, 570)) << "no source: no full screen";
+
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, 5000));
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(window->geometry(), window->screen()->geometry());
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(play->currentImageId(), 181) << "Space pauses in full screen";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, 2000));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(window->size(), QSize(794, 570));
+    EXPECT_TRUE(window->isVisible()) << "Escape never closes the window";
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(play->currentImageId(), 181) << "Space plays only in full screen";
+}
+
+TEST_F(MainWindowTest, SoundAloneShowsTheThumbnailAndCannotBeCaptured)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    const fs::path inputs = PreviewInputs();
+    const std::unique_ptr<SourceItem> title = VideoTitle(inputs / "sound.mp2", inputs / "thumb.jpg");
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    auto* played = Find<CTimeLabel>(*window, "m_pEditPlayedTime");
+    MessageAnswerer answerer;
+    window->OnListSelChange(title.get());
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return played->text() != "00:00:00"; }, 10000));
+    EXPECT_FALSE(Find<CVideoView>(*window, "m_pVideoView")->isVisible());
+    EXPECT_EQ(Find<CImagePreviewBox>(*window, "m_pPlayWnd")->imageFile(), (inputs / "thumb.jpg").string());
+    EXPECT_EQ(title->media->inPreview, 1);
+    SaveScreenshot(*window, "main_window_sound_alone.png");
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnCapture"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, 5000));
+    EXPECT_EQ(answerer.texts.front(), "No frame can be captured here.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, 10000)) << "the end stops it";
+    EXPECT_EQ(title->media->inPreview, 0);
 }
 
 } // namespace

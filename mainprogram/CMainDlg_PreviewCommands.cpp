@@ -1,0 +1,128 @@
+// The preview's commands beyond play and pause: the play window pop-up's video size, channel
+// and volume items, Previous and Next, and full screen.
+#include "mainprogram/CMainDlg.h"
+
+#include "controls/CSkinSlider.h"
+#include "controls/CVideoView.h"
+#include "mainprogram/PreviewFullScreen.h"
+#include "mainprogram/PreviewMenuPlan.h"
+#include "mainprogram/PreviewSession.h"
+#include "mainprogram/PreviewVolume.h"
+#include "mainprogram/list/CSourceListFrame.h"
+
+void CMainDlg::OnVideoSizeNormal()
+{
+    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::SizeNormal));
+}
+
+void CMainDlg::OnVideoSizeStretch()
+{
+    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::SizeStretch));
+}
+
+void CMainDlg::OnVideoSize100()
+{
+    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::Size100));
+}
+
+void CMainDlg::OnVideoSize75()
+{
+    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::Size75));
+}
+
+void CMainDlg::OnVideoSize50()
+{
+    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::Size50));
+}
+
+void CMainDlg::OnVideoSize200()
+{
+    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::Size200));
+}
+
+void CMainDlg::OnChannelBalance()
+{
+    m_previewSession->player().setBalance(PreviewMenuPlan::BalanceOf(PreviewMenuPlan::ChannelBalance));
+}
+
+void CMainDlg::OnChannelLeft()
+{
+    m_previewSession->player().setBalance(PreviewMenuPlan::BalanceOf(PreviewMenuPlan::ChannelLeft));
+}
+
+void CMainDlg::OnChannelRight()
+{
+    m_previewSession->player().setBalance(PreviewMenuPlan::BalanceOf(PreviewMenuPlan::ChannelRight));
+}
+
+void CMainDlg::OnVolumeUp()
+{
+    StepVolume(true);
+}
+
+void CMainDlg::OnVolumeDown()
+{
+    StepVolume(false);
+}
+
+void CMainDlg::StepVolume(bool up)
+{
+    m_pVoiceSlider->SetPos(VolumeStep(m_pVoiceSlider->GetPos(), up));
+    m_pVoiceSlider->update();
+    // While muted only the slider moves.
+    OnVolumeTracking(m_pVoiceSlider->GetPos());
+}
+
+void CMainDlg::OnToggleFullScreen()
+{
+    if (m_previewSession->player().state() == PreviewPlayer::NoSource && !m_bFullScreen)
+        return;
+    m_bFullScreen = !m_bFullScreen;
+    SetFullScreen(m_bFullScreen);
+}
+
+void CMainDlg::SetFullScreen(bool enter)
+{
+    // The window's fixed size gives way to the screen's while the preview fills it.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_previewFullScreen->SetFullScreen(enter, &m_previewSession->player(), m_bPlaying);
+    if (enter) {
+        // The play window's keys (Space, Escape) reach it from now on.
+        m_pVideoView->setFocus();
+        return;
+    }
+    setFixedSize(kWindowSize);
+    m_pListSource->setFocus();
+}
+
+void CMainDlg::OnPlayerPrevious()
+{
+    MovePreviewToRow(-1);
+}
+
+void CMainDlg::OnPlayerNext()
+{
+    MovePreviewToRow(1);
+}
+
+void CMainDlg::MovePreviewToRow(int step)
+{
+    const bool wasPlaying = m_bPlaying;
+    int from = GetPreviewedRow();
+    if (from < 0)
+        from = m_pListSource->GetCurSel();
+    // No selection: Previous has nowhere to go and Next starts before row 0.
+    const int row = from + step;
+    if ((step < 0 && from < 0) || row < 0 || row >= m_pListSource->GetCount())
+        return;
+    // The player's stopped notice would come too late for the new title's play: the preview
+    // returns to idle at once.
+    const PreviewPlayer::State state = m_previewSession->player().state();
+    if (state == PreviewPlayer::Paused || state == PreviewPlayer::Running)
+        ReturnPreviewToIdle();
+    m_pListSource->SetCurSel(row);
+    OnListSelChange(m_pListSource->GetItemData(row));
+    if (wasPlaying)
+        TogglePlayPause();
+}

@@ -1,0 +1,46 @@
+#include "mainprogram/PreviewKeyFilter.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+bool IsEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool IsPlayWindowKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (IsEnter(key.key()))
+        return modifiers == Qt::ControlModifier;
+    return (key.key() == Qt::Key_Space || key.key() == Qt::Key_Escape) && modifiers == Qt::NoModifier;
+}
+
+} // namespace
+
+bool PreviewKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return QObject::eventFilter(watched, event);
+    auto& key = static_cast<QKeyEvent&>(*event);
+    if (!IsPlayWindowKey(key))
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // The key comes here as a key press, not to the window's shortcut.
+        event->accept();
+        return true;
+    }
+    if (key.isAutoRepeat())
+        return true;
+    if (type == QEvent::KeyPress) {
+        if (IsEnter(key.key()))
+            m_actions.toggleFullScreen();
+        else if (key.key() == Qt::Key_Space && m_actions.fullScreen())
+            m_actions.togglePlayPause();
+    } else if (key.key() == Qt::Key_Escape && m_actions.fullScreen()) {
+        m_actions.leaveFullScreen();
+    }
+    return true;
+}
