@@ -55,7 +55,7 @@ bool DeviceAudioSink::open(int sampleRate, int channels)
             m_bytesPerSecond = sampleRate * m_bytesPerFrame;
             m_pending.clear();
             m_bytesWritten = 0;
-            m_bytesInDevice = 0;
+            m_bytesPlayed = 0;
             m_resetPending = false;
         }
         m_sink = new QAudioSink(m_output, format);
@@ -84,7 +84,7 @@ void DeviceAudioSink::reset()
         const std::lock_guard lock(m_mutex);
         m_pending.clear();
         m_bytesWritten = 0;
-        m_bytesInDevice = 0;
+        m_bytesPlayed = 0;
         // No feed until the device has dropped its old sound.
         m_resetPending = true;
     }
@@ -111,13 +111,13 @@ void DeviceAudioSink::setPaused(bool paused)
 double DeviceAudioSink::playedSeconds() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_bytesPerSecond > 0 ? double(std::max(m_bytesWritten - m_bytesInDevice, 0LL)) / m_bytesPerSecond : 0;
+    return m_bytesPerSecond > 0 ? double(m_bytesPlayed) / m_bytesPerSecond : 0;
 }
 
 double DeviceAudioSink::queuedSeconds() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_bytesPerSecond > 0 ? double(m_bytesInDevice + m_pending.size()) / m_bytesPerSecond : 0;
+    return m_bytesPerSecond > 0 ? double(m_bytesWritten - m_bytesPlayed + m_pending.size()) / m_bytesPerSecond : 0;
 }
 
 void DeviceAudioSink::runThere(const std::function<void()>& work)
@@ -157,11 +157,12 @@ void DeviceAudioSink::feedThere()
     const std::lock_guard lock(m_mutex);
     if (m_resetPending || m_bytesPerFrame == 0)
         return;
-    const long long free = m_sink->bytesFree();
-    m_bytesInDevice = std::max<long long>(m_sink->bufferSize() - free, 0);
+    // The device's time, never ahead of what it was given (some devices count what they took).
+    const long long processed = m_sink->processedUSecs() * m_bytesPerSecond / 1000000;
+    m_bytesPlayed = std::clamp<long long>(processed / m_bytesPerFrame * m_bytesPerFrame, 0, m_bytesWritten);
     if (m_paused)
         return;
-    const long long room = std::min<long long>(free, m_pending.size()) / m_bytesPerFrame * m_bytesPerFrame;
+    const long long room = std::min<long long>(m_sink->bytesFree(), m_pending.size()) / m_bytesPerFrame * m_bytesPerFrame;
     if (room <= 0)
         return;
     const qint64 written = m_device->write(m_pending.constData(), room);
@@ -169,5 +170,4 @@ void DeviceAudioSink::feedThere()
         return;
     m_pending.remove(0, written);
     m_bytesWritten += written;
-    m_bytesInDevice += written;
 }

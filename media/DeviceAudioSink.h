@@ -50,6 +50,6 @@ private:
     int m_bytesPerFrame = 0;
     int m_bytesPerSecond = 0;
     long long m_bytesWritten = 0; // into the device since the open or reset
-    long long m_bytesInDevice = 0;
+    long long m_bytesPlayed = 0;
     bool m_resetPending = false;
 };

@@ -239,11 +239,10 @@ TEST_F(PreviewPlayerTest, VolumeBalanceAndMuteActAfterTheMetersTap)
         m_player.setMute(row.mute);
         ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
         m_player.run();
-        WaitFor([&] {
-            const std::lock_guard lock(mutex);
-            return tapPeak > 0;
-        });
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        EXPECT_TRUE(WaitFor([&sink] {
+            const std::lock_guard lock(sink->mutex);
+            return sink->samples.size() > 2 * 22050;
+        }));
         m_player.closeSource();
         const std::lock_guard lock(mutex);
         EXPECT_GT(tapPeak, 2000) << "the meter's tap hears the sound whatever the volume";
