@@ -7,6 +7,7 @@
 #include "common/WorkerCommandLines.h"
 #include "mainprogram/FfdshowSettings.h"
 #include "media/SrtFile.h"
+#include "media/StageClock.h"
 #include "platform/WholeFile.h"
 #include "workers/transcoder/ConversionBlockWriter.h"
 #include "workers/transcoder/SlideShow.h"
@@ -18,7 +19,11 @@ extern "C" {
 #include <libavutil/cpu.h>
 }
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -83,6 +88,19 @@ int ConversionWorkerCount(const std::string& programFolder)
     OptionsRecord options{};
     ReadOptionsBlock(options, programFolder);
     return std::clamp(options.generalOptions.workerCount, 1, 5);
+}
+
+// Each stage's busy time beside the conversion's wall time and the processor time of all
+// threads: the stage whose busy time comes near the wall time sets the pace.
+void WriteStageTimes(double wallSeconds)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    std::fprintf(stderr, "stage times (s): wall %.2f", wallSeconds);
+    for (int stage = 0; stage < StageClock::kStages; ++stage)
+        std::fprintf(stderr, ", %s %.2f", StageClock::name(Stage(stage)), StageClock::seconds(Stage(stage)));
+    std::fprintf(stderr, ", processor %.2f\n", seconds(usage.ru_utime) + seconds(usage.ru_stime));
 }
 
 int RefuseOutput(ConversionBlockWriter& block, const TitleJob& title, const std::string& input)
@@ -150,10 +168,13 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
     TargetSettings target = MakeTargetSettings(*record);
     target.threadCount = threads.encoder;
     VideoConversion conversion(threads);
+    const auto started = std::chrono::steady_clock::now();
     const ConversionEnd end = conversion.run(target, orders, [&block](double percent) {
         block.setProgress(percent);
         return block.WriteConversionBlock();
     });
+    if (StageClock::on())
+        WriteStageTimes(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     // A stop comes from the parent, which takes no more reports.
     if (end == ConversionEnd::Stopped)
         return 0;
