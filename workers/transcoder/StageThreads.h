@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/TitleJob.h"
+
+#include <vector>
+
 // Threads each stage of one conversion may use. The machine's cores are shared among the
 // conversion workers that run at once, so several workers do not each claim every core
 // and spend the difference switching between threads.
@@ -15,3 +19,7 @@ struct StageThreads {
 // of it each: they cost a fraction of the decoding, and their slice threads, waking for
 // every picture, spend more in switching than they save once the cores are busy.
 StageThreads ShareCores(int cores, int workerCount, int codingThreads);
+
+// Conversions that run at once: the options' worker count, 1 to 5, and no more than the
+// job's titles that convert, so that a lone title is not held to a share of the cores.
+int ConversionsAtOnce(int workerCount, const std::vector<TitleJob>& titles);

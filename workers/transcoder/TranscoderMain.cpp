@@ -21,7 +21,6 @@ extern "C" {
 
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -82,12 +81,13 @@ std::optional<std::string> InputNamedAsOutput(const TitleJob& title)
 }
 
 // Conversions the main program runs at once: its options' worker count, which the
-// defaults give when the options were never saved.
-int ConversionWorkerCount(const std::string& programFolder)
+// defaults give when the options were never saved, for the titles of the job.
+int ConversionWorkerCount(const std::string& programFolder, const std::string& jobFile)
 {
     OptionsRecord options{};
     ReadOptionsBlock(options, programFolder);
-    return std::clamp(options.generalOptions.workerCount, 1, 5);
+    const std::optional<std::vector<TitleJob>> titles = ReadJobFile(jobFile);
+    return ConversionsAtOnce(options.generalOptions.workerCount, titles.value_or(std::vector<TitleJob>{}));
 }
 
 // Each stage's busy time beside the conversion's wall time and the processor time of all
@@ -164,7 +164,7 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
     }
 
     // The cores this process may run on, as the decoder and the encoder count them.
-    const StageThreads threads = ShareCores(av_cpu_count(), ConversionWorkerCount(programFolder), record->codingThreads);
+    const StageThreads threads = ShareCores(av_cpu_count(), ConversionWorkerCount(programFolder, jobFile), record->codingThreads);
     TargetSettings target = MakeTargetSettings(*record);
     target.threadCount = threads.encoder;
     VideoConversion conversion(threads);

@@ -24,4 +24,34 @@ TEST(StageThreadsTest, WorkersShareTheCoresAndEveryStageKeepsOneThread)
     }
 }
 
+TEST(StageThreadsTest, ConversionsAtOnceAreTheWorkerCountUpToTheTitlesThatConvert)
+{
+    TitleJob converted;
+    TitleJob asItIs;
+    asItIs.needConvert = 0;
+    asItIs.endTime = asItIs.duration = 60;
+    TitleJob cut = asItIs;
+    cut.endTime = 30;
+    TitleJob stills = asItIs;
+    stills.isStillImage = 1;
+    struct Case {
+        int workerCount;
+        std::vector<TitleJob> titles;
+        int expected;
+    };
+    const Case cases[] = {
+        {4, {converted}, 1},
+        {4, {converted, asItIs, asItIs}, 1},
+        {4, {converted, cut, stills}, 3},
+        {4, {converted, converted, converted, converted, converted}, 4},
+        {9, {converted, converted, converted, converted, converted, converted}, 5},
+        {0, {converted, converted}, 1},
+        {2, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.workerCount) + " workers, " + std::to_string(c.titles.size()) + " titles");
+        EXPECT_EQ(ConversionsAtOnce(c.workerCount, c.titles), c.expected);
+    }
+}
+
 } // namespace
