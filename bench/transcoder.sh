@@ -52,7 +52,7 @@ peak_mb() {
 }
 # The largest sum of the resident memory of a command and its children, sampled.
 set_peak_mb() {
-  "$@" &
+  "$@" 2>/dev/null &
   local pid=$! peak=0 total
   while kill -0 "$pid" 2>/dev/null; do
     total=$( (ps -o rss= -p "$pid"; ps -o rss= --ppid "$pid") | awk '{ sum += $1 } END { print sum + 0 }')
