@@ -2,10 +2,14 @@
 # QvTranscoder beside `ffmpeg -target ntsc-dvd` and beside decoding alone: the same
 # 60-second 1920x1080 H.264 clip to DVD NTSC, side by side in one run. Prints the wall
 # times (hyperfine, mean ± standard deviation and range), both ratios and the peak memory
-# (/usr/bin/time -v). Then four such titles converted by 1, 2 and 4 workers at once, with
-# the options' worker count set to match, as the main program runs them: wall time and the
-# peak memory of the whole set. Targets: QvTranscoder / decoding at most 1.5, QvTranscoder /
-# ffmpeg at most 0.4, QvTranscoder under 250 MB. Not run by CI.
+# (/usr/bin/time -v), and where QvTranscoder's time goes: the busy time of each stage
+# (read, decode, filter, encode, mux; the time a stage waits on the next is not counted)
+# beside the wall time and the processor time of all its threads, the mean of the runs.
+# A stage whose busy time comes near the wall time sets the pace. Then four such titles
+# converted by 1, 2 and 4 workers at once, with the options' worker count set to match, as
+# the main program runs them: wall time and the peak memory of the whole set. Targets:
+# QvTranscoder / decoding at most 1.5, QvTranscoder / ffmpeg at most 0.4, QvTranscoder
+# under 250 MB. Not run by CI.
 # Usage: bench/transcoder.sh [build folder] [runs]   (default: build/bench, a Release build; 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,7 +52,7 @@ peak_mb() {
 }
 # The largest sum of the resident memory of a command and its children, sampled.
 set_peak_mb() {
-  "$@" &
+  "$@" 2>/dev/null &
   local pid=$! peak=0 total
   while kill -0 "$pid" 2>/dev/null; do
     total=$( (ps -o rss= -p "$pid"; ps -o rss= --ppid "$pid") | awk '{ sum += $1 } END { print sum + 0 }')
@@ -75,6 +79,16 @@ awk -F, -v qv_peak="$qv_peak" -v ff_peak="$ff_peak" -v decode_peak="$decode_peak
     printf "QvTranscoder peak memory: %d MB (target: at most 250 MB)\n", qv_peak
   }' "$work/times.csv"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+
+for ((run = 0; run < runs; ++run)); do
+  QV_STAGE_TIMES=1 "${qv[@]}" 2>&1 >/dev/null | grep '^stage times'
+done | awk -F'[:,] *' '
+  { for (field = 2; field <= NF; ++field) { split($field, pair, " "); name[field] = pair[1]; sum[field] += pair[2] } }
+  END {
+    printf "QvTranscoder stage busy time (s), mean of %d runs:", NR
+    for (field = 2; field <= NF; ++field) printf " %s %.2f", name[field], sum[field] / NR
+    printf "\n"
+  }'
 
 printf "\n%-26s %26s %18s\n" "four 60 s titles" "wall time (s), range" "peak memory (MB)"
 for workers in 1 2 4; do

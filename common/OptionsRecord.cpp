@@ -19,7 +19,9 @@ OptionsRecord DefaultOptionsRecord(const std::string& programFolder)
     GeneralOptions& options = record.generalOptions;
     SetFolderField(options.tempFolder, programFolder + "temp/");
     SetFolderField(options.lastOutputFolder, programFolder + "output/");
-    options.workerCount = 2;
+    // Four conversions at once finish a set of titles sooner than one or two, each on its
+    // share of the cores; a lone title still takes them all.
+    options.workerCount = 4;
     SkinSettings& skin = record.skinSettings;
     skin.backgroundColor = StockSkinBackgroundColor;
     skin.edgeColor = StockSkinEdgeColor;

@@ -87,7 +87,7 @@ inline constexpr std::uint32_t StockSkinBackgroundColor = 0xD7D7D7;
 inline constexpr std::uint32_t StockSkinEdgeColor = 0x7A7A7A;
 inline constexpr std::uint32_t StockSkinTextColor = 0x0B0B0B;
 
-// The options of a first start, when "qvoptions.mps" does not exist yet: two workers,
+// The options of a first start, when "qvoptions.mps" does not exist yet: four workers,
 // the folders "temp/" and "output/" of the program folder and the stock skin colours.
 // The skin paths stay empty until a skin is chosen. programFolder ends in '/'; a folder
 // that does not fit a record field, or is not valid UTF-8, leaves that field empty.

@@ -1,5 +1,7 @@
 #include "media/VideoFrameSource.h"
 
+#include "media/StageClock.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -207,11 +209,15 @@ MediaError VideoFrameSource::process(const FrameHandler& onFrame, const std::ato
         }
         m_demuxer.restartDeadline(m_timeoutMs);
         m_movedSinceOpen = true;
-        const MediaError read = m_demuxer.process(packet.get());
+        const MediaError read = [&] {
+            const StageClock::Scope reading(Stage::Read);
+            return m_demuxer.process(packet.get());
+        }();
         if (read == MediaError::TimedOut)
             return read;
         if (read != MediaError::None) {
             // End of data, or damage that ends the file: the pictures the decoder holds.
+            const StageClock::Scope decoding(Stage::Decode);
             m_decoder.process(nullptr, take);
             if (m_settled)
                 break;
@@ -220,6 +226,7 @@ MediaError VideoFrameSource::process(const FrameHandler& onFrame, const std::ato
             continue;
         }
         if (packet->stream_index == m_streamIndex) {
+            const StageClock::Scope decoding(Stage::Decode);
             if (!m_settled && nothingDecodes(*packet))
                 m_restart = true;
             else if (m_decoder.process(packet.get(), take) == MediaError::DecodeFailed)

@@ -5,7 +5,8 @@
 // main program holds for that target and options whose worker count is <workers>, as the
 // workers read it to share the cores. run creates each title's block and starts its
 // worker, <workers> at once, waits for all and exits 0 only when every worker finished
-// without failing.
+// without failing; it passes on what the workers wrote on standard error (the stage times
+// when QV_STAGE_TIMES is set).
 #include "common/EncodingRecord.h"
 #include "common/SettingsRecordFiles.h"
 #include "workers/transcoder/tests/TranscoderRun.h"
@@ -52,6 +53,7 @@ int Run(const std::string& programFolder, int titles, int workers)
             for (int index = next++; index < titles; index = next++) {
                 const WorkerWatch watch
                     = TranscoderRun(programFolder, kFirstBenchTitleId + index).run(std::chrono::minutes(10));
+                std::fputs(watch.errorOutput.c_str(), stderr);
                 if (!watch.ended || watch.last.finished != 1 || watch.last.failed != 0)
                     allFinished = false;
             }

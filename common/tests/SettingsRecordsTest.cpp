@@ -160,7 +160,7 @@ TEST(SettingsRecordFiles, MissingOptionsFileGivesFirstStartDefaults)
     const GeneralOptions& options = record.generalOptions;
     EXPECT_EQ(ReadWideField(options.tempFolder), WideFromUtf8(programFolder + "temp/"));
     EXPECT_EQ(ReadWideField(options.lastOutputFolder), WideFromUtf8(programFolder + "output/"));
-    EXPECT_EQ(options.workerCount, 2);
+    EXPECT_EQ(options.workerCount, 4);
     EXPECT_EQ(options.shutdownWhenFinished, 0);
     EXPECT_EQ(options.shutdownNow, 0);
     const SkinSettings& skin = record.skinSettings;
@@ -176,7 +176,7 @@ TEST(SettingsRecordFiles, DefaultsLeaveAFolderThatDoesNotFitEmpty)
     const OptionsRecord record = DefaultOptionsRecord("/" + std::string(255, 'a') + "/");
     EXPECT_EQ(ReadWideField(record.generalOptions.tempFolder), u"");
     EXPECT_EQ(ReadWideField(record.generalOptions.lastOutputFolder), u"");
-    EXPECT_EQ(record.generalOptions.workerCount, 2);
+    EXPECT_EQ(record.generalOptions.workerCount, 4);
 }
 
 TEST(SettingsRecordFiles, UnterminatedPathFieldReadsBoundedAndEnded)

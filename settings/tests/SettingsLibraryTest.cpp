@@ -310,8 +310,8 @@ TEST_F(SettingsLibrary, OptionsOkStoresTheRowsAndCreatesATypedFolderWithItsSepar
             QTest::mouseClick(Find<QCheckBox>(dialog, EditorName(1280 + row)), Qt::LeftButton);
         auto* threads = Find<QComboBox>(dialog, EditorName(1024 + 4));
         threads->setFocus();
-        QTest::keyClick(threads, Qt::Key_Down);
-        QTest::keyClick(threads, Qt::Key_Down);
+        QTest::keyClick(threads, Qt::Key_Up);
+        QTest::keyClick(threads, Qt::Key_Up);
         QLineEdit* folder = Find<QComboBox>(dialog, EditorName(1024 + 3))->lineEdit();
         folder->selectAll();
         QTest::keyClicks(folder, QString::fromStdString(typed.string()));
@@ -326,7 +326,7 @@ TEST_F(SettingsLibrary, OptionsOkStoresTheRowsAndCreatesATypedFolderWithItsSepar
     EXPECT_EQ(stored.autoCheckVersion, 1);
     EXPECT_EQ(stored.ejectAfterBurn, 1);
     EXPECT_EQ(stored.convertStdMpeg, 1);
-    EXPECT_EQ(stored.workerCount, 4);
+    EXPECT_EQ(stored.workerCount, 2);
     EXPECT_TRUE(OnlyFieldsChanged(before, optionsBytes(),
                                   {{offsetof(GeneralOptions, tempFolder), sizeof stored.tempFolder},
                                    {offsetof(GeneralOptions, convertStdMpeg), 5},

@@ -1,5 +1,7 @@
 #include "workers/transcoder/SourceReader.h"
 
+#include "media/StageClock.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -70,6 +72,7 @@ bool SourceReader::pushFrame(StageItem::Stream stream, const AVFrame& frame, int
         m_error = MediaError::OutOfMemory;
     else
         copy->pts = time;
+    const StageClock::Scope waiting(Stage::Idle);
     if (!copy || !m_push({stream, std::move(copy), timeBase, 0})) {
         m_refused = true;
         return false;
@@ -99,6 +102,7 @@ bool SourceReader::takeAudioPacket(const AVPacket& packet)
     if (packet.stream_index != m_audioIndex || m_audioDone)
         return true;
     const Decoder::FrameHandler onAudio = [this](const AVFrame& frame) { return takeAudio(frame); };
+    const StageClock::Scope decoding(Stage::Decode);
     m_audioDecoder.process(&packet, onAudio);
     return !m_refused && !finished();
 }

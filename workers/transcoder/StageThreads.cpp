@@ -2,12 +2,29 @@
 
 #include <algorithm>
 
+namespace {
+
+// As the worker decides: a still-image title always converts, a video title when it
+// needs it or is cut at its end.
+bool Converts(const TitleJob& title)
+{
+    return title.isStillImage || title.needConvert || title.endTime < title.duration;
+}
+
+} // namespace
+
 StageThreads ShareCores(int cores, int workerCount, int codingThreads)
 {
     const int share = std::max(1, std::max(1, cores) / std::max(1, workerCount));
     StageThreads threads;
     threads.decoder = share;
-    threads.scaler = std::max(1, share / 2);
-    threads.encoder = codingThreads > 0 ? codingThreads : std::max(1, share / 2);
+    threads.scaler = std::max(1, share / 4);
+    threads.encoder = codingThreads > 0 ? codingThreads : std::max(1, share / 4);
     return threads;
+}
+
+int ConversionsAtOnce(int workerCount, const std::vector<TitleJob>& titles)
+{
+    const auto converting = static_cast<int>(std::count_if(titles.begin(), titles.end(), Converts));
+    return std::clamp(std::min(workerCount, std::max(1, converting)), 1, 5);
 }

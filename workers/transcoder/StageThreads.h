@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/TitleJob.h"
+
+#include <vector>
+
 // Threads each stage of one conversion may use. The machine's cores are shared among the
 // conversion workers that run at once, so several workers do not each claim every core
 // and spend the difference switching between threads.
@@ -11,6 +15,11 @@ struct StageThreads {
 
 // cores: of the machine; workerCount: conversions at once (the options' worker count);
 // codingThreads: the encoding record's choice for the encoder, 0 for automatic. Decoding
-// costs the most, so it takes the whole share; the scaler and the encoder take half of it
-// each, as they wait on the decoder for most of the run.
+// costs the most, so it takes the whole share; the scaler and the encoder take a quarter
+// of it each: they cost a fraction of the decoding, and their slice threads, waking for
+// every picture, spend more in switching than they save once the cores are busy.
 StageThreads ShareCores(int cores, int workerCount, int codingThreads);
+
+// Conversions that run at once: the options' worker count, 1 to 5, and no more than the
+// job's titles that convert, so that a lone title is not held to a share of the cores.
+int ConversionsAtOnce(int workerCount, const std::vector<TitleJob>& titles);

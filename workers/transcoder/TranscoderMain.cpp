@@ -7,6 +7,7 @@
 #include "common/WorkerCommandLines.h"
 #include "mainprogram/FfdshowSettings.h"
 #include "media/SrtFile.h"
+#include "media/StageClock.h"
 #include "platform/WholeFile.h"
 #include "workers/transcoder/ConversionBlockWriter.h"
 #include "workers/transcoder/SlideShow.h"
@@ -18,7 +19,10 @@ extern "C" {
 #include <libavutil/cpu.h>
 }
 
-#include <algorithm>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -77,12 +81,26 @@ std::optional<std::string> InputNamedAsOutput(const TitleJob& title)
 }
 
 // Conversions the main program runs at once: its options' worker count, which the
-// defaults give when the options were never saved.
-int ConversionWorkerCount(const std::string& programFolder)
+// defaults give when the options were never saved, for the titles of the job.
+int ConversionWorkerCount(const std::string& programFolder, const std::string& jobFile)
 {
     OptionsRecord options{};
     ReadOptionsBlock(options, programFolder);
-    return std::clamp(options.generalOptions.workerCount, 1, 5);
+    const std::optional<std::vector<TitleJob>> titles = ReadJobFile(jobFile);
+    return ConversionsAtOnce(options.generalOptions.workerCount, titles.value_or(std::vector<TitleJob>{}));
+}
+
+// Each stage's busy time beside the conversion's wall time and the processor time of all
+// threads: the stage whose busy time comes near the wall time sets the pace.
+void WriteStageTimes(double wallSeconds)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    std::fprintf(stderr, "stage times (s): wall %.2f", wallSeconds);
+    for (int stage = 0; stage < StageClock::kStages; ++stage)
+        std::fprintf(stderr, ", %s %.2f", StageClock::name(Stage(stage)), StageClock::seconds(Stage(stage)));
+    std::fprintf(stderr, ", processor %.2f\n", seconds(usage.ru_utime) + seconds(usage.ru_stime));
 }
 
 int RefuseOutput(ConversionBlockWriter& block, const TitleJob& title, const std::string& input)
@@ -146,14 +164,17 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
     }
 
     // The cores this process may run on, as the decoder and the encoder count them.
-    const StageThreads threads = ShareCores(av_cpu_count(), ConversionWorkerCount(programFolder), record->codingThreads);
+    const StageThreads threads = ShareCores(av_cpu_count(), ConversionWorkerCount(programFolder, jobFile), record->codingThreads);
     TargetSettings target = MakeTargetSettings(*record);
     target.threadCount = threads.encoder;
     VideoConversion conversion(threads);
+    const auto started = std::chrono::steady_clock::now();
     const ConversionEnd end = conversion.run(target, orders, [&block](double percent) {
         block.setProgress(percent);
         return block.WriteConversionBlock();
     });
+    if (StageClock::on())
+        WriteStageTimes(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     // A stop comes from the parent, which takes no more reports.
     if (end == ConversionEnd::Stopped)
         return 0;

@@ -3,6 +3,7 @@
 #include "workers/transcoder/TitleFilters.h"
 #include "common/FailureLine.h"
 #include "media/MediaError.h"
+#include "media/StageClock.h"
 #include "workers/transcoder/encoding/TargetWriter.h"
 
 #include <chrono>
@@ -49,13 +50,18 @@ void VideoConversion::readStage(SourceReader& reader)
 void VideoConversion::filterStage(TitleFilters& filters)
 {
     guarded([&] {
-        const TitleFilters::Push push = [this](StageItem item) { return m_filtered.push(std::move(item)); };
+        const TitleFilters::Push push = [this](StageItem item) {
+            const StageClock::Scope waiting(Stage::Idle);
+            return m_filtered.push(std::move(item));
+        };
         StageItem item;
-        while (m_decoded.pop(item))
+        while (m_decoded.pop(item)) {
+            const StageClock::Scope filtering(Stage::Filter);
             if (const MediaError error = filters.process(item, push); error != MediaError::None) {
                 halt(MediaErrorText(error));
                 return;
             }
+        }
         m_filtered.close();
     });
 }
@@ -68,6 +74,7 @@ void VideoConversion::encodeStage(TargetWriter& writer)
         while (m_filtered.pop(item)) {
             if (!item.frame)
                 continue;
+            const StageClock::Scope encoding(Stage::Encode);
             MediaError error = MediaError::None;
             if (item.stream == StageItem::Stream::Video) {
                 const double endSeconds = (item.frame->pts + 1) * av_q2d(item.timeBase);
@@ -86,6 +93,7 @@ void VideoConversion::encodeStage(TargetWriter& writer)
             return;
         // Nothing of the source reached the encoder: a window past its end, or a picture
         // no frame of which could be decoded.
+        const StageClock::Scope encoding(Stage::Encode);
         const MediaError error = anyPicture ? writer.finish() : MediaError::NoStream;
         if (error != MediaError::None)
             halt(MediaErrorText(error));

@@ -2,6 +2,7 @@
 // conversion block named by its command line, the title id.
 #include "workers/transcoder/ConversionBlockWriter.h"
 #include "media/MediaLibraryLog.h"
+#include "media/StageClock.h"
 #include "workers/transcoder/TranscoderMain.h"
 #include "common/FailureLine.h"
 #include "controls/helpers/ProgramFolder.h"
@@ -20,6 +21,9 @@ int main(int argc, char* argv[])
         QGuiApplication application(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         LogMediaLibraryErrors();
+        // For the bench: the busy time of each stage on standard error at the end.
+        if (qEnvironmentVariableIsSet("QV_STAGE_TIMES"))
+            StageClock::switchOn();
         return TranscoderMain(commandLine, GetProgramFolder());
     } catch (...) {
         WriteFailureLine("the conversion ended on an unexpected error: " + HandledExceptionText());

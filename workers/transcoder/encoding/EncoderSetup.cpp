@@ -106,9 +106,13 @@ std::string AddVideoResizeFilter(const SourcePicture& source, const OutputPictur
 {
     std::vector<std::string> filters;
     if (picture.scaled) {
+        // Shrinking by averaging areas costs about half of bicubic and, past the encoder,
+        // loses nothing against it; enlarging keeps bicubic, which stays sharper.
+        const bool shrinks = picture.pictureWidth <= source.width && picture.pictureHeight <= source.height;
         // Standard-definition pictures use the BT.601 colours, high-definition ones BT.709.
         filters.push_back("scale=" + std::to_string(picture.pictureWidth) + ":" + std::to_string(picture.pictureHeight)
-                          + ":flags=bicubic:out_range=tv:out_color_matrix=" + (picture.height <= 576 ? "bt601" : "bt709"));
+                          + ":flags=" + (shrinks ? "area" : "bicubic")
+                          + ":out_range=tv:out_color_matrix=" + (picture.height <= 576 ? "bt601" : "bt709"));
         if (picture.pictureWidth != picture.width || picture.pictureHeight != picture.height)
             filters.push_back("pad=" + std::to_string(picture.width) + ":" + std::to_string(picture.height) + ":"
                               + std::to_string(picture.left) + ":" + std::to_string(picture.top) + ":black");

@@ -1,5 +1,7 @@
 #include "workers/transcoder/encoding/TargetWriter.h"
 
+#include "media/StageClock.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -48,6 +50,7 @@ MediaError TargetWriter::encode(Encoder& encoder, int stream, const AVFrame* fra
 {
     MediaError written = MediaError::None;
     const MediaError encoded = encoder.process(frame, [&](AVPacket& packet) {
+        const StageClock::Scope muxing(Stage::Mux);
         written = m_muxer.process(packet, stream, encoder.timeBase());
         return written == MediaError::None;
     });
@@ -83,6 +86,7 @@ MediaError TargetWriter::finish()
     if (m_audioStream >= 0)
         if (const MediaError error = encode(m_audioEncoder, m_audioStream, nullptr); error != MediaError::None)
             return error;
+    const StageClock::Scope muxing(Stage::Mux);
     return m_muxer.finish();
 }
 

@@ -11,9 +11,9 @@ TEST(StageThreadsTest, WorkersShareTheCoresAndEveryStageKeepsOneThread)
         StageThreads expected;
     };
     const Case cases[] = {
-        {8, 1, 0, {8, 4, 4}}, {8, 2, 0, {4, 2, 2}}, {8, 4, 0, {2, 1, 1}}, {8, 5, 0, {1, 1, 1}},
+        {8, 1, 0, {8, 2, 2}}, {16, 1, 0, {16, 4, 4}}, {8, 2, 0, {4, 1, 1}}, {8, 4, 0, {2, 1, 1}}, {8, 5, 0, {1, 1, 1}},
         {2, 1, 0, {2, 1, 1}}, {2, 4, 0, {1, 1, 1}}, {0, 0, 0, {1, 1, 1}}, // nothing known of the machine or the options
-        {8, 2, 3, {4, 2, 3}}, // the record's coding threads are the encoder's
+        {8, 2, 3, {4, 1, 3}}, // the record's coding threads are the encoder's
     };
     for (const Case& c : cases) {
         const StageThreads threads = ShareCores(c.cores, c.workers, c.codingThreads);
@@ -21,6 +21,36 @@ TEST(StageThreadsTest, WorkersShareTheCoresAndEveryStageKeepsOneThread)
         EXPECT_EQ(threads.decoder, c.expected.decoder);
         EXPECT_EQ(threads.scaler, c.expected.scaler);
         EXPECT_EQ(threads.encoder, c.expected.encoder);
+    }
+}
+
+TEST(StageThreadsTest, ConversionsAtOnceAreTheWorkerCountUpToTheTitlesThatConvert)
+{
+    TitleJob converted;
+    TitleJob asItIs;
+    asItIs.needConvert = 0;
+    asItIs.endTime = asItIs.duration = 60;
+    TitleJob cut = asItIs;
+    cut.endTime = 30;
+    TitleJob stills = asItIs;
+    stills.isStillImage = 1;
+    struct Case {
+        int workerCount;
+        std::vector<TitleJob> titles;
+        int expected;
+    };
+    const Case cases[] = {
+        {4, {converted}, 1},
+        {4, {converted, asItIs, asItIs}, 1},
+        {4, {converted, cut, stills}, 3},
+        {4, {converted, converted, converted, converted, converted}, 4},
+        {9, {converted, converted, converted, converted, converted, converted}, 5},
+        {0, {converted, converted}, 1},
+        {2, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.workerCount) + " workers, " + std::to_string(c.titles.size()) + " titles");
+        EXPECT_EQ(ConversionsAtOnce(c.workerCount, c.titles), c.expected);
     }
 }
 
