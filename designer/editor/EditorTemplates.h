@@ -30,6 +30,8 @@ public:
     // 710: the chosen item; for a remembered path, its text.
     void OnTemplateSelEndOk(int index, const std::string& itemText);
     void RefreshAfterTemplate();
+    // The combo's path-remembering step: the current template path while its file exists.
+    void ShowRememberedPath();
 
     // The path with ".qvmt" appended unless it ends in it.
     static std::string WithTemplateSuffix(const std::string& path);
@@ -37,7 +39,6 @@ public:
 private:
     // The current template file is written again and read back as the model.
     bool SaveIntoTemplate(const std::string& path);
-    void ShowRememberedPath();
 
     EditorContext& m_context;
     MenuTemplateState& m_state;

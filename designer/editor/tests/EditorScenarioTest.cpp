@@ -2,12 +2,8 @@
 // scripted dialogs, driven as the window drives them. The binary's Qt application comes
 // from the save tests' environment.
 #include "designer/editor/EditorChapterList.h"
-#include "designer/editor/EditorContext.h"
 #include "designer/editor/EditorDialogs.h"
-#include "designer/editor/EditorPageCommands.h"
-#include "designer/editor/EditorPages.h"
-#include "designer/editor/EditorTemplates.h"
-#include "designer/editor/EditorToolPanel.h"
+#include "designer/editor/EditorTopics.h"
 
 #include "designer/canvas/CanvasModel.h"
 #include "designer/canvas/PageStructure.h"
@@ -84,11 +80,7 @@ struct Editor {
         , chapters(host.folder())
         , backgrounds(host.folder())
         , dialogs(host.folder())
-        , context{model, titles, chapters, backgrounds, dialogs, events, host.folder()}
-        , pages(context)
-        , commands(context, pages)
-        , tools(context, pages, commands)
-        , templates(context, state)
+        , topics(model, titles, chapters, backgrounds, dialogs, host.folder(), state)
     {
         QObject::connect(&events, &EditorEvents::tabSelected, [this](int tab) { tabs.push_back(tab); });
         QObject::connect(&events, &EditorEvents::pageNumberShown,
@@ -141,12 +133,13 @@ struct Editor {
     CSourceListFrame chapters;
     CSourceListFrame backgrounds;
     ScriptedDialogs dialogs;
-    EditorEvents events;
-    EditorContext context;
-    EditorPages pages;
-    EditorPageCommands commands;
-    EditorToolPanel tools;
-    EditorTemplates templates;
+    EditorTopics topics;
+    EditorEvents& events = topics.events;
+    EditorContext& context = topics.context;
+    EditorPages& pages = topics.pages;
+    EditorPageCommands& commands = topics.commands;
+    EditorToolPanel& tools = topics.tools;
+    EditorTemplates& templates = topics.templates;
     std::vector<int> tabs;
     std::pair<int, int> pageNumber;
 };
