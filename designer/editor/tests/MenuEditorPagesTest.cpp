@@ -167,4 +167,54 @@ TEST(MenuEditorPages, GuideTabFromTheTitleTabEmptiesThePageNumberAndDisablesTheP
     EXPECT_EQ(editor.states, (std::vector<std::string>{"02/02 1 0 1 0", " 0 0 0 0", "02/02 1 0 1 0"}));
 }
 
+TEST(MenuEditorPages, TemplateSavedAsBlueInOneFolderGivesItsLookToAnotherOnce)
+{
+    const PrivateProgramFolder first;
+    first.addTestProgram("QvPageDesignerTestHost");
+    const std::string look = first.folder();
+    WriteTitlesProject(look, 1);
+    const fs::path inputs = SharedInputFolder({SampleStep(Sample::Mp3WithCover, "music.mp3", 2),
+                                               SampleStep(Sample::Png, "sky.png")});
+    {
+        CanvasModel model(look, nullptr);
+        GuidePage& guide = *model.project().guide;
+        StorePathField((inputs / "sky.png").string(), guide.background);
+        StorePathField((inputs / "music.mp3").string(), guide.backgroundmusic);
+        AddText(guide, {100, 100, 300, 140}, u"Holiday");
+        AddTitlePage(model);
+        ASSERT_TRUE(SaveMenuProject(&model.project(), MenuProjectPath(look), MenuTemplateState{}));
+    }
+    fs::create_directories(look + "menu/template");
+    const EditorRun saved = RunEditor(first, "file=" + look + "menu/template/Blue,saveAsTemplate709,esc");
+    EXPECT_EQ(saved.fileDialogs, std::vector<std::string>{"saveTemplateDialog"});
+    const std::string blue = look + "menu/template/Blue.qvmt";
+    EXPECT_EQ(ReadBytes(blue), std::string("B\0l\0u\0e\0\0\0", 10));
+    EXPECT_TRUE(fs::exists(look + "menu/template/Blue/Blue.xml"));
+
+    const PrivateProgramFolder second;
+    second.addTestProgram("QvPageDesignerTestHost");
+    const std::string host = second.folder();
+    WriteTitlesProject(host, 1);
+    const std::string steps = "file=" + blue + ",openTemplate707,save415,esc";
+    const EditorRun opened = RunEditor(second, steps);
+    EXPECT_EQ(opened.fileDialogs, std::vector<std::string>{"openTemplateDialog"});
+    EXPECT_TRUE(opened.messages.empty()) << opened.output;
+    const MenuProject project = ReadSavedProject(MenuProjectPath(host), host);
+    ASSERT_EQ(project.guide->texts.size(), 1u);
+    EXPECT_EQ(project.guide->texts[0]->content, u"Holiday");
+    EXPECT_FALSE(FieldUtf8(project.guide->backgroundmusic).empty());
+    EXPECT_TRUE(fs::exists(FieldUtf8(project.guide->background)));
+    EXPECT_NE(ReadBytes(MenuProjectPath(host)).find(blue), std::string::npos);
+
+    // The template the menu names is the current one: opening it again applies nothing,
+    // so the text taken off the page stays off.
+    MenuProject edited = ReadSavedProject(MenuProjectPath(host), host);
+    edited.guide->texts.clear();
+    MenuTemplateState current;
+    current.CurrentTemplatePath = blue;
+    ASSERT_TRUE(SaveMenuProject(&edited, MenuProjectPath(host), current));
+    RunEditor(second, steps);
+    EXPECT_TRUE(ReadSavedProject(MenuProjectPath(host), host).guide->texts.empty());
+}
+
 } // namespace
