@@ -49,6 +49,11 @@ void CEditorDialogs::SelectMusicStartTime(MenuPage&, std::int32_t)
 {
 }
 
+bool CEditorDialogs::EditOperatedButtons(MenuPage&, std::int32_t, MenuProject&, OperatedButton*)
+{
+    return false;
+}
+
 std::optional<std::string> CEditorDialogs::ChooseMusicFile()
 {
     const auto name = [this](const char* key) {

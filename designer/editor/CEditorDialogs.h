@@ -15,6 +15,8 @@ public:
 
     bool SplitChapters(MenuButton& button) override;
     void SelectMusicStartTime(MenuPage& page, std::int32_t mode) override;
+    bool EditOperatedButtons(MenuPage& page, std::int32_t mode, MenuProject& project,
+                             OperatedButton* selected) override;
     std::optional<std::string> ChooseMusicFile() override;
     std::optional<std::string> ChooseTemplateToSave() override;
     std::optional<std::string> ChooseTemplateToOpen() override;

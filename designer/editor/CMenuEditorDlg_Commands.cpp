@@ -57,6 +57,7 @@ void CMenuEditorDlg::connectTopics()
     for (const auto& [button, handler] : pageButtons)
         connect(button, &QAbstractButton::clicked, topics, [&commands, handler] { (commands.*handler)(); });
     const std::pair<CQvBitmapButton*, void (EditorToolPanel::*)()> toolButtons[] = {
+        {m_pBtnAddButton, &EditorToolPanel::OnAddButton},
         {m_pBtnUseBackground, &EditorToolPanel::OnUseBackground},
         {m_pBtnAddToPage, &EditorToolPanel::OnAddItemToPage},
         {m_pBtnAutoAdd, &EditorToolPanel::OnAutoAddTitles},

@@ -6,6 +6,8 @@
 
 struct MenuButton;
 struct MenuPage;
+struct MenuProject;
+struct OperatedButton;
 
 // The dialogs the editor's commands open, behind one seam: the window answers them with
 // the real dialogs, headless runs with scripted answers.
@@ -18,6 +20,9 @@ public:
     virtual bool SplitChapters(MenuButton& button) = 0;
     // The start-time dialog for the page's background music; mode is the page's kind.
     virtual void SelectMusicStartTime(MenuPage& page, std::int32_t mode) = 0;
+    // The operated-button dialog for the page of the mode; true on OK.
+    virtual bool EditOperatedButtons(MenuPage& page, std::int32_t mode, MenuProject& project,
+                                     OperatedButton* selected) = 0;
     // An existing music file, or none when cancelled.
     virtual std::optional<std::string> ChooseMusicFile() = 0;
     // A template file to save into (the name as typed), or none when cancelled.

@@ -86,6 +86,15 @@ void EditorToolPanel::OnMusicEditChange(const QString& text)
     SetPageMusic(path);
 }
 
+void EditorToolPanel::OnAddButton()
+{
+    CanvasModel& model = m_context.model;
+    MenuPage* page = CurrentPageOfMode(model);
+    if (page && m_context.dialogs.EditOperatedButtons(*page, model.pageMode(), model.project(),
+                                                      model.selectedOperatedButton()))
+        emit m_context.events.pageRedrawn();
+}
+
 void EditorToolPanel::OnUseBackground()
 {
     const int row = m_context.backgroundList.GetCurSel();

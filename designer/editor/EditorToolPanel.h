@@ -31,6 +31,8 @@ public:
     void OnMusicSelEndOk(int index, const QString& itemText);
     // 503: a path typed into the combo.
     void OnMusicEditChange(const QString& text);
+    // 504: the operated-button dialog for the current page.
+    void OnAddButton();
     void OnUseBackground(); // 700
     void OnAddItemToPage(); // 701
     void OnAutoAddTitles(); // 702

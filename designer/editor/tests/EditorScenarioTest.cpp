@@ -48,6 +48,11 @@ public:
         return splitAccepted;
     }
     void SelectMusicStartTime(MenuPage&, std::int32_t) override { ++musicStartTimes; }
+    bool EditOperatedButtons(MenuPage&, std::int32_t, MenuProject&, OperatedButton*) override
+    {
+        ++operatedButtonDialogs;
+        return true;
+    }
     std::optional<std::string> ChooseMusicFile() override { return musicFile; }
     std::optional<std::string> ChooseTemplateToSave() override { return templateToSave; }
     std::optional<std::string> ChooseTemplateToOpen() override { return templateToOpen; }
@@ -62,6 +67,7 @@ public:
     bool splitAccepted = true;
     int splits = 0;
     int musicStartTimes = 0;
+    int operatedButtonDialogs = 0;
     std::optional<std::string> musicFile;
     std::optional<std::string> templateToSave;
     std::optional<std::string> templateToOpen;
@@ -262,6 +268,23 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(FieldUtf8(guide.backgroundmusic), second);
          editor.tools.OnMusicEditChange(QString::fromStdString(editor.host.folder()));
          EXPECT_EQ(FieldUtf8(guide.backgroundmusic), "");
+     }},
+    {"StartTimeAndButtonDialogsOpenOnlyForAPageWithWhatTheyEdit",
+     [](Editor& editor) {
+         editor.commands.OnMusicStartTimeButton();
+         EXPECT_EQ(editor.dialogs.musicStartTimes, 0);
+         const std::string music = editor.host.path("music.mp3");
+         WriteBytes(music, "a");
+         StorePathField(music, editor.model.project().guide->backgroundmusic);
+         editor.commands.OnMusicStartTimeButton();
+         EXPECT_EQ(editor.dialogs.musicStartTimes, 1);
+         editor.tools.OnAddButton();
+         EXPECT_EQ(editor.dialogs.operatedButtonDialogs, 1);
+         editor.model.setPageMode(kTitlePageKind);
+         editor.tools.OnAddButton();
+         editor.commands.OnMusicStartTimeButton();
+         EXPECT_EQ(editor.dialogs.operatedButtonDialogs, 1);
+         EXPECT_EQ(editor.dialogs.musicStartTimes, 1);
      }},
     {"ChapterPageIndexBeyondTheTitlesPagesOpensItsLastPage",
      [](Editor& editor) {
