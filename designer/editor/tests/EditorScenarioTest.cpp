@@ -377,6 +377,68 @@ const Scenario kScenarios[] = {
          EXPECT_FALSE(editor.templates.OpenTemplate());
          EXPECT_EQ(guide.duration, 20);
      }},
+    {"ClosedTemplateThenSaveTemplateAsksForANewName",
+     [](Editor& editor) {
+         std::vector<std::string> shown;
+         QObject::connect(&editor.events, &EditorEvents::templatePathShown,
+                          [&shown](const std::string& path) { shown.push_back(path); });
+         editor.dialogs.templateToSave = editor.host.path("Blue");
+         editor.templates.OnTemplateSelEndOk(EditorTemplates::kSaveAsItem, "");
+         editor.templates.OnTemplateSelEndOk(EditorTemplates::kCloseItem, "");
+         EXPECT_EQ(editor.state.CurrentTemplatePath, "");
+         EXPECT_FALSE(editor.state.TemplateModel);
+         editor.dialogs.templateToSave = editor.host.path("Green.qvmt");
+         editor.templates.OnTemplateSelEndOk(EditorTemplates::kSaveItem, "");
+         EXPECT_EQ(shown, (std::vector<std::string>{editor.host.path("Blue.qvmt"), editor.host.path("Green.qvmt")}));
+         EXPECT_TRUE(fs::exists(editor.host.path("Green/Green.xml")));
+         // The remembered current template chosen again applies nothing.
+         MenuPage& guide = *editor.model.project().guide;
+         guide.duration = 42;
+         editor.templates.OnTemplateSelEndOk(EditorTemplates::kFirstPathItem, editor.host.path("Green.qvmt"));
+         EXPECT_EQ(guide.duration, 42);
+     }},
+    {"BackgroundPutOnThePageTwiceChangesItOnceAndAMissingVideoIsLeftOut",
+     [](Editor& editor) {
+         auto item = std::make_unique<ThumbnailItem>();
+         item->usevideoforbackground = 1;
+         StorePathField(editor.host.path("frame.jpg"), item->image);
+         StorePathField(editor.host.path("gone.mpg"), item->video);
+         editor.backgrounds.AddItem(std::move(item));
+         editor.backgrounds.SetCurSel(0, false);
+         MenuPage& guide = *editor.model.project().guide;
+         guide.videostarttime = 3;
+         editor.tools.OnUseBackground();
+         EXPECT_EQ(FieldUtf8(guide.background), editor.host.path("frame.jpg"));
+         EXPECT_EQ(FieldUtf8(guide.backgroundvideo), "");
+         EXPECT_EQ(guide.usevideoforbk, 1);
+         EXPECT_EQ(guide.videostarttime, 0);
+         guide.videostarttime = 3;
+         editor.tools.OnUseBackground();
+         EXPECT_EQ(guide.videostarttime, 3);
+     }},
+    {"ChapterOfTheSameTitleSelectedInTheListKeepsThePage",
+     [](Editor& editor) {
+         MenuButton& title = editor.TitleWithChapters(4);
+         ChapterPage& page = *title.chapters.front();
+         editor.model.selectButton(page.buttons[3].get());
+         editor.commands.OnRemove();
+         editor.commands.OnAddNewPage();
+         ASSERT_EQ(editor.model.currentChapterPage(), title.chapters[1].get());
+         editor.chapters.GetItemData(1)->cureditchapterpage = 0;
+         editor.chapters.SetCurSel(1, false);
+         editor.pages.OnListSelChanged(&editor.chapters, 0);
+         EXPECT_EQ(editor.model.currentChapterPage(), title.chapters[1].get());
+     }},
+    {"RemoveWithNothingSelectedOnTheGuidePageClearsItsTextsAndHidesItsButtons",
+     [](Editor& editor) {
+         GuidePage& guide = *editor.model.project().guide;
+         AddText(guide, {10, 10, 100, 40});
+         AddText(guide, {10, 50, 100, 80});
+         editor.commands.OnRemove();
+         EXPECT_TRUE(guide.texts.empty());
+         EXPECT_EQ(guide.btnplay.disable, 1);
+         EXPECT_EQ(guide.btnintotitle.disable, 1);
+     }},
     {"TitleDroppedOnThePageMovesItsItemToTheChapterList",
      [](Editor& editor) {
          editor.AddTitleItems(2);
