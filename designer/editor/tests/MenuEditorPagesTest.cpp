@@ -185,7 +185,8 @@ TEST(MenuEditorPages, TemplateSavedAsBlueInOneFolderGivesItsLookToAnotherOnce)
         ASSERT_TRUE(SaveMenuProject(&model.project(), MenuProjectPath(look), MenuTemplateState{}));
     }
     fs::create_directories(look + "menu/template");
-    const EditorRun saved = RunEditor(first, "file=" + look + "menu/template/Blue,saveAsTemplate709,esc");
+    const EditorRun saved = RunEditorScript(
+        first, "save.script", "file " + look + "menu/template/Blue\nchoose template710 2\nbutton cancel2\n");
     EXPECT_EQ(saved.fileDialogs, std::vector<std::string>{"saveTemplateDialog"});
     const std::string blue = look + "menu/template/Blue.qvmt";
     EXPECT_EQ(ReadBytes(blue), std::string("B\0l\0u\0e\0\0\0", 10));
@@ -195,8 +196,8 @@ TEST(MenuEditorPages, TemplateSavedAsBlueInOneFolderGivesItsLookToAnotherOnce)
     second.addTestProgram("QvPageDesignerTestHost");
     const std::string host = second.folder();
     WriteTitlesProject(host, 1);
-    const std::string steps = "file=" + blue + ",openTemplate707,save415,esc";
-    const EditorRun opened = RunEditor(second, steps);
+    const std::string open = "file " + blue + "\nbutton openTemplate707\nbutton save415\nbutton cancel2\n";
+    const EditorRun opened = RunEditorScript(second, "open.script", open);
     EXPECT_EQ(opened.fileDialogs, std::vector<std::string>{"openTemplateDialog"});
     EXPECT_TRUE(opened.messages.empty()) << opened.output;
     const MenuProject project = ReadSavedProject(MenuProjectPath(host), host);
@@ -213,8 +214,23 @@ TEST(MenuEditorPages, TemplateSavedAsBlueInOneFolderGivesItsLookToAnotherOnce)
     MenuTemplateState current;
     current.CurrentTemplatePath = blue;
     ASSERT_TRUE(SaveMenuProject(&edited, MenuProjectPath(host), current));
-    RunEditor(second, steps);
+    RunEditorScript(second, "open.script", open);
     EXPECT_TRUE(ReadSavedProject(MenuProjectPath(host), host).guide->texts.empty());
+}
+
+TEST(MenuEditorPages, MusicBrowsedForInTheComboGoesToThePage)
+{
+    const PrivateProgramFolder folder;
+    folder.addTestProgram("QvPageDesignerTestHost");
+    const std::string host = folder.folder();
+    WriteTitlesProject(host, 1);
+    const fs::path music = SharedInputFolder({SampleStep(Sample::Mp3WithCover, "music.mp3", 2)}) / "music.mp3";
+    const EditorRun editor = RunEditorScript(
+        folder, "music.script", "file " + music.string() + "\nchoose music503 0\nbutton save415\nbutton cancel2\n");
+    EXPECT_EQ(editor.fileDialogs, std::vector<std::string>{"musicFileDialog"});
+    const MenuProject project = ReadSavedProject(MenuProjectPath(host), host);
+    ASSERT_EQ(project.titles.size(), 1u);
+    EXPECT_EQ(FieldUtf8(project.titles[0]->backgroundmusic), music.string());
 }
 
 } // namespace
