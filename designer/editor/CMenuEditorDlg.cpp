@@ -7,9 +7,9 @@
 #include "controls/CSkinProgressBar.h"
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/editor/CEditorDialogs.h"
-#include "designer/editor/EditorTopics.h"
 #include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/CTexturedStatic.h"
+#include "designer/editor/EditorTopics.h"
 #include "designer/lists/CQvImageListBox.h"
 #include "designer/lists/CSourceListFrame.h"
 

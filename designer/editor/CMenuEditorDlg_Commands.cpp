@@ -26,8 +26,8 @@ constexpr int kOpacitySteps = 10;
 void CMenuEditorDlg::connectTopics()
 {
     m_pDialogs = std::make_unique<CEditorDialogs>(this, m_texts);
-    m_pTopics = std::make_unique<EditorTopics>(m_pCanvas->model(), *m_pTitleList, *m_pChapterList,
-                                               *m_pBackgroundList, *m_pDialogs, m_hostFolder, m_templateState);
+    m_pTopics = std::make_unique<EditorTopics>(m_pCanvas->model(), *m_pTitleList, *m_pChapterList, *m_pBackgroundList,
+                                               *m_pDialogs, m_hostFolder, m_templateState);
     connectTopicEvents();
     // Every connection ends with the topics, before the controls go.
     QObject* topics = &m_pTopics->events;
@@ -70,7 +70,8 @@ void CMenuEditorDlg::connectTopics()
     connect(m_pMusicCombo, &QComboBox::activated, topics,
             [this, &tools](int index) { tools.OnMusicSelEndOk(index, m_pMusicCombo->itemText(index)); });
     if (QLineEdit* typed = m_pMusicCombo->lineEdit())
-        connect(typed, &QLineEdit::textEdited, topics, [&tools](const QString& text) { tools.OnMusicEditChange(text); });
+        connect(typed, &QLineEdit::textEdited, topics,
+                [&tools](const QString& text) { tools.OnMusicEditChange(text); });
     connect(m_pBtnOpacity, &QAbstractButton::clicked, topics, [this] { OnOpacityButton(); });
     connect(m_pTemplateCombo, &QComboBox::activated, topics, [this](int index) { OnTemplateSelEndOk(index); });
     connect(m_pBtnOpenTemplate, &QAbstractButton::clicked, topics, [&templates] {

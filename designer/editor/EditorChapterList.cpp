@@ -87,8 +87,7 @@ ChapterPage* ChapterPageOfItem(const EditorContext& context, const ThumbnailItem
     return button->chapters[static_cast<std::size_t>(index)].get();
 }
 
-bool ReturnChapterItem(const EditorContext& context, const MenuButton& button, std::int32_t enable,
-                       std::int32_t page)
+bool ReturnChapterItem(const EditorContext& context, const MenuButton& button, std::int32_t enable, std::int32_t page)
 {
     CSourceListFrame& list = context.chapterList;
     const int headerRow = FindHeaderRow(list, button.id);

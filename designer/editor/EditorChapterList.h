@@ -32,8 +32,7 @@ ChapterPage* ChapterPageOfItem(const EditorContext& context, const ThumbnailItem
 // header in start order, before the button is freed. enable is the new item's flag; page,
 // when not negative, becomes the chapter-page index of the header and the item. False
 // when the title has no header item.
-bool ReturnChapterItem(const EditorContext& context, const MenuButton& button, std::int32_t enable,
-                       std::int32_t page);
+bool ReturnChapterItem(const EditorContext& context, const MenuButton& button, std::int32_t enable, std::int32_t page);
 
 // The title button goes back to the title list, and its header and chapter items leave
 // the chapter list. Call before the button is freed.

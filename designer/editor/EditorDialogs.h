@@ -21,8 +21,8 @@ public:
     // The start-time dialog for the page's background music; mode is the page's kind.
     virtual void SelectMusicStartTime(MenuPage& page, std::int32_t mode) = 0;
     // The operated-button dialog for the page of the mode; true on OK.
-    virtual bool EditOperatedButtons(MenuPage& page, std::int32_t mode, MenuProject& project,
-                                     OperatedButton* selected) = 0;
+    virtual bool EditOperatedButtons(MenuPage& page, std::int32_t mode, MenuProject& project, OperatedButton* selected)
+        = 0;
     // An existing music file, or none when cancelled.
     virtual std::optional<std::string> ChooseMusicFile() = 0;
     // A template file to save into (the name as typed), or none when cancelled.

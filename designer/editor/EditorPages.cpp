@@ -301,8 +301,7 @@ void EditorPages::OnCanvasSetMode(std::int32_t mode, MenuButton* button)
     emit m_context.events.autoAddEnabled(false);
     ShowChapterList();
     CSourceListFrame& list = m_context.chapterList;
-    const int row
-        = button ? FindFirstRowOfButton(list, m_context.model.titleButtonHandles().handleOf(button)) : -1;
+    const int row = button ? FindFirstRowOfButton(list, m_context.model.titleButtonHandles().handleOf(button)) : -1;
     if (row < 0) {
         UpdateChapterItemStates(m_context);
         return;

@@ -123,7 +123,7 @@ void EditorTemplates::OnTemplateSelEndOk(int index, const std::string& itemText)
 void EditorTemplates::ShowRememberedPath()
 {
     emit m_context.events.templatePathShown(IsExistingFile(m_state.CurrentTemplatePath) ? m_state.CurrentTemplatePath
-                                                                                       : std::string());
+                                                                                        : std::string());
 }
 
 void EditorTemplates::RefreshAfterTemplate()

@@ -90,8 +90,9 @@ void EditorToolPanel::OnAddButton()
 {
     CanvasModel& model = m_context.model;
     MenuPage* page = CurrentPageOfMode(model);
-    if (page && m_context.dialogs.EditOperatedButtons(*page, model.pageMode(), model.project(),
-                                                      model.selectedOperatedButton()))
+    if (page
+        && m_context.dialogs.EditOperatedButtons(*page, model.pageMode(), model.project(),
+                                                 model.selectedOperatedButton()))
         emit m_context.events.pageRedrawn();
 }
 

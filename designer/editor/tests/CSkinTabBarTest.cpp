@@ -37,9 +37,12 @@ TEST(CSkinTabBar, ReleaseSelectsAnotherTabBelowItsTopStripOnly)
     // Tab 0 at x 0-79, tab 1 at 80-159, tab 2 without pictures at 160-...; all from y 1.
     const TabClick clicks[] = {
         {{100, 5}, 0, false}, // the top 10 pixels of an unselected tab
-        {{100, 20}, 1, true},  {{100, 20}, 1, false}, // the selected tab again
-        {{10, 5}, 1, false},   {{10, 12}, 0, true},   {{170, 20}, 0, false}, // a tab whose pictures did not load
-        {{300, 20}, 0, false},
+        {{100, 20}, 1, true}, // below them
+        {{100, 20}, 1, false}, // the selected tab again
+        {{10, 5}, 1, false}, // the top strip of the other tab
+        {{10, 12}, 0, true}, // just below it
+        {{170, 20}, 0, false}, // a tab whose pictures did not load
+        {{300, 20}, 0, false}, // beside the tabs
     };
     CSkinTabBar bar;
     bar.resize(400, 40);

@@ -12,8 +12,8 @@
 #include "designer/lists/ThumbnailItem.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
-#include "menuproject/MenuText.h"
 #include "menuproject/MenuTemplateState.h"
+#include "menuproject/MenuText.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WholeFile.h"
@@ -89,8 +89,9 @@ struct Editor {
         , topics(model, titles, chapters, backgrounds, dialogs, host.folder(), state)
     {
         QObject::connect(&events, &EditorEvents::tabSelected, [this](int tab) { tabs.push_back(tab); });
-        QObject::connect(&events, &EditorEvents::pageNumberShown,
-                         [this](int current, int count) { pageNumber = {current, count}; });
+        QObject::connect(&events, &EditorEvents::pageNumberShown, [this](int current, int count) {
+            pageNumber = {current, count};
+        });
     }
 
     void AddTitleItems(int count, int firstId = 1)
@@ -236,8 +237,8 @@ const Scenario kScenarios[] = {
          ASSERT_EQ(page.buttons.size(), 2u);
          const MenuButton& last = *page.buttons[1];
          EXPECT_EQ(last.index, 1);
-         EXPECT_EQ(FieldUtf8(last.outputmedia), ChapterButtonClipName(editor.host.folder(), last.width, last.height,
-                                                                      title.id, 0, 1));
+         EXPECT_EQ(FieldUtf8(last.outputmedia),
+                   ChapterButtonClipName(editor.host.folder(), last.width, last.height, title.id, 0, 1));
          EXPECT_EQ(editor.model.selectedButton(), nullptr);
      }},
     {"DurationKeepsOnlyFiveToSixtySeconds",
@@ -452,7 +453,7 @@ const Scenario kScenarios[] = {
      }},
 };
 
-class EditorScenario : public ::testing::TestWithParam<Scenario> {};
+class EditorScenario : public ::testing::TestWithParam<Scenario> { };
 
 TEST_P(EditorScenario, Runs)
 {

@@ -173,8 +173,8 @@ TEST(MenuEditorPages, TemplateSavedAsBlueInOneFolderGivesItsLookToAnotherOnce)
     first.addTestProgram("QvPageDesignerTestHost");
     const std::string look = first.folder();
     WriteTitlesProject(look, 1);
-    const fs::path inputs = SharedInputFolder({SampleStep(Sample::Mp3WithCover, "music.mp3", 2),
-                                               SampleStep(Sample::Png, "sky.png")});
+    const fs::path inputs
+        = SharedInputFolder({SampleStep(Sample::Mp3WithCover, "music.mp3", 2), SampleStep(Sample::Png, "sky.png")});
     {
         CanvasModel model(look, nullptr);
         GuidePage& guide = *model.project().guide;
