@@ -2,23 +2,23 @@
 
 #include "controls/CMessageDlg.h"
 #include "controls/DialogResults.h"
+#include "designer/canvas/CanvasCommands.h"
 #include "designer/editor/MenuEditorTexts.h"
 
 #include <QFileDialog>
 
 namespace {
 
-constexpr char kAudioPatterns[] = "*.wav *.ogg *.wma *.mpa *.mp2 *.mp3 *.m4a *.au *.aif *.aiff *.snd *.aac *.amr";
-constexpr char kTemplateFilter[] = "(*.qvmt)";
+constexpr char kTemplateFilter[] = "(*.qvmt)|*.qvmt;|";
 
 std::optional<std::string> RunFileDialog(QWidget* owner, const char* name, QFileDialog::AcceptMode mode,
-                                         const QString& filter)
+                                         const QStringList& filters)
 {
     QFileDialog dialog(owner);
     dialog.setObjectName(QString::fromLatin1(name));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
-    dialog.setNameFilter(filter);
+    dialog.setNameFilters(filters);
     if (mode == QFileDialog::AcceptOpen) {
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::ReadOnly);
@@ -60,18 +60,21 @@ std::optional<std::string> CEditorDialogs::ChooseMusicFile()
         const QString* found = FindText(m_texts.keys, key);
         return found ? *found : QString();
     };
-    const QString filter = name("audiofiles") + "(" + kAudioPatterns + ");;" + name("allfiles") + "(*)";
-    return RunFileDialog(m_owner, "musicFileDialog", QFileDialog::AcceptOpen, filter);
+    const QStringList filters
+        = QtNameFilters(QString::fromLatin1(kMusicFileFilter), {name("audiofiles"), name("allfiles")});
+    return RunFileDialog(m_owner, "musicFileDialog", QFileDialog::AcceptOpen, filters);
 }
 
 std::optional<std::string> CEditorDialogs::ChooseTemplateToSave()
 {
-    return RunFileDialog(m_owner, "saveTemplateDialog", QFileDialog::AcceptSave, kTemplateFilter);
+    return RunFileDialog(m_owner, "saveTemplateDialog", QFileDialog::AcceptSave,
+                         QtNameFilters(QString::fromLatin1(kTemplateFilter), {}));
 }
 
 std::optional<std::string> CEditorDialogs::ChooseTemplateToOpen()
 {
-    return RunFileDialog(m_owner, "openTemplateDialog", QFileDialog::AcceptOpen, kTemplateFilter);
+    return RunFileDialog(m_owner, "openTemplateDialog", QFileDialog::AcceptOpen,
+                         QtNameFilters(QString::fromLatin1(kTemplateFilter), {}));
 }
 
 bool CEditorDialogs::ConfirmReplace(const std::string& path)

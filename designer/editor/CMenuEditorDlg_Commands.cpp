@@ -6,22 +6,18 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinComboBox.h"
 #include "designer/canvas/CMenuPageCanvas.h"
+#include "designer/canvas/CanvasCommands.h"
 #include "designer/editor/CEditorDialogs.h"
 #include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/CTexturedStatic.h"
 #include "designer/editor/EditorTopics.h"
 #include "designer/lists/CSourceListFrame.h"
+#include "menuproject/MenuButton.h"
 
 #include <QCheckBox>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
-
-namespace {
-
-constexpr int kOpacitySteps = 10;
-
-} // namespace
 
 void CMenuEditorDlg::connectTopics()
 {
@@ -38,6 +34,16 @@ void CMenuEditorDlg::connectTopics()
 
     connect(m_pTabBar, &CSkinTabBar::UWM_PAGE_TAB_SELECTED, topics,
             [&pages](CSkinTabBar*, int tab) { pages.OnPageTabSelected(tab); });
+    connect(m_pCanvas, &CMenuPageCanvas::UWM_PAGE_TAB_SELECTED, topics,
+            [&pages](int tab, int) { pages.OnPageTabSelected(tab); });
+    connect(m_pCanvas, &CMenuPageCanvas::UWM_CANVAS_TITLE_DROPPED, topics,
+            [&pages](MenuButton* button) { pages.OnCanvasTitleDropped(button); });
+    connect(m_pCanvas, &CMenuPageCanvas::UWM_CANVAS_SET_MODE, topics,
+            [&pages](std::int32_t mode, MenuButton* button) { pages.OnCanvasSetMode(mode, button); });
+    // A chapter dropped at a point: y in the high word, x in the low.
+    connect(m_pCanvas, &CMenuPageCanvas::UWM_CANVAS_ADD_CHAPTERS, topics, [&pages](std::uint32_t point) {
+        pages.OnCanvasAddChapters(QPoint(static_cast<int>(point & 0xFFFF), static_cast<int>(point >> 16)));
+    });
     for (CSourceListFrame* list : {m_pBackgroundList, m_pTitleList, m_pChapterList}) {
         connect(list, &CSourceListFrame::UWM_LIST_SELCHANGED, topics,
                 [&pages](CSourceListFrame* frame, int previous) { pages.OnListSelChanged(frame, previous); });
@@ -89,6 +95,7 @@ void CMenuEditorDlg::connectTopicEvents()
     EditorEvents* events = &m_pTopics->events;
     connect(events, &EditorEvents::tabSelected, m_pTabBar, &CSkinTabBar::SetCurSel, Qt::DirectConnection);
     connect(events, &EditorEvents::pageNumberShown, this, &CMenuEditorDlg::ShowPageNumber, Qt::DirectConnection);
+    connect(events, &EditorEvents::textEditEnded, this, &CMenuEditorDlg::EndTextEdit, Qt::DirectConnection);
     connect(
         events, &EditorEvents::pageNumberCleared, this, [this] { m_pPageNumber->setText(QString()); },
         Qt::DirectConnection);
@@ -108,6 +115,9 @@ void CMenuEditorDlg::connectTopicEvents()
     connect(events, &EditorEvents::autoAddEnabled, m_pBtnAutoAdd, &QWidget::setEnabled, Qt::DirectConnection);
     connect(
         events, &EditorEvents::canvasFocused, m_pCanvas, [this] { m_pCanvas->setFocus(); }, Qt::DirectConnection);
+    connect(
+        events, &EditorEvents::videoStartTimeRequested, m_pCanvas,
+        [this] { m_pCanvas->OnCommand(kSelectVideoStartTimeCommand); }, Qt::DirectConnection);
     connect(events, &EditorEvents::templatePathShown, this, &CMenuEditorDlg::ShowRememberedTemplate,
             Qt::DirectConnection);
 }
@@ -121,14 +131,18 @@ void CMenuEditorDlg::OnOpacityButton()
     QMenu popup(this);
     popup.setObjectName(QStringLiteral("opacityPopup"));
     const std::optional<int> checked = EditorToolPanel::CheckedOpacityItem(m_pOpacityDisplay->text());
-    for (int item = 0; item < kOpacitySteps; ++item) {
+    for (int command = kOpacity10Command; command <= kOpacity100Command; ++command) {
+        const int item = command - kOpacity10Command;
         QAction* action = popup.addAction(QString::number((item + 1) * 10) + QLatin1Char('%'));
         action->setCheckable(true);
         action->setChecked(checked == item);
+        action->setData(command);
     }
     const QPoint at(m_pOpacityDisplay->mapToGlobal(QPoint(-1, 0)).x(), QCursor::pos().y());
-    if (const QAction* chosen = popup.exec(at))
+    if (const QAction* chosen = popup.exec(at)) {
         m_pOpacityDisplay->setText(chosen->text());
+        m_pCanvas->OnCommand(chosen->data().toInt());
+    }
 }
 
 void CMenuEditorDlg::OnTemplateSelEndOk(int index)

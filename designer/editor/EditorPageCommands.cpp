@@ -284,7 +284,7 @@ void EditorPageCommands::RemoveCurrentChapterPage()
 
 void EditorPageCommands::OnMusicStartTimeButton()
 {
-    MenuPage* page = CurrentPageOfMode(m_context.model);
+    MenuPage* page = m_context.model.shownPage();
     if (page && IsExistingFile(FieldUtf8(page->backgroundmusic)))
         m_context.dialogs.SelectMusicStartTime(*page, m_context.model.pageMode());
 }

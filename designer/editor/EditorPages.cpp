@@ -1,7 +1,7 @@
 #include "designer/editor/EditorPages.h"
 
+#include "designer/canvas/CanvasDrops.h"
 #include "designer/canvas/CanvasModel.h"
-#include "designer/canvas/DefaultOperatedButtons.h"
 #include "designer/canvas/PageItems.h"
 #include "designer/canvas/PageStructure.h"
 #include "designer/editor/EditorChapterList.h"
@@ -12,7 +12,6 @@
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuText.h"
-#include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WholeFile.h"
 #include "platform/WideText.h"
@@ -21,11 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-template <std::size_t N> void CopyField(char16_t (&target)[N], const char16_t (&source)[N])
-{
-    std::copy(std::begin(source), std::end(source), std::begin(target));
-}
 
 // Only a seekable title of some length can be split into chapters or show them.
 bool HasNoChapters(const MenuButton& button)
@@ -65,30 +59,6 @@ void LeavePages(CanvasModel& model)
 }
 
 } // namespace
-
-MenuPage* CurrentPageOfMode(const CanvasModel& model)
-{
-    switch (model.pageMode()) {
-    case kGuidePageKind:
-        return model.project().guide.get();
-    case kTitlePageKind:
-        return model.currentTitlePage();
-    case kChapterPageKind:
-        return model.currentChapterPage();
-    default:
-        return nullptr;
-    }
-}
-
-void PutBackgroundOnPage(MenuPage& page, const ThumbnailItem& item)
-{
-    page.usevideoforbk = item.usevideoforbackground;
-    CopyField(page.background, item.usevideoforbackground != 0 ? item.image : item.source);
-    ClearField(page.backgroundvideo);
-    if (item.usevideoforbackground != 0 && IsExistingFile(FieldUtf8(item.video)))
-        CopyField(page.backgroundvideo, item.video);
-    page.videostarttime = 0;
-}
 
 void EditorPages::MakeCurrent(TitlePage* page)
 {
@@ -361,7 +331,7 @@ void EditorPages::OnListItemActivate(CSourceListFrame* list, int row)
     const ThumbnailItem& item = *list->GetItemData(row);
     CanvasModel& model = m_context.model;
     if (list == &m_context.backgroundList) {
-        if (MenuPage* page = CurrentPageOfMode(model)) {
+        if (MenuPage* page = model.shownPage()) {
             PutBackgroundOnPage(*page, item);
             emit m_context.events.pageRedrawn();
         }
@@ -380,32 +350,8 @@ void EditorPages::AddTitleButton(const ThumbnailItem& item, int row)
     TitlePage& page = *model.currentTitlePage();
     if (page.buttons.size() >= kMaxButtonsPerPage)
         return;
-    auto button = std::make_unique<MenuButton>();
     const PageRect cell = ChapterGridSlot(static_cast<int>(page.buttons.size()));
-    button->index = PositionOf(page.buttons.size());
-    button->ownertype = kTitleButtonOwnerType;
-    button->ownerpage = &page;
-    button->opacity = 1.0f;
-    button->bStillImage = item.bStillImage;
-    button->id = item.id;
-    button->starttime = item.starttime;
-    button->endtime = item.endtime;
-    button->duration = item.duration;
-    button->supportsetendtime = item.supportsetendtime;
-    button->supportseeking = item.supportseeking;
-    button->x = cell.left;
-    button->y = cell.top;
-    button->width = cell.width();
-    button->height = cell.height();
-    CopyField(button->background, item.image);
-    CopyField(button->sourcemedia, item.source);
-    StorePathField(TitleButtonClipName(m_context.hostFolder, button->width, button->height, button->id),
-                   button->outputmedia);
-    const std::int32_t middle = item.supportseeking != 0 ? item.duration / 2 : item.starttime;
-    button->previewstarttime = std::min(std::max(middle, item.starttime), item.endtime);
-    button->font = DefaultOperatedButtonFont();
-    page.buttons.push_back(std::move(button));
-    MenuButton* added = page.buttons.back().get();
+    MenuButton* added = AppendTitleButton(model, page, item, cell);
 
     auto header = std::make_unique<ThumbnailItem>(item);
     header->titleButton = model.titleButtonHandles().handleOf(added);

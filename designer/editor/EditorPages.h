@@ -57,12 +57,3 @@ private:
 
     EditorContext& m_context;
 };
-
-struct MenuPage;
-
-// The page of the model's mode: the guide page, the current title page or the current
-// chapter page; null when the mode has none.
-MenuPage* CurrentPageOfMode(const CanvasModel& model);
-// The background list item becomes the page's background: its grabbed frame and video
-// for a video, its picture for an image, from the video's start.
-void PutBackgroundOnPage(MenuPage& page, const ThumbnailItem& item);

@@ -132,7 +132,7 @@ void EditorTemplates::RefreshAfterTemplate()
     if (!model.project().guide)
         return;
     model.endSelection();
-    const MenuPage* page = CurrentPageOfMode(model);
+    const MenuPage* page = model.shownPage();
     if (page)
         emit m_context.events.musicShown(ReadWideField(page->backgroundmusic));
     emit m_context.events.durationShown(page ? QString::number(page->duration) : QString());

@@ -1,5 +1,6 @@
 #include "designer/editor/EditorToolPanel.h"
 
+#include "designer/canvas/CanvasDrops.h"
 #include "designer/canvas/CanvasModel.h"
 #include "designer/canvas/PageStructure.h"
 #include "designer/editor/EditorDialogs.h"
@@ -28,14 +29,14 @@ void EditorToolPanel::OnDurationChange(const QString& text)
 {
     bool number = false;
     const int seconds = text.toInt(&number, 10);
-    MenuPage* page = CurrentPageOfMode(m_context.model);
+    MenuPage* page = m_context.model.shownPage();
     if (page && number && seconds >= kMinDuration && seconds <= kMaxDuration)
         page->duration = seconds;
 }
 
 void EditorToolPanel::SetPageMusic(const std::string& path)
 {
-    MenuPage* page = CurrentPageOfMode(m_context.model);
+    MenuPage* page = m_context.model.shownPage();
     if (!page)
         return;
     const std::string current = FieldUtf8(page->backgroundmusic);
@@ -48,7 +49,7 @@ void EditorToolPanel::OnMusicSelEndOk(int index, const QString& itemText)
 {
     if (index < 0)
         return;
-    const MenuPage* page = CurrentPageOfMode(m_context.model);
+    const MenuPage* page = m_context.model.shownPage();
     const std::u16string current = page ? ReadWideField(page->backgroundmusic) : std::u16string();
     std::string chosen;
     if (index == 0) {
@@ -76,7 +77,7 @@ void EditorToolPanel::OnMusicEditChange(const QString& text)
         return;
     const std::string path = text.toStdString();
     if (!IsExistingFile(path)) {
-        if (MenuPage* page = CurrentPageOfMode(m_context.model)) {
+        if (MenuPage* page = m_context.model.shownPage()) {
             ClearField(page->backgroundmusic);
             page->musicstarttime = 0;
         }
@@ -89,7 +90,7 @@ void EditorToolPanel::OnMusicEditChange(const QString& text)
 void EditorToolPanel::OnAddButton()
 {
     CanvasModel& model = m_context.model;
-    MenuPage* page = CurrentPageOfMode(model);
+    MenuPage* page = model.shownPage();
     if (page
         && m_context.dialogs.EditOperatedButtons(*page, model.pageMode(), model.project(),
                                                  model.selectedOperatedButton()))
@@ -102,7 +103,7 @@ void EditorToolPanel::OnUseBackground()
     if (row < 0)
         return;
     const ThumbnailItem& item = *m_context.backgroundList.GetItemData(row);
-    if (MenuPage* page = CurrentPageOfMode(m_context.model)) {
+    if (MenuPage* page = m_context.model.shownPage()) {
         page->usevideoforbk = item.usevideoforbackground;
         const auto& image = item.usevideoforbackground != 0 ? item.image : item.source;
         const std::u16string current = ReadWideField(page->background);
