@@ -143,6 +143,7 @@ private:
     MenuEditorTexts m_texts;
     QString text(const char* key) const;
     bool m_active = true; // the caption is black while active, grey while not
+    PageRect m_keptTracker; // the tracker hidden while the editor is inactive
 
     // Commands: the controls drive the topic classes, whose events reach the controls.
     void connectTopics();
@@ -153,5 +154,4 @@ private:
     void ShowRememberedTemplate(const std::string& path);
     std::unique_ptr<CEditorDialogs> m_pDialogs;
     std::unique_ptr<EditorTopics> m_pTopics;
-    PageRect m_keptTracker; // the tracker hidden while the editor is inactive
 };

@@ -20,11 +20,10 @@
 
 namespace {
 
-int PositionOfTitlePage(const MenuProject& project, const TitlePage* page)
+// Title pages are numbered by their place among the project's pages; -1 for none.
+int PositionOfTitlePage(const TitlePage* page)
 {
-    const auto found = std::find_if(project.titles.begin(), project.titles.end(),
-                                    [page](const auto& held) { return held.get() == page; });
-    return found == project.titles.end() ? -1 : static_cast<int>(found - project.titles.begin());
+    return page ? page->pageindex : -1;
 }
 
 } // namespace
@@ -67,7 +66,7 @@ void EditorPageCommands::MoveToPage(int target, bool step)
     CanvasModel& model = m_context.model;
     if (model.pageMode() == kTitlePageKind) {
         const auto& titles = model.project().titles;
-        const int current = PositionOfTitlePage(model.project(), model.currentTitlePage());
+        const int current = PositionOfTitlePage(model.currentTitlePage());
         if (current < 0 || target < 0 || target >= static_cast<int>(titles.size()) || target == current)
             return;
         if (step)
@@ -103,7 +102,7 @@ void EditorPageCommands::OnPreviousPage()
     emit m_context.events.canvasFocused();
     const CanvasModel& model = m_context.model;
     if (model.pageMode() == kTitlePageKind)
-        MoveToPage(PositionOfTitlePage(model.project(), model.currentTitlePage()) - 1, true);
+        MoveToPage(PositionOfTitlePage(model.currentTitlePage()) - 1, true);
     else if (model.currentChapterPage())
         MoveToPage(model.currentChapterPage()->pageindex - 1, true);
 }
@@ -113,7 +112,7 @@ void EditorPageCommands::OnNextPage()
     emit m_context.events.canvasFocused();
     const CanvasModel& model = m_context.model;
     if (model.pageMode() == kTitlePageKind) {
-        const int current = PositionOfTitlePage(model.project(), model.currentTitlePage());
+        const int current = PositionOfTitlePage(model.currentTitlePage());
         if (current >= 0)
             MoveToPage(current + 1, true);
     } else if (model.currentChapterPage()) {
@@ -218,7 +217,7 @@ void EditorPageCommands::RemoveCurrentTitlePage()
         return;
     for (const auto& button : page->buttons)
         RestoreTitleItem(m_context, *button);
-    const int position = PositionOfTitlePage(project, page);
+    const int position = PositionOfTitlePage(page);
     model.setCurrentTitlePage(nullptr);
     model.endSelection();
     m_pages.DeselectTitleButton();
@@ -276,7 +275,7 @@ void EditorPageCommands::RemoveCurrentChapterPage()
         shown = model.project().titles.front().get();
     if (shown) {
         m_pages.MakeCurrent(shown);
-        emit m_context.events.pageNumberShown(PositionOfTitlePage(model.project(), shown) + 1,
+        emit m_context.events.pageNumberShown(PositionOfTitlePage(shown) + 1,
                                               static_cast<int>(model.project().titles.size()));
     }
     emit m_context.events.pageModeLaidOut();

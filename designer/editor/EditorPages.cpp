@@ -27,13 +27,6 @@ bool HasNoChapters(const MenuButton& button)
     return button.bStillImage != 0 || button.starttime == button.endtime;
 }
 
-int PositionOfPage(const MenuProject& project, const TitlePage* page)
-{
-    const auto found = std::find_if(project.titles.begin(), project.titles.end(),
-                                    [page](const auto& held) { return held.get() == page; });
-    return static_cast<int>(found - project.titles.begin());
-}
-
 // The page the title tab shows: the current one, or the one marked currentedit, or the first.
 TitlePage* TitlePageToShow(const CanvasModel& model)
 {
@@ -173,8 +166,7 @@ void EditorPages::OnPageTabSelected(int tab)
         if (!shown)
             shown = AddTitlePage(model);
         MakeCurrent(shown);
-        emit m_context.events.pageNumberShown(PositionOfPage(project, shown) + 1,
-                                              static_cast<int>(project.titles.size()));
+        emit m_context.events.pageNumberShown(shown->pageindex + 1, static_cast<int>(project.titles.size()));
     } else if (m_context.chapterList.GetCount() == 0) {
         emit m_context.events.textEditEnded();
         model.hideTracker();
