@@ -54,6 +54,11 @@ bool CEditorDialogs::EditOperatedButtons(MenuPage&, std::int32_t, MenuProject&, 
     return false;
 }
 
+bool CEditorDialogs::ChooseTextFont(LogFont&, COLORREF&)
+{
+    return false;
+}
+
 std::optional<std::string> CEditorDialogs::ChooseMusicFile()
 {
     const auto name = [this](const char* key) {

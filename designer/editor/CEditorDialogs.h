@@ -17,6 +17,7 @@ public:
     void SelectMusicStartTime(MenuPage& page, std::int32_t mode) override;
     bool EditOperatedButtons(MenuPage& page, std::int32_t mode, MenuProject& project,
                              OperatedButton* selected) override;
+    bool ChooseTextFont(LogFont& font, COLORREF& color) override;
     std::optional<std::string> ChooseMusicFile() override;
     std::optional<std::string> ChooseTemplateToSave() override;
     std::optional<std::string> ChooseTemplateToOpen() override;

@@ -148,6 +148,7 @@ private:
     // Commands: the controls drive the topic classes, whose events reach the controls.
     void connectTopics();
     void connectTopicEvents();
+    void OnTextFont();
     void OnOpacityButton();
     void OnTemplateSelEndOk(int index);
     // The template combo selects the remembered path, adding it when new; "" selects none.

@@ -7,12 +7,14 @@
 #include "controls/CSkinComboBox.h"
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/canvas/CanvasCommands.h"
+#include "designer/canvas/CanvasTexts.h"
 #include "designer/editor/CEditorDialogs.h"
 #include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/CTexturedStatic.h"
 #include "designer/editor/EditorTopics.h"
 #include "designer/lists/CSourceListFrame.h"
 #include "menuproject/MenuButton.h"
+#include "menuproject/MenuText.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -78,6 +80,7 @@ void CMenuEditorDlg::connectTopics()
     if (QLineEdit* typed = m_pMusicCombo->lineEdit())
         connect(typed, &QLineEdit::textEdited, topics,
                 [&tools](const QString& text) { tools.OnMusicEditChange(text); });
+    connect(m_pBtnFont, &QAbstractButton::clicked, topics, [this] { OnTextFont(); });
     connect(m_pBtnOpacity, &QAbstractButton::clicked, topics, [this] { OnOpacityButton(); });
     connect(m_pTemplateCombo, &QComboBox::activated, topics, [this](int index) { OnTemplateSelEndOk(index); });
     connect(m_pBtnOpenTemplate, &QAbstractButton::clicked, topics, [&templates] {
@@ -120,6 +123,21 @@ void CMenuEditorDlg::connectTopicEvents()
         [this] { m_pCanvas->OnCommand(kSelectVideoStartTimeCommand); }, Qt::DirectConnection);
     connect(events, &EditorEvents::templatePathShown, this, &CMenuEditorDlg::ShowRememberedTemplate,
             Qt::DirectConnection);
+}
+
+void CMenuEditorDlg::OnTextFont()
+{
+    // The canvas's style is that of the text in its box, or of the next text; a selected
+    // text outside the box starts from its own.
+    TextStyle style = m_pCanvas->textStyle();
+    const MenuText* selected = m_pCanvas->model().selectedText();
+    if (!m_pCanvas->editBoxVisible() && selected)
+        style = {selected->font, selected->color};
+    if (!m_pDialogs->ChooseTextFont(style.font, style.color))
+        return;
+    // A font that no longer fits the text on the page is refused, and its colour with it.
+    if (m_pCanvas->SetTextFont(style.font))
+        m_pCanvas->setTextColor(style.color);
 }
 
 void CMenuEditorDlg::OnOpacityButton()

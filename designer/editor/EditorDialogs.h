@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/LogFont.h"
+#include "controls/helpers/ColorRef.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +26,8 @@ public:
     // The operated-button dialog for the page of the mode; true on OK.
     virtual bool EditOperatedButtons(MenuPage& page, std::int32_t mode, MenuProject& project, OperatedButton* selected)
         = 0;
+    // The font-and-colour dialog from these start values; true on OK with the chosen ones.
+    virtual bool ChooseTextFont(LogFont& font, COLORREF& color) = 0;
     // An existing music file, or none when cancelled.
     virtual std::optional<std::string> ChooseMusicFile() = 0;
     // A template file to save into (the name as typed), or none when cancelled.

@@ -53,6 +53,7 @@ public:
         ++operatedButtonDialogs;
         return true;
     }
+    bool ChooseTextFont(LogFont&, COLORREF&) override { return false; }
     std::optional<std::string> ChooseMusicFile() override { return musicFile; }
     std::optional<std::string> ChooseTemplateToSave() override { return templateToSave; }
     std::optional<std::string> ChooseTemplateToOpen() override { return templateToOpen; }
