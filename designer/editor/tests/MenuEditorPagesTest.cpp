@@ -10,6 +10,7 @@
 #include "common/SettingsRecordFiles.h"
 #include "designer/canvas/CanvasModel.h"
 #include "designer/canvas/PageStructure.h"
+#include "designer/canvas/TitleButtonHandles.h"
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "mainprogram/run/PageRenderJob.h"
 #include "mainprogram/run/tests/RunToOutcome.h"
@@ -155,6 +156,34 @@ TEST(MenuEditorPages, AutoAddThenRemovingTheMiddlePageSavesTwoPagesThatRender)
         EXPECT_EQ(video->width, 720);
         EXPECT_EQ(video->height, 480);
     }
+}
+
+TEST(MenuEditorPages, TitleDroppedOnThePageLeavesTheTitleListForTheChapterList)
+{
+    const PrivateProgramFolder folder;
+    folder.addTestProgram("QvPageDesignerTestHost");
+    const std::string host = folder.folder();
+    WriteTitlesProject(host, 2);
+    // The drag carries the list's first item, which the list shows selected.
+    const ThumbnailList before = ReadTitleList(TitleListPath(host));
+    ASSERT_EQ(before.items.size(), 2u);
+    const std::string record = host + "title1.record";
+    WriteBytes(record, std::string(reinterpret_cast<const char*>(before.items[0].get()), sizeof(ThumbnailItem)));
+    const EditorRun editor
+        = RunEditorScript(folder, "drop.script", "drop " + record + " 300 200\nbutton save415\nbutton cancel2\n");
+    EXPECT_TRUE(editor.messages.empty()) << editor.output;
+    const MenuProject project = ReadSavedProject(MenuProjectPath(host), host);
+    ASSERT_EQ(project.titles.size(), 1u);
+    ASSERT_EQ(project.titles[0]->buttons.size(), 1u);
+    EXPECT_EQ(project.titles[0]->buttons[0]->id, 1);
+    const ThumbnailList titles = ReadTitleList(TitleListPath(host));
+    ASSERT_EQ(titles.items.size(), 1u);
+    EXPECT_EQ(titles.items[0]->id, 2);
+    TitleButtonHandles handles;
+    const ThumbnailList chapters = ReadChapterList(ChapterListPath(host), project, handles);
+    ASSERT_EQ(chapters.items.size(), 1u);
+    EXPECT_EQ(chapters.items[0]->id, 1);
+    EXPECT_EQ(chapters.items[0]->bChild, 0);
 }
 
 TEST(MenuEditorPages, GuideTabFromTheTitleTabEmptiesThePageNumberAndDisablesThePageButtons)
