@@ -90,11 +90,6 @@ const std::pair<const char*, int> kMenuKeyCommands[] = {
     {"remove", kRemoveCommand},
 };
 
-// The music file dialog's filter before its two labels are filled.
-constexpr char kMusicFilter[]
-    = "%s(*.wav;*.ogg;*.wma;*.mpa;*.mp2;*.mp3;*.m4a;*.au;*.aif;*.aiff;*.snd;*.aac;*.amr)|*.wav;*.ogg;*.wma;*.mpa;"
-      "*.mp2;*.mp3;*.m4a;*.au;*.aif;*.aiff;*.snd;*.aac;*.amr|%s(*.*)|*.*;|";
-
 } // namespace
 
 CMenuPageCanvas::CMenuPageCanvas(std::string hostFolder, const MenuTemplateState* templateState, QWidget* parent)
@@ -683,7 +678,7 @@ void CMenuPageCanvas::OnAddBackgroundMusic()
     MenuPage* page = m_model.shownPage();
     if (!page)
         return;
-    const QStringList filters = QtNameFilters(QString::fromLatin1(kMusicFilter), {m_audioFilesLabel, m_allFilesLabel});
+    const QStringList filters = QtNameFilters(QString::fromLatin1(kMusicFileFilter), {m_audioFilesLabel, m_allFilesLabel});
     const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString(), filters.join(QStringLiteral(";;")));
     if (!chosen.isEmpty() && IsExistingFile(chosen.toStdString()))
         StorePathField(chosen.toStdString(), page->backgroundmusic);

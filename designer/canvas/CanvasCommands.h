@@ -122,6 +122,11 @@ MenuButton* EnterChapterMode(CanvasModel& model);
 enum class DoubleClickStep { Nothing, EditText, Chapter, OperatedButtonDialog, VideoStartTime };
 DoubleClickStep ChooseDoubleClickStep(const CanvasModel& model, bool editBoxVisible);
 
+// The designer's file filter of background music, with the labels of audio and all files.
+inline constexpr char kMusicFileFilter[]
+    = "%s(*.wav;*.ogg;*.wma;*.mpa;*.mp2;*.mp3;*.m4a;*.au;*.aif;*.aiff;*.snd;*.aac;*.amr)|*.wav;*.ogg;*.wma;*.mpa;"
+      "*.mp2;*.mp3;*.m4a;*.au;*.aif;*.aiff;*.snd;*.aac;*.amr|%s(*.*)|*.*;|";
+
 // A designer file filter "%s(*.a;*.b)|*.a;*.b|...", its "%s" filled with the labels in
 // order, as Qt name filters: "label (*.a *.b)" per group.
 QStringList QtNameFilters(const QString& designerFilter, const QStringList& labels);

@@ -25,7 +25,17 @@ template <std::size_t N> void CopyField(char16_t (&target)[N], const char16_t (&
     std::copy(std::begin(source), std::end(source), std::begin(target));
 }
 
-void SetBackground(MenuPage& page, const ThumbnailItem& item)
+// Kept 5 pixels inside the page, the far edge first.
+int PlaceInside(int position, int size, int extent)
+{
+    if (position + size > extent - kPageMargin)
+        position = extent - size - kPageMargin;
+    return std::max(position, kPageMargin);
+}
+
+} // namespace
+
+void PutBackgroundOnPage(MenuPage& page, const ThumbnailItem& item)
 {
     page.usevideoforbk = item.usevideoforbackground;
     CopyField(page.background, item.usevideoforbackground != 0 ? item.image : item.source);
@@ -35,15 +45,7 @@ void SetBackground(MenuPage& page, const ThumbnailItem& item)
     page.videostarttime = 0;
 }
 
-// Kept 5 pixels inside the page, the far edge first.
-int PlaceInside(int position, int size, int extent)
-{
-    if (position + size > extent - kPageMargin)
-        position = extent - size - kPageMargin;
-    return std::max(position, kPageMargin);
-}
-
-MenuButton* AddDroppedTitleButton(CanvasModel& model, TitlePage& page, const ThumbnailItem& item, const QPoint& point)
+MenuButton* AppendTitleButton(CanvasModel& model, TitlePage& page, const ThumbnailItem& item, const PageRect& rect)
 {
     auto button = std::make_unique<MenuButton>();
     button->id = item.id;
@@ -59,11 +61,11 @@ MenuButton* AddDroppedTitleButton(CanvasModel& model, TitlePage& page, const Thu
     button->ownertype = kTitleButtonOwnerType;
     button->ownerpage = &page;
     button->index = PositionOf(page.buttons.size());
-    button->width = kDroppedWidth;
-    button->height = kDroppedHeight;
-    button->x = PlaceInside(point.x(), kDroppedWidth, kCanvasWidth);
-    button->y = PlaceInside(point.y(), kDroppedHeight, kCanvasHeight);
-    StorePathField(TitleButtonClipName(model.hostFolder(), kDroppedWidth, kDroppedHeight, item.id),
+    button->x = rect.left;
+    button->y = rect.top;
+    button->width = rect.width();
+    button->height = rect.height();
+    StorePathField(TitleButtonClipName(model.hostFolder(), button->width, button->height, item.id),
                    button->outputmedia);
     const std::int32_t preview = button->supportseeking != 0 ? button->duration / 2 : button->starttime;
     button->previewstarttime = std::min(std::max(preview, button->starttime), button->endtime);
@@ -74,13 +76,11 @@ MenuButton* AddDroppedTitleButton(CanvasModel& model, TitlePage& page, const Thu
     return page.buttons.back().get();
 }
 
-} // namespace
-
 DropOutcome ApplyThumbnailDrop(CanvasModel& model, const ThumbnailItem& item, const QPoint& point)
 {
     if (item.kind == kBackgroundItemKind) {
         if (MenuPage* page = model.shownPage())
-            SetBackground(*page, item);
+            PutBackgroundOnPage(*page, item);
         return {};
     }
     if (item.kind != kTitleItemKind)
@@ -90,7 +90,10 @@ DropOutcome ApplyThumbnailDrop(CanvasModel& model, const ThumbnailItem& item, co
     TitlePage* page = model.pageMode() == kTitlePageKind ? model.currentTitlePage() : nullptr;
     if (!page || page->buttons.size() >= static_cast<std::size_t>(kMaxButtonsPerPage))
         return {};
-    MenuButton* button = AddDroppedTitleButton(model, *page, item, point);
+    MenuButton* button = AppendTitleButton(
+        model, *page, item,
+        PageRect::FromSize(PlaceInside(point.x(), kDroppedWidth, kCanvasWidth),
+                           PlaceInside(point.y(), kDroppedHeight, kCanvasHeight), kDroppedWidth, kDroppedHeight));
     model.selectionList().clear();
     model.selectButton(button);
     model.hideTracker();

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "designer/canvas/PageRect.h"
+
 #include <QPoint>
 
 #include <cstdint>
 
 class CanvasModel;
 struct MenuButton;
+struct MenuPage;
 struct ThumbnailItem;
+struct TitlePage;
 
 // What a thumbnail dropped on the canvas did.
 struct DropOutcome {
@@ -18,6 +22,14 @@ struct DropOutcome {
     Kind kind = Redrawn;
     MenuButton* button = nullptr;
 };
+
+// The background list item becomes the page's background: its grabbed frame and video for
+// a video, its picture for an image, from the video's start.
+void PutBackgroundOnPage(MenuPage& page, const ThumbnailItem& item);
+
+// Appends a title button for the title item to the page in the rectangle: opaque, its
+// moving picture from the middle of a seekable title, its caption font Arial 15 by 6.
+MenuButton* AppendTitleButton(CanvasModel& model, TitlePage& page, const ThumbnailItem& item, const PageRect& rect);
 
 // A background item becomes the shown page's background; a title or chapter item becomes a
 // title button of 150 x 100 at the point on a title page with room, or asks for a chapter

@@ -262,6 +262,11 @@ TitlePage* AddTitlePage(CanvasModel& model)
     return added;
 }
 
+ChapterPage* AddChapterPage(CanvasModel& model, MenuButton& titleButton)
+{
+    return AppendChapterPage(model, titleButton);
+}
+
 ChapterPage* BuildChapterPages(CanvasModel& model, const std::string& requestPath, MenuButton* button)
 {
     MenuButton* titleButton = button ? button : model.selectedButton();

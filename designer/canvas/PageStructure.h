@@ -29,6 +29,10 @@ inline constexpr int kMaxButtonsPerPage = 9;
 // it current.
 TitlePage* AddTitlePage(CanvasModel& model);
 
+// Appends a chapter page to the title button, with its navigation buttons and the
+// template's look; the page before it gets its next button. Not made current.
+ChapterPage* AddChapterPage(CanvasModel& model, MenuButton& titleButton);
+
 // Replaces the button's chapter pages (button null: the selected button) by pages of nine
 // chapter buttons built from the chapter request file, and shows the first in chapter mode.
 // A request that cannot be read or holds no chapter changes nothing. The first new page,

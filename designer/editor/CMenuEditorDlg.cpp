@@ -6,8 +6,10 @@
 #include "controls/CSkinComboBox.h"
 #include "controls/CSkinProgressBar.h"
 #include "designer/canvas/CMenuPageCanvas.h"
+#include "designer/editor/CEditorDialogs.h"
 #include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/CTexturedStatic.h"
+#include "designer/editor/EditorTopics.h"
 #include "designer/lists/CQvImageListBox.h"
 #include "designer/lists/CSourceListFrame.h"
 
@@ -64,6 +66,7 @@ CMenuEditorDlg::CMenuEditorDlg(std::string hostFolder, MenuTemplateState& templa
     createControls();
     createShortcuts();
     connectCanvas();
+    connectTopics();
     // The start sequence: window, project and lists, skin and places, state, texts.
     setFixedSize(kWidth, kHeight);
     setWindowTitle(QStringLiteral("Qv DVDMenu Editor"));

@@ -10,9 +10,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CEditorDialogs;
 class CMenuPageCanvas;
 class CQvBitmapButton;
 class CSkinComboBox;
@@ -22,6 +24,7 @@ class CSourceListFrame;
 class CTexturedStatic;
 class QCheckBox;
 class QLineEdit;
+struct EditorTopics;
 struct MenuPage;
 struct MenuTemplateState;
 
@@ -141,4 +144,15 @@ private:
     QString text(const char* key) const;
     bool m_active = true; // the caption is black while active, grey while not
     PageRect m_keptTracker; // the tracker hidden while the editor is inactive
+
+    // Commands: the controls drive the topic classes, whose events reach the controls.
+    void connectTopics();
+    void connectTopicEvents();
+    void OnTextFont();
+    void OnOpacityButton();
+    void OnTemplateSelEndOk(int index);
+    // The template combo selects the remembered path, adding it when new; "" selects none.
+    void ShowRememberedTemplate(const std::string& path);
+    std::unique_ptr<CEditorDialogs> m_pDialogs;
+    std::unique_ptr<EditorTopics> m_pTopics;
 };

@@ -32,7 +32,7 @@ public:
     QString tabText(int index) const;
     void setCaptionFont(const std::optional<QFont>& font) { m_captionFont = font; }
     // Where a press selects the tab: an unselected tab's top 10 pixels are not in it.
-    QRect hitRect(int index) const;
+    Q_INVOKABLE QRect hitRect(int index) const;
 
 signals:
     void UWM_PAGE_TAB_SELECTED(CSkinTabBar* bar, int index);

@@ -10,6 +10,7 @@
 // on it at (2, 2). Without the picture nothing is drawn, the text included.
 class CTexturedStatic : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit CTexturedStatic(QWidget* parent = nullptr);
 

@@ -6,10 +6,18 @@
 //   key [ctrl+]return|delete|left|right|up|down|a|1..9   (to the focused control)
 //   drop RECORDFILE X Y   (a thumbnail record of the designer's lists, dropped)
 //   grab PNGFILE          (the canvas as it shows now)
+// and on the rest of the editor:
+//   tab N | edit NAME TEXT (a line edit's new text) | choose NAME INDEX (a combo's item)
+//   file PATH             (the next file dialog's answer; without one it is cancelled)
+//   shot PNGFILE          (the editor as it shows now)
+//   popup PNGFILE         (the next popup menu, then closed)
+//   state                 (prints the page number and the page buttons' states)
 // Usage:
 //   QvPageDesignerTestHost esc|enter|close|cancel|<button>|script:<file> [screenshot.png] [runs]
 // Output lines: "geometry <name> x y w h", "caption <name> <text>", "tooltip <name> <text>",
-// "combo <name> <item>|<item>...", "title <text>", "message <text>", "stillopen", "result <n>".
+// "combo <name> <item>|<item>...", "title <text>", "message <text>", "filedialog <name>",
+// "popup <item>[*]|...", "state <page number> <enabled of pageUp, pageDown, first, last>",
+// "stillopen", "result <n>".
 #include "common/PageDesignerLibrary.h"
 #include "controls/helpers/ProgramFolder.h"
 #include "designer/lists/ThumbnailPayload.h"
@@ -18,7 +26,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -26,6 +37,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,8 +107,35 @@ std::pair<Qt::Key, Qt::KeyboardModifiers> ScriptKey(std::string name)
     return {Qt::Key_unknown, modifiers};
 }
 
-// The steps of a script on the editor's canvas, as a person's hand would make them.
-void RunScript(QWidget& editor, const std::string& scriptFile)
+void ReportState(const QWidget& editor)
+{
+    const QWidget* number = editor.findChild<QWidget*>(QStringLiteral("pageNumber409"));
+    std::printf("state %s", number ? number->property("text").toString().trimmed().toStdString().c_str() : "-");
+    for (const char* name : {"pageUp407", "pageDown408", "firstPage703", "lastPage704"}) {
+        const QWidget* button = editor.findChild<QWidget*>(QString::fromLatin1(name));
+        std::printf(" %d", button && button->isEnabled() ? 1 : 0);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// The tab bar tells where a press selects each tab.
+void ClickTab(QWidget& editor, int tab)
+{
+    QWidget* bar = editor.findChild<QWidget*>(QStringLiteral("tabBar405"));
+    QRect hit;
+    if (bar && QMetaObject::invokeMethod(bar, "hitRect", Q_RETURN_ARG(QRect, hit), Q_ARG(int, tab)))
+        QTest::mouseClick(bar, Qt::LeftButton, {}, hit.center());
+}
+
+// What a script has the driver answer when a file dialog or a popup menu comes up.
+struct ScriptAnswers {
+    std::deque<QString> files;
+    QString popupShot;
+};
+
+// The steps of a script on the editor, as a person's hand would make them.
+void RunScript(QWidget& editor, const std::string& scriptFile, ScriptAnswers& answers)
 {
     auto* canvas = editor.findChild<QWidget*>(QStringLiteral("canvas402"));
     if (!canvas)
@@ -135,10 +174,35 @@ void RunScript(QWidget& editor, const std::string& scriptFile)
             std::string record;
             words >> record >> x1 >> y1;
             Drop(*canvas, record, {x1, y1});
-        } else if (step == "grab") {
+        } else if (step == "grab" || step == "shot") {
             std::string file;
             words >> file;
-            canvas->grab().save(QString::fromStdString(file));
+            (step == "grab" ? canvas : &editor)->grab().save(QString::fromStdString(file));
+        } else if (step == "tab") {
+            words >> x1;
+            ClickTab(editor, x1);
+        } else if (step == "edit") {
+            std::string name, text;
+            words >> name;
+            std::getline(words >> std::ws, text);
+            if (auto* edit = editor.findChild<QLineEdit*>(QString::fromStdString(name)))
+                edit->setText(QString::fromStdString(text));
+        } else if (step == "choose") {
+            std::string name;
+            words >> name >> x1;
+            if (auto* combo = editor.findChild<QComboBox*>(QString::fromStdString(name))) {
+                combo->setCurrentIndex(x1);
+                emit combo->activated(x1);
+            }
+        } else if (step == "file" || step == "popup") {
+            std::string path;
+            std::getline(words >> std::ws, path);
+            if (step == "file")
+                answers.files.push_back(QString::fromStdString(path));
+            else
+                answers.popupShot = QString::fromStdString(path);
+        } else if (step == "state") {
+            ReportState(editor);
         }
         QCoreApplication::processEvents();
     }
@@ -158,9 +222,17 @@ public:
 private:
     void step()
     {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            answerPopup(*popup);
+            return;
+        }
         QWidget* window = QApplication::activeModalWidget();
         if (!window || !window->isVisible())
             return;
+        if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+            answerFileDialog(*dialog);
+            return;
+        }
         if (window->objectName() == "CMessageDlg") {
             if (const auto* text = window->findChild<QPlainTextEdit*>())
                 std::printf("message %s\n", OneLine(text->toPlainText()).c_str());
@@ -187,7 +259,7 @@ private:
     void act(QWidget& editor)
     {
         if (m_action.starts_with("script:"))
-            RunScript(editor, m_action.substr(7));
+            RunScript(editor, m_action.substr(7), m_answers);
         else if (m_action == "esc")
             QTest::keyClick(&editor, Qt::Key_Escape);
         else if (m_action == "enter")
@@ -196,8 +268,35 @@ private:
             button->click();
     }
 
+    void answerFileDialog(QFileDialog& dialog)
+    {
+        std::printf("filedialog %s\n", dialog.objectName().toStdString().c_str());
+        std::fflush(stdout);
+        if (m_answers.files.empty()) {
+            QTimer::singleShot(0, &dialog, &QDialog::reject);
+            return;
+        }
+        dialog.selectFile(m_answers.files.front());
+        m_answers.files.pop_front();
+        QTimer::singleShot(0, &dialog, &QDialog::accept);
+    }
+
+    void answerPopup(QMenu& popup)
+    {
+        QStringList items;
+        for (const QAction* action : popup.actions())
+            items << action->text() + (action->isChecked() ? "*" : "");
+        std::printf("popup %s\n", items.join('|').toStdString().c_str());
+        std::fflush(stdout);
+        if (!m_answers.popupShot.isEmpty())
+            popup.grab().save(m_answers.popupShot);
+        m_answers.popupShot.clear();
+        popup.close();
+    }
+
     const std::string m_action;
     const std::string m_screenshot;
+    ScriptAnswers m_answers;
     QTimer m_timer;
     bool m_acted = false;
     bool m_answeredMessage = false;

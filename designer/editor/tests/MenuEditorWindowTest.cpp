@@ -1,6 +1,7 @@
 // Runs the menu editor of the built "QvPageDesigner.so" through a test host in a private
 // program folder, on menu project files made as the main program and Save make them.
 #include "designer/editor/EditorListFiles.h"
+#include "designer/editor/tests/EditorHostRun.h"
 
 #include "common/MediaRecord.h"
 #include "designer/canvas/TitleButtonHandles.h"
@@ -19,7 +20,6 @@
 #include "platform/XmlFile.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
-#include "tests/support/ToolRun.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -29,7 +29,6 @@
 
 #include <filesystem>
 #include <map>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -37,49 +36,6 @@ static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
 
 namespace {
-
-// What the test host printed, by line kind and control name.
-struct EditorRun {
-    std::map<std::string, std::string> lines; // "geometry canvas402" -> "20 95 720 480"
-    std::vector<std::string> messages;
-    bool stillOpen = false;
-    std::vector<int> results;
-    std::string output;
-};
-
-EditorRun RunEditor(const PrivateProgramFolder& folder, const std::string& action, const std::string& screenshot = {},
-                    int runs = 1)
-{
-    const ToolRun run
-        = RunTool(folder.program("QvPageDesignerTestHost"),
-                  {action, screenshot.empty() ? "" : TestProgramFolder() + screenshot, std::to_string(runs)});
-    EXPECT_TRUE(run.succeeded) << run.output;
-    EditorRun editor;
-    editor.output = run.output;
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string kind, name;
-        words >> kind;
-        if (kind == "result") {
-            int result = 0;
-            words >> result;
-            editor.results.push_back(result);
-        } else if (kind == "message") {
-            editor.messages.push_back(line.substr(8));
-        } else if (kind == "stillopen") {
-            editor.stillOpen = true;
-        } else if (kind == "geometry" || kind == "caption" || kind == "tooltip" || kind == "combo") {
-            words >> name;
-            std::string rest;
-            std::getline(words, rest);
-            editor.lines[kind + " " + name] = rest.empty() ? rest : rest.substr(1);
-        } else if (kind == "title") {
-            editor.lines["title"] = line.substr(6);
-        }
-    }
-    return editor;
-}
 
 std::string FolderImage(const std::string& host, const std::string& name, QColor color)
 {

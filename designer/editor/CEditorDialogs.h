@@ -1,0 +1,30 @@
+#pragma once
+
+#include "designer/editor/EditorDialogs.h"
+
+class QWidget;
+struct MenuEditorTexts;
+
+// The editor window's dialogs: non-native file dialogs (tests answer them like any
+// window) and skinned messages. The chapter split and the start-time dialog are the media
+// dialogs' and answer Cancel until those are wired here.
+class CEditorDialogs : public EditorDialogs {
+public:
+    // The music filter's file-type names come from the editor's texts as they are then.
+    CEditorDialogs(QWidget* owner, const MenuEditorTexts& texts);
+
+    bool SplitChapters(MenuButton& button) override;
+    void SelectMusicStartTime(MenuPage& page, std::int32_t mode) override;
+    bool EditOperatedButtons(MenuPage& page, std::int32_t mode, MenuProject& project,
+                             OperatedButton* selected) override;
+    bool ChooseTextFont(LogFont& font, COLORREF& color) override;
+    std::optional<std::string> ChooseMusicFile() override;
+    std::optional<std::string> ChooseTemplateToSave() override;
+    std::optional<std::string> ChooseTemplateToOpen() override;
+    bool ConfirmReplace(const std::string& path) override;
+    void ReportTemplateNotSaved(const std::string& path) override;
+
+private:
+    QWidget* m_owner;
+    const MenuEditorTexts& m_texts;
+};

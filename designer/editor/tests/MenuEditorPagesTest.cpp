@@ -1,0 +1,265 @@
+// The editor's pages through the test host and the built library: titles put on pages,
+// pages removed, the menu saved and rendered by the real page renderer, and templates kept
+// and applied through the file dialogs. The binary's Qt environment is set up by
+// DesignedMenuRenderTest.cpp.
+#include "designer/editor/EditorListFiles.h"
+#include "designer/editor/tests/EditorHostRun.h"
+
+#include "common/EncodingRecord.h"
+#include "common/PageRenderBlock.h"
+#include "common/SettingsRecordFiles.h"
+#include "designer/canvas/CanvasModel.h"
+#include "designer/canvas/PageStructure.h"
+#include "designer/canvas/TitleButtonHandles.h"
+#include "designer/canvas/tests/CanvasFixture.h"
+#include "mainprogram/run/PageRenderJob.h"
+#include "mainprogram/run/tests/RunToOutcome.h"
+#include "media/tests/MediaTestTools.h"
+#include "menuproject/MenuButton.h"
+#include "menuproject/MenuProjectReader.h"
+#include "menuproject/MenuProjectWriter.h"
+#include "menuproject/MenuTemplateState.h"
+#include "menuproject/MenuText.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
+#include "tests/support/SharedInputFolder.h"
+#include "workers/transcoder/encoding/tests/ClipChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTitleSeconds = 2;
+
+// One short clip and its thumbnail, shared by every title.
+fs::path TitleInputs()
+{
+    return SharedInputFolder(
+        {SampleStep(Sample::MpegProgramStream, "title.mpg", kTitleSeconds), SampleStep(Sample::Jpeg, "title.jpg")});
+}
+
+// The project as the editor starts it in title mode on one empty title page, both pages
+// of 5 seconds, with the folders the main program makes; the title list of count titles;
+// an NTSC DVD record for the renderer.
+void WriteTitlesProject(const std::string& host, int count)
+{
+    for (const char* folder : {"menu/data", "menu/image/pages", "menu/output"})
+        fs::create_directories(host + folder);
+    CanvasModel model(host, nullptr);
+    model.project().enable = 1;
+    model.project().guide->duration = 5;
+    AddTitlePage(model)->duration = 5;
+    model.setPageMode(kTitlePageKind);
+    ASSERT_TRUE(SaveMenuProject(&model.project(), MenuProjectPath(host), MenuTemplateState{}));
+
+    const fs::path inputs = TitleInputs();
+    std::vector<std::unique_ptr<ThumbnailItem>> items;
+    ThumbnailItems list;
+    for (int id = 1; id <= count; ++id) {
+        auto item = std::make_unique<ThumbnailItem>();
+        item->kind = kTitleItemKind;
+        item->id = id;
+        item->endtime = kTitleSeconds;
+        item->duration = kTitleSeconds;
+        item->supportseeking = 1;
+        StorePathField((inputs / "title.jpg").string(), item->image);
+        StorePathField((inputs / "title.mpg").string(), item->source);
+        list.push_back(item.get());
+        items.push_back(std::move(item));
+    }
+    ASSERT_TRUE(WriteTitleList(TitleListPath(host), list));
+
+    EncodingRecord record{};
+    record.videoType = VideoType::DvdVideo;
+    record.tvSystem = TvSystem::Ntsc;
+    record.frameRateCode = FrameRateCode::Fps29_97;
+    record.width = 720;
+    record.height = 480;
+    record.mpegProfile = 1;
+    record.mpegLevel = 2;
+    record.averageBitrate = 4000000;
+    record.maxBitrate = 8000000;
+    record.iFrameDistance = 12;
+    record.pFrameDistance = 3;
+    record.audioEncoder = AudioEncoder::Ac3;
+    record.audioBitrate = 192;
+    record.audioChannels = 2;
+    ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(host), record));
+}
+
+MenuProject ReadSavedProject(const std::string& path, const std::string& host)
+{
+    MenuProject project;
+    project.guide = std::make_unique<GuidePage>();
+    MenuTemplateState state;
+    EXPECT_TRUE(LoadMenuProject(&project, path, host, state)) << path;
+    return project;
+}
+
+TEST(MenuEditorPages, AutoAddThenRemovingTheMiddlePageSavesTwoPagesThatRender)
+{
+    const PrivateProgramFolder folder;
+    folder.addTestProgram("QvPageDesignerTestHost");
+    const std::string host = folder.folder();
+    WriteTitlesProject(host, 20);
+    const std::string script = "button autoAdd702\nstate\nedit duration502 5\npopup " + TestProgramFolder()
+        + "menu_editor_opacity_popup.png\nbutton opacityMenu431\nbutton pageUp407\nstate\nbutton remove411\nstate\n"
+          "shot "
+        + TestProgramFolder() + "menu_editor_title_pages.png\nbutton save415\nbutton cancel2\n";
+    const EditorRun editor = RunEditorScript(folder, "pages.script", script);
+    EXPECT_EQ(editor.results, std::vector<int>{2});
+    EXPECT_TRUE(editor.messages.empty()) << editor.output;
+    EXPECT_EQ(editor.states, (std::vector<std::string>{"03/03 1 0 1 0", "02/03 1 1 1 1", "01/02 0 1 0 1"}));
+    ASSERT_EQ(editor.popups.size(), 1u);
+    EXPECT_EQ(editor.popups[0], "10%|20%|30%|40%|50%|60%|70%|80%|90%|100%*");
+
+    const MenuProject project = ReadSavedProject(MenuProjectPath(host), host);
+    ASSERT_EQ(project.titles.size(), 2u);
+    for (int index = 0; index < 2; ++index) {
+        const TitlePage& page = *project.titles[static_cast<std::size_t>(index)];
+        EXPECT_EQ(page.buttons.size(), index == 0 ? 9u : 2u);
+        EXPECT_EQ(FieldUtf8(page.outputbackground), TitlePageBitmapName(host, index));
+        EXPECT_EQ(FieldUtf8(page.outputmedia), TitlePageClipName(host, index));
+        EXPECT_TRUE(fs::exists(TitlePageBitmapName(host, index)));
+    }
+    EXPECT_NE(FieldUtf8(project.titles[1]->outputbackground).find("page_Title_01"), std::string::npos);
+    const ThumbnailList titles = ReadTitleList(TitleListPath(host));
+    ASSERT_EQ(titles.items.size(), 9u);
+    for (std::size_t i = 0; i < titles.items.size(); ++i)
+        EXPECT_EQ(titles.items[i]->id, static_cast<int>(10 + i));
+    EXPECT_EQ(ReadBytes(MenuProjectPath(host)), ReadBytes(MenuRenderProjectPath(host)));
+
+    PageRenderBlock orders{};
+    orders.mode = PageRenderAllPages;
+    PageRenderJob job(host, PageRenderBlockName(1, "MenuEditorPages" + std::to_string(getpid())), orders);
+    ASSERT_TRUE(job.start()) << job.failureReason();
+    ASSERT_TRUE(RunToOutcome(job, std::chrono::minutes(4)));
+    EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded()) << job.standardError().text();
+    const MenuProject rendered = ReadSavedProject(MenuRenderProjectPath(host), host);
+    std::vector<std::string> clips = {FieldUtf8(rendered.guide->outputmedia)};
+    for (const auto& page : rendered.titles)
+        clips.push_back(FieldUtf8(page->outputmedia));
+    for (const std::string& clip : clips) {
+        SCOPED_TRACE(clip);
+        const std::optional<ProbedFile> probed = Ffprobe(clip);
+        ASSERT_TRUE(probed);
+        const auto video = std::find_if(probed->streams.begin(), probed->streams.end(),
+                                        [](const ProbedStream& stream) { return stream.type == "video"; });
+        ASSERT_NE(video, probed->streams.end());
+        EXPECT_EQ(video->codecName, "mpeg2video");
+        EXPECT_EQ(video->width, 720);
+        EXPECT_EQ(video->height, 480);
+    }
+}
+
+TEST(MenuEditorPages, TitleDroppedOnThePageLeavesTheTitleListForTheChapterList)
+{
+    const PrivateProgramFolder folder;
+    folder.addTestProgram("QvPageDesignerTestHost");
+    const std::string host = folder.folder();
+    WriteTitlesProject(host, 2);
+    // The drag carries the list's first item, which the list shows selected.
+    const ThumbnailList before = ReadTitleList(TitleListPath(host));
+    ASSERT_EQ(before.items.size(), 2u);
+    const std::string record = host + "title1.record";
+    WriteBytes(record, std::string(reinterpret_cast<const char*>(before.items[0].get()), sizeof(ThumbnailItem)));
+    const EditorRun editor
+        = RunEditorScript(folder, "drop.script", "drop " + record + " 300 200\nbutton save415\nbutton cancel2\n");
+    EXPECT_TRUE(editor.messages.empty()) << editor.output;
+    const MenuProject project = ReadSavedProject(MenuProjectPath(host), host);
+    ASSERT_EQ(project.titles.size(), 1u);
+    ASSERT_EQ(project.titles[0]->buttons.size(), 1u);
+    EXPECT_EQ(project.titles[0]->buttons[0]->id, 1);
+    const ThumbnailList titles = ReadTitleList(TitleListPath(host));
+    ASSERT_EQ(titles.items.size(), 1u);
+    EXPECT_EQ(titles.items[0]->id, 2);
+    TitleButtonHandles handles;
+    const ThumbnailList chapters = ReadChapterList(ChapterListPath(host), project, handles);
+    ASSERT_EQ(chapters.items.size(), 1u);
+    EXPECT_EQ(chapters.items[0]->id, 1);
+    EXPECT_EQ(chapters.items[0]->bChild, 0);
+}
+
+TEST(MenuEditorPages, GuideTabFromTheTitleTabEmptiesThePageNumberAndDisablesThePageButtons)
+{
+    const PrivateProgramFolder folder;
+    folder.addTestProgram("QvPageDesignerTestHost");
+    WriteTitlesProject(folder.folder(), 2);
+    const EditorRun editor = RunEditorScript(
+        folder, "tabs.script", "button addNewPage406\nstate\ntab 0\nstate\ntab 1\nstate\nbutton cancel2\n");
+    EXPECT_EQ(editor.states, (std::vector<std::string>{"02/02 1 0 1 0", " 0 0 0 0", "02/02 1 0 1 0"}));
+}
+
+TEST(MenuEditorPages, TemplateSavedAsBlueInOneFolderGivesItsLookToAnotherOnce)
+{
+    const PrivateProgramFolder first;
+    first.addTestProgram("QvPageDesignerTestHost");
+    const std::string look = first.folder();
+    WriteTitlesProject(look, 1);
+    const fs::path inputs
+        = SharedInputFolder({SampleStep(Sample::Mp3WithCover, "music.mp3", 2), SampleStep(Sample::Png, "sky.png")});
+    {
+        CanvasModel model(look, nullptr);
+        GuidePage& guide = *model.project().guide;
+        StorePathField((inputs / "sky.png").string(), guide.background);
+        StorePathField((inputs / "music.mp3").string(), guide.backgroundmusic);
+        AddText(guide, {100, 100, 300, 140}, u"Holiday");
+        AddTitlePage(model);
+        ASSERT_TRUE(SaveMenuProject(&model.project(), MenuProjectPath(look), MenuTemplateState{}));
+    }
+    fs::create_directories(look + "menu/template");
+    const EditorRun saved = RunEditorScript(
+        first, "save.script", "file " + look + "menu/template/Blue\nchoose template710 2\nbutton cancel2\n");
+    EXPECT_EQ(saved.fileDialogs, std::vector<std::string>{"saveTemplateDialog"});
+    const std::string blue = look + "menu/template/Blue.qvmt";
+    EXPECT_EQ(ReadBytes(blue), std::string("B\0l\0u\0e\0\0\0", 10));
+    EXPECT_TRUE(fs::exists(look + "menu/template/Blue/Blue.xml"));
+
+    const PrivateProgramFolder second;
+    second.addTestProgram("QvPageDesignerTestHost");
+    const std::string host = second.folder();
+    WriteTitlesProject(host, 1);
+    const std::string open = "file " + blue + "\nbutton openTemplate707\nbutton save415\nbutton cancel2\n";
+    const EditorRun opened = RunEditorScript(second, "open.script", open);
+    EXPECT_EQ(opened.fileDialogs, std::vector<std::string>{"openTemplateDialog"});
+    EXPECT_TRUE(opened.messages.empty()) << opened.output;
+    const MenuProject project = ReadSavedProject(MenuProjectPath(host), host);
+    ASSERT_EQ(project.guide->texts.size(), 1u);
+    EXPECT_EQ(project.guide->texts[0]->content, u"Holiday");
+    EXPECT_FALSE(FieldUtf8(project.guide->backgroundmusic).empty());
+    EXPECT_TRUE(fs::exists(FieldUtf8(project.guide->background)));
+    EXPECT_NE(ReadBytes(MenuProjectPath(host)).find(blue), std::string::npos);
+
+    // The template the menu names is the current one: opening it again applies nothing,
+    // so the text taken off the page stays off.
+    MenuProject edited = ReadSavedProject(MenuProjectPath(host), host);
+    edited.guide->texts.clear();
+    MenuTemplateState current;
+    current.CurrentTemplatePath = blue;
+    ASSERT_TRUE(SaveMenuProject(&edited, MenuProjectPath(host), current));
+    RunEditorScript(second, "open.script", open);
+    EXPECT_TRUE(ReadSavedProject(MenuProjectPath(host), host).guide->texts.empty());
+}
+
+TEST(MenuEditorPages, MusicBrowsedForInTheComboGoesToThePage)
+{
+    const PrivateProgramFolder folder;
+    folder.addTestProgram("QvPageDesignerTestHost");
+    const std::string host = folder.folder();
+    WriteTitlesProject(host, 1);
+    const fs::path music = SharedInputFolder({SampleStep(Sample::Mp3WithCover, "music.mp3", 2)}) / "music.mp3";
+    const EditorRun editor = RunEditorScript(
+        folder, "music.script", "file " + music.string() + "\nchoose music503 0\nbutton save415\nbutton cancel2\n");
+    EXPECT_EQ(editor.fileDialogs, std::vector<std::string>{"musicFileDialog"});
+    const MenuProject project = ReadSavedProject(MenuProjectPath(host), host);
+    ASSERT_EQ(project.titles.size(), 1u);
+    EXPECT_EQ(FieldUtf8(project.titles[0]->backgroundmusic), music.string());
+}
+
+} // namespace
