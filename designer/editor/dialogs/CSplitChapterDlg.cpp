@@ -43,6 +43,7 @@ CTimeMaskEdit* CreateTimeEdit(QWidget* parent, const char* role, int id, QRect p
     auto* edit = new CTimeMaskEdit(parent);
     edit->setObjectName(ControlName(role, id));
     edit->setFrame(false);
+    edit->setAlignment(Qt::AlignCenter);
     edit->setFont(ArialFont(16, 0, 400));
     edit->SetMask(QStringLiteral("##:##:##"));
     edit->setGeometry(place);
