@@ -5,8 +5,11 @@
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/TitlePage.h"
+#include "designer/media/StillImageTitle.h"
+#include "media/ThumbnailName.h"
 #include "platform/WideText.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 
@@ -70,4 +73,30 @@ bool RemoveUnusedButtonImage(const MenuProject& project, const std::string& imag
         return false;
     std::error_code error;
     return std::filesystem::remove(imagePath, error);
+}
+
+std::vector<std::string> ListButtonImages(const std::string& folder)
+{
+    std::vector<std::string> images;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error) && IsSlideshowImageFile(entry.path().string()))
+            images.push_back(entry.path().string());
+    }
+    std::sort(images.begin(), images.end());
+    return images;
+}
+
+std::string CopyButtonImage(const std::string& folder, const std::string& picture, const std::string& stamp)
+{
+    const std::filesystem::path name = std::filesystem::path(picture).filename();
+    const auto reserved = ReserveUniqueFile(folder + stamp + name.stem().string(), name.extension().string());
+    if (!reserved)
+        return {};
+    std::error_code error;
+    if (!std::filesystem::copy_file(picture, *reserved, std::filesystem::copy_options::overwrite_existing, error)) {
+        std::filesystem::remove(*reserved, error);
+        return {};
+    }
+    return *reserved;
 }

@@ -28,7 +28,7 @@ std::optional<double> MediaDurationSeconds(const std::string& path)
     return longest;
 }
 
-std::string SaveFramePicture(const std::string& hostFolder, const std::string& videoPath,
+std::string SaveFramePicture(const std::string& hostFolder, const std::string& bitmapName, const std::string& videoPath,
                              const std::string& replacedPicture, double seconds)
 {
     VideoFrameSource source;
@@ -38,7 +38,7 @@ std::string SaveFramePicture(const std::string& hostFolder, const std::string& v
         return {};
     std::error_code error;
     fs::create_directories(hostFolder + "temp", error);
-    const std::string bitmap = hostFolder + "temp/PageTemp.bmp";
+    const std::string bitmap = hostFolder + "temp/" + bitmapName;
     if (!frame.save(QString::fromStdString(bitmap), "BMP"))
         return {};
     const std::size_t slash = replacedPicture.find_last_of('/');

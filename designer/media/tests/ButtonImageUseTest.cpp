@@ -49,3 +49,27 @@ TEST(ButtonImageUse, PictureIsRemovedOnlyWhenNoOtherButtonShowsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ButtonImageUse, FolderListsPicturesByNameAndCopiesNeverOverwrite)
+{
+    TemporaryFolder folder;
+    for (const char* name : {"b.PNG", "a.jpg", "c.gif", "d.tiff"})
+        WriteBytes(folder / name, name);
+    std::filesystem::create_directories(folder / "sub.png");
+    EXPECT_EQ(ListButtonImages(folder.folder()),
+              (std::vector<std::string>{folder.folder() + "a.jpg", folder.folder() + "b.PNG", folder.folder() + "d.tiff"}));
+    EXPECT_TRUE(ListButtonImages(folder.folder() + "none/").empty());
+
+    std::filesystem::create_directories(folder / "stock");
+    const std::string first = CopyButtonImage(folder.folder() + "stock/", (folder / "a.jpg").string(), "1214");
+    const std::string second = CopyButtonImage(folder.folder() + "stock/", (folder / "a.jpg").string(), "1214");
+    EXPECT_EQ(first, folder.folder() + "stock/1214a.jpg");
+    EXPECT_EQ(second, folder.folder() + "stock/1214a-2.jpg");
+    EXPECT_EQ(ReadBytes(second), "a.jpg");
+    EXPECT_EQ(CopyButtonImage(folder.folder() + "stock/", (folder / "missing.png").string(), "1"), "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "stock/1missing.png"));
+}
+
+} // namespace

@@ -15,14 +15,13 @@
 #include <vector>
 
 // Acts on the modal dialogs a test opens in its own process, as a person would: one step
-// each time the named dialog is on top, and every message answered with Enter and kept.
+// at a time on whichever dialog is on top, and every message answered with Enter and kept.
 class ModalDriver : public QObject {
 public:
     using Step = std::function<void(QWidget& dialog)>;
 
-    ModalDriver(QString dialogName, std::vector<Step> steps)
-        : m_dialogName(std::move(dialogName))
-        , m_steps(steps.begin(), steps.end())
+    explicit ModalDriver(std::vector<Step> steps)
+        : m_steps(steps.begin(), steps.end())
     {
         connect(&m_timer, &QTimer::timeout, this, &ModalDriver::tick);
         m_timer.start(20);
@@ -48,7 +47,7 @@ private:
             if (const auto* text = window->findChild<QPlainTextEdit*>())
                 m_messages.push_back(text->toPlainText().toStdString());
             later(window, [window] { QTest::keyClick(window, Qt::Key_Return); });
-        } else if (window->objectName() == m_dialogName && !m_steps.empty()) {
+        } else if (!m_steps.empty()) {
             Step step = std::move(m_steps.front());
             m_steps.pop_front();
             later(window, [window, step] { step(*window); });
@@ -65,7 +64,6 @@ private:
         });
     }
 
-    QString m_dialogName;
     std::deque<Step> m_steps;
     std::vector<std::string> m_messages;
     QTimer m_timer;

@@ -73,7 +73,7 @@ protected:
 
 TEST_F(SplitChapterDialog, ThreeChaptersGetTheFramesAtTheirStartsAndOnePage)
 {
-    const ModalDriver driver("CSplitChapterDlg",
+    const ModalDriver driver(
                              {[](QWidget& dialog) { TypeInto(dialog, "chapterCount258", "3"); },
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "splitByNumber259"); },
                               [](QWidget& dialog) {
@@ -113,7 +113,7 @@ TEST_F(SplitChapterDialog, ThreeChaptersGetTheFramesAtTheirStartsAndOnePage)
 
 TEST_F(SplitChapterDialog, EmptyListKeepsTheDialogAndMoreThan99ChaptersAreRefused)
 {
-    const ModalDriver driver("CSplitChapterDlg",
+    const ModalDriver driver(
                              {[](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); },
                               [](QWidget& dialog) { TypeInto(dialog, "chapterCount258", "100"); },
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "splitByNumber259"); },
@@ -130,7 +130,7 @@ TEST_F(SplitChapterDialog, HeldLockDelaysTheDialogAndALockNeverFreedGivesAMessag
     auto earlier = NamedLock::Create(kChapterThumbnailLock, true);
     ASSERT_TRUE(earlier && earlier->owned());
     {
-        const ModalDriver driver("CSplitChapterDlg", {[](QWidget& dialog) { ModalDriver::Click(dialog, "cancel2"); }});
+        const ModalDriver driver({[](QWidget& dialog) { ModalDriver::Click(dialog, "cancel2"); }});
         QElapsedTimer opened;
         opened.start();
         QTimer::singleShot(400, [&earlier] { earlier.reset(); });
@@ -142,7 +142,7 @@ TEST_F(SplitChapterDialog, HeldLockDelaysTheDialogAndALockNeverFreedGivesAMessag
     earlier = NamedLock::Create(kChapterThumbnailLock, true);
     ASSERT_TRUE(earlier && earlier->owned());
     fs::remove(request());
-    const ModalDriver driver("CSplitChapterDlg", {});
+    const ModalDriver driver(std::vector<ModalDriver::Step>{});
     EXPECT_EQ(RunSplitChapterDlg(m_folder.folder(), *m_button, nullptr, std::chrono::milliseconds(300)), IDCANCEL);
     EXPECT_EQ(driver.messages().size(), 1u);
     EXPECT_FALSE(fs::exists(request()));
