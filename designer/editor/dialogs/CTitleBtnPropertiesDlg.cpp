@@ -11,6 +11,7 @@
 #include "designer/editor/dialogs/OffGuiThread.h"
 #include "designer/media/ButtonImageUse.h"
 #include "designer/media/FramePicture.h"
+#include "designer/media/OperatedButtonRoles.h"
 #include "designer/media/TimeSliderScale.h"
 #include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
@@ -76,7 +77,7 @@ CTitleBtnPropertiesDlg::CTitleBtnPropertiesDlg(std::string hostFolder, MenuButto
     m_pVideoWindow->setGeometry(buttonRect());
     m_pImages->setRemoveFile(
         [&project, &button](const std::string& path) { RemoveUnusedButtonImage(project, path, &button); });
-    m_pImages->Fill({this->hostFolder() + "menu/image/buttons/title/"}, m_otherImage);
+    m_pImages->Fill({ButtonImageFolder(this->hostFolder(), kTitleButtonImageKind)}, m_otherImage);
 
     const bool useImage = IsFile(m_otherImage) && m_useOtherImage;
     m_pUseImage->setChecked(useImage);
