@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,11 @@ class CSkinProgressBar;
 class CSkinTabBar;
 class CSourceListFrame;
 class CTexturedStatic;
+class PagePreviewRender;
+class PreviewPlayer;
+class PreviewSavedWork;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 struct MenuPage;
 struct MenuTemplateState;
@@ -90,6 +95,18 @@ private:
     void InitEditorState();
     void OnPageChanged(MenuPage* page, std::int32_t kind);
     void showPageDuration(const MenuPage* page);
+    // Media: backgrounds, start times, the page preview
+    void createMediaTopic();
+    MenuPage* currentMediaPage() const;
+    void OnAddBackground();
+    void AddBackgroundPaths(const std::vector<std::string>& paths);
+    void OnSelectStartTime(bool music);
+    void OnPreview();
+    void PlayPreviewClip(const QString& clip);
+    void EndPreview(const QString& message);
+    void EnableEditing(bool enable);
+    // Before the editor closes: a running preview ends; Cancel also puts back what it overwrote.
+    void StopPreview(bool restoreSavedWork);
     // Painting helpers
     void paintFrames(QPainter& painter) const;
     void paintLabels(QPainter& painter) const;
@@ -141,4 +158,8 @@ private:
     QString text(const char* key) const;
     bool m_active = true; // the caption is black while active, grey while not
     PageRect m_keptTracker; // the tracker hidden while the editor is inactive
+    std::unique_ptr<PagePreviewRender> m_preview;
+    std::unique_ptr<PreviewSavedWork> m_previewSavedWork;
+    std::unique_ptr<PreviewPlayer> m_previewPlayer;
+    QLabel* m_pPreviewScreen = nullptr; // over the canvas while the clip plays
 };
