@@ -100,6 +100,8 @@ private:
     MenuPage* currentMediaPage() const;
     void OnAddBackground();
     void AddBackgroundPaths(const std::vector<std::string>& paths);
+    // After a template was applied: its page backgrounds join the background list.
+    void AddTemplateBackgrounds();
     void OnSelectStartTime(bool music);
     void OnPreview();
     void PlayPreviewClip(const QString& clip);

@@ -21,6 +21,7 @@
 #include "media/PreviewPlayer.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/GuidePage.h"
+#include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/TitlePage.h"
 
@@ -108,6 +109,12 @@ void CMenuEditorDlg::AddBackgroundPaths(const std::vector<std::string>& paths)
         return;
     for (auto& item : ReadVideoSnapshots(request))
         m_pBackgroundList->AddItem(std::move(item));
+}
+
+void CMenuEditorDlg::AddTemplateBackgrounds()
+{
+    if (m_templateState.TemplateModel)
+        AddBackgroundPaths(TemplateBackgroundPaths(*m_templateState.TemplateModel));
 }
 
 void CMenuEditorDlg::OnSelectStartTime(bool music)
