@@ -97,11 +97,12 @@ private:
     void showPageDuration(const MenuPage* page);
     // Media: backgrounds, start times, the page preview
     void createMediaTopic();
-    MenuPage* currentMediaPage() const;
     void OnAddBackground();
     void AddBackgroundPaths(const std::vector<std::string>& paths);
     // After a template was applied: its page backgrounds join the background list.
     void AddTemplateBackgrounds();
+    void OnRemoveBackground();
+    void OnOperatedButtons();
     void OnSelectStartTime(bool music);
     void OnPreview();
     void PlayPreviewClip(const QString& clip);

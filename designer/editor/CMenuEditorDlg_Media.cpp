@@ -11,7 +11,10 @@
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/canvas/CanvasModel.h"
 #include "designer/editor/CSkinTabBar.h"
+#include "designer/editor/dialogs/COperatedButtonDlg.h"
 #include "designer/editor/dialogs/CSelectStartTimeDlg.h"
+#include "designer/editor/dialogs/CSplitChapterDlg.h"
+#include "designer/editor/dialogs/CTitleBtnPropertiesDlg.h"
 #include "designer/editor/dialogs/CStillImageSettingsDlg.h"
 #include "designer/lists/CSourceListFrame.h"
 #include "designer/media/BackgroundFiles.h"
@@ -20,6 +23,7 @@
 #include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "menuproject/ChapterPage.h"
+#include "menuproject/MenuButton.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
@@ -28,6 +32,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +62,26 @@ void CMenuEditorDlg::createMediaTopic()
     connect(m_pBtnVideoStart, &QAbstractButton::clicked, this, [this] { OnSelectStartTime(false); });
     connect(m_pBtnMusicStart, &QAbstractButton::clicked, this, [this] { OnSelectStartTime(true); });
     connect(m_pBtnPreview, &QAbstractButton::clicked, this, &CMenuEditorDlg::OnPreview);
+    connect(m_pBtnRemoveBackground, &QAbstractButton::clicked, this, &CMenuEditorDlg::OnRemoveBackground);
+    connect(m_pBackgroundList, &CSourceListFrame::UWM_LIST_ITEM_DELETE, this, [this](CSourceListFrame*, int row) {
+        if (row != -1)
+            OnRemoveBackground();
+    });
+    connect(m_pBtnAddButton, &QAbstractButton::clicked, this, &CMenuEditorDlg::OnOperatedButtons);
+    // The dialogs the canvas's commands open.
+    connect(m_pCanvas, &CMenuPageCanvas::splitChaptersRequested, this, [this](MenuButton* button) {
+        if (button && RunSplitChapterDlg(m_hostFolder, *button, this) == IDOK)
+            m_pCanvas->OnChaptersSplit();
+    });
+    connect(m_pCanvas, &CMenuPageCanvas::startTimeRequested, this, [this](MenuPage* page, std::int32_t, bool music) {
+        CSelectStartTimeDlg dialog(m_hostFolder, page, music, this);
+        if (dialog.exec() == IDOK)
+            m_pCanvas->RedrawPage();
+    });
+    connect(m_pCanvas, &CMenuPageCanvas::titlePropertiesRequested, this, [this](MenuButton* button) {
+        if (button && RunTitleButtonProperties(m_hostFolder, *button, m_pCanvas->model().project(), this) == IDOK)
+            m_pCanvas->RedrawPage();
+    });
     connect(m_preview.get(), &PagePreviewRender::progress, this, [this](const QString& text, double position) {
         m_pProgress->show();
         m_pProgress->setText(text);
@@ -63,21 +89,6 @@ void CMenuEditorDlg::createMediaTopic()
     });
     connect(m_preview.get(), &PagePreviewRender::rendered, this, &CMenuEditorDlg::PlayPreviewClip);
     connect(m_preview.get(), &PagePreviewRender::ended, this, &CMenuEditorDlg::EndPreview);
-}
-
-MenuPage* CMenuEditorDlg::currentMediaPage() const
-{
-    CanvasModel& model = m_pCanvas->model();
-    switch (model.pageMode()) {
-    case kGuidePageKind:
-        return model.project().guide.get();
-    case kTitlePageKind:
-        return model.currentTitlePage();
-    case kChapterPageKind:
-        return model.currentChapterPage();
-    default:
-        return nullptr;
-    }
 }
 
 void CMenuEditorDlg::OnAddBackground()
@@ -117,9 +128,37 @@ void CMenuEditorDlg::AddTemplateBackgrounds()
         AddBackgroundPaths(TemplateBackgroundPaths(*m_templateState.TemplateModel));
 }
 
+void CMenuEditorDlg::OnRemoveBackground()
+{
+    const int row = m_pBackgroundList->GetCurSel();
+    if (row < 0)
+        return;
+    std::vector<const ThumbnailItem*> items;
+    for (int i = 0; i < m_pBackgroundList->GetCount(); ++i)
+        items.push_back(m_pBackgroundList->GetItemData(i));
+    // While another row stands for the same background, the pages go on using it.
+    if (!IsBackgroundListedTwice(items, static_cast<std::size_t>(row)))
+        m_pCanvas->RemoveBackgroundUse(*items[static_cast<std::size_t>(row)]);
+    m_pBackgroundList->DeleteItem(row);
+    const int count = m_pBackgroundList->GetCount();
+    if (count > 0)
+        m_pBackgroundList->SetCurSel(std::min(row, count - 1), false);
+}
+
+void CMenuEditorDlg::OnOperatedButtons()
+{
+    CanvasModel& model = m_pCanvas->model();
+    if (MenuPage* page = m_pCanvas->model().shownPage()) {
+        if (RunOperatedButtonDlg(m_hostFolder, *page, model.pageMode(), model.project(), &m_templateState,
+                                 model.selectedOperatedButton(), this)
+            == IDOK)
+            m_pCanvas->RedrawPage();
+    }
+}
+
 void CMenuEditorDlg::OnSelectStartTime(bool music)
 {
-    CSelectStartTimeDlg dialog(m_hostFolder, currentMediaPage(), music, this);
+    CSelectStartTimeDlg dialog(m_hostFolder, m_pCanvas->model().shownPage(), music, this);
     if (dialog.exec() == IDOK)
         m_pCanvas->RedrawPage();
 }
@@ -139,7 +178,7 @@ void CMenuEditorDlg::OnPreview()
     const std::optional<PreviewTarget> target = PreviewTargetOf(m_pCanvas->model());
     if (!target)
         return;
-    if (const MenuPage* page = currentMediaPage())
+    if (const MenuPage* page = m_pCanvas->model().shownPage())
         m_pDurationEdit->setText(QString::number(page->duration));
     EnableEditing(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);

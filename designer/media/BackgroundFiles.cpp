@@ -5,7 +5,7 @@
 #include "designer/media/StillImageTitle.h"
 #include "media/ThumbnailName.h"
 #include "menuproject/GuidePage.h"
-#include "menuproject/MakeTimeStamp.h"
+#include "platform/MakeTimeStamp.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/TitlePage.h"
 #include "platform/WideText.h"

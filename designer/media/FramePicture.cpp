@@ -6,7 +6,7 @@
 #include "media/MediaFacts.h"
 #include "media/ThumbnailName.h"
 #include "media/VideoFrameSource.h"
-#include "menuproject/MakeTimeStamp.h"
+#include "platform/MakeTimeStamp.h"
 
 #include <QImage>
 

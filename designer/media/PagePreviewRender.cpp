@@ -5,7 +5,7 @@
 #include "mainprogram/run/PageRenderJob.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/GuidePage.h"
-#include "menuproject/MakeTimeStamp.h"
+#include "platform/MakeTimeStamp.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuText.h"

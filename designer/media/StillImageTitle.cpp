@@ -3,7 +3,7 @@
 #include "common/JobFileNames.h"
 #include "controls/helpers/JpegThumbnail.h"
 #include "media/ThumbnailName.h"
-#include "menuproject/MakeTimeStamp.h"
+#include "platform/MakeTimeStamp.h"
 #include "platform/XmlFile.h"
 
 #include <tinyxml.h>

@@ -7,7 +7,7 @@
 #include "designer/lists/CSourceListFrame.h"
 #include "designer/media/ButtonImageUse.h"
 #include "designer/media/StillImageTitle.h"
-#include "menuproject/MakeTimeStamp.h"
+#include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
 
 #include <QApplication>
