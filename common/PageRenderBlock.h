@@ -53,3 +53,13 @@ inline std::string PageRenderBlockName(int32_t jobId, std::string_view timeStamp
     name += '"';
     return name;
 }
+
+// The block of the menu editor's preview of the page it shows: a double quote,
+// "Preview Current Page - ", a time stamp and a closing double quote.
+inline std::string PreviewPageRenderBlockName(std::string_view timeStamp)
+{
+    std::string name = "\"Preview Current Page - ";
+    name += timeStamp;
+    name += '"';
+    return name;
+}

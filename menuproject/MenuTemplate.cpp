@@ -69,22 +69,6 @@ bool IsPlainTemplateName(std::u16string_view name)
            name.find(u'\0') == std::u16string_view::npos && IsValidUtf16(name);
 }
 
-std::optional<std::string> ReadTemplateName(const std::string& qvmtPath)
-{
-    unsigned char bytes[2 * kTemplateNameUnits] = {};
-    if (ReadFilePrefix(qvmtPath, bytes, sizeof bytes) < 0)
-        return std::nullopt;
-    std::u16string name;
-    for (std::size_t i = 0; i < kTemplateNameUnits; ++i) {
-        const auto unit = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        if (unit == u'\0')
-            break;
-        name += unit;
-    }
-    if (!IsPlainTemplateName(name))
-        return std::nullopt;
-    return Utf8FromWide(name);
-}
 
 // The extension of the image's file name, from its last dot, the dot included; a dot in
 // a folder name is no extension.
@@ -476,6 +460,23 @@ private:
 };
 
 } // namespace
+
+std::optional<std::string> ReadTemplateName(const std::string& qvmtPath)
+{
+    unsigned char bytes[2 * kTemplateNameUnits] = {};
+    if (ReadFilePrefix(qvmtPath, bytes, sizeof bytes) < 0)
+        return std::nullopt;
+    std::u16string name;
+    for (std::size_t i = 0; i < kTemplateNameUnits; ++i) {
+        const auto unit = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        if (unit == u'\0')
+            break;
+        name += unit;
+    }
+    if (!IsPlainTemplateName(name))
+        return std::nullopt;
+    return Utf8FromWide(name);
+}
 
 bool SaveMenuTemplate(const std::string& path, const MenuProject* project)
 {

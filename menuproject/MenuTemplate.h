@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct MenuProject;
@@ -26,3 +27,6 @@ bool LoadMenuTemplate(const std::string& path, MenuProject* model);
 // pages beyond the template's take them again from the first. Each navigation button
 // keeps its own disable flag.
 bool ApplyMenuTemplate(const std::string& path, MenuProject* model, MenuProject& target);
+
+// The name N a .qvmt file holds; nullopt when it cannot be read or is no plain name.
+std::optional<std::string> ReadTemplateName(const std::string& qvmtPath);

@@ -4,6 +4,10 @@
 #include "controls/DialogResults.h"
 #include "designer/canvas/CanvasCommands.h"
 #include "designer/editor/MenuEditorTexts.h"
+#include "designer/editor/dialogs/CFontColorDlg.h"
+#include "designer/editor/dialogs/COperatedButtonDlg.h"
+#include "designer/editor/dialogs/CSelectStartTimeDlg.h"
+#include "designer/editor/dialogs/CSplitChapterDlg.h"
 
 #include <QFileDialog>
 
@@ -34,29 +38,34 @@ std::optional<std::string> RunFileDialog(QWidget* owner, const char* name, QFile
 
 } // namespace
 
-CEditorDialogs::CEditorDialogs(QWidget* owner, const MenuEditorTexts& texts)
+CEditorDialogs::CEditorDialogs(QWidget* owner, const MenuEditorTexts& texts, std::string hostFolder,
+                               const MenuTemplateState& templateState)
     : m_owner(owner)
     , m_texts(texts)
+    , m_hostFolder(std::move(hostFolder))
+    , m_templateState(templateState)
 {
 }
 
-bool CEditorDialogs::SplitChapters(MenuButton&)
+bool CEditorDialogs::SplitChapters(MenuButton& button)
 {
-    return false;
+    return RunSplitChapterDlg(m_hostFolder, button, m_owner) == IDOK;
 }
 
-void CEditorDialogs::SelectMusicStartTime(MenuPage&, std::int32_t)
+void CEditorDialogs::SelectMusicStartTime(MenuPage& page, std::int32_t)
 {
+    CSelectStartTimeDlg(m_hostFolder, &page, true, m_owner).exec();
 }
 
-bool CEditorDialogs::EditOperatedButtons(MenuPage&, std::int32_t, MenuProject&, OperatedButton*)
+bool CEditorDialogs::EditOperatedButtons(MenuPage& page, std::int32_t mode, MenuProject& project,
+                                         OperatedButton* selected)
 {
-    return false;
+    return RunOperatedButtonDlg(m_hostFolder, page, mode, project, &m_templateState, selected, m_owner) == IDOK;
 }
 
-bool CEditorDialogs::ChooseTextFont(LogFont&, COLORREF&)
+bool CEditorDialogs::ChooseTextFont(LogFont& font, COLORREF& color)
 {
-    return false;
+    return ChooseFontAndColor(m_hostFolder, m_owner, font, color);
 }
 
 std::optional<std::string> CEditorDialogs::ChooseMusicFile()

@@ -2,16 +2,19 @@
 
 #include "designer/editor/EditorDialogs.h"
 
+#include <string>
+
 class QWidget;
 struct MenuEditorTexts;
+struct MenuTemplateState;
 
-// The editor window's dialogs: non-native file dialogs (tests answer them like any
-// window) and skinned messages. The chapter split and the start-time dialog are the media
-// dialogs' and answer Cancel until those are wired here.
+// The editor window's dialogs: the skinned media dialogs of the host folder, non-native
+// file dialogs (tests answer them like any window) and skinned messages.
 class CEditorDialogs : public EditorDialogs {
 public:
     // The music filter's file-type names come from the editor's texts as they are then.
-    CEditorDialogs(QWidget* owner, const MenuEditorTexts& texts);
+    CEditorDialogs(QWidget* owner, const MenuEditorTexts& texts, std::string hostFolder,
+                   const MenuTemplateState& templateState);
 
     bool SplitChapters(MenuButton& button) override;
     void SelectMusicStartTime(MenuPage& page, std::int32_t mode) override;
@@ -27,4 +30,6 @@ public:
 private:
     QWidget* m_owner;
     const MenuEditorTexts& m_texts;
+    const std::string m_hostFolder;
+    const MenuTemplateState& m_templateState;
 };

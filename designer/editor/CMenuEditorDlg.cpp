@@ -12,6 +12,8 @@
 #include "designer/editor/EditorTopics.h"
 #include "designer/lists/CQvImageListBox.h"
 #include "designer/lists/CSourceListFrame.h"
+#include "designer/media/PagePreviewRender.h"
+#include "media/PreviewPlayer.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -77,9 +79,8 @@ CMenuEditorDlg::CMenuEditorDlg(std::string hostFolder, MenuTemplateState& templa
     std::vector<QWidget*> tools(m_alignButtons.begin(), m_alignButtons.end());
     m_pCanvas->AttachAlignTools(std::move(tools), m_pOpacityDisplay);
     LoadTexts();
+    createMediaTopic();
 }
-
-CMenuEditorDlg::~CMenuEditorDlg() = default;
 
 CQvBitmapButton* CMenuEditorDlg::createButton(int id, const char* role)
 {

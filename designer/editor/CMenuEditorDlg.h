@@ -22,7 +22,11 @@ class CSkinProgressBar;
 class CSkinTabBar;
 class CSourceListFrame;
 class CTexturedStatic;
+class PagePreviewRender;
+class PreviewPlayer;
+class PreviewSavedWork;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 struct EditorTopics;
 struct MenuPage;
@@ -93,6 +97,19 @@ private:
     void InitEditorState();
     void OnPageChanged(MenuPage* page, std::int32_t kind);
     void showPageDuration(const MenuPage* page);
+    // Media: backgrounds, start times, the page preview
+    void createMediaTopic();
+    void OnAddBackground();
+    void AddBackgroundPaths(const std::vector<std::string>& paths);
+    // After a template was applied: its page backgrounds join the background list.
+    void AddTemplateBackgrounds();
+    void OnRemoveBackground();
+    void OnPreview();
+    void PlayPreviewClip(const QString& clip);
+    void EndPreview(const QString& message);
+    void EnableEditing(bool enable);
+    // Before the editor closes: a running preview ends; Cancel also puts back what it overwrote.
+    void StopPreview(bool restoreSavedWork);
     // Painting helpers
     void paintFrames(QPainter& painter) const;
     void paintLabels(QPainter& painter) const;
@@ -155,4 +172,9 @@ private:
     void ShowRememberedTemplate(const std::string& path);
     std::unique_ptr<CEditorDialogs> m_pDialogs;
     std::unique_ptr<EditorTopics> m_pTopics;
+
+    std::unique_ptr<PagePreviewRender> m_preview;
+    std::unique_ptr<PreviewSavedWork> m_previewSavedWork;
+    std::unique_ptr<PreviewPlayer> m_previewPlayer;
+    QLabel* m_pPreviewScreen = nullptr; // over the canvas while the clip plays
 };

@@ -23,7 +23,7 @@
 
 void CMenuEditorDlg::connectTopics()
 {
-    m_pDialogs = std::make_unique<CEditorDialogs>(this, m_texts);
+    m_pDialogs = std::make_unique<CEditorDialogs>(this, m_texts, m_hostFolder, m_templateState);
     m_pTopics = std::make_unique<EditorTopics>(m_pCanvas->model(), *m_pTitleList, *m_pChapterList, *m_pBackgroundList,
                                                *m_pDialogs, m_hostFolder, m_templateState);
     connectTopicEvents();
@@ -122,6 +122,8 @@ void CMenuEditorDlg::connectTopicEvents()
         events, &EditorEvents::videoStartTimeRequested, m_pCanvas,
         [this] { m_pCanvas->OnCommand(kSelectVideoStartTimeCommand); }, Qt::DirectConnection);
     connect(events, &EditorEvents::templatePathShown, this, &CMenuEditorDlg::ShowRememberedTemplate,
+            Qt::DirectConnection);
+    connect(events, &EditorEvents::templateBackgroundsAdded, this, &CMenuEditorDlg::AddTemplateBackgrounds,
             Qt::DirectConnection);
 }
 

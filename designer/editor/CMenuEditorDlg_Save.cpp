@@ -46,6 +46,7 @@ bool CMenuEditorDlg::OnSave()
 
 void CMenuEditorDlg::accept()
 {
+    StopPreview(false);
     m_pCanvas->EndEditing();
     if (OnSave())
         done(IDOK);
@@ -53,6 +54,7 @@ void CMenuEditorDlg::accept()
 
 void CMenuEditorDlg::reject()
 {
+    StopPreview(true);
     m_pCanvas->EndEditing();
     done(IDCANCEL);
 }

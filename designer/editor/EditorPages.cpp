@@ -15,7 +15,7 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WholeFile.h"
 #include "platform/WideText.h"
-#include "workers/framegrab/FrameGrabRequests.h"
+#include "common/FrameGrabRequests.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "workers/framegrab/ChapterRequest.h"
 
 #include "media/FrameGrab.h"
-#include "workers/framegrab/FrameGrabRequests.h"
+#include "common/FrameGrabRequests.h"
 #include "platform/NamedLock.h"
 #include "workers/framegrab/RequestDocument.h"
 #include "platform/XmlFile.h"

@@ -2,7 +2,7 @@
 // Command line: the quoted program folder (chapter mode), optionally followed by the
 // quoted path of a background request (background mode).
 #include "workers/framegrab/ChapterRequest.h"
-#include "workers/framegrab/FrameGrabRequests.h"
+#include "common/FrameGrabRequests.h"
 #include "media/MediaLibraryLog.h"
 #include "workers/framegrab/VideoThumbnails.h"
 #include "common/WorkerCommandLines.h"

@@ -17,7 +17,7 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WholeFile.h"
-#include "workers/framegrab/FrameGrabRequests.h"
+#include "common/FrameGrabRequests.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "mainprogram/run/ConversionJob.h"
 #include "mainprogram/run/DiscWriterJob.h"
 #include "mainprogram/run/FrameGrabJob.h"
-#include "workers/framegrab/FrameGrabRequests.h"
+#include "common/FrameGrabRequests.h"
 #include "common/JobFileNames.h"
 #include "common/MediaRecordArray.h"
 #include "media/tests/MediaTestTools.h"

@@ -1,5 +1,5 @@
 #include "mainprogram/run/FrameGrabJob.h"
-#include "workers/framegrab/FrameGrabRequests.h"
+#include "common/FrameGrabRequests.h"
 #include "media/tests/MediaTestTools.h"
 #include "platform/NamedLock.h"
 #include "tests/support/PrivateProgramFolder.h"

@@ -11,7 +11,11 @@ inline constexpr char kChapterThumbnailLock[] = "{609F5A79-06B3-4460-9ACD-9C66DC
 
 // Chapter request: root "chapter", first child the source path, then one "button" per
 // chapter with "starttime" and "endtime" in seconds; the worker adds "bkimage".
+inline constexpr char kChapterRequestRoot[] = "chapter";
+inline constexpr char kChapterSourceElement[] = "source";
+inline constexpr char kChapterButtonElement[] = "button";
 inline constexpr char kChapterStartAttribute[] = "starttime";
+inline constexpr char kChapterEndAttribute[] = "endtime";
 inline constexpr char kChapterImageElement[] = "bkimage";
 
 // Background request: root "backgroundmedia", one "path" per video; the worker sets

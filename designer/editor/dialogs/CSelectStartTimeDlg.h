@@ -1,0 +1,59 @@
+#pragma once
+
+#include "designer/editor/dialogs/CDesignerSubDialog.h"
+
+#include "media/PlaybackClock.h"
+
+#include <QTimer>
+
+#include <memory>
+
+class CTimeSlider;
+class PreviewPlayer;
+class QLabel;
+class QLineEdit;
+struct MenuPage;
+
+// Where a page's background video or music starts. For video the dialog shows the frame
+// at the slider; OK stores that time and a new background picture of that frame. For
+// music it plays and pauses, a button takes the time played, and OK stores the slider's
+// time. Cancel changes nothing.
+class CSelectStartTimeDlg : public CDesignerSubDialog {
+public:
+    // page may be null: the dialog then opens without media.
+    CSelectStartTimeDlg(std::string hostFolder, MenuPage* page, bool music, QWidget* parent = nullptr);
+    ~CSelectStartTimeDlg() override;
+
+    void accept() override;
+
+private:
+    void createControls();
+    void LoadTexts();
+    bool OpenMedia();
+    void OnPlayPause();
+    void OnEnterTiming();
+    void OnSliderMoved(int trackWidth, int left);
+    void OnMusicTick();
+    void showPlayImage(bool play);
+    double currentPosition() const;
+    void showFrame(const QImage& frame);
+    void GrabStartFrame(double seconds);
+    double sliderSeconds() const;
+
+    MenuPage* const m_page;
+    const bool m_music;
+    std::string m_mediaPath;
+    double m_duration = 0;
+    bool m_hasMedia = false;
+    std::unique_ptr<PreviewPlayer> m_player; // video: the frames at the slider
+    // Music: where it plays, on the steady clock, as the preview plays without a sound device.
+    PlaybackClock m_musicClock;
+    bool m_musicRunning = false;
+    QTimer m_musicTick;
+
+    QLabel* m_pVideoWindow = nullptr;
+    CTimeSlider* m_pSlider;
+    QLineEdit* m_pMediaPath;
+    CQvBitmapButton* m_pBtnPlay = nullptr;
+    CQvBitmapButton* m_pBtnTakeTime = nullptr;
+};

@@ -1,0 +1,138 @@
+// The slideshow dialog through the export of the built "QvPageDesigner.so", called by a
+// test host in a private program folder as the main program calls it.
+#include "designer/media/StillImageTitle.h"
+
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/QtTestEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
+
+namespace {
+
+struct HostRun {
+    std::vector<std::string> messages;
+    std::vector<std::string> counts;
+    int result = 0;
+    std::string output;
+};
+
+HostRun RunHost(const PrivateProgramFolder& folder, int titleId, const std::string& thumbnails,
+                std::vector<std::string> actions)
+{
+    actions.insert(actions.begin(), {std::to_string(titleId), thumbnails});
+    const ToolRun run = RunTool(folder.program("QvStillImageTestHost"), actions);
+    EXPECT_TRUE(run.succeeded) << run.output;
+    HostRun host;
+    host.output = run.output;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("message ", 0) == 0)
+            host.messages.push_back(line.substr(8));
+        else if (line.rfind("count ", 0) == 0)
+            host.counts.push_back(line.substr(6));
+        else if (line.rfind("result ", 0) == 0)
+            host.result = std::stoi(line.substr(7));
+    }
+    return host;
+}
+
+std::string Picture(const fs::path& path, QColor color)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(color);
+    image.save(QString::fromStdString(path.string()));
+    return path.string();
+}
+
+class StillImageDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder.addTestProgram("QvStillImageTestHost");
+        fs::create_directories(m_folder.path() / "menu/data");
+        fs::create_directories(m_pictures.path() / "thumbs");
+        a = Picture(m_pictures / "a.png", Qt::red);
+        b = Picture(m_pictures / "b.png", Qt::green);
+        c = Picture(m_pictures / "c.png", Qt::blue);
+        e = Picture(m_pictures / "e.JPG", Qt::yellow);
+        WriteBytes(m_pictures / "d.gif", "GIF89a");
+        WriteBytes(m_pictures / "song.mp3", "ID3");
+        WriteBytes(jobFile(), "<alltitles>\n"
+                              "    <title id=\"3\" bStillImage=\"1\" duration=\"20\">\n"
+                              "        <output>/t/3.mpg</output>\n"
+                              "        <image><bk>" + a + "</bk><source>" + a + "</source></image>\n"
+                              "        <image><bk>" + b + "</bk><source>" + b + "</source></image>\n"
+                              "        <music>" + (m_pictures / "song.mp3").string() + "</music>\n"
+                              "    </title>\n"
+                              "</alltitles>\n");
+    }
+
+    std::string jobFile() const { return m_folder.folder() + "menu/data/alltitles.xml"; }
+    std::string thumbnails() const { return m_pictures.folder() + "thumbs/"; }
+
+    PrivateProgramFolder m_folder;
+    TemporaryFolder m_pictures;
+    std::string a, b, c, e;
+};
+
+TEST_F(StillImageDialog, AddedAndReorderedImagesClearedMusicAndLengthAreWritten)
+{
+    const HostRun run = RunHost(m_folder, 3, thumbnails(),
+                                {"add:" + c + "|" + (m_pictures / "d.gif").string() + "|" + e, "row:3", "up",
+                                 "clear", "duration:000130", "shot:" + TestProgramFolder() + "still_image_dialog.png",
+                                 "ok"});
+    EXPECT_EQ(run.result, 1) << run.output;
+    EXPECT_TRUE(run.messages.empty()) << run.output;
+    ASSERT_FALSE(run.counts.empty()) << run.output;
+    EXPECT_EQ(run.counts.front(), "4");
+
+    const StillImageTitleRead read = ReadStillImageTitle(jobFile(), 3);
+    ASSERT_EQ(read.fault, StillImageJobFault::None);
+    EXPECT_EQ(read.title.duration, 90);
+    EXPECT_EQ(read.title.musicPath, "");
+    ASSERT_EQ(read.title.images.size(), 4u);
+    const std::vector<std::string> sources{read.title.images[0].sourcePath, read.title.images[1].sourcePath,
+                                           read.title.images[2].sourcePath, read.title.images[3].sourcePath};
+    EXPECT_EQ(sources, (std::vector<std::string>{a, b, e, c}));
+    for (const auto& [image, name] : {std::pair{read.title.images[2], "e.JPG"}, std::pair{read.title.images[3], "c.png"}}) {
+        EXPECT_EQ(image.thumbnailPath.rfind(thumbnails() + name, 0), 0u) << image.thumbnailPath;
+        EXPECT_EQ(QImage(QString::fromStdString(image.thumbnailPath)).size(), QSize(300, 200));
+    }
+    EXPECT_NE(ReadBytes(jobFile()).find("<output>/t/3.mpg</output>"), std::string::npos);
+}
+
+TEST_F(StillImageDialog, CancelAndZeroLengthWriteNothingAndTheLastImageStays)
+{
+    const std::string before = ReadBytes(jobFile());
+    const HostRun run = RunHost(m_folder, 3, thumbnails(), {"row:0", "remove", "remove", "duration:000000", "ok", "cancel"});
+    EXPECT_EQ(run.result, 2) << run.output;
+    EXPECT_EQ(run.counts, (std::vector<std::string>{"2", "1", "1", "1", "1", "1"})) << run.output;
+    EXPECT_EQ(ReadBytes(jobFile()), before);
+}
+
+TEST_F(StillImageDialog, UnreadableJobFileOrMissingTitleGivesAMessageAndCancel)
+{
+    const HostRun missing = RunHost(m_folder, 8, thumbnails(), {"ok"});
+    EXPECT_EQ(missing.result, 2) << missing.output;
+    EXPECT_EQ(missing.messages.size(), 1u) << missing.output;
+    WriteBytes(jobFile(), "<alltitles><title id=\"3\">");
+    const HostRun unreadable = RunHost(m_folder, 3, thumbnails(), {"ok"});
+    EXPECT_EQ(unreadable.result, 2) << unreadable.output;
+    ASSERT_EQ(unreadable.messages.size(), 1u) << unreadable.output;
+    EXPECT_NE(unreadable.messages[0].find("alltitles.xml"), std::string::npos);
+}
+
+} // namespace

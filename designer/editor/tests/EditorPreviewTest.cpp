@@ -1,0 +1,124 @@
+// The menu editor's preview button on a guide page with a picture, a text and music made
+// by ffmpeg, rendered by the real QvPageRender of a private program folder.
+#include "designer/editor/CMenuEditorDlg.h"
+
+#include "common/EncodingRecord.h"
+#include "common/SettingsRecordFiles.h"
+#include "controls/CSkinProgressBar.h"
+#include "designer/canvas/DefaultOperatedButtons.h"
+#include "designer/canvas/tests/CanvasFixture.h"
+#include "media/tests/MediaTestTools.h"
+#include "menuproject/GuidePage.h"
+#include "menuproject/MenuProject.h"
+#include "menuproject/MenuProjectWriter.h"
+#include "menuproject/MenuTemplateState.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "platform/WideText.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/QtTestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
+
+namespace {
+
+class EditorPreview : public ::testing::Test {
+protected:
+    void prepare(bool dvd)
+    {
+        EncodingRecord record{};
+        record.videoType = dvd ? VideoType::DvdVideo : VideoType::Mpeg1File;
+        record.tvSystem = TvSystem::Ntsc;
+        record.frameRateCode = FrameRateCode::Fps29_97;
+        record.width = 720;
+        record.height = 480;
+        record.mpegProfile = 1;
+        record.mpegLevel = 2;
+        record.averageBitrate = 4000000;
+        record.maxBitrate = 8000000;
+        record.iFrameDistance = 12;
+        record.pFrameDistance = 3;
+        record.aspect = DisplayAspect::Ratio4x3;
+        record.audioEncoder = AudioEncoder::Ac3;
+        record.audioBitrate = 192;
+        record.audioChannels = 2;
+        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_folder.folder()), record));
+        m_inputs = SharedInputFolder(
+            {ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=720x480", "-frames:v", "1",
+                                          "guide.png"}},
+             ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=330:duration=40", "-c:a",
+                                          "mp2", "guide.mp2"}}});
+        fs::create_directories(m_folder.path() / "menu/data");
+        MenuProject project;
+        project.enable = 1;
+        project.enableguide = 1;
+        project.enabletitle = 1;
+        project.guide = std::make_unique<GuidePage>();
+        MakeDefaultGuidePage(*project.guide, m_folder.folder());
+        project.guide->duration = 2;
+        WriteWideField(project.guide->background, WideFromUtf8((m_inputs / "guide.png").string()));
+        WriteWideField(project.guide->backgroundmusic, WideFromUtf8((m_inputs / "guide.mp2").string()));
+        AddText(*project.guide, {100, 400, 400, 440}, u"Welcome");
+        ASSERT_TRUE(SaveMenuProject(&project, MenuProjectPath(m_folder.folder()), MenuTemplateState()));
+    }
+
+    PrivateProgramFolder m_folder;
+    fs::path m_inputs;
+    MenuTemplateState m_templates;
+};
+
+TEST_F(EditorPreview, PreviewRendersThePageAndShowsItsClip)
+{
+    prepare(true);
+    CMenuEditorDlg editor(m_folder.folder(), m_templates);
+    editor.show();
+    editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
+    auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, 120000));
+    EXPECT_EQ(editor.findChild<CSkinProgressBar*>(QStringLiteral("progress501"))->text(), "100.00%");
+    const std::string clip = GuidePageClipName(m_folder.folder());
+    EXPECT_EQ(fs::path(clip).filename(), "page_Guide.mpg");
+    ASSERT_TRUE(fs::exists(clip));
+    // A still page: every frame of the clip shows the same picture.
+    const QImage shown = screen->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = FfmpegFrameAt(clip, 1.0, shown.size()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(LumaPsnr(shown, expected), 30.0);
+    editor.grab().save(QString::fromStdString(TestProgramFolder() + "menu_editor_preview.png"));
+    // The clip ends, and editing comes back.
+    EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, 20000));
+    EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
+}
+
+TEST_F(EditorPreview, NonDvdRecordGivesAMessageAndNoClip)
+{
+    prepare(false);
+    CMenuEditorDlg editor(m_folder.folder(), m_templates);
+    editor.show();
+    std::string message;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&message] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (window && window->objectName() == QLatin1String("CMessageDlg")) {
+            message = window->findChild<QPlainTextEdit*>()->toPlainText().toStdString();
+            QTest::keyClick(window, Qt::Key_Return);
+        }
+    });
+    answer.start(50);
+    editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
+    EXPECT_TRUE(QTest::qWaitFor([&message] { return !message.empty(); }, 60000));
+    EXPECT_FALSE(editor.findChild<QLabel*>(QStringLiteral("previewScreen"))->isVisible());
+}
+
+} // namespace
