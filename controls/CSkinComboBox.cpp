@@ -131,9 +131,14 @@ void CSkinComboBox::resizeEvent(QResizeEvent* event)
 
 void CSkinComboBox::placeEditField()
 {
+    // Each change asks the combo's layout again, so only a real change is made: the
+    // answer would otherwise come back here without end.
     if (QLineEdit* edit = lineEdit()) {
-        edit->setFrame(false);
-        edit->setGeometry(ComboEditRect(size(), buttonSize().width()));
+        if (edit->hasFrame())
+            edit->setFrame(false);
+        const QRect place = ComboEditRect(size(), buttonSize().width());
+        if (edit->geometry() != place)
+            edit->setGeometry(place);
     }
 }
 

@@ -31,7 +31,7 @@ void CMainDlg::OnAdvancedSettings()
         = RunAdvancedSettings(g_programFolder, options.skinSettings, m_encodingRecord);
     QApplication::restoreOverrideCursor();
     if (result == AdvancedSettingsResult::LibraryMissing)
-        ShowMessageOk(texts.value("opensubdllerror"));
+        ShowMessageOk(texts.value("messagetips/opensubdllerror"));
     else if (result == AdvancedSettingsResult::Changed)
         ShowEditedEncoding();
 }

@@ -49,7 +49,7 @@ bool CMainDlg::ConfirmMenuBeforeRun()
     if (m_encodingRecord.videoType != VideoType::DvdVideo || m_pCheckDvdMenu->GetCheck() == 0
         || !IsMenuProjectEmpty(MenuProjectPath(g_programFolder)))
         return true;
-    if (::ShowMessage(texts.value("editdvdmenu"), MB_YESNO) == IDYES) {
+    if (::ShowMessage(texts.value("messagetips/editdvdmenu"), MB_YESNO) == IDYES) {
         OnEditDvdMenu();
         return false;
     }
@@ -71,7 +71,7 @@ void CMainDlg::OnEditDvdMenu()
     WriteStillImageJobFile(stills, nullptr);
     if (!m_designerHost->start(g_programFolder)) {
         QApplication::restoreOverrideCursor();
-        ShowMessageOk(texts.value("openqvpagedesignerdll"));
+        ShowMessageOk(texts.value("messagetips/openqvpagedesignerdll"));
         return;
     }
     // The editor owns the menu project until it ends: no hand-over loads titles meanwhile.

@@ -126,7 +126,7 @@ void CMainDlg::LoadSourceFiles()
         OnListSelChange(selected >= 0 ? m_pListSource->GetItemData(selected) : nullptr);
     }
 
-    const std::string message = LoadFailureMessage(texts.value("failedloadingfiles").toStdString(), result.failures);
+    const std::string message = LoadFailureMessage(texts.value("messagetips/failedloadingfiles").toStdString(), result.failures);
     if (!message.empty()) {
         CMessageDlg report(QString::fromStdString(message), MB_OK, true, this);
         report.exec();

@@ -78,7 +78,7 @@ void CMainDlg::OnStart()
     }
     if (!decision.plan) {
         ShowMessageOk(decision.messageKey.empty() ? QString::fromStdString(decision.messageText)
-                                                  : texts.value(decision.messageKey));
+                                                  : texts.value("messagetips/" + decision.messageKey));
         return;
     }
     EnableJobControls(false);

@@ -157,7 +157,7 @@ int32_t CMainDlg::EstimateOutputSize(int32_t noQuestion)
     int32_t answer = IDYES;
     if (estimate.aboveCap) {
         if (!noQuestion)
-            answer = ::ShowMessage(texts.value("dvdsizeislarger"), MB_YESNO);
+            answer = ::ShowMessage(texts.value("messagetips/dvdsizeislarger"), MB_YESNO);
         if (answer == IDYES) {
             estimate = ::EstimateOutputSize(m_encodingRecord, seconds, disc, true);
             if (estimate.loweredBitrate)

@@ -15,6 +15,7 @@
 #include "controls/UiFonts.h"
 #include "data/skingen/SkinTable.h"
 #include "mainprogram/CMainDlg.h"
+#include "mainprogram/tests/MainWindowFixture.h"
 #include "mainprogram/CMediaInfoReader.h"
 #include "mainprogram/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
@@ -65,35 +66,10 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-template <typename Control = QWidget> Control* Find(QWidget& window, const char* name)
-{
-    Control* control = window.findChild<Control*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
-void SaveScreenshot(QWidget& widget, const char* name)
-{
-    widget.grab().save(QString::fromStdString(TestProgramFolder() + name));
-}
-
 // The same files as the load's own tests.
 std::string Input(const std::string& name)
 {
     return (LoadTestInputs() / name).string();
-}
-
-void Drop(QWidget& window, const Paths& paths)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const std::string& path : paths)
-        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &enter);
-    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &drop);
 }
 
 // Answers the message dialogs of a load as the user would, keeping their texts and the
@@ -186,63 +162,6 @@ std::unique_ptr<SourceItem> VideoTitle(const fs::path& source, const fs::path& t
     WriteWideField(item->media->thumbnailPath, WideFromUtf8(thumbnail.string()));
     return item;
 }
-
-// Answers, with OK, each message box that opens while it lives; the texts it read.
-class MessageAnswerer {
-public:
-    MessageAnswerer()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<CMessageDlg*>(QApplication::activeModalWidget())) {
-                texts.push_back(dialog->findChild<QPlainTextEdit*>()->toPlainText());
-                QTest::mouseClick(dialog->findChild<CQvBitmapButton*>(QStringLiteral("m_pBtnOK")), Qt::LeftButton);
-            }
-        });
-        m_poll.start(20);
-    }
-
-    std::vector<QString> texts;
-
-private:
-    QTimer m_poll;
-};
-
-// Starts the window as QvDiscoria does after its own start-up: the records of the private
-// program folder, the default skin of a first start, the splash shown.
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        g_programFolder = m_folder.folder();
-        FreeUiFonts();
-    }
-
-    void TearDown() override { FreeUiFonts(); }
-
-    std::unique_ptr<CMainDlg> open(const EncodingRecord& encoding = {}, Paths pendingFiles = {})
-    {
-        m_encoding = encoding;
-        OptionsRecord record;
-        ReadOptionsBlock(record, m_folder.folder());
-        if (m_editOptions)
-            m_editOptions(record);
-        UseDefaultSkinWhenNone(record.skinSettings, m_folder.folder());
-        SetSkinGlobals(record.skinSettings);
-        m_splash = std::make_unique<CSplashDlg>(m_folder.folder());
-        m_splash->showWithoutActivating();
-        auto window = std::make_unique<CMainDlg>(m_splash.get(), record, m_encoding, std::move(pendingFiles));
-        std::string failedFolder;
-        EXPECT_TRUE(window->OnInitDialog(failedFolder)) << failedFolder;
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
-    }
-
-    PrivateProgramFolder m_folder;
-    std::function<void(OptionsRecord&)> m_editOptions;
-    std::unique_ptr<CSplashDlg> m_splash;
-    EncodingRecord m_encoding{};
-};
 
 TEST_F(MainWindowTest, FreshFolderPlacesEveryControlByTheSkinWithItsDefaults)
 {
