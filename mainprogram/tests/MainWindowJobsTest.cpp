@@ -349,7 +349,9 @@ TEST_F(MainWindowJobsTest, SizeMeterReadsTheTitlesAndTheMenuPages)
         check->SetCheck(0);
         QTest::mouseClick(check, Qt::LeftButton);
         ASSERT_EQ(check->GetCheck(), 1);
-        EXPECT_EQ(questions.texts.size(), row.answer ? 1u : 0u);
+        ASSERT_EQ(questions.texts.size(), row.answer ? 1u : 0u);
+        if (row.answer)
+            EXPECT_EQ(questions.texts[0], "The titles are larger than the disc. Do you want to go on?");
         if (!row.caption.isEmpty())
             EXPECT_EQ(meter->text(), row.caption);
         if (row.percent >= 0)
@@ -357,6 +359,24 @@ TEST_F(MainWindowJobsTest, SizeMeterReadsTheTitlesAndTheMenuPages)
         EXPECT_EQ(m_encoding.maxBitrate, row.maxBitrate);
     }
     SaveScreenshot(*window, "main_window_size_meter.png");
+}
+
+TEST_F(MainWindowJobsTest, StartWithoutAnOutputFolderShowsItsMessageNotAnEmptyBox)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    TitleIdGenerator ids;
+    auto media = std::make_unique<MediaRecord>();
+    media->hasVideo = 1;
+    media->endSeconds = media->durationSeconds = 60;
+    const std::unique_ptr<SourceItem> title
+        = SourceItem::MakeVideo(std::move(media), ids.Acquire(), m_folder.folder() + "temp/");
+    window->setSourceRowsReader([&title] { return std::vector<const SourceItem*>{title.get()}; });
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    MessageAnswerer messages;
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "Please choose an output folder or image file first.");
+    EXPECT_FALSE(window->IsBusy());
 }
 
 TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)
