@@ -421,6 +421,20 @@ TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(MainWindowJobsTest, EditDvdMenuRunsTheRealEditorAndShowsTheWindowAgain)
+{
+    // The real designer library runs beside one that answers its editor through its keys.
+    fs::rename(m_folder.path() / "QvPageDesigner.so", m_folder.path() / "QvPageDesignerReal.so");
+    fs::copy_file(TestProgramFolder() + "QvDrivenPageDesigner.so", m_folder.path() / "QvPageDesigner.so");
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnEditDVDMenu"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 60000));
+    EXPECT_NE(ReadBytes(m_folder.path() / "editor.txt").find("shown"), std::string::npos);
+    EXPECT_FALSE(window->IsBusy());
+    EXPECT_TRUE(Find(*window, "m_pBtnStart")->isEnabled());
+}
+
 TEST_F(MainWindowJobsTest, AdvancedSettingsBringTheControlsInLineOrNameTheMissingLibrary)
 {
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
