@@ -139,9 +139,14 @@ protected:
         const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
         ASSERT_TRUE(lock && lock->wait(-1));
         auto* list = Find<CSourceListFrame>(window, "m_pListSource");
+        // A load that fails says so in a message, which must not hold the test up.
+        MessageAnswerer messages;
         Drop(window, paths);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == rows && window.pendingFiles().empty(); },
-                                    120000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (list->GetCount() == rows && window.pendingFiles().empty()) || !messages.texts.empty(); },
+            120000));
+        ASSERT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+        ASSERT_EQ(list->GetCount(), rows);
     }
 
     SourceItem* row(CMainDlg& window, int index)
@@ -292,7 +297,9 @@ TEST_F(MainWindowJobsTest, MpegFolderThatStartMadeIsNamedWithItsSeparator)
     const std::string made = (m_output / "made").string();
     m_chooser.folder = made;
     chooseOutput(*window, 0);
+    MessageAnswerer messages;
     ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
     auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
     EXPECT_EQ(targets->currentText().toStdString(), made + "/");
     EXPECT_EQ(targets->count(), 2);
@@ -476,7 +483,9 @@ TEST_F(MainWindowJobsTest, CompletedRunCountsDownToTheShutdownOrStaysWhenCancell
         m_chooser.folder = m_output.folder();
         chooseOutput(*window, 0);
         DialogAnswer countdown("CShutDownDlg", confirmed ? "m_pBtnOK" : "m_pBtnCancel");
+        MessageAnswerer messages;
         ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
         EXPECT_EQ(countdown.opened, 1);
         EXPECT_EQ(window->isVisible(), !confirmed);
         if (confirmed) {

@@ -409,6 +409,8 @@ public:
         const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, name, seconds)});
         fs::copy_file(folder / name, m_inputs.path() / "one.mp4");
         fs::copy_file(folder / name, m_inputs.path() / "two.mp4");
+        const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
+        EXPECT_TRUE(lock && lock->wait(-1));
         SourceFileLoad load(programFolder, tempFolder,
                             {(m_inputs.path() / "one.mp4").string(), (m_inputs.path() / "two.mp4").string()}, 0);
         EXPECT_TRUE(load.start()) << load.failureReason();
@@ -472,6 +474,8 @@ TEST_F(MainWindowRunTest, StartConvertsTwoTitlesToMpeg2FilesAndReturnsToIdle)
     SaveScreenshot(*window, "main_window_run_idle.png");
     double highest = 0;
     bool shotTaken = false;
+    // A message of a failed run is answered, so it fails the test instead of holding it up.
+    MessageAnswerer messages;
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(window->IsBusy());
     EXPECT_EQ(start->currentImageId(), 187);
@@ -499,6 +503,7 @@ TEST_F(MainWindowRunTest, StartConvertsTwoTitlesToMpeg2FilesAndReturnsToIdle)
             mpeg2 = mpeg2 || (stream.codecName == "mpeg2video" && stream.width == 720 && stream.height == 576);
         EXPECT_TRUE(mpeg2) << file;
     }
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
 }
 
 TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
@@ -506,6 +511,8 @@ TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
     const std::unique_ptr<CMainDlg> window = openForRun(30);
     auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
     auto* progress = Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress");
+    // A message of a failed run is answered, so it fails the test instead of holding it up.
+    MessageAnswerer messages;
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(window->IsBusy());
     for (int i = 0; i < 3000 && progress->position() <= 0; ++i)
@@ -517,6 +524,7 @@ TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
     EXPECT_FALSE(window->IsBusy());
     EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
     EXPECT_TRUE(outputs().empty());
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
 }
 
 TEST_F(MainWindowTest, PlayShowsTheTitleMovesTheTimeAndTheEndReturnsToIdle)
