@@ -47,11 +47,17 @@ namespace {
 
 constexpr int kRunLimitMs = 300000;
 
-// A 2 s H.264 clip and a 3 s DVD-ready MPEG-2 clip, made once for every test process.
+// H.264 clips of 2, 8 and 30 s, made once for every test process.
 fs::path H264Clip()
 {
     static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "clip.mp4", 2)});
     return folder / "clip.mp4";
+}
+
+fs::path EightSecondH264Clip()
+{
+    static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "eight.mp4", 8)});
+    return folder / "eight.mp4";
 }
 
 fs::path LongH264Clip()
@@ -304,6 +310,37 @@ TEST_F(MainWindowJobsTest, MpegFolderThatStartMadeIsNamedWithItsSeparator)
     EXPECT_EQ(targets->currentText().toStdString(), made + "/");
     EXPECT_EQ(targets->count(), 2);
     EXPECT_FALSE(fs::is_empty(made));
+}
+
+// A lowered bitrate, as the estimate stores it at Start, holds in the AVI the run writes.
+TEST_F(MainWindowJobsTest, AviRunStaysWithinItsLoweredMaxBitrate)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::XvidAvi, TvSystem::Pal);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {EightSecondH264Clip().string()}, 1));
+    m_encoding.rateControl = RateControl::Variable;
+    m_encoding.maxBitrate = 400000;
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    MessageAnswerer messages;
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    std::vector<fs::path> avis;
+    for (const auto& entry : fs::recursive_directory_iterator(m_output.path()))
+        if (entry.path().extension() == ".avi")
+            avis.push_back(entry.path());
+    ASSERT_EQ(avis.size(), 1u);
+    const std::optional<ProbedFile> probed = Ffprobe(avis[0]);
+    ASSERT_TRUE(probed);
+    bool video = false;
+    for (const ProbedStream& stream : probed->streams) {
+        if (stream.type != "video")
+            continue;
+        video = true;
+        EXPECT_EQ(stream.width, 720);
+        ASSERT_TRUE(stream.bitRate);
+        EXPECT_LE(*stream.bitRate, 400000 * 5 / 4) << "near the lowered rate, far below the 1500 kbit/s asked";
+    }
+    EXPECT_TRUE(video);
 }
 
 // The size meter's table: the list's seconds and the menu's pages against a 4.7 GB disc.
