@@ -27,8 +27,7 @@ void CMainDlg::ConnectAdvancedSettings()
 void CMainDlg::OnAdvancedSettings()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const AdvancedSettingsResult result
-        = RunAdvancedSettings(g_programFolder, options.skinSettings, m_encodingRecord);
+    const AdvancedSettingsResult result = RunAdvancedSettings(g_programFolder, options.skinSettings, m_encodingRecord);
     QApplication::restoreOverrideCursor();
     if (result == AdvancedSettingsResult::LibraryMissing)
         ShowMessageOk(texts.value("messagetips/opensubdllerror"));

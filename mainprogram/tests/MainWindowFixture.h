@@ -17,10 +17,10 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QUrl>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -118,4 +118,3 @@ protected:
     std::unique_ptr<CSplashDlg> m_splash;
     EncodingRecord m_encoding{};
 };
-

@@ -442,7 +442,8 @@ TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
     EXPECT_FALSE(window->IsBusy());
     ASSERT_EQ(questions.texts.size(), 1u);
-    EXPECT_TRUE(questions.texts[0].startsWith("The DVD menu is on but still empty.")) << questions.texts[0].toStdString();
+    EXPECT_TRUE(questions.texts[0].startsWith("The DVD menu is on but still empty."))
+        << questions.texts[0].toStdString();
     // The window's thread goes on meanwhile: its timers and events still run.
     QTest::qWait(300);
     EXPECT_FALSE(window->isVisible());
@@ -557,8 +558,8 @@ TEST_F(MainWindowJobsTest, SourceListViewsAtSixAndFiveRows)
             const bool scrolls = !brief && rows == 6;
             EXPECT_EQ(frame->scrollBarShown(), scrolls);
             EXPECT_EQ(box->width(), frame->width() - (scrolls ? CSourceListFrame::kScrollBarWidth : 0));
-            const std::string name = "main_window_list_" + std::string(brief ? "brief_" : "detail_")
-                + std::to_string(rows) + ".png";
+            const std::string name
+                = "main_window_list_" + std::string(brief ? "brief_" : "detail_") + std::to_string(rows) + ".png";
             SaveScreenshot(*window, name.c_str());
         }
     }
