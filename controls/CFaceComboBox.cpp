@@ -15,7 +15,6 @@ CFaceComboBox::CFaceComboBox(QWidget* parent, Style style)
     if (style == Style::DropDown) {
         setEditable(true);
         setInsertPolicy(QComboBox::NoInsert);
-        lineEdit()->setFrame(false);
         lineEdit()->setCursor(Qt::IBeamCursor);
     }
 }
@@ -94,6 +93,13 @@ void CFaceComboBox::resizeEvent(QResizeEvent* event)
 
 void CFaceComboBox::placeEditField()
 {
-    if (QLineEdit* edit = lineEdit())
-        edit->setGeometry(editFieldRect());
+    // Each change asks the combo's layout again, so only a real change is made: the
+    // answer would otherwise come back here without end.
+    if (QLineEdit* edit = lineEdit()) {
+        if (edit->hasFrame())
+            edit->setFrame(false);
+        const QRect place = editFieldRect();
+        if (edit->geometry() != place)
+            edit->setGeometry(place);
+    }
 }

@@ -16,6 +16,7 @@
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/CMediaInfoReader.h"
 #include "mainprogram/MenuProjectUpkeep.h"
+#include "mainprogram/DesignerHostRun.h"
 #include "mainprogram/dialogs/TitleDialogChooser.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/list/CSourceListFrame.h"

@@ -26,6 +26,7 @@ class BurnerJobRunner;
 class CImagePreviewBox;
 class CMediaInfoReader;
 class CMeterCtrl;
+class DesignerHostRun;
 class CQvBitmapButton;
 class CRangeSlider;
 class CSkinCheckButton;
@@ -158,16 +159,29 @@ private:
     void showOutputList();
     int32_t EstimateOutputSize(int32_t noQuestion);
     int64_t GetTitlesDuration() const;
+    int64_t GetMenuDuration() const;
     void EnableJobControls(bool enable);
 
     // Start and Stop (CMainDlg_Run.cpp).
     void ConnectRunControls();
     void OnStart();
+    void RunShutdownEnd();
     void showRunButton(bool running);
     void onRunProgress(double percent, const QString& caption);
     void onRunFinished(RunResult result, const QString& detail);
     bool confirmNextCopy(int32_t copyNumber) override;
     bool confirmRetry(int32_t failureStage, const std::string& reason) override;
+    // The DVD menu check, Start's menu question and the designer host (CMainDlg_DvdMenu.cpp).
+    void ConnectDvdMenuControls();
+    void OnCheckToggled(CSkinCheckButton* check, int state);
+    // False when Start goes no further: the user chose to edit the empty menu first.
+    bool ConfirmMenuBeforeRun();
+    void OnEditDvdMenu();
+    void OnDesignerHostEnded();
+    // Advanced settings (CMainDlg_AdvancedSettings.cpp).
+    void ConnectAdvancedSettings();
+    void OnAdvancedSettings();
+    void ShowEditedEncoding();
     // Source list (CMainDlg_SourceList.cpp) and its loads (CMainDlg_Load.cpp).
     void PlaceSourceList(const QRect& rect, const SkinResourceLibrary& library);
     void InitSourceList();
@@ -306,6 +320,7 @@ private:
     TargetPathChooser* m_chooser = nullptr;
     SourceRowsReader m_sourceRows;
     std::unique_ptr<RunDriver> m_runDriver;
+    std::unique_ptr<DesignerHostRun> m_designerHost;
     CSourceListFrame* m_pListSource = nullptr;
     QTimer m_loadFilesTimer; // IDT_LOAD_FILES
     bool loadRunning = false;

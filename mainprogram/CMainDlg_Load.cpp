@@ -132,7 +132,7 @@ void CMainDlg::LoadSourceFiles()
     if (result.stillTitle)
         m_pEditDuration->SetText(QString::fromStdString(TrimTimes::TimeEditDigits(result.stillTitle->stillDurationSeconds)));
 
-    const std::string message = LoadFailureMessage(texts.value("failedloadingfiles").toStdString(), result.failures);
+    const std::string message = LoadFailureMessage(texts.value("messagetips/failedloadingfiles").toStdString(), result.failures);
     if (!message.empty()) {
         CMessageDlg report(QString::fromStdString(message), MB_OK, true, this);
         report.exec();

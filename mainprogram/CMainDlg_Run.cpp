@@ -12,6 +12,7 @@
 #include "controls/SkinGlobals.h"
 #include "mainprogram/CMediaInfoReader.h"
 #include "mainprogram/IsDvdReadySource.h"
+#include "mainprogram/SettingsLibraryCalls.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/run/RunStart.h"
 #include "platform/MakeTimeStamp.h"
@@ -45,7 +46,7 @@ void CMainDlg::OnStart()
         return;
     }
     const std::vector<const SourceItem*> rows = m_sourceRows ? m_sourceRows() : std::vector<const SourceItem*>();
-    if (rows.empty() || m_runDriver->isBusy())
+    if (rows.empty() || m_runDriver->isBusy() || !ConfirmMenuBeforeRun())
         return;
 
     CMediaInfoReader reader;
@@ -63,7 +64,7 @@ void CMainDlg::OnStart()
     request.isDvdReadySource = [this, &reader](const std::string& sourcePath) {
         return IsDvdReadySource(sourcePath, options.generalOptions, m_encodingRecord, reader);
     };
-    request.seconds = GetTitlesDuration();
+    request.seconds = GetTitlesDuration() + GetMenuDuration();
     request.disc = m_pTargetDriverDiskSizeCombo->isEnabled()
         ? static_cast<DiscSize>(m_pTargetDriverDiskSizeCombo->currentIndex())
         : DiscSize::None;
@@ -71,9 +72,13 @@ void CMainDlg::OnStart()
     RunStartDecision decision = PrepareRun(request);
     m_pEditDiscLabel->setText(QString::fromStdString(decision.labelShown));
     m_pEditCopies->setText(QString::fromStdString(decision.copiesShown));
+    if (decision.folderCreated) {
+        m_targets.markCreatedFolder();
+        showOutputList();
+    }
     if (!decision.plan) {
         ShowMessageOk(decision.messageKey.empty() ? QString::fromStdString(decision.messageText)
-                                                  : texts.value(decision.messageKey));
+                                                  : texts.value("messagetips/" + decision.messageKey));
         return;
     }
     EnableJobControls(false);
@@ -109,6 +114,23 @@ void CMainDlg::onRunFinished(RunResult result, const QString& detail)
     EstimateOutputSize(0);
     if (result != RunResult::Completed && result != RunResult::Stopped && !detail.isEmpty())
         ShowMessageOk(detail);
+    if (result == RunResult::Completed)
+        RunShutdownEnd();
+}
+
+void CMainDlg::RunShutdownEnd()
+{
+    GeneralOptions& general = options.generalOptions;
+    if (!general.shutdownWhenFinished)
+        return;
+    if (RunShutdownCountdown(g_programFolder, options.skinSettings) != 1) {
+        general.shutdownNow = 0;
+        return;
+    }
+    // The program's exit powers the computer off once the window has saved these.
+    general.shutdownNow = 1;
+    general.shutdownWhenFinished = 1;
+    close();
 }
 
 bool CMainDlg::confirmNextCopy(int32_t copyNumber)

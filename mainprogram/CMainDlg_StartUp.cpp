@@ -67,6 +67,8 @@ bool CMainDlg::OnInitDialog(std::string& failedFolder)
     FillWriterList();
     ConnectTargetControls();
     ConnectRunControls();
+    ConnectDvdMenuControls();
+    ConnectAdvancedSettings();
     EnableJobControls(true);
     EstimateOutputSize(0);
     return true;

@@ -10,9 +10,12 @@
 #include "controls/CSkinProgressBar.h"
 #include "controls/CSkinRadioButton.h"
 #include "controls/DialogResults.h"
+#include "controls/SkinGlobals.h"
+#include "mainprogram/MenuRenderJobs.h"
 #include "mainprogram/OutputSizeEstimate.h"
 #include "mainprogram/SourceItem.h"
 #include "mainprogram/TargetDefaults.h"
+#include "menuproject/menufile/MenuFileNames.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -139,17 +142,22 @@ int64_t CMainDlg::GetTitlesDuration() const
     return seconds;
 }
 
+int64_t CMainDlg::GetMenuDuration() const
+{
+    return MenuDurationSeconds(MenuProjectPath(g_programFolder), m_encodingRecord.videoType);
+}
+
 int32_t CMainDlg::EstimateOutputSize(int32_t noQuestion)
 {
     if (!m_pTargetDriverDiskSizeCombo->isEnabled())
         return IDYES;
-    const int64_t seconds = GetTitlesDuration();
+    const int64_t seconds = GetTitlesDuration() + GetMenuDuration();
     const auto disc = static_cast<DiscSize>(m_pTargetDriverDiskSizeCombo->currentIndex());
     OutputSizeEstimate estimate = ::EstimateOutputSize(m_encodingRecord, seconds, disc, false);
     int32_t answer = IDYES;
     if (estimate.aboveCap) {
         if (!noQuestion)
-            answer = ::ShowMessage(texts.value("dvdsizeislarger"), MB_YESNO);
+            answer = ::ShowMessage(texts.value("messagetips/dvdsizeislarger"), MB_YESNO);
         if (answer == IDYES) {
             estimate = ::EstimateOutputSize(m_encodingRecord, seconds, disc, true);
             if (estimate.loweredBitrate)

@@ -51,6 +51,15 @@ void OutputTargetList::addAndSelect(Kind kind, const std::string& path, int prev
     m_selected = static_cast<int>(m_items.size()) - 1;
 }
 
+void OutputTargetList::markCreatedFolder()
+{
+    if (m_items.empty() || m_items[m_selected].kind != Kind::ChosenFolder)
+        return;
+    std::string& text = m_items[m_selected].text;
+    if (!text.empty() && text.back() != '/')
+        text += '/';
+}
+
 OutputMode OutputTargetList::outputMode() const
 {
     switch (m_items.empty() ? Kind::FolderEntry : m_items[m_selected].kind) {

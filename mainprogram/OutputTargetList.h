@@ -38,6 +38,10 @@ public:
     // selects the item that was selected before.
     void choose(int index, TargetPathChooser& chooser);
 
+    // Start made the selected folder, which was missing: the item names it from now on
+    // with a trailing '/'.
+    void markCreatedFolder();
+
     const std::vector<Item>& items() const { return m_items; }
     int selected() const { return m_selected; }
     OutputMode outputMode() const;

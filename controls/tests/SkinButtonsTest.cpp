@@ -534,6 +534,30 @@ TEST_F(SkinButtons, EditableComboKeepsItsEditLeftOfTheButton)
     EXPECT_EQ(combo->InsertString(0, QStringLiteral("Save as ISO image"), false), 0);
 }
 
+// Counts the layout requests a widget receives.
+class LayoutRequests : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(SkinButtons, EditableComboLayoutRequestDoesNotRepeatWithoutEnd)
+{
+    CSkinComboBox* combo = window->editable;
+    LayoutRequests requests;
+    combo->installEventFilter(&requests);
+    QCoreApplication::postEvent(combo, new QEvent(QEvent::LayoutRequest));
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents();
+    combo->removeEventFilter(&requests);
+    EXPECT_LE(requests.count, 2) << "each answer asked for the layout again";
+    EXPECT_EQ(combo->lineEdit()->geometry(), ComboEditRect(combo->size(), 18));
+}
+
 TEST_F(SkinButtons, WindowScreenshot)
 {
     window->radios[0]->SetCheck(1);

@@ -107,8 +107,11 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     if (plan.outputMode == OutputToFolder) {
         if (videoType == VideoType::DvdVideo)
             plan.outputFolder = WithSeparator(plan.outputFolder) + plan.discLabel;
+        std::error_code error;
+        const bool existed = fs::is_directory(plan.outputFolder, error);
         if (!MakeFolder(plan.outputFolder))
             return Refuse(decision, "invalidtarget");
+        decision.folderCreated = !existed && !IsDiscTarget(videoType);
     }
 
     if (IsDiscTarget(videoType)) {

@@ -40,6 +40,8 @@ struct RunStartDecision {
     std::string messageText;
     std::string labelShown;
     std::string copiesShown;
+    // An MPEG target's folder was missing and Start made it.
+    bool folderCreated = false;
 };
 
 RunStartDecision PrepareRun(const RunStartRequest& request);

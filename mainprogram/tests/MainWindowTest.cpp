@@ -15,6 +15,7 @@
 #include "controls/UiFonts.h"
 #include "data/skingen/SkinTable.h"
 #include "mainprogram/CMainDlg.h"
+#include "mainprogram/tests/MainWindowFixture.h"
 #include "mainprogram/CMediaInfoReader.h"
 #include "mainprogram/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
@@ -65,35 +66,10 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-template <typename Control = QWidget> Control* Find(QWidget& window, const char* name)
-{
-    Control* control = window.findChild<Control*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
-void SaveScreenshot(QWidget& widget, const char* name)
-{
-    widget.grab().save(QString::fromStdString(TestProgramFolder() + name));
-}
-
 // The same files as the load's own tests.
 std::string Input(const std::string& name)
 {
     return (LoadTestInputs() / name).string();
-}
-
-void Drop(QWidget& window, const Paths& paths)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const std::string& path : paths)
-        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &enter);
-    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &drop);
 }
 
 // Answers the message dialogs of a load as the user would, keeping their texts and the
@@ -189,63 +165,6 @@ std::unique_ptr<SourceItem> VideoTitle(const fs::path& source, const fs::path& t
     WriteWideField(item->media->thumbnailPath, WideFromUtf8(thumbnail.string()));
     return item;
 }
-
-// Answers, with OK, each message box that opens while it lives; the texts it read.
-class MessageAnswerer {
-public:
-    MessageAnswerer()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<CMessageDlg*>(QApplication::activeModalWidget())) {
-                texts.push_back(dialog->findChild<QPlainTextEdit*>()->toPlainText());
-                QTest::mouseClick(dialog->findChild<CQvBitmapButton*>(QStringLiteral("m_pBtnOK")), Qt::LeftButton);
-            }
-        });
-        m_poll.start(20);
-    }
-
-    std::vector<QString> texts;
-
-private:
-    QTimer m_poll;
-};
-
-// Starts the window as QvDiscoria does after its own start-up: the records of the private
-// program folder, the default skin of a first start, the splash shown.
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        g_programFolder = m_folder.folder();
-        FreeUiFonts();
-    }
-
-    void TearDown() override { FreeUiFonts(); }
-
-    std::unique_ptr<CMainDlg> open(const EncodingRecord& encoding = {}, Paths pendingFiles = {})
-    {
-        m_encoding = encoding;
-        OptionsRecord record;
-        ReadOptionsBlock(record, m_folder.folder());
-        if (m_editOptions)
-            m_editOptions(record);
-        UseDefaultSkinWhenNone(record.skinSettings, m_folder.folder());
-        SetSkinGlobals(record.skinSettings);
-        m_splash = std::make_unique<CSplashDlg>(m_folder.folder());
-        m_splash->showWithoutActivating();
-        auto window = std::make_unique<CMainDlg>(m_splash.get(), record, m_encoding, std::move(pendingFiles));
-        std::string failedFolder;
-        EXPECT_TRUE(window->OnInitDialog(failedFolder)) << failedFolder;
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
-    }
-
-    PrivateProgramFolder m_folder;
-    std::function<void(OptionsRecord&)> m_editOptions;
-    std::unique_ptr<CSplashDlg> m_splash;
-    EncodingRecord m_encoding{};
-};
 
 TEST_F(MainWindowTest, FreshFolderPlacesEveryControlByTheSkinWithItsDefaults)
 {
@@ -493,6 +412,8 @@ public:
         const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, name, seconds)});
         fs::copy_file(folder / name, m_inputs.path() / "one.mp4");
         fs::copy_file(folder / name, m_inputs.path() / "two.mp4");
+        const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
+        EXPECT_TRUE(lock && lock->wait(-1));
         SourceFileLoad load(programFolder, tempFolder,
                             {(m_inputs.path() / "one.mp4").string(), (m_inputs.path() / "two.mp4").string()}, 0);
         EXPECT_TRUE(load.start()) << load.failureReason();
@@ -556,6 +477,8 @@ TEST_F(MainWindowRunTest, StartConvertsTwoTitlesToMpeg2FilesAndReturnsToIdle)
     SaveScreenshot(*window, "main_window_run_idle.png");
     double highest = 0;
     bool shotTaken = false;
+    // A message of a failed run is answered, so it fails the test instead of holding it up.
+    MessageAnswerer messages;
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(window->IsBusy());
     EXPECT_EQ(start->currentImageId(), 187);
@@ -583,6 +506,7 @@ TEST_F(MainWindowRunTest, StartConvertsTwoTitlesToMpeg2FilesAndReturnsToIdle)
             mpeg2 = mpeg2 || (stream.codecName == "mpeg2video" && stream.width == 720 && stream.height == 576);
         EXPECT_TRUE(mpeg2) << file;
     }
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
 }
 
 TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
@@ -590,6 +514,8 @@ TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
     const std::unique_ptr<CMainDlg> window = openForRun(30);
     auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
     auto* progress = Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress");
+    // A message of a failed run is answered, so it fails the test instead of holding it up.
+    MessageAnswerer messages;
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(window->IsBusy());
     for (int i = 0; i < 3000 && progress->position() <= 0; ++i)
@@ -601,6 +527,7 @@ TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
     EXPECT_FALSE(window->IsBusy());
     EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
     EXPECT_TRUE(outputs().empty());
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
 }
 
 TEST_F(MainWindowTest, PlayShowsTheTitleMovesTheTimeAndTheEndReturnsToIdle)

@@ -92,6 +92,18 @@ TEST_F(RunStartTest, MpegFilesGoIntoTheChosenFolderStartCreates)
     EncodingRecord written{};
     ASSERT_TRUE(ReadEncodingBlock(EncodingRecordPath(m_program.folder()), written));
     EXPECT_EQ(written.videoType, VideoType::Mpeg2File);
+
+    // The made folder is named with its separator from now on; an existing one changes nothing.
+    EXPECT_TRUE(decision.folderCreated);
+    m_targets.markCreatedFolder();
+    EXPECT_EQ(m_targets.selectedPath(), chosen + "/");
+    EXPECT_EQ(m_targets.items().size(), 2u);
+    const RunStartDecision again = PrepareRun(request(VideoType::Mpeg2File, 0, chosen));
+    ASSERT_TRUE(again.plan);
+    EXPECT_FALSE(again.folderCreated);
+    const RunStartDecision dvd = PrepareRun(request(VideoType::DvdVideo, 0, (m_output / "dvd").string()));
+    ASSERT_TRUE(dvd.plan);
+    EXPECT_FALSE(dvd.folderCreated) << "only the MPEG targets name the folder they made";
 }
 
 TEST_F(RunStartTest, DvdImageTooLongForTheDiscIsLoweredToFit)

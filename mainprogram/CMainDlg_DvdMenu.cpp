@@ -1,0 +1,94 @@
+// The DVD menu: the "Enable DVD Menu" check, Start's question about an empty menu, and the
+// menu designer host, which runs while the window hides.
+#include "mainprogram/CMainDlg.h"
+
+#include "common/EncodingRecord.h"
+#include "common/SettingsRecordFiles.h"
+#include "controls/CMessageDlg.h"
+#include "controls/CQvBitmapButton.h"
+#include "controls/CSkinCheckButton.h"
+#include "controls/DialogResults.h"
+#include "controls/SkinGlobals.h"
+#include "mainprogram/DesignerHostRun.h"
+#include "mainprogram/MenuProjectUpkeep.h"
+#include "mainprogram/MenuRenderJobs.h"
+#include "mainprogram/TitleJobFile.h"
+#include "menuproject/menufile/MenuFileNames.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// The host gets a moment to show its editor before the window hides.
+constexpr int kHideDelayMs = 500;
+
+} // namespace
+
+void CMainDlg::ConnectDvdMenuControls()
+{
+    m_designerHost = std::make_unique<DesignerHostRun>();
+    connect(m_designerHost.get(), &DesignerHostRun::ended, this, &CMainDlg::OnDesignerHostEnded);
+    connect(m_pCheckDvdMenu, &CSkinCheckButton::UWM_CHECK_TOGGLED, this, &CMainDlg::OnCheckToggled);
+    connect(m_pBtnEditDVDMenu, &QAbstractButton::clicked, this, &CMainDlg::OnEditDvdMenu);
+}
+
+void CMainDlg::OnCheckToggled(CSkinCheckButton* check, int state)
+{
+    if (check != m_pCheckDvdMenu)
+        return;
+    if (!MenuProjectUpkeep(g_programFolder).WriteMenuEnable(state != 0)) {
+        m_pCheckDvdMenu->SetCheck(0);
+        return;
+    }
+    EstimateOutputSize(0);
+}
+
+bool CMainDlg::ConfirmMenuBeforeRun()
+{
+    if (m_encodingRecord.videoType != VideoType::DvdVideo || m_pCheckDvdMenu->GetCheck() == 0
+        || !IsMenuProjectEmpty(MenuProjectPath(g_programFolder)))
+        return true;
+    if (::ShowMessage(texts.value("messagetips/editdvdmenu"), MB_YESNO) == IDYES) {
+        OnEditDvdMenu();
+        return false;
+    }
+    m_pCheckDvdMenu->SetCheck(0);
+    OnCheckToggled(m_pCheckDvdMenu, 0);
+    return true;
+}
+
+void CMainDlg::OnEditDvdMenu()
+{
+    if (IsBusy() || m_designerHost->isRunning() || m_encodingRecord.videoType != VideoType::DvdVideo)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WriteEncodingBlock(EncodingRecordPath(g_programFolder), m_encodingRecord);
+    TitleJobFileRequest stills;
+    stills.programFolder = g_programFolder;
+    stills.rows = m_sourceRows ? m_sourceRows() : std::vector<const SourceItem*>();
+    stills.videoType = m_encodingRecord.videoType;
+    WriteStillImageJobFile(stills, nullptr);
+    if (!m_designerHost->start(g_programFolder)) {
+        QApplication::restoreOverrideCursor();
+        ShowMessageOk(texts.value("messagetips/openqvpagedesignerdll"));
+        return;
+    }
+    // The editor owns the menu project until it ends: no hand-over loads titles meanwhile.
+    m_handOverPoll.stop();
+    QTimer::singleShot(kHideDelayMs, this, [this] {
+        QApplication::restoreOverrideCursor();
+        hide();
+        m_designerHost->watch();
+    });
+}
+
+void CMainDlg::OnDesignerHostEnded()
+{
+    showNormal();
+    if (m_encodingRecord.videoType == VideoType::DvdVideo && m_pCheckDvdMenu->GetCheck() != 0)
+        EstimateOutputSize(0);
+    raise();
+    activateWindow();
+    m_handOverPoll.start();
+}

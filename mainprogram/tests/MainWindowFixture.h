@@ -1,0 +1,120 @@
+#pragma once
+
+// The main window started as QvDiscoria starts it, in a private program folder, and the
+// helpers its tests find controls and answer message boxes with.
+#include "common/EncodingRecord.h"
+#include "common/OptionsRecord.h"
+#include "common/SettingsRecordFiles.h"
+#include "controls/CMessageDlg.h"
+#include "controls/CQvBitmapButton.h"
+#include "controls/SkinGlobals.h"
+#include "controls/UiFonts.h"
+#include "mainprogram/CMainDlg.h"
+#include "mainprogram/CSplashDlg.h"
+#include "mainprogram/MainWindowSkin.h"
+#include "tests/support/PrivateProgramFolder.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+template <typename Control = QWidget> Control* Find(QWidget& window, const char* name)
+{
+    Control* control = window.findChild<Control*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+inline void SaveScreenshot(QWidget& widget, const char* name)
+{
+    widget.grab().save(QString::fromStdString(TestProgramFolder() + name));
+}
+
+// Drops the files onto the window as a file manager would.
+inline void Drop(QWidget& window, const std::vector<std::string>& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+}
+
+// Answers each message box that opens while it lives: with OK, or with the button the
+// chooser names for its text (m_pBtnYes, m_pBtnNo...); keeps the texts it read.
+class MessageAnswerer {
+public:
+    using Chooser = std::function<const char*(const QString& text)>;
+
+    explicit MessageAnswerer(Chooser chooser = {})
+        : m_chooser(std::move(chooser))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<CMessageDlg*>(QApplication::activeModalWidget())) {
+                const QString text = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+                texts.push_back(text);
+                const char* button = m_chooser ? m_chooser(text) : "m_pBtnOK";
+                QTest::mouseClick(dialog->findChild<CQvBitmapButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+            }
+        });
+        m_poll.start(20);
+    }
+
+    std::vector<QString> texts;
+
+private:
+    Chooser m_chooser;
+    QTimer m_poll;
+};
+
+// Starts the window as QvDiscoria does after its own start-up: the records of the private
+// program folder, the default skin of a first start, the splash shown.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_programFolder = m_folder.folder();
+        FreeUiFonts();
+    }
+
+    void TearDown() override { FreeUiFonts(); }
+
+    std::unique_ptr<CMainDlg> open(const EncodingRecord& encoding = {}, std::vector<std::string> pendingFiles = {})
+    {
+        m_encoding = encoding;
+        OptionsRecord record;
+        ReadOptionsBlock(record, m_folder.folder());
+        if (m_editOptions)
+            m_editOptions(record);
+        UseDefaultSkinWhenNone(record.skinSettings, m_folder.folder());
+        SetSkinGlobals(record.skinSettings);
+        m_splash = std::make_unique<CSplashDlg>(m_folder.folder());
+        m_splash->showWithoutActivating();
+        auto window = std::make_unique<CMainDlg>(m_splash.get(), record, m_encoding, std::move(pendingFiles));
+        std::string failedFolder;
+        EXPECT_TRUE(window->OnInitDialog(failedFolder)) << failedFolder;
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    PrivateProgramFolder m_folder;
+    std::function<void(OptionsRecord&)> m_editOptions;
+    std::unique_ptr<CSplashDlg> m_splash;
+    EncodingRecord m_encoding{};
+};

@@ -1,0 +1,568 @@
+// Whole jobs through the main window as a person runs them: files dropped and loaded by
+// the real QvProbe, Start pressed, and the real workers converting, rendering the menu,
+// authoring and writing; checked with lsdvd, dvdunauthor, isoinfo and ffprobe. Also the
+// menu designer host, the advanced settings, the shutdown countdown and the size meter.
+#include "burner/engine/PseudoDrives.h"
+#include "controls/CSkinCheckButton.h"
+#include "controls/CSkinComboBox.h"
+#include "controls/CSkinProgressBar.h"
+#include "controls/CSkinRadioButton.h"
+#include "mainprogram/SourceItem.h"
+#include "mainprogram/TitleIdGenerator.h"
+#include "mainprogram/list/CQvListBox.h"
+#include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/run/tests/DesignerMenu.h"
+#include "mainprogram/tests/MainWindowFixture.h"
+#include "media/tests/MediaTestTools.h"
+#include "menuproject/MenuProjectWriter.h"
+#include "menuproject/MenuTemplateState.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/tests/MenuProjectFixture.h"
+#include "platform/KeyStore.h"
+#include "platform/NamedLock.h"
+#include "platform/Process.h"
+#include "platform/WideText.h"
+#include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/QtTestEnvironment.h"
+#include "tests/support/SharedInputFolder.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
+#include "workers/authoring/tests/AuthoringTestMedia.h"
+#include "workers/transcoder/tests/TranscoderRun.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
+
+namespace {
+
+constexpr int kRunLimitMs = 300000;
+
+// H.264 clips of 2, 8 and 30 s, made once for every test process.
+fs::path H264Clip()
+{
+    static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "clip.mp4", 2)});
+    return folder / "clip.mp4";
+}
+
+fs::path EightSecondH264Clip()
+{
+    static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "eight.mp4", 8)});
+    return folder / "eight.mp4";
+}
+
+fs::path LongH264Clip()
+{
+    static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "long.mp4", 30)});
+    return folder / "long.mp4";
+}
+
+double Seconds(const ListedTitle& title)
+{
+    return std::stod(title.length.substr(0, 2)) * 3600 + std::stod(title.length.substr(3, 2)) * 60
+        + std::stod(title.length.substr(6));
+}
+
+// The output list's answers, as the folder and ISO dialogs would give them.
+struct ChosenPaths : TargetPathChooser {
+    std::optional<std::string> chooseFolder() override { return folder; }
+    std::optional<std::string> chooseImageFile() override { return image; }
+    std::optional<std::string> folder;
+    std::optional<std::string> image;
+};
+
+// Clicks the named button of the modal dialog with that object name whenever it opens.
+class DialogAnswer {
+public:
+    DialogAnswer(const char* dialogName, const char* buttonName)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [=, this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QLatin1String(dialogName))
+                return;
+            ++opened;
+            // A click before the dialog shows would be lost.
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            QTest::mouseClick(dialog->findChild<QAbstractButton*>(QString::fromLatin1(buttonName)), Qt::LeftButton);
+        });
+        m_poll.start(20);
+    }
+    int opened = 0;
+
+private:
+    QTimer m_poll;
+};
+
+// Our own live QvTranscoder processes: other test processes may run theirs meanwhile.
+std::vector<pid_t> OwnTranscoders()
+{
+    std::vector<pid_t> own;
+    for (const pid_t pid : FindProcessesByExecutableName("QvTranscoder")) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        int parent = 0;
+        char state = 0;
+        if (close != std::string::npos && std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2
+            && parent == getpid())
+            own.push_back(pid);
+    }
+    return own;
+}
+
+class MainWindowJobsTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_editOptions = [this](OptionsRecord& record) {
+            record.generalOptions.sortOrder = SortOrder::None;
+            record.generalOptions.workerCount = 2;
+            if (m_moreOptions)
+                m_moreOptions(record.generalOptions);
+        };
+    }
+
+    std::unique_ptr<CMainDlg> openFor(int32_t videoType, int32_t tvSystem)
+    {
+        std::unique_ptr<CMainDlg> window = open(TargetDefaults(videoType, tvSystem));
+        window->setTargetPathChooser(&m_chooser);
+        return window;
+    }
+
+    // Drops the files and waits for the load to give that many rows.
+    void load(CMainDlg& window, const std::vector<std::string>& paths, int rows)
+    {
+        const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
+        ASSERT_TRUE(lock && lock->wait(-1));
+        auto* list = Find<CSourceListFrame>(window, "m_pListSource");
+        // A load that fails says so in a message, which must not hold the test up.
+        MessageAnswerer messages;
+        Drop(window, paths);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (list->GetCount() == rows && window.pendingFiles().empty()) || !messages.texts.empty(); },
+            120000));
+        ASSERT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+        ASSERT_EQ(list->GetCount(), rows);
+    }
+
+    SourceItem* row(CMainDlg& window, int index)
+    {
+        return Find<CSourceListFrame>(window, "m_pListSource")->GetItemData(index);
+    }
+
+    // Picks the output list's item at index; a folder or image entry takes the chooser's answer.
+    void chooseOutput(CMainDlg& window, int index)
+    {
+        auto* targets = Find<CSkinComboBox>(window, "m_pTargetFolderCombo");
+        targets->setCurrentIndex(index);
+        emit targets->UWM_COMBO_SELENDOK(targets);
+    }
+
+    // Presses Start and waits for the run's end; shot names the picture of the writing
+    // stage, taken when a poll of the window sees it.
+    void runToEnd(CMainDlg& window, const char* shot = nullptr)
+    {
+        auto* progress = Find<CSkinProgressBar>(window, "m_pShowMenuConvProgress");
+        QTest::mouseClick(Find<CQvBitmapButton>(window, "m_pBtnStart"), Qt::LeftButton);
+        ASSERT_TRUE(window.IsBusy());
+        bool shotTaken = false;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (shot && !shotTaken && progress->text().startsWith(QStringLiteral("Burning"))) {
+                    SaveScreenshot(window, shot);
+                    shotTaken = true;
+                }
+                return !window.IsBusy();
+            },
+            kRunLimitMs));
+        EXPECT_EQ(Find<CQvBitmapButton>(window, "m_pBtnStart")->currentImageId(), 185);
+    }
+
+    std::vector<MenuTitle> menuTitles(CMainDlg& window, int rows)
+    {
+        std::vector<MenuTitle> titles;
+        for (int index = 0; index < rows; ++index) {
+            const SourceItem* item = row(window, index);
+            titles.push_back({item->titleId.value(), Utf8FromWide(ReadWideField(item->media->sourcePath))});
+        }
+        return titles;
+    }
+
+    fs::path workFolder() const { return m_folder.path() / "temp" / "QvDVDVideoTemp"; }
+
+    std::function<void(GeneralOptions&)> m_moreOptions;
+    TemporaryFolder m_inputs;
+    TemporaryFolder m_output;
+    ChosenPaths m_chooser;
+};
+
+TEST_F(MainWindowJobsTest, DvdWithAMenuToAFolderThenWithoutOneToAnImage)
+{
+    const fs::path ready = m_inputs / "ready.mpg";
+    fs::copy_file(SharedDvdClip(VideoStandard::Ntsc, 3), ready);
+    const std::string readyBytes = ReadBytes(ready);
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    EXPECT_EQ(Find<CSkinComboBox>(*window, "m_pTargetFormatCombo")->currentText(), "DVD - NTSC");
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string(), ready.string()}, 2));
+    row(*window, 1)->media->endSeconds = 1; // the ready clip trimmed at its end
+    ASSERT_NO_FATAL_FAILURE(WriteDesignerMenu(m_folder.folder(), menuTitles(*window, 2)));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(1);
+
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    MessageAnswerer messages;
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    const fs::path dvd = m_output / "MY_DVD";
+    const std::vector<ListedTitle> titles = ListTitles(dvd);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_NEAR(Seconds(titles[0]), 2.0, 0.6) << titles[0].length;
+    EXPECT_NEAR(Seconds(titles[1]), 1.0, 0.6) << titles[1].length << ": the trimmed end";
+    const UnauthoredDvd unauthored = Unauthor(dvd);
+    ASSERT_FALSE(unauthored.managerMenus.empty());
+    EXPECT_EQ(unauthored.managerMenus[0].buttons.size(), 3u) << "two titles and the play button";
+    EXPECT_EQ(ReadBytes(ready), readyBytes) << "the source is neither changed nor deleted";
+
+    // An empty menu with the check on: the question's No clears the check and the run goes on.
+    const std::unique_ptr<MenuProject> empty = MakeEmptyProject();
+    ASSERT_TRUE(SaveMenuProject(empty.get(), MenuProjectPath(m_folder.folder()), MenuTemplateState()));
+    m_chooser.image = (m_output / "film.iso").string();
+    chooseOutput(*window, 1);
+    Find<QLineEdit>(*window, "m_pEditDiscLabel")->setText(QStringLiteral("MYFILM"));
+    MessageAnswerer questions([](const QString&) { return "m_pBtnNo"; });
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window, "main_window_run_writing_image.png"));
+    ASSERT_EQ(questions.texts.size(), 1u);
+    EXPECT_EQ(questions.texts[0], "The DVD menu is on but still empty. Do you want to edit it now?");
+    EXPECT_EQ(Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->GetCheck(), 0);
+    const ToolRun info = RunTool("/usr/bin/isoinfo", {"-d", "-i", *m_chooser.image}, ToolText::Output);
+    EXPECT_NE(info.output.find("Volume id: MYFILM"), std::string::npos) << info.output;
+    EXPECT_EQ(ListTitles(*m_chooser.image).size(), 2u);
+    EXPECT_TRUE(fs::is_empty(workFolder())) << "the work folder ends empty";
+    EXPECT_EQ(ReadBytes(ready), readyBytes);
+}
+
+TEST_F(MainWindowJobsTest, TwoCopiesToAPseudoDriveAskBeforeTheSecondDisc)
+{
+    const fs::path disc = m_output / "disc.iso";
+    ASSERT_TRUE(KeyStore(m_folder.folder())
+                    .writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + disc.string()));
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    ASSERT_GE(targets->count(), 3) << "the pseudo drive follows the folder and image entries";
+    chooseOutput(*window, targets->count() - 1);
+    Find<QLineEdit>(*window, "m_pEditCopies")->setText(QStringLiteral("2"));
+
+    // The question comes between the copies, while the bar shows the writing.
+    MessageAnswerer messages([&window](const QString&) {
+        SaveScreenshot(*window, "main_window_run_writing_disc.png");
+        return "m_pBtnYes";
+    });
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "Ready to burn disc NO.2. Are you sure?");
+    EXPECT_EQ(ListTitles(disc).size(), 1u);
+    EXPECT_TRUE(fs::is_empty(workFolder())) << "the work folder ends empty";
+}
+
+TEST_F(MainWindowJobsTest, KilledTranscoderEndsTheRunWithAMessageNamingItsTitle)
+{
+    const fs::path source = m_inputs / "holiday.mp4";
+    fs::copy_file(LongH264Clip(), source);
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::Mpeg2File, TvSystem::Pal);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {source.string()}, 1));
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    MessageAnswerer messages;
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !OwnTranscoders().empty(); }, 30000));
+    for (const pid_t pid : OwnTranscoders())
+        ::kill(pid, SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy() && !messages.texts.empty(); }, 60000));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("\"holiday.mp4\""))) << messages.texts[0].toStdString();
+    EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnStart")->currentImageId(), 185);
+    EXPECT_NE(Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress")->position(), 100.0);
+}
+
+TEST_F(MainWindowJobsTest, MpegFolderThatStartMadeIsNamedWithItsSeparator)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::Mpeg2File, TvSystem::Pal);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+    const std::string made = (m_output / "made").string();
+    m_chooser.folder = made;
+    chooseOutput(*window, 0);
+    MessageAnswerer messages;
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    EXPECT_EQ(targets->currentText().toStdString(), made + "/");
+    EXPECT_EQ(targets->count(), 2);
+    EXPECT_FALSE(fs::is_empty(made));
+}
+
+// A lowered bitrate, as the estimate stores it at Start, holds in the AVI the run writes.
+TEST_F(MainWindowJobsTest, AviRunStaysWithinItsLoweredMaxBitrate)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::XvidAvi, TvSystem::Pal);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {EightSecondH264Clip().string()}, 1));
+    m_encoding.rateControl = RateControl::Variable;
+    m_encoding.maxBitrate = 400000;
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    MessageAnswerer messages;
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    std::vector<fs::path> avis;
+    for (const auto& entry : fs::recursive_directory_iterator(m_output.path()))
+        if (entry.path().extension() == ".avi")
+            avis.push_back(entry.path());
+    ASSERT_EQ(avis.size(), 1u);
+    const std::optional<ProbedFile> probed = Ffprobe(avis[0]);
+    ASSERT_TRUE(probed);
+    bool video = false;
+    for (const ProbedStream& stream : probed->streams) {
+        if (stream.type != "video")
+            continue;
+        video = true;
+        EXPECT_EQ(stream.width, 720);
+        ASSERT_TRUE(stream.bitRate);
+        EXPECT_LE(*stream.bitRate, 400000 * 5 / 4) << "near the lowered rate, far below the 1500 kbit/s asked";
+    }
+    EXPECT_TRUE(video);
+}
+
+// The size meter's table: the list's seconds and the menu's pages against a 4.7 GB disc.
+TEST_F(MainWindowJobsTest, SizeMeterReadsTheTitlesAndTheMenuPages)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    TitleIdGenerator ids;
+    std::vector<std::unique_ptr<SourceItem>> titles;
+    const auto useSeconds = [&](int32_t seconds) {
+        titles.clear();
+        auto media = std::make_unique<MediaRecord>();
+        media->hasVideo = 1;
+        media->endSeconds = media->durationSeconds = seconds;
+        titles.push_back(SourceItem::MakeVideo(std::move(media), ids.Acquire(), m_folder.folder() + "temp/"));
+    };
+    window->setSourceRowsReader([&] {
+        std::vector<const SourceItem*> rows;
+        for (const auto& title : titles)
+            rows.push_back(title.get());
+        return rows;
+    });
+    auto* check = Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu");
+    auto* meter = Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress");
+    const struct {
+        int32_t seconds;
+        bool withMenu;
+        const char* answer; // to the size question, when it comes
+        QString caption;
+        double percent;
+        int32_t maxBitrate;
+    } rows[] = {
+        {3600, false, nullptr, "2.7GB/4.7GB", 2658 * 100.0 / 4700, 5600000},
+        {3600, true, nullptr, "2.7GB/4.7GB", 2659 * 100.0 / 4700, 5600000}, // and one second of menu
+        {3 * 3600, false, "m_pBtnNo", "8.0GB/4.7GB", 7975 * 100.0 / 4700, 5600000},
+        {3 * 3600, false, "m_pBtnYes", "4.5GB/4.7GB", 95.0, static_cast<int32_t>(4465LL * 8000000 / 10800 - 192000)},
+        {60 * 3600, false, "m_pBtnYes", "", -1, 1000000}, // the floor
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.seconds);
+        useSeconds(row.seconds);
+        m_encoding.maxBitrate = 5600000;
+        const std::unique_ptr<MenuProject> empty = MakeEmptyProject();
+        if (row.withMenu) {
+            ASSERT_NO_FATAL_FAILURE(WriteDesignerMenu(m_folder.folder(), {{titles[0]->titleId.value(), "/a.mp4"}}));
+        } else {
+            ASSERT_TRUE(SaveMenuProject(empty.get(), MenuProjectPath(m_folder.folder()), MenuTemplateState()));
+        }
+        MessageAnswerer questions([&](const QString&) { return row.answer ? row.answer : "m_pBtnNo"; });
+        // Switching the menu on writes the choice and estimates again.
+        check->SetCheck(0);
+        QTest::mouseClick(check, Qt::LeftButton);
+        ASSERT_EQ(check->GetCheck(), 1);
+        ASSERT_EQ(questions.texts.size(), row.answer ? 1u : 0u);
+        if (row.answer)
+            EXPECT_EQ(questions.texts[0], "The titles are larger than the disc. Do you want to go on?");
+        if (!row.caption.isEmpty())
+            EXPECT_EQ(meter->text(), row.caption);
+        if (row.percent >= 0)
+            EXPECT_NEAR(meter->position(), std::min(row.percent, 100.0), 0.01) << "the meter stops at its end";
+        EXPECT_EQ(m_encoding.maxBitrate, row.maxBitrate);
+    }
+    SaveScreenshot(*window, "main_window_size_meter.png");
+}
+
+TEST_F(MainWindowJobsTest, StartWithoutAnOutputFolderShowsItsMessageNotAnEmptyBox)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    TitleIdGenerator ids;
+    auto media = std::make_unique<MediaRecord>();
+    media->hasVideo = 1;
+    media->endSeconds = media->durationSeconds = 60;
+    const std::unique_ptr<SourceItem> title
+        = SourceItem::MakeVideo(std::move(media), ids.Acquire(), m_folder.folder() + "temp/");
+    window->setSourceRowsReader([&title] { return std::vector<const SourceItem*>{title.get()}; });
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    MessageAnswerer messages;
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "Please choose an output folder or image file first.");
+    EXPECT_FALSE(window->IsBusy());
+}
+
+TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)
+{
+    const std::string fake = TestProgramFolder() + "QvFakePageDesigner.so";
+    fs::remove(m_folder.path() / "QvPageDesigner.so");
+    fs::copy_file(fake, m_folder.path() / "QvPageDesigner.so");
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+    auto* check = Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu");
+    auto* meter = Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress");
+    check->SetCheck(1);
+    const QString before = meter->text();
+
+    // Start with the menu on and empty asks first; Yes opens the designer and starts nothing.
+    WriteBytes(m_folder.path() / "hold", "");
+    MessageAnswerer questions([](const QString&) { return "m_pBtnYes"; });
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    EXPECT_FALSE(window->IsBusy());
+    ASSERT_EQ(questions.texts.size(), 1u);
+    EXPECT_TRUE(questions.texts[0].startsWith("The DVD menu is on but still empty."))
+        << questions.texts[0].toStdString();
+    // The window's thread goes on meanwhile: its timers and events still run.
+    QTest::qWait(300);
+    EXPECT_FALSE(window->isVisible());
+    // What the designer leaves: a menu of one page of a second, which the meter then counts.
+    ASSERT_NO_FATAL_FAILURE(WriteDesignerMenu(m_folder.folder(), menuTitles(*window, 1)));
+    fs::remove(m_folder.path() / "hold");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 10000));
+    EXPECT_EQ(ReadBytes(m_folder.path() / "calls.txt"), "called\n");
+    EXPECT_NE(meter->text(), before);
+    EncodingRecord written{};
+    ASSERT_TRUE(ReadEncodingBlock(EncodingRecordPath(m_folder.folder()), written));
+    EXPECT_EQ(written.videoType, VideoType::DvdVideo);
+
+    // Without the host, the button reports it and the window stays.
+    fs::remove(m_folder.path() / "QvPageDesignerHost");
+    MessageAnswerer failure;
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnEditDVDMenu"), Qt::LeftButton);
+    ASSERT_EQ(failure.texts.size(), 1u);
+    EXPECT_EQ(failure.texts[0].toStdString(), "The menu designer could not be loaded.");
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowJobsTest, EditDvdMenuRunsTheRealEditorAndShowsTheWindowAgain)
+{
+    // The real designer library runs beside one that answers its editor through its keys.
+    fs::rename(m_folder.path() / "QvPageDesigner.so", m_folder.path() / "QvPageDesignerReal.so");
+    fs::copy_file(TestProgramFolder() + "QvDrivenPageDesigner.so", m_folder.path() / "QvPageDesigner.so");
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnEditDVDMenu"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 60000));
+    EXPECT_NE(ReadBytes(m_folder.path() / "editor.txt").find("shown"), std::string::npos);
+    EXPECT_FALSE(window->IsBusy());
+    EXPECT_TRUE(Find(*window, "m_pBtnStart")->isEnabled());
+}
+
+TEST_F(MainWindowJobsTest, AdvancedSettingsBringTheControlsInLineOrNameTheMissingLibrary)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    auto* formats = Find<CSkinComboBox>(*window, "m_pTargetFormatCombo");
+    auto* button = Find<CQvBitmapButton>(*window, "m_pBtnAdvSetting");
+    // First without the library: a library once loaded stays loaded under its name.
+    const fs::path library = m_folder.path() / "QvSettings.so";
+    const fs::path aside = m_folder.path() / "QvSettings.aside";
+    fs::rename(library, aside);
+    {
+        MessageAnswerer messages;
+        button->click();
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(messages.texts[0].toStdString(), "The settings library could not be loaded.");
+    }
+    fs::rename(aside, library);
+
+    const int outputEntries = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo")->count();
+    // What the dialog's OK leaves in the record: PAL and stretched, no other default applied.
+    m_encoding.tvSystem = TvSystem::Pal;
+    m_encoding.resizeMode = ResizeMode::Stretch;
+    m_encoding.maxBitrate = 4000000;
+    DialogAnswer ok("CAdvancedSettingsDlg", "m_pBtnOK");
+    button->click();
+    EXPECT_EQ(ok.opened, 1);
+    EXPECT_EQ(formats->currentText(), "DVD - PAL");
+    EXPECT_EQ(Find<CSkinRadioButton>(*window, "m_pRadioStretch")->GetCheck(), 1);
+    EXPECT_EQ(Find<CSkinComboBox>(*window, "m_pTargetFolderCombo")->count(), outputEntries);
+    EXPECT_EQ(m_encoding.maxBitrate, 4000000) << "the target's defaults are not applied";
+}
+
+TEST_F(MainWindowJobsTest, CompletedRunCountsDownToTheShutdownOrStaysWhenCancelled)
+{
+    m_moreOptions = [](GeneralOptions& options) { options.shutdownWhenFinished = 1; };
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed);
+        const std::unique_ptr<CMainDlg> window = openFor(VideoType::Mpeg2File, TvSystem::Pal);
+        ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+        m_chooser.folder = m_output.folder();
+        chooseOutput(*window, 0);
+        DialogAnswer countdown("CShutDownDlg", confirmed ? "m_pBtnOK" : "m_pBtnCancel");
+        MessageAnswerer messages;
+        ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+        EXPECT_EQ(countdown.opened, 1);
+        EXPECT_EQ(window->isVisible(), !confirmed);
+        if (confirmed) {
+            // The window saved the choice; the program's exit powers off, which no test reaches.
+            OptionsRecord saved;
+            ASSERT_TRUE(ReadOptionsBlock(saved, m_folder.folder()));
+            EXPECT_EQ(saved.generalOptions.shutdownNow, 1);
+            EXPECT_EQ(saved.generalOptions.shutdownWhenFinished, 1);
+        } else {
+            EXPECT_EQ(window->optionsRecord().generalOptions.shutdownNow, 0);
+        }
+    }
+}
+
+// The source list after a real load, in both views: the detail view holds five rows, so a
+// sixth shows the scroll bar and narrows the list by its width; the brief view holds ten.
+TEST_F(MainWindowJobsTest, SourceListViewsAtSixAndFiveRows)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    const std::string clip = H264Clip().string();
+    ASSERT_NO_FATAL_FAILURE(load(*window, {clip, clip, clip, clip, clip, clip}, 6));
+    auto* frame = Find<CSourceListFrame>(*window, "m_pListSource");
+    auto* box = frame->findChild<CQvListBox*>();
+    ASSERT_TRUE(box);
+    for (const int rows : {6, 5}) {
+        if (rows == 5)
+            frame->DeleteItem(5);
+        for (const bool brief : {false, true}) {
+            SCOPED_TRACE(std::to_string(rows) + (brief ? " brief" : " detail"));
+            frame->SetBriefView(brief);
+            QTest::qWait(50);
+            const bool scrolls = !brief && rows == 6;
+            EXPECT_EQ(frame->scrollBarShown(), scrolls);
+            EXPECT_EQ(box->width(), frame->width() - (scrolls ? CSourceListFrame::kScrollBarWidth : 0));
+            const std::string name
+                = "main_window_list_" + std::string(brief ? "brief_" : "detail_") + std::to_string(rows) + ".png";
+            SaveScreenshot(*window, name.c_str());
+        }
+    }
+}
+
+} // namespace
