@@ -39,6 +39,7 @@ class CSplashDlg;
 class CTimeLabel;
 class CTimeMaskEdit;
 class CVideoView;
+class PopupMenus;
 class PreviewFullScreen;
 class PreviewSession;
 class QLineEdit;
@@ -120,12 +121,24 @@ public:
     void EnableTrimControls(bool disable);
     void UpdateSortOrderButton();
 
+    // The one way in for every command of the window's buttons, menus and keys.
+    void OnCommand(int command);
+    // Shows the tip of the day when the options ask for it.
+    void ShowEverydayTip();
+
+signals:
+    // Each command as it reaches the window, before it runs.
+    void commandReceived(int command);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     // Construction and controls (CMainDlg.cpp, CMainDlg_Controls.cpp).
@@ -188,7 +201,6 @@ private:
     void ShowPlayedTime();
     void OnToggleFullScreen();
     void PreparePreviewMenu(QMenu& menu);
-    void ShowPreviewMenu(const QPoint& globalPosition);
     void OnPreviewCommand(int command);
 
     // Title list commands (CMainDlg_Titles.cpp, CMainDlg_StillImages.cpp).
@@ -211,6 +223,50 @@ private:
     void ShowTrimDuration();
     void ShowTotalTime();
     void ResetTimeDisplays();
+    // Pop-up menus, drop-downs and right-click areas (CMainDlg_Menus.cpp).
+    void InitMenus();
+    void LoadMenuTexts(const std::string& path);
+    void TrackPopup(QMenu& menu, const QPoint& globalPosition);
+    void PrepareMainMenu();
+    void PrepareTitleMenu();
+    void PrepareStillImageMenu();
+    void ShowDropDown(CQvBitmapButton* button, QMenu& menu);
+    void ShowSortingModeMenu();
+    void ShowSortingTypeMenu();
+    void ShowListTypeMenu();
+    void OnListContextMenu(const QPoint& globalPosition, int index);
+    void ShowPreviewPopup(const QPoint& globalPosition);
+    // Shortcut keys (CMainDlg_Keys.cpp).
+    void InitAccelerators();
+    // The command table and the window's own commands (CMainDlg_Commands.cpp).
+    void OnExit();
+    void OnMinimize();
+    void OnToggleConvertStdMpeg();
+    void OnToggleEverydayTip();
+    void OnToggleShutdown();
+    void OnToggleAutoCheck();
+    void OnMailSales();
+    void OnMailSupport();
+    // List commands (CMainDlg_ListCommands.cpp).
+    void OnRemoveAll();
+    void OnSortAscending();
+    void OnSortDescending();
+    void SortInOrder(int order);
+    void OnSortNoOrder();
+    void OnSortByName();
+    void OnSortByType();
+    void SortByKey(int key);
+    void UpdateListThumb();
+    void OnViewBrief();
+    void OnViewDetail();
+    void OnGoToCurrent();
+    // Language, settings dialogs and help (CMainDlg_Settings.cpp).
+    void SelectLanguage(const std::string& name, const std::string& path);
+    void RefillTargetTexts();
+    void OnOptions();
+    void OnLanguage();
+    void OnSkin();
+    void OnHelp();
 
     // Painting (CMainDlg_Painting.cpp).
     void PaintBackground(QPainter& painter);
@@ -307,4 +363,5 @@ private:
     CaptureFileChooser m_chooseCaptureFile;
     std::unique_ptr<TitleDialogChooser> m_titleDialogs;
     TitleDialogChooser* m_titleChooser = nullptr;
+    std::unique_ptr<PopupMenus> popupMenu;
 };

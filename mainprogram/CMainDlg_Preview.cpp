@@ -98,9 +98,6 @@ void CMainDlg::CreatePreview()
     connect(m_pVoiceSlider, &CSkinSlider::UWM_SLIDER_TRACKING, this,
             [this](CSkinSlider*, int position) { OnVolumeTracking(position); });
     connect(m_pVideoView, &CVideoView::doubleClicked, this, &CMainDlg::OnToggleFullScreen);
-    m_pPlayWnd->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pPlayWnd, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { ShowPreviewMenu(m_pPlayWnd->mapToGlobal(position)); });
 }
 
 void CMainDlg::OnListSelChange(SourceItem* selected)
@@ -283,32 +280,6 @@ void CMainDlg::PreparePreviewMenu(QMenu& menu)
     preview.muted = m_bMuted;
     preview.busy = !isIdle;
     PreviewMenuPlan::Prepare(menu, preview, texts.value("play"), texts.value("pause"));
-}
-
-void CMainDlg::ShowPreviewMenu(const QPoint& globalPosition)
-{
-    // The play window's own commands until the program's menus take this pop-up over.
-    QMenu menu(this);
-    const auto add = [&menu](QMenu& into, const char* text, int command) {
-        QAction* action = into.addAction(QString::fromLatin1(text));
-        action->setData(command);
-        action->setCheckable(true);
-    };
-    QMenu* size = menu.addMenu(QStringLiteral("Video Size"));
-    add(*size, "Normal", PreviewMenuPlan::SizeNormal);
-    add(*size, "Stretch(Default)", PreviewMenuPlan::SizeStretch);
-    add(*size, "100%", PreviewMenuPlan::Size100);
-    add(*size, "75%", PreviewMenuPlan::Size75);
-    add(*size, "50%", PreviewMenuPlan::Size50);
-    add(*size, "200%", PreviewMenuPlan::Size200);
-    add(menu, "Full Screen      Ctrl+Enter", PreviewMenuPlan::FullScreen);
-    QMenu* channel = menu.addMenu(QStringLiteral("Channel"));
-    add(*channel, "Balance(Default)", PreviewMenuPlan::ChannelBalance);
-    add(*channel, "Left", PreviewMenuPlan::ChannelLeft);
-    add(*channel, "Right", PreviewMenuPlan::ChannelRight);
-    PreparePreviewMenu(menu);
-    if (const QAction* chosen = menu.exec(globalPosition))
-        OnPreviewCommand(chosen->data().toInt());
 }
 
 void CMainDlg::OnPreviewCommand(int command)

@@ -71,6 +71,15 @@ void CMainDlg::SetSourceListTexts()
                              texts.value("list/stillimagesgroup")});
 }
 
+void CMainDlg::UpdateSortOrderButton()
+{
+    int key = 0;
+    int order = 0;
+    m_pListSource->GetSortMode(key, order);
+    m_pBtnShowListBoxSortingModeMenu->setCurrentImageId(SortOrderImageId(order));
+    m_pBtnShowListBoxSortingModeMenu->update();
+}
+
 bool CMainDlg::IsSourceListFull() const
 {
     return m_pListSource->GetCount() >= kMaxSourceRows;

@@ -1,0 +1,41 @@
+// The window's shortcut keys, handled before the focused control sees them unless that
+// control edits with the key itself; and Escape and Space around the full-screen preview.
+#include "mainprogram/CMainDlg.h"
+
+#include "mainprogram/menus/AcceleratorTable.h"
+
+#include <QKeyEvent>
+#include <QShortcut>
+
+void CMainDlg::InitAccelerators()
+{
+    for (const Accelerator& accelerator : AcceleratorTable()) {
+        auto* shortcut = new QShortcut(accelerator.keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, command = accelerator.command] { OnCommand(command); });
+    }
+}
+
+void CMainDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Escape and Enter never close the window.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && m_bFullScreen) {
+        TogglePlayPause();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CMainDlg::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (m_bFullScreen)
+            OnToggleFullScreen();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
