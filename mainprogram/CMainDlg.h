@@ -235,7 +235,8 @@ private:
     void ShowSortingTypeMenu();
     void ShowListTypeMenu();
     void OnListContextMenu(const QPoint& globalPosition, int index);
-    void ShowPreviewPopup(const QPoint& globalPosition);
+    // False when the play window offers no pop-up now.
+    bool ShowPreviewPopup(const QPoint& globalPosition);
     // Shortcut keys (CMainDlg_Keys.cpp).
     void InitAccelerators();
     // The command table and the window's own commands (CMainDlg_Commands.cpp).

@@ -5,6 +5,7 @@
 
 #include "controls/CImagePreviewBox.h"
 #include "controls/CQvBitmapButton.h"
+#include "controls/CVideoView.h"
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "mainprogram/PreviewSession.h"
@@ -15,6 +16,7 @@
 #include "mainprogram/menus/MenuPreparation.h"
 #include "mainprogram/menus/MenuTexts.h"
 #include "mainprogram/menus/PopupMenus.h"
+#include "mainprogram/menus/RightButtonUpFilter.h"
 
 #include <QMouseEvent>
 
@@ -56,9 +58,10 @@ void CMainDlg::InitMenus()
             &CMainDlg::ShowSortingTypeMenu);
     connect(m_pBtnShowListTypeMenu, &CQvBitmapButton::UWM_CHECKBUTTON_PRESSED, this, &CMainDlg::ShowListTypeMenu);
     connect(m_pListSource, &CSourceListFrame::ContextMenu, this, &CMainDlg::OnListContextMenu);
-    m_pPlayWnd->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pPlayWnd, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { ShowPreviewPopup(m_pPlayWnd->mapToGlobal(position)); });
+    auto* playWindowClicks
+        = new RightButtonUpFilter(this, [this](const QPoint& globalPosition) { return ShowPreviewPopup(globalPosition); });
+    playWindowClicks->watch(m_pPlayWnd);
+    playWindowClicks->watch(m_pVideoView);
 }
 
 void CMainDlg::LoadMenuTexts(const std::string& path)
@@ -163,13 +166,14 @@ void CMainDlg::OnListContextMenu(const QPoint& globalPosition, int index)
     }
 }
 
-void CMainDlg::ShowPreviewPopup(const QPoint& globalPosition)
+bool CMainDlg::ShowPreviewPopup(const QPoint& globalPosition)
 {
     if (m_pListSource->GetCount() == 0 || !m_pBtnPlay->isEnabled())
-        return;
+        return false;
     QMenu& preview = popupMenu->popup(PopupMenus::Preview);
     PreparePreviewMenu(preview);
     TrackPopup(preview, globalPosition);
+    return true;
 }
 
 void CMainDlg::mouseReleaseEvent(QMouseEvent* event)
