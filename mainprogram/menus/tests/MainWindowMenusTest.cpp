@@ -25,6 +25,7 @@
 #include "tests/support/QtTestEnvironment.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -453,6 +454,64 @@ TEST_F(MainWindowMenusTest, SettingsCommandsWithoutTheLibraryShowTheMessage)
         EXPECT_FALSE(text.isEmpty());
         EXPECT_EQ(text, ok.texts.front());
     }
+}
+
+// Runs a settings dialog of the library through a window command and acts on it once it shows.
+void WhileSettingsDialog(CMainDlg& window, int command, const std::function<void(QDialog&)>& act)
+{
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        seen = true;
+        act(*dialog);
+    });
+    poll.start(20);
+    window.OnCommand(command);
+    EXPECT_TRUE(seen) << command;
+}
+
+void ChooseAndConfirm(QDialog& dialog, const char* listName, const char* entry)
+{
+    auto* list = dialog.findChild<QComboBox*>(QString::fromLatin1(listName));
+    ASSERT_NE(list, nullptr) << listName;
+    list->setCurrentIndex(list->findText(QString::fromUtf8(entry)));
+    // The library has its own copy of the button class: it is found as a Qt button.
+    auto* ok = dialog.findChild<QAbstractButton*>(QStringLiteral("m_pBtnOK"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+TEST_F(MainWindowMenusTest, LanguageAndSkinDialogsReloadTheWindowOnlyWhenConfirmed)
+{
+    const std::string path = LanguageFilePath(m_folder.folder());
+    const std::string before = Read(path);
+    fs::remove(path);
+    std::ofstream(path, std::ios::binary) << before;
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* option = Find<CQvBitmapButton>(*window, "m_pBtnOption");
+    auto* output = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+
+    // The active language chosen again answers 2: nothing changes.
+    WhileSettingsDialog(*window, Cmd::Language, [](QDialog& dialog) { ChooseAndConfirm(dialog, "languageList", "English"); });
+    EXPECT_EQ(option->text(), "Options");
+    EXPECT_EQ(Read(path), before);
+
+    WhileSettingsDialog(*window, Cmd::Language, [](QDialog& dialog) { ChooseAndConfirm(dialog, "languageList", "Deutsch"); });
+    EXPECT_NE(option->text(), "Options");
+    EXPECT_NE(output->itemText(0), "Save to folder");
+    EXPECT_NE(Read(path), before);
+
+    const std::string skinBefore = g_skinResourcePath;
+    WhileSettingsDialog(*window, Cmd::Skin, [](QDialog& dialog) { ChooseAndConfirm(dialog, "skinList", "Azure"); });
+    EXPECT_EQ(g_skinResourcePath, skinBefore);
+    WhileSettingsDialog(*window, Cmd::Skin, [](QDialog& dialog) { ChooseAndConfirm(dialog, "skinList", "Jade"); });
+    EXPECT_NE(g_skinResourcePath, skinBefore);
+    EXPECT_EQ(ReadWideField(window->optionsRecord().skinSettings.skinXmlPath), u"skin/jade.xml");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
 }
 
 TEST_F(MainWindowMenusTest, HelpAndMailStartTheirProgramsWithTheDesignedArguments)
