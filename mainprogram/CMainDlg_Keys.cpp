@@ -11,8 +11,7 @@ void CMainDlg::InitAccelerators()
 {
     for (const Accelerator& accelerator : AcceleratorTable()) {
         auto* shortcut = new QShortcut(accelerator.keys, this);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, command = accelerator.command] { OnCommand(command); });
+        connect(shortcut, &QShortcut::activated, this, [this, command = accelerator.command] { OnCommand(command); });
     }
 }
 

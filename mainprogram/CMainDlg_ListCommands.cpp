@@ -90,8 +90,7 @@ void CMainDlg::SortInOrder(int order)
                     break;
                 }
             }
-        } else if (const int row = m_pListSource->GetCurSel();
-                   row >= 0 && PreviewIdle(m_previewSession->player())) {
+        } else if (const int row = m_pListSource->GetCurSel(); row >= 0 && PreviewIdle(m_previewSession->player())) {
             const SourceItem* shown = m_pListSource->GetItemData(row);
             m_pPlayWnd->SetImageFile(Utf8FromWide(ReadWideField(shown->media->thumbnailPath)));
         }

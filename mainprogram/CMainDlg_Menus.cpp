@@ -47,8 +47,8 @@ void CMainDlg::InitMenus()
     InitAccelerators();
 
     const std::initializer_list<std::pair<CQvBitmapButton*, int>> buttons = {
-        {m_pBtnClose, Cmd::Exit},   {m_pBtnMin, Cmd::Minimize},      {m_pBtnOption, Cmd::Options},
-        {m_pBtnLanguage, Cmd::Language}, {m_pBtnSkin, Cmd::Skin}, {m_pBtnHelp, Cmd::Help},
+        {m_pBtnClose, Cmd::Exit},        {m_pBtnMin, Cmd::Minimize}, {m_pBtnOption, Cmd::Options},
+        {m_pBtnLanguage, Cmd::Language}, {m_pBtnSkin, Cmd::Skin},    {m_pBtnHelp, Cmd::Help},
     };
     for (const auto& [button, command] : buttons)
         connect(button, &QAbstractButton::clicked, this, [this, command = command] { OnCommand(command); });
@@ -58,8 +58,8 @@ void CMainDlg::InitMenus()
             &CMainDlg::ShowSortingTypeMenu);
     connect(m_pBtnShowListTypeMenu, &CQvBitmapButton::UWM_CHECKBUTTON_PRESSED, this, &CMainDlg::ShowListTypeMenu);
     connect(m_pListSource, &CSourceListFrame::ContextMenu, this, &CMainDlg::OnListContextMenu);
-    auto* playWindowClicks
-        = new RightButtonUpFilter(this, [this](const QPoint& globalPosition) { return ShowPreviewPopup(globalPosition); });
+    auto* playWindowClicks = new RightButtonUpFilter(
+        this, [this](const QPoint& globalPosition) { return ShowPreviewPopup(globalPosition); });
     playWindowClicks->watch(m_pPlayWnd);
     playWindowClicks->watch(m_pVideoView);
 }
@@ -76,7 +76,8 @@ void CMainDlg::TrackPopup(QMenu& menu, const QPoint& globalPosition)
         return;
     // The command runs once the menu has gone, as a posted command would.
     const int command = chosen->data().toInt();
-    QMetaObject::invokeMethod(this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
 }
 
 void CMainDlg::PrepareMainMenu()

@@ -39,8 +39,7 @@ void CMainDlg::RefillTargetTexts()
         if (item.kind == OutputTargetList::Kind::Writer)
             writerNames.push_back(item.text);
     }
-    m_targets.retitle(texts.value("savetofolder").toStdString(), texts.value("saveasiso").toStdString(),
-                      writerNames);
+    m_targets.retitle(texts.value("savetofolder").toStdString(), texts.value("saveasiso").toStdString(), writerNames);
     showOutputList();
 }
 

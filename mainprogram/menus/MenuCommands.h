@@ -4,7 +4,6 @@
 // commands only menus carry use 32772 to 32838; the languages after the first use
 // kLanguageBase + their position.
 namespace Cmd {
-inline constexpr int Enter = 1;
 inline constexpr int Exit = 256;
 inline constexpr int Minimize = 257;
 inline constexpr int Options = 259;
@@ -40,7 +39,6 @@ inline constexpr int MailForHelp = 32784;
 inline constexpr int RemoveAll = 32791;
 inline constexpr int SizeNormal = 32796;
 inline constexpr int SizeStretch = 32797;
-inline constexpr int SizeFirst = SizeNormal;
 inline constexpr int Size50 = 32801;
 inline constexpr int FullScreen = 32802;
 inline constexpr int ChannelBalance = 32803;

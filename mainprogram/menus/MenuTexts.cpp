@@ -59,7 +59,7 @@ LanguageSection::Target CommandText(std::vector<QMenu*> popups, int command, QSt
 LanguageSection::Target Stored(MainWindowTexts& texts, std::string key, QString suffix)
 {
     return [&texts, key = std::move(key), suffix = std::move(suffix)](const QString& text) {
-        texts.set(key, text + suffix);
+        texts.set(key, MenuText(text + suffix));
     };
 }
 
@@ -164,9 +164,10 @@ LanguageSection ListMenuKeys(const PopupMenus& menus, MainWindowTexts& texts)
              })
         .group("popup_view", LanguageSection().key("brief", bothViews(0)).key("detail", bothViews(1)))
         .key("subtitle", Caption(Fixed(*title), kSubtitleItem))
-        .group("popup_subtitle", LanguageSection()
-                                     .key("enable", ItemText(Nested(Fixed(*title), kSubtitleItem), 0))
-                                     .key("settings", ItemText(Nested(Fixed(*title), kSubtitleItem), 1)));
+        .group("popup_subtitle",
+               LanguageSection()
+                   .key("enable", ItemText(Nested(Fixed(*title), kSubtitleItem), 0))
+                   .key("settings", ItemText(Nested(Fixed(*title), kSubtitleItem), 1)));
     return keys;
 }
 
@@ -186,27 +187,30 @@ LanguageSection PlayWindowMenuKeys(const PopupMenus& menus)
         .key("previous", CommandText({preview}, Cmd::Previous, QStringLiteral("\r\tCtrl+ \u2190")))
         .key("next", CommandText({preview}, Cmd::Next, QStringLiteral("\r\tCtrl+ \u2192")))
         .key("view", Caption(previewOf, kViewItem))
-        .group("popup_view", LanguageSection()
-                                 .key("stretch", ItemText(view, 0))
-                                 .key("normal", ItemText(view, 2))
-                                 .key("fullscreen", ItemText(view, 8, QStringLiteral("\r\t    Ctrl+Enter"))))
+        .group("popup_view",
+               LanguageSection()
+                   .key("stretch", ItemText(view, 0))
+                   .key("normal", ItemText(view, 2))
+                   .key("fullscreen", ItemText(view, 8, QStringLiteral("\r\t    Ctrl+Enter"))))
         .key("voice", Caption(previewOf, kVoiceItem))
         .group("popup_voice",
                LanguageSection()
                    .key("channel", Caption(voice, 0))
-                   .group("popup_channel", LanguageSection()
-                                               .key("balance", ItemText(Nested(voice, 0), 0))
-                                               .key("left", ItemText(Nested(voice, 0), 2))
-                                               .key("right", ItemText(Nested(voice, 0), 3)))
+                   .group("popup_channel",
+                          LanguageSection()
+                              .key("balance", ItemText(Nested(voice, 0), 0))
+                              .key("left", ItemText(Nested(voice, 0), 2))
+                              .key("right", ItemText(Nested(voice, 0), 3)))
                    .key("up", ItemText(voice, 2, QStringLiteral("\r\t    Alt+\u2191")))
                    .key("down", ItemText(voice, 3, QStringLiteral("\r\t    Alt+\u2193")))
                    .key("mute", ItemText(voice, 5, QStringLiteral("\r\t    Ctrl+M"))))
         .key("convtiming", Caption(previewOf, kTimingItem))
-        .group("popup_convtiming", LanguageSection()
-                                       .key("setstart", ItemText(timing, 0, QStringLiteral("\r\t    Alt+[")))
-                                       .key("setend", ItemText(timing, 1, QStringLiteral("\r\t    Alt+]")))
-                                       .key("setduration", ItemText(timing, 2, QStringLiteral("\r\t    Alt+D")))
-                                       .key("done", ItemText(timing, 4, QStringLiteral("\r\t    Alt+Enter"))))
+        .group("popup_convtiming",
+               LanguageSection()
+                   .key("setstart", ItemText(timing, 0, QStringLiteral("\r\t    Alt+[")))
+                   .key("setend", ItemText(timing, 1, QStringLiteral("\r\t    Alt+]")))
+                   .key("setduration", ItemText(timing, 2, QStringLiteral("\r\t    Alt+D")))
+                   .key("done", ItemText(timing, 4, QStringLiteral("\r\t    Alt+Enter"))))
         .key("capture", ItemText(previewOf, 10, QStringLiteral("\r\t    Ctrl+ Alt+C")));
     return keys;
 }

@@ -1,7 +1,7 @@
 #include "mainprogram/menus/PopupMenus.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <initializer_list>
 
@@ -87,14 +87,15 @@ const std::vector<PopupSpec>& MenuResource()
                 {Popup("Channel",
                        {Item(32803, "Balance(Default)", true), Separator(), Item(32804, "Left", true),
                         Item(32805, "Right", true)}),
-                 Separator(), Item(32807, "Up                Alt+\u2191"),
-                 Item(32808, "Down              Alt+\u2193"), Separator(), Item(288, "Mute             Ctrl+M", true)}),
+                 Separator(), Item(32807, "Up                Alt+\u2191"), Item(32808, "Down              Alt+\u2193"),
+                 Separator(), Item(288, "Mute             Ctrl+M", true)}),
           Separator(),
           Popup("Convert Timing",
                 {Item(278, "Set Start        Alt+["), Item(280, "Set End           Alt+]"),
                  Item(281, "Set Duration      Alt+D"), Separator(), Item(282, "Done              Alt+Enter")}),
           Item(289, "Capture          Ctrl+ Alt+C")}},
-        {"sorting modes", {Item(32817, "Ascending", true), Item(32818, "Descending", true), Item(32819, "No Order", true)}},
+        {"sorting modes",
+         {Item(32817, "Ascending", true), Item(32818, "Descending", true), Item(32819, "No Order", true)}},
         {"sorting types", {Item(32820, "File name", true), Item(32821, "File type", true)}},
         {"list view type", ViewItems()},
         {"listbox_imageItem",

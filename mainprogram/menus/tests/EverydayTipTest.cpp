@@ -1,5 +1,5 @@
-#include "common/OptionsRecord.h"
 #include "mainprogram/menus/EverydayTip.h"
+#include "common/OptionsRecord.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -91,10 +91,12 @@ TEST(EverydayTipTest, EightBitTextDecodesWithoutTheLocale)
     const TemporaryFolder folder;
     const std::string path = folder.folder() + "tips.txt";
     // A Windows-1252 line beside a UTF-8 file's: each decodes on its own bytes.
-    std::ofstream(path, std::ios::binary) << "Gr\xfc\xdf" "e\n";
+    std::ofstream(path, std::ios::binary) << "Gr\xfc\xdf"
+                                             "e\n";
     GeneralOptions options = Options(2026, 12, 14, 1);
     EXPECT_EQ(LoadEverydayTip(options, path, {2026, 12, 14}).text, QString::fromUtf8("Gr\u00fc\u00dfe"));
-    std::ofstream(path, std::ios::binary) << "Gr\xc3\xbc\xc3\x9f" "e\n";
+    std::ofstream(path, std::ios::binary) << "Gr\xc3\xbc\xc3\x9f"
+                                             "e\n";
     EXPECT_EQ(LoadEverydayTip(options, path, {2026, 12, 14}).text, QString::fromUtf8("Gr\u00fc\u00dfe"));
 }
 

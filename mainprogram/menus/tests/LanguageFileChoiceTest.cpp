@@ -1,5 +1,5 @@
-#include "controls/LanguageSection.h"
 #include "mainprogram/menus/LanguageFileChoice.h"
+#include "controls/LanguageSection.h"
 #include "tests/support/PrivateProgramFolder.h"
 
 #include <gtest/gtest.h>

@@ -321,8 +321,8 @@ TEST_F(MainWindowMenusTest, DropDownsCheckTheListsStateAndChooseSortAndView)
     SourceItem* selected = list(*window).GetItemData(2);
     auto* orderButton = Find<CQvBitmapButton>(*window, "m_pBtnShowListBoxSortingModeMenu");
 
-    std::optional<SeenPopup> seen = WhilePopup([&] { emit orderButton->UWM_CHECKBUTTON_PRESSED(orderButton); },
-                                               Cmd::SortDescending);
+    std::optional<SeenPopup> seen
+        = WhilePopup([&] { emit orderButton->UWM_CHECKBUTTON_PRESSED(orderButton); }, Cmd::SortDescending);
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->title, "sorting modes");
     EXPECT_TRUE(seen->checked[Cmd::SortAscending]);
@@ -495,11 +495,13 @@ TEST_F(MainWindowMenusTest, LanguageAndSkinDialogsReloadTheWindowOnlyWhenConfirm
     auto* output = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
 
     // The active language chosen again answers 2: nothing changes.
-    WhileSettingsDialog(*window, Cmd::Language, [](QDialog& dialog) { ChooseAndConfirm(dialog, "languageList", "English"); });
+    WhileSettingsDialog(*window, Cmd::Language,
+                        [](QDialog& dialog) { ChooseAndConfirm(dialog, "languageList", "English"); });
     EXPECT_EQ(option->text(), "Options");
     EXPECT_EQ(Read(path), before);
 
-    WhileSettingsDialog(*window, Cmd::Language, [](QDialog& dialog) { ChooseAndConfirm(dialog, "languageList", "Deutsch"); });
+    WhileSettingsDialog(*window, Cmd::Language,
+                        [](QDialog& dialog) { ChooseAndConfirm(dialog, "languageList", "Deutsch"); });
     EXPECT_NE(option->text(), "Options");
     EXPECT_NE(output->itemText(0), "Save to folder");
     EXPECT_NE(Read(path), before);

@@ -1,12 +1,12 @@
 // The pop-ups of the menu table, their language texts and their preparation, and the
 // accelerator table, without the window.
+#include "mainprogram/menus/PopupMenus.h"
 #include "controls/LanguageSection.h"
 #include "mainprogram/MainWindowTexts.h"
 #include "mainprogram/menus/AcceleratorTable.h"
 #include "mainprogram/menus/MenuCommands.h"
 #include "mainprogram/menus/MenuPreparation.h"
 #include "mainprogram/menus/MenuTexts.h"
-#include "mainprogram/menus/PopupMenus.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 
@@ -113,8 +113,8 @@ TEST(PopupMenusTest, LanguageTextsReplaceTheItemsAndAddOneItemPerLanguage)
     EXPECT_EQ(ItemAt(main, 8)->text(), "Help\tCtrl+H  ");
     EXPECT_EQ(SubMenuAt(main, PopupMenus::kMailItem)->actions()[1]->text(), "Report a bug  \tAlt+B");
     EXPECT_EQ(SubMenuAt(main, PopupMenus::kOptionsItem)->actions()[1]->text(), "Show everyday tips");
-    EXPECT_EQ(texts.value("startconv"), "Start\r\tCtrl+R  ");
-    EXPECT_EQ(texts.value("pause"), "Pause\r\tAlt+Space");
+    EXPECT_EQ(texts.value("startconv"), "Start\tCtrl+R  ");
+    EXPECT_EQ(texts.value("pause"), "Pause\tAlt+Space");
     EXPECT_EQ(FindCommand(menus.popup(PopupMenus::EmptyList), Cmd::Add)->text(), "Add Files...\t  Ctrl+A");
     EXPECT_EQ(FindCommand(menus.popup(PopupMenus::Title), Cmd::Add)->text(), "Add Files...\tCtrl+A");
     EXPECT_EQ(FindCommand(menus.popup(PopupMenus::StillImage), Cmd::RemoveAll)->text(), "Remove All\t  Alt+A");

@@ -1,5 +1,5 @@
-#include "controls/ReportMail.h"
 #include "mainprogram/menus/ShellRequests.h"
+#include "controls/ReportMail.h"
 #include "platform/KeyStore.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
