@@ -780,7 +780,8 @@ QImage PaintMenuStrip(const SkinPalette& palette)
     font.setPixelSize(13);
     font.setBold(true);
     painter.setFont(font);
-    painter.translate(size.width() - 4, size.height() - 6);
+    // Low enough to show in the shortest Main pop-up.
+    painter.translate(size.width() - 4, 150);
     painter.rotate(-90);
     painter.drawText(QPoint(0, 0), QStringLiteral("Qv Discoria"));
     return image;

@@ -23,6 +23,7 @@
 #include "platform/WideText.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
+#include "tests/support/SharedInputFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -439,6 +440,39 @@ TEST_F(MainWindowMenusTest, RemoveAllAsksThenEmptiesTheListAndTheMenuProject)
     EXPECT_FALSE(list(*window).isVisible());
     EXPECT_EQ(Read(TitleListPath(m_folder.folder())).find("<item"), std::string::npos);
     EXPECT_FALSE(fs::exists(chapters));
+}
+
+// A 4 s clip the preview plays while the list is emptied.
+fs::path PlayingClip()
+{
+    return SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                       {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=4",
+                                        "-c:v", "mpeg4", "-q:v", "5", "clip.mkv"}}})
+        / "clip.mkv";
+}
+
+TEST_F(MainWindowMenusTest, RemoveAllWhilePlayingLeavesNoNoticeOfAFreedTitle)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    addTitles(*window, {PlayingClip().string()});
+    list(*window).SetCurSel(0);
+    window->OnListSelChange(list(*window).GetItemData(0));
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list(*window).GetItemData(0)->media->inPreview == 1; }, 10000));
+    {
+        MessageAnswerer yes("m_pBtnYes");
+        window->OnCommand(Cmd::RemoveAll);
+    }
+    // The player's stopped notice comes after the titles are gone.
+    QTest::qWait(300);
+    EXPECT_EQ(list(*window).GetCount(), 0);
+    EXPECT_EQ(play->currentImageId(), 181);
+    EXPECT_FALSE(Find(*window, "m_pVideoView")->isVisible());
+    m_commands.clear();
+    QTest::mouseClick(play, Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_EQ(play->currentImageId(), 181);
 }
 
 TEST_F(MainWindowMenusTest, SettingsCommandsWithoutTheLibraryShowTheMessage)
