@@ -475,6 +475,45 @@ TEST_F(MainWindowMenusTest, RemoveAllWhilePlayingLeavesNoNoticeOfAFreedTitle)
     EXPECT_EQ(play->currentImageId(), 181);
 }
 
+// One 4 s title into a chosen folder as MPEG-2: the window is busy from the Start click on.
+TEST_F(MainWindowMenusTest, DuringARunTheMainPopupOffersStopAndRemoveAllAsksNothing)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    std::unique_ptr<SourceItem> title = Title(PlayingClip().string());
+    MediaRecord& media = *title->media;
+    media.hasVideo = 1;
+    media.width = 160;
+    media.height = 120;
+    media.frameRate = 25;
+    media.endSeconds = media.durationSeconds = 4;
+    media.supportSetEndTime = media.supportSeeking = 1;
+    title->outputPath = m_folder.folder() + "temp/1.mpg";
+    window->setSourceRowsReader([&title] { return std::vector<const SourceItem*>{title.get()}; });
+    auto* formats = Find<CSkinComboBox>(*window, "m_pTargetFormatCombo");
+    formats->setCurrentIndex(formats->findText("MPEG2 - PAL"));
+    emit formats->UWM_COMBO_SELENDOK(formats);
+    m_folders.answers = {m_folder.folder() + "output-run"};
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    emit targets->UWM_COMBO_SELENDOK(targets);
+    addTitles(*window, {"/videos/listed.mpg"});
+
+    MessageAnswerer ok("m_pBtnOK");
+    window->OnCommand(Cmd::Start);
+    ASSERT_TRUE(window->IsBusy());
+    std::optional<SeenPopup> seen
+        = WhilePopup([&] { QTest::mouseClick(window.get(), Qt::RightButton, {}, QPoint(300, 10)); });
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(seen->enabled[Cmd::Add]);
+    EXPECT_TRUE(seen->texts.contains("Stop\tCtrl+R  "));
+    screenshot(seen->picture, "main_menu_popup_busy.png");
+    ASSERT_TRUE(window->IsBusy());
+    window->OnCommand(Cmd::RemoveAll);
+    EXPECT_TRUE(ok.texts.empty());
+    EXPECT_EQ(list(*window).GetCount(), 1);
+    window->OnCommand(Cmd::Start);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 30000));
+}
+
 TEST_F(MainWindowMenusTest, SettingsCommandsWithoutTheLibraryShowTheMessage)
 {
     fs::remove(m_folder.path() / "QvSettings.so");
