@@ -248,6 +248,7 @@ private:
     void OnToggleAutoCheck();
     void OnMailSales();
     void OnMailSupport();
+    void OnPlay();
     // List commands (CMainDlg_ListCommands.cpp).
     void OnRemoveAll();
     void OnSortAscending();

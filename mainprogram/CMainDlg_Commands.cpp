@@ -44,7 +44,7 @@ void Toggle(std::uint8_t& option)
 void CMainDlg::OnCommand(int command)
 {
     // The command ids that have a handler in the window; the others do nothing, as
-    // command 1 (Enter), the Skins item and the part pop-up's Enable items.
+    // command 1 (Enter), the Skins item, the part pop-up's Enable items and 32831.
     static const std::array kRoutes = {
         Route(Cmd::Exit, &CMainDlg::OnExit),
         Route(Cmd::Minimize, &CMainDlg::OnMinimize),
@@ -52,11 +52,23 @@ void CMainDlg::OnCommand(int command)
         Route(Cmd::Language, &CMainDlg::OnLanguage),
         Route(Cmd::Skin, &CMainDlg::OnSkin),
         Route(Cmd::Help, &CMainDlg::OnHelp),
+        Route(Cmd::Add, &CMainDlg::OnAddFiles),
+        Route(Cmd::Remove, &CMainDlg::OnRemove),
+        Route(Cmd::Up, &CMainDlg::OnMoveUp),
+        Route(Cmd::Down, &CMainDlg::OnMoveDown),
         Route(Cmd::Start, &CMainDlg::OnStart),
+        Route(Cmd::ApplyStartFromEdit, &CMainDlg::ApplyStartFromEdit),
+        Route(Cmd::SetStart, &CMainDlg::OnSetStart),
+        Route(Cmd::ApplyEndFromEdit, &CMainDlg::ApplyEndFromEdit),
+        Route(Cmd::SetEnd, &CMainDlg::OnSetEnd),
+        Route(Cmd::SetDuration, &CMainDlg::OnSetDuration),
+        Route(Cmd::TimingDone, &CMainDlg::OnTimingDone),
         Route(Cmd::Stop, &CMainDlg::OnPlayerStop),
         Route(Cmd::PreviewPlay, &CMainDlg::TogglePlayPause),
         Route(Cmd::Mute, &CMainDlg::OnMute),
         Route(Cmd::Capture, &CMainDlg::OnCapture),
+        Route(Cmd::SubtitleButton, &CMainDlg::OnSubtitleSettings),
+        Route(Cmd::CropButton, &CMainDlg::OnCropSettings),
         Route(Cmd::ToggleConvertStdMpeg, &CMainDlg::OnToggleConvertStdMpeg),
         Route(Cmd::ToggleEverydayTip, &CMainDlg::OnToggleEverydayTip),
         Route(Cmd::ToggleShutdown, &CMainDlg::OnToggleShutdown),
@@ -73,7 +85,17 @@ void CMainDlg::OnCommand(int command)
         Route(Cmd::SortByType, &CMainDlg::OnSortByType),
         Route(Cmd::ViewBrief, &CMainDlg::OnViewBrief),
         Route(Cmd::ViewDetail, &CMainDlg::OnViewDetail),
+        Route(Cmd::Play, &CMainDlg::OnPlay),
         Route(Cmd::GoToCurrent, &CMainDlg::OnGoToCurrent),
+        Route(Cmd::PartSubtitleSettings, &CMainDlg::OnSubtitleSettings),
+        Route(Cmd::PartCropSettings, &CMainDlg::OnCropSettings),
+        Route(Cmd::AddImage, &CMainDlg::OnAddImages),
+        Route(Cmd::AddMusic, &CMainDlg::OnAddMusic),
+        Route(Cmd::StillImageSettings, &CMainDlg::OnStillImageSetting),
+        Route(Cmd::CropEnable, &CMainDlg::OnToggleCrop),
+        Route(Cmd::CropSettings, &CMainDlg::OnCropSettings),
+        Route(Cmd::SubtitleEnable, &CMainDlg::OnToggleSubtitle),
+        Route(Cmd::SubtitleSettings, &CMainDlg::OnSubtitleSettings),
     };
     emit commandReceived(command);
     if (Cmd::IsLanguage(command)) {
@@ -127,6 +149,14 @@ void CMainDlg::OnToggleShutdown()
 void CMainDlg::OnToggleAutoCheck()
 {
     Toggle(options.generalOptions.autoCheckVersion);
+}
+
+void CMainDlg::OnPlay()
+{
+    // With no row selected, the previewed title alone plays or pauses.
+    if (!m_pPreviewTitle || m_selectedTitle != m_pPreviewTitle)
+        ShowSelectedRow();
+    TogglePlayPause();
 }
 
 void CMainDlg::OnMailSales()

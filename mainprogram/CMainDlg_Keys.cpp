@@ -3,12 +3,18 @@
 #include "mainprogram/CMainDlg.h"
 
 #include "mainprogram/menus/AcceleratorTable.h"
+#include "mainprogram/menus/EditKeysFirst.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QShortcut>
 
 void CMainDlg::InitAccelerators()
 {
+    // The disc label, copies, time and target edits keep their editing keys.
+    auto* editKeys = new EditKeysFirst(this);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        editKeys->watch(edit);
     for (const Accelerator& accelerator : AcceleratorTable()) {
         auto* shortcut = new QShortcut(accelerator.keys, this);
         connect(shortcut, &QShortcut::activated, this, [this, command = accelerator.command] { OnCommand(command); });

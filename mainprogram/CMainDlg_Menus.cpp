@@ -158,7 +158,12 @@ void CMainDlg::OnListContextMenu(const QPoint& globalPosition, int index)
         return;
     }
     const SourceItem* title = m_pListSource->GetItemData(index);
-    if (title && title->media && title->media->isStillImage) {
+    // While a title is previewed the displays stay as they are.
+    if (title && !m_pPreviewTitle) {
+        EnableTrimControls(title->media->isStillImage != 0);
+        ShowSelectedRow();
+    }
+    if (title && title->media->isStillImage) {
         PrepareStillImageMenu();
         TrackPopup(popupMenu->popup(PopupMenus::StillImage), globalPosition);
     } else {

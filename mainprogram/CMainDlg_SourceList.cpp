@@ -44,7 +44,7 @@ void CMainDlg::InitSourceList()
     connect(m_pListSource, &CSourceListFrame::SelChange, this, [this](int index) {
         OnListSelChange(index >= 0 ? m_pListSource->GetItemData(index) : nullptr);
     });
-    connect(m_pListSource, &CSourceListFrame::PlayClicked, this, &CMainDlg::TogglePlayPause);
+    connect(m_pListSource, &CSourceListFrame::PlayClicked, this, &CMainDlg::OnPlay);
     if (!m_sourceRows) {
         m_sourceRows = [this] {
             std::vector<const SourceItem*> rows;
@@ -69,15 +69,6 @@ void CMainDlg::SetSourceListTexts()
     m_pListSource->SetTexts({texts.value("list/video"), texts.value("list/audio"), texts.value("list/ready"),
                              texts.value("list/complete"), texts.value("list/duration"),
                              texts.value("list/stillimagesgroup")});
-}
-
-void CMainDlg::UpdateSortOrderButton()
-{
-    int key = 0;
-    int order = 0;
-    m_pListSource->GetSortMode(key, order);
-    m_pBtnShowListBoxSortingModeMenu->setCurrentImageId(SortOrderImageId(order));
-    m_pBtnShowListBoxSortingModeMenu->update();
 }
 
 bool CMainDlg::IsSourceListFull() const

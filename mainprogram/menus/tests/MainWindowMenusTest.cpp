@@ -13,6 +13,7 @@
 #include "mainprogram/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/SourceItem.h"
+#include "mainprogram/dialogs/TitleDialogChooser.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/menus/AcceleratorTable.h"
 #include "mainprogram/menus/MenuCommands.h"
@@ -154,6 +155,13 @@ struct Folders : TargetPathChooser {
     std::deque<std::string> answers;
 };
 
+// Cancels every file, font and colour dialog of the title commands.
+struct CancelledTitleDialogs : TitleDialogChooser {
+    QStringList chooseOpenFiles(QWidget*, const std::string&, bool) override { return {}; }
+    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+    std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return std::nullopt; }
+};
+
 class MainWindowMenusTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -177,6 +185,7 @@ protected:
         m_splash = std::make_unique<CSplashDlg>(m_folder.folder());
         auto window = std::make_unique<CMainDlg>(m_splash.get(), record, m_encoding, std::vector<std::string>());
         window->setTargetPathChooser(&m_folders);
+        window->setTitleDialogChooser(&m_titleDialogs);
         std::string failedFolder;
         EXPECT_TRUE(window->OnInitDialog(failedFolder)) << failedFolder;
         window->show();
@@ -213,6 +222,7 @@ protected:
     std::unique_ptr<CSplashDlg> m_splash;
     EncodingRecord m_encoding{};
     Folders m_folders;
+    CancelledTitleDialogs m_titleDialogs;
     std::vector<int> m_commands;
 };
 
@@ -254,8 +264,8 @@ TEST_F(MainWindowMenusTest, EditingKeysInTheEditsEditTheTextAndLeaveTheTitles)
     window->activateWindow();
     label->setFocus();
     m_commands.clear();
-    QTest::keyClick(label, Qt::Key_Left, Qt::ControlModifier);
-    QTest::keyClick(label, Qt::Key_Right, Qt::ControlModifier);
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+        QTest::keyClick(label, key, Qt::ControlModifier);
     QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(label->selectedText(), "MY DISC");
     QTest::keyClick(label, Qt::Key_Delete);
@@ -308,7 +318,11 @@ TEST_F(MainWindowMenusTest, EachRightClickAreaOpensItsOwnPopup)
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->title, "ListBox_notfull");
 
+    // A still image selected leaves Play off, and the play window offers nothing.
     auto* playWindow = Find(*window, "m_pPlayWnd");
+    EXPECT_FALSE(rightClick(playWindow, playWindow->rect().center()));
+    list(*window).SetCurSel(0);
+    window->OnListSelChange(list(*window).GetItemData(0));
     seen = rightClick(playWindow, playWindow->rect().center());
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->title, "Play PreviewWnd");
