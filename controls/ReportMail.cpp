@@ -20,15 +20,11 @@ std::vector<std::string> ReportMailArguments(const std::string& report, const st
     return {"--subject", kReportMailSubject, "--attach", report, address};
 }
 
-bool SendReportMail(const std::string& programFolder, const std::string& report)
+bool StartReapedProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
-    const KeyStore store(programFolder);
-    const std::string program = store.readString(kQvDiscoriaKey, "MailProgram").value_or(kDefaultMailProgram);
-    const std::string address = store.readString(kQvDiscoriaKey, "SupportAddress").value_or(kDefaultSupportAddress);
     auto process = std::make_shared<ChildProcess>();
-    if (!process->start(program, ReportMailArguments(report, address)))
+    if (!process->start(program, arguments))
         return false;
-    // The mail program outlives the dialog; the application reaps it once it has ended.
     auto* reaper = new QTimer(QCoreApplication::instance());
     QObject::connect(reaper, &QTimer::timeout, reaper, [reaper, process] {
         if (!process->isRunning())
@@ -36,4 +32,14 @@ bool SendReportMail(const std::string& programFolder, const std::string& report)
     });
     reaper->start(kReapIntervalMs);
     return true;
+}
+
+bool SendReportMail(const std::string& programFolder, const std::string& report)
+{
+    const KeyStore store(programFolder);
+    const std::string program = store.readString(kQvDiscoriaKey, kMailProgramValue).value_or(kDefaultMailProgram);
+    const std::string address
+        = store.readString(kQvDiscoriaKey, kSupportAddressValue).value_or(kDefaultSupportAddress);
+    // The mail program outlives the dialog.
+    return StartReapedProgram(program, ReportMailArguments(report, address));
 }

@@ -20,6 +20,7 @@
 #include "mainprogram/dialogs/TitleDialogChooser.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/menus/PopupMenus.h"
 #include "mainprogram/PreviewFullScreen.h"
 #include "mainprogram/PreviewSession.h"
 #include "menuproject/CTimeMaskEdit.h"
@@ -151,8 +152,6 @@ void CMainDlg::OnCreate()
     m_pEditCopies->setAlignment(Qt::AlignCenter);
 
     // The players, the list, the menus and the run join these buttons at their own steps.
-    connect(m_pBtnClose, &QAbstractButton::clicked, this, &QWidget::close);
-    connect(m_pBtnMin, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     m_handOverPoll.setInterval(1000);
     connect(&m_handOverPoll, &QTimer::timeout, this, &CMainDlg::PollHandOverBlock);
     m_loadFilesTimer.setInterval(100);

@@ -40,6 +40,7 @@ class CSplashDlg;
 class CTimeLabel;
 class CTimeMaskEdit;
 class CVideoView;
+class PopupMenus;
 class PreviewFullScreen;
 class PreviewSession;
 class QLineEdit;
@@ -121,12 +122,23 @@ public:
     void EnableTrimControls(bool disable);
     void UpdateSortOrderButton();
 
+    // The one way in for every command of the window's buttons, menus and keys.
+    void OnCommand(int command);
+    // Shows the tip of the day when the options ask for it.
+    void ShowEverydayTip();
+
+signals:
+    // Each command as it reaches the window, before it runs.
+    void commandReceived(int command);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Construction and controls (CMainDlg.cpp, CMainDlg_Controls.cpp).
@@ -201,26 +213,15 @@ private:
     void ReturnPreviewToIdle();
     void ShowPlayedTime();
     void PreparePreviewMenu(QMenu& menu);
-    void ShowPreviewMenu(const QPoint& globalPosition);
-    // The play window pop-up's own items, Previous and Next, full screen (CMainDlg_PreviewCommands.cpp).
-    void OnVideoSizeNormal();
-    void OnVideoSizeStretch();
-    void OnVideoSize100();
-    void OnVideoSize75();
-    void OnVideoSize50();
-    void OnVideoSize200();
-    void OnChannelBalance();
-    void OnChannelLeft();
-    void OnChannelRight();
-    void OnVolumeUp();
-    void OnVolumeDown();
-    void StepVolume(bool up);
+    // Previous and Next, full screen (CMainDlg_PreviewCommands.cpp); the pop-up's size,
+    // channel and volume items.
     void OnToggleFullScreen();
     // The caller sets m_bFullScreen first.
     void SetFullScreen(bool enter);
     void OnPlayerPrevious();
     void OnPlayerNext();
     void MovePreviewToRow(int step);
+    void OnPreviewCommand(int command);
 
     // Title list commands (CMainDlg_Titles.cpp, CMainDlg_StillImages.cpp).
     void ConnectTitleControls();
@@ -242,6 +243,52 @@ private:
     void ShowTrimDuration();
     void ShowTotalTime();
     void ResetTimeDisplays();
+    // Pop-up menus, drop-downs and right-click areas (CMainDlg_Menus.cpp).
+    void InitMenus();
+    void LoadMenuTexts(const std::string& path);
+    void TrackPopup(QMenu& menu, const QPoint& globalPosition);
+    void PrepareMainMenu();
+    void PrepareTitleMenu();
+    void PrepareStillImageMenu();
+    void ShowDropDown(CQvBitmapButton* button, QMenu& menu);
+    void ShowSortingModeMenu();
+    void ShowSortingTypeMenu();
+    void ShowListTypeMenu();
+    void OnListContextMenu(const QPoint& globalPosition, int index);
+    // False when the play window offers no pop-up now.
+    bool ShowPreviewPopup(const QPoint& globalPosition);
+    // Shortcut keys (CMainDlg_Keys.cpp).
+    void InitAccelerators();
+    // The command table and the window's own commands (CMainDlg_Commands.cpp).
+    void OnExit();
+    void OnMinimize();
+    void OnToggleConvertStdMpeg();
+    void OnToggleEverydayTip();
+    void OnToggleShutdown();
+    void OnToggleAutoCheck();
+    void OnMailSales();
+    void OnMailSupport();
+    void OnPlay();
+    // List commands (CMainDlg_ListCommands.cpp).
+    void OnRemoveAll();
+    void OnSortAscending();
+    void OnSortDescending();
+    void SortInOrder(int order);
+    void OnSortNoOrder();
+    void OnSortByName();
+    void OnSortByType();
+    void SortByKey(int key);
+    void UpdateListThumb();
+    void OnViewBrief();
+    void OnViewDetail();
+    void OnGoToCurrent();
+    // Language, settings dialogs and help (CMainDlg_Settings.cpp).
+    void SelectLanguage(const std::string& name, const std::string& path);
+    void RefillTargetTexts();
+    void OnOptions();
+    void OnLanguage();
+    void OnSkin();
+    void OnHelp();
 
     // Painting (CMainDlg_Painting.cpp).
     void PaintBackground(QPainter& painter);
@@ -339,4 +386,5 @@ private:
     CaptureFileChooser m_chooseCaptureFile;
     std::unique_ptr<TitleDialogChooser> m_titleDialogs;
     TitleDialogChooser* m_titleChooser = nullptr;
+    std::unique_ptr<PopupMenus> popupMenu;
 };

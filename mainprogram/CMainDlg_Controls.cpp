@@ -75,6 +75,7 @@ void CMainDlg::InitControls()
     m_pShowMenuConvProgress->setText(QStringLiteral("0.0MB/4.7G"));
     FillTargetFormats();
     InitSourceList();
+    InitMenus();
 
     // The menu project was reset at construction; its enable choice stays.
     if (const std::optional<bool> enabled = MenuProjectUpkeep(g_programFolder).ReadMenuEnable())

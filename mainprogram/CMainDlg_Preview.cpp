@@ -112,7 +112,7 @@ void CMainDlg::CreatePreview()
             [this](CSkinSlider*, int position) { OnVolumeTracking(position); });
     connect(m_pVideoView, &CVideoView::doubleClicked, this, &CMainDlg::OnToggleFullScreen);
     m_pVideoView->setFocusPolicy(Qt::StrongFocus);
-    auto* keys = new PreviewKeyFilter({[this] { return m_bFullScreen; }, [this] { OnToggleFullScreen(); },
+    auto* keys = new PreviewKeyFilter({[this] { return m_bFullScreen; },
                                        [this] { TogglePlayPause(); },
                                        [this] {
                                            m_bFullScreen = false;
@@ -121,9 +121,8 @@ void CMainDlg::CreatePreview()
                                       this);
     m_pVideoView->installEventFilter(keys);
     m_pPlayWnd->installEventFilter(keys);
-    m_pPlayWnd->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pPlayWnd, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { ShowPreviewMenu(m_pPlayWnd->mapToGlobal(position)); });
+    // Full screen fills this window with the play window; the keys act wherever the focus is.
+    installEventFilter(keys);
 }
 
 void CMainDlg::OnListSelChange(SourceItem* selected)
@@ -300,28 +299,28 @@ void CMainDlg::PreparePreviewMenu(QMenu& menu)
     PreviewMenuPlan::Prepare(menu, preview, texts.value("play"), texts.value("pause"));
 }
 
-void CMainDlg::ShowPreviewMenu(const QPoint& globalPosition)
+void CMainDlg::OnPreviewCommand(int command)
 {
-    // The play window's own commands until the program's menus take this pop-up over.
-    QMenu menu(this);
-    const auto add = [this](QMenu& into, const char* text, int command, void (CMainDlg::*handler)()) {
-        QAction* action = into.addAction(QString::fromLatin1(text));
-        action->setData(command);
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, handler);
-    };
-    QMenu* size = menu.addMenu(QStringLiteral("Video Size"));
-    add(*size, "Normal", PreviewMenuPlan::SizeNormal, &CMainDlg::OnVideoSizeNormal);
-    add(*size, "Stretch(Default)", PreviewMenuPlan::SizeStretch, &CMainDlg::OnVideoSizeStretch);
-    add(*size, "100%", PreviewMenuPlan::Size100, &CMainDlg::OnVideoSize100);
-    add(*size, "75%", PreviewMenuPlan::Size75, &CMainDlg::OnVideoSize75);
-    add(*size, "50%", PreviewMenuPlan::Size50, &CMainDlg::OnVideoSize50);
-    add(*size, "200%", PreviewMenuPlan::Size200, &CMainDlg::OnVideoSize200);
-    add(menu, "Full Screen      Ctrl+Enter", PreviewMenuPlan::FullScreen, &CMainDlg::OnToggleFullScreen);
-    QMenu* channel = menu.addMenu(QStringLiteral("Channel"));
-    add(*channel, "Balance(Default)", PreviewMenuPlan::ChannelBalance, &CMainDlg::OnChannelBalance);
-    add(*channel, "Left", PreviewMenuPlan::ChannelLeft, &CMainDlg::OnChannelLeft);
-    add(*channel, "Right", PreviewMenuPlan::ChannelRight, &CMainDlg::OnChannelRight);
-    PreparePreviewMenu(menu);
-    menu.exec(globalPosition);
+    if (const int sizeMode = PreviewMenuPlan::SizeModeOf(command); sizeMode >= 0) {
+        m_pVideoView->setSizeMode(sizeMode);
+        return;
+    }
+    switch (command) {
+    case PreviewMenuPlan::FullScreen:
+        OnToggleFullScreen();
+        break;
+    case PreviewMenuPlan::ChannelBalance:
+    case PreviewMenuPlan::ChannelLeft:
+    case PreviewMenuPlan::ChannelRight:
+        m_previewSession->player().setBalance(PreviewMenuPlan::BalanceOf(command));
+        break;
+    case PreviewMenuPlan::VolumeUp:
+    case PreviewMenuPlan::VolumeDown:
+        m_pVoiceSlider->SetPos(VolumeStep(m_pVoiceSlider->GetPos(), command == PreviewMenuPlan::VolumeUp));
+        m_pVoiceSlider->update();
+        OnVolumeTracking(m_pVoiceSlider->GetPos());
+        break;
+    default:
+        break;
+    }
 }

@@ -1,5 +1,4 @@
-// The preview's commands beyond play and pause: the play window pop-up's video size, channel
-// and volume items, Previous and Next, and full screen.
+// The preview's Previous and Next, and full screen.
 #include "mainprogram/CMainDlg.h"
 
 #include "controls/CSkinSlider.h"
@@ -9,69 +8,6 @@
 #include "mainprogram/PreviewSession.h"
 #include "mainprogram/PreviewVolume.h"
 #include "mainprogram/list/CSourceListFrame.h"
-
-void CMainDlg::OnVideoSizeNormal()
-{
-    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::SizeNormal));
-}
-
-void CMainDlg::OnVideoSizeStretch()
-{
-    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::SizeStretch));
-}
-
-void CMainDlg::OnVideoSize100()
-{
-    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::Size100));
-}
-
-void CMainDlg::OnVideoSize75()
-{
-    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::Size75));
-}
-
-void CMainDlg::OnVideoSize50()
-{
-    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::Size50));
-}
-
-void CMainDlg::OnVideoSize200()
-{
-    m_pVideoView->setSizeMode(PreviewMenuPlan::SizeModeOf(PreviewMenuPlan::Size200));
-}
-
-void CMainDlg::OnChannelBalance()
-{
-    m_previewSession->player().setBalance(PreviewMenuPlan::BalanceOf(PreviewMenuPlan::ChannelBalance));
-}
-
-void CMainDlg::OnChannelLeft()
-{
-    m_previewSession->player().setBalance(PreviewMenuPlan::BalanceOf(PreviewMenuPlan::ChannelLeft));
-}
-
-void CMainDlg::OnChannelRight()
-{
-    m_previewSession->player().setBalance(PreviewMenuPlan::BalanceOf(PreviewMenuPlan::ChannelRight));
-}
-
-void CMainDlg::OnVolumeUp()
-{
-    StepVolume(true);
-}
-
-void CMainDlg::OnVolumeDown()
-{
-    StepVolume(false);
-}
-
-void CMainDlg::StepVolume(bool up)
-{
-    m_pVoiceSlider->SetPos(VolumeStep(m_pVoiceSlider->GetPos(), up));
-    m_pVoiceSlider->update();
-    // While muted only the slider moves.
-    OnVolumeTracking(m_pVoiceSlider->GetPos());
-}
 
 void CMainDlg::OnToggleFullScreen()
 {

@@ -44,7 +44,7 @@ void CMainDlg::InitSourceList()
     connect(m_pListSource, &CSourceListFrame::SelChange, this, [this](int index) {
         OnListSelChange(index >= 0 ? m_pListSource->GetItemData(index) : nullptr);
     });
-    connect(m_pListSource, &CSourceListFrame::PlayClicked, this, &CMainDlg::TogglePlayPause);
+    connect(m_pListSource, &CSourceListFrame::PlayClicked, this, &CMainDlg::OnPlay);
     if (!m_sourceRows) {
         m_sourceRows = [this] {
             std::vector<const SourceItem*> rows;

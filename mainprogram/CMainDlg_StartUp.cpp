@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr int kEverydayTipDelayMs = 10; // IDT_EVERYDAY_TIP
+
 // Ends the splash on every way out of the start-up.
 class SplashCloser {
 public:
@@ -71,6 +73,8 @@ bool CMainDlg::OnInitDialog(std::string& failedFolder)
     ConnectAdvancedSettings();
     EnableJobControls(true);
     EstimateOutputSize(0);
+    if (options.generalOptions.showTips)
+        QTimer::singleShot(kEverydayTipDelayMs, this, &CMainDlg::ShowEverydayTip);
     return true;
 }
 

@@ -67,6 +67,7 @@ void CMainDlg::LoadMainWindowTexts(const std::string& path)
     }
 
     SetSourceListTexts();
+    LoadMenuTexts(path);
 
     LoadUiFonts(path);
     SetUiFont(m_pBtnStart, g_btnStartFont);

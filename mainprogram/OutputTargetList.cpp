@@ -8,6 +8,12 @@ void OutputTargetList::refill(int32_t videoType, const std::string& folderText, 
                               const std::vector<std::string>& writerNames)
 {
     m_discTarget = IsDiscTarget(videoType);
+    setFixedEntries(folderText, imageText, writerNames);
+}
+
+void OutputTargetList::setFixedEntries(const std::string& folderText, const std::string& imageText,
+                                       const std::vector<std::string>& writerNames)
+{
     m_items = {{Kind::FolderEntry, folderText}};
     if (m_discTarget) {
         m_items.push_back({Kind::ImageEntry, imageText});
@@ -15,6 +21,29 @@ void OutputTargetList::refill(int32_t videoType, const std::string& folderText, 
             m_items.push_back({Kind::Writer, name});
     }
     m_selected = 0;
+}
+
+void OutputTargetList::retitle(const std::string& folderText, const std::string& imageText,
+                               const std::vector<std::string>& writerNames)
+{
+    const std::vector<Item> before = m_items;
+    const int selected = m_selected;
+    setFixedEntries(folderText, imageText, writerNames);
+    const auto fixedCount = static_cast<int>(m_items.size());
+    int chosenIndex = fixedCount;
+    for (int index = 0; index < static_cast<int>(before.size()); ++index) {
+        const Kind kind = before[index].kind;
+        if (kind != Kind::ChosenFolder && kind != Kind::ChosenImage)
+            continue;
+        if (index == selected)
+            m_selected = chosenIndex;
+        m_items.push_back(before[index]);
+        ++chosenIndex;
+    }
+    // A fixed entry or a writer keeps its place; a writer that is gone gives the folder entry.
+    if (selected < fixedCount && selected < static_cast<int>(before.size())
+        && before[selected].kind == m_items[selected].kind)
+        m_selected = selected;
 }
 
 void OutputTargetList::choose(int index, TargetPathChooser& chooser)

@@ -33,6 +33,12 @@ public:
     void refill(int32_t videoType, const std::string& folderText, const std::string& imageText,
                 const std::vector<std::string>& writerNames);
 
+    // New texts of the fixed entries and the writers, as after a language change: the
+    // folders and image files the user chose stay after them, and the item that was
+    // selected stays selected, so the output mode and the writer stay the same.
+    void retitle(const std::string& folderText, const std::string& imageText,
+                 const std::vector<std::string>& writerNames);
+
     // A confirmed choice of the item at index: a folder or image entry asks the chooser,
     // and a new path becomes a new selected item; a cancel or a path already listed
     // selects the item that was selected before.
@@ -51,6 +57,8 @@ public:
     int32_t writerIndex() const;
 
 private:
+    void setFixedEntries(const std::string& folderText, const std::string& imageText,
+                         const std::vector<std::string>& writerNames);
     void addAndSelect(Kind kind, const std::string& path, int previous);
 
     bool m_discTarget = false;

@@ -4,16 +4,9 @@
 
 namespace {
 
-bool IsEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 bool IsPlayWindowKey(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (IsEnter(key.key()))
-        return modifiers == Qt::ControlModifier;
     return (key.key() == Qt::Key_Space || key.key() == Qt::Key_Escape) && modifiers == Qt::NoModifier;
 }
 
@@ -35,9 +28,7 @@ bool PreviewKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (key.isAutoRepeat())
         return true;
     if (type == QEvent::KeyPress) {
-        if (IsEnter(key.key()))
-            m_actions.toggleFullScreen();
-        else if (key.key() == Qt::Key_Space && m_actions.fullScreen())
+        if (key.key() == Qt::Key_Space && m_actions.fullScreen())
             m_actions.togglePlayPause();
     } else if (key.key() == Qt::Key_Escape && m_actions.fullScreen()) {
         m_actions.leaveFullScreen();

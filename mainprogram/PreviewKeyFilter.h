@@ -4,15 +4,14 @@
 
 #include <functional>
 
-// The keys of the play window while it has the focus: Ctrl+Enter switches full screen,
-// Space plays and pauses in full screen, and Escape, which never closes the window, leaves
-// full screen when it is released. The window's shortcuts for these keys stand back here,
-// so each key acts once.
+// The keys of full screen, wherever the focus is in the window: Space plays and pauses,
+// and Escape, which never closes the window, leaves full screen when it is released.
+// Shortcuts with Space stand back here, so the key acts once. Ctrl+Enter is the window's
+// own shortcut.
 class PreviewKeyFilter : public QObject {
 public:
     struct Actions {
         std::function<bool()> fullScreen;
-        std::function<void()> toggleFullScreen;
         std::function<void()> togglePlayPause;
         std::function<void()> leaveFullScreen;
     };

@@ -116,6 +116,7 @@ int main(int argc, char* argv[])
     const SkinPalette& stock = SkinPalettes().front();
     const QString programPictures = output + QStringLiteral("/qvdiscoria/");
     if (!WritePicture(PaintSplashPicture(stock), programPictures + QString::fromUtf8(kSplashPicture.file))
+        || !WritePicture(PaintMenuStrip(stock), programPictures + QString::fromUtf8(kMenuStripPicture.file))
         || !WritePicture(PaintProgramIcon(stock), programPictures + QString::fromUtf8(kIconPicture.file)))
         return 1;
     for (const SkinPicture& picture : SkinPictures()) {

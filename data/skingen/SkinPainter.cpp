@@ -764,3 +764,25 @@ QImage PaintProgramIcon(const SkinPalette& palette)
     PaintDisc(painter, tile.center(), 42, palette.accentDark);
     return image;
 }
+
+QImage PaintMenuStrip(const SkinPalette& palette)
+{
+    const QSize size = kMenuStripPicture.size;
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient fill(0, 0, 0, size.height());
+    fill.setColorAt(0, palette.accentDark);
+    fill.setColorAt(1, palette.accent.lighter(118));
+    painter.fillRect(image.rect(), fill);
+    // The product's name runs up the strip.
+    painter.setPen(palette.glyph);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    painter.setFont(font);
+    // Low enough to show in the shortest Main pop-up.
+    painter.translate(size.width() - 4, 150);
+    painter.rotate(-90);
+    painter.drawText(QPoint(0, 0), QStringLiteral("Qv Discoria"));
+    return image;
+}

@@ -11,3 +11,4 @@ QImage PaintSkinPicture(const SkinPicture& picture, const SkinPalette& palette);
 // The splash picture and the icon of QvDiscoria.
 QImage PaintSplashPicture(const SkinPalette& palette);
 QImage PaintProgramIcon(const SkinPalette& palette);
+QImage PaintMenuStrip(const SkinPalette& palette);

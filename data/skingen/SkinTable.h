@@ -173,12 +173,14 @@ inline constexpr QSize kMainWindowSize{794, 570};
 inline constexpr QSize kEditorSize{1040, 651};
 
 // QvDiscoria's own pictures, compiled into the program rather than into a skin: the splash
-// (bitmap 141) and the window icon (icon 128), drawn in the stock skin's colours.
+// (bitmap 141), the Main pop-up's strip (bitmap 133) and the window icon (icon 128), drawn
+// in the stock skin's colours.
 struct ProgramPicture {
     const char* file; // path under the generator's "qvdiscoria" folder
     QSize size;
 };
 inline constexpr ProgramPicture kSplashPicture{"bitmap/141.bmp", {420, 230}};
+inline constexpr ProgramPicture kMenuStripPicture{"bitmap/133.bmp", {21, 214}};
 inline constexpr ProgramPicture kIconPicture{"icon/128.png", {128, 128}};
 
 // The colours of one skin, and where its files go.

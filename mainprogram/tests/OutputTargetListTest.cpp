@@ -92,3 +92,62 @@ TEST(OutputTargetListTest, MpegTargetsBrowseForAFolderWhateverIsChosen)
 }
 
 } // namespace
+
+namespace {
+
+// A language change gives the fixed entries new texts; what the user chose stays chosen.
+TEST(OutputTargetListTest, NewTextsKeepTheChosenItemsAndTheSelection)
+{
+    const struct {
+        int select; // -1: keep the folder chosen last
+        int selected;
+        OutputMode mode;
+        std::optional<std::string> path;
+        int32_t writer;
+    } rows[] = {
+        {-1, 6, OutputToFolder, "/out/two", -1},
+        {3, 3, OutputToDisc, std::nullopt, 1},
+        {5, 5, OutputToImage, "/out/disc.iso", -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.select);
+        OutputTargetList list;
+        list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"});
+        Walk(list, {{0, "/out/one", 4, OutputToFolder, "/out/one", -1},
+                    {1, "/out/disc.iso", 5, OutputToImage, "/out/disc.iso", -1},
+                    {0, "/out/two", 6, OutputToFolder, "/out/two", -1}});
+        if (row.select >= 0) {
+            Answers none;
+            list.choose(row.select, none);
+        }
+        list.retitle("In Ordner speichern", "Als ISO speichern", {"Writer A", "Writer B"});
+        ASSERT_EQ(list.items().size(), 7u);
+        EXPECT_EQ(list.items()[0].text, "In Ordner speichern");
+        EXPECT_EQ(list.items()[1].text, "Als ISO speichern");
+        EXPECT_EQ(list.items()[4].text, "/out/one");
+        EXPECT_EQ(list.items()[5].text, "/out/disc.iso");
+        EXPECT_EQ(list.items()[6].text, "/out/two");
+        EXPECT_EQ(list.selected(), row.selected);
+        EXPECT_EQ(list.outputMode(), row.mode);
+        EXPECT_EQ(list.selectedPath(), row.path);
+        EXPECT_EQ(list.writerIndex(), row.writer);
+        // Chosen again, a remembered image still asks nothing and gives its own mode.
+        Answers none;
+        list.choose(5, none);
+        EXPECT_EQ(none.asked, "");
+        EXPECT_EQ(list.outputMode(), OutputToImage);
+    }
+
+    // The folder entry of a fresh list, and a writer that is gone.
+    OutputTargetList list;
+    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"});
+    list.retitle("In Ordner speichern", "Als ISO speichern", {"Writer A", "Writer B"});
+    EXPECT_EQ(list.selected(), 0);
+    Answers none;
+    list.choose(3, none);
+    list.retitle("Save to folder", "Save as ISO", {"Writer A"});
+    EXPECT_EQ(list.selected(), 0);
+    EXPECT_EQ(list.outputMode(), OutputToFolder);
+}
+
+} // namespace
