@@ -1,5 +1,8 @@
 #include "designer/canvas/tests/CanvasFixture.h"
 
+#include "common/EncodingRecord.h"
+#include "common/SettingsRecordFiles.h"
+
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuPage.h"
 #include "menuproject/MenuText.h"
@@ -78,4 +81,25 @@ void WriteChapterRequest(const std::string& path, int chapters, int lengthSecond
     xml += "</chapter>";
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     WriteBytes(path, xml);
+}
+
+bool WriteMenuRenderRecord(const std::string& host, std::int32_t videoType)
+{
+    EncodingRecord record{};
+    record.videoType = videoType;
+    record.tvSystem = TvSystem::Ntsc;
+    record.frameRateCode = FrameRateCode::Fps29_97;
+    record.width = 720;
+    record.height = 480;
+    record.mpegProfile = 1;
+    record.mpegLevel = 2;
+    record.averageBitrate = 4000000;
+    record.maxBitrate = 8000000;
+    record.iFrameDistance = 12;
+    record.pFrameDistance = 3;
+    record.aspect = DisplayAspect::Ratio4x3;
+    record.audioEncoder = AudioEncoder::Ac3;
+    record.audioBitrate = 192;
+    record.audioChannels = 2;
+    return WriteEncodingBlock(EncodingRecordPath(host), record);
 }

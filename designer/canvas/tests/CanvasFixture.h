@@ -30,6 +30,10 @@ private:
     std::string m_folderPath;
 };
 
+// Writes the encoding record a menu render of the host reads: NTSC 720x480 with AC-3
+// sound, as DVD-Video or, for the refusals, another target type; false when unwritten.
+bool WriteMenuRenderRecord(const std::string& host, std::int32_t videoType);
+
 // A picture of one colour, written as PNG; the path.
 std::string WriteSolidImage(const std::string& path, QSize size, QColor color);
 

@@ -63,27 +63,6 @@ const fs::path& TitleClips()
     return clips;
 }
 
-void WriteDvdNtscOptions(const std::string& host)
-{
-    EncodingRecord record{};
-    record.videoType = VideoType::DvdVideo;
-    record.tvSystem = TvSystem::Ntsc;
-    record.frameRateCode = FrameRateCode::Fps29_97;
-    record.width = 720;
-    record.height = 480;
-    record.mpegProfile = 1;
-    record.mpegLevel = 2;
-    record.averageBitrate = 4000000;
-    record.maxBitrate = 8000000;
-    record.iFrameDistance = 12;
-    record.pFrameDistance = 3;
-    record.aspect = DisplayAspect::Ratio4x3;
-    record.audioEncoder = AudioEncoder::Ac3;
-    record.audioBitrate = 192;
-    record.audioChannels = 2;
-    ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(host), record));
-}
-
 struct Title {
     std::int32_t id;
     std::string clip;
@@ -233,7 +212,7 @@ TEST(DesignedMenuRender, PagesDesignedInTheEditorRenderAsDesigned)
     const std::string host = folder.folder();
     fs::create_directories(host + "menu/data");
     fs::create_directories(host + "menu/output");
-    WriteDvdNtscOptions(host);
+    ASSERT_TRUE(WriteMenuRenderRecord(host, VideoType::DvdVideo));
     const std::vector<Title> titles
         = {{1, (TitleClips() / "first.mpg").string(),
             WriteSolidImage(host + "menu/image/first.png", QSize(160, 120), kFirstTitleColour)},

@@ -75,22 +75,7 @@ void WriteTitlesProject(const std::string& host, int count)
     }
     ASSERT_TRUE(WriteTitleList(TitleListPath(host), list));
 
-    EncodingRecord record{};
-    record.videoType = VideoType::DvdVideo;
-    record.tvSystem = TvSystem::Ntsc;
-    record.frameRateCode = FrameRateCode::Fps29_97;
-    record.width = 720;
-    record.height = 480;
-    record.mpegProfile = 1;
-    record.mpegLevel = 2;
-    record.averageBitrate = 4000000;
-    record.maxBitrate = 8000000;
-    record.iFrameDistance = 12;
-    record.pFrameDistance = 3;
-    record.audioEncoder = AudioEncoder::Ac3;
-    record.audioBitrate = 192;
-    record.audioChannels = 2;
-    ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(host), record));
+    ASSERT_TRUE(WriteMenuRenderRecord(host, VideoType::DvdVideo));
 }
 
 MenuProject ReadSavedProject(const std::string& path, const std::string& host)

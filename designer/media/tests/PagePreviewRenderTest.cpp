@@ -76,23 +76,7 @@ class PreviewRender : public ::testing::Test {
 protected:
     void prepare(bool dvd, int seconds)
     {
-        EncodingRecord record{};
-        record.videoType = dvd ? VideoType::DvdVideo : VideoType::Mpeg1File;
-        record.tvSystem = TvSystem::Ntsc;
-        record.frameRateCode = FrameRateCode::Fps29_97;
-        record.width = 720;
-        record.height = 480;
-        record.mpegProfile = 1;
-        record.mpegLevel = 2;
-        record.averageBitrate = 4000000;
-        record.maxBitrate = 8000000;
-        record.iFrameDistance = 12;
-        record.pFrameDistance = 3;
-        record.aspect = DisplayAspect::Ratio4x3;
-        record.audioEncoder = AudioEncoder::Ac3;
-        record.audioBitrate = 192;
-        record.audioChannels = 2;
-        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_folder.folder()), record));
+        ASSERT_TRUE(WriteMenuRenderRecord(m_folder.folder(), dvd ? VideoType::DvdVideo : VideoType::Mpeg1File));
         const fs::path inputs = SharedInputFolder(
             {ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=720x480", "-frames:v", "1",
                                           "guide.png"}},
