@@ -238,6 +238,8 @@ private:
     int GetPreviewedRow() const;
     SourceItem* GetTrimmableTitle() const;
     bool ReportTrimVerdict(TrimTimes::Verdict verdict);
+    // Set Start or Set End: the edge at the player's position, when the rules allow it.
+    void SetTrimEdgeFromPlayer(bool end);
     void ShowStartTime();
     void ShowEndTime();
     void ShowTrimDuration();

@@ -124,21 +124,15 @@ void CMainDlg::ApplyEndFromEdit()
 
 void CMainDlg::OnSetStart()
 {
-    const PreviewPlayer& player = m_previewSession->player();
-    if (player.state() == PreviewPlayer::NoSource)
-        return;
-    const SourceItem* title = GetTrimmableTitle();
-    if (!title)
-        return;
-    const double position = player.currentPosition();
-    if (!ReportTrimVerdict(
-            TrimTimes::CheckPositionAsStart(position, m_pRangeSlider->right(), title->media->durationSeconds)))
-        return;
-    SetEdit(*m_pEditStart, static_cast<std::int64_t>(std::trunc(position)));
-    ApplyStartFromEdit();
+    SetTrimEdgeFromPlayer(false);
 }
 
 void CMainDlg::OnSetEnd()
+{
+    SetTrimEdgeFromPlayer(true);
+}
+
+void CMainDlg::SetTrimEdgeFromPlayer(bool end)
 {
     const PreviewPlayer& player = m_previewSession->player();
     if (player.state() == PreviewPlayer::NoSource)
@@ -147,11 +141,13 @@ void CMainDlg::OnSetEnd()
     if (!title)
         return;
     const double position = player.currentPosition();
-    if (!ReportTrimVerdict(
-            TrimTimes::CheckPositionAsEnd(position, m_pRangeSlider->left(), title->media->durationSeconds)))
+    const std::int64_t duration = title->media->durationSeconds;
+    const TrimTimes::Verdict verdict = end ? TrimTimes::CheckPositionAsEnd(position, m_pRangeSlider->left(), duration)
+                                    : TrimTimes::CheckPositionAsStart(position, m_pRangeSlider->right(), duration);
+    if (!ReportTrimVerdict(verdict))
         return;
-    SetEdit(*m_pEditEnd, static_cast<std::int64_t>(std::trunc(position)));
-    ApplyEndFromEdit();
+    SetEdit(end ? *m_pEditEnd : *m_pEditStart, static_cast<std::int64_t>(std::trunc(position)));
+    ApplyStartFromEdit();
 }
 
 void CMainDlg::OnSetDuration()
