@@ -165,15 +165,7 @@ void CMessageDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PaintSkinDialogBackground(painter, *this);
-    QFont captionFont;
-    if (g_titleFont)
-        captionFont = *g_titleFont;
-    else
-        CreateDefaultTitleFont(&captionFont);
-    painter.setFont(captionFont);
-    painter.setPen(QColorFromColorRef(g_skinTextColor));
-    painter.drawText(QRect(QPoint(4, 1), QPoint(width() - 1, kSkinCaptionHeight - 1)),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, windowTitle());
+    PaintSkinDialogCaption(painter, *this, QColorFromColorRef(g_skinTextColor));
     painter.setPen(kTextBoxFrame);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(m_pEditText->geometry().adjusted(-1, -1, 0, 0));

@@ -1,7 +1,9 @@
 #include "controls/SkinDialog.h"
 
+#include "controls/DefaultFonts.h"
 #include "controls/DialogResults.h"
 #include "controls/SkinGlobals.h"
+#include "controls/UiFonts.h"
 #include "controls/helpers/ColorRef.h"
 
 #include <QKeyEvent>
@@ -48,6 +50,19 @@ void PaintSkinDialogBackground(QPainter& painter, const QWidget& dialog)
     painter.drawRect(QRect(0, 0, width - 1, height - 1));
     painter.drawLine(0, kSkinCaptionHeight, width - 1, kSkinCaptionHeight);
     painter.restore();
+}
+
+void PaintSkinDialogCaption(QPainter& painter, const QWidget& dialog, const QColor& color)
+{
+    QFont captionFont;
+    if (g_titleFont)
+        captionFont = *g_titleFont;
+    else
+        CreateDefaultTitleFont(&captionFont);
+    painter.setFont(captionFont);
+    painter.setPen(color);
+    painter.drawText(QRect(QPoint(4, 1), QPoint(dialog.width() - 1, kSkinCaptionHeight - 1)),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, dialog.windowTitle());
 }
 
 bool IsInSkinDialogCaption(const QWidget& dialog, const QPoint& point)

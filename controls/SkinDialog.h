@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QColor;
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
@@ -16,6 +17,10 @@ inline constexpr int kSkinCaptionHeight = 22;
 // (gradients over rows 0-12 and 13-22), the body in g_skinBkColor, a one-pixel frame
 // and the caption line at y 22 in g_skinEdgeColor.
 void PaintSkinDialogBackground(QPainter& painter, const QWidget& dialog);
+
+// Paints the dialog's window title in the caption bar, in the title font (or the default
+// one before the fonts are loaded) and the given colour.
+void PaintSkinDialogCaption(QPainter& painter, const QWidget& dialog, const QColor& color);
 
 // Whether a point in the dialog's client coordinates lies in its caption strip.
 bool IsInSkinDialogCaption(const QWidget& dialog, const QPoint& point);

@@ -86,15 +86,7 @@ LanguageSection SettingsDialogFrame::frameTexts()
 void SettingsDialogFrame::paintFrame(QPainter& painter, const QColor& captionColor) const
 {
     PaintSkinDialogBackground(painter, *this);
-    QFont captionFont;
-    if (g_titleFont)
-        captionFont = *g_titleFont;
-    else
-        CreateDefaultTitleFont(&captionFont);
-    painter.setFont(captionFont);
-    painter.setPen(captionColor);
-    painter.drawText(QRect(QPoint(4, 1), QPoint(width() - 1, kSkinCaptionHeight - 1)),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, windowTitle());
+    PaintSkinDialogCaption(painter, *this, captionColor);
 }
 
 void SettingsDialogFrame::paintLineAbove(QPainter& painter, const QRect& list)

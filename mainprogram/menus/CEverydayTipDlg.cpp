@@ -113,13 +113,5 @@ void CEverydayTipDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PaintSkinDialogBackground(painter, *this);
-    QFont captionFont;
-    if (g_titleFont)
-        captionFont = *g_titleFont;
-    else
-        CreateDefaultTitleFont(&captionFont);
-    painter.setFont(captionFont);
-    painter.setPen(QColorFromColorRef(g_skinTextColor));
-    painter.drawText(QRect(QPoint(4, 1), QPoint(width(), kSkinCaptionHeight)),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, windowTitle());
+    PaintSkinDialogCaption(painter, *this, QColorFromColorRef(g_skinTextColor));
 }
