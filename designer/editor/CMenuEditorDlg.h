@@ -108,6 +108,7 @@ private:
     void PlayPreviewClip(const QString& clip);
     void EndPreview(const QString& message);
     void EnableEditing(bool enable);
+    void EnablePageTools(bool enable);
     // Before the editor closes: a running preview ends; Cancel also puts back what it overwrote.
     void StopPreview(bool restoreSavedWork);
     // Painting helpers

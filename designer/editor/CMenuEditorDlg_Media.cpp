@@ -218,6 +218,37 @@ void CMenuEditorDlg::EnableEditing(bool enable)
              m_pOpacityDisplay, m_pBtnOpacity})
         control->setEnabled(enable);
     m_pTemplateCombo->setVisible(enable);
+    EnablePageTools(enable);
+}
+
+// Nothing stays selected across a preview; the page buttons follow the shown page after it.
+void CMenuEditorDlg::EnablePageTools(bool enable)
+{
+    CanvasModel& model = m_pCanvas->model();
+    model.hideTracker();
+    model.clearSingleSelection();
+    m_pCanvas->UpdateAlignTools();
+    for (int tool = 0; tool < AutoArrangeTool; ++tool)
+        m_alignButtons[tool]->setEnabled(false);
+    const std::int32_t mode = model.pageMode();
+    const std::array<QWidget*, 6> pageTools
+        = {m_alignButtons[AutoArrangeTool], m_pBtnAddNewPage, m_pBtnPageUp, m_pBtnPageDown, m_pBtnFirstPage,
+           m_pBtnLastPage};
+    if (!enable || mode == kGuidePageKind) {
+        for (QWidget* tool : pageTools)
+            tool->setEnabled(false);
+        return;
+    }
+    for (QWidget* tool : pageTools)
+        tool->setEnabled(true);
+    CQvBitmapButton* autoArrange = m_alignButtons[AutoArrangeTool];
+    if (const TitlePage* title = mode == kTitlePageKind ? model.currentTitlePage() : nullptr) {
+        autoArrange->setEnabled(!title->buttons.empty());
+        ShowPageNumber(title->pageindex + 1, static_cast<int>(model.project().titles.size()));
+    } else if (const ChapterPage* chapter = mode == kChapterPageKind ? model.currentChapterPage() : nullptr) {
+        autoArrange->setEnabled(!chapter->buttons.empty());
+        ShowPageNumber(chapter->pageindex + 1, static_cast<int>(chapter->ownerbutton->chapters.size()));
+    }
 }
 
 void CMenuEditorDlg::StopPreview(bool restoreSavedWork)
