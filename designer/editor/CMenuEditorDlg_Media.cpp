@@ -29,10 +29,13 @@
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/TitlePage.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -161,6 +164,8 @@ void CMenuEditorDlg::OnPreview()
     if (const MenuPage* page = m_pCanvas->model().shownPage())
         m_pDurationEdit->setText(QString::number(page->duration));
     EnableEditing(false);
+    if (AnswerRebuildWithOldClip(*target))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string whyNot;
     const bool written = WritePreviewInputs(m_pCanvas->model(), m_templateState, *m_previewSavedWork);
@@ -168,6 +173,18 @@ void CMenuEditorDlg::OnPreview()
     QApplication::restoreOverrideCursor();
     if (!started)
         EndPreview(written ? QString::fromStdString(whyNot) : QString());
+}
+
+// A page that has a clip asks before building it again; any answer but Yes plays the old one.
+bool CMenuEditorDlg::AnswerRebuildWithOldClip(const PreviewTarget& target)
+{
+    if (!IsExistingFile(target.clipPath))
+        return false;
+    const QString* question = FindText(m_texts.messagetips, "rebuild");
+    if (CMessageDlg(question ? *question : QString(), MB_YESNO, false, this).exec() == IDYES)
+        return false;
+    PlayPreviewClip(QString::fromStdString(target.clipPath));
+    return true;
 }
 
 void CMenuEditorDlg::PlayPreviewClip(const QString& clip)
@@ -204,6 +221,22 @@ void CMenuEditorDlg::EndPreview(const QString& message)
     EnableEditing(true);
     if (!message.isEmpty())
         CMessageDlg(message, MB_OK, false, this).exec();
+}
+
+// While a preview has editing off, the canvas passes its clicks here; a right-button
+// release over it offers to stop the preview.
+void CMenuEditorDlg::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton || m_pCanvas->isEnabled()
+        || !m_pCanvas->geometry().contains(event->position().toPoint())) {
+        QDialog::mouseReleaseEvent(event);
+        return;
+    }
+    const QString* stop = FindText(m_texts.menu, "stop");
+    QMenu menu(this);
+    const QAction* chosen = menu.addAction(stop ? *stop : QStringLiteral("Stop"));
+    if (menu.exec(event->globalPosition().toPoint()) == chosen)
+        OnPreview();
 }
 
 void CMenuEditorDlg::EnableEditing(bool enable)

@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -166,6 +167,50 @@ TEST_F(EditorPreview, PreviewButtonWhileRenderingStopsTheWorkerAndGivesEditingBa
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor([progress] { return !progress->isVisible() && !PageRenderRunning(); }, 1000));
     EXPECT_FALSE(editor.findChild<QLabel*>(QStringLiteral("previewScreen"))->isVisible());
+}
+
+TEST_F(EditorPreview, RightClickStopsPlayingAndAnOldClipPlaysAgainWhenNotRebuilt)
+{
+    prepare(true, 10);
+    CMenuEditorDlg editor(m_folder.folder(), m_templates);
+    editor.show();
+    QStringList popupItems;
+    int questions = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : popup->actions())
+                popupItems << action->text();
+            popup->grab().save(QString::fromStdString(TestProgramFolder() + "menu_editor_stop_popup.png"));
+            QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+        } else if (QWidget* window = QApplication::activeModalWidget();
+                   window && window->objectName() == QLatin1String("CMessageDlg")) {
+            ++questions;
+            qobject_cast<QDialog*>(window)->reject();
+        }
+    });
+    answer.start(50);
+    auto* preview = editor.findChild<QAbstractButton*>(QStringLiteral("preview414"));
+    auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
+    preview->click();
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, 120000));
+    QTest::mouseRelease(screen, Qt::RightButton, {}, screen->rect().center());
+    EXPECT_EQ(popupItems, QStringList{"Stop"});
+    EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, 20000));
+    EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("canvas402"))->isEnabled());
+
+    // The page has its clip now: No plays it as it is, without the worker.
+    const std::string clip = GuidePageClipName(m_folder.folder());
+    const auto written = fs::last_write_time(clip);
+    preview->click();
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_FALSE(editor.findChild<CSkinProgressBar*>(QStringLiteral("progress501"))->isVisible());
+    EXPECT_FALSE(PageRenderRunning());
+    preview->click();
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(fs::last_write_time(clip), written);
 }
 
 TEST_F(EditorPreview, PageButtonsAreOffWhilePreviewingAndFollowThePageAfter)
