@@ -99,7 +99,8 @@ void CMenuEditorDlg::OnAddBackground()
                                     QString::fromLatin1(kImagePatterns), text("imagefiles"), text("videofiles"),
                                     text("allfiles"));
     std::vector<std::string> paths;
-    for (const QString& file : CStillImageSettingsDlg::ChooseFiles(this, filter, true))
+    const QString folder = QString::fromStdString(m_hostFolder + "menu/image/background");
+    for (const QString& file : CStillImageSettingsDlg::ChooseFiles(this, filter, true, folder))
         paths.push_back(file.toStdString());
     if (!paths.empty())
         AddBackgroundPaths(paths);

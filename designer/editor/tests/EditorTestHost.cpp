@@ -18,6 +18,7 @@
 //   QvPageDesignerTestHost esc|enter|close|cancel|<button>|script:<file> [screenshot.png] [runs]
 // Output lines: "geometry <name> x y w h", "caption <name> <text>", "tooltip <name> <text>",
 // "combo <name> <item>|<item>...", "title <text>", "message <text>", "filedialog <name>",
+// "filefolder <name> <the folder it starts in>",
 // "popup <item>[*]|...", "state <page number> <enabled of pageUp, pageDown, first, last>",
 // "stillopen", "result <n>".
 #include "common/PageDesignerLibrary.h"
@@ -280,6 +281,8 @@ private:
     void answerFileDialog(QFileDialog& dialog)
     {
         std::printf("filedialog %s\n", dialog.objectName().toStdString().c_str());
+        std::printf("filefolder %s %s\n", dialog.objectName().toStdString().c_str(),
+                    dialog.directory().absolutePath().toStdString().c_str());
         std::fflush(stdout);
         if (m_answers.files.empty()) {
             QTimer::singleShot(0, &dialog, &QDialog::reject);

@@ -26,6 +26,8 @@
 #include "tests/support/SharedInputFolder.h"
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -242,6 +244,40 @@ TEST(MenuEditorPages, TitleSplitIntoThreeGivesOneChapterPageAndARemovedChapterRe
         items.push_back(line);
     }
     EXPECT_EQ(items, (std::vector<std::string>{"1 0 1 - - ", "1 1 1 10 20 "}));
+}
+
+TEST(MenuEditorPages, PictureAndClipAddedAsBackgroundsThenOneRemoved)
+{
+    const PrivateProgramFolder folder;
+    folder.addTestProgram("QvPageDesignerTestHost");
+    const std::string host = folder.folder();
+    WriteTitlesProject(host, 1);
+    fs::create_directories(host + "menu/image/background");
+    const fs::path inputs = SharedInputFolder(
+        {ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1",
+                                      "background.png"}},
+         ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
+                                      "-c:v", "mpeg2video", "background.mpg"}}});
+    const std::string picture = (inputs / "background.png").string();
+    const std::string clip = (inputs / "background.mpg").string();
+    const EditorRun added = RunEditorScript(folder, "add.script",
+                                            "file " + picture + "\nbutton addBackground403\nfile " + clip
+                                                + "\nbutton addBackground403\nshot " + TestProgramFolder()
+                                                + "menu_editor_backgrounds.png\nbutton save415\nbutton cancel2\n");
+    EXPECT_TRUE(added.messages.empty()) << added.output;
+    EXPECT_EQ(added.lines.at("filefolder openFileDialog"), host + "menu/image/background");
+    const ThumbnailList backgrounds = ReadBackgroundList(BackgroundListPath(host), host);
+    ASSERT_EQ(backgrounds.items.size(), 2u);
+    EXPECT_EQ(backgrounds.items[0]->usevideoforbackground, 0);
+    EXPECT_EQ(FieldUtf8(backgrounds.items[0]->source), picture);
+    EXPECT_EQ(backgrounds.items[1]->usevideoforbackground, 1);
+    EXPECT_EQ(FieldUtf8(backgrounds.items[1]->video), clip);
+    EXPECT_FALSE(QImage(QString::fromStdString(FieldUtf8(backgrounds.items[1]->image))).isNull());
+
+    const EditorRun removed
+        = RunEditorScript(folder, "remove.script", "button removeBackground433\nbutton save415\nbutton cancel2\n");
+    EXPECT_TRUE(removed.messages.empty()) << removed.output;
+    EXPECT_EQ(ReadBackgroundList(BackgroundListPath(host), host).items.size(), 1u);
 }
 
 TEST(MenuEditorPages, GuideTabFromTheTitleTabEmptiesThePageNumberAndDisablesThePageButtons)
