@@ -17,6 +17,7 @@
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/TitlePage.h"
+#include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 
 #include <QCheckBox>

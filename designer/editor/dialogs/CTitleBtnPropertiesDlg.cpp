@@ -16,6 +16,7 @@
 #include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "menuproject/MenuButton.h"
+#include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 
 #include <QCheckBox>
