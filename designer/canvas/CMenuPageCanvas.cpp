@@ -1,6 +1,7 @@
 #include "designer/canvas/CMenuPageCanvas.h"
 
 #include "controls/CQvBitmapButton.h"
+#include "controls/UiFonts.h"
 #include "controls/helpers/QFontFromLogFont.h"
 #include "designer/canvas/AlignTools.h"
 #include "designer/canvas/CCanvasTextEdit.h"
@@ -123,6 +124,7 @@ CMenuPageCanvas::CMenuPageCanvas(std::string hostFolder, const MenuTemplateState
 
     m_titleProperties->setObjectName(QStringLiteral("titleProperties32809"));
     m_titleProperties->LoadBitmapFile(m_model.hostFolder() + "skin/menu_dlg/titleprop.bmp");
+    SetUiFont(m_titleProperties, g_buttonFont);
     m_titleProperties->setGeometry(10, 10, kTitlePropertiesWidth, kTitlePropertiesHeight);
     m_titleProperties->hide();
     connect(m_titleProperties, &QAbstractButton::clicked, this, [this] { OnCommand(kTitlePropertiesCommand); });

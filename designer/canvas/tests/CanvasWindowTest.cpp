@@ -1,3 +1,4 @@
+#include "controls/UiFonts.h"
 #include "designer/canvas/AlignTools.h"
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/canvas/PageComposition.h"
@@ -119,6 +120,19 @@ TEST(CanvasWindow, DoubleClicksAreThreeHundredMillisecondsApartWhileItLives)
         EXPECT_EQ(hints->mouseDoubleClickInterval(), 300);
     }
     EXPECT_EQ(hints->mouseDoubleClickInterval(), 555);
+}
+
+TEST(CanvasWindow, TitlePropertiesButtonTakesTheButtonFont)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(9);
+    g_buttonFont = font;
+    const CanvasHost host;
+    const CMenuPageCanvas canvas(host.folder(), nullptr);
+    g_buttonFont.reset();
+    const auto* button = canvas.findChild<QWidget*>(QStringLiteral("titleProperties32809"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->font().pixelSize(), 9);
 }
 
 TEST(CanvasWindow, AlignToolsFollowTheSelection)
