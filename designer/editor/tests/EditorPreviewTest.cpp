@@ -162,6 +162,8 @@ TEST_F(EditorPreview, PreviewButtonWhileRenderingStopsTheWorkerAndGivesEditingBa
     preview->click();
     ASSERT_TRUE(QTest::qWaitFor([progress] { return progress->isVisible(); }, 60000));
     ASSERT_TRUE(PageRenderRunning());
+    // The stop strip takes the preview strip's place, no larger.
+    EXPECT_EQ(preview->geometry(), QRect(732, 601, 40, 40));
     editor.grab().save(QString::fromStdString(TestProgramFolder() + "menu_editor_rendering.png"));
     preview->click();
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
