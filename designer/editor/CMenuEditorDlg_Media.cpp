@@ -261,6 +261,7 @@ void CMenuEditorDlg::EnablePageTools(bool enable)
     CanvasModel& model = m_pCanvas->model();
     model.hideTracker();
     model.clearSingleSelection();
+    m_pCanvas->update();
     m_pCanvas->UpdateAlignTools();
     for (int tool = 0; tool < AutoArrangeTool; ++tool)
         m_alignButtons[tool]->setEnabled(false);
