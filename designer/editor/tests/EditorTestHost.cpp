@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -280,6 +281,10 @@ private:
 
     void answerFileDialog(QFileDialog& dialog)
     {
+        // The answer lands a step later; a busy loop may tick in between.
+        if (m_answeredFileDialog == &dialog)
+            return;
+        m_answeredFileDialog = &dialog;
         std::printf("filedialog %s\n", dialog.objectName().toStdString().c_str());
         std::printf("filefolder %s %s\n", dialog.objectName().toStdString().c_str(),
                     dialog.directory().absolutePath().toStdString().c_str());
@@ -331,6 +336,7 @@ private:
     const std::string m_action;
     const std::string m_screenshot;
     ScriptAnswers m_answers;
+    QPointer<QFileDialog> m_answeredFileDialog;
     QTimer m_timer;
     bool m_acted = false;
     bool m_answeredMessage = false;
