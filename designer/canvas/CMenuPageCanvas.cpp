@@ -162,6 +162,7 @@ void CMenuPageCanvas::AttachAlignTools(std::vector<QWidget*> tools, QLineEdit* o
 
 void CMenuPageCanvas::UpdateAlignTools()
 {
+    showTitleProperties();
     if (m_alignTools.size() != kAlignToolCount)
         return;
     const AlignToolState state = ::UpdateAlignTools(m_model);
@@ -296,7 +297,6 @@ void CMenuPageCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 void CMenuPageCanvas::afterPointer()
 {
     setCursor(m_pointer.cursor());
-    showTitleProperties();
     UpdateAlignTools();
     update();
 }

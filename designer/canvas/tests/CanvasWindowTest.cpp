@@ -162,3 +162,20 @@ TEST(CanvasWindow, AlignToolsFollowTheSelection)
     EXPECT_EQ(opacity.text(), QStringLiteral("---%"));
     EXPECT_FALSE(tools[AlignCenterTool]->isEnabled());
 }
+
+TEST(CanvasWindow, TitlePropertiesButtonLeavesWhenTheEditorDeselectsTheTitle)
+{
+    const CanvasHost host;
+    std::unique_ptr<CMenuPageCanvas> canvas = MakeTitleCanvas(host);
+    const auto* properties = canvas->findChild<QWidget*>(QStringLiteral("titleProperties32809"));
+    CanvasModel& model = canvas->model();
+    MenuButton& button = *model.currentTitlePage()->buttons[0];
+    ASSERT_EQ(button.ownertype, kTitleButtonOwnerType);
+    model.selectButton(&button);
+    canvas->UpdateAlignTools();
+    EXPECT_FALSE(properties->isHidden());
+    EXPECT_EQ(properties->pos(), QPoint(button.x, button.y));
+    model.selectButton(nullptr);
+    canvas->UpdateAlignTools();
+    EXPECT_TRUE(properties->isHidden());
+}
