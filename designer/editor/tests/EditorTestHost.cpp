@@ -281,20 +281,29 @@ private:
 
     void answerFileDialog(QFileDialog& dialog)
     {
-        // The answer lands a step later; a busy loop may tick in between.
-        if (m_answeredFileDialog == &dialog)
+        // A busy dialog may not take its answer at once: it gets the same one again.
+        if (m_answeredFileDialog == &dialog) {
+            if (m_answeredFile.isEmpty()) {
+                QTimer::singleShot(0, &dialog, &QDialog::reject);
+                return;
+            }
+            dialog.selectFile(m_answeredFile);
+            QTimer::singleShot(0, &dialog, &QDialog::accept);
             return;
+        }
         m_answeredFileDialog = &dialog;
         std::printf("filedialog %s\n", dialog.objectName().toStdString().c_str());
         std::printf("filefolder %s %s\n", dialog.objectName().toStdString().c_str(),
                     dialog.directory().absolutePath().toStdString().c_str());
         std::fflush(stdout);
         if (m_answers.files.empty()) {
+            m_answeredFile.clear();
             QTimer::singleShot(0, &dialog, &QDialog::reject);
             return;
         }
-        dialog.selectFile(m_answers.files.front());
+        m_answeredFile = m_answers.files.front();
         m_answers.files.pop_front();
+        dialog.selectFile(m_answeredFile);
         QTimer::singleShot(0, &dialog, &QDialog::accept);
     }
 
@@ -337,6 +346,7 @@ private:
     const std::string m_screenshot;
     ScriptAnswers m_answers;
     QPointer<QFileDialog> m_answeredFileDialog;
+    QString m_answeredFile;
     QTimer m_timer;
     bool m_acted = false;
     bool m_answeredMessage = false;
