@@ -220,6 +220,17 @@ TEST_F(EditorPreview, PageButtonsAreOffWhilePreviewingAndFollowThePageAfter)
     prepare(true, 2, true);
     CMenuEditorDlg editor(m_folder.folder(), m_templates);
     editor.show();
+    // A message would hold the preview up: it is closed and shows in the failure.
+    std::string message;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&message] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (window && window->objectName() == QLatin1String("CMessageDlg")) {
+            message = window->findChild<QPlainTextEdit*>()->toPlainText().toStdString();
+            qobject_cast<QDialog*>(window)->reject();
+        }
+    });
+    answer.start(50);
     editor.findChild<QAbstractButton*>(QStringLiteral("lastPage704"))->click();
     const auto states = [&editor] {
         std::string enabled;
@@ -233,7 +244,7 @@ TEST_F(EditorPreview, PageButtonsAreOffWhilePreviewingAndFollowThePageAfter)
     editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
     EXPECT_EQ(states(), "0000000");
     auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible(); }, 120000)) << message;
     EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, 20000));
     EXPECT_EQ(states(), before);
 }
