@@ -491,6 +491,18 @@ void PaintNavigationButton(QPainter& painter, const QRect& rect, SkinGlyph glyph
                kWhite);
 }
 
+void PaintTitlePlate(QPainter& painter, const QRect& rect, SkinGlyph glyph, const SkinPalette& palette)
+{
+    PaintVerticalGradient(painter, rect, palette.accent.lighter(140), palette.accentDark);
+    painter.setPen(QPen(palette.accent.lighter(170), 3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect).adjusted(4.5, 4.5, -4.5, -4.5), 8, 8);
+    if (glyph == SkinGlyph::None)
+        return;
+    const double side = rect.height() * 0.22;
+    PaintGlyph(painter, glyph, QRectF(rect.right() - 12 - side, rect.bottom() - 12 - side, side, side), kWhite);
+}
+
 void PaintPanel(QPainter& painter, const QRect& rect, const SkinPalette& palette)
 {
     painter.setPen(QPen(palette.panelBorder, 1));
@@ -624,6 +636,9 @@ void PaintSingle(QPainter& painter, const SkinPicture& picture, const SkinPalett
         break;
     case SkinLook::NavigationButton:
         PaintNavigationButton(painter, rect, picture.glyph, palette);
+        break;
+    case SkinLook::TitlePlate:
+        PaintTitlePlate(painter, rect, picture.glyph, palette);
         break;
     case SkinLook::MainBackground:
         PaintMainBackground(painter, rect, palette);

@@ -105,6 +105,10 @@ std::vector<SkinPicture> MakePictures()
         File("menu/image/buttons/previous/previous.bmp", {60, 32}, 1, L::NavigationButton, G::Previous, B::Page),
         File("menu/image/buttons/next/next.bmp", {60, 32}, 1, L::NavigationButton, G::Next, B::Page),
         File("menu/image/buttons/back/back.bmp", {60, 32}, 1, L::NavigationButton, G::Enter, B::Page),
+        // The stock backdrops the title buttons may show instead of their title's picture.
+        File("menu/image/buttons/title/plate.bmp", {150, 100}, 1, L::TitlePlate, G::None, B::Page),
+        File("menu/image/buttons/title/play.bmp", {150, 100}, 1, L::TitlePlate, G::Play, B::Page),
+        File("menu/image/buttons/title/list.bmp", {150, 100}, 1, L::TitlePlate, G::ViewList, B::Page),
         File("skin/sub_dlg/longbtn.bmp", {130, 19}, 4, L::CaptionFace),
         File("skin/sub_dlg/dlg_close.bmp", kClose, 4, L::CloseButton, G::Close, B::DialogCaption),
         File("skin/sub_dlg/title_left.bmp", {4, 23}, 1, L::SubCaptionLeft, G::None, B::EditorCaption),

@@ -53,6 +53,7 @@ enum class SkinLook {
     SubtitleMark,
     Thumbnail, // the picture of a title without its own thumbnail
     NavigationButton, // a stock image of a menu page's navigation button
+    TitlePlate, // a stock backdrop of a title button, its glyph small in a corner
     MainBackground,
     EditorBackground,
     SubCaptionLeft,

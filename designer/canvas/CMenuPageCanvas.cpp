@@ -1,6 +1,7 @@
 #include "designer/canvas/CMenuPageCanvas.h"
 
 #include "controls/CQvBitmapButton.h"
+#include "controls/UiFonts.h"
 #include "controls/helpers/QFontFromLogFont.h"
 #include "designer/canvas/AlignTools.h"
 #include "designer/canvas/CCanvasTextEdit.h"
@@ -123,6 +124,7 @@ CMenuPageCanvas::CMenuPageCanvas(std::string hostFolder, const MenuTemplateState
 
     m_titleProperties->setObjectName(QStringLiteral("titleProperties32809"));
     m_titleProperties->LoadBitmapFile(m_model.hostFolder() + "skin/menu_dlg/titleprop.bmp");
+    SetUiFont(m_titleProperties, g_buttonFont);
     m_titleProperties->setGeometry(10, 10, kTitlePropertiesWidth, kTitlePropertiesHeight);
     m_titleProperties->hide();
     connect(m_titleProperties, &QAbstractButton::clicked, this, [this] { OnCommand(kTitlePropertiesCommand); });
@@ -160,6 +162,7 @@ void CMenuPageCanvas::AttachAlignTools(std::vector<QWidget*> tools, QLineEdit* o
 
 void CMenuPageCanvas::UpdateAlignTools()
 {
+    showTitleProperties();
     if (m_alignTools.size() != kAlignToolCount)
         return;
     const AlignToolState state = ::UpdateAlignTools(m_model);
@@ -294,7 +297,6 @@ void CMenuPageCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 void CMenuPageCanvas::afterPointer()
 {
     setCursor(m_pointer.cursor());
-    showTitleProperties();
     UpdateAlignTools();
     update();
 }

@@ -42,7 +42,8 @@ public:
     void RedrawPage();
     // The editor's 13 align and size buttons in id order and its opacity display.
     void AttachAlignTools(std::vector<QWidget*> tools, QLineEdit* opacityDisplay);
-    // Enables the tools the selection allows and shows the selected item's opacity.
+    // Enables the tools the selection allows and shows the selected item's opacity; the
+    // title-properties button shows only on a selected title button.
     void UpdateAlignTools();
     // Before a preview, a save or closing: the open text committed, no selection.
     void EndEditing();

@@ -1,24 +1,18 @@
 #include "designer/canvas/GetDefaultOperatedButtonImage.h"
 
+#include "menuproject/OperatedButton.h"
+#include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QString>
 #include <QStringList>
 
-#include <array>
-
-namespace {
-
-constexpr std::array<const char*, 5> kKindFolders = {"play", "intotitle", "previous", "next", "back"};
-
-} // namespace
-
 std::string GetDefaultOperatedButtonImage(const std::string& hostFolder, std::int32_t kind)
 {
-    if (kind < 0 || kind >= static_cast<std::int32_t>(kKindFolders.size()))
+    if (kind < 0 || kind > kBackButtonKind)
         return {};
-    const std::string folder = hostFolder + "menu/image/buttons/" + kKindFolders[static_cast<std::size_t>(kind)] + "/";
+    const std::string folder = ButtonImageFolder(hostFolder, kind);
     QDir directory(QString::fromStdString(folder));
     directory.setNameFilters({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp"),
                               QStringLiteral("*.png"), QStringLiteral("*.tiff")});

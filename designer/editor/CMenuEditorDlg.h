@@ -24,6 +24,7 @@ class CSourceListFrame;
 class CTexturedStatic;
 class PagePreviewRender;
 class PreviewPlayer;
+struct PreviewTarget;
 class PreviewSavedWork;
 class QCheckBox;
 class QLabel;
@@ -74,6 +75,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -108,6 +110,8 @@ private:
     void PlayPreviewClip(const QString& clip);
     void EndPreview(const QString& message);
     void EnableEditing(bool enable);
+    void EnablePageTools(bool enable);
+    bool AnswerRebuildWithOldClip(const PreviewTarget& target);
     // Before the editor closes: a running preview ends; Cancel also puts back what it overwrote.
     void StopPreview(bool restoreSavedWork);
     // Painting helpers

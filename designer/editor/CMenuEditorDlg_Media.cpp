@@ -29,10 +29,13 @@
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/TitlePage.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -96,7 +99,8 @@ void CMenuEditorDlg::OnAddBackground()
                                     QString::fromLatin1(kImagePatterns), text("imagefiles"), text("videofiles"),
                                     text("allfiles"));
     std::vector<std::string> paths;
-    for (const QString& file : CStillImageSettingsDlg::ChooseFiles(this, filter, true))
+    const QString folder = QString::fromStdString(m_hostFolder + "menu/image/background");
+    for (const QString& file : CStillImageSettingsDlg::ChooseFiles(this, filter, true, folder))
         paths.push_back(file.toStdString());
     if (!paths.empty())
         AddBackgroundPaths(paths);
@@ -161,6 +165,8 @@ void CMenuEditorDlg::OnPreview()
     if (const MenuPage* page = m_pCanvas->model().shownPage())
         m_pDurationEdit->setText(QString::number(page->duration));
     EnableEditing(false);
+    if (AnswerRebuildWithOldClip(*target))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string whyNot;
     const bool written = WritePreviewInputs(m_pCanvas->model(), m_templateState, *m_previewSavedWork);
@@ -168,6 +174,18 @@ void CMenuEditorDlg::OnPreview()
     QApplication::restoreOverrideCursor();
     if (!started)
         EndPreview(written ? QString::fromStdString(whyNot) : QString());
+}
+
+// A page that has a clip asks before building it again; any answer but Yes plays the old one.
+bool CMenuEditorDlg::AnswerRebuildWithOldClip(const PreviewTarget& target)
+{
+    if (!IsExistingFile(target.clipPath))
+        return false;
+    const QString* question = FindText(m_texts.messagetips, "rebuild");
+    if (CMessageDlg(question ? *question : QString(), MB_YESNO, false, this).exec() == IDYES)
+        return false;
+    PlayPreviewClip(QString::fromStdString(target.clipPath));
+    return true;
 }
 
 void CMenuEditorDlg::PlayPreviewClip(const QString& clip)
@@ -206,6 +224,22 @@ void CMenuEditorDlg::EndPreview(const QString& message)
         CMessageDlg(message, MB_OK, false, this).exec();
 }
 
+// While a preview has editing off, the canvas passes its clicks here; a right-button
+// release over it offers to stop the preview.
+void CMenuEditorDlg::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton || m_pCanvas->isEnabled()
+        || !m_pCanvas->geometry().contains(event->position().toPoint())) {
+        QDialog::mouseReleaseEvent(event);
+        return;
+    }
+    const QString* stop = FindText(m_texts.menu, "stop");
+    QMenu menu(this);
+    const QAction* chosen = menu.addAction(stop ? *stop : QStringLiteral("Stop"));
+    if (menu.exec(event->globalPosition().toPoint()) == chosen)
+        OnPreview();
+}
+
 void CMenuEditorDlg::EnableEditing(bool enable)
 {
     m_pBtnPreview->LoadBitmapFile(m_hostFolder + "skin/menu_dlg/" + (enable ? "preview.bmp" : "stop.bmp"));
@@ -218,6 +252,38 @@ void CMenuEditorDlg::EnableEditing(bool enable)
              m_pOpacityDisplay, m_pBtnOpacity})
         control->setEnabled(enable);
     m_pTemplateCombo->setVisible(enable);
+    EnablePageTools(enable);
+}
+
+// Nothing stays selected across a preview; the page buttons follow the shown page after it.
+void CMenuEditorDlg::EnablePageTools(bool enable)
+{
+    CanvasModel& model = m_pCanvas->model();
+    model.hideTracker();
+    model.clearSingleSelection();
+    m_pCanvas->update();
+    m_pCanvas->UpdateAlignTools();
+    for (int tool = 0; tool < AutoArrangeTool; ++tool)
+        m_alignButtons[tool]->setEnabled(false);
+    const std::int32_t mode = model.pageMode();
+    const std::array<QWidget*, 6> pageTools
+        = {m_alignButtons[AutoArrangeTool], m_pBtnAddNewPage, m_pBtnPageUp, m_pBtnPageDown, m_pBtnFirstPage,
+           m_pBtnLastPage};
+    if (!enable || mode == kGuidePageKind) {
+        for (QWidget* tool : pageTools)
+            tool->setEnabled(false);
+        return;
+    }
+    for (QWidget* tool : pageTools)
+        tool->setEnabled(true);
+    CQvBitmapButton* autoArrange = m_alignButtons[AutoArrangeTool];
+    if (const TitlePage* title = mode == kTitlePageKind ? model.currentTitlePage() : nullptr) {
+        autoArrange->setEnabled(!title->buttons.empty());
+        ShowPageNumber(title->pageindex + 1, static_cast<int>(model.project().titles.size()));
+    } else if (const ChapterPage* chapter = mode == kChapterPageKind ? model.currentChapterPage() : nullptr) {
+        autoArrange->setEnabled(!chapter->buttons.empty());
+        ShowPageNumber(chapter->pageindex + 1, static_cast<int>(chapter->ownerbutton->chapters.size()));
+    }
 }
 
 void CMenuEditorDlg::StopPreview(bool restoreSavedWork)

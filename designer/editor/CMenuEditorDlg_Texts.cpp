@@ -4,6 +4,7 @@
 
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinComboBox.h"
+#include "controls/FittedCaption.h"
 #include "controls/LanguageSection.h"
 #include "controls/UiFonts.h"
 #include "designer/canvas/CMenuPageCanvas.h"
@@ -73,7 +74,6 @@ void CMenuEditorDlg::applyTexts(const MenuEditorTexts& texts)
                                                                  {"pageup", m_pBtnPageUp},
                                                                  {"pagedown", m_pBtnPageDown},
                                                                  {"last", m_pBtnLastPage},
-                                                                 {"enable", m_pEnableGuide},
                                                                  {"addtext", m_pBtnAddText},
                                                                  {"fontoption", m_pBtnFont},
                                                                  {"addbutton", m_pBtnAddButton},
@@ -83,6 +83,7 @@ void CMenuEditorDlg::applyTexts(const MenuEditorTexts& texts)
                                                                  {"ok", m_pBtnOK}};
     for (const auto& [key, button] : captions)
         apply(key, [button](const QString& caption) { button->setText(caption); });
+    apply("enable", [this](const QString& caption) { SetFittedCaption(*m_pEnableGuide, caption); });
     apply("browse", [this](const QString& browse) {
         if (m_pMusicCombo->count() > 0)
             m_pMusicCombo->DeleteItem(0, false);

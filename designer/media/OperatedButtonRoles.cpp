@@ -130,14 +130,3 @@ void WriteBackOperatedButtons(OperatedButtonCopies copies, MenuPage& page, std::
         *button = copy;
     }
 }
-
-std::string ButtonKindFolderName(std::int32_t kind)
-{
-    static constexpr const char* kKindFolders[] = {"play", "intotitle", "previous", "next", "back"};
-    return kind >= 0 && kind < 5 ? kKindFolders[kind] : "title";
-}
-
-std::string ButtonImageFolder(const std::string& hostFolder, std::int32_t kind)
-{
-    return hostFolder + "menu/image/buttons/" + ButtonKindFolderName(kind) + "/";
-}

@@ -37,10 +37,3 @@ void WriteBackOperatedButtons(OperatedButtonCopies copies, MenuPage& page, std::
 
 // The page's navigation button that a role stands for; null when the page has none.
 OperatedButton* PageOperatedButton(MenuPage& page, std::int32_t pageMode, OperatedRole role);
-
-// The picture folder of a navigation button kind, or of title buttons (kind -1): its
-// name ("play", "intotitle", "previous", "next", "back", "title"), and the stock folder
-// under the host folder.
-inline constexpr std::int32_t kTitleButtonImageKind = -1;
-std::string ButtonKindFolderName(std::int32_t kind);
-std::string ButtonImageFolder(const std::string& hostFolder, std::int32_t kind);

@@ -100,3 +100,14 @@ std::string ChapterButtonClipName(const std::string& programFolder, std::int32_t
            "_chapter_btn_" + Decimal(titleId) + "_" + TwoDigits(chapterPageIndex) + "_" +
            TwoDigits(buttonIndex) + ".mpg";
 }
+
+std::string ButtonKindFolderName(std::int32_t kind)
+{
+    static constexpr const char* kKindFolders[] = {"play", "intotitle", "previous", "next", "back"};
+    return kind >= 0 && kind < 5 ? kKindFolders[kind] : "title";
+}
+
+std::string ButtonImageFolder(const std::string& programFolder, std::int32_t kind)
+{
+    return programFolder + "menu/image/buttons/" + ButtonKindFolderName(kind) + "/";
+}

@@ -31,3 +31,9 @@ std::string TitleButtonClipName(const std::string& programFolder, std::int32_t w
 std::string ChapterButtonClipName(const std::string& programFolder, std::int32_t width,
                                   std::int32_t height, std::int32_t titleId,
                                   std::int32_t chapterPageIndex, std::int32_t buttonIndex);
+
+// The stock picture folders under "menu/image/buttons/": a navigation button kind's
+// ("play", "intotitle", "previous", "next", "back"), or the title buttons' (kind -1, "title").
+inline constexpr std::int32_t kTitleButtonImageKind = -1;
+std::string ButtonKindFolderName(std::int32_t kind);
+std::string ButtonImageFolder(const std::string& programFolder, std::int32_t kind);

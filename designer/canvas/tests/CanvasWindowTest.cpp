@@ -1,3 +1,4 @@
+#include "controls/UiFonts.h"
 #include "designer/canvas/AlignTools.h"
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/canvas/PageComposition.h"
@@ -121,6 +122,19 @@ TEST(CanvasWindow, DoubleClicksAreThreeHundredMillisecondsApartWhileItLives)
     EXPECT_EQ(hints->mouseDoubleClickInterval(), 555);
 }
 
+TEST(CanvasWindow, TitlePropertiesButtonTakesTheButtonFont)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(9);
+    g_buttonFont = font;
+    const CanvasHost host;
+    const CMenuPageCanvas canvas(host.folder(), nullptr);
+    g_buttonFont.reset();
+    const auto* button = canvas.findChild<QWidget*>(QStringLiteral("titleProperties32809"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->font().pixelSize(), 9);
+}
+
 TEST(CanvasWindow, AlignToolsFollowTheSelection)
 {
     const CanvasHost host;
@@ -147,4 +161,21 @@ TEST(CanvasWindow, AlignToolsFollowTheSelection)
     canvas->EndEditing();
     EXPECT_EQ(opacity.text(), QStringLiteral("---%"));
     EXPECT_FALSE(tools[AlignCenterTool]->isEnabled());
+}
+
+TEST(CanvasWindow, TitlePropertiesButtonLeavesWhenTheEditorDeselectsTheTitle)
+{
+    const CanvasHost host;
+    std::unique_ptr<CMenuPageCanvas> canvas = MakeTitleCanvas(host);
+    const auto* properties = canvas->findChild<QWidget*>(QStringLiteral("titleProperties32809"));
+    CanvasModel& model = canvas->model();
+    MenuButton& button = *model.currentTitlePage()->buttons[0];
+    ASSERT_EQ(button.ownertype, kTitleButtonOwnerType);
+    model.selectButton(&button);
+    canvas->UpdateAlignTools();
+    EXPECT_FALSE(properties->isHidden());
+    EXPECT_EQ(properties->pos(), QPoint(button.x, button.y));
+    model.selectButton(nullptr);
+    canvas->UpdateAlignTools();
+    EXPECT_TRUE(properties->isHidden());
 }

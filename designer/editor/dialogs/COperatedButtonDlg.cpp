@@ -3,6 +3,7 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinComboBox.h"
 #include "controls/DefaultFonts.h"
+#include "controls/FittedCaption.h"
 #include "controls/LanguageSection.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/UiFonts.h"
@@ -17,6 +18,7 @@
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/TitlePage.h"
+#include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 
 #include <QCheckBox>
@@ -80,9 +82,10 @@ void COperatedButtonDlg::createControls()
         RemoveUnusedButtonImage(m_project, path, PageOperatedButton(m_page, m_pageMode, m_roles[m_shownRole].role));
     });
     const auto check = [this](const char* role, int id, const char* text, QRect place) {
-        auto* box = new QCheckBox(QString::fromLatin1(text), this);
+        auto* box = new QCheckBox(this);
         box->setObjectName(ControlName(role, id));
         box->setGeometry(place);
+        SetFittedCaption(*box, QString::fromLatin1(text));
         return box;
     };
     m_pEnable = check("enable", 514, "Enable", {20, 100, 60, 18});
@@ -115,9 +118,9 @@ void COperatedButtonDlg::LoadTexts()
     QString ok, cancel;
     LanguageSection keys;
     keys.key("title", [this](const QString& text) { setWindowTitle(text); })
-        .key("enable", [this](const QString& text) { m_pEnable->setText(text); })
-        .key("enablebackground", [this](const QString& text) { m_pEnableBackground->setText(text); })
-        .key("enabletext", [this](const QString& text) { m_pEnableText->setText(text); })
+        .key("enable", [this](const QString& text) { SetFittedCaption(*m_pEnable, text); })
+        .key("enablebackground", [this](const QString& text) { SetFittedCaption(*m_pEnableBackground, text); })
+        .key("enabletext", [this](const QString& text) { SetFittedCaption(*m_pEnableText, text); })
         .key("fontoption", [this](const QString& text) { m_pBtnFont->setText(text); })
         .key("imagefiles", [this](const QString& text) { m_pImages->setImageFilesLabel(text); })
         .key("cancel", [&cancel](const QString& text) { cancel = text; })

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -38,13 +39,21 @@ QString TimeText(int seconds)
     return QString::fromStdString(FormatChapterTime(seconds));
 }
 
+// The line edit's own text margins and cursor room, left and right.
+constexpr int kTimeEditMargins = 6;
+
 CTimeMaskEdit* CreateTimeEdit(QWidget* parent, const char* role, int id, QRect place)
 {
     auto* edit = new CTimeMaskEdit(parent);
     edit->setObjectName(ControlName(role, id));
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignCenter);
-    edit->setFont(ArialFont(16, 0, 400));
+    // The designed 16-pixel font shrinks until a whole time fits the designed width.
+    QFont font = ArialFont(16, 0, 400);
+    const QString widest = QStringLiteral("00:00:00");
+    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(widest) > place.width() - kTimeEditMargins)
+        font.setPixelSize(font.pixelSize() - 1);
+    edit->setFont(font);
     edit->SetMask(QStringLiteral("##:##:##"));
     edit->setGeometry(place);
     return edit;

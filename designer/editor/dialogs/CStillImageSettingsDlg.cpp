@@ -152,9 +152,10 @@ void CStillImageSettingsDlg::ShowImageCount()
     m_pCountEdit->setText(QString::number(m_pImageList->GetCount()));
 }
 
-QStringList CStillImageSettingsDlg::ChooseFiles(QWidget* parent, const QString& filter, bool several)
+QStringList CStillImageSettingsDlg::ChooseFiles(QWidget* parent, const QString& filter, bool several,
+                                                const QString& folder)
 {
-    QFileDialog dialog(parent, QString(), QString(), filter);
+    QFileDialog dialog(parent, QString(), folder, filter);
     dialog.setObjectName(QStringLiteral("openFileDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);

@@ -22,8 +22,8 @@ public:
     StillImageJobFault LoadTitle() const { return m_loadFault; }
 
     // The open-file dialog of the buttons, non-native so that a test can answer it: one
-    // file, or several; none on Cancel.
-    static QStringList ChooseFiles(QWidget* parent, const QString& filter, bool several);
+    // file, or several, starting in the folder when one is given; none on Cancel.
+    static QStringList ChooseFiles(QWidget* parent, const QString& filter, bool several, const QString& folder = {});
 
     void accept() override;
 

@@ -2,6 +2,7 @@
 
 #include "controls/CQvBitmapButton.h"
 #include "controls/DefaultFonts.h"
+#include "controls/FittedCaption.h"
 #include "controls/LanguageSection.h"
 #include "controls/UiFonts.h"
 #include "controls/helpers/QFontFromLogFont.h"
@@ -16,6 +17,7 @@
 #include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "menuproject/MenuButton.h"
+#include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 
 #include <QCheckBox>
@@ -116,9 +118,9 @@ void CTitleBtnPropertiesDlg::createControls()
     const QFont own = ArialFont(15, 6, 400);
     const auto check = [this, &own](auto* box, const char* role, int id, const QString& text, QRect place) {
         box->setObjectName(ControlName(role, id));
-        box->setText(text);
         box->setFont(own);
         box->setGeometry(place);
+        SetFittedCaption(*box, text);
         return box;
     };
     m_pEnableBackground
@@ -153,10 +155,10 @@ void CTitleBtnPropertiesDlg::LoadTexts()
     QString ok, cancel;
     LanguageSection keys;
     keys.key("title", [this](const QString& text) { setWindowTitle(text); })
-        .key("usesource", [this](const QString& text) { m_pUseSource->setText(text); })
-        .key("useimage", [this](const QString& text) { m_pUseImage->setText(text); })
-        .key("enablebackground", [this](const QString& text) { m_pEnableBackground->setText(text); })
-        .key("enabletext", [this](const QString& text) { m_pEnableText->setText(text); })
+        .key("usesource", [this](const QString& text) { SetFittedCaption(*m_pUseSource, text); })
+        .key("useimage", [this](const QString& text) { SetFittedCaption(*m_pUseImage, text); })
+        .key("enablebackground", [this](const QString& text) { SetFittedCaption(*m_pEnableBackground, text); })
+        .key("enabletext", [this](const QString& text) { SetFittedCaption(*m_pEnableText, text); })
         .key("fontoption", [this](const QString& text) { m_pBtnFont->setText(text); })
         .key("imagefiles", [this](const QString& text) { m_pImages->setImageFilesLabel(text); })
         .key("cancel", [&cancel](const QString& text) { cancel = text; })

@@ -36,7 +36,8 @@ EditorRun RunEditor(const PrivateProgramFolder& folder, const std::string& actio
             editor.fileDialogs.push_back(rest);
         } else if (kind == "stillopen") {
             editor.stillOpen = true;
-        } else if (kind == "geometry" || kind == "caption" || kind == "tooltip" || kind == "combo") {
+        } else if (kind == "geometry" || kind == "caption" || kind == "tooltip" || kind == "combo"
+                   || kind == "filefolder") {
             words >> name;
             std::string value;
             std::getline(words, value);

@@ -5,12 +5,15 @@
 #include "common/EncodingRecord.h"
 #include "common/SettingsRecordFiles.h"
 #include "controls/CSkinProgressBar.h"
+#include "designer/canvas/CanvasModel.h"
 #include "designer/canvas/DefaultOperatedButtons.h"
+#include "designer/canvas/PageStructure.h"
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/MenuProjectWriter.h"
+#include "menuproject/MenuText.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
@@ -20,11 +23,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -35,7 +41,8 @@ namespace {
 
 class EditorPreview : public ::testing::Test {
 protected:
-    void prepare(bool dvd)
+    // A guide page of the seconds; with title pages, two of them in title mode.
+    void prepare(bool dvd, int seconds = 2, bool titlePages = false)
     {
         ASSERT_TRUE(WriteMenuRenderRecord(m_folder.folder(), dvd ? VideoType::DvdVideo : VideoType::Mpeg1File));
         m_inputs = SharedInputFolder(
@@ -44,15 +51,23 @@ protected:
              ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=330:duration=40", "-c:a",
                                           "mp2", "guide.mp2"}}});
         fs::create_directories(m_folder.path() / "menu/data");
-        MenuProject project;
+        CanvasModel model(m_folder.folder(), nullptr);
+        MenuProject& project = model.project();
         project.enable = 1;
         project.enableguide = 1;
         project.enabletitle = 1;
-        project.guide = std::make_unique<GuidePage>();
         MakeDefaultGuidePage(*project.guide, m_folder.folder());
-        project.guide->duration = 2;
-        WriteWideField(project.guide->background, WideFromUtf8((m_inputs / "guide.png").string()));
-        WriteWideField(project.guide->backgroundmusic, WideFromUtf8((m_inputs / "guide.mp2").string()));
+        std::vector<MenuPage*> pages = {project.guide.get()};
+        if (titlePages) {
+            pages.push_back(AddTitlePage(model));
+            pages.push_back(AddTitlePage(model));
+            model.setPageMode(kTitlePageKind);
+        }
+        for (MenuPage* page : pages) {
+            page->duration = seconds;
+            WriteWideField(page->background, WideFromUtf8((m_inputs / "guide.png").string()));
+            WriteWideField(page->backgroundmusic, WideFromUtf8((m_inputs / "guide.mp2").string()));
+        }
         AddText(*project.guide, {100, 400, 400, 440}, u"Welcome");
         ASSERT_TRUE(SaveMenuProject(&project, MenuProjectPath(m_folder.folder()), MenuTemplateState()));
     }
@@ -103,6 +118,119 @@ TEST_F(EditorPreview, NonDvdRecordGivesAMessageAndNoClip)
     editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
     EXPECT_TRUE(QTest::qWaitFor([&message] { return !message.empty(); }, 60000));
     EXPECT_FALSE(editor.findChild<QLabel*>(QStringLiteral("previewScreen"))->isVisible());
+}
+
+// Whether a QvPageRender this process started still runs.
+bool PageRenderRunning()
+{
+    for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream children(entry.path() / "children");
+        for (int pid = 0; children >> pid;) {
+            std::ifstream name("/proc/" + std::to_string(pid) + "/comm");
+            std::string comm;
+            name >> comm;
+            if (comm == "QvPageRender")
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(EditorPreview, PreviewButtonWhileRenderingStopsTheWorkerAndGivesEditingBack)
+{
+    prepare(true, 30);
+    CMenuEditorDlg editor(m_folder.folder(), m_templates);
+    editor.show();
+    auto* preview = editor.findChild<QAbstractButton*>(QStringLiteral("preview414"));
+    auto* progress = editor.findChild<CSkinProgressBar*>(QStringLiteral("progress501"));
+    preview->click();
+    ASSERT_TRUE(QTest::qWaitFor([progress] { return progress->isVisible(); }, 60000));
+    ASSERT_TRUE(PageRenderRunning());
+    // The stop strip takes the preview strip's place, no larger.
+    EXPECT_EQ(preview->geometry(), QRect(732, 601, 40, 40));
+    editor.grab().save(QString::fromStdString(TestProgramFolder() + "menu_editor_rendering.png"));
+    preview->click();
+    EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([progress] { return !progress->isVisible() && !PageRenderRunning(); }, 1000));
+    EXPECT_FALSE(editor.findChild<QLabel*>(QStringLiteral("previewScreen"))->isVisible());
+}
+
+TEST_F(EditorPreview, RightClickStopsPlayingAndAnOldClipPlaysAgainWhenNotRebuilt)
+{
+    prepare(true, 10);
+    CMenuEditorDlg editor(m_folder.folder(), m_templates);
+    editor.show();
+    QStringList popupItems;
+    int questions = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : popup->actions())
+                popupItems << action->text();
+            popup->grab().save(QString::fromStdString(TestProgramFolder() + "menu_editor_stop_popup.png"));
+            QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+        } else if (QWidget* window = QApplication::activeModalWidget();
+                   window && window->objectName() == QLatin1String("CMessageDlg")) {
+            ++questions;
+            qobject_cast<QDialog*>(window)->reject();
+        }
+    });
+    answer.start(50);
+    auto* preview = editor.findChild<QAbstractButton*>(QStringLiteral("preview414"));
+    auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
+    preview->click();
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, 120000));
+    QTest::mouseRelease(screen, Qt::RightButton, {}, screen->rect().center());
+    EXPECT_EQ(popupItems, QStringList{"Stop"});
+    EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, 20000));
+    EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("canvas402"))->isEnabled());
+
+    // The page has its clip now: No plays it as it is, without the worker.
+    const std::string clip = GuidePageClipName(m_folder.folder());
+    const auto written = fs::last_write_time(clip);
+    preview->click();
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_FALSE(editor.findChild<CSkinProgressBar*>(QStringLiteral("progress501"))->isVisible());
+    EXPECT_FALSE(PageRenderRunning());
+    preview->click();
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(fs::last_write_time(clip), written);
+}
+
+TEST_F(EditorPreview, PageButtonsAreOffWhilePreviewingAndFollowThePageAfter)
+{
+    prepare(true, 2, true);
+    CMenuEditorDlg editor(m_folder.folder(), m_templates);
+    editor.show();
+    // A message would hold the preview up: it is closed and shows in the failure.
+    std::string message;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&message] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (window && window->objectName() == QLatin1String("CMessageDlg")) {
+            message = window->findChild<QPlainTextEdit*>()->toPlainText().toStdString();
+            qobject_cast<QDialog*>(window)->reject();
+        }
+    });
+    answer.start(50);
+    editor.findChild<QAbstractButton*>(QStringLiteral("lastPage704"))->click();
+    const auto states = [&editor] {
+        std::string enabled;
+        for (const char* name : {"addNewPage406", "pageUp407", "pageDown408", "firstPage703", "lastPage704",
+                                 "alignLeft418", "autoArrange430"})
+            enabled += editor.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled() ? '1' : '0';
+        return enabled;
+    };
+    const std::string before = states();
+    EXPECT_EQ(before, "1101000");
+    editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
+    EXPECT_EQ(states(), "0000000");
+    auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible(); }, 120000)) << message;
+    EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, 20000));
+    EXPECT_EQ(states(), before);
 }
 
 } // namespace

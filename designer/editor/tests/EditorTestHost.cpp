@@ -12,10 +12,13 @@
 //   shot PNGFILE          (the editor as it shows now)
 //   popup PNGFILE         (the next popup menu, then closed)
 //   state                 (prints the page number and the page buttons' states)
+//   dialog edit NAME TEXT | dialog button NAME | dialog shot PNGFILE
+//                         (queued for the next other dialog the editor opens, one a step)
 // Usage:
 //   QvPageDesignerTestHost esc|enter|close|cancel|<button>|script:<file> [screenshot.png] [runs]
 // Output lines: "geometry <name> x y w h", "caption <name> <text>", "tooltip <name> <text>",
 // "combo <name> <item>|<item>...", "title <text>", "message <text>", "filedialog <name>",
+// "filefolder <name> <the folder it starts in>",
 // "popup <item>[*]|...", "state <page number> <enabled of pageUp, pageDown, first, last>",
 // "stillopen", "result <n>".
 #include "common/PageDesignerLibrary.h"
@@ -32,6 +35,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -132,6 +136,7 @@ void ClickTab(QWidget& editor, int tab)
 struct ScriptAnswers {
     std::deque<QString> files;
     QString popupShot;
+    std::deque<std::string> dialogSteps;
 };
 
 // The steps of a script on the editor, as a person's hand would make them.
@@ -203,6 +208,10 @@ void RunScript(QWidget& editor, const std::string& scriptFile, ScriptAnswers& an
                 answers.popupShot = QString::fromStdString(path);
         } else if (step == "state") {
             ReportState(editor);
+        } else if (step == "dialog") {
+            std::string rest;
+            std::getline(words >> std::ws, rest);
+            answers.dialogSteps.push_back(rest);
         }
         QCoreApplication::processEvents();
     }
@@ -240,8 +249,10 @@ private:
             QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Return); });
             return;
         }
-        if (window->objectName() != "CMenuEditorDlg")
+        if (window->objectName() != "CMenuEditorDlg") {
+            answerDialog(*window);
             return;
+        }
         if (!m_acted) {
             m_acted = true;
             Report(*window);
@@ -270,15 +281,52 @@ private:
 
     void answerFileDialog(QFileDialog& dialog)
     {
+        // A busy dialog may not take its answer at once: it gets the same one again.
+        if (m_answeredFileDialog == &dialog) {
+            if (m_answeredFile.isEmpty()) {
+                QTimer::singleShot(0, &dialog, &QDialog::reject);
+                return;
+            }
+            dialog.selectFile(m_answeredFile);
+            QTimer::singleShot(0, &dialog, &QDialog::accept);
+            return;
+        }
+        m_answeredFileDialog = &dialog;
         std::printf("filedialog %s\n", dialog.objectName().toStdString().c_str());
+        std::printf("filefolder %s %s\n", dialog.objectName().toStdString().c_str(),
+                    dialog.directory().absolutePath().toStdString().c_str());
         std::fflush(stdout);
         if (m_answers.files.empty()) {
+            m_answeredFile.clear();
             QTimer::singleShot(0, &dialog, &QDialog::reject);
             return;
         }
-        dialog.selectFile(m_answers.files.front());
+        m_answeredFile = m_answers.files.front();
         m_answers.files.pop_front();
+        dialog.selectFile(m_answeredFile);
         QTimer::singleShot(0, &dialog, &QDialog::accept);
+    }
+
+    // One queued step on a dialog the editor opened; the next waits for the next tick.
+    void answerDialog(QWidget& dialog)
+    {
+        if (m_answers.dialogSteps.empty())
+            return;
+        std::istringstream words(m_answers.dialogSteps.front());
+        m_answers.dialogSteps.pop_front();
+        std::string step, name;
+        words >> step >> name;
+        if (step == "edit") {
+            std::string text;
+            std::getline(words >> std::ws, text);
+            if (auto* edit = dialog.findChild<QLineEdit*>(QString::fromStdString(name)))
+                edit->setText(QString::fromStdString(text));
+        } else if (step == "button") {
+            if (auto* button = dialog.findChild<QAbstractButton*>(QString::fromStdString(name)))
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+        } else if (step == "shot") {
+            dialog.grab().save(QString::fromStdString(name));
+        }
     }
 
     void answerPopup(QMenu& popup)
@@ -297,6 +345,8 @@ private:
     const std::string m_action;
     const std::string m_screenshot;
     ScriptAnswers m_answers;
+    QPointer<QFileDialog> m_answeredFileDialog;
+    QString m_answeredFile;
     QTimer m_timer;
     bool m_acted = false;
     bool m_answeredMessage = false;

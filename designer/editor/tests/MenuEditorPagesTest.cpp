@@ -15,6 +15,7 @@
 #include "mainprogram/run/PageRenderJob.h"
 #include "mainprogram/run/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
+#include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProjectReader.h"
 #include "menuproject/MenuProjectWriter.h"
@@ -25,7 +26,10 @@
 #include "tests/support/SharedInputFolder.h"
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <filesystem>
 
@@ -44,10 +48,20 @@ fs::path TitleInputs()
         {SampleStep(Sample::MpegProgramStream, "title.mpg", kTitleSeconds), SampleStep(Sample::Jpeg, "title.jpg")});
 }
 
+// 30 s whose picture counts its frames, seekable, for chapters.
+fs::path ThirtySecondTitle()
+{
+    const fs::path folder = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i",
+                                                                    "testsrc2=size=320x240:rate=25:duration=30",
+                                                                    "-c:v", "libx264", "-g", "50", "-pix_fmt",
+                                                                    "yuv420p", "title.mp4"}}});
+    return folder / "title.mp4";
+}
+
 // The project as the editor starts it in title mode on one empty title page, both pages
-// of 5 seconds, with the folders the main program makes; the title list of count titles;
-// an NTSC DVD record for the renderer.
-void WriteTitlesProject(const std::string& host, int count)
+// of 5 seconds, with the folders the main program makes; the title list of count titles
+// of the clip (the short shared one unless given); an NTSC DVD record for the renderer.
+void WriteTitlesProject(const std::string& host, int count, fs::path clip = {}, int seconds = kTitleSeconds)
 {
     for (const char* folder : {"menu/data", "menu/image/pages", "menu/output"})
         fs::create_directories(host + folder);
@@ -59,17 +73,19 @@ void WriteTitlesProject(const std::string& host, int count)
     ASSERT_TRUE(SaveMenuProject(&model.project(), MenuProjectPath(host), MenuTemplateState{}));
 
     const fs::path inputs = TitleInputs();
+    if (clip.empty())
+        clip = inputs / "title.mpg";
     std::vector<std::unique_ptr<ThumbnailItem>> items;
     ThumbnailItems list;
     for (int id = 1; id <= count; ++id) {
         auto item = std::make_unique<ThumbnailItem>();
         item->kind = kTitleItemKind;
         item->id = id;
-        item->endtime = kTitleSeconds;
-        item->duration = kTitleSeconds;
+        item->endtime = seconds;
+        item->duration = seconds;
         item->supportseeking = 1;
         StorePathField((inputs / "title.jpg").string(), item->image);
-        StorePathField((inputs / "title.mpg").string(), item->source);
+        StorePathField(clip.string(), item->source);
         list.push_back(item.get());
         items.push_back(std::move(item));
     }
@@ -169,6 +185,84 @@ TEST(MenuEditorPages, TitleDroppedOnThePageLeavesTheTitleListForTheChapterList)
     ASSERT_EQ(chapters.items.size(), 1u);
     EXPECT_EQ(chapters.items[0]->id, 1);
     EXPECT_EQ(chapters.items[0]->bChild, 0);
+}
+
+// The chapter tab on a dropped seekable title splits it through the real dialog and
+// QvFrameGrab; a removed chapter button goes back to the list under its header.
+TEST(MenuEditorPages, TitleSplitIntoThreeGivesOneChapterPageAndARemovedChapterReturnsEnabled)
+{
+    const PrivateProgramFolder folder;
+    folder.addTestProgram("QvPageDesignerTestHost");
+    const std::string host = folder.folder();
+    WriteTitlesProject(host, 1, ThirtySecondTitle(), 30);
+    const ThumbnailList before = ReadTitleList(TitleListPath(host));
+    ASSERT_EQ(before.items.size(), 1u);
+    const std::string record = host + "title1.record";
+    WriteBytes(record, std::string(reinterpret_cast<const char*>(before.items[0].get()), sizeof(ThumbnailItem)));
+    // The second grid slot holds the chapter from 10 s.
+    const std::string script = "drop " + record + " 300 200\ndialog edit chapterCount258 3\n"
+        "dialog button splitByNumber259\ndialog shot " + TestProgramFolder() + "menu_editor_split_dialog.png\n"
+        "dialog button ok1\ntab 2\nstate\nshot " + TestProgramFolder() + "menu_editor_chapter_page.png\n"
+        "click 360 100\nbutton remove411\nbutton save415\nbutton cancel2\n";
+    const EditorRun editor = RunEditorScript(folder, "chapters.script", script);
+    EXPECT_TRUE(editor.messages.empty()) << editor.output;
+    EXPECT_EQ(editor.states, std::vector<std::string>{"01/01 0 0 0 0"}) << editor.output;
+
+    const MenuProject project = ReadSavedProject(MenuProjectPath(host), host);
+    ASSERT_EQ(project.titles.size(), 1u);
+    ASSERT_EQ(project.titles[0]->buttons.size(), 1u);
+    const MenuButton& title = *project.titles[0]->buttons[0];
+    ASSERT_EQ(title.chapters.size(), 1u);
+    ASSERT_EQ(title.chapters[0]->buttons.size(), 2u);
+    EXPECT_EQ(title.chapters[0]->buttons[0]->starttime, 0);
+    EXPECT_EQ(title.chapters[0]->buttons[1]->starttime, 20);
+
+    // Header then the returned chapter, both available to the shown chapter page.
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(ChapterListPath(host).c_str()));
+    std::vector<std::string> items;
+    for (const TiXmlElement* item = document.RootElement()->FirstChildElement("item"); item;
+         item = item->NextSiblingElement("item")) {
+        std::string line;
+        for (const char* name : {"id", "bChild", "enable", "starttime", "endtime"})
+            line += std::string(item->Attribute(name) ? item->Attribute(name) : "-") + " ";
+        items.push_back(line);
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"1 0 1 - - ", "1 1 1 10 20 "}));
+}
+
+TEST(MenuEditorPages, PictureAndClipAddedAsBackgroundsThenOneRemoved)
+{
+    const PrivateProgramFolder folder;
+    folder.addTestProgram("QvPageDesignerTestHost");
+    const std::string host = folder.folder();
+    WriteTitlesProject(host, 1);
+    fs::create_directories(host + "menu/image/background");
+    const fs::path inputs = SharedInputFolder(
+        {ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1",
+                                      "background.png"}},
+         ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
+                                      "-c:v", "mpeg2video", "background.mpg"}}});
+    const std::string picture = (inputs / "background.png").string();
+    const std::string clip = (inputs / "background.mpg").string();
+    const EditorRun added = RunEditorScript(folder, "add.script",
+                                            "file " + picture + "\nbutton addBackground403\nfile " + clip
+                                                + "\nbutton addBackground403\nshot " + TestProgramFolder()
+                                                + "menu_editor_backgrounds.png\nbutton save415\nbutton cancel2\n");
+    EXPECT_TRUE(added.messages.empty()) << added.output;
+    EXPECT_EQ(added.lines.at("filefolder openFileDialog"), host + "menu/image/background");
+    const ThumbnailList backgrounds = ReadBackgroundList(BackgroundListPath(host), host);
+    ASSERT_EQ(backgrounds.items.size(), 2u);
+    EXPECT_EQ(backgrounds.items[0]->usevideoforbackground, 0);
+    EXPECT_EQ(FieldUtf8(backgrounds.items[0]->source), picture);
+    EXPECT_EQ(backgrounds.items[1]->usevideoforbackground, 1);
+    EXPECT_EQ(FieldUtf8(backgrounds.items[1]->video), clip);
+    EXPECT_FALSE(QImage(QString::fromStdString(FieldUtf8(backgrounds.items[1]->image))).isNull());
+
+    const EditorRun removed
+        = RunEditorScript(folder, "remove.script", "button removeBackground433\nbutton save415\nbutton cancel2\n");
+    EXPECT_TRUE(removed.messages.empty()) << removed.output;
+    EXPECT_EQ(ReadBackgroundList(BackgroundListPath(host), host).items.size(), 1u);
 }
 
 TEST(MenuEditorPages, GuideTabFromTheTitleTabEmptiesThePageNumberAndDisablesThePageButtons)

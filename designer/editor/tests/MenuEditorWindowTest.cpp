@@ -4,6 +4,7 @@
 #include "designer/editor/tests/EditorHostRun.h"
 
 #include "common/MediaRecord.h"
+#include "designer/canvas/DefaultOperatedButtons.h"
 #include "designer/canvas/TitleButtonHandles.h"
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "mainprogram/MenuProjectUpkeep.h"
@@ -53,7 +54,9 @@ void WriteProjectFiles(const std::string& host, std::int32_t mode)
     project.enabletitle = 1;
     project.currenteditmode = mode;
     project.guide = std::make_unique<GuidePage>();
+    MakeDefaultGuidePage(*project.guide, host);
     project.guide->duration = 15;
+    WriteWideField(project.guide->background, WideFromUtf8(FolderImage(host, "guide.png", QColor(40, 70, 120))));
     WriteWideField(project.guide->outputbackground, WideFromUtf8(GuidePageBitmapName(host)));
     auto page = std::make_unique<TitlePage>();
     page->currentedit = 1;

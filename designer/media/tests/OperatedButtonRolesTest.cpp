@@ -4,6 +4,7 @@
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/TitlePage.h"
+#include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -6,6 +6,7 @@
 #include "controls/DialogResults.h"
 #include "designer/editor/dialogs/CTimeSlider.h"
 #include "designer/editor/dialogs/tests/ModalDriver.h"
+#include "designer/lists/CSourceListFrame.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuButton.h"
@@ -223,8 +224,23 @@ TEST_F(TitleButtonDialog, FrameAtThirtySecondsBecomesTheBackgroundOnSave)
     EXPECT_GT(LumaPsnr(background.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), reference), 35.0);
 }
 
+TEST_F(TitleButtonDialog, StockPicturesOfTheProgramFolderAreListed)
+{
+    int listed = 0;
+    const ModalDriver driver({[&listed](QWidget& dialog) {
+        listed = dialog.findChild<CSourceListFrame*>(QStringLiteral("imageList518"))->GetCount();
+        dialog.grab().save(QString::fromStdString(TestProgramFolder() + "title_button_stock_images.png"));
+        ModalDriver::Click(dialog, "cancel2");
+    }});
+    EXPECT_EQ(RunTitleButtonProperties(m_folder.folder(), *m_button, m_project, nullptr), IDCANCEL);
+    EXPECT_EQ(listed, 3);
+}
+
 TEST_F(TitleButtonDialog, PicturesAddedAndRemovedAndTheFontChosen)
 {
+    // The stock pictures of the program folder make way for this test's own.
+    fs::remove_all(m_stock);
+    fs::create_directories(m_stock);
     const std::string shared = WriteSolidImageFile(m_stock + "a.png", Qt::red);
     const std::string own = WriteSolidImageFile(m_stock + "b.png", Qt::blue);
     const std::string added = WriteSolidImageFile(m_folder.folder() + "c.png", Qt::green);

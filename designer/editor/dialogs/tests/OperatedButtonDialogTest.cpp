@@ -9,6 +9,7 @@
 #include "menuproject/MenuProject.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/TitlePage.h"
+#include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"

@@ -74,7 +74,16 @@ protected:
 TEST_F(SplitChapterDialog, ThreeChaptersGetTheFramesAtTheirStartsAndOnePage)
 {
     const ModalDriver driver(
-                             {[](QWidget& dialog) { TypeInto(dialog, "chapterCount258", "3"); },
+                             {[](QWidget& dialog) {
+                                  // A whole time fits each of the narrow time edits.
+                                  for (const char* name : {"chapterTime256", "chapterInterval263"}) {
+                                      const auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
+                                      EXPECT_LE(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")),
+                                                edit->width() - 4)
+                                          << name;
+                                  }
+                                  TypeInto(dialog, "chapterCount258", "3");
+                              },
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "splitByNumber259"); },
                               [](QWidget& dialog) {
                                   dialog.grab().save(QString::fromStdString(TestProgramFolder() + "split_chapter_dialog.png"));

@@ -1,0 +1,41 @@
+#include "controls/FittedCaption.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+// The application comes from SkinDialogTest.cpp of the same binary.
+
+TEST(FittedCaption, LongCaptionShrinksThenElidesWithItsWholeTextAsTooltipAndComesBackWhenWidened)
+{
+    QCheckBox box;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    box.setFont(font);
+    box.setGeometry(0, 0, 65, 16);
+    const QString caption = QStringLiteral("Show the main menu");
+    SetFittedCaption(box, caption);
+    EXPECT_TRUE(box.text().endsWith(QChar(0x2026))) << box.text().toStdString();
+    EXPECT_EQ(box.toolTip(), caption);
+    EXPECT_LT(box.font().pixelSize(), 13);
+    EXPECT_LE(box.fontMetrics().horizontalAdvance(box.text()), 65);
+
+    box.show();
+    box.resize(400, 16);
+    EXPECT_EQ(box.text(), caption);
+    EXPECT_TRUE(box.toolTip().isEmpty());
+}
+
+TEST(FittedCaption, ShortCaptionStaysWholeInItsFont)
+{
+    QRadioButton radio;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    radio.setFont(font);
+    radio.setGeometry(0, 0, 85, 18);
+    SetFittedCaption(radio, QStringLiteral("Use"));
+    EXPECT_EQ(radio.text(), QStringLiteral("Use"));
+    EXPECT_TRUE(radio.toolTip().isEmpty());
+    EXPECT_EQ(radio.font().pixelSize(), 13);
+}
