@@ -124,7 +124,8 @@ MenuProjectUpkeep::MenuProjectUpkeep(std::string programFolder) : m_programFolde
 {
 }
 
-bool MenuProjectUpkeep::RemoveTitleFromTitleList(std::int32_t titleId)
+bool MenuProjectUpkeep::EditTitleListItem(std::int32_t titleId,
+                                          const std::function<void(TiXmlElement& root, TiXmlElement& item)>& edit)
 {
     const std::string path = TitleListPath(m_programFolder);
     TiXmlDocument document;
@@ -132,8 +133,13 @@ bool MenuProjectUpkeep::RemoveTitleFromTitleList(std::int32_t titleId)
     TiXmlElement* item = root ? FindItem(*root, titleId) : nullptr;
     if (item == nullptr)
         return false;
-    root->RemoveChild(item);
+    edit(*root, *item);
     return SaveXmlFile(document, path);
+}
+
+bool MenuProjectUpkeep::RemoveTitleFromTitleList(std::int32_t titleId)
+{
+    return EditTitleListItem(titleId, [](TiXmlElement& root, TiXmlElement& item) { root.RemoveChild(&item); });
 }
 
 bool MenuProjectUpkeep::RemoveTitleFromMenuProject(std::int32_t titleId)
@@ -207,31 +213,21 @@ bool MenuProjectUpkeep::UpdateTitleTimes(std::int32_t titleId, std::int32_t star
 
 bool MenuProjectUpkeep::ReplaceTitleMusic(std::int32_t titleId, const std::string& musicPath)
 {
-    const std::string path = TitleListPath(m_programFolder);
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    TiXmlElement* item = root ? FindItem(*root, titleId) : nullptr;
-    if (item == nullptr)
-        return false;
-    if (TiXmlElement* music = item->FirstChildElement(MenuListXml::kMusic))
-        item->RemoveChild(music);
-    AppendTextElement(*item, MenuListXml::kMusic, std::string_view(musicPath));
-    return SaveXmlFile(document, path);
+    return EditTitleListItem(titleId, [&](TiXmlElement&, TiXmlElement& item) {
+        if (TiXmlElement* music = item.FirstChildElement(MenuListXml::kMusic))
+            item.RemoveChild(music);
+        AppendTextElement(item, MenuListXml::kMusic, std::string_view(musicPath));
+    });
 }
 
 bool MenuProjectUpkeep::ReplaceTitleImage(std::int32_t titleId, const std::string& thumbnailPath,
                                           const std::string& imagePath)
 {
-    const std::string path = TitleListPath(m_programFolder);
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    TiXmlElement* item = root ? FindItem(*root, titleId) : nullptr;
-    if (item == nullptr)
-        return false;
-    RemoveChildElements(*item);
-    AppendTextElement(*item, MenuListXml::kBackground, std::string_view(thumbnailPath));
-    AppendTextElement(*item, MenuListXml::kSourceImage, std::string_view(imagePath));
-    return SaveXmlFile(document, path);
+    return EditTitleListItem(titleId, [&](TiXmlElement&, TiXmlElement& item) {
+        RemoveChildElements(item);
+        AppendTextElement(item, MenuListXml::kBackground, std::string_view(thumbnailPath));
+        AppendTextElement(item, MenuListXml::kSourceImage, std::string_view(imagePath));
+    });
 }
 
 void MenuProjectUpkeep::DeleteOwnClip(const std::string& storedName, const std::string& ownName) const

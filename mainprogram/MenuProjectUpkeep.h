@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 class TiXmlDocument;
+class TiXmlElement;
 struct MediaRecord;
 
 // Appends a title's item to an open title list ("titlebtn.xml"), making the root title
@@ -65,6 +67,10 @@ public:
     std::optional<bool> ReadMenuEnable() const;
 
 private:
+    // Loads the title list, runs edit on the title's item and saves the list; false, with
+    // the file unchanged, when the list or the item is missing.
+    bool EditTitleListItem(std::int32_t titleId,
+                           const std::function<void(TiXmlElement& root, TiXmlElement& item)>& edit);
     void DeleteOwnClip(const std::string& storedName, const std::string& ownName) const;
 
     std::string m_programFolder;
