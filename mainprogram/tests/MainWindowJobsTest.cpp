@@ -394,12 +394,15 @@ TEST_F(MainWindowJobsTest, SizeMeterReadsTheTitlesAndTheMenuPages)
         QTest::mouseClick(check, Qt::LeftButton);
         ASSERT_EQ(check->GetCheck(), 1);
         ASSERT_EQ(questions.texts.size(), row.answer ? 1u : 0u);
-        if (row.answer)
+        if (row.answer) {
             EXPECT_EQ(questions.texts[0], "The titles are larger than the disc. Do you want to go on?");
-        if (!row.caption.isEmpty())
+        }
+        if (!row.caption.isEmpty()) {
             EXPECT_EQ(meter->text(), row.caption);
-        if (row.percent >= 0)
+        }
+        if (row.percent >= 0) {
             EXPECT_NEAR(meter->position(), std::min(row.percent, 100.0), 0.01) << "the meter stops at its end";
+        }
         EXPECT_EQ(m_encoding.maxBitrate, row.maxBitrate);
     }
     SaveScreenshot(*window, "main_window_size_meter.png");

@@ -199,10 +199,12 @@ TEST(SettingsTexts, FitTheirCellsAndButtonsInEveryLanguage)
                 const int right = row.rect.right() + 1;
                 const int choiceWidth = PropertyListLayout::ComboArrowRect(index, list->width()).left()
                     - PropertyListLayout::ComboTextPoint(index, right).x();
-                if (row.combo && !row.comboEditable)
-                    for (int item = 0; item < row.combo->count(); ++item)
+                if (row.combo && !row.comboEditable) {
+                    for (int item = 0; item < row.combo->count(); ++item) {
                         EXPECT_LE(metrics.horizontalAdvance(row.combo->itemText(item)), choiceWidth)
                             << row.combo->itemText(item).toStdString();
+                    }
+                }
             }
             for (const CQvBitmapButton* button : dialog->findChildren<CQvBitmapButton*>())
                 EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width() - 4)

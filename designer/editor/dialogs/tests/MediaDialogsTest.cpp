@@ -99,7 +99,8 @@ TEST_F(StartTimeDialog, VideoShowsTheFrameAtTheSliderAndOkStoresItsTimeAndPictur
     const ModalDriver driver(
                              {[x](QWidget& dialog) { ClickTrack(dialog, x); },
                               [&](QWidget& dialog) {
-                                  QTest::qWaitFor([&] {
+                                  // The PSNR is checked after the dialog ends.
+                                  (void)QTest::qWaitFor([&] {
                                       const QImage shown = Shown(dialog);
                                       shownPsnr = shown.size() == expected.size() ? Psnr(shown, expected) : 0;
                                       return shownPsnr > 35;
