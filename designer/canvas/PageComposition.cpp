@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -111,9 +112,10 @@ void DrawOperatedButton(QPainter& painter, const OperatedButton& button)
                     button.colorfont, button.opacity, QRectF(rect.toQRect()));
 }
 
-} // namespace
-
-QImage ComposeGuidePage(GuidePage* page, bool drawButtons, const MenuText* hiddenText)
+// Every page kind draws the same layers: background, texts, its buttons when asked, and
+// its navigation buttons but the one left out.
+template <typename Page>
+QImage ComposePage(Page* page, bool drawButtons, const MenuText* hiddenText, const OperatedButton* leftOut = nullptr)
 {
     QImage picture = BlackPage();
     if (!page)
@@ -122,45 +124,35 @@ QImage ComposeGuidePage(GuidePage* page, bool drawButtons, const MenuText* hidde
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     DrawBackground(painter, *page);
     DrawTexts(painter, *page, hiddenText);
-    if (drawButtons)
-        DrawPlainButtons(painter, *page);
-    for (const OperatedButton* button : OperatedButtonsOf(*page))
-        DrawOperatedButton(painter, *button);
-    return picture;
-}
-
-QImage ComposeTitlePage(TitlePage* page, std::int32_t enableguide, bool drawButtons, const MenuText* hiddenText)
-{
-    QImage picture = BlackPage();
-    if (!page)
-        return picture;
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    DrawBackground(painter, *page);
-    DrawTexts(painter, *page, hiddenText);
-    if (drawButtons)
-        DrawTitleButtons(painter, *page);
+    if (drawButtons) {
+        if constexpr (std::is_same_v<Page, TitlePage>)
+            DrawTitleButtons(painter, *page);
+        else
+            DrawPlainButtons(painter, *page);
+    }
     for (const OperatedButton* button : OperatedButtonsOf(*page)) {
-        if (button != &page->btnback || enableguide != 0)
+        if (button != leftOut)
             DrawOperatedButton(painter, *button);
     }
     return picture;
 }
 
+} // namespace
+
+QImage ComposeGuidePage(GuidePage* page, bool drawButtons, const MenuText* hiddenText)
+{
+    return ComposePage(page, drawButtons, hiddenText);
+}
+
+QImage ComposeTitlePage(TitlePage* page, std::int32_t enableguide, bool drawButtons, const MenuText* hiddenText)
+{
+    // Without a guide page the back button leads nowhere and is not shown.
+    return ComposePage(page, drawButtons, hiddenText, page && enableguide == 0 ? &page->btnback : nullptr);
+}
+
 QImage ComposeChapterPage(ChapterPage* page, bool drawButtons, const MenuText* hiddenText)
 {
-    QImage picture = BlackPage();
-    if (!page)
-        return picture;
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    DrawBackground(painter, *page);
-    DrawTexts(painter, *page, hiddenText);
-    if (drawButtons)
-        DrawPlainButtons(painter, *page);
-    for (const OperatedButton* button : OperatedButtonsOf(*page))
-        DrawOperatedButton(painter, *button);
-    return picture;
+    return ComposePage(page, drawButtons, hiddenText);
 }
 
 QImage ComposeShownPage(const CanvasModel& model)
