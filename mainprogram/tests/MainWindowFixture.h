@@ -9,6 +9,7 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
+#include "controls/tests/MessageAnswerer.h"
 #include "mainprogram/CMainDlg.h"
 #include "mainprogram/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
@@ -55,32 +56,6 @@ inline void Drop(QWidget& window, const std::vector<std::string>& paths)
     QApplication::sendEvent(&window, &drop);
 }
 
-// Answers each message box that opens while it lives: with OK, or with the button the
-// chooser names for its text (m_pBtnYes, m_pBtnNo...); keeps the texts it read.
-class MessageAnswerer {
-public:
-    using Chooser = std::function<const char*(const QString& text)>;
-
-    explicit MessageAnswerer(Chooser chooser = {})
-        : m_chooser(std::move(chooser))
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<CMessageDlg*>(QApplication::activeModalWidget())) {
-                const QString text = dialog->findChild<QPlainTextEdit*>()->toPlainText();
-                texts.push_back(text);
-                const char* button = m_chooser ? m_chooser(text) : "m_pBtnOK";
-                QTest::mouseClick(dialog->findChild<CQvBitmapButton*>(QString::fromLatin1(button)), Qt::LeftButton);
-            }
-        });
-        m_poll.start(20);
-    }
-
-    std::vector<QString> texts;
-
-private:
-    Chooser m_chooser;
-    QTimer m_poll;
-};
 
 // Starts the window as QvDiscoria does after its own start-up: the records of the private
 // program folder, the default skin of a first start, the splash shown.

@@ -11,6 +11,7 @@
 #include "controls/CTimeLabel.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
+#include "controls/tests/MessageAnswerer.h"
 #include "mainprogram/CMainDlg.h"
 #include "mainprogram/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
@@ -74,24 +75,6 @@ fs::path TrimInputs()
     return SharedInputFolder({ToolStep{"/usr/bin/ffmpeg", clip}, ToolStep{"/usr/bin/ffmpeg", thumbnail}});
 }
 
-// Reads each message box that opens and answers it.
-class MessageAnswerer {
-public:
-    MessageAnswerer()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<CMessageDlg*>(QApplication::activeModalWidget())) {
-                texts.push_back(dialog->findChild<QPlainTextEdit*>()->toPlainText());
-                dialog->accept();
-            }
-        });
-        m_poll.start(10);
-    }
-    std::vector<QString> texts;
-
-private:
-    QTimer m_poll;
-};
 
 struct ScriptedChooser : TitleDialogChooser {
     QStringList chooseOpenFiles(QWidget*, const std::string& filter, bool) override

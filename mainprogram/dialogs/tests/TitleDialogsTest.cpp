@@ -10,6 +10,7 @@
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
+#include "controls/tests/MessageAnswerer.h"
 #include "mainprogram/SourceItem.h"
 #include "mainprogram/dialogs/CCropSettingsDlg.h"
 #include "mainprogram/dialogs/CSubtitleSettingsDlg.h"
@@ -65,24 +66,6 @@ struct ScriptedChooser : TitleDialogChooser {
     std::vector<int> initialPointSizes;
 };
 
-// Reads each message box that opens and answers it.
-class MessageAnswerer {
-public:
-    MessageAnswerer()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<CMessageDlg*>(QApplication::activeModalWidget())) {
-                texts.push_back(dialog->findChild<QPlainTextEdit*>()->toPlainText());
-                dialog->accept();
-            }
-        });
-        m_poll.start(10);
-    }
-    std::vector<QString> texts;
-
-private:
-    QTimer m_poll;
-};
 
 // Runs the dialog modally and acts in it once it shows; its result.
 int RunModal(QDialog& dialog, const std::function<void()>& act)

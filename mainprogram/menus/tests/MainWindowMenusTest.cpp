@@ -9,6 +9,7 @@
 #include "controls/ReportMail.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
+#include "controls/tests/MessageAnswerer.h"
 #include "mainprogram/CMainDlg.h"
 #include "mainprogram/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
@@ -120,30 +121,6 @@ std::optional<SeenPopup> WhilePopup(const std::function<void()>& action, int cho
     return seen;
 }
 
-// Answers each message box with the named button, keeping its text.
-class MessageAnswerer {
-public:
-    explicit MessageAnswerer(const char* button)
-        : m_button(QString::fromLatin1(button))
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<CMessageDlg*>(QApplication::activeModalWidget())) {
-                texts.push_back(dialog->findChild<QPlainTextEdit*>()->toPlainText());
-                QTest::mouseClick(dialog->findChild<CQvBitmapButton*>(m_button), Qt::LeftButton);
-            } else if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                // A settings dialog a key opened: closed as Cancel would close it.
-                other->reject();
-            }
-        });
-        m_poll.start(20);
-    }
-
-    std::vector<QString> texts;
-
-private:
-    QString m_button;
-    QTimer m_poll;
-};
 
 // Answers the output list's folder dialog in turn.
 struct Folders : TargetPathChooser {
@@ -234,6 +211,7 @@ TEST_F(MainWindowMenusTest, EachShortcutKeyReachesTheCommandTable)
 {
     const std::unique_ptr<CMainDlg> window = open();
     MessageAnswerer no("m_pBtnNo");
+    no.cancelOtherDialogs();
     window->activateWindow();
     window->setFocus();
     for (const Accelerator& accelerator : AcceleratorTable()) {
