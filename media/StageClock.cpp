@@ -16,7 +16,7 @@ double StageClock::seconds(Stage stage)
 
 const char* StageClock::name(Stage stage)
 {
-    static constexpr std::array<const char*, kStages + 1> kNames{"read", "decode", "filter", "encode", "mux", "idle"};
+    static constexpr std::array<const char*, kStages + 1> kNames{"read", "decode", "filter", "encode", "sound", "mux", "idle"};
     return kNames[static_cast<int>(stage)];
 }
 

@@ -9,7 +9,7 @@
 // for a bench), so that the stage that sets the pace shows. A scope charges the wall time
 // it spans to its stage, less the time of the scopes opened inside it on the same thread;
 // time in an Idle scope (a wait on the next stage) is charged to none.
-enum class Stage { Read, Decode, Filter, Encode, Mux, Idle };
+enum class Stage { Read, Decode, Filter, Encode, Sound, Mux, Idle };
 
 class StageClock {
 public:

@@ -25,7 +25,8 @@ void VideoConversion::halt(const std::string& failure)
     }
     m_stop = true;
     m_decoded.cancel();
-    m_filtered.cancel();
+    m_filteredVideo.cancel();
+    m_filteredAudio.cancel();
 }
 
 void VideoConversion::guarded(const std::function<void()>& stage)
@@ -52,7 +53,7 @@ void VideoConversion::filterStage(TitleFilters& filters)
     guarded([&] {
         const TitleFilters::Push push = [this](StageItem item) {
             const StageClock::Scope waiting(Stage::Idle);
-            return m_filtered.push(std::move(item));
+            return (item.stream == StageItem::Stream::Video ? m_filteredVideo : m_filteredAudio).push(std::move(item));
         };
         StageItem item;
         while (m_decoded.pop(item)) {
@@ -62,40 +63,73 @@ void VideoConversion::filterStage(TitleFilters& filters)
                 return;
             }
         }
-        m_filtered.close();
+        m_filteredVideo.close();
+        m_filteredAudio.close();
     });
 }
 
-void VideoConversion::encodeStage(TargetWriter& writer)
+void VideoConversion::encodeVideoStage(TargetWriter& writer)
 {
     guarded([&] {
         bool anyPicture = false;
         StageItem item;
-        while (m_filtered.pop(item)) {
+        while (m_filteredVideo.pop(item)) {
             if (!item.frame)
                 continue;
             const StageClock::Scope encoding(Stage::Encode);
-            MediaError error = MediaError::None;
-            if (item.stream == StageItem::Stream::Video) {
-                const double endSeconds = (item.frame->pts + 1) * av_q2d(item.timeBase);
-                error = writer.writeVideo(*item.frame, item.timeBase);
-                m_outputSeconds = endSeconds;
-                anyPicture = true;
-            } else {
-                error = writer.writeAudio(*item.frame, item.timeBase);
-            }
-            if (error != MediaError::None) {
+            const double endSeconds = (item.frame->pts + 1) * av_q2d(item.timeBase);
+            if (const MediaError error = writer.writeVideo(*item.frame, item.timeBase); error != MediaError::None) {
                 halt(MediaErrorText(error));
                 return;
             }
+            m_outputSeconds = endSeconds;
+            anyPicture = true;
         }
         if (m_stop)
             return;
         // Nothing of the source reached the encoder: a window past its end, or a picture
         // no frame of which could be decoded.
         const StageClock::Scope encoding(Stage::Encode);
-        const MediaError error = anyPicture ? writer.finish() : MediaError::NoStream;
+        const MediaError error = anyPicture ? writer.finishVideo() : MediaError::NoStream;
         if (error != MediaError::None)
+            halt(MediaErrorText(error));
+    });
+    encoderEnded(writer);
+}
+
+void VideoConversion::encodeAudioStage(TargetWriter& writer)
+{
+    guarded([&] {
+        StageItem item;
+        while (m_filteredAudio.pop(item)) {
+            if (!item.frame)
+                continue;
+            const StageClock::Scope encoding(Stage::Sound);
+            if (const MediaError error = writer.writeAudio(*item.frame, item.timeBase); error != MediaError::None) {
+                halt(MediaErrorText(error));
+                return;
+            }
+        }
+        if (m_stop)
+            return;
+        const StageClock::Scope encoding(Stage::Sound);
+        if (const MediaError error = writer.finishAudio(); error != MediaError::None)
+            halt(MediaErrorText(error));
+    });
+    encoderEnded(writer);
+}
+
+void VideoConversion::encoderEnded(TargetWriter& writer)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (--m_encodersRunning > 0)
+            return;
+    }
+    guarded([&] {
+        if (m_stop)
+            return;
+        if (const MediaError error = writer.complete(); error != MediaError::None)
             halt(MediaErrorText(error));
     });
     std::lock_guard lock(m_mutex);
@@ -146,13 +180,15 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
 
     std::thread readThread([&] { readStage(reader); });
     std::thread filterThread([&] { filterStage(filters); });
-    std::thread encodeThread([&] { encodeStage(writer); });
+    std::thread encodeVideoThread([&] { encodeVideoStage(writer); });
+    std::thread encodeAudioThread([&] { encodeAudioStage(writer); });
     const bool wanted = waitForTheEnd(keepGoing, expectedSeconds);
     if (!wanted)
         halt({});
     readThread.join();
     filterThread.join();
-    encodeThread.join();
+    encodeVideoThread.join();
+    encodeAudioThread.join();
 
     if (!wanted)
         return ConversionEnd::Stopped;

@@ -29,8 +29,10 @@ struct VideoTitleOrders {
 
 enum class ConversionEnd { Done, Stopped, Failed };
 
-// One video title into its target file: the read, filter and encode stages each on a
-// thread of their own over bounded queues, while the calling thread reports. The file
+// One video title into its target file: the read and filter stages and the picture's and
+// the sound's encoders each on a thread of their own over bounded queues, while the
+// calling thread reports. The sound's encoder runs beside the picture's, which sets the
+// pace, so that it does not lengthen it. The file
 // carries the target's name only once it is complete; a failed or stopped conversion
 // leaves none.
 class VideoConversion {
@@ -49,7 +51,10 @@ public:
 private:
     void readStage(SourceReader& reader);
     void filterStage(TitleFilters& filters);
-    void encodeStage(TargetWriter& writer);
+    void encodeVideoStage(TargetWriter& writer);
+    void encodeAudioStage(TargetWriter& writer);
+    // The last encoder stage to end completes the file, unless the run failed or stopped.
+    void encoderEnded(TargetWriter& writer);
     // Runs one stage's body; anything it throws fails the conversion with its reason.
     void guarded(const std::function<void()>& stage);
     // Ends every stage at once; an empty failure for a stop. The first failure's words
@@ -58,13 +63,16 @@ private:
     bool waitForTheEnd(const ProgressReport& keepGoing, double expectedSeconds);
 
     StageThreads m_threads;
-    // About half a second of pictures with their sound between two stages.
+    // About half a second of pictures with their sound between two stages; the sound's
+    // frames are small, and its own queue holds a second of them.
     BoundedQueue<StageItem> m_decoded{6};
-    BoundedQueue<StageItem> m_filtered{6};
+    BoundedQueue<StageItem> m_filteredVideo{6};
+    BoundedQueue<StageItem> m_filteredAudio{32};
     std::atomic<bool> m_stop{false};
     std::atomic<double> m_outputSeconds{0};
     std::mutex m_mutex;
     std::condition_variable m_endChanged;
+    int m_encodersRunning = 2;
     bool m_ended = false;
     std::string m_failure; // empty: none
     std::string m_failureReason;

@@ -50,6 +50,7 @@ MediaError TargetWriter::encode(Encoder& encoder, int stream, const AVFrame* fra
 {
     MediaError written = MediaError::None;
     const MediaError encoded = encoder.process(frame, [&](AVPacket& packet) {
+        const std::lock_guard lock(m_muxing);
         const StageClock::Scope muxing(Stage::Mux);
         written = m_muxer.process(packet, stream, encoder.timeBase());
         return written == MediaError::None;
@@ -79,20 +80,29 @@ MediaError TargetWriter::writeAudio(AVFrame& frame, AVRational timeBase)
 
 MediaError TargetWriter::finish()
 {
-    if (m_videoStream < 0)
-        return MediaError::WriteFailed;
-    if (const MediaError error = encode(m_videoEncoder, m_videoStream, nullptr); error != MediaError::None)
+    if (const MediaError error = finishVideo(); error != MediaError::None)
         return error;
-    if (m_audioStream >= 0)
-        if (const MediaError error = encode(m_audioEncoder, m_audioStream, nullptr); error != MediaError::None)
-            return error;
-    const StageClock::Scope muxing(Stage::Mux);
-    return m_muxer.finish();
+    if (const MediaError error = finishAudio(); error != MediaError::None)
+        return error;
+    return complete();
+}
+
+MediaError TargetWriter::finishVideo()
+{
+    return m_videoStream < 0 ? MediaError::WriteFailed : encode(m_videoEncoder, m_videoStream, nullptr);
+}
+
+MediaError TargetWriter::finishAudio()
+{
+    return m_audioStream < 0 ? MediaError::None : encode(m_audioEncoder, m_audioStream, nullptr);
 }
 
 MediaError TargetWriter::complete()
 {
-    return m_videoStream < 0 ? MediaError::WriteFailed : m_muxer.finish();
+    if (m_videoStream < 0)
+        return MediaError::WriteFailed;
+    const StageClock::Scope muxing(Stage::Mux);
+    return m_muxer.finish();
 }
 
 void TargetWriter::close()

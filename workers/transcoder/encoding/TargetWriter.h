@@ -5,12 +5,15 @@
 #include "workers/transcoder/encoding/EncoderSetup.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 
+#include <mutex>
 #include <string>
 
 struct AVFrame;
 
 // The tail of every conversion: the video encoder, the audio encoder when there is sound,
-// and the muxer that writes the target file under a pending name until finish().
+// and the muxer that writes the target file under a pending name until finish(). The
+// picture and the sound may be written from two threads at once, one each: the muxer
+// takes one packet at a time.
 class TargetWriter {
 public:
     TargetWriter() = default;
@@ -27,6 +30,9 @@ public:
     MediaError writeAudio(AVFrame& frame, AVRational timeBase);
     // Drains both encoders and completes the file under the target's name.
     MediaError finish();
+    // Drain one encoder each, for a writer fed from two threads; complete() follows both.
+    MediaError finishVideo();
+    MediaError finishAudio();
     // Completes the file with what the muxer was given, without draining the encoders:
     // after a failure midway, what was written still becomes a whole file.
     MediaError complete();
@@ -40,6 +46,7 @@ private:
     MediaError encode(Encoder& encoder, int stream, const AVFrame* frame);
 
     Muxer m_muxer;
+    std::mutex m_muxing;
     Encoder m_videoEncoder;
     Encoder m_audioEncoder;
     int m_videoStream = -1;
