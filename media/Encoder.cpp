@@ -87,7 +87,8 @@ MediaError Encoder::open(const VideoEncoderSettings& settings, bool globalHeader
         context.rc_min_rate = settings.minRate;
         context.rc_buffer_size = settings.bufferSizeBits;
         if (settings.bufferSizeBits > 0)
-            context.rc_initial_buffer_occupancy = settings.bufferSizeBits * 3 / 4;
+            context.rc_initial_buffer_occupancy
+                = settings.initialBufferBits > 0 ? settings.initialBufferBits : settings.bufferSizeBits * 3 / 4;
         context.gop_size = settings.gopSize;
         context.max_b_frames = settings.maxBFrames;
         if (settings.profile)

@@ -31,6 +31,7 @@ struct VideoEncoderSettings {
     int64_t maxRate = 0;              // bit/s, 0: no peak
     int64_t minRate = 0;              // bit/s
     int bufferSizeBits = 0;           // VBV; 0: the encoder's own
+    int initialBufferBits = 0;        // VBV fullness the first picture finds; 0: three quarters
     int gopSize = 12;
     int maxBFrames = 0;
     std::optional<int> profile;       // FF_PROFILE_*; none: the encoder's own

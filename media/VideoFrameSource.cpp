@@ -131,6 +131,38 @@ void VideoFrameSource::seek(double seconds)
     m_readPending = true;
 }
 
+void VideoFrameSource::seekToKeyFrame(double seconds)
+{
+    seek(seconds);
+    m_leadSeconds = 0;
+}
+
+std::optional<double> VideoFrameSource::keyFrameAtOrBefore(double seconds)
+{
+    m_readPending = true;
+    m_movedSinceOpen = true;
+    m_demuxer.restartDeadline(m_timeoutMs);
+    if (m_demuxer.seek(std::max(0.0, seconds) + m_originAfterFileStart) != MediaError::None)
+        return std::nullopt;
+    const PacketPtr packet(av_packet_alloc());
+    // A seek by bytes (files without an index) can land past key frames: a few seconds of
+    // packets are looked at, no more.
+    const int64_t giveUpAfter = stampOf(seconds + kSeekLeadSeconds);
+    while (packet && m_demuxer.process(packet.get()) == MediaError::None) {
+        const bool picture = packet->stream_index == m_streamIndex;
+        const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts - m_origin : AV_NOPTS_VALUE;
+        const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+        av_packet_unref(packet.get());
+        if (!picture || time == AV_NOPTS_VALUE)
+            continue;
+        if (key)
+            return SecondsOf(time, m_timeBase);
+        if (time > giveUpAfter)
+            break;
+    }
+    return std::nullopt;
+}
+
 MediaError VideoFrameSource::startRead()
 {
     m_readPending = false;
@@ -141,7 +173,7 @@ MediaError VideoFrameSource::startRead()
     m_decoder.flush();
     for (;;) {
         const double from = m_targetSeconds - m_leadSeconds;
-        m_leadSeconds *= 2;
+        m_leadSeconds = m_leadSeconds > 0 ? m_leadSeconds * 2 : kSeekLeadSeconds;
         if (from <= 0)
             return readFromTheStart();
         m_demuxer.restartDeadline(m_timeoutMs);
@@ -225,7 +257,11 @@ MediaError VideoFrameSource::process(const FrameHandler& onFrame, const std::ato
             m_restart = true;
             continue;
         }
-        if (packet->stream_index == m_streamIndex) {
+        if (packet->stream_index == m_streamIndex && !m_picturesWanted) {
+            // Without pictures, any read leads to the time: the sound is cut by its own stamps.
+            if (!m_settled)
+                settle();
+        } else if (packet->stream_index == m_streamIndex) {
             const StageClock::Scope decoding(Stage::Decode);
             if (!m_settled && nothingDecodes(*packet))
                 m_restart = true;

@@ -12,6 +12,7 @@ extern "C" {
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,17 @@ public:
     MediaError open(const std::string& path, int threadCount = 1, int timeoutMs = Demuxer::kDefaultTimeoutMs);
     // Sets the time the read leads to; the pictures before it that lead into it come too.
     void seek(double seconds);
+    // As seek(), to the time of a key frame keyFrameAtOrBefore() gave: the read starts right
+    // at it, without a lead (and falls back to seek()'s leads should it not lead there).
+    void seekToKeyFrame(double seconds);
+    // The time of the key frame the file's index leads to for the time, found by a seek and
+    // the first key-frame packet after it (not always at or before the time: some indexes
+    // keep decoding times); none when the file has none there. A read starts again at the
+    // time last sought.
+    std::optional<double> keyFrameAtOrBefore(double seconds);
+    // Off: the picture's packets are passed over undecoded and no picture comes; the read
+    // hands on only the other streams' packets, from where it lands.
+    void setPicturesWanted(bool wanted) { m_picturesWanted = wanted; }
     // Reads from the seek until the end of the file, a refusal or a stop, and at the end
     // hands on the pictures the decoder still holds. Damage that ends the file early ends
     // the read there. DecodeFailed: the picture's packets gave no picture at all.
@@ -105,6 +117,7 @@ private:
     bool m_readPending = false;         // a seek waits for the next process()
     bool m_movedSinceOpen = false;      // the read may have left the file's first byte
     bool m_settled = true;              // the read is known to lead to the time
+    bool m_picturesWanted = true;
     bool m_restart = false;             // the read cannot lead to the time; start another
     int64_t m_readStart = 0;            // where the read began, in the user's time
     int64_t m_lastTime = 0;

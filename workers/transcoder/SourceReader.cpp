@@ -19,18 +19,26 @@ int64_t SecondsIn(double seconds, AVRational timeBase)
 
 } // namespace
 
-MediaError SourceReader::open(const std::string& path, const SourceWindow& window, int decoderThreads)
+MediaError SourceReader::open(const std::string& path, const SourceWindow& window, SourceStreams streams,
+                              int decoderThreads)
 {
-    if (const MediaError error = m_video.open(path, decoderThreads); error != MediaError::None)
+    const bool sound = streams == SourceStreams::Sound;
+    if (const MediaError error = m_video.open(path, sound ? 1 : decoderThreads); error != MediaError::None)
         return error;
     AVFormatContext& format = m_video.format();
     // Sound the reader cannot decode leaves a picture without sound, as a source without any.
     const int audio = av_find_best_stream(&format, AVMEDIA_TYPE_AUDIO, -1, m_video.stream().index, nullptr, 0);
-    if (audio >= 0 && m_audioDecoder.open(*format.streams[audio]) == MediaError::None)
+    if (sound && audio >= 0 && m_audioDecoder.open(*format.streams[audio]) == MediaError::None)
         m_audioIndex = audio;
+    m_video.setPicturesWanted(!sound);
+    m_videoDone = sound;
+    m_windowStart = std::max(0.0, window.startSeconds);
 
-    const double startSeconds = std::max(0.0, window.startSeconds);
-    m_video.seek(startSeconds);
+    const double startSeconds = m_windowStart;
+    if (window.startsOnKeyFrame)
+        m_video.seekToKeyFrame(startSeconds);
+    else
+        m_video.seek(startSeconds);
     m_videoOrigin = m_video.stampOf(startSeconds);
     if (window.lengthSeconds)
         m_videoLength = m_video.stampOf(*window.lengthSeconds);
@@ -41,6 +49,21 @@ MediaError SourceReader::open(const std::string& path, const SourceWindow& windo
             m_audioLength = SecondsIn(*window.lengthSeconds, m_audioTimeBase);
     }
     return MediaError::None;
+}
+
+std::optional<double> SourceReader::keyFrameAtOrBefore(double windowSeconds)
+{
+    const std::optional<double> found = m_video.keyFrameAtOrBefore(m_windowStart + windowSeconds);
+    if (!found)
+        return std::nullopt;
+    return *found - m_windowStart;
+}
+
+void SourceReader::close()
+{
+    m_video.close();
+    m_audioDecoder.close();
+    m_audioIndex = -1;
 }
 
 SourcePicture SourceReader::picture() const
@@ -146,7 +169,7 @@ MediaError SourceReader::process(const Push& push, const std::atomic<bool>& stop
     }
 
     const int64_t videoEnd = m_videoLength ? std::min(*m_videoLength, m_videoEnd) : m_videoEnd;
-    if (!m_push({StageItem::Stream::Video, nullptr, m_video.timeBase(), videoEnd}))
+    if (m_audioIndex < 0 && !m_push({StageItem::Stream::Video, nullptr, m_video.timeBase(), videoEnd}))
         return MediaError::None;
     if (m_audioIndex >= 0)
         m_push({StageItem::Stream::Audio, nullptr, m_audioTimeBase, m_audioEnd});

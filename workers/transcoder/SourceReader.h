@@ -15,7 +15,11 @@
 struct SourceWindow {
     double startSeconds = 0;
     std::optional<double> lengthSeconds;
+    bool startsOnKeyFrame = false; // startSeconds is a key frame's time: no lead is read
 };
+
+// What a reader hands on: a conversion reads the picture and the sound apart.
+enum class SourceStreams { Picture, Sound };
 
 // The read stage of a conversion: the source's picture from its frame source and its sound
 // (the first of each) decoded, every frame stamped from the window's start, so that time 0
@@ -25,8 +29,12 @@ class SourceReader {
 public:
     using Push = std::function<bool(StageItem)>;
 
-    // decoderThreads as for Decoder.
-    MediaError open(const std::string& path, const SourceWindow& window, int decoderThreads);
+    // decoderThreads as for Decoder. A sound reader decodes no picture; a source without
+    // sound it can decode gives it nothing but the end of its picture.
+    MediaError open(const std::string& path, const SourceWindow& window, SourceStreams streams, int decoderThreads);
+    // The key frame the source's index leads to for a time of the window; see
+    // VideoFrameSource::keyFrameAtOrBefore. Only before process().
+    std::optional<double> keyFrameAtOrBefore(double windowSeconds);
 
     SourcePicture picture() const;
     // Channels of the sound; 0 when the source has none the reader can decode.
@@ -38,6 +46,8 @@ public:
     // per stream. Stops early, without end items, when push refuses or stop is set.
     // Damage that ends the file early ends the window there.
     MediaError process(const Push& push, const std::atomic<bool>& stop);
+    // Lets go of the source and its decoders.
+    void close();
 
 private:
     bool takeVideo(const AVFrame& frame);
@@ -50,6 +60,7 @@ private:
     Decoder m_audioDecoder;
     int m_audioIndex = -1;
     AVRational m_audioTimeBase{1, 1};
+    double m_windowStart = 0;         // seconds of the source
     int64_t m_videoOrigin = 0;        // the window's start in the video stream's time base
     int64_t m_audioOrigin = 0;
     std::optional<int64_t> m_videoLength;

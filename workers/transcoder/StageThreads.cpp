@@ -20,6 +20,18 @@ StageThreads ShareCores(int cores, int workerCount, int codingThreads)
     threads.decoder = share;
     threads.scaler = std::max(1, share / 4);
     threads.encoder = codingThreads > 0 ? codingThreads : std::max(1, share / 4);
+    threads.segments = std::clamp(share / 4, 1, 2);
+    return threads;
+}
+
+StageThreads PieceThreads(const StageThreads& title, int pieces)
+{
+    const int share = std::max(1, pieces);
+    StageThreads threads;
+    threads.decoder = std::max(1, title.decoder / share);
+    threads.scaler = std::max(1, title.scaler / share);
+    threads.encoder = std::max(1, title.encoder / share);
+    threads.segments = 1;
     return threads;
 }
 

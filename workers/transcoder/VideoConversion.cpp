@@ -1,148 +1,153 @@
 #include "workers/transcoder/VideoConversion.h"
 
-#include "workers/transcoder/TitleFilters.h"
-#include "common/FailureLine.h"
 #include "media/MediaError.h"
 #include "media/StageClock.h"
+#include "workers/transcoder/TitleFilters.h"
 #include "workers/transcoder/encoding/TargetWriter.h"
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace {
 
 // A stop must end the worker within a second; the block is looked at this often.
 constexpr auto kReportInterval = std::chrono::milliseconds(100);
+// The sound runs no further than this ahead of the joined picture, so that the muxer
+// holds little of it while it waits for the picture.
+constexpr double kSoundLeadSeconds = 1;
 
 } // namespace
 
-void VideoConversion::halt(const std::string& failure)
+void VideoConversion::pieceStage(const SegmentOrders& orders)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_failure.empty())
-            m_failure = failure;
-    }
-    m_stop = true;
-    m_decoded.cancel();
-    m_filteredVideo.cancel();
-    m_filteredAudio.cancel();
-}
-
-void VideoConversion::guarded(const std::function<void()>& stage)
-{
-    try {
-        stage();
-    } catch (...) {
-        halt(HandledExceptionText());
-    }
-}
-
-void VideoConversion::readStage(SourceReader& reader)
-{
-    guarded([&] {
-        const MediaError error = reader.process([this](StageItem item) { return m_decoded.push(std::move(item)); }, m_stop);
-        if (error != MediaError::None)
-            halt(MediaErrorText(error));
-        m_decoded.close();
-    });
-}
-
-void VideoConversion::filterStage(TitleFilters& filters)
-{
-    guarded([&] {
-        const TitleFilters::Push push = [this](StageItem item) {
-            const StageClock::Scope waiting(Stage::Idle);
-            return (item.stream == StageItem::Stream::Video ? m_filteredVideo : m_filteredAudio).push(std::move(item));
-        };
-        StageItem item;
-        while (m_decoded.pop(item)) {
-            const StageClock::Scope filtering(Stage::Filter);
-            if (const MediaError error = filters.process(item, push); error != MediaError::None) {
-                halt(MediaErrorText(error));
+    for (;;) {
+        std::size_t index;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] {
+                return m_halt.halted() || m_nextPiece >= m_segments.size()
+                    || m_nextPiece < m_piecesJoined + static_cast<std::size_t>(m_threads.segments);
+            });
+            if (m_halt.halted() || m_nextPiece >= m_segments.size())
                 return;
-            }
+            index = m_nextPiece++;
         }
-        m_filteredVideo.close();
-        m_filteredAudio.close();
-    });
+        SegmentPipeline(m_halt, m_framesEncoded).run(orders, m_segments[index], index == 0, *m_pieces[index]);
+    }
 }
 
-void VideoConversion::encodeVideoStage(TargetWriter& writer)
+void VideoConversion::joinStage(TargetWriter& writer)
 {
-    guarded([&] {
+    m_halt.guarded([&] {
+        const AVRational frameTime = av_inv_q(writer.videoSettings().frameRate);
         bool anyPicture = false;
-        StageItem item;
-        while (m_filteredVideo.pop(item)) {
-            if (!item.frame)
-                continue;
-            const StageClock::Scope encoding(Stage::Encode);
-            const double endSeconds = (item.frame->pts + 1) * av_q2d(item.timeBase);
-            if (const MediaError error = writer.writeVideo(*item.frame, item.timeBase); error != MediaError::None) {
-                halt(MediaErrorText(error));
-                return;
+        for (std::size_t index = 0; index < m_segments.size(); ++index) {
+            const int64_t offset = m_segments[index].firstFrame;
+            EncodedPacket packet;
+            while (m_pieces[index]->pop(packet)) {
+                if (packet->pts != AV_NOPTS_VALUE)
+                    packet->pts += offset;
+                if (packet->dts != AV_NOPTS_VALUE)
+                    packet->dts += offset;
+                if (const MediaError error = writer.writeVideoPacket(*packet, frameTime); error != MediaError::None) {
+                    m_halt.halt(MediaErrorText(error));
+                    return;
+                }
+                anyPicture = true;
+                std::lock_guard lock(m_mutex);
+                if (packet->dts != AV_NOPTS_VALUE)
+                    m_joinedSeconds = std::max(m_joinedSeconds, (packet->dts + 1) * av_q2d(frameTime));
+                m_changed.notify_all();
             }
-            m_outputSeconds = endSeconds;
-            anyPicture = true;
+            if (m_halt.halted())
+                return;
+            std::lock_guard lock(m_mutex);
+            m_piecesJoined = index + 1;
+            m_changed.notify_all();
         }
-        if (m_stop)
-            return;
         // Nothing of the source reached the encoder: a window past its end, or a picture
         // no frame of which could be decoded.
-        const StageClock::Scope encoding(Stage::Encode);
-        const MediaError error = anyPicture ? writer.finishVideo() : MediaError::NoStream;
-        if (error != MediaError::None)
-            halt(MediaErrorText(error));
+        if (!anyPicture)
+            m_halt.halt(MediaErrorText(MediaError::NoStream));
     });
-    encoderEnded(writer);
+    {
+        std::lock_guard lock(m_mutex);
+        m_joinEnded = true;
+        m_changed.notify_all();
+    }
+    stageEnded(writer);
 }
 
-void VideoConversion::encodeAudioStage(TargetWriter& writer)
+void VideoConversion::soundStage(SourceReader& reader, TitleFilters& filters, TargetWriter& writer)
 {
-    guarded([&] {
-        StageItem item;
-        while (m_filteredAudio.pop(item)) {
-            if (!item.frame)
-                continue;
+    m_halt.guarded([&] {
+        const TitleFilters::Push encode = [&](StageItem item) {
+            const double startSeconds = item.frame->pts * av_q2d(item.timeBase);
+            {
+                const StageClock::Scope waiting(Stage::Idle);
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_halt.halted() || m_joinEnded || startSeconds < m_joinedSeconds + kSoundLeadSeconds;
+                });
+            }
+            if (m_halt.halted())
+                return false;
             const StageClock::Scope encoding(Stage::Sound);
             if (const MediaError error = writer.writeAudio(*item.frame, item.timeBase); error != MediaError::None) {
-                halt(MediaErrorText(error));
-                return;
+                m_halt.halt(MediaErrorText(error));
+                return false;
             }
+            return true;
+        };
+        const SourceReader::Push filter = [&](StageItem item) {
+            if (item.stream != StageItem::Stream::Audio)
+                return true;
+            const StageClock::Scope filtering(Stage::Filter);
+            if (const MediaError error = filters.process(item, encode); error != MediaError::None) {
+                m_halt.halt(MediaErrorText(error));
+                return false;
+            }
+            return !m_halt.halted();
+        };
+        if (writer.hasAudio()) {
+            if (const MediaError error = reader.process(filter, m_halt.flag()); error != MediaError::None)
+                m_halt.halt(MediaErrorText(error));
         }
-        if (m_stop)
+        if (m_halt.halted())
             return;
         const StageClock::Scope encoding(Stage::Sound);
         if (const MediaError error = writer.finishAudio(); error != MediaError::None)
-            halt(MediaErrorText(error));
+            m_halt.halt(MediaErrorText(error));
     });
-    encoderEnded(writer);
+    stageEnded(writer);
 }
 
-void VideoConversion::encoderEnded(TargetWriter& writer)
+void VideoConversion::stageEnded(TargetWriter& writer)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (--m_encodersRunning > 0)
+        if (--m_stagesRunning > 0)
             return;
     }
-    guarded([&] {
-        if (m_stop)
+    m_halt.guarded([&] {
+        if (m_halt.halted())
             return;
         if (const MediaError error = writer.complete(); error != MediaError::None)
-            halt(MediaErrorText(error));
+            m_halt.halt(MediaErrorText(error));
     });
     std::lock_guard lock(m_mutex);
     m_ended = true;
-    m_endChanged.notify_all();
+    m_changed.notify_all();
 }
 
 bool VideoConversion::waitForTheEnd(const ProgressReport& keepGoing, double expectedSeconds)
 {
     std::unique_lock lock(m_mutex);
-    while (!m_endChanged.wait_for(lock, kReportInterval, [this] { return m_ended; })) {
+    while (!m_changed.wait_for(lock, kReportInterval, [this] { return m_ended; })) {
         lock.unlock();
-        const double percent = expectedSeconds > 0 ? m_outputSeconds / expectedSeconds * 100 : 0;
+        const double outputSeconds = m_framesEncoded * m_frameSeconds;
+        const double percent = expectedSeconds > 0 ? outputSeconds / expectedSeconds * 100 : 0;
         const bool goOn = keepGoing(percent);
         lock.lock();
         if (!goOn)
@@ -154,47 +159,79 @@ bool VideoConversion::waitForTheEnd(const ProgressReport& keepGoing, double expe
 ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitleOrders& orders,
                                    const ProgressReport& keepGoing)
 {
-    SourceReader reader;
-    if (const MediaError error = reader.open(orders.sourcePath, orders.window, m_threads.decoder);
-        error != MediaError::None) {
+    const auto cannotRead = [&](MediaError error) {
         m_failureReason = "the source " + orders.sourcePath + " cannot be read: " + MediaErrorText(error);
         return ConversionEnd::Failed;
-    }
-    const SourcePicture source = reader.picture();
-    const OutputPicture picture = PlanOutputPicture(target, source);
-    const int channels = reader.audioChannels() > 0 ? OutputChannels(target, reader.audioChannels()) : 0;
+    };
+    SourceReader sound;
+    if (const MediaError error = sound.open(orders.sourcePath, orders.window, SourceStreams::Sound, 1);
+        error != MediaError::None)
+        return cannotRead(error);
+    SegmentOrders pieces;
+    pieces.target = &target;
+    pieces.sourcePath = orders.sourcePath;
+    pieces.windowStartSeconds = orders.window.startSeconds;
+    // The picture's facts and key frames, for the plan of the pieces.
+    SourceReader pictureFacts;
+    if (const MediaError error = pictureFacts.open(orders.sourcePath, orders.window, SourceStreams::Picture, 1);
+        error != MediaError::None)
+        return cannotRead(error);
+    pieces.source = pictureFacts.picture();
+    pieces.picture = PlanOutputPicture(target, pieces.source);
+    pieces.flipSource = orders.flipSource;
+    if (!orders.subtitles.empty())
+        pieces.subtitles = &orders.subtitles;
+    pieces.subtitleStyle = orders.subtitleStyle;
+
+    const int channels = sound.audioChannels() > 0 ? OutputChannels(target, sound.audioChannels()) : 0;
     TargetWriter writer;
-    if (const MediaError error = writer.open(target, picture, channels, orders.outputPath); error != MediaError::None) {
+    if (const MediaError error = writer.open(target, pieces.picture, channels, orders.outputPath);
+        error != MediaError::None) {
         m_failureReason = "the output " + orders.outputPath + " cannot be made: " + MediaErrorText(error);
         return ConversionEnd::Failed;
     }
+    pieces.encoder = writer.videoSettings();
+    m_frameSeconds = av_q2d(av_inv_q(pieces.encoder.frameRate));
+    const double expectedSeconds = orders.window.lengthSeconds.value_or(sound.durationSeconds() - orders.window.startSeconds);
+    m_segments = PlanSegments(orders.window.lengthSeconds, expectedSeconds, pieces.encoder.frameRate,
+                              JoinsInPieces(pieces.encoder) ? m_threads.segments : 1,
+                              [&pictureFacts](double seconds) { return pictureFacts.keyFrameAtOrBefore(seconds); });
+    pictureFacts.close();
+    const int atOnce = std::min<int>(m_threads.segments, static_cast<int>(m_segments.size()));
+    const StageThreads pieceThreads = PieceThreads(m_threads, atOnce);
+    pieces.decoderThreads = pieceThreads.decoder;
+    pieces.scalerThreads = pieceThreads.scaler;
+    pieces.encoder.threadCount = pieceThreads.encoder;
+    for (std::size_t index = 0; index < m_segments.size(); ++index)
+        m_pieces.push_back(std::make_unique<EncodedPackets>(std::numeric_limits<std::size_t>::max()));
+    const int wakeJoin = m_halt.onHalt([this] {
+        for (const auto& piece : m_pieces)
+            piece->cancel();
+        std::lock_guard lock(m_mutex);
+        m_changed.notify_all();
+    });
 
-    SubtitleOverlay overlay;
-    const bool withSubtitles = !orders.subtitles.empty();
-    if (withSubtitles)
-        overlay.open(orders.subtitles, orders.subtitleStyle, picture.width, picture.height);
-    TitleFilters filters(target, source, picture, writer.hasAudio() ? &writer.audioEncoder() : nullptr,
-                         orders.window.lengthSeconds, withSubtitles ? &overlay : nullptr, orders.window.startSeconds,
-                         orders.flipSource, m_threads.scaler);
-    const double expectedSeconds = orders.window.lengthSeconds.value_or(reader.durationSeconds() - orders.window.startSeconds);
-
-    std::thread readThread([&] { readStage(reader); });
-    std::thread filterThread([&] { filterStage(filters); });
-    std::thread encodeVideoThread([&] { encodeVideoStage(writer); });
-    std::thread encodeAudioThread([&] { encodeAudioStage(writer); });
+    TitleFilters soundFilters(target, pieces.source, pieces.picture, writer.hasAudio() ? &writer.audioEncoder() : nullptr,
+                              orders.window.lengthSeconds, nullptr, orders.window.startSeconds, false, 1);
+    std::vector<std::thread> pieceRunners;
+    for (int runner = 0; runner < atOnce; ++runner)
+        pieceRunners.emplace_back([&] { pieceStage(pieces); });
+    std::thread joinThread([&] { joinStage(writer); });
+    std::thread soundThread([&] { soundStage(sound, soundFilters, writer); });
     const bool wanted = waitForTheEnd(keepGoing, expectedSeconds);
     if (!wanted)
-        halt({});
-    readThread.join();
-    filterThread.join();
-    encodeVideoThread.join();
-    encodeAudioThread.join();
+        m_halt.halt({});
+    for (std::thread& runner : pieceRunners)
+        runner.join();
+    joinThread.join();
+    soundThread.join();
+    m_halt.forget(wakeJoin);
 
     if (!wanted)
         return ConversionEnd::Stopped;
-    if (!m_failure.empty()) {
+    if (const std::string failure = m_halt.failure(); !failure.empty()) {
         writer.close();
-        m_failureReason = "the conversion of " + orders.sourcePath + " failed: " + m_failure;
+        m_failureReason = "the conversion of " + orders.sourcePath + " failed: " + failure;
         return ConversionEnd::Failed;
     }
     return ConversionEnd::Done;

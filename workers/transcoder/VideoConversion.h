@@ -1,15 +1,17 @@
 #pragma once
 
-#include "media/BoundedQueue.h"
 #include "media/SubtitleOverlay.h"
+#include "workers/transcoder/ConversionHalt.h"
+#include "workers/transcoder/ConversionSegments.h"
+#include "workers/transcoder/SegmentPipeline.h"
 #include "workers/transcoder/SourceReader.h"
-#include "workers/transcoder/StageItem.h"
 #include "workers/transcoder/StageThreads.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,10 +31,11 @@ struct VideoTitleOrders {
 
 enum class ConversionEnd { Done, Stopped, Failed };
 
-// One video title into its target file: the read and filter stages and the picture's and
-// the sound's encoders each on a thread of their own over bounded queues, while the
-// calling thread reports. The sound's encoder runs beside the picture's, which sets the
-// pace, so that it does not lengthen it. The file
+// One video title into its target file. The picture converts in pieces, several at once
+// where the cores and the target allow it (the MPEG video encoder uses little more than
+// one core however many threads it gets), each piece on threads of its own; a join writes
+// their packets in order, and the sound, read, filtered and encoded on a thread of its
+// own, follows the joined picture into the file. The calling thread reports. The file
 // carries the target's name only once it is complete; a failed or stopped conversion
 // leaves none.
 class VideoConversion {
@@ -41,7 +44,6 @@ public:
     // thread; false stops the conversion.
     using ProgressReport = std::function<bool(double percent)>;
 
-    // threads: of the decoder and the scaler; the encoder takes the target's threadCount.
     explicit VideoConversion(StageThreads threads) : m_threads(threads) {}
 
     ConversionEnd run(const TargetSettings& target, const VideoTitleOrders& orders, const ProgressReport& keepGoing);
@@ -49,31 +51,29 @@ public:
     const std::string& failureReason() const { return m_failureReason; }
 
 private:
-    void readStage(SourceReader& reader);
-    void filterStage(TitleFilters& filters);
-    void encodeVideoStage(TargetWriter& writer);
-    void encodeAudioStage(TargetWriter& writer);
-    // The last encoder stage to end completes the file, unless the run failed or stopped.
-    void encoderEnded(TargetWriter& writer);
-    // Runs one stage's body; anything it throws fails the conversion with its reason.
-    void guarded(const std::function<void()>& stage);
-    // Ends every stage at once; an empty failure for a stop. The first failure's words
-    // are the ones reported.
-    void halt(const std::string& failure);
+    // Runs the pieces in order, at most m_threads.segments at once and never more than
+    // that many ahead of the join.
+    void pieceStage(const SegmentOrders& orders);
+    void joinStage(TargetWriter& writer);
+    void soundStage(SourceReader& reader, TitleFilters& filters, TargetWriter& writer);
+    // The join and the sound each end here; the last completes the file.
+    void stageEnded(TargetWriter& writer);
     bool waitForTheEnd(const ProgressReport& keepGoing, double expectedSeconds);
 
     StageThreads m_threads;
-    // About half a second of pictures with their sound between two stages; the sound's
-    // frames are small, and its own queue holds a second of them.
-    BoundedQueue<StageItem> m_decoded{6};
-    BoundedQueue<StageItem> m_filteredVideo{6};
-    BoundedQueue<StageItem> m_filteredAudio{32};
-    std::atomic<bool> m_stop{false};
-    std::atomic<double> m_outputSeconds{0};
+    ConversionHalt m_halt;
+    std::vector<ConversionSegment> m_segments;
+    std::vector<std::unique_ptr<EncodedPackets>> m_pieces; // one per segment
+    std::atomic<int64_t> m_framesEncoded{0};
+    double m_frameSeconds = 0;
+
     std::mutex m_mutex;
-    std::condition_variable m_endChanged;
-    int m_encodersRunning = 2;
+    std::condition_variable m_changed;  // the join moved on, a stage ended, or the halt
+    std::size_t m_nextPiece = 0;
+    std::size_t m_piecesJoined = 0;
+    double m_joinedSeconds = 0;         // of the picture in the file
+    bool m_joinEnded = false;
+    int m_stagesRunning = 2;
     bool m_ended = false;
-    std::string m_failure; // empty: none
     std::string m_failureReason;
 };

@@ -8,6 +8,14 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+void PrepareForEncoder(AVFrame& frame, AVRational timeBase, AVRational encoderTimeBase, bool interlaced)
+{
+    frame.pts = av_rescale_q(frame.pts, timeBase, encoderTimeBase);
+    frame.pict_type = AV_PICTURE_TYPE_NONE;
+    frame.interlaced_frame = interlaced;
+    frame.top_field_first = interlaced;
+}
+
 TargetWriter::~TargetWriter()
 {
     close();
@@ -42,7 +50,7 @@ MediaError TargetWriter::open(const TargetSettings& target, const OutputPicture&
         close();
         return error;
     }
-    m_interlaced = video.interlaced;
+    m_videoSettings = video;
     return MediaError::None;
 }
 
@@ -62,12 +70,17 @@ MediaError TargetWriter::encode(Encoder& encoder, int stream, const AVFrame* fra
 
 MediaError TargetWriter::writeVideo(AVFrame& frame, AVRational timeBase)
 {
-    frame.pts = av_rescale_q(frame.pts, timeBase, m_videoEncoder.timeBase());
-    // The encoder chooses picture types; a type left from the source would force it.
-    frame.pict_type = AV_PICTURE_TYPE_NONE;
-    frame.interlaced_frame = m_interlaced;
-    frame.top_field_first = m_interlaced;
+    PrepareForEncoder(frame, timeBase, m_videoEncoder.timeBase(), m_videoSettings.interlaced);
     return encode(m_videoEncoder, m_videoStream, &frame);
+}
+
+MediaError TargetWriter::writeVideoPacket(AVPacket& packet, AVRational timeBase)
+{
+    if (m_videoStream < 0)
+        return MediaError::WriteFailed;
+    const std::lock_guard lock(m_muxing);
+    const StageClock::Scope muxing(Stage::Mux);
+    return m_muxer.process(packet, m_videoStream, timeBase);
 }
 
 MediaError TargetWriter::writeAudio(AVFrame& frame, AVRational timeBase)

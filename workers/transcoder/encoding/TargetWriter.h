@@ -9,6 +9,12 @@
 #include <string>
 
 struct AVFrame;
+struct AVPacket;
+
+// A filtered picture made ready for the video encoder: stamped in its time base, its
+// picture type the encoder's choice (one left from the source would force it) and its
+// fields as the target has them.
+void PrepareForEncoder(AVFrame& frame, AVRational timeBase, AVRational encoderTimeBase, bool interlaced);
 
 // The tail of every conversion: the video encoder, the audio encoder when there is sound,
 // and the muxer that writes the target file under a pending name until finish(). The
@@ -28,6 +34,10 @@ public:
     // Frames shaped as the filter chains of EncoderSetup make them, stamped in timeBase.
     MediaError writeVideo(AVFrame& frame, AVRational timeBase);
     MediaError writeAudio(AVFrame& frame, AVRational timeBase);
+    // A picture another encoder, set up as this writer's, made; stamped in timeBase.
+    MediaError writeVideoPacket(AVPacket& packet, AVRational timeBase);
+    // The settings the writer's video encoder was opened with.
+    const VideoEncoderSettings& videoSettings() const { return m_videoSettings; }
     // Drains both encoders and completes the file under the target's name.
     MediaError finish();
     // Drain one encoder each, for a writer fed from two threads; complete() follows both.
@@ -51,5 +61,5 @@ private:
     Encoder m_audioEncoder;
     int m_videoStream = -1;
     int m_audioStream = -1;
-    bool m_interlaced = false;
+    VideoEncoderSettings m_videoSettings;
 };

@@ -4,6 +4,8 @@
 #include "platform/Process.h"
 #include "common/SettingsRecordFiles.h"
 #include "tests/support/TemporaryFolder.h"
+#include "workers/transcoder/VideoConversion.h"
+#include "workers/transcoder/encoding/TargetSettings.h"
 #include "workers/transcoder/tests/TranscoderRun.h"
 #include "platform/KeyStore.h"
 
@@ -16,6 +18,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <random>
 #include <regex>
 
@@ -351,6 +355,69 @@ TEST_F(QvTranscoderTest, TrimOfTwoToFiveSecondsGivesThreeSecondsOfThatPart)
     const auto length = AuthoredTitleSeconds(output, false, m_files / "dvd");
     ASSERT_TRUE(length);
     EXPECT_NEAR(*length, 3.0, 0.05);
+}
+
+// The sizes of the file's pictures in decoding order, in bits.
+std::vector<long long> PictureBits(const fs::path& path)
+{
+    const ToolRun run = RunTool(kFfprobePath, {"-v", "error", "-select_streams", "v", "-show_entries", "packet=size",
+                                              "-of", "csv=p=0", path.string()},
+                                ToolText::Output);
+    std::vector<long long> bits;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            bits.push_back(std::stoll(line) * 8);
+    return bits;
+}
+
+// Pictures that the player's buffer would not yet hold whole when they are due: the buffer
+// fills at the peak rate up to its size and starts three quarters full, as the encoder
+// models it.
+int BufferUnderflows(const std::vector<long long>& pictureBits, const TargetSettings& target)
+{
+    const double fill = target.maxRate / av_q2d(target.frameRate);
+    double level = target.bufferSizeBits * 3.0 / 4;
+    int underflows = 0;
+    for (const long long bits : pictureBits) {
+        level -= bits;
+        if (level < 0) {
+            ++underflows;
+            level = 0;
+        }
+        level += std::min(target.bufferSizeBits - level, fill);
+    }
+    return underflows;
+}
+
+TEST_F(QvTranscoderTest, PiecesConvertedAtOnceJoinIntoTheWholeTitleWithinTheBufferLimits)
+{
+    const fs::path source = m_files / "long.mp4";
+    ASSERT_TRUE(RunTool(kFfmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=24",
+                                  "-f", "lavfi", "-i", "sine=frequency=440:duration=24", "-ac", "2", "-c:v", "libx264",
+                                  "-preset", "ultrafast", "-g", "50", "-c:a", "aac", source.string()})
+                    .succeeded);
+    const TargetSettings target = MakeTargetSettings(TargetDefaults(VideoType::DvdVideo, TvSystem::Ntsc));
+    VideoTitleOrders orders;
+    orders.sourcePath = source.string();
+    std::map<int, fs::path> outputs;
+    for (const int pieces : {1, 2}) {
+        orders.outputPath = (outputs[pieces] = m_files / ("in " + std::to_string(pieces) + ".mpg")).string();
+        VideoConversion conversion(StageThreads{2, 1, 1, pieces});
+        EXPECT_EQ(conversion.run(target, orders, [](double) { return true; }), ConversionEnd::Done)
+            << conversion.failureReason();
+    }
+
+    // 24 s at 29.97 frames per second, and the same sound, whether in pieces or whole.
+    EXPECT_NEAR(CountPackets(outputs[2], "v"), 719, 1);
+    EXPECT_EQ(CountPackets(outputs[2], "v"), CountPackets(outputs[1], "v"));
+    EXPECT_EQ(CountPackets(outputs[2], "a"), CountPackets(outputs[1], "a"));
+    const std::vector<long long> pictures = PictureBits(outputs[2]);
+    EXPECT_EQ(pictures.size(), 719u);
+    EXPECT_EQ(BufferUnderflows(pictures, target), 0);
+    const auto length = AuthoredTitleSeconds(outputs[2], true, m_files / "dvd");
+    ASSERT_TRUE(length);
+    EXPECT_NEAR(*length, 24.0, 0.05);
 }
 
 TEST_F(QvTranscoderTest, TrimOfARecordingThatStartsLateBeginsWithItsFrameAtTheTrimStart)

@@ -11,9 +11,10 @@ TEST(StageThreadsTest, WorkersShareTheCoresAndEveryStageKeepsOneThread)
         StageThreads expected;
     };
     const Case cases[] = {
-        {8, 1, 0, {8, 2, 2}}, {16, 1, 0, {16, 4, 4}}, {8, 2, 0, {4, 1, 1}}, {8, 4, 0, {2, 1, 1}}, {8, 5, 0, {1, 1, 1}},
-        {2, 1, 0, {2, 1, 1}}, {2, 4, 0, {1, 1, 1}}, {0, 0, 0, {1, 1, 1}}, // nothing known of the machine or the options
-        {8, 2, 3, {4, 1, 3}}, // the record's coding threads are the encoder's
+        {8, 1, 0, {8, 2, 2, 2}}, {16, 1, 0, {16, 4, 4, 2}}, {8, 2, 0, {4, 1, 1, 1}}, {8, 4, 0, {2, 1, 1, 1}},
+        {8, 5, 0, {1, 1, 1, 1}}, {2, 1, 0, {2, 1, 1, 1}}, {2, 4, 0, {1, 1, 1, 1}},
+        {0, 0, 0, {1, 1, 1, 1}}, // nothing known of the machine or the options
+        {8, 2, 3, {4, 1, 3, 1}}, // the record's coding threads are the encoder's
     };
     for (const Case& c : cases) {
         const StageThreads threads = ShareCores(c.cores, c.workers, c.codingThreads);
@@ -21,7 +22,21 @@ TEST(StageThreadsTest, WorkersShareTheCoresAndEveryStageKeepsOneThread)
         EXPECT_EQ(threads.decoder, c.expected.decoder);
         EXPECT_EQ(threads.scaler, c.expected.scaler);
         EXPECT_EQ(threads.encoder, c.expected.encoder);
+        EXPECT_EQ(threads.segments, c.expected.segments);
     }
+}
+
+TEST(StageThreadsTest, PiecesAtOnceShareTheTitlesThreads)
+{
+    const StageThreads title{8, 2, 2, 2};
+    const StageThreads two = PieceThreads(title, 2);
+    EXPECT_EQ(two.decoder, 4);
+    EXPECT_EQ(two.scaler, 1);
+    EXPECT_EQ(two.encoder, 1);
+    EXPECT_EQ(two.segments, 1);
+    const StageThreads one = PieceThreads(title, 1);
+    EXPECT_EQ(one.decoder, 8);
+    EXPECT_EQ(one.scaler, 2);
 }
 
 TEST(StageThreadsTest, ConversionsAtOnceAreTheWorkerCountUpToTheTitlesThatConvert)
