@@ -29,8 +29,9 @@ std::vector<ConversionSegment> PlanSegments(std::optional<double> windowLength, 
     std::vector<ConversionSegment> segments{ConversionSegment{0, 0, windowLength, false}};
     if (atOnce < 2 || frameRate.num <= 0 || frameRate.den <= 0 || expectedSeconds < 2 * kShortestSegmentSeconds)
         return segments;
-    const int count = std::max(static_cast<int>(std::ceil(expectedSeconds / kLongestSegmentSeconds)),
-                               std::min(atOnce, static_cast<int>(expectedSeconds / kShortestSegmentSeconds)));
+    // A whole number of rounds of `atOnce` pieces, so that no piece runs alone at the end.
+    const int rounds = static_cast<int>(std::ceil(expectedSeconds / (atOnce * kLongestSegmentSeconds)));
+    const int count = std::min(atOnce * rounds, static_cast<int>(expectedSeconds / kShortestSegmentSeconds));
     const double spacing = expectedSeconds / count;
     for (int piece = 1; piece < count; ++piece) {
         const double aim = spacing * piece;

@@ -24,8 +24,9 @@ struct ConversionSegment {
 using KeyFrameFinder = std::function<std::optional<double>(double windowSeconds)>;
 
 // Pieces of the window: one when at most one converts at once or the window is short;
-// else at least `atOnce` of about equal length and none longer than about 20 seconds, so
-// that the pieces held back for the join stay few seconds of output. windowLength: as the
+// else of about equal length, a multiple of `atOnce` of them where pieces of at least 10
+// seconds allow, and none longer than about 20 seconds, so that the pieces held back for
+// the join stay few seconds of output. windowLength: as the
 // title is cut, none to the source's end; expectedSeconds: the window's length either way.
 std::vector<ConversionSegment> PlanSegments(std::optional<double> windowLength, double expectedSeconds,
                                             AVRational frameRate, int atOnce, const KeyFrameFinder& keyFrameAtOrBefore);

@@ -93,16 +93,13 @@ MediaError TargetWriter::writeAudio(AVFrame& frame, AVRational timeBase)
 
 MediaError TargetWriter::finish()
 {
-    if (const MediaError error = finishVideo(); error != MediaError::None)
+    if (m_videoStream < 0)
+        return MediaError::WriteFailed;
+    if (const MediaError error = encode(m_videoEncoder, m_videoStream, nullptr); error != MediaError::None)
         return error;
     if (const MediaError error = finishAudio(); error != MediaError::None)
         return error;
     return complete();
-}
-
-MediaError TargetWriter::finishVideo()
-{
-    return m_videoStream < 0 ? MediaError::WriteFailed : encode(m_videoEncoder, m_videoStream, nullptr);
 }
 
 MediaError TargetWriter::finishAudio()

@@ -40,8 +40,8 @@ public:
     const VideoEncoderSettings& videoSettings() const { return m_videoSettings; }
     // Drains both encoders and completes the file under the target's name.
     MediaError finish();
-    // Drain one encoder each, for a writer fed from two threads; complete() follows both.
-    MediaError finishVideo();
+    // Drains the audio encoder, for a writer whose sound a thread of its own writes beside
+    // pictures encoded elsewhere; complete() follows.
     MediaError finishAudio();
     // Completes the file with what the muxer was given, without draining the encoders:
     // after a failure midway, what was written still becomes a whole file.
