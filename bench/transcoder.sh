@@ -3,9 +3,10 @@
 # 60-second 1920x1080 H.264 clip to DVD NTSC, side by side in one run. Prints the wall
 # times (hyperfine, mean ± standard deviation and range), both ratios and the peak memory
 # (/usr/bin/time -v), and where QvTranscoder's time goes: the busy time of each stage
-# (read, decode, filter, encode, mux; the time a stage waits on the next is not counted)
-# beside the wall time and the processor time of all its threads, the mean of the runs.
-# A stage whose busy time comes near the wall time sets the pace. Then four such titles
+# (read, decode, filter, encode, sound, mux; the time a stage waits on the next is not
+# counted; the pieces of a title that convert at once add theirs up) beside the wall time
+# and the processor time of all its threads, the mean of the runs. A stage whose busy
+# time, over the pieces at once, comes near the wall time sets the pace. Then four such titles
 # converted by 1, 2 and 4 workers at once, with the options' worker count set to match, as
 # the main program runs them: wall time and the peak memory of the whole set. Targets:
 # QvTranscoder / decoding at most 1.5, QvTranscoder / ffmpeg at most 0.4, QvTranscoder
