@@ -22,6 +22,7 @@ int64_t SecondsIn(double seconds, AVRational timeBase)
 MediaError SourceReader::open(const std::string& path, const SourceWindow& window, SourceStreams streams,
                               int decoderThreads)
 {
+    m_streams = streams;
     const bool sound = streams == SourceStreams::Sound;
     if (const MediaError error = m_video.open(path, sound ? 1 : decoderThreads); error != MediaError::None)
         return error;
@@ -34,17 +35,16 @@ MediaError SourceReader::open(const std::string& path, const SourceWindow& windo
     m_videoDone = sound;
     m_windowStart = std::max(0.0, window.startSeconds);
 
-    const double startSeconds = m_windowStart;
     if (window.startsOnKeyFrame)
-        m_video.seekToKeyFrame(startSeconds);
+        m_video.seekToKeyFrame(m_windowStart);
     else
-        m_video.seek(startSeconds);
-    m_videoOrigin = m_video.stampOf(startSeconds);
+        m_video.seek(m_windowStart);
+    m_videoOrigin = m_video.stampOf(m_windowStart);
     if (window.lengthSeconds)
         m_videoLength = m_video.stampOf(*window.lengthSeconds);
     if (m_audioIndex >= 0) {
         m_audioTimeBase = format.streams[m_audioIndex]->time_base;
-        m_audioOrigin = SecondsIn(startSeconds, m_audioTimeBase);
+        m_audioOrigin = SecondsIn(m_windowStart, m_audioTimeBase);
         if (window.lengthSeconds)
             m_audioLength = SecondsIn(*window.lengthSeconds, m_audioTimeBase);
     }
@@ -169,7 +169,7 @@ MediaError SourceReader::process(const Push& push, const std::atomic<bool>& stop
     }
 
     const int64_t videoEnd = m_videoLength ? std::min(*m_videoLength, m_videoEnd) : m_videoEnd;
-    if (m_audioIndex < 0 && !m_push({StageItem::Stream::Video, nullptr, m_video.timeBase(), videoEnd}))
+    if (m_streams == SourceStreams::Picture && !m_push({StageItem::Stream::Video, nullptr, m_video.timeBase(), videoEnd}))
         return MediaError::None;
     if (m_audioIndex >= 0)
         m_push({StageItem::Stream::Audio, nullptr, m_audioTimeBase, m_audioEnd});

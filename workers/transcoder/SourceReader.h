@@ -60,6 +60,7 @@ private:
     Decoder m_audioDecoder;
     int m_audioIndex = -1;
     AVRational m_audioTimeBase{1, 1};
+    SourceStreams m_streams = SourceStreams::Picture;
     double m_windowStart = 0;         // seconds of the source
     int64_t m_videoOrigin = 0;        // the window's start in the video stream's time base
     int64_t m_audioOrigin = 0;
