@@ -2,6 +2,13 @@
 
 #include "media/AudioSink.h"
 
+#include <utility>
+
+PlaybackClock::PlaybackClock(TimeSource now)
+    : m_now(std::move(now))
+{
+}
+
 double PlaybackClock::seconds() const
 {
     const std::lock_guard lock(m_mutex);
@@ -12,7 +19,7 @@ double PlaybackClock::secondsLocked() const
 {
     if (!m_running)
         return m_baseSeconds;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_now();
     const double steady = m_baseSeconds + std::chrono::duration<double>(now - m_startedAt).count();
     if (!m_sink)
         return steady;
@@ -34,7 +41,7 @@ void PlaybackClock::start()
     if (m_running)
         return;
     m_running = true;
-    m_startedAt = std::chrono::steady_clock::now();
+    m_startedAt = m_now();
     if (m_sink)
         m_sink->setPaused(false);
 }
@@ -52,7 +59,7 @@ void PlaybackClock::setSeconds(double seconds)
 {
     const std::lock_guard lock(m_mutex);
     m_baseSeconds = seconds;
-    m_startedAt = std::chrono::steady_clock::now();
+    m_startedAt = m_now();
     if (m_sink) {
         m_sink->reset();
         m_sinkOrigin = seconds;
@@ -64,7 +71,7 @@ void PlaybackClock::followSink(AudioSink* sink)
     const std::lock_guard lock(m_mutex);
     const double now = secondsLocked();
     m_baseSeconds = now;
-    m_startedAt = std::chrono::steady_clock::now();
+    m_startedAt = m_now();
     m_sink = sink;
     if (!m_sink)
         return;

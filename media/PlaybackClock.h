@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 class AudioSink;
@@ -10,6 +11,11 @@ class AudioSink;
 // the sink has run dry, the steady clock goes on from there.
 class PlaybackClock {
 public:
+    using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
+
+    // The steady clock by default; a test drives its own time.
+    explicit PlaybackClock(TimeSource now = &std::chrono::steady_clock::now);
+
     double seconds() const;
     void start();
     void pause();
@@ -24,6 +30,7 @@ public:
 private:
     double secondsLocked() const;
 
+    TimeSource m_now;
     mutable std::mutex m_mutex;
     mutable double m_baseSeconds = 0;
     bool m_running = false;

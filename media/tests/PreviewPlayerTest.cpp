@@ -3,6 +3,7 @@
 #include "media/PlaybackClock.h"
 #include "media/PreviewCapture.h"
 #include "media/tests/MediaTestTools.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -25,8 +27,9 @@ auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtTestEnviro
 
 constexpr double kClipSeconds = 2;
 
-// A 2 s testsrc2 clip with a 1 kHz tone, one without sound, and the tone alone in a program
-// stream that starts late; made once per build.
+// A 2 s testsrc2 clip with a 1 kHz tone, the same with its sound in half-second packets (each
+// ahead of the pictures of its time in the file), one without sound, and the tone alone in a
+// program stream that starts late; made once per build.
 fs::path Clips()
 {
     const std::string seconds = std::to_string(kClipSeconds);
@@ -35,6 +38,9 @@ fs::path Clips()
                  {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=" + seconds, "-f",
                   "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=" + seconds, "-c:v", "mpeg4", "-q:v",
                   "2", "-c:a", "pcm_s16le", "-ac", "2", "tone.mkv"}},
+        ToolStep{"/usr/bin/ffmpeg",
+                 {"-v", "error", "-i", "tone.mkv", "-c:v", "copy", "-af", "asetnsamples=n=22050:p=0", "-c:a",
+                  "pcm_s16le", "tone-in-half-seconds.mkv"}},
         ToolStep{"/usr/bin/ffmpeg",
                  {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=" + seconds, "-c:v",
                   "mpeg4", "-q:v", "2", "silent.mkv"}},
@@ -46,10 +52,11 @@ fs::path Clips()
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000)
 {
+    const int limitMs = HangLimitMs(timeoutMs);
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > timeoutMs)
+        if (timer.elapsed() > limitMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
@@ -112,16 +119,55 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
+// The player's steady time, which a test can hold still: frozen, it stands; resumed, it goes
+// on from where it stood.
+class TestTime {
+public:
+    std::chrono::steady_clock::time_point now() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_frozenAt ? *m_frozenAt : std::chrono::steady_clock::now() - m_held;
+    }
+    void freeze()
+    {
+        const auto at = now();
+        const std::lock_guard lock(m_mutex);
+        m_frozenAt = at;
+    }
+    // Moves frozen time on at once.
+    void advance(std::chrono::steady_clock::duration by)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_frozenAt)
+            *m_frozenAt += by;
+    }
+    void resume()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_frozenAt)
+            m_held = std::chrono::steady_clock::now() - *m_frozenAt;
+        m_frozenAt.reset();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::optional<std::chrono::steady_clock::time_point> m_frozenAt;
+    std::chrono::steady_clock::duration m_held{};
+};
+
 // Lets the events of that many milliseconds run.
 void PassTime(int ms)
 {
-    WaitFor([] { return false; }, ms);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 class PreviewPlayerTest : public ::testing::Test {
 protected:
     PreviewPlayerTest()
-        : m_player(std::make_unique<PlaybackClock>())
+        : m_player(std::make_unique<PlaybackClock>([time = m_time] { return time->now(); }))
     {
         QObject::connect(&m_player, &PreviewPlayer::frameReady, [this](const QImage& frame) {
             m_lastFrame = frame;
@@ -157,6 +203,7 @@ protected:
         return shared;
     }
 
+    std::shared_ptr<TestTime> m_time = std::make_shared<TestTime>();
     PreviewPlayer m_player;
     QImage m_lastFrame;
     int m_frameCount = 0;
@@ -237,7 +284,9 @@ TEST_F(PreviewPlayerTest, VolumeBalanceAndMuteActAfterTheMetersTap)
         m_player.setVolume(row.volume);
         m_player.setBalance(row.balance);
         m_player.setMute(row.mute);
-        ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+        // Held still, the steady time never leaves the sink's sound behind, however slowly it comes.
+        m_time->freeze();
+        ASSERT_EQ(m_player.setSourceFile((Clips() / "tone-in-half-seconds.mkv").string()), MediaError::None);
         m_player.run();
         EXPECT_TRUE(WaitFor([&sink] {
             const std::lock_guard lock(sink->mutex);
@@ -270,18 +319,20 @@ TEST_F(PreviewPlayerTest, SoundAloneToRenderShowsNoPictures)
 
 TEST_F(PreviewPlayerTest, PicturesFollowTheTimeTheSinkHasPlayed)
 {
+    // With the steady time held still, only what the sink has played moves the pictures.
+    m_time->freeze();
     const auto sink = useFakeSink();
     {
         const std::lock_guard lock(sink->mutex);
         sink->playableSeconds = 0;
     }
-    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone-in-half-seconds.mkv").string()), MediaError::None);
     m_player.run();
     ASSERT_TRUE(WaitFor([&sink] {
         const std::lock_guard lock(sink->mutex);
-        return sink->sampleRate > 0;
+        return sink->writtenSeconds > 0;
     }));
-    PassTime(700);
+    PassTime(300);
     EXPECT_LT(m_player.currentPosition(), 0.05) << "a device that plays nothing holds the pictures";
     EXPECT_LE(m_frameCount, 2);
     {
@@ -289,11 +340,17 @@ TEST_F(PreviewPlayerTest, PicturesFollowTheTimeTheSinkHasPlayed)
         EXPECT_FALSE(sink->paused);
         sink->playableSeconds = 1.0;
     }
-    ASSERT_TRUE(WaitFor([this] { return m_player.currentPosition() > 0.95; }));
-    PassTime(500);
-    // The steady clock would be at 1.5 s by now; a moment's run dry under load moves on a little.
-    EXPECT_LT(m_player.currentPosition(), 1.25);
-    EXPECT_LE(m_frameCount, 33);
+    ASSERT_TRUE(WaitFor([this, &sink] {
+        if (m_player.currentPosition() <= 0.95)
+            return false;
+        const std::lock_guard lock(sink->mutex);
+        return sink->writtenSeconds > 1.0;
+    }));
+    // Sound is waiting in the device: half a second of steady time moves nothing.
+    m_time->advance(std::chrono::milliseconds(500));
+    PassTime(300);
+    EXPECT_LT(m_player.currentPosition(), 1.05) << "pictures stop where the played sound stops";
+    EXPECT_LE(m_frameCount, 27);
     m_player.pause();
     {
         const std::lock_guard lock(sink->mutex);
@@ -301,6 +358,12 @@ TEST_F(PreviewPlayerTest, PicturesFollowTheTimeTheSinkHasPlayed)
         sink->playableSeconds = 1e9;
     }
     m_player.run();
+    // A device that plays at once takes the whole sound, ahead of any steady time.
+    ASSERT_TRUE(WaitFor([&sink] {
+        const std::lock_guard lock(sink->mutex);
+        return sink->writtenSeconds >= kClipSeconds - 0.05;
+    }));
+    m_time->resume();
     ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); })) << "run dry at the end, the steady clock ends it";
     const std::lock_guard lock(sink->mutex);
     EXPECT_EQ(sink->sampleRate, 44100);
