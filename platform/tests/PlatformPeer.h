@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/HangLimit.h"
+
 #include <errno.h>
 #include <unistd.h>
 
@@ -37,11 +39,11 @@ struct PeerBlock {
 };
 static_assert(sizeof(PeerBlock) == 16);
 
-// Polls until the condition holds; false when timeoutMs passed first.
+// Polls until the condition holds; false when the hang limit of timeoutMs passed first.
 template <typename Condition>
 bool WaitUntil(Condition condition, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::milliseconds(timeoutMs));
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;

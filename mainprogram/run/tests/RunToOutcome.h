@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainprogram/run/WorkerJob.h"
+#include "tests/support/HangLimit.h"
 
 #include <chrono>
 #include <functional>
@@ -15,13 +16,13 @@ inline void PrintTo(WorkerOutcome outcome, std::ostream* out)
 }
 
 // Polls a job until it has its outcome, as the main program's timer would, only more
-// often; afterPoll sees the job after every poll. A job still running at the limit is
-// stopped, and false comes back once it has ended.
+// often; afterPoll sees the job after every poll. A job still running at the limit (a
+// hang limit, scaled) is stopped, and false comes back once it has ended.
 template <class Job>
 bool RunToOutcome(Job& job, std::chrono::milliseconds limit = std::chrono::minutes(4),
                   const std::function<void()>& afterPoll = {})
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(limit);
     bool stoppedAtLimit = false;
     for (;;) {
         const bool ended = job.poll();
