@@ -5,6 +5,7 @@
 #include "controls/ReportMail.h"
 #include "controls/tests/SkinTestSetup.h"
 #include "platform/KeyStore.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 
@@ -295,8 +296,8 @@ TEST_F(MessageDlg, SendStartsTheMailProgramWithTheReportAttached)
     CMessageDlg dialog(QStringLiteral("Some files could not be loaded."), MB_OK, true);
     RunModal(dialog, [&](CMessageDlg& shown) {
         Click(shown, "m_pBtnSendReport");
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return std::filesystem::exists(written) && !ReadBytes(written).empty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(written) && !ReadBytes(written).empty(); },
+                                    HangLimitMs(10000)));
         Click(shown, "m_pBtnOK");
     });
     EXPECT_EQ(ReadBytes(written),

@@ -1,6 +1,7 @@
 #include "controls/CMeterCtrl.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/tests/SkinTestSetup.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST_F(MeterCtrlTest, TimerFallsToRestStopsAndStartsAgainWithValues)
     ASSERT_TRUE(m_meter.StartTimer(5));
     std::vector<int> values(46, 80);
     ASSERT_TRUE(m_meter.SetValues(values.data(), 0, 46));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_meter.timerActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_meter.timerActive(); }, HangLimitMs(5000)));
     EXPECT_EQ(m_meter.bands().bands()[0].level, 10);
     EXPECT_TRUE(m_meter.timerStarted()) << "at rest the timer counts as started";
     m_meter.SetValues(values.data(), 0, 46);

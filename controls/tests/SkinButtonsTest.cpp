@@ -10,6 +10,7 @@
 #include "controls/SkinDialog.h"
 #include "controls/SkinToolTip.h"
 #include "controls/tests/SkinTestSetup.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -201,7 +202,7 @@ protected:
 // Lets the event loop run until the condition holds, for at most a few seconds.
 bool WaitFor(const std::function<bool()>& condition)
 {
-    return QTest::qWaitFor(condition, 5000);
+    return QTest::qWaitFor(condition, HangLimitMs(5000));
 }
 
 // The column of a strip as the button must show it.

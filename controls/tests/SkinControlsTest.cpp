@@ -16,6 +16,7 @@
 #include "controls/tests/SkinTestSetup.h"
 #include "data/skingen/SkinTable.h"
 #include "menuproject/CTimeMaskEdit.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -274,7 +275,7 @@ RangeSliderLayout HandlesOf(const CRangeSlider& range)
 
 bool WaitFor(const std::function<bool()>& condition)
 {
-    return QTest::qWaitFor(condition, 5000);
+    return QTest::qWaitFor(condition, HangLimitMs(5000));
 }
 
 // Answers every message dialog that opens with Enter, and counts them.

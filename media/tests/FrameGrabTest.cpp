@@ -2,6 +2,7 @@
 #include "media/FrameGrab.h"
 #include "media/MediaFacts.h"
 #include "media/tests/MediaTestTools.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST_F(FrameGrabTest, HostileInputsNeverGiveAFrameAndNeverHang)
             fs::remove(output);
             const auto started = std::chrono::steady_clock::now();
             const GrabResult result = GrabFrameToJpeg(entry.path().string(), output.string(), 1);
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+            EXPECT_LT(std::chrono::steady_clock::now() - started, HangLimit(std::chrono::seconds(15)));
             if (std::string(outcome) == "failed") {
                 EXPECT_NE(result, GrabResult::Written);
                 EXPECT_FALSE(fs::exists(output));

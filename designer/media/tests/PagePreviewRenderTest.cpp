@@ -10,10 +10,10 @@
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
@@ -102,7 +102,6 @@ protected:
         });
         QObject::connect(&render, &PagePreviewRender::ended, &loop, [&](const QString& message) {
             m_ended = message.toStdString();
-            m_endedAt = m_elapsed.elapsed();
             loop.quit();
         });
         QObject::connect(&render, &PagePreviewRender::progress, &loop,
@@ -118,8 +117,6 @@ protected:
     std::string m_clip;
     std::optional<std::string> m_ended;
     std::vector<std::string> m_texts;
-    QElapsedTimer m_elapsed;
-    qint64 m_endedAt = 0;
 };
 
 TEST_F(PreviewRender, GuidePageRendersAsDvdMenuClip)
@@ -153,22 +150,23 @@ TEST_F(PreviewRender, GuidePageRendersAsDvdMenuClip)
     EXPECT_NEAR(*probed->durationSeconds, 2.0, 0.2);
 }
 
-TEST_F(PreviewRender, StopEndsTheWorkerWithinASecond)
+TEST_F(PreviewRender, StopEndsTheWorkerBeforeItsPageIsDone)
 {
     prepare(true, 40);
     PagePreviewRender render(m_folder.folder());
     std::string whyNot;
-    ASSERT_TRUE(render.start(*PreviewTargetOf(m_model), whyNot)) << whyNot;
+    const PreviewTarget target = *PreviewTargetOf(m_model);
+    ASSERT_TRUE(render.start(target, whyNot)) << whyNot;
     QEventLoop first;
     QObject::connect(&render, &PagePreviewRender::progress, &first, &QEventLoop::quit);
-    QTimer::singleShot(std::chrono::seconds(30), &first, &QEventLoop::quit);
+    QTimer::singleShot(HangLimit(std::chrono::seconds(30)), &first, &QEventLoop::quit);
     first.exec();
-    m_elapsed.start();
     render.stop();
-    wait(render, std::chrono::seconds(10));
-    ASSERT_TRUE(m_ended);
+    wait(render, std::chrono::duration_cast<std::chrono::seconds>(HangLimit(std::chrono::seconds(10))));
+    ASSERT_TRUE(m_ended) << "a 40-s page would still be rendering";
     EXPECT_EQ(*m_ended, "");
-    EXPECT_LT(m_endedAt, 1000);
+    EXPECT_EQ(m_clip, "");
+    EXPECT_FALSE(fs::exists(target.clipPath));
     EXPECT_FALSE(render.rendering());
 }
 

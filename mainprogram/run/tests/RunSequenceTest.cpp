@@ -14,6 +14,7 @@
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/KeyStore.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
@@ -202,7 +203,7 @@ TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
         run.stop();
         const auto stoppedAt = std::chrono::steady_clock::now();
         ASSERT_TRUE(RunToOutcome(run));
-        EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, 30s);
+        EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, HangLimit(30s));
         EXPECT_EQ(run.result(), RunResult::Stopped);
         EXPECT_EQ(run.liveWorkerCount(), 0);
         EXPECT_NE(run.percent(), 100.0);

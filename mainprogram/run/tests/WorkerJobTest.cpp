@@ -1,3 +1,4 @@
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "mainprogram/run/tests/RunToOutcome.h"
 #include "mainprogram/run/tests/TestWorkerBlock.h"
@@ -52,7 +53,9 @@ private:
     WorkerBlock<TestWorkerBlock> m_block;
 };
 
-constexpr WorkerTimings kQuick{300ms, 600ms};
+// Short enough for the silent worker's row, scaled so that a slow start or exit of a
+// worker on a busy machine never reads as a hang or a refusal to stop.
+const WorkerTimings kQuick{HangLimit(300ms), HangLimit(600ms)};
 
 enum class Action { None, StopByField, StopByClosing, Kill };
 

@@ -5,6 +5,7 @@
 #include "controls/helpers/ImageFile.h"
 #include "media/tests/MediaTestTools.h"
 #include "workers/pagerender/tests/PageTestCases.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/pagerender/renderproject/ButtonRecord.h"
@@ -263,7 +264,7 @@ TEST_F(FrameExtractionTest, AStopOrARefusedReportEndsTheExtraction)
     ASSERT_TRUE(job.StartFrameExtraction(PlanFor(Clip(), m_output / "stopped.mpg_dir", 0, 1000)));
     const auto start = std::chrono::steady_clock::now();
     job.StopFrameExtraction();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, HangLimit(std::chrono::seconds(3)));
     EXPECT_EQ(finished, 1);
 }
 

@@ -5,6 +5,7 @@
 #include "common/PageRenderBlock.h"
 #include "mainprogram/run/PageRenderJob.h"
 #include "workers/pagerender/tests/PageTestCases.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "mainprogram/run/tests/RunToOutcome.h"
 #include "common/SettingsRecordFiles.h"
@@ -329,7 +330,7 @@ TEST_F(QvPageMotionTest, CancelDuringExtractionEndsAtOnceAndLeavesNoFrames)
         });
         ASSERT_TRUE(cancelled) << row.frameFolder << " never appeared";
         ASSERT_TRUE(ended);
-        EXPECT_LT(std::chrono::steady_clock::now() - *cancelled, std::chrono::seconds(5));
+        EXPECT_LT(std::chrono::steady_clock::now() - *cancelled, HangLimit(std::chrono::seconds(5)));
         EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
         EXPECT_EQ(job.state().done, 0);
         EXPECT_LT(job.state().percent, 50.0);
@@ -345,7 +346,7 @@ TEST_F(QvPageMotionTest, MissingOrCorruptSourcesRenderThePagesWithoutTheirMotion
     writeMenu(2, input("missing.mp4"), input("corrupt.mp4"), input("corrupt.mp4"));
     const auto start = std::chrono::steady_clock::now();
     const PageRenderBlock block = run({});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, HangLimit(std::chrono::seconds(60)));
     EXPECT_EQ(block.done, 1);
     EXPECT_EQ(block.percent, 100.0);
     for (const std::string& clip : {guideClip(), titleClip(), chapterClip(0), chapterClip(1)})

@@ -2,6 +2,7 @@
 #include "common/MediaRecordArray.h"
 #include "media/tests/MediaTestTools.h"
 #include "platform/NamedLock.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "mainprogram/run/ProbeLoad.h"
 #include "platform/Process.h"
@@ -217,7 +218,7 @@ TEST_F(QvProbeTest, HostileInputsAreFailedAndTheWalkGoesOn)
 
     const auto started = std::chrono::steady_clock::now();
     const LoadResult result = load(files, 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, HangLimit(std::chrono::seconds(60)));
     ASSERT_EQ(result.records.size(), files.size() + 2);
     int failed = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "common/EncodingRecord.h"
 #include "media/tests/MediaTestTools.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "platform/Process.h"
 #include "common/SettingsRecordFiles.h"
@@ -685,9 +686,9 @@ TEST_F(QvTranscoderTest, StopEndsTheWorkerWithinASecondAndLeavesNoFile)
         });
         ASSERT_TRUE(watch.ended);
         ASSERT_TRUE(watch.afterStop);
-        // The worker looks at its block every 100 ms and ends in well under a second; the
-        // margin is for a sanitized build on a loaded two-core machine.
-        EXPECT_LT(watch.afterStop->count(), 3000);
+        // The worker looks at its block every 100 ms and ends in well under a second; longer
+        // than the hang limit, it did not hear the stop.
+        EXPECT_LT(*watch.afterStop, HangLimit(std::chrono::seconds(3)));
         EXPECT_EQ(watch.last.finished, 0);
         EXPECT_LT(watch.last.percent, 100);
         for (const fs::directory_entry& entry : fs::directory_iterator(m_files.path()))

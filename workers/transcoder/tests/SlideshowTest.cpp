@@ -2,6 +2,7 @@
 #include "workers/transcoder/ConversionBlockWriter.h"
 #include "common/EncodingRecord.h"
 #include "media/tests/MediaTestTools.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "common/SettingsRecordFiles.h"
@@ -391,8 +392,8 @@ TEST_F(SlideshowTest, StopEndsALongSlideshowAtOnceWithProgressByFramesWritten)
                         });
         ASSERT_TRUE(watch.ended);
         ASSERT_TRUE(percentAtStop && watch.afterStop);
-        // The margin is for a sanitized build on a loaded two-core machine.
-        EXPECT_LT(watch.afterStop->count(), 3000);
+        // Longer than the hang limit, it did not hear the stop.
+        EXPECT_LT(*watch.afterStop, HangLimit(std::chrono::seconds(3)));
         EXPECT_EQ(watch.last.finished, 0);
         // What the file holds is what the progress said, and the few frames after it.
         const std::optional<double> seconds = VideoSeconds(m_title.outputPath);

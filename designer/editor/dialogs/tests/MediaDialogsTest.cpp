@@ -2,6 +2,7 @@
 // music, and the title-button dialog on a title's video, made by ffmpeg.
 #include "designer/editor/dialogs/CSelectStartTimeDlg.h"
 #include "designer/editor/dialogs/CTitleBtnPropertiesDlg.h"
+#include "tests/support/HangLimit.h"
 
 #include "controls/DialogResults.h"
 #include "designer/editor/dialogs/CTimeSlider.h"
@@ -16,6 +17,7 @@
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WideText.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -100,11 +102,13 @@ TEST_F(StartTimeDialog, VideoShowsTheFrameAtTheSliderAndOkStoresItsTimeAndPictur
                              {[x](QWidget& dialog) { ClickTrack(dialog, x); },
                               [&](QWidget& dialog) {
                                   // The PSNR is checked after the dialog ends.
-                                  (void)QTest::qWaitFor([&] {
-                                      const QImage shown = Shown(dialog);
-                                      shownPsnr = shown.size() == expected.size() ? Psnr(shown, expected) : 0;
-                                      return shownPsnr > 35;
-                                  }, 10000);
+                                  (void)QTest::qWaitFor(
+                                      [&] {
+                                          const QImage shown = Shown(dialog);
+                                          shownPsnr = shown.size() == expected.size() ? Psnr(shown, expected) : 0;
+                                          return shownPsnr > 35;
+                                      },
+                                      HangLimitMs(10000));
                                   dialog.grab().save(QString::fromStdString(TestProgramFolder() + "start_time_video.png"));
                                   ModalDriver::Click(dialog, "ok1");
                               }});
