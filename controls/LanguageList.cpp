@@ -1,5 +1,6 @@
 #include "controls/LanguageList.h"
 
+#include "controls/LanguageDocument.h"
 #include "controls/LanguageSection.h"
 #include "platform/XmlFile.h"
 
@@ -10,10 +11,10 @@
 std::vector<LanguageEntry> ReadLanguageList(const std::string& path)
 {
     std::vector<LanguageEntry> entries;
-    TiXmlDocument document;
-    if (!LoadXmlFile(path, document) || !document.RootElement())
+    const std::shared_ptr<const TiXmlDocument> document = LoadLanguageDocument(path);
+    if (!document)
         return entries;
-    const TiXmlElement& root = *document.RootElement();
+    const TiXmlElement& root = *document->RootElement();
     const std::vector<const TiXmlElement*> enabled = EnabledLanguages(root, LanguageChoice::EveryEnabled);
     for (const TiXmlElement* language = root.FirstChildElement(); language; language = NextElement(language)) {
         LanguageEntry entry;

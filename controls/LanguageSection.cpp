@@ -1,5 +1,6 @@
 #include "controls/LanguageSection.h"
 
+#include "controls/LanguageDocument.h"
 #include "platform/XmlFile.h"
 
 #include <tinyxml.h>
@@ -59,10 +60,10 @@ void LanguageSection::apply(const TiXmlElement& section) const
 bool ReadLanguageSection(const std::string& path, const std::string& sectionName, const LanguageSection& keys,
                          LanguageChoice choice)
 {
-    TiXmlDocument document;
-    if (!LoadXmlFile(path, document) || !document.RootElement())
+    const std::shared_ptr<const TiXmlDocument> document = LoadLanguageDocument(path);
+    if (!document)
         return false;
-    for (const TiXmlElement* language : EnabledLanguages(*document.RootElement(), choice)) {
+    for (const TiXmlElement* language : EnabledLanguages(*document->RootElement(), choice)) {
         if (const TiXmlElement* section = language->FirstChildElement(sectionName.c_str()))
             keys.apply(*section);
     }

@@ -1,12 +1,16 @@
 #include "controls/SkinResourceLibrary.h"
 
+#include "controls/ResourceFileCheck.h"
 #include "controls/SkinGlobals.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
 
 #include <atomic>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -32,12 +36,14 @@ bool SkinResourceLibrary::load(const std::string& path)
     QString file = QString::fromStdString(path);
     if (QFileInfo(file).isRelative())
         file = QString::fromStdString(g_programFolder) + file;
-    if (!QFileInfo(file).isFile())
+    // Registered from the bytes that were checked, so a file changed meanwhile is never read.
+    std::optional<std::string> bytes = ReadWholeFile(file.toStdString(), kMaxResourceFileBytes);
+    if (!bytes || !IsSoundResourceFile(*bytes))
         return false;
     const QString root = NextMapRoot();
-    if (!QResource::registerResource(file, root))
+    if (!QResource::registerResource(reinterpret_cast<const uchar*>(bytes->data()), root))
         return false;
-    m_file = file;
+    m_bytes = std::move(*bytes);
     m_root = root;
     return true;
 }
@@ -46,8 +52,8 @@ void SkinResourceLibrary::free()
 {
     if (!isLoaded())
         return;
-    QResource::unregisterResource(m_file, m_root);
-    m_file.clear();
+    QResource::unregisterResource(reinterpret_cast<const uchar*>(m_bytes.data()), m_root);
+    m_bytes.clear();
     m_root.clear();
 }
 

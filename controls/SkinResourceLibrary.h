@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstddef>
 #include <string>
 
 // The kinds of resource a skin resource file holds, as the skin names them.
@@ -23,7 +24,8 @@ public:
     SkinResourceLibrary& operator=(const SkinResourceLibrary&) = delete;
 
     // Registers the file; a relative path starts at g_programFolder. Frees a file loaded
-    // before. False when the file is missing or no resource file.
+    // before. False when the file is missing, larger than kMaxResourceFileBytes, or no
+    // sound resource file (IsSoundResourceFile).
     bool load(const std::string& path);
     void free();
     bool isLoaded() const { return !m_root.isEmpty(); }
@@ -40,7 +42,10 @@ public:
                                               : QStringLiteral("bitmap/%1.bmp").arg(id);
     }
 
+    // No skin's pictures come near this.
+    static constexpr std::size_t kMaxResourceFileBytes = std::size_t{64} << 20;
+
 private:
-    QString m_file;
+    std::string m_bytes; // the file as registered; Qt reads it in place
     QString m_root; // the map root the file is registered under, empty when none
 };

@@ -1,5 +1,6 @@
 #include "controls/UiFonts.h"
 
+#include "controls/LanguageDocument.h"
 #include "controls/LanguageSection.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
@@ -73,10 +74,10 @@ LogFont UiFontLogFont(const UiFontValues& values, const QString& faceName)
 
 void LoadUiFonts(const std::string& path)
 {
-    TiXmlDocument document;
-    if (!LoadXmlFile(path, document) || !document.RootElement())
+    const std::shared_ptr<const TiXmlDocument> document = LoadLanguageDocument(path);
+    if (!document)
         return;
-    for (const TiXmlElement* language : EnabledLanguages(*document.RootElement(), LanguageChoice::EveryEnabled)) {
+    for (const TiXmlElement* language : EnabledLanguages(*document->RootElement(), LanguageChoice::EveryEnabled)) {
         if (const TiXmlElement* fonts = language->FirstChildElement("fonts"))
             LoadLanguageFonts(*fonts);
     }

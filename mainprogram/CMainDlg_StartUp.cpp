@@ -5,10 +5,12 @@
 #include "burner/BurnerJobRunner.h"
 #include "burner/engine/LibburnEngine.h"
 #include "common/SettingsRecordFiles.h"
+#include "controls/CMessageDlg.h"
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/CSplashDlg.h"
+#include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/MenuProjectUpkeep.h"
 #include "mainprogram/WorkFolders.h"
 #include "menuproject/menufile/MenuFileNames.h"
@@ -56,6 +58,10 @@ bool CMainDlg::OnInitDialog(std::string& failedFolder)
     setAcceptDrops(true);
     setWindowTitle(QStringLiteral("Qv Discoria"));
 
+    if (const std::optional<std::string> skinFault = UseDefaultSkinWhenDamaged(options.skinSettings, g_programFolder)) {
+        SetSkinGlobals(options.skinSettings);
+        QTimer::singleShot(0, this, [text = QString::fromStdString(*skinFault)] { ShowMessageOk(text); });
+    }
     LoadSkinLayout(options);
     InitControls();
     LoadMainWindowTexts(LanguageFilePath(g_programFolder));

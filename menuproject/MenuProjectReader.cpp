@@ -219,10 +219,10 @@ void ReadMenuButton(const TiXmlElement& element, MenuButton& button, const std::
     button.bStillImage = ReadInt32Attribute(element, kBStillImage);
     button.ownertype = ReadInt32Attribute(element, kOwnerType);
     button.opacity = LimitedOpacity(element);
-    button.x = ReadInt32Attribute(element, kX);
-    button.y = ReadInt32Attribute(element, kY);
-    button.width = ReadInt32Attribute(element, kWidth);
-    button.height = ReadInt32Attribute(element, kHeight);
+    button.x = ReadInt32Attribute(element, kX, kPagePositionBounds);
+    button.y = ReadInt32Attribute(element, kY, kPagePositionBounds);
+    button.width = ReadInt32Attribute(element, kWidth, kPageSizeBounds);
+    button.height = ReadInt32Attribute(element, kHeight, kPageSizeBounds);
     button.starttime = ReadInt32Attribute(element, kStartTime);
     button.endtime = ReadInt32Attribute(element, kEndTime);
     button.duration = ReadInt32Attribute(element, kDuration);
@@ -258,10 +258,10 @@ void ReadMenuText(const TiXmlElement& element, MenuText& text)
 {
     text = MenuText{};
     text.opacity = LimitedOpacity(element);
-    text.x = ReadInt32Attribute(element, kX);
-    text.y = ReadInt32Attribute(element, kY);
-    text.width = ReadInt32Attribute(element, kWidth);
-    text.height = ReadInt32Attribute(element, kHeight);
+    text.x = ReadInt32Attribute(element, kX, kPagePositionBounds);
+    text.y = ReadInt32Attribute(element, kY, kPagePositionBounds);
+    text.width = ReadInt32Attribute(element, kWidth, kPageSizeBounds);
+    text.height = ReadInt32Attribute(element, kHeight, kPageSizeBounds);
     text.color = ReadColorRefAttribute(element, kColor);
     ReadFontAttributes(element, text.font);
     text.lineheight = ReadInt32Attribute(element, kLineHeight);
@@ -280,10 +280,10 @@ void ReadOperatedButton(const TiXmlElement& element, OperatedButton& button, con
     button.kind = OperatedButtonKind(element);
     button.disable = ReadInt32Attribute(element, kDisable);
     button.opacity = ReadFloatAttribute(element, kOpacity).value_or(1.0f);
-    button.left = ReadInt32Attribute(element, kLeft);
-    button.top = ReadInt32Attribute(element, kTop);
-    button.right = ReadInt32Attribute(element, kRight);
-    button.bottom = ReadInt32Attribute(element, kBottom);
+    button.left = ReadInt32Attribute(element, kLeft, kPagePositionBounds);
+    button.top = ReadInt32Attribute(element, kTop, kPagePositionBounds);
+    button.right = ReadInt32Attribute(element, kRight, kPagePositionBounds);
+    button.bottom = ReadInt32Attribute(element, kBottom, kPagePositionBounds);
     button.colorfont = ReadColorRefAttribute(element, kColorFont);
     ReadFontAttributes(element, button.font);
 

@@ -1,11 +1,10 @@
 #include "platform/KeyStore.h"
 
-#include "platform/EightBitText.h"
+#include "platform/FileDescriptor.h"
 #include "platform/WholeFile.h"
 #include "platform/WideText.h"
-#include "platform/FileDescriptor.h"
+#include "platform/XmlFile.h"
 
-#include <QFile>
 #include <QString>
 
 #include <tinyxml.h>
@@ -14,6 +13,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -54,22 +54,18 @@ bool IsStorableText(const std::string& text)
 
 enum class StoreFile { Sound, Damaged };
 
-// A missing, unreadable or damaged file gives an empty store. The text goes through
-// the 8-bit decoder so TinyXML only ever sees valid UTF-8: its reader runs past the
-// end of a truncated UTF-8 sequence.
+// A missing file gives an empty store. One that does not load as every XML file of the
+// system loads (a regular file within the size and depth bounds, well-formed) is damaged:
+// a named pipe would block every start, a link to a device would never end, and deep
+// nesting would overflow TinyXML's stack.
 StoreFile LoadStore(const std::string& path, TiXmlDocument& document)
 {
-    document.Clear();
     StoreFile state = StoreFile::Sound;
-    QFile file(QString::fromStdString(path));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray text = DecodeEightBitText(file.readAll()).toUtf8();
-        document.Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
-        const TiXmlElement* root = document.RootElement();
-        if (document.Error() || !root || root->ValueStr() != RootElement) {
-            document.Clear();
+    if (!LoadXmlFile(path, document) || !document.RootElement() || document.RootElement()->ValueStr() != RootElement) {
+        document.Clear();
+        std::error_code error;
+        if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found)
             state = StoreFile::Damaged;
-        }
     }
     if (!document.RootElement())
         document.LinkEndChild(new TiXmlElement(RootElement));

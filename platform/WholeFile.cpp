@@ -3,7 +3,9 @@
 #include "platform/WideText.h"
 #include "platform/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -48,6 +50,35 @@ long ReadFilePrefix(const std::string& path, void* buffer, std::size_t size)
         total += static_cast<std::size_t>(count);
     }
     return static_cast<long>(total);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes)
+{
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status { };
+    if (!file.isOpen() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)
+        || static_cast<std::uintmax_t>(status.st_size) > maxBytes)
+        return std::nullopt;
+    // One byte more than the bound tells a file that grew meanwhile.
+    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::size_t total = 0;
+    while (true) {
+        if (total == bytes.size()) {
+            if (bytes.size() > maxBytes)
+                return std::nullopt;
+            bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+        }
+        const ssize_t count = read(file.get(), bytes.data() + total, bytes.size() - total);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            break;
+        total += static_cast<std::size_t>(count);
+    }
+    bytes.resize(total);
+    return bytes;
 }
 
 bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size)

@@ -15,6 +15,11 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // file cannot be opened or is no regular file (a named pipe is never waited on).
 long ReadFilePrefix(const std::string& path, void* buffer, std::size_t size);
 
+// The bytes of a regular file (links followed) of at most maxBytes; nullopt when it cannot
+// be read, is no regular file (a named pipe is never waited on, a device never read) or
+// is larger, also when it grows past the bound while it is read.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes);
+
 // True when a regular file stands at the path (links followed); false for an empty path.
 // Every file named from outside is checked with it before it is opened: a named pipe
 // would block the reader for ever, a device would never end.

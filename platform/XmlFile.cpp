@@ -4,13 +4,13 @@
 #include "platform/WholeFile.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <tinyxml.h>
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -117,15 +117,8 @@ bool ParseXmlText(std::string_view bytes, TiXmlDocument& document)
 bool LoadXmlFile(const std::string& path, TiXmlDocument& document)
 {
     document.Clear();
-    if (!IsExistingFile(path))
-        return false;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    return ParseXmlText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), document);
+    const std::optional<std::string> bytes = ReadWholeFile(path, kMaxXmlFileBytes);
+    return bytes && ParseXmlText(*bytes, document);
 }
 
 bool SaveXmlFile(const TiXmlDocument& document, const std::string& path)

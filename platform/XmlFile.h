@@ -14,7 +14,8 @@ class TiXmlElement;
 // elements deeper than kMaxXmlDepth. Blanks inside texts are kept as written (TinyXML
 // would fold the two blanks of a path into one).
 bool ParseXmlText(std::string_view bytes, TiXmlDocument& document);
-// The same from a file; false when it cannot be read or is not a regular file.
+// The same from a file; false when it cannot be read, is not a regular file or holds more
+// than kMaxXmlFileBytes.
 bool LoadXmlFile(const std::string& path, TiXmlDocument& document);
 
 // Prints the document as TinyXML prints it and writes it through a temporary file renamed
@@ -31,6 +32,10 @@ const TiXmlElement* NextElement(const TiXmlElement* element);
 // TinyXML parses, prints and frees nested elements recursively; no file of the system
 // comes near this depth, and a hostile file nested deeper would exhaust the stack.
 inline constexpr std::size_t kMaxXmlDepth = 256;
+
+// TinyXML holds a document in several times the memory of its text, and no file of the
+// system comes near this size; a larger one is damaged, or no file of ours.
+inline constexpr std::size_t kMaxXmlFileBytes = std::size_t{64} << 20;
 
 // An upper bound of the element nesting depth of the XML text.
 std::size_t XmlDepthBound(std::string_view xml);

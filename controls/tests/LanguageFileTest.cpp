@@ -1,3 +1,4 @@
+#include "controls/LanguageDocument.h"
 #include "controls/LanguageList.h"
 #include "controls/LanguageSection.h"
 #include "controls/UiFonts.h"
@@ -13,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
+#include <memory>
+#include <thread>
 
 static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
@@ -105,6 +110,38 @@ TEST(LanguageSection, MissingOrBrokenFileChangesNothing)
         EXPECT_EQ(ReadCaptions((folder / name).string(), LanguageChoice::EveryEnabled, &loaded), builtIn) << name;
         EXPECT_FALSE(loaded) << name;
     }
+}
+
+// Every window reads its section at start: the file is parsed once while it stays as it
+// is, and again as soon as it changes, in place or through a rename.
+TEST(LanguageDocument, ParsedOnceUntilTheFileChanges)
+{
+    TemporaryFolder folder;
+    const std::string path = (folder / "lg.xml").string();
+    const auto file = [](const char* title) {
+        return std::string(R"(<lg><English enable="1"><dlg_messagebox><title>)") + title
+            + "</title></dlg_messagebox></English><Deutsch enable=\"0\"><dlg_messagebox><title>Titel</title>"
+              "</dlg_messagebox></Deutsch></lg>";
+    };
+    WriteBytes(path, file("One"));
+    // A file just written is parsed at each read until its times have settled.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (LoadLanguageDocument(path) != LoadLanguageDocument(path) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::shared_ptr<const TiXmlDocument> parsed = LoadLanguageDocument(path);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(LoadLanguageDocument(path), parsed);
+    EXPECT_EQ(ReadCaptions(path, LanguageChoice::EveryEnabled)["title"], "One");
+
+    // Rewritten in place with as many bytes at once, then saved as the language dialog saves.
+    WriteBytes(path, file("Two"));
+    EXPECT_EQ(ReadCaptions(path, LanguageChoice::EveryEnabled)["title"], "Two");
+    ASSERT_TRUE(EnableLanguage(path, "Deutsch"));
+    EXPECT_EQ(ReadCaptions(path, LanguageChoice::EveryEnabled)["title"], "Titel");
+    EXPECT_EQ(ReadLanguageList(path).at(1).enableValue, 1);
+
+    std::filesystem::remove(path);
+    EXPECT_EQ(LoadLanguageDocument(path), nullptr);
 }
 
 TEST(LanguageSection, GroupsNestAndSomeKeysAreEmptiedByAnEmptyElement)

@@ -12,6 +12,9 @@ namespace {
 
 void MoveOnForToday(GeneralOptions& options, const CalendarDay& today)
 {
+    // An index beyond the tips (a damaged options file) restarts them, as it would once moved on.
+    if (options.tipIndex > kEverydayTipCount || options.tipIndex < 0)
+        options.tipIndex = 0;
     if (today.year != options.tipYear) {
         options.tipYear = today.year;
         options.tipMonth = today.month;

@@ -1,5 +1,6 @@
 #include "mainprogram/menus/LanguageFileChoice.h"
 
+#include "controls/LanguageDocument.h"
 #include "platform/XmlFile.h"
 
 #include <tinyxml.h>
@@ -18,10 +19,10 @@ bool IsEnabled(const TiXmlElement& language)
 std::vector<std::string> LanguageNames(const std::string& path)
 {
     std::vector<std::string> names;
-    TiXmlDocument document;
-    if (!LoadXmlFile(path, document) || !document.RootElement())
+    const std::shared_ptr<const TiXmlDocument> document = LoadLanguageDocument(path);
+    if (!document)
         return names;
-    for (const TiXmlElement* language = document.RootElement()->FirstChildElement(); language;
+    for (const TiXmlElement* language = document->RootElement()->FirstChildElement(); language;
          language = language->NextSiblingElement())
         names.push_back(language->ValueStr());
     return names;
@@ -29,11 +30,11 @@ std::vector<std::string> LanguageNames(const std::string& path)
 
 std::optional<int> EnabledLanguagePosition(const std::string& path)
 {
-    TiXmlDocument document;
-    if (!LoadXmlFile(path, document) || !document.RootElement())
+    const std::shared_ptr<const TiXmlDocument> document = LoadLanguageDocument(path);
+    if (!document)
         return std::nullopt;
     int position = 0;
-    for (const TiXmlElement* language = document.RootElement()->FirstChildElement(); language;
+    for (const TiXmlElement* language = document->RootElement()->FirstChildElement(); language;
          language = language->NextSiblingElement(), ++position) {
         if (IsEnabled(*language))
             break;

@@ -41,6 +41,28 @@ TEST(ReadMainWindowSkin, TakesTheLibraryAndThePlacesOfAWholeSkinFile)
     EXPECT_EQ(skin->placements.front().rect, QRect(764, 5, 20, 18));
 }
 
+TEST(ReadMainWindowSkin, HoldsPlacesAndSizesNearTheWindow)
+{
+    TemporaryFolder folder;
+    const struct {
+        const char* attributes;
+        QRect rect;
+    } rows[] = {
+        {R"(x="2147483647" y="5" width="2147483647" height="18")", QRect(1588, 5, 1588, 18)},
+        {R"(x="-2147483648" y="-2147483648" width="-5" height="-2147483648")", QRect(-1588, -1588, 0, 0)},
+        {R"(x="764" y="5" width="20" height="18")", QRect(764, 5, 20, 18)},
+    };
+    for (const auto& row : rows) {
+        WriteBytes(folder / "skin.xml",
+                   std::string("<skin><name>Far</name><skindllpath>skin/QvRes.rcc</skindllpath>"
+                               "<maindlg><m_pBtnStart ")
+                       + row.attributes + "/></maindlg></skin>");
+        const std::optional<MainWindowSkin> skin = ReadMainWindowSkin((folder / "skin.xml").string());
+        ASSERT_TRUE(skin && skin->placements.size() == 1) << row.attributes;
+        EXPECT_EQ(skin->placements.front().rect, row.rect) << row.attributes;
+    }
+}
+
 TEST(ReadMainWindowSkin, RefusesASkinWithoutItsLibraryInSecondPlace)
 {
     TemporaryFolder folder;

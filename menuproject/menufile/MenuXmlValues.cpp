@@ -118,6 +118,11 @@ std::int32_t ReadInt32Attribute(const TiXmlElement& element, const char* name)
     return static_cast<std::int32_t>(*value);
 }
 
+std::int32_t ReadInt32Attribute(const TiXmlElement& element, const char* name, MenuNumberBounds bounds)
+{
+    return std::clamp(ReadInt32Attribute(element, name), bounds.lowest, bounds.highest);
+}
+
 std::uint32_t ReadColorRefAttribute(const TiXmlElement& element, const char* name)
 {
     // Written unsigned; a signed 32-bit spelling of the same bits is taken too.

@@ -42,9 +42,23 @@ std::optional<double> ParseReal(std::string_view text);
 void SetIntegerAttribute(TiXmlElement& element, const char* name, std::int64_t value);
 void SetFixed2Attribute(TiXmlElement& element, const char* name, double value);
 
+// The range a number of a menu file is held to as it is read, so that no sum, stretch or
+// scale of it leaves 32 bits and nothing is drawn, extracted or rendered far beyond what a
+// DVD menu can show.
+struct MenuNumberBounds {
+    std::int32_t lowest;
+    std::int32_t highest;
+};
+// Page pixels. No page is wider than 720 nor taller than 576 pixels; a button or text may
+// hang over an edge, and within two page widths of the corner lies all that can show.
+inline constexpr MenuNumberBounds kPagePositionBounds{-2 * 720, 2 * 720};
+inline constexpr MenuNumberBounds kPageSizeBounds{0, 2 * 720};
+
 // Attribute readers. A missing attribute, or one that is not a number or out of the
 // field's range, reads as its default (MenuXmlDefaults.h).
 std::int32_t ReadInt32Attribute(const TiXmlElement& element, const char* name);
+// The same held to the bounds.
+std::int32_t ReadInt32Attribute(const TiXmlElement& element, const char* name, MenuNumberBounds bounds);
 std::uint32_t ReadColorRefAttribute(const TiXmlElement& element, const char* name);
 double ReadRealAttribute(const TiXmlElement& element, const char* name);
 // Empty when the attribute is missing, not a number or outside the range of a float.

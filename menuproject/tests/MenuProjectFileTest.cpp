@@ -403,6 +403,39 @@ TEST(MenuProjectFile, HostileFilesReadWithoutHarm)
     EXPECT_EQ(u"C:\\Bilder\\Fr\u00fchling.jpg", Text(legacy->guide->background));
 }
 
+// Places and sizes beyond any page are held to the bounds the render reader holds them
+// to, so the editor's sums of them (a button's right edge) never leave 32 bits.
+TEST(MenuProjectFile, PlacesAndSizesAreHeldNearThePage)
+{
+    TemporaryFolder folder;
+    const auto project = LoadBytes(
+        folder,
+        "<menu><guide usevideoforbk=\"0\"><background /><outputbackground /><outputmedia /><backgroundmusic />"
+        "<text x=\"-2147483648\" y=\"2147483647\" width=\"2147483647\" height=\"-7\" />"
+        "<btnplay left=\"-2147483648\" top=\"10\" right=\"2147483647\" bottom=\"99999\" /></guide>"
+        "<title><background /><outputbackground /><outputmedia /><backgroundmusic />"
+        "<button ownertype=\"1\" x=\"2147483647\" y=\"40\" width=\"2147483647\" height=\"100\"><background />"
+        "<sourcemedia /><outputmedia /><fontname /><text /><previewbkimage /></button></title></menu>");
+    ASSERT_EQ(1u, project->titles.size());
+    ASSERT_EQ(1u, project->titles[0]->buttons.size());
+    const MenuButton& button = *project->titles[0]->buttons[0];
+    EXPECT_EQ(kPagePositionBounds.highest, button.x);
+    EXPECT_EQ(40, button.y);
+    EXPECT_EQ(kPageSizeBounds.highest, button.width);
+    EXPECT_EQ(100, button.height);
+    ASSERT_EQ(1u, project->guide->texts.size());
+    const MenuText& text = *project->guide->texts[0];
+    EXPECT_EQ(kPagePositionBounds.lowest, text.x);
+    EXPECT_EQ(kPagePositionBounds.highest, text.y);
+    EXPECT_EQ(kPageSizeBounds.highest, text.width);
+    EXPECT_EQ(kPageSizeBounds.lowest, text.height);
+    const OperatedButton& play = project->guide->btnplay;
+    EXPECT_EQ(kPagePositionBounds.lowest, play.left);
+    EXPECT_EQ(10, play.top);
+    EXPECT_EQ(kPagePositionBounds.highest, play.right);
+    EXPECT_EQ(kPagePositionBounds.highest, play.bottom);
+}
+
 TEST(MenuProjectFile, DeleteTitleExportDoesNothing)
 {
     EXPECT_EQ(1, XMLDeleteMenuTitle());

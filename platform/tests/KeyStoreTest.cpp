@@ -1,18 +1,21 @@
 #include "platform/KeyStore.h"
+#include "platform/XmlFile.h"
 
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +207,49 @@ TEST_F(KeyStoreTest, DamagedFileIsKeptAsideAndTheUserToldOnce)
     EXPECT_EQ(m_store.readDword("A", "v"), std::nullopt);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(ReadBytes(storePath()), wellFormed);
+}
+
+// Files that no XML reader of the system opens or parses: each one is kept aside like
+// any damaged store, and the store starts afresh, where it would otherwise block, overflow
+// the stack or grow without end at every start.
+TEST_F(KeyStoreTest, StoreThatNoXmlReaderTakesIsKeptAside)
+{
+    const std::string deep = std::string("<registry>") + [] {
+        std::string nested;
+        for (int level = 0; level < 100000; ++level)
+            nested += "<key>";
+        return nested;
+    }();
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    } rows[] = {
+        {"nested 100000 deep", [&](const std::filesystem::path& path) { WriteBytes(path, deep); }},
+        {"named pipe", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"link to /dev/zero",
+         [](const std::filesystem::path& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"larger than any XML file",
+         [](const std::filesystem::path& path) {
+             WriteBytes(path, "<registry/>");
+             std::filesystem::resize_file(path, kMaxXmlFileBytes + 1);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove(storePath());
+        row.make(storePath());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m_store.readString(kBurnerKey, "PseudoDrives"), std::nullopt);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find("registry.xml.damaged-"), std::string::npos) << told;
+        ASSERT_TRUE(m_store.writeString(kBurnerKey, "PseudoDrives", "stdio:/tmp/disc.iso"));
+        EXPECT_EQ(KeyStore(m_folder.folder()).readString(kBurnerKey, "PseudoDrives"), "stdio:/tmp/disc.iso");
+        EXPECT_TRUE(std::filesystem::is_regular_file(storePath()));
+    }
+    const std::set<std::string> entries = folderEntries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const std::string& name) { return name.starts_with("registry.xml.damaged-"); }),
+              std::ssize(rows));
 }
 
 TEST_F(KeyStoreTest, FailedWriteReturnsFalseAndKeepsTheOldFile)

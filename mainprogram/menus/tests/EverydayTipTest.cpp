@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -47,6 +48,22 @@ TEST(EverydayTipTest, IndexMovesOnOncePerDayAndWraps)
         {"62 wraps", Options(2026, 12, 13, 62), {2026, 12, 14}, 1, "tip 1"},
         {"0 is used as 1", Options(2026, 12, 14, 0), {2026, 12, 14}, 1, "tip 1"},
         {"-3 is used as 1", Options(2026, 12, 14, -3), {2026, 12, 14}, 1, "tip 1"},
+        // A damaged options file: the tips restart and no count runs past its type.
+        {"largest index on the next day",
+         Options(2026, 12, 14, std::numeric_limits<int>::max()),
+         {2026, 12, 15},
+         1,
+         "tip 1"},
+        {"largest index on the same day",
+         Options(2026, 12, 14, std::numeric_limits<int>::max()),
+         {2026, 12, 14},
+         1,
+         "tip 1"},
+        {"smallest index on the next day",
+         Options(2026, 12, 14, std::numeric_limits<int>::min()),
+         {2026, 12, 15},
+         1,
+         "tip 1"},
     };
     for (const auto& row : rows) {
         GeneralOptions options = row.before;

@@ -33,20 +33,12 @@ constexpr std::size_t kTextUnits = 260;
 // does not write it.
 constexpr char kStatic[] = "static";
 
-// The range a number of a menu file is clamped to as it is read, so that no sum, stretch
-// or scale of it leaves 32 bits and nothing is drawn, extracted or rendered far beyond
-// what a DVD menu can show.
-struct Bounds {
-    std::int32_t lowest;
-    std::int32_t highest;
-};
+using Bounds = MenuNumberBounds;
 
 // Ids and switches are only compared, never computed with: any 32-bit value does.
 constexpr Bounds kAnyValue{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
-// Page pixels. No page is wider than 720 nor taller than 576 pixels; a button or text may
-// hang over an edge, and within two page widths of the corner lies all that can show.
-constexpr Bounds kPosition{-2 * kPageWidth, 2 * kPageWidth};
-constexpr Bounds kSize{0, 2 * kPageWidth};
+constexpr Bounds kPosition = kPagePositionBounds;
+constexpr Bounds kSize = kPageSizeBounds;
 // No letter is taller or wider than a page (negative heights are character heights).
 constexpr Bounds kFontPixels{-kPalPageHeight, kPalPageHeight};
 constexpr Bounds kFontWeight{0, 1000};

@@ -1,0 +1,190 @@
+// Damaged files that QvDiscoria reads at start never keep it from starting: a damaged key
+// store through the real program, a damaged skin and numbers beyond their fields through
+// the window's start-up.
+#include "common/SettingsRecordFiles.h"
+#include "controls/SkinGlobals.h"
+#include "mainprogram/menus/CEverydayTipDlg.h"
+#include "mainprogram/tests/MainWindowFixture.h"
+#include "platform/KeyStore.h"
+#include "platform/Process.h"
+#include "platform/WideText.h"
+#include "tests/support/QtTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace fs = std::filesystem;
+
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
+
+namespace {
+
+// Limits only a hang reaches: a start and a window of QvDiscoria on a loaded machine.
+constexpr int kStartMs = 60000;
+
+const std::string kFfdshowKey = "HKEY_CURRENT_USER\\Software\\GNU\\ffdshow\\default";
+
+// The program folder is made of hard links to the build's files: a file is replaced,
+// never written through.
+void Replace(const fs::path& path, const std::string& bytes)
+{
+    fs::remove(path);
+    WriteBytes(path, bytes);
+}
+
+// The resource file with its root's children pointed past its end: Qt registers it, and
+// the first picture read would walk out of the file.
+std::string DamagedResourceFile(const fs::path& path)
+{
+    std::string bytes = ReadBytes(path);
+    const auto get32 = [&bytes](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+        return value;
+    };
+    const std::size_t firstChild = get32(8) + 10;
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes.at(firstChild + i) = static_cast<char>(0x00FFFFFF >> (24 - 8 * i));
+    return bytes;
+}
+
+class DamagedStartFilesTest : public MainWindowTest {
+protected:
+    // Opens the window and waits for the message box its start shows; the text, answered with OK.
+    QString openAndAnswerOneMessage(std::unique_ptr<CMainDlg>& window)
+    {
+        MessageAnswerer answerer;
+        window = open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, kStartMs)) << "no message shown";
+        return answerer.texts.empty() ? QString() : answerer.texts.front();
+    }
+};
+
+TEST_F(DamagedStartFilesTest, DamagedSkinResourceFileFallsBackToTheDefaultSkin)
+{
+    Replace(m_folder.path() / "skin/QvResJade.rcc", DamagedResourceFile(m_folder.path() / "skin/QvResJade.rcc"));
+    m_editOptions = [](OptionsRecord& record) {
+        WriteWideField(record.skinSettings.skinXmlPath, u"skin/jade.xml");
+        WriteWideField(record.skinSettings.skinLibraryPath, u"skin/QvResJade.rcc");
+    };
+    std::unique_ptr<CMainDlg> window;
+    const QString message = openAndAnswerOneMessage(window);
+    EXPECT_EQ(message,
+              "The skin \"skin/jade.xml\" has a missing or damaged resource file: Qv Discoria uses its default skin.");
+    EXPECT_EQ(g_skinResourcePath, "skin/QvRes.rcc");
+    EXPECT_FALSE(Find(*window, "m_pBtnStart")->geometry().isEmpty()) << "the default skin places the controls";
+    SaveScreenshot(*window, "damaged_skin_fallback.png");
+
+    // The default skin is what the closed window saves.
+    window->close();
+    OptionsRecord saved;
+    ASSERT_TRUE(ReadOptionsBlock(saved, m_folder.folder()));
+    EXPECT_EQ(ReadWideField(saved.skinSettings.skinXmlPath), u"skin/azure.xml");
+}
+
+TEST_F(DamagedStartFilesTest, DamagedDefaultSkinStillGivesTheWindow)
+{
+    Replace(m_folder.path() / "skin/QvRes.rcc", DamagedResourceFile(m_folder.path() / "skin/QvRes.rcc"));
+    std::unique_ptr<CMainDlg> window;
+    EXPECT_EQ(openAndAnswerOneMessage(window), "The skin \"skin/azure.xml\" has a missing or damaged resource file.");
+    EXPECT_TRUE(Find(*window, "m_pBtnStart")->geometry().isEmpty());
+    EXPECT_TRUE(Find(*window, "m_pRadioKeepRatio")->isVisible()) << "the fixed parts draw from files of their own";
+    SaveScreenshot(*window, "damaged_default_skin.png");
+}
+
+TEST_F(DamagedStartFilesTest, SkinPlacesBeyondTheWindowAreHeldNearIt)
+{
+    const std::string skin = ReadBytes(m_folder.path() / "skin/azure.xml");
+    const std::size_t at = skin.find("<m_pBtnStart ");
+    ASSERT_NE(at, std::string::npos);
+    Replace(m_folder.path() / "skin/far.xml",
+            skin.substr(0, at) + "<m_pBtnStart x=\"2147483647\" y=\"-2147483648\" width=\"2147483647\" height=\"40\"/>"
+                + skin.substr(skin.find('>', at) + 1));
+    m_editOptions = [](OptionsRecord& record) { WriteWideField(record.skinSettings.skinXmlPath, u"skin/far.xml"); };
+    const std::unique_ptr<CMainDlg> window = open();
+    EXPECT_EQ(Find(*window, "m_pBtnStart")->geometry(), QRect(1588, -1588, 1588, 40));
+    EXPECT_FALSE(Find(*window, "m_pBtnClose")->geometry().isEmpty());
+    SaveScreenshot(*window, "damaged_skin_places.png");
+}
+
+TEST_F(DamagedStartFilesTest, TipIndexBeyondTheTipsShowsTheFirstTip)
+{
+    m_editOptions = [](OptionsRecord& record) {
+        record.generalOptions.showTips = 1;
+        record.generalOptions.tipYear = 1999;
+        record.generalOptions.tipIndex = std::numeric_limits<std::int32_t>::max();
+    };
+    // The tip opens from the window's start, maybe before open() returns.
+    bool tipShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* tip = qobject_cast<CEverydayTipDlg*>(QApplication::activeModalWidget());
+        if (!tip || !tip->isVisible())
+            return;
+        SaveScreenshot(*tip, "damaged_tip_index.png");
+        tipShown = true;
+        QTest::mouseClick(Find<CQvBitmapButton>(*tip, "m_pBtnCancel"), Qt::LeftButton);
+    });
+    closer.start(10);
+    const std::unique_ptr<CMainDlg> window = open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tipShown && QApplication::activeModalWidget() == nullptr; }, kStartMs));
+    window->close();
+    OptionsRecord saved;
+    ASSERT_TRUE(ReadOptionsBlock(saved, m_folder.folder()));
+    EXPECT_EQ(saved.generalOptions.tipIndex, 1);
+}
+
+// The real program with a key store that blocks, overflows or never ends when read: it
+// keeps the store aside and comes up with a fresh one.
+TEST_F(DamagedStartFilesTest, DamagedKeyStoreIsKeptAsideAndTheProgramStarts)
+{
+    const fs::path store = m_folder.path() / KeyStore::FileName;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } rows[] = {
+        {"named pipe", [&] { ASSERT_EQ(mkfifo(store.c_str(), 0600), 0); }},
+        {"nested 100000 deep",
+         [&] {
+             std::string nested = "<registry>";
+             for (int level = 0; level < 100000; ++level)
+                 nested += "<key>";
+             WriteBytes(store, nested);
+         }},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", store); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove(store);
+        row.make();
+        ChildProcess program;
+        ASSERT_TRUE(program.start(m_folder.program("QvDiscoria"), {})) << program.errorText();
+        // The store is read only once it is a regular file, so that the program meets the damage first.
+        const bool up = QTest::qWaitFor(
+            [&] {
+                return !program.isRunning()
+                    || (fs::is_regular_file(store)
+                        && KeyStore(m_folder.folder()).readDword(kFfdshowKey, "isResize") == 1u);
+            },
+            kStartMs);
+        ASSERT_TRUE(up && program.isRunning()) << "QvDiscoria did not come up";
+        program.terminate();
+        ASSERT_TRUE(program.wait(kStartMs));
+        const std::optional<ProcessExit> exit = program.exitStatus();
+        EXPECT_TRUE(exit && exit->kind == ProcessExit::Kind::Exited && exit->code == 0);
+    }
+    int keptAside = 0;
+    for (const auto& entry : fs::directory_iterator(m_folder.path()))
+        keptAside += entry.path().filename().string().starts_with("registry.xml.damaged-") ? 1 : 0;
+    EXPECT_EQ(keptAside, std::ssize(rows));
+}
+
+} // namespace
