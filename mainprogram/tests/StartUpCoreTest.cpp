@@ -32,11 +32,15 @@ std::string PrivateBlockName(const char* test)
     return std::string("QvHandOverTest_") + test + "_" + std::to_string(getpid());
 }
 
-TEST(CollectCommandLineFiles, FollowsItsThreeRulesAndNeverCutsAPath)
+TEST(CollectCommandLineFiles, FollowsItsRulesAndNeverCutsAPath)
 {
     TemporaryFolder folder;
     const std::string spaced = folder.folder() + "my holiday.mpg";
     WriteBytes(spaced, "x");
+    const std::string first = folder.folder() + "a.mp4";
+    const std::string second = folder.folder() + "b.mpg";
+    WriteBytes(first, "x");
+    WriteBytes(second, "x");
     const std::string longPath = "/media/" + std::string(300, 'a') + ".mpg";
     const std::string cwd = fs::current_path().string();
 
@@ -50,6 +54,9 @@ TEST(CollectCommandLineFiles, FollowsItsThreeRulesAndNeverCutsAPath)
         {{"<" + spaced + "><" + longPath + ">"}, {spaced, longPath}},
         {{"</a/1.mpg>", "</a/b c.mpg>", "<>", "</a/2.mpg"}, {"/a/1.mpg", "/a/b c.mpg"}},
         {{"-v", "/a/missing.mpg", "/a/other.mpg"}, {"/a/missing.mpg"}},
+        // A file manager opens several files as one argument each.
+        {{first, second}, {first, second}},
+        {{"-v", second, "/a/missing.mpg", first}, {second, first}},
         {{"--", "-x"}, {}},
         {{"clip.mpg"}, {cwd + "/clip.mpg"}},
         {{longPath}, {longPath}},
