@@ -105,13 +105,13 @@ void CMainDlg::LoadSourceFiles()
         const WaitCursor waitCursor;
         SkinResourceLibrary library;
         const bool skinned = library.load(g_skinResourcePath);
-        CLoadFileDlg dialog(
-            ReadLoadDialogTexts(), [&load] { return load.progress(); }, [&load] { return load.poll(); },
-            skinned ? &library : nullptr, this);
-        dialog.exec();
         if (!mediaInfoReader)
             mediaInfoReader = std::make_unique<CMediaInfoReader>();
-        result = load.finish(titleIds, *mediaInfoReader);
+        CLoadFileDlg dialog(
+            ReadLoadDialogTexts(), [&load] { return load.progress(); },
+            [this, &load] { return load.poll(titleIds, *mediaInfoReader); }, skinned ? &library : nullptr, this);
+        dialog.exec();
+        result = load.finish();
 
         m_pListSource->SetRedraw(false);
         for (std::unique_ptr<SourceItem>& title : result.titles) {
