@@ -70,11 +70,11 @@ void CMainDlg::OnLoadFilesTimer()
     if (loadRunning)
         return;
     m_loadFilesTimer.stop();
-    m_handOverPoll.stop();
+    // The hand-over poll goes on: a second start waits only a few seconds for its files
+    // to be taken, and a load can take far longer.
     loadRunning = true;
     LoadSourceFiles();
     loadRunning = false;
-    m_handOverPoll.start();
     // Files that came while the load ran are loaded right after it.
     if (!m_pendingFiles.empty())
         m_loadFilesTimer.start();
