@@ -95,6 +95,9 @@ inline constexpr std::size_t kMediaRecordSpacing = 1640;
 inline constexpr std::size_t kMediaRecordArrayBytesPerFile = 2904;
 static_assert(kMediaRecordSpacing == sizeof(MediaRecord));
 
+// The most files one load probes.
+inline constexpr std::size_t kMaxLoadFiles = 1000;
+
 // Byte size of the record array for a load of fileCount files.
 constexpr std::size_t MediaRecordArraySize(std::size_t fileCount)
 {

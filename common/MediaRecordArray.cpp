@@ -22,6 +22,8 @@ MediaRecordArray& MediaRecordArray::operator=(MediaRecordArray&&) noexcept = def
 std::unique_ptr<MediaRecordArray> MediaRecordArray::Create(const std::string& name,
                                                            const std::vector<std::string>& sourcePaths)
 {
+    if (sourcePaths.size() > kMaxLoadFiles)
+        return nullptr;
     for (const std::string& path : sourcePaths) {
         if (CheckRecordPath(path) != RecordPathFault::None)
             return nullptr;
@@ -39,7 +41,8 @@ std::unique_ptr<MediaRecordArray> MediaRecordArray::Create(const std::string& na
 
 std::unique_ptr<MediaRecordArray> MediaRecordArray::Open(const std::string& name)
 {
-    std::unique_ptr<SharedBlock> block = SharedBlock::Open(name);
+    std::unique_ptr<SharedBlock> block = SharedBlock::Open(
+        name, {kMediaRecordArrayBytesPerFile, MediaRecordArraySize(kMaxLoadFiles) / kMediaRecordArrayBytesPerFile});
     if (!block)
         return nullptr;
     return std::unique_ptr<MediaRecordArray>(new MediaRecordArray(std::move(block)));

@@ -19,10 +19,11 @@
 template <typename Layout>
 class WorkerBlockView {
 public:
-    // Maps the block of that name; an empty view when there is none, or it is too small.
+    // Maps the block of that name; an empty view when there is none, or it is not a block
+    // of this layout.
     explicit WorkerBlockView(std::string name)
         : m_name(std::move(name))
-        , m_block(SharedBlock::Open(m_name))
+        , m_block(SharedBlock::Open(m_name, {sizeof(Layout)}))
         , m_fields(m_block ? m_block->as<Layout>() : nullptr)
     {
     }
@@ -30,7 +31,7 @@ public:
     explicit operator bool() const { return m_fields != nullptr; }
 
     // Whether a block of this name is still there, that is whether the parent still waits.
-    bool parentPresent() const { return SharedBlock::Open(m_name) != nullptr; }
+    bool parentPresent() const { return SharedBlock::Open(m_name, {sizeof(Layout)}) != nullptr; }
 
     // The whole block as it reads now: the parent's orders, read once at start-up.
     Layout read() const

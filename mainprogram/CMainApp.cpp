@@ -1,5 +1,6 @@
 #include "mainprogram/CMainApp.h"
 
+#include "common/FailureLine.h"
 #include "common/SettingsRecordFiles.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
@@ -20,6 +21,18 @@
 #include <QApplication>
 
 #include <utility>
+
+namespace {
+
+std::string JoinedPaths(const std::vector<std::string>& paths)
+{
+    std::string text;
+    for (const std::string& path : paths)
+        text += (text.empty() ? "\"" : ", \"") + path + "\"";
+    return text;
+}
+
+} // namespace
 
 CMainApp::CMainApp(std::string programFolder)
     : m_programFolder(std::move(programFolder))
@@ -45,9 +58,13 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     singleInstanceMutex = NamedLock::Create(kSingleInstanceLockName, true);
     if (singleInstanceMutex && singleInstanceMutex->alreadyExisted()) {
         isSecondInstance = true;
-        if (!pendingFiles.empty())
-            HandOverChannel().send(pendingFiles);
-        return 0;
+        if (pendingFiles.empty())
+            return 0;
+        const HandOverResult sent = HandOverChannel().send(pendingFiles);
+        if (sent)
+            return 0;
+        WriteFailureLine("these files were not opened (" + sent.failureReason + "): " + JoinedPaths(pendingFiles));
+        return 1;
     }
 
     CSplashDlg splash(m_programFolder);

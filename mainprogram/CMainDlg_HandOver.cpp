@@ -48,7 +48,8 @@ void CMainDlg::dropEvent(QDropEvent* event)
     std::vector<std::string> paths = DroppedPaths(event->mimeData());
     if (paths.empty() || IsSourceListFull())
         return;
-    m_pendingFiles = std::move(paths);
+    // Files handed over a moment ago may still wait for their load.
+    m_pendingFiles.insert(m_pendingFiles.end(), paths.begin(), paths.end());
     event->acceptProposedAction();
     m_loadFilesTimer.start();
 }

@@ -70,11 +70,11 @@ void CMainDlg::OnLoadFilesTimer()
     if (loadRunning)
         return;
     m_loadFilesTimer.stop();
-    m_handOverPoll.stop();
+    // The hand-over poll goes on: a second start waits only a few seconds for its files
+    // to be taken, and a load can take far longer.
     loadRunning = true;
     LoadSourceFiles();
     loadRunning = false;
-    m_handOverPoll.start();
     // Files that came while the load ran are loaded right after it.
     if (!m_pendingFiles.empty())
         m_loadFilesTimer.start();
@@ -105,13 +105,13 @@ void CMainDlg::LoadSourceFiles()
         const WaitCursor waitCursor;
         SkinResourceLibrary library;
         const bool skinned = library.load(g_skinResourcePath);
-        CLoadFileDlg dialog(
-            ReadLoadDialogTexts(), [&load] { return load.progress(); }, [&load] { return load.poll(); },
-            skinned ? &library : nullptr, this);
-        dialog.exec();
         if (!mediaInfoReader)
             mediaInfoReader = std::make_unique<CMediaInfoReader>();
-        result = load.finish(titleIds, *mediaInfoReader);
+        CLoadFileDlg dialog(
+            ReadLoadDialogTexts(), [&load] { return load.progress(); },
+            [this, &load] { return load.poll(titleIds, *mediaInfoReader); }, skinned ? &library : nullptr, this);
+        dialog.exec();
+        result = load.finish();
 
         m_pListSource->SetRedraw(false);
         for (std::unique_ptr<SourceItem>& title : result.titles) {

@@ -1,13 +1,19 @@
 #include "mainprogram/CMediaInfoReader.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/Library.h"
 
 #include <QString>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -33,6 +39,9 @@ constexpr int kSearchByName = 0;
 constexpr std::size_t kBufferFinished = 0x08;
 constexpr uint64_t kNoSeek = UINT64_MAX;
 constexpr std::size_t kChunkBytes = 64 * 1024;
+// The library finds a file's facts in its first megabytes and a jump or two; a file that
+// keeps it reading past this gets the facts found so far.
+constexpr uint64_t kMostBytesRead = 64ull * 1024 * 1024;
 
 bool SameText(const std::string& text, const char* expected)
 {
@@ -45,21 +54,32 @@ long CountOf(const std::string& text)
     return text.empty() ? 0 : std::strtol(text.c_str(), nullptr, 10);
 }
 
-class File {
-public:
-    explicit File(const std::string& path) : m_file(std::fopen(path.c_str(), "rbe")) {}
-    ~File()
-    {
-        if (m_file)
-            std::fclose(m_file);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    FILE* get() const { return m_file; }
-
-private:
-    FILE* m_file;
+// A regular file opened for reading, and its size; none for anything else. Opening does
+// not block, so a named pipe is refused instead of waited on, and a device never read.
+struct RegularFile {
+    FileDescriptor descriptor;
+    uint64_t size = 0;
 };
+
+std::optional<RegularFile> OpenRegularFile(const std::string& path)
+{
+    RegularFile file{FileDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)), 0};
+    struct stat status { };
+    if (!file.descriptor.isOpen() || fstat(file.descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    file.size = static_cast<uint64_t>(status.st_size);
+    return file;
+}
+
+// Reads up to size bytes at offset; the count, 0 at the end, -1 on an error.
+ssize_t ReadAt(int descriptor, uint8_t* buffer, std::size_t size, uint64_t offset)
+{
+    ssize_t count;
+    do
+        count = pread(descriptor, buffer, size, static_cast<off_t>(offset));
+    while (count < 0 && errno == EINTR);
+    return count;
+}
 
 } // namespace
 
@@ -133,26 +153,29 @@ bool CMediaInfoReader::Open(const std::string& path)
 // non-ASCII names there, so this process reads the file and hands the library its bytes.
 bool CMediaInfoReader::Feed(const std::string& path)
 {
-    const File file(path);
-    if (!file.get() || std::fseek(file.get(), 0, SEEK_END) != 0)
+    const std::optional<RegularFile> file = OpenRegularFile(path);
+    if (!file)
         return false;
-    const long end = std::ftell(file.get());
-    if (end < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return false;
-    const auto fileSize = static_cast<uint64_t>(end);
+    const uint64_t fileSize = file->size;
 
     m_library->bufferInit(m_handle, fileSize, 0);
     std::vector<uint8_t> chunk(kChunkBytes);
-    for (;;) {
-        const std::size_t read = std::fread(chunk.data(), 1, chunk.size(), file.get());
-        if (read == 0 && std::ferror(file.get()))
+    uint64_t offset = 0;
+    uint64_t bytesRead = 0;
+    while (bytesRead < kMostBytesRead) {
+        const ssize_t count = ReadAt(file->descriptor.get(), chunk.data(), chunk.size(), offset);
+        if (count < 0)
             return false;
+        const auto read = static_cast<std::size_t>(count);
+        offset += read;
+        bytesRead += read;
         if (m_library->bufferContinue(m_handle, chunk.data(), read) & kBufferFinished)
             break;
         const uint64_t seekTo = m_library->bufferGoTo(m_handle);
         if (seekTo != kNoSeek) {
-            if (seekTo > fileSize || std::fseek(file.get(), static_cast<long>(seekTo), SEEK_SET) != 0)
+            if (seekTo > fileSize)
                 break;
+            offset = seekTo;
             m_library->bufferInit(m_handle, fileSize, seekTo);
         } else if (read == 0) {
             break;

@@ -25,7 +25,8 @@ public:
     bool IsLibraryLoaded() const;
 
     // Reads the file's facts; false when the library is missing or the file cannot be read.
-    // The file is read by this process, so any path the system can open works.
+    // The file is read by this process, so any path the system can open works. Only a
+    // regular file is read, never a named pipe or a device, and at most 64 MiB of it.
     bool Open(const std::string& path);
     void Close();
 

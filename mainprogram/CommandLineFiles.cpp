@@ -55,6 +55,15 @@ std::vector<std::string> CollectCommandLineFiles(const std::vector<std::string>&
         return {AbsolutePath(joined)};
     if (joined.find('<') != std::string::npos)
         return BracketedPaths(joined);
+    // A file manager opens several files with one start, each its own argument.
+    std::vector<std::string> existing;
+    for (const std::string& argument : arguments) {
+        if (!argument.empty() && std::filesystem::exists(argument, error))
+            existing.push_back(AbsolutePath(argument));
+    }
+    if (!existing.empty())
+        return existing;
+    // None exists: the load names the file it could not open.
     for (const std::string& argument : arguments) {
         if (!argument.empty() && argument.front() != '-')
             return {AbsolutePath(argument)};

@@ -63,22 +63,24 @@ HandOverChannel::HandOverChannel(std::string blockName)
 {
 }
 
-bool HandOverChannel::send(const std::vector<std::string>& paths) const
+HandOverResult HandOverChannel::send(const std::vector<std::string>& paths) const
 {
     const std::vector<std::u16string> sendable = SendablePaths(paths);
     if (sendable.empty())
-        return false;
+        return {false, "no path to hand over"};
+    if (sendable.size() > kMaxHandOverPaths)
+        return {false, "more than " + std::to_string(kMaxHandOverPaths) + " files at once"};
     const std::unique_ptr<NamedLock> turn = TakeLock(m_turnLockName, kTurnWaitMs);
     if (!turn)
-        return false;
+        return {false, "other starts were still handing their files over"};
 
     std::unique_ptr<NamedLock> fill = TakeLock(m_fillLockName, kFillWaitMs);
     if (!fill)
-        return false;
+        return {false, "the hand-over block is in use"};
     const std::size_t count = sendable.size();
     const std::unique_ptr<SharedBlock> block = SharedBlock::Create(m_blockName, (count + 1) * sizeof(HandOverRecord));
     if (!block)
-        return false;
+        return {false, "the hand-over block cannot be made"};
     auto* records = static_cast<HandOverRecord*>(block->data());
     for (std::size_t i = 0; i < count; ++i)
         WriteWideField(records[i].path, sendable[i]);
@@ -88,10 +90,19 @@ bool HandOverChannel::send(const std::vector<std::string>& paths) const
         = std::chrono::steady_clock::now() + std::chrono::seconds(std::max<std::size_t>(count, kMinimumWaitSeconds));
     while (LoadTaken(records[count]) == 0) {
         if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+            break;
         std::this_thread::sleep_for(kTakenCheckInterval);
     }
-    return true;
+    if (LoadTaken(records[count]) != 0)
+        return {true, {}};
+    // The receiver reads under the fill lock: once this side holds it, either the paths
+    // were taken meanwhile or no poll will find them.
+    fill = TakeLock(m_fillLockName, kFillWaitMs);
+    if (fill && LoadTaken(records[count]) != 0)
+        return {true, {}};
+    if (fill)
+        std::memset(records[0].path, 0, sizeof records[0].path);
+    return {false, "the running Qv Discoria did not take them in time"};
 }
 
 std::vector<std::string> HandOverChannel::take() const
@@ -99,7 +110,8 @@ std::vector<std::string> HandOverChannel::take() const
     const std::unique_ptr<NamedLock> fill = NamedLock::Create(m_fillLockName, true);
     if (!fill || !fill->owned())
         return {};
-    const std::unique_ptr<SharedBlock> block = SharedBlock::Open(m_blockName);
+    const std::unique_ptr<SharedBlock> block
+        = SharedBlock::Open(m_blockName, {sizeof(HandOverRecord), kMaxHandOverPaths + 1});
     if (!block)
         return {};
     auto* records = static_cast<HandOverRecord*>(block->data());

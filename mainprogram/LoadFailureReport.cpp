@@ -2,11 +2,14 @@
 
 #include "mainprogram/CMediaInfoReader.h"
 #include "platform/EightBitText.h"
+#include "platform/WholeFile.h"
 #include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -74,15 +77,27 @@ void AppendFacts(TiXmlElement& root, const LoadFailure& failure, CMediaInfoReade
     }
 }
 
-void AppendRefusal(TiXmlElement& root, const LoadFailure& failure)
+void AppendRefusal(TiXmlElement& root, const LoadFailure& failure, const char* reason)
 {
     TiXmlElement* fileInfo = AppendGeneralInfo(root, ReadableName(failure.sourcePath));
-    const char* reason = "The path is not valid UTF-8 and cannot be loaded.";
-    if (failure.kind == LoadFailureKind::PathTooLong)
-        reason = "The path is longer than 259 characters and cannot be loaded.";
-    else if (failure.kind == LoadFailureKind::ListFull)
-        reason = "The source list holds 99 titles already; the file was not added.";
     AppendValue(*fileInfo, kRefusedElement, reason);
+}
+
+const char* RefusalReason(LoadFailureKind kind)
+{
+    if (kind == LoadFailureKind::PathTooLong)
+        return "The path is longer than 259 characters and cannot be loaded.";
+    if (kind == LoadFailureKind::ListFull)
+        return "The source list holds 99 titles already; the file was not added.";
+    return "The path is not valid UTF-8 and cannot be loaded.";
+}
+
+// A named pipe or a device is never read: the one would wait for a writer for ever, the
+// other never end.
+bool IsOtherThanRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error) && !IsExistingFile(path);
 }
 
 } // namespace
@@ -96,7 +111,9 @@ bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<
     for (const LoadFailure& failure : failures) {
         if (failure.kind == LoadFailureKind::PathTooLong || failure.kind == LoadFailureKind::PathNotUtf8
             || failure.kind == LoadFailureKind::ListFull) {
-            AppendRefusal(*root, failure);
+            AppendRefusal(*root, failure, RefusalReason(failure.kind));
+        } else if (IsOtherThanRegularFile(failure.sourcePath)) {
+            AppendRefusal(*root, failure, "This is not a regular file (a named pipe or a device) and was not read.");
         } else if (reader.Open(failure.sourcePath)) {
             AppendFacts(*root, failure, reader);
             reader.Close();

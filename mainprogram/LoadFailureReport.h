@@ -23,7 +23,8 @@ struct LoadFailure {
 
 // Rewrites "report/loadfilefailed.txt" of the program folder: one FileInfo element per
 // failed file the media facts reader can open, with its general facts and one element
-// per video and audio stream, and one per refused path, saying why. With no failure the
-// root is empty. False when the file cannot be written.
+// per video and audio stream, and one per refused path or file that is not a regular
+// file, saying why. With no failure the root is empty. False when the file cannot be
+// written. Reads the files: slow on a slow disk, so not for the GUI thread.
 bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<LoadFailure>& failures,
                             CMediaInfoReader& reader);

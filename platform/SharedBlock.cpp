@@ -24,7 +24,19 @@ void* MapShared(int descriptor, std::size_t size)
     return data == MAP_FAILED ? nullptr : data;
 }
 
+// Only this user can resize or replace the object: no other account may open it.
+bool IsPrivateToThisUser(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && status.st_uid == geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 } // namespace
+
+bool SharedBlockSize::fits(std::uintmax_t size) const
+{
+    // An empty object is still being made by its creator.
+    return recordSize > 0 && size > 0 && size % recordSize == 0 && size / recordSize <= maxRecords;
+}
 
 std::string SharedBlock::ObjectName(const std::string& name)
 {
@@ -63,7 +75,7 @@ std::unique_ptr<SharedBlock> SharedBlock::Create(const std::string& name, std::s
         new SharedBlock(objectName, data, size, true, status.st_dev, status.st_ino));
 }
 
-std::unique_ptr<SharedBlock> SharedBlock::Open(const std::string& name)
+std::unique_ptr<SharedBlock> SharedBlock::Open(const std::string& name, SharedBlockSize expected)
 {
     const std::string objectName = ObjectName(name);
     if (objectName.empty())
@@ -72,17 +84,19 @@ std::unique_ptr<SharedBlock> SharedBlock::Open(const std::string& name)
     if (descriptor < 0)
         return nullptr;
 
-    // An empty object is still being made by its creator.
+    // The size checked here is the size mapped; no later reading of it is trusted.
     struct stat status {};
+    std::size_t size = 0;
     void* data = nullptr;
-    if (fstat(descriptor, &status) == 0 && status.st_size > 0
-        && static_cast<std::uintmax_t>(status.st_size) <= std::numeric_limits<std::size_t>::max())
-        data = MapShared(descriptor, static_cast<std::size_t>(status.st_size));
+    if (fstat(descriptor, &status) == 0 && IsPrivateToThisUser(status) && status.st_size > 0
+        && expected.fits(static_cast<std::uintmax_t>(status.st_size))) {
+        size = static_cast<std::size_t>(status.st_size);
+        data = MapShared(descriptor, size);
+    }
     close(descriptor);
     if (!data)
         return nullptr;
-    return std::unique_ptr<SharedBlock>(new SharedBlock(
-        objectName, data, static_cast<std::size_t>(status.st_size), false, status.st_dev, status.st_ino));
+    return std::unique_ptr<SharedBlock>(new SharedBlock(objectName, data, size, false, status.st_dev, status.st_ino));
 }
 
 SharedBlock::SharedBlock(std::string objectName, void* data, std::size_t size, bool creator,

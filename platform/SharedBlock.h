@@ -7,6 +7,15 @@
 #include <memory>
 #include <string>
 
+// The sizes a block of one kind is made with: one to maxRecords whole records of
+// recordSize bytes. A block of one fixed layout is one record of that layout's size.
+struct SharedBlockSize {
+    std::size_t recordSize = 0;
+    std::size_t maxRecords = 1;
+
+    bool fits(std::uintmax_t size) const;
+};
+
 // A named block of shared memory that a parent creates and its worker opens by name.
 // The name maps to the POSIX object "/qv.<uid>.<name>" with every character outside
 // [A-Za-z0-9._-] replaced by '_'. The creator unlinks the name when it closes the
@@ -19,11 +28,14 @@ public:
     SharedBlock& operator=(const SharedBlock&) = delete;
 
     // Unlinks a stale block of that name, then creates a zero-filled block of the
-    // given size exclusively. Null on failure.
+    // given size exclusively, readable and writable by this user alone. Null on failure.
     static std::unique_ptr<SharedBlock> Create(const std::string& name, std::size_t size);
-    // Opens an existing block; its size comes from the object. Null when no block of
-    // that name exists.
-    static std::unique_ptr<SharedBlock> Open(const std::string& name);
+    // Opens an existing block of one of the expected sizes. The names lie in a folder
+    // every account writes to, so a block is refused unless this user owns it, no other
+    // account may open it, and its size, read from the open object, fits: another
+    // account could otherwise shrink it under the mapping and end this process. Null when
+    // there is no such block, or a refused one.
+    static std::unique_ptr<SharedBlock> Open(const std::string& name, SharedBlockSize expected);
 
     // The POSIX object name a block name maps to; empty when it would not fit in one
     // file name (NAME_MAX), since cutting it could make two names meet.

@@ -35,7 +35,7 @@ TEST(WorkerBlocks, TwoTitlesConvertedAtOnceUseTwoBlocksNamedByTheirIds)
 
     // The worker finds its block under the name its command line gives.
     const std::string commandLine = ComposeTranscoderCommandLine(secondId);
-    auto opened = SharedBlock::Open(commandLine);
+    auto opened = SharedBlock::Open(commandLine, {sizeof(ConversionBlock)});
     ASSERT_TRUE(opened);
     ConversionBlock* worker = opened->as<ConversionBlock>();
     ASSERT_NE(worker, nullptr);
@@ -60,7 +60,8 @@ TEST(WorkerBlocks, PageRendererFindsItsBlockUnderItsWholeCommandLine)
     parent->as<PageRenderBlock>()->mode = PageRenderChapterPage;
     parent->as<PageRenderBlock>()->chapterPageIndex = 2;
 
-    auto worker = SharedBlock::Open(ParsePageRenderCommandLine(ComposePageRenderCommandLine(name)));
+    auto worker
+        = SharedBlock::Open(ParsePageRenderCommandLine(ComposePageRenderCommandLine(name)), {sizeof(PageRenderBlock)});
     ASSERT_TRUE(worker);
     EXPECT_EQ(worker->as<PageRenderBlock>()->mode, PageRenderChapterPage);
     EXPECT_EQ(worker->as<PageRenderBlock>()->chapterPageIndex, 2);
@@ -151,6 +152,22 @@ TEST(MediaRecordArray, BlockSizeFollowsTheFileCount)
 {
     EXPECT_EQ(MediaRecordArraySize(1), 2 * 2904u);
     EXPECT_EQ(MediaRecordArraySize(1000), 1001 * 2904u);
+}
+
+TEST(MediaRecordArray, WorkerOpensOnlyABlockALoadMakes)
+{
+    auto largest
+        = MediaRecordArray::Create(Unique("largest"), std::vector<std::string>(kMaxLoadFiles, "/videos/a.mpg"));
+    ASSERT_TRUE(largest);
+    EXPECT_TRUE(MediaRecordArray::Open(Unique("largest")));
+    EXPECT_FALSE(
+        MediaRecordArray::Create(Unique("more"), std::vector<std::string>(kMaxLoadFiles + 1, "/videos/a.mpg")));
+
+    for (const std::size_t size : {3 * kMediaRecordSpacing, MediaRecordArraySize(kMaxLoadFiles + 1)}) {
+        auto other = SharedBlock::Create(Unique("other"), size);
+        ASSERT_TRUE(other);
+        EXPECT_FALSE(MediaRecordArray::Open(Unique("other"))) << size;
+    }
 }
 
 TEST(MediaRecordArray, PathsThatDoNotFitARecordAreRefusedNeverCut)

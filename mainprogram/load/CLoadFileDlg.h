@@ -13,13 +13,13 @@ class QTimer;
 class SkinResourceLibrary;
 
 // The modal progress dialog of a load, on the GUI thread: every 100 ms it reads the
-// counts and polls the workers, and it closes itself once they have all ended. It has
+// counts and polls the load, and it closes itself once the load is over. It has
 // no buttons; Enter and Escape do nothing.
 class CLoadFileDlg : public QDialog {
     Q_OBJECT
 public:
     using ReadProgress = std::function<ProbeProgressBlock()>;
-    // True once the load's workers have all ended.
+    // True once the load is over: its workers have all ended and its report is written.
     using PollLoad = std::function<bool()>;
 
     CLoadFileDlg(LoadDialogTexts texts, ReadProgress readProgress, PollLoad pollLoad,

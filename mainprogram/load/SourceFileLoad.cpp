@@ -56,9 +56,17 @@ bool SourceFileLoad::start()
     return false;
 }
 
-bool SourceFileLoad::poll()
+bool SourceFileLoad::poll(TitleIdGenerator& titleIds, CMediaInfoReader& reader)
 {
-    return m_probe && m_probe->poll();
+    if (!m_report.valid()) {
+        if (!m_probe || !m_probe->poll())
+            return false;
+        makeTitles(titleIds);
+        m_report = std::async(std::launch::async, [folder = m_programFolder, failures = m_result.failures, &reader] {
+            WriteLoadFailureReport(folder, failures, reader);
+        });
+    }
+    return m_report.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 ProbeProgressBlock SourceFileLoad::progress()
@@ -68,9 +76,9 @@ ProbeProgressBlock SourceFileLoad::progress()
     return m_probe->progress();
 }
 
-SourceLoadResult SourceFileLoad::finish(TitleIdGenerator& titleIds, CMediaInfoReader& reader)
+void SourceFileLoad::makeTitles(TitleIdGenerator& titleIds)
 {
-    SourceLoadResult result;
+    SourceLoadResult& result = m_result;
     TiXmlDocument titleList;
     const std::string titleListPath = TitleListPath(m_programFolder);
     LoadXmlFile(titleListPath, titleList);
@@ -113,9 +121,14 @@ SourceLoadResult SourceFileLoad::finish(TitleIdGenerator& titleIds, CMediaInfoRe
     std::vector<LoadFailure> failures = m_refused;
     failures.insert(failures.end(), result.failures.begin(), result.failures.end());
     result.failures = std::move(failures);
-    WriteLoadFailureReport(m_programFolder, result.failures, reader);
     m_probe.reset();
-    return result;
+}
+
+SourceLoadResult SourceFileLoad::finish()
+{
+    if (m_report.valid())
+        m_report.get();
+    return std::move(m_result);
 }
 
 std::string LoadFailureMessage(const std::string& heading, const std::vector<LoadFailure>& failures)

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +30,11 @@ struct SourceLoadResult {
 };
 
 // One load of source files without a window: the paths a record can hold go to the probe
-// workers, the caller's timer polls, and finish() turns the records into titles, adds
-// them to "titlebtn.xml" and writes the load-failure report. A worker silent past the
-// silence limit is stopped; whatever no worker finished counts as failed.
+// workers, and the caller's timer polls. Once the workers have ended, the records become
+// titles, added to "titlebtn.xml", and the load-failure report is written on a thread of
+// its own: it reads the failed files, and the caller's window must not wait on a slow
+// disk meanwhile. A worker silent past the silence limit is stopped; whatever no worker
+// finished counts as failed.
 class SourceFileLoad {
 public:
     static constexpr std::chrono::seconds kSilenceLimit{60};
@@ -47,20 +50,23 @@ public:
     // False when the load cannot run (too many files, no block, no worker): nothing is
     // loaded and failureReason() says why, for the one message the user gets.
     bool start();
-    // True once every worker has ended.
-    bool poll();
+    // True once every worker has ended and the report is written. The titles take their
+    // ids from titleIds; the report reads the failed files with reader, which the caller
+    // leaves alone until then.
+    bool poll(TitleIdGenerator& titleIds, CMediaInfoReader& reader);
     const std::string& failureReason() const { return m_failureReason; }
     // The counts of the load; zeros before start().
     ProbeProgressBlock progress();
 
-    // Once poll() said true: the titles and failures of the load. Writes "titlebtn.xml"
-    // and the report with the reader.
-    SourceLoadResult finish(TitleIdGenerator& titleIds, CMediaInfoReader& reader);
+    // Once poll() said true: the titles and failures of the load.
+    SourceLoadResult finish();
 
     // Before start(); tests shorten the silence limit.
     void setSilenceLimit(std::chrono::milliseconds limit) { m_timings.silenceLimit = limit; }
 
 private:
+    void makeTitles(TitleIdGenerator& titleIds);
+
     std::string m_programFolder;
     std::string m_tempFolder;
     std::vector<std::string> m_probedPaths;
@@ -69,6 +75,8 @@ private:
     WorkerTimings m_timings;
     std::unique_ptr<ProbeLoad> m_probe;
     std::string m_failureReason;
+    SourceLoadResult m_result;
+    std::future<void> m_report;
 };
 
 // The message that names the files of a load that got no row; empty when there are none.

@@ -20,7 +20,7 @@ class ProbeWorkerJob;
 // load runs at a time.
 class ProbeLoad {
 public:
-    static constexpr std::size_t kMaxFiles = 1000;
+    static constexpr std::size_t kMaxFiles = kMaxLoadFiles;
 
     static constexpr int kMaxWorkers = 2;
 

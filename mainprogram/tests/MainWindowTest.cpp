@@ -49,13 +49,20 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QScreen>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
-#include <QScreen>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -88,12 +95,16 @@ public:
     std::vector<QString> messages;
     std::vector<std::string> reports;
     bool progressSeen = false;
+    // Where the first message is saved as a screenshot; none when null.
+    const char* messageScreenshot = nullptr;
 
 private:
     void answer()
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* message = qobject_cast<CMessageDlg*>(modal)) {
+            if (messageScreenshot && messages.empty())
+                SaveScreenshot(*message, messageScreenshot);
             messages.push_back(message->findChild<QPlainTextEdit*>()->toPlainText());
             reports.push_back(ReadBytes(m_report));
             message->accept();
@@ -332,6 +343,51 @@ TEST_F(MainWindowTest, DropOnAFullListIsIgnored)
     EXPECT_TRUE(window->pendingFiles().empty());
 }
 
+TEST_F(MainWindowTest, NamedPipeAndDeviceDroppedAsSourcesNeverFreezeTheWindow)
+{
+    const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
+    ASSERT_TRUE(lock && lock->wait(-1));
+    TemporaryFolder sources;
+    const std::string pipe = (sources / "clip.mpg").string();
+    const std::string device = (sources / "zero.mpg").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", device);
+    const std::unique_ptr<CMainDlg> window = open();
+
+    // A window that opened the pipe would wait for a writer for ever: one comes after a
+    // wait only a hang reaches, so the test ends and says so.
+    std::atomic<bool> answered = false;
+    std::atomic<bool> pipeWaitedOn = false;
+    std::thread writer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!answered && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int descriptor = answered ? -1 : ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        pipeWaitedOn = descriptor >= 0;
+        if (descriptor >= 0)
+            close(descriptor);
+    });
+    LoadDialogs dialogs(m_folder.path() / kLoadFailureReportName, nullptr);
+    dialogs.messageScreenshot = "main_window_pipe_and_device_sources.png";
+    Drop(*window, {pipe, device});
+    const bool reported = QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, 180000);
+    answered = true;
+    writer.join();
+    ASSERT_TRUE(reported);
+    EXPECT_FALSE(pipeWaitedOn) << "the window waited on the named pipe";
+
+    const std::string message = dialogs.messages.front().toStdString();
+    const std::string& report = dialogs.reports.front();
+    for (const std::string& source : {pipe, device}) {
+        EXPECT_NE(message.find(source), std::string::npos) << message;
+        EXPECT_NE(report.find(source), std::string::npos) << report;
+    }
+    EXPECT_NE(report.find("not a regular file"), std::string::npos) << report;
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->GetCount(), 0);
+}
+
 TEST_F(MainWindowTest, DroppedFilesLoadInOrderAndTheReportNamesTheCorruptFile)
 {
     const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
@@ -417,10 +473,10 @@ public:
         SourceFileLoad load(programFolder, tempFolder,
                             {(m_inputs.path() / "one.mp4").string(), (m_inputs.path() / "two.mp4").string()}, 0);
         EXPECT_TRUE(load.start()) << load.failureReason();
-        while (!load.poll())
-            QTest::qWait(20);
         CMediaInfoReader reader;
-        m_titles = load.finish(m_ids, reader).titles;
+        while (!load.poll(m_ids, reader))
+            QTest::qWait(20);
+        m_titles = load.finish().titles;
     }
     std::vector<const SourceItem*> rows() const
     {

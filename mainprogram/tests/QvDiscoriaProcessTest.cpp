@@ -2,6 +2,7 @@
 // files to the running window, and a closed program leaves its records, key store and temp
 // folder as it should.
 #include "common/SettingsRecordFiles.h"
+#include "controls/CMessageDlg.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
 #include "mainprogram/CMainDlg.h"
@@ -11,19 +12,22 @@
 #include "mainprogram/ShutDownWindows.h"
 #include "mainprogram/WorkFolders.h"
 #include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/load/CLoadFileDlg.h"
 #include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
 #include "platform/ToolRunner.h"
 #include "platform/WideText.h"
+#include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
-#include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/SharedInputFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +67,39 @@ Paths Clips()
     return {(folder / "first.mpg").string(), (folder / "second.mpg").string(), (folder / "third.mpg").string()};
 }
 
+bool HandOverBlockExists()
+{
+    return SharedBlock::Open(kHandOverBlockName, {sizeof(HandOverRecord), kMaxHandOverPaths + 1}) != nullptr;
+}
+
+// Copies of a clip under other names, in a folder of their own.
+Paths CopiesOf(const std::string& clip, const TemporaryFolder& folder, const Paths& names)
+{
+    Paths copies;
+    for (const std::string& name : names) {
+        fs::copy_file(clip, folder / name);
+        copies.push_back((folder / name).string());
+    }
+    return copies;
+}
+
+// Runs a step every 20 ms, in whatever event loop runs: the window's load and its
+// messages run loops of their own, and a person acts while they show.
+class Meanwhile {
+public:
+    explicit Meanwhile(std::function<void()> step)
+        : m_step(std::move(step))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_step(); });
+        m_timer.start();
+    }
+
+private:
+    std::function<void()> m_step;
+    QTimer m_timer;
+};
+
 std::string Bracketed(const Paths& paths)
 {
     std::string text;
@@ -90,6 +128,10 @@ public:
     ~RunningWindow() { FreeUiFonts(); }
 
     bool ownsTheInstance() const { return m_lock && m_lock->owned(); }
+    void screenshot(const char* name) const
+    {
+        m_window->grab().save(QString::fromStdString(TestProgramFolder() + name));
+    }
     const Paths& pendingFiles() const { return m_window->pendingFiles(); }
     // The sources of the list's rows, in row order: where handed-over files end once loaded.
     Paths listedSources() const
@@ -179,13 +221,93 @@ TEST_F(QvDiscoriaProcessTest, SecondStartHandsItsFilesToTheRunningWindowInOrder)
     ChildProcess second;
     ASSERT_TRUE(second.start(program(), {Bracketed({clips[1], clips[2]})}));
     // From its block on, the second start waits only for the first's next poll.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return SharedBlock::Open(kHandOverBlockName) != nullptr || !second.isRunning(); },
-                                kStartMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HandOverBlockExists() || !second.isRunning(); }, kStartMs));
     ASSERT_TRUE(WaitForEnd(second, 3000)) << "still running 3 s after its block appeared";
     EXPECT_TRUE(Exited(second, 0));
     // The named file loads first, the handed-over ones right after it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, kLoadMs));
     EXPECT_EQ(first.listedSources(), clips);
+}
+
+TEST_F(QvDiscoriaProcessTest, SecondStartHandsOverEachFileArgumentInOrder)
+{
+    const Paths clips = Clips();
+    RunningWindow first(m_folder.folder(), {clips[0]});
+    ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
+
+    ChildProcess second;
+    ASSERT_TRUE(second.start(program(), {clips[1], clips[2]}));
+    ASSERT_TRUE(WaitForEnd(second, kStartMs + kLoadMs));
+    EXPECT_TRUE(Exited(second, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, kLoadMs));
+    EXPECT_EQ(first.listedSources(), clips);
+}
+
+TEST_F(QvDiscoriaProcessTest, FilesOpenedAtOnceDuringALongLoadAllReachTheList)
+{
+    // The load of the named file lasts until the three starts have ended.
+    fs::rename(m_folder.path() / "QvProbe", m_folder.path() / "QvProbe.real");
+    m_folder.addTestProgram("QvGatedProbe");
+    fs::rename(m_folder.path() / "QvGatedProbe", m_folder.path() / "QvProbe");
+    const Paths clips = Clips();
+    TemporaryFolder opened;
+    const Paths files = CopiesOf(clips[1], opened, {"a.mpg", "b.mpg", "c.mpg"});
+    RunningWindow first(m_folder.folder(), {clips[0]});
+    ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
+
+    // A file manager opens three files at once: three starts, one file each.
+    ChildProcess starts[3];
+    bool started = false;
+    bool gateOpen = false;
+    int messages = 0;
+    const Meanwhile person([&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* message = qobject_cast<CMessageDlg*>(modal)) {
+            ++messages;
+            message->accept();
+        }
+        if (!started && qobject_cast<CLoadFileDlg*>(modal)) {
+            started = true;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(starts[i].start(program(), {files[i]})) << starts[i].errorText();
+        }
+        const bool anyRunning = std::any_of(std::begin(starts), std::end(starts),
+                                            [](ChildProcess& start) { return start.isRunning(); });
+        if (started && !gateOpen && !anyRunning) {
+            gateOpen = true;
+            WriteBytes(m_folder.path() / "probe-gate", "");
+        }
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == 4; }, 2 * kStartMs + kLoadMs));
+    first.screenshot("qvdiscoria_files_opened_during_a_load.png");
+
+    ASSERT_TRUE(gateOpen) << "the three starts never ended";
+    for (const ChildProcess& start : starts)
+        EXPECT_TRUE(Exited(start, 0));
+    EXPECT_EQ(messages, 0);
+    // The list keeps its rows sorted, and the starts take turns in any order.
+    Paths listed = first.listedSources();
+    std::sort(listed.begin(), listed.end());
+    Paths all = files;
+    all.push_back(clips[0]);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(listed, all);
+}
+
+TEST_F(QvDiscoriaProcessTest, StartWhoseFilesNobodyTakesSaysSoAndFails)
+{
+    // The running instance holds its lock but never polls, as one whose window hangs.
+    const std::unique_ptr<NamedLock> running = NamedLock::Create(kSingleInstanceLockName, true);
+    ASSERT_TRUE(running && running->owned()) << "another QvDiscoria runs on this machine";
+    const Paths clips = Clips();
+    ToolRunner runner({.text = ToolText::Error});
+    std::string errors;
+    const ToolRunner::Result result = runner.run(program(), {clips[0], clips[1]}, {}, errors);
+    ASSERT_EQ(result.end, ToolRunner::End::Exited) << result.errorText;
+    EXPECT_EQ(result.exit.code, 1);
+    for (const std::string& clip : {clips[0], clips[1]})
+        EXPECT_NE(errors.find(clip), std::string::npos) << errors;
+    EXPECT_FALSE(HandOverBlockExists());
 }
 
 TEST_F(QvDiscoriaProcessTest, SecondStartWithoutFilesEndsWithoutABlock)
@@ -196,7 +318,7 @@ TEST_F(QvDiscoriaProcessTest, SecondStartWithoutFilesEndsWithoutABlock)
     ASSERT_TRUE(second.start(program(), {"-v"}));
     bool blockSeen = false;
     while (second.isRunning()) {
-        blockSeen = blockSeen || SharedBlock::Open(kHandOverBlockName) != nullptr;
+        blockSeen = blockSeen || HandOverBlockExists();
         QTest::qWait(5);
     }
     EXPECT_TRUE(Exited(second, 0));

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -32,11 +36,15 @@ std::string PrivateBlockName(const char* test)
     return std::string("QvHandOverTest_") + test + "_" + std::to_string(getpid());
 }
 
-TEST(CollectCommandLineFiles, FollowsItsThreeRulesAndNeverCutsAPath)
+TEST(CollectCommandLineFiles, FollowsItsRulesAndNeverCutsAPath)
 {
     TemporaryFolder folder;
     const std::string spaced = folder.folder() + "my holiday.mpg";
     WriteBytes(spaced, "x");
+    const std::string first = folder.folder() + "a.mp4";
+    const std::string second = folder.folder() + "b.mpg";
+    WriteBytes(first, "x");
+    WriteBytes(second, "x");
     const std::string longPath = "/media/" + std::string(300, 'a') + ".mpg";
     const std::string cwd = fs::current_path().string();
 
@@ -50,6 +58,9 @@ TEST(CollectCommandLineFiles, FollowsItsThreeRulesAndNeverCutsAPath)
         {{"<" + spaced + "><" + longPath + ">"}, {spaced, longPath}},
         {{"</a/1.mpg>", "</a/b c.mpg>", "<>", "</a/2.mpg"}, {"/a/1.mpg", "/a/b c.mpg"}},
         {{"-v", "/a/missing.mpg", "/a/other.mpg"}, {"/a/missing.mpg"}},
+        // A file manager opens several files as one argument each.
+        {{first, second}, {first, second}},
+        {{"-v", second, "/a/missing.mpg", first}, {second, first}},
         {{"--", "-x"}, {}},
         {{"clip.mpg"}, {cwd + "/clip.mpg"}},
         {{longPath}, {longPath}},
@@ -148,23 +159,94 @@ TEST(HandOverChannel, PathThatDoesNotFitIsNamedAndNotSent)
     EXPECT_TRUE(channel.take().empty());
 }
 
-TEST(HandOverChannel, ReceiverReadsWithinTheBlockOnly)
+// A block the receiver must never map: part of a record (no empty record ends its list),
+// or one that another account made or could resize under the mapping.
+TEST(HandOverChannel, ReceiverRefusesABlockOfAnotherSizeOwnerOrMode)
 {
-    const std::string name = PrivateBlockName("bounds");
-    const HandOverChannel channel(name);
-    // One whole record and half of another, with no empty record to end the list.
-    const std::size_t size = sizeof(HandOverRecord) + sizeof(HandOverRecord) / 2;
-    const auto block = SharedBlock::Create(name, size);
-    ASSERT_TRUE(block);
-    auto* bytes = static_cast<unsigned char*>(block->data());
-    auto* first = static_cast<HandOverRecord*>(block->data());
-    ASSERT_TRUE(WriteWideField(first->path, u"/videos/a.mpg"));
-    std::memset(bytes + sizeof(HandOverRecord), 'x', size - sizeof(HandOverRecord));
+    const struct {
+        const char* what;
+        std::size_t size;
+        mode_t mode;
+        bool foreignOwner;
+    } rows[] = {
+        {"one record and half of another", sizeof(HandOverRecord) + sizeof(HandOverRecord) / 2, 0600, false},
+        {"writable by every account", 2 * sizeof(HandOverRecord), 0666, false},
+        {"another account's", 2 * sizeof(HandOverRecord), 0600, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = PrivateBlockName("refused");
+        const HandOverChannel channel(name);
+        const auto block = SharedBlock::Create(name, row.size);
+        ASSERT_TRUE(block);
+        auto* bytes = static_cast<unsigned char*>(block->data());
+        auto* first = static_cast<HandOverRecord*>(block->data());
+        ASSERT_TRUE(WriteWideField(first->path, u"/videos/a.mpg"));
+        std::memset(bytes + sizeof(HandOverRecord), 'x', row.size - sizeof(HandOverRecord));
+        const std::string path = "/dev/shm" + SharedBlock::ObjectName(name);
+        ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+        if (row.foreignOwner) {
+            // Only root can give a file to another account ("nobody" here).
+            if (geteuid() != 0)
+                continue;
+            ASSERT_EQ(chown(path.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+        }
 
-    EXPECT_EQ(channel.take(), Paths{"/videos/a.mpg"});
-    EXPECT_EQ(ReadWideField(first->path), u"");
-    EXPECT_EQ(first->taken, 0);
-    EXPECT_EQ(bytes[size - 1], 'x');
+        EXPECT_TRUE(channel.take().empty());
+        EXPECT_EQ(ReadWideField(first->path), u"/videos/a.mpg");
+        EXPECT_EQ(bytes[row.size - 1], 'x');
+    }
+}
+
+// Another account that keeps resizing a block it left open to all must not end the
+// receiver: a mapping read past the object's end stops the process.
+TEST(HandOverChannel, BlockResizedUnderTheReceiverNeverEndsIt)
+{
+    const std::string name = PrivateBlockName("resized");
+    const HandOverChannel channel(name);
+    constexpr std::size_t kLargest = 1 << 20;
+    const auto block = SharedBlock::Create(name, kLargest);
+    ASSERT_TRUE(block);
+    const std::string objectName = SharedBlock::ObjectName(name);
+    ASSERT_EQ(chmod(("/dev/shm" + objectName).c_str(), 0666), 0);
+    const int descriptor = shm_open(objectName.c_str(), O_RDWR, 0);
+    ASSERT_GE(descriptor, 0);
+
+    std::atomic<bool> stop = false;
+    std::thread resizer([&] {
+        while (!stop) {
+            EXPECT_EQ(ftruncate(descriptor, 0), 0);
+            EXPECT_EQ(ftruncate(descriptor, kLargest), 0);
+        }
+    });
+    for (int poll = 0; poll < 2000; ++poll)
+        EXPECT_TRUE(channel.take().empty());
+    stop = true;
+    resizer.join();
+    close(descriptor);
+}
+
+// A sender that gives up takes its paths back: a receiver that mapped the block a moment
+// too late finds nothing, so nothing loads that the sender reported as not delivered.
+TEST(HandOverChannel, SenderNotTakenInTimeWithdrawsItsPathsAndSaysWhy)
+{
+    const std::string name = PrivateBlockName("late");
+    const HandOverChannel channel(name);
+    auto sender = std::async(std::launch::async, [&] { return channel.send({"/videos/a.mpg"}); });
+    std::unique_ptr<SharedBlock> late;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!late && std::chrono::steady_clock::now() < deadline) {
+        late = SharedBlock::Open(name, {sizeof(HandOverRecord), 2});
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(late) << "no block appeared";
+
+    const HandOverResult result = sender.get();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(result.failureReason.empty());
+    const auto* records = static_cast<const HandOverRecord*>(late->data());
+    EXPECT_EQ(ReadWideField(records[0].path), u"");
+    EXPECT_EQ(records[1].taken, 0);
 }
 
 } // namespace

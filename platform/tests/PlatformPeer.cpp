@@ -49,7 +49,7 @@ int Create(const std::string& name, std::size_t size)
 
 int Add(const std::string& name, long count)
 {
-    const std::unique_ptr<SharedBlock> shared = SharedBlock::Open(name);
+    const std::unique_ptr<SharedBlock> shared = SharedBlock::Open(name, {kPeerBlockUnit, kPeerBlockMaxUnits});
     PeerBlock* block = shared ? shared->as<PeerBlock>() : nullptr;
     if (!block)
         return NoBlock;

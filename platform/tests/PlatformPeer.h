@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -38,6 +39,10 @@ struct PeerBlock {
     std::int64_t total;
 };
 static_assert(sizeof(PeerBlock) == 16);
+
+// The sizes of the blocks the platform tests make: whole multiples of 8 bytes up to 4096.
+inline constexpr std::size_t kPeerBlockUnit = 8;
+inline constexpr std::size_t kPeerBlockMaxUnits = 4096 / kPeerBlockUnit;
 
 // Polls until the condition holds; false when the hang limit of timeoutMs passed first.
 template <typename Condition>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,14 +40,21 @@ void ExpectCleanEnd(ChildProcess& peer)
     EXPECT_TRUE(peer.exitStatus()->succeeded()) << "exit " << peer.exitStatus()->code;
 }
 
+std::unique_ptr<SharedBlock> OpenPeerBlock(const std::string& name)
+{
+    return SharedBlock::Open(name, {kPeerBlockUnit, kPeerBlockMaxUnits});
+}
+
 // Opens the block a peer creates once the peer has marked it ready.
 std::unique_ptr<SharedBlock> OpenWhenReady(const std::string& name)
 {
     std::unique_ptr<SharedBlock> block;
-    WaitUntil([&] {
-        block = SharedBlock::Open(name);
-        return block && block->as<PeerBlock>() && std::atomic_ref(block->as<PeerBlock>()->ready).load() == 1;
-    }, 20000);
+    WaitUntil(
+        [&] {
+            block = OpenPeerBlock(name);
+            return block && block->as<PeerBlock>() && std::atomic_ref(block->as<PeerBlock>()->ready).load() == 1;
+        },
+        20000);
     return block;
 }
 
@@ -77,7 +85,7 @@ TEST(SharedBlockTest, TooLongNameIsRefused)
 {
     const std::string name = UniqueName(std::string(NAME_MAX, 'x'));
     EXPECT_EQ(SharedBlock::Create(name, 16), nullptr);
-    EXPECT_EQ(SharedBlock::Open(name), nullptr);
+    EXPECT_EQ(OpenPeerBlock(name), nullptr);
 }
 
 TEST(SharedBlockTest, PeersAddToACreatedBlockAtOnceAndTheTotalIsExact)
@@ -102,7 +110,7 @@ TEST(SharedBlockTest, PeersAddToACreatedBlockAtOnceAndTheTotalIsExact)
 
     EXPECT_EQ(std::atomic_ref(shared->total).load(), 2 * countPerPeer);
     // A peer closing its view leaves the block to its creator.
-    EXPECT_NE(SharedBlock::Open(name), nullptr);
+    EXPECT_NE(OpenPeerBlock(name), nullptr);
 }
 
 TEST(SharedBlockTest, BlockOfAPeerOpensUntilThePeerClosesIt)
@@ -116,7 +124,7 @@ TEST(SharedBlockTest, BlockOfAPeerOpensUntilThePeerClosesIt)
 
     std::atomic_ref(block->as<PeerBlock>()->go).store(1);
     ExpectCleanEnd(peer);
-    EXPECT_EQ(SharedBlock::Open(name), nullptr);
+    EXPECT_EQ(OpenPeerBlock(name), nullptr);
 }
 
 TEST(SharedBlockTest, CreateReplacesABlockLeftByACreatorThatDied)
@@ -126,12 +134,12 @@ TEST(SharedBlockTest, CreateReplacesABlockLeftByACreatorThatDied)
     ASSERT_NE(OpenWhenReady(name), nullptr);
     peer.kill();
     ASSERT_TRUE(peer.wait(20000));
-    ASSERT_NE(SharedBlock::Open(name), nullptr);
+    ASSERT_NE(OpenPeerBlock(name), nullptr);
 
     const std::unique_ptr<SharedBlock> fresh = SharedBlock::Create(name, 32);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->as<PeerBlock>()->ready, 0);
-    const std::unique_ptr<SharedBlock> opened = SharedBlock::Open(name);
+    const std::unique_ptr<SharedBlock> opened = OpenPeerBlock(name);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->size(), 32u);
 }
@@ -144,7 +152,57 @@ TEST(SharedBlockTest, OldCreatorClosingLeavesTheNewerBlockOfItsName)
     ASSERT_NE(older, nullptr);
     ASSERT_NE(newer, nullptr);
     older.reset();
-    const std::unique_ptr<SharedBlock> opened = SharedBlock::Open(name);
+    const std::unique_ptr<SharedBlock> opened = OpenPeerBlock(name);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->size(), 24u);
+}
+
+TEST(SharedBlockTest, CreatedBlockIsThisUsersAlone)
+{
+    const std::string name = UniqueName("mode");
+    const mode_t saved = umask(0);
+    const std::unique_ptr<SharedBlock> block = SharedBlock::Create(name, 16);
+    umask(saved);
+    ASSERT_NE(block, nullptr);
+    struct stat status { };
+    ASSERT_EQ(stat(("/dev/shm" + SharedBlock::ObjectName(name)).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(status.st_uid, geteuid());
+}
+
+// The names lie in a folder every account writes to: a block that another account made,
+// or could resize under the mapping, or that has no size of its kind, is never mapped.
+TEST(SharedBlockTest, OpenRefusesABlockOfAnotherOwnerOpenModeOrOtherSize)
+{
+    const struct {
+        const char* what;
+        std::size_t size;
+        SharedBlockSize expected;
+        mode_t mode;
+        bool foreignOwner;
+        bool opens;
+    } rows[] = {
+        {"its own kind", 48, {16, 3}, 0600, false, true},
+        {"more records than its kind holds", 64, {16, 3}, 0600, false, false},
+        {"part of a record", 40, {16, 3}, 0600, false, false},
+        {"one layout, a byte short", 15, {16}, 0600, false, false},
+        {"writable by everyone", 48, {16, 3}, 0666, false, false},
+        {"readable by its group", 48, {16, 3}, 0640, false, false},
+        {"another account's", 48, {16, 3}, 0600, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = UniqueName("refuse");
+        const std::unique_ptr<SharedBlock> created = SharedBlock::Create(name, row.size);
+        ASSERT_NE(created, nullptr);
+        const std::string path = "/dev/shm" + SharedBlock::ObjectName(name);
+        ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+        if (row.foreignOwner) {
+            // Only root can give a file to another account ("nobody" here).
+            if (geteuid() != 0)
+                continue;
+            ASSERT_EQ(chown(path.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+        }
+        EXPECT_EQ(SharedBlock::Open(name, row.expected) != nullptr, row.opens);
+    }
 }

@@ -75,14 +75,14 @@ protected:
     // Runs a load to its end as the progress dialog's timer would.
     SourceLoadResult run(SourceFileLoad& load)
     {
-        for (auto deadline = std::chrono::steady_clock::now() + 2min; !load.poll();) {
+        for (auto deadline = std::chrono::steady_clock::now() + 2min; !load.poll(m_titleIds, m_reader);) {
             if (std::chrono::steady_clock::now() > deadline) {
                 ADD_FAILURE() << "the load never ended";
                 break;
             }
             std::this_thread::sleep_for(20ms);
         }
-        return load.finish(m_titleIds, m_reader);
+        return load.finish();
     }
 
     std::string temp() const { return m_temp.folder(); }

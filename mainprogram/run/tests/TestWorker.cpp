@@ -31,7 +31,9 @@ int Work(const std::string& name, TestWorkerBlock& block, bool obey)
 {
     for (int32_t percent = 0;; percent = (percent + 1) % 100) {
         Store(block.percent, percent);
-        if (obey && (std::atomic_ref<int32_t>(block.stop).load() != 0 || !SharedBlock::Open(name)))
+        if (obey
+            && (std::atomic_ref<int32_t>(block.stop).load() != 0
+                || !SharedBlock::Open(name, {sizeof(TestWorkerBlock)})))
             return 0;
         Sleep(10);
     }
@@ -45,7 +47,7 @@ int main(int argc, char* argv[])
     const std::size_t blank = commandLine.find(' ');
     const std::string name = commandLine.substr(0, blank);
     const std::string behaviour = blank == std::string::npos ? "" : commandLine.substr(blank + 1);
-    const std::unique_ptr<SharedBlock> shared = SharedBlock::Open(name);
+    const std::unique_ptr<SharedBlock> shared = SharedBlock::Open(name, {sizeof(TestWorkerBlock)});
     TestWorkerBlock* block = shared ? shared->as<TestWorkerBlock>() : nullptr;
     if (!block)
         return 3;
