@@ -8,9 +8,12 @@
 # and the processor time of all its threads, the mean of the runs. A stage whose busy
 # time, over the pieces at once, comes near the wall time sets the pace. Then four such titles
 # converted by 1, 2 and 4 workers at once, with the options' worker count set to match, as
-# the main program runs them: wall time and the peak memory of the whole set. Targets:
-# QvTranscoder / decoding at most 1.5, QvTranscoder / ffmpeg at most 0.4, QvTranscoder
-# under 250 MB. Not run by CI.
+# the main program runs them: wall time and the peak memory of the whole set. Last, the
+# long-title row: the peak memory of one 1-minute and one 8-minute 1280x720 H.264/AAC
+# title to DVD NTSC, side by side, which stays flat when sound and picture go into the
+# file in step. Targets: QvTranscoder / decoding at most 1.5, QvTranscoder / ffmpeg at
+# most 0.4, QvTranscoder under 250 MB for a title of any length, the 8-minute title
+# within 1.3 times the 1-minute one. Not run by CI.
 # Usage: bench/transcoder.sh [build folder] [runs]   (default: build/bench, a Release build; 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,7 +59,8 @@ set_peak_mb() {
   "$@" 2>/dev/null &
   local pid=$! peak=0 total
   while kill -0 "$pid" 2>/dev/null; do
-    total=$( (ps -o rss= -p "$pid"; ps -o rss= --ppid "$pid") | awk '{ sum += $1 } END { print sum + 0 }')
+    # ps fails when nothing it names runs (between two titles, say): that counts as 0.
+    total=$(ps -o rss= -p "$pid" --ppid "$pid" | awk '{ sum += $1 } END { print sum + 0 }' || true)
     ((total > peak)) && peak=$total
     sleep 0.1
   done
@@ -100,3 +104,25 @@ for workers in 1 2 4; do
     printf "%-26s %6.2f ± %4.2f, %5.2f to %5.2f %18d\n", workers " at once", $2, $3, $7, $8, peak }' "$work/set.csv"
 done
 echo "load after the sets: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+
+# The long-title row: one title of each length, alone, as the main program runs one title.
+long_clip() {
+  local seconds=$1 clip="$work/long-$1.mp4"
+  ffmpeg -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=30000/1001:duration=$seconds" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$seconds" -ac 2 \
+    -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$clip"
+  echo "$clip"
+}
+long_title_peak_mb() {
+  local seconds=$1 folder="$work/QvDiscoria-long-$1"
+  mkdir -p "$folder"
+  cp "$build/QvDiscoria/QvTranscoder" "$folder/"
+  "$bench_program" prepare "$folder" 1 "$(long_clip "$seconds")" "$seconds" "$folder/title.mpg"
+  peak_mb "$bench_program" run "$folder" 1 1
+}
+one_minute=$(long_title_peak_mb 60)
+eight_minutes=$(long_title_peak_mb 480)
+printf "\n%-26s %18s %18s %8s\n" "720p H.264 to DVD NTSC" "1 min: peak (MB)" "8 min: peak (MB)" "ratio"
+awk -v short="$one_minute" -v long="$eight_minutes" 'BEGIN {
+  printf "%-26s %18d %18d %8.2f (target: at most 250 MB each, ratio at most 1.3)\n", "long title, one worker", short, long, long / short }'
+echo "load after the long titles: $(cut -d' ' -f1-3 /proc/loadavg)" >&2

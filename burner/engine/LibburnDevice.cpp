@@ -2,6 +2,7 @@
 
 #include "burner/engine/EngineCodes.h"
 #include "burner/engine/EngineDeviceCallback.h"
+#include "burner/engine/LibburnMessages.h"
 #include "burner/engine/PseudoDrives.h"
 
 #include <cstdio>
@@ -71,6 +72,7 @@ LibburnDevice::~LibburnDevice()
 {
     burn_drive_release(m_drive, m_ejectOnRelease ? 1 : 0);
     burn_drive_info_free(m_driveList);
+    WriteLibburnMessages();
 }
 
 bool LibburnDevice::IsBlank()
@@ -264,6 +266,7 @@ bool LibburnDevice::WaitUntilIdle(const std::function<bool(burn_drive_status, co
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     bool cancelled = false;
     while (status != BURN_DRIVE_IDLE) {
+        WriteLibburnMessages();
         if (!cancelled && !poll(status, progress))
             cancelled = true;
         // libburn takes the cancel only while it reads or writes, so it is repeated.
@@ -272,6 +275,7 @@ bool LibburnDevice::WaitUntilIdle(const std::function<bool(burn_drive_status, co
         std::this_thread::sleep_for(kPollInterval);
         status = burn_drive_get_status(m_drive, &progress);
     }
+    WriteLibburnMessages();
     return cancelled;
 }
 

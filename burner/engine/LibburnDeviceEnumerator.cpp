@@ -1,6 +1,7 @@
 #include "burner/engine/LibburnDeviceEnumerator.h"
 
 #include "burner/engine/LibburnDevice.h"
+#include "burner/engine/LibburnMessages.h"
 #include "burner/engine/PseudoDrives.h"
 
 #include <libburn/libburn.h>
@@ -82,6 +83,7 @@ LibburnDeviceEnumerator::LibburnDeviceEnumerator(const std::vector<std::string>&
     }
     if (driveList)
         burn_drive_info_free(driveList);
+    WriteLibburnMessages();
     std::sort(m_drives.begin(), m_drives.end(), [](const Drive& a, const Drive& b) { return a.address < b.address; });
 
     for (const std::string& address : pseudoDrives)
@@ -100,12 +102,15 @@ std::optional<EngineDeviceDescription> LibburnDeviceEnumerator::Describe(int32_t
     // A pseudo-drive is taken for a moment to learn whether libburn can write there.
     burn_preset_device_open(0, 0, 0);
     burn_drive_info* driveList = nullptr;
-    if (burn_drive_scan_and_grab(&driveList, drive.address.data(), 0) <= 0)
+    const bool taken = burn_drive_scan_and_grab(&driveList, drive.address.data(), 0) > 0;
+    WriteLibburnMessages();
+    if (!taken)
         return std::nullopt;
     const int role = burn_drive_get_drive_role(driveList[0].drive);
     const EngineDeviceDescription description{drive.address, DescribeDrive(driveList[0]), true};
     burn_drive_release(driveList[0].drive, 0);
     burn_drive_info_free(driveList);
+    WriteLibburnMessages();
     // Role 2 is a file written at random, role 3 one written in sequence; others take no disc.
     if (role != 2 && role != 3)
         return std::nullopt;
@@ -121,7 +126,9 @@ std::unique_ptr<EngineDevice> LibburnDeviceEnumerator::OpenDevice(int32_t index,
         return nullptr;
     burn_preset_device_open(exclusive ? 1 : 0, 0, 0);
     burn_drive_info* driveList = nullptr;
-    if (burn_drive_scan_and_grab(&driveList, address.data(), 1) <= 0)
+    const bool taken = burn_drive_scan_and_grab(&driveList, address.data(), 1) > 0;
+    WriteLibburnMessages();
+    if (!taken)
         return nullptr;
     return std::make_unique<LibburnDevice>(driveList, std::move(address));
 }

@@ -2,6 +2,7 @@
 
 #include "burner/engine/IsoDataDisc.h"
 #include "burner/engine/LibburnDeviceEnumerator.h"
+#include "burner/engine/LibburnMessages.h"
 #include "burner/engine/PseudoDrives.h"
 #include "burner/engine/VideoTsLayout.h"
 
@@ -23,8 +24,9 @@ bool LibburnEngine::Initialize(int32_t)
 {
     if (!burn_initialize())
         return false;
-    // Failures reach the caller as error codes; libburn's own words go to standard error.
-    burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("SORRY"), const_cast<char*>("libburn : "));
+    // Failures reach the caller as error codes; libburn's own words go to standard error
+    // from our calls that led to them.
+    QueueLibburnMessages();
     return true;
 }
 

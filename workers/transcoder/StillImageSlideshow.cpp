@@ -67,19 +67,18 @@ std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecor
     if (!canvas.anyPictureLoads())
         return Refuse("none of the slideshow's " + std::to_string(title.images.size()) + " pictures can be loaded");
 
+    // Without music the show has silence: every title of a disc carries the same streams,
+    // and players lose their step between titles that do not.
     ComposedClipWriter writer;
-    if (const MediaError error
-        = writer.open(target, size, m_withMusic ? OutputChannels(target, 0) : 0, title.outputPath);
+    if (const MediaError error = writer.open(target, size, OutputChannels(target, 0), title.outputPath);
         error != MediaError::None)
         return Refuse("the output " + title.outputPath + " cannot be made: " + MediaErrorText(error));
     SoundTrack music;
-    if (m_withMusic) {
-        const MediaError error
-            = music.open(title.musicPath, 0, SamplesAt(plan->frameCount() * plan->frameTicks(), writer), target,
-                         writer.audioEncoder());
-        if (error != MediaError::None)
-            return Refuse("the music " + title.musicPath + " cannot be read: " + MediaErrorText(error));
-    }
+    if (const MediaError error
+        = music.open(m_withMusic ? title.musicPath : std::string(), 0,
+                     SamplesAt(plan->frameCount() * plan->frameTicks(), writer), target, writer.audioEncoder());
+        error != MediaError::None)
+        return Refuse("the sound of " + title.outputPath + " cannot be made: " + MediaErrorText(error));
 
     MediaError soundWritten = MediaError::None;
     const auto writeSound = [&writer, &soundWritten](AVFrame& frame) {
@@ -107,7 +106,7 @@ std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecor
             break;
         }
         const std::int64_t stopTicks = FrameStartTicks(frame + 1, target.frameRate);
-        if (m_withMusic && (failure = addMusicUntil(stopTicks)) != MediaError::None) {
+        if ((failure = addMusicUntil(stopTicks)) != MediaError::None) {
             endTicks = stopTicks;
             break;
         }
@@ -122,7 +121,7 @@ std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecor
             break;
         }
     }
-    if (failure == MediaError::None && m_withMusic)
+    if (failure == MediaError::None)
         failure = addMusicUntil(endTicks);
     // Whatever stopped the frames, what was written is completed before it is reported.
     const MediaError completed = writer.hasPictures() ? writer.finish(endTicks) : MediaError::NoStream;

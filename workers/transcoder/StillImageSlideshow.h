@@ -10,8 +10,8 @@ struct TitleJob;
 
 // One still-image title into its target file: the pictures drawn step by step of the
 // plan on the slideshow canvas, every frame of the target encoded with the title's music
-// (when it has some) in step, the progress by frames written and the stop looked at
-// after every frame.
+// in step (silence when it has none), the progress by frames written and the stop looked
+// at after every frame.
 class StillImageSlideshow {
 public:
     StillImageSlideshow(SlideshowCanvas::Placement placement, bool withMusic);

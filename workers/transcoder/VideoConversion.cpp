@@ -13,9 +13,10 @@ namespace {
 
 // A stop must end the worker within a second; the block is looked at this often.
 constexpr auto kReportInterval = std::chrono::milliseconds(100);
-// The sound runs no further than this ahead of the joined picture, so that the muxer
-// holds little of it while it waits for the picture.
-constexpr double kSoundLeadSeconds = 1;
+// Neither the sound nor the joined picture runs further than this ahead of the other:
+// the muxer holds what one stream brings until the other catches up, and the file
+// interleaves them as closely.
+constexpr double kLeadSeconds = 1;
 
 } // namespace
 
@@ -50,14 +51,25 @@ void VideoConversion::joinStage(TargetWriter& writer)
                     packet->pts += offset;
                 if (packet->dts != AV_NOPTS_VALUE)
                     packet->dts += offset;
+                // Read before the write: the muxer takes the packet and leaves it blank.
+                const double endSeconds
+                    = packet->dts != AV_NOPTS_VALUE ? (packet->dts + 1) * av_q2d(frameTime) : m_joinedSeconds;
+                {
+                    const StageClock::Scope waiting(Stage::Idle);
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [&] {
+                        return m_halt.halted() || m_soundEnded || m_joinedSeconds < m_soundSeconds + kLeadSeconds;
+                    });
+                }
+                if (m_halt.halted())
+                    return;
                 if (const MediaError error = writer.writeVideoPacket(*packet, frameTime); error != MediaError::None) {
                     m_halt.halt(MediaErrorText(error));
                     return;
                 }
                 anyPicture = true;
                 std::lock_guard lock(m_mutex);
-                if (packet->dts != AV_NOPTS_VALUE)
-                    m_joinedSeconds = std::max(m_joinedSeconds, (packet->dts + 1) * av_q2d(frameTime));
+                m_joinedSeconds = std::max(m_joinedSeconds, endSeconds);
                 m_changed.notify_all();
             }
             if (m_halt.halted())
@@ -87,8 +99,11 @@ void VideoConversion::soundStage(SourceReader& reader, TitleFilters& filters, Ta
             {
                 const StageClock::Scope waiting(Stage::Idle);
                 std::unique_lock lock(m_mutex);
+                // The sound before this frame is with the writer: the picture may go on to it.
+                m_soundSeconds = startSeconds;
+                m_changed.notify_all();
                 m_changed.wait(lock, [&] {
-                    return m_halt.halted() || m_joinEnded || startSeconds < m_joinedSeconds + kSoundLeadSeconds;
+                    return m_halt.halted() || m_joinEnded || startSeconds < m_joinedSeconds + kLeadSeconds;
                 });
             }
             if (m_halt.halted())
@@ -120,6 +135,11 @@ void VideoConversion::soundStage(SourceReader& reader, TitleFilters& filters, Ta
         if (const MediaError error = writer.finishAudio(); error != MediaError::None)
             m_halt.halt(MediaErrorText(error));
     });
+    {
+        std::lock_guard lock(m_mutex);
+        m_soundEnded = true;
+        m_changed.notify_all();
+    }
     stageEnded(writer);
 }
 

@@ -35,7 +35,7 @@ enum class ConversionEnd { Done, Stopped, Failed };
 // where the cores and the target allow it (the MPEG video encoder uses little more than
 // one core however many threads it gets), each piece on threads of its own; a join writes
 // their packets in order, and the sound, read, filtered and encoded on a thread of its
-// own, follows the joined picture into the file. The calling thread reports. The file
+// own, goes into the file in step with the joined picture. The calling thread reports. The file
 // carries the target's name only once it is complete; a failed or stopped conversion
 // leaves none.
 class VideoConversion {
@@ -72,7 +72,9 @@ private:
     std::size_t m_nextPiece = 0;
     std::size_t m_piecesJoined = 0;
     double m_joinedSeconds = 0;         // of the picture in the file
+    double m_soundSeconds = 0;          // of the sound in the file
     bool m_joinEnded = false;
+    bool m_soundEnded = false;
     int m_stagesRunning = 2;
     bool m_ended = false;
     std::string m_failureReason;

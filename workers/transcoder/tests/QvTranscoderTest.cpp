@@ -9,8 +9,16 @@
 #include "workers/transcoder/encoding/TargetSettings.h"
 #include "workers/transcoder/tests/TranscoderRun.h"
 #include "platform/KeyStore.h"
+#include "tests/support/SharedInputFolder.h"
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator counts what it gave out; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -419,6 +427,136 @@ TEST_F(QvTranscoderTest, PiecesConvertedAtOnceJoinIntoTheWholeTitleWithinTheBuff
     const auto length = AuthoredTitleSeconds(outputs[2], true, m_files / "dvd");
     ASSERT_TRUE(length);
     EXPECT_NEAR(*length, 24.0, 0.05);
+}
+
+// Two minutes of a small picture with a tone, key frames every 2 s: long enough that a
+// conversion holding its picture back until the sound comes would show it.
+fs::path LongSource()
+{
+    std::vector<std::string> recipe = {"-v", "error", "-y"};
+    recipe.insert(recipe.end(), {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=120"});
+    recipe.insert(recipe.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=120", "-ac", "2"});
+    recipe.insert(recipe.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-c:a", "aac", "long.mp4"});
+    static const fs::path folder = SharedInputFolder({ToolStep{kFfmpeg, recipe}});
+    return folder / "long.mp4";
+}
+
+struct FilePacket {
+    bool sound = false;
+    double seconds = 0; // when it plays
+    long long position = 0;
+};
+
+// The file's sound and picture packets in the order they lie in it.
+std::vector<FilePacket> PacketsInFileOrder(const fs::path& path)
+{
+    const ToolRun run = RunTool(kFfprobePath,
+                                {"-v", "error", "-show_entries", "packet=codec_type,pts_time,dts_time,pos", "-of",
+                                 "compact=p=0", path.string()},
+                                ToolText::Output);
+    std::vector<FilePacket> packets;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::map<std::string, std::string> fields;
+        std::istringstream pairs(line);
+        for (std::string pair; std::getline(pairs, pair, '|');)
+            if (const auto equals = pair.find('='); equals != std::string::npos)
+                fields[pair.substr(0, equals)] = pair.substr(equals + 1);
+        const std::string& time = fields["pts_time"] != "N/A" ? fields["pts_time"] : fields["dts_time"];
+        const std::string& type = fields["codec_type"];
+        if ((type != "audio" && type != "video") || time.empty() || time == "N/A" || fields["pos"].empty()
+            || fields["pos"] == "N/A")
+            continue;
+        packets.push_back({type == "audio", std::stod(time), std::stoll(fields["pos"])});
+    }
+    std::stable_sort(packets.begin(), packets.end(),
+                     [](const FilePacket& a, const FilePacket& b) { return a.position < b.position; });
+    return packets;
+}
+
+// The furthest, in play time, that a sound packet lies from the picture packets before and
+// after it in the file; none without both streams.
+std::optional<double> SoundFurthestFromPicture(const std::vector<FilePacket>& packets)
+{
+    std::optional<double> furthest;
+    std::optional<double> pictureBefore;
+    for (std::size_t index = 0; index < packets.size(); ++index) {
+        if (!packets[index].sound) {
+            pictureBefore = packets[index].seconds;
+            continue;
+        }
+        const auto after = std::find_if(packets.begin() + static_cast<std::ptrdiff_t>(index), packets.end(),
+                                        [](const FilePacket& packet) { return !packet.sound; });
+        for (const std::optional<double> picture :
+             {pictureBefore, after != packets.end() ? std::optional(after->seconds) : std::nullopt})
+            if (picture)
+                furthest = std::max(furthest.value_or(0), std::abs(packets[index].seconds - *picture));
+    }
+    return furthest;
+}
+
+// The heap this process holds: what the allocator gave out and has not had back.
+std::size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// Sound and picture go into the file in step, so the muxer holds little of either however
+// long the title, and a player finds each second's sound beside its picture.
+TEST_F(QvTranscoderTest, LongTitleInterleavesSoundWithPictureAndHoldsNoMoreMemoryThanAShortOne)
+{
+    const struct {
+        const char* name;
+        int32_t videoType;
+        int piecesAtOnce;
+        const char* extension;
+    } rows[] = {
+        {"DVD in pieces", VideoType::DvdVideo, 2, ".mpg"},
+        {"Xvid AVI", VideoType::XvidAvi, 1, ".avi"},
+    };
+    // Both lengths convert in pieces of the same length, the most a piece has.
+    constexpr double kShortSeconds = 40;
+    constexpr double kLongSeconds = 120;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EncodingRecord record = TargetDefaults(row.videoType, TvSystem::Ntsc);
+        // A small picture keeps the test quick.
+        record.width = 352;
+        record.height = 240;
+        const TargetSettings target = MakeTargetSettings(record);
+        std::map<double, std::size_t> peakHeld;
+        fs::path longOutput;
+        for (const double seconds : {kShortSeconds, kLongSeconds}) {
+            VideoTitleOrders orders;
+            orders.sourcePath = LongSource().string();
+            orders.window.lengthSeconds = seconds;
+            const fs::path output = m_files / (std::to_string(int(seconds)) + " s" + row.extension);
+            orders.outputPath = output.string();
+            VideoConversion conversion(StageThreads{2, 1, 1, row.piecesAtOnce});
+            const std::size_t before = HeapInUse();
+            std::size_t& peak = peakHeld[seconds];
+            const auto sample = [&](double) {
+                const std::size_t now = HeapInUse();
+                peak = std::max(peak, now > before ? now - before : 0);
+                return true;
+            };
+            ASSERT_EQ(conversion.run(target, orders, sample), ConversionEnd::Done) << conversion.failureReason();
+            longOutput = output;
+        }
+        EXPECT_LE(peakHeld[kLongSeconds], peakHeld[kShortSeconds] * 1.3)
+            << peakHeld[kShortSeconds] << " bytes for the short title";
+        const std::vector<FilePacket> packets = PacketsInFileOrder(longOutput);
+        ASSERT_FALSE(packets.empty());
+        EXPECT_NEAR(packets.back().seconds, kLongSeconds, 1);
+        const std::optional<double> furthest = SoundFurthestFromPicture(packets);
+        ASSERT_TRUE(furthest);
+        EXPECT_LE(*furthest, 1.0);
+    }
 }
 
 TEST_F(QvTranscoderTest, TrimOfARecordingThatStartsLateBeginsWithItsFrameAtTheTrimStart)

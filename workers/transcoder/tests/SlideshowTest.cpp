@@ -201,8 +201,8 @@ TEST_F(SlideshowTest, EveryVariantLastsTheTitleShowsThePicturesInOrderAndCarries
         std::int32_t audioEncoder;
         const char* audioCodec;
     } rows[] = {
-        {false, ResizeMode::KeepRatio, AudioEncoder::Ac3, nullptr},
-        {false, ResizeMode::Stretch, AudioEncoder::Ac3, nullptr},
+        {false, ResizeMode::KeepRatio, AudioEncoder::Ac3, "audio:ac3"},
+        {false, ResizeMode::Stretch, AudioEncoder::MpegAudio, "audio:mp2"},
         {true, ResizeMode::KeepRatio, AudioEncoder::Ac3, "audio:ac3"},
         {true, ResizeMode::Stretch, AudioEncoder::MpegAudio, "audio:mp2"},
     };
@@ -219,15 +219,15 @@ TEST_F(SlideshowTest, EveryVariantLastsTheTitleShowsThePicturesInOrderAndCarries
         const std::optional<double> seconds = VideoSeconds(m_title.outputPath);
         ASSERT_TRUE(seconds);
         EXPECT_NEAR(*seconds, 6.0, 1.0 / 25);
-        std::vector<std::string> expected{"video:mpeg2video"};
-        if (row.audioCodec)
-            expected.push_back(row.audioCodec);
-        EXPECT_EQ(StreamCodecs(m_title.outputPath), expected);
+        EXPECT_EQ(StreamCodecs(m_title.outputPath), (std::vector<std::string>{"video:mpeg2video", row.audioCodec}));
         expectPicturesInOrder(row.resizeMode == ResizeMode::KeepRatio);
+        // The music, or silence for the whole show.
+        const std::optional<double> loudness = MeanVolumeDb(m_title.outputPath, 0.5, 5);
+        ASSERT_TRUE(loudness);
         if (row.music) {
-            const std::optional<double> loudness = MeanVolumeDb(m_title.outputPath, 0.5, 2);
-            ASSERT_TRUE(loudness);
             EXPECT_GT(*loudness, -40.0);
+        } else {
+            EXPECT_LT(*loudness, -80.0);
         }
     }
     // No file is left under a pending name.
@@ -266,6 +266,29 @@ TEST_F(SlideshowTest, DvdSlideshowGoesThroughDvdauthorWithoutAWarning)
     EXPECT_EQ(build.log.find("WARN"), std::string::npos) << build.log;
     EXPECT_EQ(build.log.find("ERR"), std::string::npos) << build.log;
     EXPECT_NE(ListDvd(m_folder / "dvd").find("Title: 01"), std::string::npos);
+}
+
+// A player that goes from a title with sound to one without loses its step: a show
+// without music carries silence in the disc's sound format.
+TEST_F(SlideshowTest, DiscOfAVideoAndAShowWithoutMusicHasOneSoundStreamInEveryTitle)
+{
+    const fs::path video = m_folder / "video.mpg";
+    MakeDvdTitleClip(video, false, 4);
+    m_title.duration = 4;
+    ConversionBlockWriter block(m_name);
+    ConvertStillImageTitle(m_title, DvdRecord(false, ResizeMode::KeepRatio, AudioEncoder::Ac3), block);
+    ASSERT_EQ(shared().failed, 0);
+    EXPECT_EQ(StreamCodecs(m_title.outputPath), StreamCodecs(video));
+
+    const DvdBuild build = BuildDvdFolder(m_folder / "dvd", {}, {video, m_title.outputPath}, false);
+    ASSERT_TRUE(build.succeeded) << build.log;
+    const std::string listing = ListDvd(m_folder / "dvd");
+    for (const char* title : {"Title: 01", "Title: 02"}) {
+        const std::size_t line = listing.find(title);
+        ASSERT_NE(line, std::string::npos) << listing;
+        EXPECT_NE(listing.substr(line, listing.find('\n', line) - line).find("Audio streams: 01"), std::string::npos)
+            << listing;
+    }
 }
 
 TEST_F(SlideshowTest, OtherTargetsTakeTheirOwnFormat)
