@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kWholeCaption[] = "wholeCaption";
@@ -21,6 +23,25 @@ bool ShrinkFont(QFont& font)
     return true;
 }
 
+// The caption's words on at most lines lines, each no wider than room; empty when they
+// do not fit so.
+QString WrappedCaption(const QString& caption, const QFontMetrics& metrics, int room, int lines)
+{
+    if (metrics.horizontalAdvance(caption) <= room)
+        return caption;
+    QStringList wrapped;
+    for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts)) {
+        const QString joined = wrapped.isEmpty() ? word : wrapped.back() + u' ' + word;
+        if (!wrapped.isEmpty() && metrics.horizontalAdvance(joined) <= room)
+            wrapped.back() = joined;
+        else
+            wrapped << word;
+        if (metrics.horizontalAdvance(wrapped.back()) > room || wrapped.size() > lines)
+            return {};
+    }
+    return wrapped.join(u'\n');
+}
+
 void Fit(QAbstractButton& button)
 {
     const QString caption = button.property(kWholeCaption).toString();
@@ -31,15 +52,23 @@ void Fit(QAbstractButton& button)
         + style.pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr,
                             &button);
     const int room = button.width() - indicator;
-    // A smaller font first, down to a size still read with ease; then the end goes.
+    // The whole caption, on as many lines as the box is high; a smaller font first, down
+    // to a size still read with ease; then the end goes.
     QFont font = button.font();
-    while (QFontMetrics(font).horizontalAdvance(caption) > room && ShrinkFont(font)) {
+    QString shown;
+    for (;;) {
+        const QFontMetrics metrics(font);
+        shown = WrappedCaption(caption, metrics, room, std::max(1, button.height() / metrics.lineSpacing()));
+        if (!shown.isEmpty() || !ShrinkFont(font))
+            break;
     }
     if (font != button.font())
         button.setFont(font);
-    const QString shown = QFontMetrics(font).elidedText(caption, Qt::ElideRight, room);
+    const bool whole = !shown.isEmpty();
+    if (!whole)
+        shown = QFontMetrics(font).elidedText(caption, Qt::ElideRight, room);
     button.setText(shown);
-    button.setToolTip(shown == caption ? QString() : caption);
+    button.setToolTip(whole ? QString() : caption);
 }
 
 class CaptionFitter : public QObject {

@@ -61,14 +61,7 @@ LogFont UiFontLogFont(const UiFontValues& values, const QString& faceName)
     logFont.lfWeight = values.bold != 0 ? kBoldWeight : 0;
     logFont.lfCharSet = static_cast<std::uint8_t>(values.charset);
 
-    std::u16string face = faceName.isEmpty() ? u"Arial" : faceName.toStdU16String();
-    constexpr std::size_t kFaceUnits = std::size(LogFont{}.lfFaceName) - 1;
-    if (face.size() > kFaceUnits) {
-        // Never leave half of a surrogate pair at the cut.
-        const bool splitsPair = QChar::isHighSurrogate(face[kFaceUnits - 1]);
-        face.resize(splitsPair ? kFaceUnits - 1 : kFaceUnits);
-    }
-    WriteWideField(logFont.lfFaceName, face);
+    StoreFaceName(logFont, faceName.isEmpty() ? u"Arial" : faceName.toStdU16String());
     return logFont;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -105,6 +106,16 @@ LogFont LogFontFromQFont(const QFont& font, int dotsPerInchY)
     logFont.lfItalic = font.italic() ? 1 : 0;
     logFont.lfUnderline = font.underline() ? 1 : 0;
     logFont.lfStrikeOut = font.strikeOut() ? 1 : 0;
-    WriteWideField(logFont.lfFaceName, font.family().left(31).toStdU16String());
+    StoreFaceName(logFont, font.family().toStdU16String());
     return logFont;
+}
+
+void StoreFaceName(LogFont& logFont, std::u16string face)
+{
+    constexpr std::size_t kFaceUnits = std::size(LogFont{}.lfFaceName) - 1;
+    if (face.size() > kFaceUnits) {
+        const bool splitsPair = QChar::isHighSurrogate(face[kFaceUnits - 1]);
+        face.resize(splitsPair ? kFaceUnits - 1 : kFaceUnits);
+    }
+    WriteWideField(logFont.lfFaceName, face);
 }

@@ -27,6 +27,22 @@ TEST(FittedCaption, LongCaptionShrinksThenElidesWithItsWholeTextAsTooltipAndCome
     EXPECT_TRUE(box.toolTip().isEmpty());
 }
 
+TEST(FittedCaption, BoxTwoLinesHighTakesTheWholeCaptionOnTwoLines)
+{
+    QCheckBox box;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    box.setFont(font);
+    box.setGeometry(0, 0, 95, 2 * QFontMetrics(font).lineSpacing() + 2);
+    SetFittedCaption(box, QStringLiteral("Show the main menu"));
+    const QStringList lines = box.text().split(u'\n');
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.join(u' '), QStringLiteral("Show the main menu"));
+    EXPECT_TRUE(box.toolTip().isEmpty());
+    for (const QString& line : lines)
+        EXPECT_LE(box.fontMetrics().horizontalAdvance(line), 95) << line.toStdString();
+}
+
 TEST(FittedCaption, ShortCaptionStaysWholeInItsFont)
 {
     QRadioButton radio;

@@ -236,6 +236,26 @@ TEST(UiFontLogFont, FaceNameLongerThan31UnitsIsCutNeverCopiedPastItsField)
     EXPECT_EQ(ReadWideField(font.lfFaceName), std::u16string(30, u'F'));
 }
 
+TEST(LogFontFromQFont, FaceNameIsCutAsTheLanguageFilesFacesAre)
+{
+    struct Case {
+        QString family;
+        std::u16string face;
+    };
+    const Case cases[] = {
+        {QString(40, QChar('F')), std::u16string(31, u'F')},
+        {QString(30, QChar('F')) + QString::fromUtf8("\U0001F600") + "tail", std::u16string(30, u'F')},
+        {QString(29, QChar('F')) + QString::fromUtf8("\U0001F600") + "tail", std::u16string(29, u'F') + u"\U0001F600"},
+    };
+    for (const Case& row : cases) {
+        QFont font;
+        font.setFamily(row.family);
+        const LogFont logFont = LogFontFromQFont(font, 96);
+        EXPECT_EQ(ReadWideField(logFont.lfFaceName), row.face) << row.family.toStdString();
+        EXPECT_EQ(logFont.lfFaceName[31], u'\0');
+    }
+}
+
 TEST(LanguageList, ListsNamesWithTheirEnableValues)
 {
     TemporaryFolder folder;

@@ -139,12 +139,17 @@ void CMenuPageCanvas::UpdateAlignTools()
         m_opacityDisplay->setText(*state.opacityText);
 }
 
-void CMenuPageCanvas::EndEditing()
+void CMenuPageCanvas::CommitOpenText()
 {
     if (m_model.editedText())
         CommitTextEdit();
     else if (editBoxVisible() && !m_textEdit->toPlainText().isEmpty())
         CommitNewText();
+}
+
+void CMenuPageCanvas::EndEditing()
+{
+    CommitOpenText();
     m_model.endSelection();
     m_pointer.reset();
     showTitleProperties();

@@ -45,7 +45,9 @@ public:
     // Enables the tools the selection allows and shows the selected item's opacity; the
     // title-properties button shows only on a selected title button.
     void UpdateAlignTools();
-    // Before a preview, a save or closing: the open text committed, no selection.
+    // The text in the edit box committed: the one being edited, or a new one with text.
+    void CommitOpenText();
+    // Before a preview or closing: the open text committed, no selection.
     void EndEditing();
     // Every page bitmap; 0 when one could not be written.
     int SaveAllPageBitmaps();
@@ -72,6 +74,8 @@ public:
     void OnCommand(int command);
     // The texts of the language file's menu section, by key.
     void SetMenuTexts(const std::map<std::string, QString>& menu);
+    // The caption of the button that opens a title button's properties.
+    void SetTitlePropertiesCaption(const QString& caption);
     // The two labels of the music file dialog's filter.
     void SetMusicFilterLabels(const QString& audioFiles, const QString& allFiles);
     // The context pop-up as it opens for the current selection (states and marks set).

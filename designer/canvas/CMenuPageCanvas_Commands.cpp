@@ -71,6 +71,11 @@ void CMenuPageCanvas::SetMenuTexts(const std::map<std::string, QString>& menu)
     }
 }
 
+void CMenuPageCanvas::SetTitlePropertiesCaption(const QString& caption)
+{
+    m_titleProperties->setText(caption);
+}
+
 void CMenuPageCanvas::SetMusicFilterLabels(const QString& audioFiles, const QString& allFiles)
 {
     m_audioFilesLabel = audioFiles;
@@ -185,8 +190,11 @@ void CMenuPageCanvas::OnCommand(int command)
             emit commandForwarded(kEditorRemove);
         break;
     case kGoToTitleCommand:
-        if (GoToTitle(m_model)) {
-            emit UWM_PAGE_TAB_SELECTED(0, 1);
+        if (MenuButton* button = GoToTitle(m_model)) {
+            // The editor shows the title pages, which ends every selection: the button is
+            // selected once they show.
+            emit UWM_PAGE_TAB_SELECTED(kTitlePageKind, 1);
+            SelectTitleButton(m_model, *button);
             RedrawPage();
             afterPointer();
         }

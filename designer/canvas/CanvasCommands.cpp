@@ -452,10 +452,15 @@ MenuButton* GoToTitle(CanvasModel& model)
         return nullptr;
     model.setCurrentTitlePage(static_cast<TitlePage*>(button->ownerpage));
     model.setPageMode(kTitlePageKind);
-    model.selectionList().clear();
-    model.selectButton(button);
-    model.showTracker(ItemRect(*button));
+    SelectTitleButton(model, *button);
     return button;
+}
+
+void SelectTitleButton(CanvasModel& model, MenuButton& button)
+{
+    model.selectionList().clear();
+    model.selectButton(&button);
+    model.showTracker(ItemRect(button));
 }
 
 ChapterStep GoToChapterStep(const CanvasModel& model, bool editBoxVisible)

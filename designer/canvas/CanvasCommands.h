@@ -106,6 +106,8 @@ bool RemoveBackgroundUse(CanvasModel& model, const ThumbnailItem& item);
 // From a chapter page back to its title page, its title button selected; the button, or
 // null when no chapter page is shown.
 MenuButton* GoToTitle(CanvasModel& model);
+// The button as the only selection, with the tracker on it.
+void SelectTitleButton(CanvasModel& model, MenuButton& button);
 // What Go To Chapter and a double click on a title button do.
 enum class ChapterStep {
     Nothing,

@@ -3,6 +3,7 @@
 #include "designer/canvas/DefaultOperatedButtons.h"
 #include "designer/canvas/PageItems.h"
 #include "menuproject/ChapterPage.h"
+#include "menuproject/GuidePage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
@@ -178,4 +179,20 @@ void CanvasModel::forgetTitlePage(const TitlePage* page)
     forgetPageContent(*page);
     for (const OperatedButton* button : {&page->btnprev, &page->btnnext, &page->btnback, &page->btnplaymovie})
         forgetOperatedButton(button);
+}
+
+void CanvasModel::forgetAllTexts()
+{
+    const auto forgetTextsOf = [this](const MenuPage& page) {
+        for (const auto& text : page.texts)
+            forgetText(text.get());
+    };
+    if (m_project.guide)
+        forgetTextsOf(*m_project.guide);
+    for (const auto& title : m_project.titles) {
+        forgetTextsOf(*title);
+        for (const auto& button : title->buttons)
+            for (const auto& chapter : button->chapters)
+                forgetTextsOf(*chapter);
+    }
 }

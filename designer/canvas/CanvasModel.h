@@ -107,6 +107,8 @@ public:
     void forgetButton(const MenuButton* button);
     void forgetChapterPage(const ChapterPage* page);
     void forgetTitlePage(const TitlePage* page);
+    // Every text of every page, before something frees texts wholesale (a template).
+    void forgetAllTexts();
 
 private:
     void forgetOperatedButton(const OperatedButton* button);

@@ -38,5 +38,5 @@ std::array<OperatedButton*, 3> OperatedButtonsOf(ChapterPage& page)
 
 PageRect ChapterGridSlot(int slot)
 {
-    return PageRect::FromSize(50 + 235 * (slot % 3), 50 + 140 * (slot / 3), 150, 100);
+    return PageRect::FromSize(50 + 235 * (slot % 3), 76 + 130 * (slot / 3), 150, 100);
 }

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kNavigationTop = 10;
+// A new page's navigation buttons sit in the title-safe area's top left and top right.
+constexpr int kNavigationTop = kTitleSafeRect.top;
 constexpr int kChapterButtonWidth = 150;
 constexpr int kChapterButtonHeight = 100;
 constexpr int kPageMargin = 5;
@@ -62,13 +63,14 @@ void NameChapterPage(ChapterPage& page, const std::string& hostFolder)
         NameChapterButton(*button, page, hostFolder);
 }
 
-// Previous at 400, next at 560 and back at 20, each sized to its stock image.
+// Previous at 400, next at 560 and back at the title-safe left edge, each sized to its
+// stock image.
 void SetNavigationButtons(OperatedButton& previous, OperatedButton& next, OperatedButton& back,
                           const std::string& hostFolder)
 {
     previous = MakeDefaultOperatedButton(hostFolder, kPreviousButtonKind, 400, kNavigationTop);
     next = MakeDefaultOperatedButton(hostFolder, kNextButtonKind, 560, kNavigationTop);
-    back = MakeDefaultOperatedButton(hostFolder, kBackButtonKind, 20, kNavigationTop);
+    back = MakeDefaultOperatedButton(hostFolder, kBackButtonKind, kTitleSafeRect.left, kNavigationTop);
 }
 
 // A navigation button copied whole from the template page, keeping its own disable flag.
@@ -238,8 +240,8 @@ TitlePage* AddTitlePage(CanvasModel& model)
     page->pageindex = PositionOf(project.titles.size());
     NameTitlePage(*page, hostFolder);
     SetNavigationButtons(page->btnprev, page->btnnext, page->btnback, hostFolder);
-    page->btnplaymovie = MakeDefaultOperatedButton(hostFolder, kPlayButtonKind,
-                                                   page->btnback.right - page->btnback.left + 30, kNavigationTop);
+    page->btnplaymovie
+        = MakeDefaultOperatedButton(hostFolder, kPlayButtonKind, page->btnback.right + 30, kNavigationTop);
     if (page->pageindex == 0) {
         page->btnprev.disable = 1;
         page->btnnext.disable = 1;

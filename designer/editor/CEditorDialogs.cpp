@@ -39,11 +39,12 @@ std::optional<std::string> RunFileDialog(QWidget* owner, const char* name, QFile
 } // namespace
 
 CEditorDialogs::CEditorDialogs(QWidget* owner, const MenuEditorTexts& texts, std::string hostFolder,
-                               const MenuTemplateState& templateState)
+                               const MenuTemplateState& templateState, AudioSinkFactory sinks)
     : m_owner(owner)
     , m_texts(texts)
     , m_hostFolder(std::move(hostFolder))
     , m_templateState(templateState)
+    , m_sinks(std::move(sinks))
 {
 }
 
@@ -54,7 +55,7 @@ bool CEditorDialogs::SplitChapters(MenuButton& button)
 
 void CEditorDialogs::SelectMusicStartTime(MenuPage& page, std::int32_t)
 {
-    CSelectStartTimeDlg(m_hostFolder, &page, true, m_owner).exec();
+    CSelectStartTimeDlg(m_hostFolder, &page, true, m_sinks, m_owner).exec();
 }
 
 bool CEditorDialogs::EditOperatedButtons(MenuPage& page, std::int32_t mode, MenuProject& project,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/editor/EditorDialogs.h"
+#include "media/AudioSink.h"
 
 #include <string>
 
@@ -12,9 +13,10 @@ struct MenuTemplateState;
 // file dialogs (tests answer them like any window) and skinned messages.
 class CEditorDialogs : public EditorDialogs {
 public:
-    // The music filter's file-type names come from the editor's texts as they are then.
+    // The music filter's file-type names come from the editor's texts as they are then;
+    // the music start time is chosen hearing the music on the sinks.
     CEditorDialogs(QWidget* owner, const MenuEditorTexts& texts, std::string hostFolder,
-                   const MenuTemplateState& templateState);
+                   const MenuTemplateState& templateState, AudioSinkFactory sinks);
 
     bool SplitChapters(MenuButton& button) override;
     void SelectMusicStartTime(MenuPage& page, std::int32_t mode) override;
@@ -32,4 +34,5 @@ private:
     const MenuEditorTexts& m_texts;
     const std::string m_hostFolder;
     const MenuTemplateState& m_templateState;
+    const AudioSinkFactory m_sinks;
 };

@@ -59,10 +59,12 @@ CSourceListFrame* CreateListPanel(const std::string& hostFolder, QWidget* parent
 
 } // namespace
 
-CMenuEditorDlg::CMenuEditorDlg(std::string hostFolder, MenuTemplateState& templateState, QWidget* parent)
+CMenuEditorDlg::CMenuEditorDlg(std::string hostFolder, MenuTemplateState& templateState, AudioSinkFactory sinks,
+                               QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
     , m_hostFolder(std::move(hostFolder))
     , m_templateState(templateState)
+    , m_sinks(std::move(sinks))
 {
     setObjectName("CMenuEditorDlg");
     createControls();

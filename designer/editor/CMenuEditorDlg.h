@@ -3,6 +3,7 @@
 #include "designer/canvas/AlignTools.h"
 #include "designer/canvas/PageRect.h"
 #include "designer/editor/MenuEditorTexts.h"
+#include "media/AudioSink.h"
 
 #include <QDialog>
 #include <QImage>
@@ -36,6 +37,7 @@ struct MenuTemplateState;
 // The menu editor: a frameless 1040 x 651 skinned window around the page canvas, with the
 // three thumbnail lists, the page tabs and buttons, the tool panel, the template combo,
 // Save, OK, Cancel and Close. It ends with 1 after OK and 2 after Cancel, Close or Esc.
+// The page preview and the music start time play their sound on the sinks.
 // Its work is split by topic over CMenuEditorDlg_<Topic>.cpp.
 class CMenuEditorDlg : public QDialog {
     Q_OBJECT
@@ -46,7 +48,8 @@ public:
     static constexpr int kListRowHeight = 70;
     static constexpr int kListHeight = kListRows * kListRowHeight;
 
-    CMenuEditorDlg(std::string hostFolder, MenuTemplateState& templateState, QWidget* parent = nullptr);
+    CMenuEditorDlg(std::string hostFolder, MenuTemplateState& templateState, AudioSinkFactory sinks,
+                   QWidget* parent = nullptr);
     ~CMenuEditorDlg() override;
 
     // "   current/count"; Next and Last follow whether pages come after the current one,
@@ -120,6 +123,7 @@ private:
 
     const std::string m_hostFolder;
     MenuTemplateState& m_templateState;
+    const AudioSinkFactory m_sinks;
 
     CSourceListFrame* m_pBackgroundList = nullptr; // 401
     CSourceListFrame* m_pTitleList = nullptr; // 404

@@ -23,7 +23,7 @@
 
 void CMenuEditorDlg::connectTopics()
 {
-    m_pDialogs = std::make_unique<CEditorDialogs>(this, m_texts, m_hostFolder, m_templateState);
+    m_pDialogs = std::make_unique<CEditorDialogs>(this, m_texts, m_hostFolder, m_templateState, m_sinks);
     m_pTopics = std::make_unique<EditorTopics>(m_pCanvas->model(), *m_pTitleList, *m_pChapterList, *m_pBackgroundList,
                                                *m_pDialogs, m_hostFolder, m_templateState);
     connectTopicEvents();

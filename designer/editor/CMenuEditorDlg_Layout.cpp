@@ -132,7 +132,8 @@ void CMenuEditorDlg::LayoutControls()
     m_pBtnAutoAdd->setGeometry(958, D + 70, 53, 26);
     m_pBtnFirstPage->setGeometry(499, 28, 63, 29);
     m_pBtnLastPage->setGeometry(688, 28, 63, 29);
-    m_pEnableGuide->setGeometry(20, 69, 65, 16);
+    // Two lines high, up to the music label: the caption is read whole.
+    m_pEnableGuide->setGeometry(20, 62, 95, 30);
 
     m_pTitleList->setVisible(m_pCanvas->model().pageMode() == kTitlePageKind);
     m_pChapterList->setVisible(m_pCanvas->model().pageMode() == kChapterPageKind);

@@ -41,9 +41,9 @@
 
 namespace {
 
-const char kVideoPatterns[] = "*.avi *.ogg *.wmv *.asf *.dic *.mpg *.mpeg *.qt *.mov *.m1v *.m2v *.ts *.m2ts *.mts "
-                              "*.mp4 *.3gp *.3g2 *.3gpp *.flv *.rv *.rm *.rmvb *.mkv *.pmp *.nut *.dsm *.roq *.f4v "
-                              "*.m4v *.vob";
+const char kVideoPatterns[] = "*.avi *.divx *.ogg *.wmv *.asf *.dic *.mpg *.mpeg *.qt *.mov *.m1v *.m2v *.ts *.m2ts "
+                              "*.mts *.mp4 *.3gp *.3g2 *.3gpp *.flv *.rv *.rm *.rmvb *.mkv *.pmp *.nut *.dsm *.roq "
+                              "*.f4v *.m4v *.vob";
 const char kImagePatterns[] = "*.jpg *.jpeg *.bmp *.png *.tiff";
 
 } // namespace
@@ -75,7 +75,7 @@ void CMenuEditorDlg::createMediaTopic()
             m_pCanvas->OnChaptersSplit();
     });
     connect(m_pCanvas, &CMenuPageCanvas::startTimeRequested, this, [this](MenuPage* page, std::int32_t, bool music) {
-        CSelectStartTimeDlg dialog(m_hostFolder, page, music, this);
+        CSelectStartTimeDlg dialog(m_hostFolder, page, music, m_sinks, this);
         if (dialog.exec() == IDOK)
             m_pCanvas->RedrawPage();
     });
@@ -192,6 +192,7 @@ void CMenuEditorDlg::PlayPreviewClip(const QString& clip)
 {
     m_pProgress->hide();
     m_previewPlayer = std::make_unique<PreviewPlayer>(std::make_unique<PlaybackClock>());
+    m_previewPlayer->setAudioSinks(m_sinks);
     connect(m_previewPlayer.get(), &PreviewPlayer::frameReady, this, [this](const QImage& frame) {
         m_pPreviewScreen->setPixmap(QPixmap::fromImage(
             frame.scaled(m_pPreviewScreen->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));

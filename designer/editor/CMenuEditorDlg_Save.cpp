@@ -26,6 +26,8 @@ ThumbnailItems ItemsOf(const CSourceListFrame& panel)
 bool CMenuEditorDlg::OnSave()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // menu.xml holds the text as the box shows it.
+    m_pCanvas->CommitOpenText();
     EditorListsToSave lists;
     lists.titles = ItemsOf(*m_pTitleList);
     lists.chapters = ItemsOf(*m_pChapterList);

@@ -83,6 +83,7 @@ void CMenuEditorDlg::applyTexts(const MenuEditorTexts& texts)
                                                                  {"ok", m_pBtnOK}};
     for (const auto& [key, button] : captions)
         apply(key, [button](const QString& caption) { button->setText(caption); });
+    apply("titleproperties", [this](const QString& caption) { m_pCanvas->SetTitlePropertiesCaption(caption); });
     apply("enable", [this](const QString& caption) { SetFittedCaption(*m_pEnableGuide, caption); });
     apply("browse", [this](const QString& browse) {
         if (m_pMusicCombo->count() > 0)

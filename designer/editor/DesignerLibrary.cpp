@@ -26,8 +26,9 @@ DesignerLibraryState& UseDesignerLibraryState()
         g_state = new DesignerLibraryState;
         g_state->hostFolder = GetProgramFolder();
         g_programFolder = g_state->hostFolder;
-        LoadUiFonts(LanguageFilePath(g_state->hostFolder));
         qAddPostRoutine(FreeDesignerLibraryState);
     }
+    // The host keeps the library loaded across a language change: each call reads the fonts.
+    LoadUiFonts(LanguageFilePath(g_state->hostFolder));
     return *g_state;
 }

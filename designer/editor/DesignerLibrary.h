@@ -13,5 +13,5 @@ struct DesignerLibraryState {
     MenuTemplateState templateState; // g_templatePath and g_templateModel
 };
 
-// The state, made on the first call.
+// The state, made on the first call; the UI fonts are read again at every call.
 DesignerLibraryState& UseDesignerLibraryState();

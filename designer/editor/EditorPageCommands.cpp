@@ -177,6 +177,13 @@ bool EditorPageCommands::RemoveSelectedItems()
 
 void EditorPageCommands::OnRemove()
 {
+    RemoveSelectionOrPage();
+    // A text open in the edit box is committed; the box of one that went is closed.
+    emit m_context.events.textEditEnded();
+}
+
+void EditorPageCommands::RemoveSelectionOrPage()
+{
     if (RemoveSelectedItems())
         return;
     CanvasModel& model = m_context.model;

@@ -30,6 +30,8 @@ private:
     // Moves to the page at target among the title pages or the title's chapter pages; a
     // step (Previous, Next) also ends the text edit and remembers the chapter page.
     void MoveToPage(int target, bool step);
+    // The selection, the guide page's items, or the page when nothing is selected.
+    void RemoveSelectionOrPage();
     void RemoveTitleButtonToList(MenuButton& button);
     bool RemoveChapterButtonToList(MenuButton& button);
     void RemoveCurrentTitlePage();

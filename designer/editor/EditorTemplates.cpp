@@ -72,6 +72,7 @@ bool EditorTemplates::OpenTemplate()
     if (IsCurrentTemplate(m_state, path))
         return false;
     auto model = std::make_unique<MenuProject>();
+    LetGoOfTexts();
     ScopedWaitCursor wait;
     if (!ApplyMenuTemplate(path, model.get(), m_context.model.project()))
         return false;
@@ -113,6 +114,7 @@ void EditorTemplates::OnTemplateSelEndOk(int index, const std::string& itemText)
         return;
     m_state.CurrentTemplatePath = itemText;
     MenuProject& model = EmptyModel(m_state);
+    LetGoOfTexts();
     {
         ScopedWaitCursor wait;
         ApplyMenuTemplate(itemText, &model, m_context.model.project());
@@ -124,6 +126,14 @@ void EditorTemplates::ShowRememberedPath()
 {
     emit m_context.events.templatePathShown(IsExistingFile(m_state.CurrentTemplatePath) ? m_state.CurrentTemplatePath
                                                                                         : std::string());
+}
+
+void EditorTemplates::LetGoOfTexts()
+{
+    // A text that does not fit stays open after the commit: the second end closes its box.
+    emit m_context.events.textEditEnded();
+    m_context.model.forgetAllTexts();
+    emit m_context.events.textEditEnded();
 }
 
 void EditorTemplates::RefreshAfterTemplate()

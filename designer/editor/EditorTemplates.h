@@ -39,6 +39,9 @@ public:
 private:
     // The current template file is written again and read back as the model.
     bool SaveIntoTemplate(const std::string& path);
+    // Applying a template frees the pages' texts: the text in the edit box is committed
+    // first, then the canvas lets go of every text.
+    void LetGoOfTexts();
 
     EditorContext& m_context;
     MenuTemplateState& m_state;

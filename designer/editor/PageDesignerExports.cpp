@@ -3,6 +3,7 @@
 #include "designer/editor/CMenuEditorDlg.h"
 #include "designer/editor/DesignerLibrary.h"
 #include "designer/editor/dialogs/CStillImageSettingsDlg.h"
+#include "media/DeviceAudioSink.h"
 #include "platform/WideText.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ int ShowPageDesignerDlg(void)
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return -1;
         DesignerLibraryState& state = UseDesignerLibraryState();
-        CMenuEditorDlg dialog(state.hostFolder, state.templateState);
+        CMenuEditorDlg dialog(state.hostFolder, state.templateState, &DeviceAudioSink::Make);
         return dialog.exec();
     } catch (...) {
         return -1;

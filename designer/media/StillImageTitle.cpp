@@ -131,6 +131,10 @@ std::string MakeSlideshowThumbnail(const std::string& thumbnailFolder, const std
     const auto reserved = ReserveUniqueFile(thumbnailFolder + name + MakeTimeStamp(), ".jpeg");
     if (!reserved)
         return {};
-    SaveJpegThumbnail(imagePath, *reserved);
+    if (!SaveJpegThumbnail(imagePath, *reserved)) {
+        std::error_code ignored;
+        std::filesystem::remove(*reserved, ignored);
+        return {};
+    }
     return *reserved;
 }

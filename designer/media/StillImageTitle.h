@@ -49,6 +49,6 @@ std::string DurationDigits(int seconds);
 bool IsSlideshowImageFile(const std::string& path);
 
 // Makes the thumbnail of an added picture in thumbnailFolder (ending in '/'): the
-// picture's file name, a time stamp and ".jpeg", made unique. Empty when no name could
-// be had; the name stays (an empty file) when the picture itself cannot be read.
+// picture's file name, a time stamp and ".jpeg", made unique. Empty, with no file left
+// behind, when no name could be had or the picture cannot be read.
 std::string MakeSlideshowThumbnail(const std::string& thumbnailFolder, const std::string& imagePath);

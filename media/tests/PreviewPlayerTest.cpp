@@ -2,6 +2,7 @@
 #include "media/DeviceAudioSink.h"
 #include "media/PlaybackClock.h"
 #include "media/PreviewCapture.h"
+#include "media/tests/FakeSink.h"
 #include "media/tests/MediaTestTools.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
@@ -62,62 +63,6 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000)
     }
     return true;
 }
-
-// A sound device in memory: it keeps what it is given and plays it only as far as the test lets it.
-class FakeSink : public AudioSink {
-public:
-    struct Shared {
-        std::mutex mutex;
-        std::vector<int16_t> samples; // since the open
-        int sampleRate = 0;
-        bool opens = true;
-        bool paused = true;
-        double playableSeconds = 1e9; // since the last reset
-        double writtenSeconds = 0;
-    };
-
-    explicit FakeSink(std::shared_ptr<Shared> shared)
-        : m_shared(std::move(shared))
-    {
-    }
-    bool open(int sampleRate, int channels) override
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        EXPECT_EQ(channels, 2);
-        m_shared->sampleRate = sampleRate;
-        m_shared->writtenSeconds = 0;
-        return m_shared->opens;
-    }
-    void write(const int16_t* samples, int frameCount) override
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        m_shared->samples.insert(m_shared->samples.end(), samples, samples + frameCount * 2);
-        m_shared->writtenSeconds += double(frameCount) / m_shared->sampleRate;
-    }
-    void reset() override
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        m_shared->writtenSeconds = 0;
-    }
-    void setPaused(bool paused) override
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        m_shared->paused = paused;
-    }
-    double playedSeconds() const override
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        return std::min(m_shared->writtenSeconds, m_shared->playableSeconds);
-    }
-    double queuedSeconds() const override
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        return m_shared->writtenSeconds - std::min(m_shared->writtenSeconds, m_shared->playableSeconds);
-    }
-
-private:
-    std::shared_ptr<Shared> m_shared;
-};
 
 // The player's steady time, which a test can hold still: frozen, it stands; resumed, it goes
 // on from where it stood.
@@ -199,7 +144,7 @@ protected:
     std::shared_ptr<FakeSink::Shared> useFakeSink()
     {
         auto shared = std::make_shared<FakeSink::Shared>();
-        m_player.setAudioSinks([shared] { return std::make_unique<FakeSink>(shared); });
+        m_player.setAudioSinks(FakeSinks(shared));
         return shared;
     }
 

@@ -28,10 +28,12 @@ const char kPauseImage[] = "music/btn_pause.bmp";
 
 } // namespace
 
-CSelectStartTimeDlg::CSelectStartTimeDlg(std::string hostFolder, MenuPage* page, bool music, QWidget* parent)
+CSelectStartTimeDlg::CSelectStartTimeDlg(std::string hostFolder, MenuPage* page, bool music, AudioSinkFactory sinks,
+                                         QWidget* parent)
     : CDesignerSubDialog(std::move(hostFolder), "CSelectStartTimeDlg", parent)
     , m_page(page)
     , m_music(music)
+    , m_sinks(std::move(sinks))
 {
     setWindowTitle(music ? QStringLiteral("Select Music Start Time") : QStringLiteral("Select Video Start Time"));
     createControls();
@@ -95,18 +97,18 @@ bool CSelectStartTimeDlg::OpenMedia()
         return false;
     m_duration = *duration;
     const double start = m_music ? m_page->musicstarttime : m_page->videostarttime;
+    m_player = std::make_unique<PreviewPlayer>(std::make_unique<PlaybackClock>());
     if (m_music) {
-        m_musicClock.setSeconds(start);
-        m_musicTick.setInterval(100);
-        connect(&m_musicTick, &QTimer::timeout, this, &CSelectStartTimeDlg::OnMusicTick);
+        m_player->setStreamsToRender(PreviewPlayer::AudioStream);
+        m_player->setAudioSinks(m_sinks);
+        connect(m_player.get(), &PreviewPlayer::notify, this, &CSelectStartTimeDlg::OnPlayerNotify);
     } else {
-        m_player = std::make_unique<PreviewPlayer>(std::make_unique<PlaybackClock>());
         m_player->setStreamsToRender(PreviewPlayer::VideoStream);
         connect(m_player.get(), &PreviewPlayer::frameReady, this, &CSelectStartTimeDlg::showFrame);
-        if (m_player->setSourceFile(m_mediaPath) != MediaError::None)
-            return false;
-        m_player->setCurrentPosition(start);
     }
+    if (m_player->setSourceFile(m_mediaPath) != MediaError::None)
+        return false;
+    m_player->setCurrentPosition(start);
     m_pMediaPath->setText(QString::fromStdString(m_mediaPath));
     m_pSlider->SetPos(TimeSliderPositionOfTime(start, m_duration));
     return true;
@@ -114,7 +116,7 @@ bool CSelectStartTimeDlg::OpenMedia()
 
 double CSelectStartTimeDlg::currentPosition() const
 {
-    return m_music ? m_musicClock.seconds() : m_player->currentPosition();
+    return m_player->currentPosition();
 }
 
 double CSelectStartTimeDlg::sliderSeconds() const
@@ -139,29 +141,24 @@ void CSelectStartTimeDlg::OnPlayPause()
 {
     if (!m_hasMedia)
         return;
-    m_musicRunning = !m_musicRunning;
-    if (m_musicRunning) {
-        if (m_musicClock.seconds() >= m_duration)
-            m_musicClock.setSeconds(0);
-        m_musicClock.start();
-        m_musicTick.start();
+    if (m_player->state() == PreviewPlayer::Running) {
+        m_player->pause();
     } else {
-        m_musicClock.pause();
-        m_musicTick.stop();
+        if (m_player->currentPosition() >= m_duration)
+            m_player->setCurrentPosition(0);
+        m_player->run();
     }
-    showPlayImage(!m_musicRunning);
 }
 
-// The end of the music stops it, as a player does, and brings the play image back.
-void CSelectStartTimeDlg::OnMusicTick()
+// The play image shows while the music does not play; the end of the music brings the
+// player back to its start, as a player does.
+void CSelectStartTimeDlg::OnPlayerNotify(int code, int state)
 {
-    if (m_musicClock.seconds() < m_duration)
+    if (code != PreviewPlayer::StateChanged)
         return;
-    m_musicClock.pause();
-    m_musicClock.setSeconds(0);
-    m_musicRunning = false;
-    m_musicTick.stop();
-    showPlayImage(true);
+    if (state == PreviewPlayer::Stopped)
+        m_player->setCurrentPosition(0);
+    showPlayImage(state != PreviewPlayer::Running);
 }
 
 void CSelectStartTimeDlg::OnEnterTiming()
@@ -176,11 +173,7 @@ void CSelectStartTimeDlg::OnSliderMoved(int trackWidth, int left)
         m_pSlider->SetPos(0);
         return;
     }
-    const double seconds = static_cast<double>(left) / trackWidth * m_duration;
-    if (m_music)
-        m_musicClock.setSeconds(seconds);
-    else
-        m_player->setCurrentPosition(seconds);
+    m_player->setCurrentPosition(static_cast<double>(left) / trackWidth * m_duration);
 }
 
 void CSelectStartTimeDlg::accept()

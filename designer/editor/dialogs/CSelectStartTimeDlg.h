@@ -2,9 +2,7 @@
 
 #include "designer/editor/dialogs/CDesignerSubDialog.h"
 
-#include "media/PlaybackClock.h"
-
-#include <QTimer>
+#include "media/AudioSink.h"
 
 #include <memory>
 
@@ -16,12 +14,13 @@ struct MenuPage;
 
 // Where a page's background video or music starts. For video the dialog shows the frame
 // at the slider; OK stores that time and a new background picture of that frame. For
-// music it plays and pauses, a button takes the time played, and OK stores the slider's
-// time. Cancel changes nothing.
+// music it plays it on the sinks and pauses, a button takes the time played, and OK
+// stores the slider's time. Cancel changes nothing.
 class CSelectStartTimeDlg : public CDesignerSubDialog {
 public:
-    // page may be null: the dialog then opens without media.
-    CSelectStartTimeDlg(std::string hostFolder, MenuPage* page, bool music, QWidget* parent = nullptr);
+    // page may be null: the dialog then opens without media. The sinks play the music.
+    CSelectStartTimeDlg(std::string hostFolder, MenuPage* page, bool music, AudioSinkFactory sinks,
+                        QWidget* parent = nullptr);
     ~CSelectStartTimeDlg() override;
 
     void accept() override;
@@ -33,7 +32,7 @@ private:
     void OnPlayPause();
     void OnEnterTiming();
     void OnSliderMoved(int trackWidth, int left);
-    void OnMusicTick();
+    void OnPlayerNotify(int code, int state);
     void showPlayImage(bool play);
     double currentPosition() const;
     void showFrame(const QImage& frame);
@@ -45,11 +44,9 @@ private:
     std::string m_mediaPath;
     double m_duration = 0;
     bool m_hasMedia = false;
-    std::unique_ptr<PreviewPlayer> m_player; // video: the frames at the slider
-    // Music: where it plays, on the steady clock, as the preview plays without a sound device.
-    PlaybackClock m_musicClock;
-    bool m_musicRunning = false;
-    QTimer m_musicTick;
+    const AudioSinkFactory m_sinks;
+    // Video: the frames at the slider; music: its sound.
+    std::unique_ptr<PreviewPlayer> m_player;
 
     QLabel* m_pVideoWindow = nullptr;
     CTimeSlider* m_pSlider;

@@ -183,14 +183,24 @@ void CStillImageSettingsDlg::OnAddImages()
     if (files.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QStringList unread;
     for (const QString& file : files) {
         const std::string source = file.toStdString();
         if (!IsSlideshowImageFile(source))
             continue;
-        m_pImageList->AddItem(SlideshowRow({MakeSlideshowThumbnail(m_thumbnailFolder, source), source}));
+        const std::string thumbnail = MakeSlideshowThumbnail(m_thumbnailFolder, source);
+        if (thumbnail.empty())
+            unread << file;
+        else
+            m_pImageList->AddItem(SlideshowRow({thumbnail, source}));
     }
     QApplication::restoreOverrideCursor();
     ShowImageCount();
+    if (!unread.isEmpty())
+        CMessageDlg(QStringLiteral("No thumbnail could be made of these pictures, so they were not added:\n")
+                        + unread.join(u'\n'),
+                    MB_OK, false, this)
+            .exec();
 }
 
 void CStillImageSettingsDlg::OnRemoveImage()

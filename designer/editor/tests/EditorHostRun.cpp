@@ -37,7 +37,7 @@ EditorRun RunEditor(const PrivateProgramFolder& folder, const std::string& actio
         } else if (kind == "stillopen") {
             editor.stillOpen = true;
         } else if (kind == "geometry" || kind == "caption" || kind == "tooltip" || kind == "combo"
-                   || kind == "filefolder") {
+                   || kind == "filefolder" || kind == "font") {
             words >> name;
             std::string value;
             std::getline(words, value);

@@ -9,6 +9,7 @@
 #include "designer/canvas/DefaultOperatedButtons.h"
 #include "designer/canvas/PageStructure.h"
 #include "designer/canvas/tests/CanvasFixture.h"
+#include "media/tests/FakeSink.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuProject.h"
@@ -80,7 +81,7 @@ protected:
 TEST_F(EditorPreview, PreviewRendersThePageAndShowsItsClip)
 {
     prepare(true);
-    CMenuEditorDlg editor(m_folder.folder(), m_templates);
+    CMenuEditorDlg editor(m_folder.folder(), m_templates, AudioSinkFactory());
     editor.show();
     editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
     auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
@@ -100,10 +101,22 @@ TEST_F(EditorPreview, PreviewRendersThePageAndShowsItsClip)
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
 }
 
+TEST_F(EditorPreview, PreviewPlaysThePageMusicOnTheSinks)
+{
+    prepare(true);
+    const auto sink = std::make_shared<FakeSink::Shared>();
+    CMenuEditorDlg editor(m_folder.folder(), m_templates, FakeSinks(sink));
+    editor.show();
+    editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&sink] { return GivenSeconds(*sink) >= 1.0; }, 120000));
+    // The page's tone, not silence.
+    EXPECT_GT(LoudestSample(*sink), 4000);
+}
+
 TEST_F(EditorPreview, NonDvdRecordGivesAMessageAndNoClip)
 {
     prepare(false);
-    CMenuEditorDlg editor(m_folder.folder(), m_templates);
+    CMenuEditorDlg editor(m_folder.folder(), m_templates, AudioSinkFactory());
     editor.show();
     std::string message;
     QTimer answer;
@@ -139,7 +152,7 @@ bool PageRenderRunning()
 TEST_F(EditorPreview, PreviewButtonWhileRenderingStopsTheWorkerAndGivesEditingBack)
 {
     prepare(true, 30);
-    CMenuEditorDlg editor(m_folder.folder(), m_templates);
+    CMenuEditorDlg editor(m_folder.folder(), m_templates, AudioSinkFactory());
     editor.show();
     auto* preview = editor.findChild<QAbstractButton*>(QStringLiteral("preview414"));
     auto* progress = editor.findChild<CSkinProgressBar*>(QStringLiteral("progress501"));
@@ -158,7 +171,7 @@ TEST_F(EditorPreview, PreviewButtonWhileRenderingStopsTheWorkerAndGivesEditingBa
 TEST_F(EditorPreview, RightClickStopsPlayingAndAnOldClipPlaysAgainWhenNotRebuilt)
 {
     prepare(true, 10);
-    CMenuEditorDlg editor(m_folder.folder(), m_templates);
+    CMenuEditorDlg editor(m_folder.folder(), m_templates, AudioSinkFactory());
     editor.show();
     QStringList popupItems;
     int questions = 0;
@@ -202,7 +215,7 @@ TEST_F(EditorPreview, RightClickStopsPlayingAndAnOldClipPlaysAgainWhenNotRebuilt
 TEST_F(EditorPreview, PageButtonsAreOffWhilePreviewingAndFollowThePageAfter)
 {
     prepare(true, 2, true);
-    CMenuEditorDlg editor(m_folder.folder(), m_templates);
+    CMenuEditorDlg editor(m_folder.folder(), m_templates, AudioSinkFactory());
     editor.show();
     // A message would hold the preview up: it is closed and shows in the failure.
     std::string message;

@@ -12,11 +12,13 @@
 //   shot PNGFILE          (the editor as it shows now)
 //   popup PNGFILE         (the next popup menu, then closed)
 //   state                 (prints the page number and the page buttons' states)
+//   language FILE         (the program folder's language file replaced by FILE)
 //   dialog edit NAME TEXT | dialog button NAME | dialog shot PNGFILE
 //                         (queued for the next other dialog the editor opens, one a step)
 // Usage:
 //   QvPageDesignerTestHost esc|enter|close|cancel|<button>|script:<file> [screenshot.png] [runs]
 // Output lines: "geometry <name> x y w h", "caption <name> <text>", "tooltip <name> <text>",
+// "font <name> <pixel size>",
 // "combo <name> <item>|<item>...", "title <text>", "message <text>", "filedialog <name>",
 // "filefolder <name> <the folder it starts in>",
 // "popup <item>[*]|...", "state <page number> <enabled of pageUp, pageDown, first, last>",
@@ -29,6 +31,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +68,7 @@ void Report(const QWidget& editor)
         if (const auto* button = qobject_cast<const QAbstractButton*>(child)) {
             if (!button->text().isEmpty())
                 std::printf("caption %s %s\n", name.c_str(), OneLine(button->text()).c_str());
+            std::printf("font %s %d\n", name.c_str(), button->font().pixelSize());
             // A skinned button's tooltip is a label of its own.
             if (const auto* tip = button->findChild<QLabel*>())
                 std::printf("tooltip %s %s\n", name.c_str(), OneLine(tip->text()).c_str());
@@ -208,6 +212,13 @@ void RunScript(QWidget& editor, const std::string& scriptFile, ScriptAnswers& an
                 answers.popupShot = QString::fromStdString(path);
         } else if (step == "state") {
             ReportState(editor);
+        } else if (step == "language") {
+            // The program folder's files are links to the build's: replaced, never written through.
+            std::string file;
+            words >> file;
+            const QString language = QString::fromStdString(GetProgramFolder() + "language/lg.xml");
+            QFile::remove(language);
+            QFile::copy(QString::fromStdString(file), language);
         } else if (step == "dialog") {
             std::string rest;
             std::getline(words >> std::ws, rest);

@@ -29,7 +29,9 @@
 #include <tinyxml.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -259,6 +261,35 @@ TEST(MenuEditorWindow, UnwritableFilesAreNamedOnceAndTheEditorStaysOpen)
     EXPECT_TRUE(editor.stillOpen);
     EXPECT_EQ(editor.results, std::vector<int>{2});
     EXPECT_TRUE(fs::is_directory(MenuRenderProjectPath(host) + "/kept"));
+}
+
+TEST(MenuEditorWindow, CallAfterALanguageChangeTakesTheNewLanguagesFonts)
+{
+    const PrivateProgramFolder folder;
+    folder.addTestProgram("QvPageDesignerTestHost");
+    const std::string host = folder.folder();
+    WriteProjectFiles(host, kGuidePageKind);
+    // The second language, with larger button captions, is chosen between the two calls.
+    TiXmlDocument language;
+    ASSERT_TRUE(LoadXmlFile(host + "language/lg.xml", language));
+    for (TiXmlElement* element = language.RootElement()->FirstChildElement(); element;
+         element = element->NextSiblingElement()) {
+        const bool chosen = std::string(element->Value()) == "Deutsch";
+        element->SetAttribute("enable", chosen ? 1 : 0);
+        if (chosen)
+            element->FirstChildElement("fonts")->FirstChildElement("buttonfont")->SetAttribute("height", -17);
+    }
+    ASSERT_TRUE(SaveXmlFile(language, host + "deutsch.xml"));
+    const std::string script = host + "language.script";
+    std::ofstream(script) << "language " << host << "deutsch.xml\nbutton cancel2\n";
+    const EditorRun editor = RunEditor(folder, "script:" + script, {}, 2);
+    EXPECT_EQ(editor.results, (std::vector<int>{2, 2})) << editor.output;
+    std::vector<std::string> okFonts;
+    std::istringstream lines(editor.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("font ok1 ", 0) == 0)
+            okFonts.push_back(line.substr(9));
+    EXPECT_EQ(okFonts, (std::vector<std::string>{"12", "17"}));
 }
 
 TEST(MenuEditorWindow, SecondRunInOneProcessKeepsTheTemplate)

@@ -8,6 +8,7 @@
 #include "designer/editor/dialogs/CTimeSlider.h"
 #include "designer/editor/dialogs/tests/ModalDriver.h"
 #include "designer/lists/CSourceListFrame.h"
+#include "media/tests/FakeSink.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuButton.h"
@@ -112,7 +113,7 @@ TEST_F(StartTimeDialog, VideoShowsTheFrameAtTheSliderAndOkStoresItsTimeAndPictur
                                   dialog.grab().save(QString::fromStdString(TestProgramFolder() + "start_time_video.png"));
                                   ModalDriver::Click(dialog, "ok1");
                               }});
-    CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, false);
+    CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, false, AudioSinkFactory());
     ASSERT_EQ(dialog.exec(), IDOK);
     EXPECT_GT(shownPsnr, 35.0);
     EXPECT_NEAR(m_page.videostarttime, seconds, 1e-9);
@@ -132,7 +133,7 @@ TEST_F(StartTimeDialog, MoveUnderOneSecondKeepsTimeAndPictureAndNoMediaChangesNo
     {
         const ModalDriver driver({[](QWidget& dialog) { ClickTrack(dialog, 185); }, // 75.25 s
                                                          [](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); }});
-        CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, false);
+        CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, false, AudioSinkFactory());
         ASSERT_EQ(dialog.exec(), IDOK);
     }
     EXPECT_EQ(m_page.videostarttime, 75.5);
@@ -141,7 +142,7 @@ TEST_F(StartTimeDialog, MoveUnderOneSecondKeepsTimeAndPictureAndNoMediaChangesNo
     WriteWideField(m_page.backgroundvideo, u"");
     const ModalDriver driver({[](QWidget& dialog) { ClickTrack(dialog, 100); },
                                                      [](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); }});
-    CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, false);
+    CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, false, AudioSinkFactory());
     ASSERT_EQ(dialog.exec(), IDOK);
     EXPECT_EQ(m_page.videostarttime, 75.5);
     EXPECT_EQ(background(), m_oldPicture);
@@ -160,11 +161,33 @@ TEST_F(StartTimeDialog, MusicAtThirtySecondsOpensWithTheThumbAtAQuarter)
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "playPause260"); },
                               [](QWidget& dialog) { ClickTrack(dialog, 118); }, // 48 s
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); }});
-    CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, true);
+    CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, true, AudioSinkFactory());
     ASSERT_EQ(dialog.exec(), IDOK);
     EXPECT_EQ(thumbLeft, kTrackWidth / 4);
     // The MP2 file lasts a few milliseconds over 120 s.
     EXPECT_NEAR(m_page.musicstarttime, 120.0 * 118 / kTrackWidth, 0.05);
+}
+
+TEST_F(StartTimeDialog, MusicPlaysOnTheSinksAndTheTakenTimeIsWhereItPlayed)
+{
+    m_page.musicstarttime = 30;
+    const auto sink = std::make_shared<FakeSink::Shared>();
+    // The device has played 6 s of what it was given.
+    sink->playableSeconds = 6;
+    bool heard = false;
+    const ModalDriver driver({[](QWidget& dialog) { ModalDriver::Click(dialog, "playPause260"); },
+                              [&](QWidget& dialog) {
+                                  heard = QTest::qWaitFor([&sink] { return GivenSeconds(*sink) > 6.1; }, 60000);
+                                  ModalDriver::Click(dialog, "playPause260");
+                              },
+                              [](QWidget& dialog) { ModalDriver::Click(dialog, "takeTime261"); },
+                              [](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); }});
+    CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, true, FakeSinks(sink));
+    ASSERT_EQ(dialog.exec(), IDOK);
+    ASSERT_TRUE(heard);
+    EXPECT_GT(LoudestSample(*sink), 4000);
+    // From 30 s, 6 s played; the slider takes it to its nearest step.
+    EXPECT_NEAR(m_page.musicstarttime, 36.0, 120.0 / kTrackWidth);
 }
 
 class TitleButtonDialog : public ::testing::Test {

@@ -114,6 +114,32 @@ TEST_F(StillImageDialog, AddedAndReorderedImagesClearedMusicAndLengthAreWritten)
     EXPECT_NE(ReadBytes(jobFile()).find("<output>/t/3.mpg</output>"), std::string::npos);
 }
 
+TEST_F(StillImageDialog, PictureThatGivesNoThumbnailIsNamedAndNotAdded)
+{
+    const std::string broken = (m_pictures / "broken.png").string();
+    WriteBytes(broken, "not a picture");
+    const HostRun run = RunHost(m_folder, 3, thumbnails(), {"add:" + broken + "|" + c, "ok"});
+    EXPECT_EQ(run.result, 1) << run.output;
+    EXPECT_EQ(run.messages.size(), 1u) << run.output;
+    EXPECT_NE(run.output.find("message "), std::string::npos);
+    EXPECT_NE(run.output.find(broken), std::string::npos) << run.output;
+    ASSERT_FALSE(run.counts.empty()) << run.output;
+    EXPECT_EQ(run.counts.front(), "3");
+
+    const StillImageTitleRead read = ReadStillImageTitle(jobFile(), 3);
+    ASSERT_EQ(read.fault, StillImageJobFault::None);
+    std::vector<std::string> sources;
+    for (const auto& image : read.title.images)
+        sources.push_back(image.sourcePath);
+    EXPECT_EQ(sources, (std::vector<std::string>{a, b, c}));
+    // Only the thumbnail of the picture that was read is left.
+    std::vector<std::string> made;
+    for (const auto& entry : fs::directory_iterator(thumbnails()))
+        made.push_back(entry.path().filename().string());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].rfind("c.png", 0), 0u) << made[0];
+}
+
 TEST_F(StillImageDialog, CancelAndZeroLengthWriteNothingAndTheLastImageStays)
 {
     const std::string before = ReadBytes(jobFile());

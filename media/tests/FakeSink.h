@@ -1,0 +1,91 @@
+#pragma once
+
+#include "media/AudioSink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// A sound device in memory: it keeps what it is given and plays it only as far as the test lets it.
+class FakeSink : public AudioSink {
+public:
+    struct Shared {
+        std::mutex mutex;
+        std::vector<int16_t> samples; // since the open
+        int sampleRate = 0;
+        bool opens = true;
+        bool paused = true;
+        double playableSeconds = 1e9; // since the last reset
+        double writtenSeconds = 0;
+    };
+
+    explicit FakeSink(std::shared_ptr<Shared> shared)
+        : m_shared(std::move(shared))
+    {
+    }
+    bool open(int sampleRate, int channels) override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        EXPECT_EQ(channels, 2);
+        m_shared->sampleRate = sampleRate;
+        m_shared->writtenSeconds = 0;
+        return m_shared->opens;
+    }
+    void write(const int16_t* samples, int frameCount) override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->samples.insert(m_shared->samples.end(), samples, samples + frameCount * 2);
+        m_shared->writtenSeconds += double(frameCount) / m_shared->sampleRate;
+    }
+    void reset() override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->writtenSeconds = 0;
+    }
+    void setPaused(bool paused) override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->paused = paused;
+    }
+    double playedSeconds() const override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        return std::min(m_shared->writtenSeconds, m_shared->playableSeconds);
+    }
+    double queuedSeconds() const override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        return m_shared->writtenSeconds - std::min(m_shared->writtenSeconds, m_shared->playableSeconds);
+    }
+
+private:
+    std::shared_ptr<Shared> m_shared;
+};
+
+// A sink factory whose sinks all keep their sound in shared.
+inline AudioSinkFactory FakeSinks(const std::shared_ptr<FakeSink::Shared>& shared)
+{
+    return [shared] { return std::make_unique<FakeSink>(shared); };
+}
+
+// The seconds of sound the sinks were given since the open.
+inline double GivenSeconds(FakeSink::Shared& shared)
+{
+    const std::lock_guard lock(shared.mutex);
+    return shared.sampleRate > 0 ? double(shared.samples.size()) / 2 / shared.sampleRate : 0.0;
+}
+
+// The loudest sample the sinks were given: 0 for silence.
+inline int LoudestSample(FakeSink::Shared& shared)
+{
+    const std::lock_guard lock(shared.mutex);
+    int loudest = 0;
+    for (const int16_t sample : shared.samples)
+        loudest = std::max(loudest, std::abs(int(sample)));
+    return loudest;
+}
