@@ -108,7 +108,8 @@ void CMainApp::ExitInstance()
     OptionsRecord record;
     ReadOptionsBlock(record, m_programFolder);
     GeneralOptions& options = record.generalOptions;
-    DeleteSystemTempFiles(Utf8FromWide(ReadWideField(options.tempFolder)));
+    RemoveProgramTempFolder(Utf8FromWide(ReadWideField(options.tempFolder)));
+    RemoveProgramTempFolder(m_programFolder + "temp/");
     if (options.shutdownNow && options.shutdownWhenFinished) {
         options.shutdownNow = 0;
         options.shutdownWhenFinished = 0;

@@ -229,6 +229,7 @@ private:
     SourceItem* GetSelectedRowTitle() const;
     SourceItem* GetSelectedVideoTitle() const; // none while busy
     SourceItem* GetSelectedStillTitle() const; // none while busy
+    // The program's own folder inside the chosen temp folder, made when missing; ends in '/'.
     std::string TempFolder() const;
     void ReportUnusablePaths(const std::vector<std::string>& paths);
     void RunStillImageDialog(SourceItem& title);

@@ -89,12 +89,9 @@ void CMainDlg::LoadSourceFiles()
 
     const FfdshowResizeOff ffdshowResizeOff(m_encodingRecord);
     // A temp folder removed since the start gives way to the program's own.
-    std::string tempFolder = Utf8FromWide(ReadWideField(options.generalOptions.tempFolder));
-    if (!std::filesystem::is_directory(tempFolder)) {
-        tempFolder = g_programFolder + "menu/output/";
-        WriteWideField(options.generalOptions.tempFolder, WideFromUtf8(tempFolder));
-    }
-    SourceFileLoad load(g_programFolder, tempFolder, std::move(paths), m_pListSource->GetCount());
+    if (!std::filesystem::is_directory(Utf8FromWide(ReadWideField(options.generalOptions.tempFolder))))
+        WriteWideField(options.generalOptions.tempFolder, WideFromUtf8(g_programFolder + "menu/output/"));
+    SourceFileLoad load(g_programFolder, TempFolder(), std::move(paths), m_pListSource->GetCount());
     if (!load.start()) {
         ShowMessageOk(QString::fromStdString(load.failureReason()));
         return;

@@ -52,7 +52,7 @@ void CMainDlg::OnStart()
     CMediaInfoReader reader;
     RunStartRequest request;
     request.programFolder = g_programFolder;
-    request.tempFolder = Utf8FromWide(ReadWideField(options.generalOptions.tempFolder));
+    request.tempFolder = TempFolder();
     request.workerCount = options.generalOptions.workerCount;
     request.eject = options.generalOptions.ejectAfterBurn != 0;
     request.encoding = &m_encodingRecord;
@@ -111,7 +111,8 @@ void CMainDlg::onRunFinished(RunResult result, const QString& detail)
     }
     showRunButton(false);
     EnableJobControls(true);
-    EstimateOutputSize(0);
+    // Start settled the size question and lowered the rate to fit: the meter only reads again.
+    EstimateOutputSize(1);
     if (result != RunResult::Completed && result != RunResult::Stopped && !detail.isEmpty())
         ShowMessageOk(detail);
     if (result == RunResult::Completed)

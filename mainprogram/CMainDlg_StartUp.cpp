@@ -13,6 +13,7 @@
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/MenuProjectUpkeep.h"
 #include "mainprogram/WorkFolders.h"
+#include "mainprogram/run/RunDriver.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 
@@ -86,6 +87,10 @@ bool CMainDlg::OnInitDialog(std::string& failedFolder)
 
 void CMainDlg::closeEvent(QCloseEvent* event)
 {
+    // However the window closes (Exit, its close box, a signal to end), a run ends as Stop
+    // ends it and takes away its unfinished files before the program does.
+    if (m_runDriver)
+        m_runDriver->stopAndWait();
     OnDestroy();
     event->accept();
 }

@@ -12,6 +12,7 @@
 #include "mainprogram/PreviewSession.h"
 #include "mainprogram/SourceItem.h"
 #include "mainprogram/TitleJobFile.h"
+#include "mainprogram/WorkFolders.h"
 #include "mainprogram/dialogs/TitleDialogChooser.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/titles/ImageItemDialogCall.h"
@@ -57,7 +58,13 @@ SourceItem* CMainDlg::GetSelectedStillTitle() const
 
 std::string CMainDlg::TempFolder() const
 {
-    return Utf8FromWide(ReadWideField(options.generalOptions.tempFolder));
+    const std::string chosen = Utf8FromWide(ReadWideField(options.generalOptions.tempFolder));
+    if (MakeProgramTempFolder(chosen))
+        return ProgramTempFolder(chosen);
+    // Its name is taken by something else there: the program folder's own temp folder serves.
+    const std::string own = g_programFolder + "temp/";
+    MakeProgramTempFolder(own);
+    return ProgramTempFolder(own);
 }
 
 void CMainDlg::OnAddImages()

@@ -2,11 +2,12 @@
 
 #include "common/EncodingRecord.h"
 #include "common/JobFileNames.h"
+#include "common/LogFontAttributes.h"
 #include "mainprogram/OutputMode.h"
+#include "mainprogram/RunOutputFiles.h"
 #include "mainprogram/SourceItem.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
-#include "common/LogFontAttributes.h"
 
 #include <tinyxml.h>
 
@@ -189,9 +190,19 @@ JobFileResult WriteTitleJobFile(const TitleJobFileRequest& request)
         const MediaRecord& media = *item->media;
         const bool dvdReady = request.isDvdReadySource && request.isDvdReadySource(RecordText(media.sourcePath));
         const bool asItIs = GoesOntoTheDiscAsItIs(*item, dvdReady);
+        std::string output = RunOutputPath(request, *item, asItIs, result);
+        if (request.outputFiles && !asItIs) {
+            const std::optional<std::string> reserved = request.outputFiles->reserve(output);
+            if (!reserved) {
+                result.outcome = JobFileOutcome::WriteFailed;
+                result.errorText = "Cannot create the output file " + output + ".";
+                return result;
+            }
+            output = *reserved;
+        }
         TiXmlElement* title = AppendTitle(*root, *item);
         SetNumber(*title, X::NeedToConvert, asItIs ? 0 : 1);
-        AppendText(*title, X::Output, RunOutputPath(request, *item, asItIs, result));
+        AppendText(*title, X::Output, output);
         if (IsStillImageTitle(*item)) {
             AppendStillImages(*title, *item);
         } else {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class RunOutputFiles;
 struct SourceItem;
 
 // What the job file "menu/data/alltitles.xml" is written from.
@@ -17,6 +18,9 @@ struct TitleJobFileRequest {
     std::string timeStamp;                 // MakeTimeStamp() of this write
     // IsDvdReadySource for the run's records and media facts reader.
     std::function<bool(const std::string& sourcePath)> isDvdReadySource;
+    // For a run: every converted title's output is reserved there under a free name, so
+    // no file of that name is ever replaced. Null: the names as they are.
+    RunOutputFiles* outputFiles = nullptr;
 };
 
 enum class JobFileOutcome {

@@ -1,8 +1,6 @@
 #include "mainprogram/WorkFolders.h"
 
 #include "controls/helpers/PathHelpers.h"
-#include "media/ThumbnailName.h"
-#include "platform/FolderEmptier.h"
 #include "platform/WideText.h"
 
 #include <filesystem>
@@ -30,6 +28,13 @@ bool UseFolderWhenMissing(char16_t (&field)[PathFieldUnits], const std::string& 
     if (FolderExists(Utf8FromWide(ReadWideField(field))))
         return true;
     return IsValidUtf8(folder) && WriteWideField(field, WideFromUtf8(folder));
+}
+
+// A folder of its own at the path, not a link to one.
+bool IsRealFolder(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(path, error));
 }
 
 std::string WithTrailingSlash(std::string path)
@@ -77,15 +82,28 @@ std::string RememberedOutputFolder(const std::string& shownText, const std::vect
     return programFolder + "output/";
 }
 
-bool DeleteSystemTempFiles(const std::string& tempFolder)
+std::string ProgramTempFolder(const std::string& tempFolder)
 {
-    if (tempFolder.empty() || !CanEmptyFolder(tempFolder))
+    return WithTrailingSlash(tempFolder) + kProgramTempFolderName + '/';
+}
+
+bool MakeProgramTempFolder(const std::string& tempFolder)
+{
+    if (tempFolder.empty())
         return false;
-    const FolderEmptier emptier([](std::string_view name, bool isFolder, int) {
-        return !isFolder && IsSystemTempFileName(name) ? FolderEmptier::Choice::Delete : FolderEmptier::Choice::Keep;
-    });
-    // The emptier refuses a path that ends in a link; the real path has none.
+    const std::string folder = ProgramTempFolder(tempFolder);
     std::error_code error;
-    const fs::path real = fs::canonical(tempFolder, error);
-    return !error && emptier.emptyFolder(real.string());
+    fs::create_directory(folder, error);
+    return IsRealFolder(folder);
+}
+
+bool RemoveProgramTempFolder(const std::string& tempFolder)
+{
+    const std::string folder = ProgramTempFolder(tempFolder);
+    if (tempFolder.empty() || !IsRealFolder(folder))
+        return false;
+    if (!EmptyFolder(folder))
+        return false;
+    std::error_code error;
+    return fs::remove(folder, error);
 }

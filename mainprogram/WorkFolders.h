@@ -22,7 +22,17 @@ bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder
 std::string RememberedOutputFolder(const std::string& shownText, const std::vector<std::string>& entries,
                                    const std::string& programFolder);
 
-// Deletes the files directly in the temp folder that carry the names the system gives its
-// own temp files; other files and every folder stay. Nothing is deleted in a folder that
-// CanEmptyFolder refuses (the home folder, say). False when a deletion failed.
-bool DeleteSystemTempFiles(const std::string& tempFolder);
+inline constexpr char kProgramTempFolderName[] = "QvDiscoriaTemp";
+
+// The folder of the program's own temp files inside the chosen temp folder (which ends in
+// '/'): the converted titles, thumbnails and work folders go there, never beside the
+// user's files, and only it is emptied. With its trailing '/'.
+std::string ProgramTempFolder(const std::string& tempFolder);
+
+// Makes ProgramTempFolder when missing. False when something else than a folder, a link
+// say, holds its name.
+bool MakeProgramTempFolder(const std::string& tempFolder);
+
+// Empties and removes ProgramTempFolder; nothing else of the temp folder is touched, and a
+// link or file of its name stays. False when a deletion failed.
+bool RemoveProgramTempFolder(const std::string& tempFolder);

@@ -4,19 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <regex>
-
 namespace {
 
 constexpr int kMaxAttempts = 10000;
-
-// The stamp (month, day, hour, minute, second without leading zeros) and the counter
-// ReserveUniqueFile adds from the second name on.
-const std::string kStampPattern = "[0-9]{5,10}(-[2-9]|-[1-9][0-9]+)?";
-
-const std::regex kTitleName("[1-9][0-9]{0,9}\\.mpg");
-const std::regex kThumbnailName(".+" + kStampPattern + "_TempBig\\.bmp(\\.jpeg)?");
-const std::regex kPictureThumbnailName(".+\\.(jpg|jpeg|bmp|png|tiff)" + kStampPattern + "\\.jpeg", std::regex::icase);
 
 } // namespace
 
@@ -33,11 +23,4 @@ std::optional<std::string> ReserveUniqueFile(const std::string& stem, const std:
             return std::nullopt;
     }
     return std::nullopt;
-}
-
-bool IsSystemTempFileName(std::string_view name)
-{
-    const std::string text(name);
-    return std::regex_match(text, kTitleName) || std::regex_match(text, kThumbnailName)
-        || std::regex_match(text, kPictureThumbnailName);
 }

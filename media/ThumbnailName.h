@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 // The tails of the thumbnails QvProbe makes in the temp folder: of a video, and of a still
 // image (JPEG data under both names).
@@ -13,9 +12,3 @@ inline constexpr char kStillThumbnailTail[] = "_TempBig.bmp.jpeg";
 // name is taken, and returns its path: thumbnails of equally named sources made in the
 // same second never overwrite each other. Empty when no file can be created there.
 std::optional<std::string> ReserveUniqueFile(const std::string& stem, const std::string& tail);
-
-// Whether a file name in the temp folder is one the system makes there, so the exit may
-// delete it: a converted title "<title id>.mpg", a thumbnail "<file name><stamp>" with one
-// of the tails above, or a picture's thumbnail "<picture name><stamp>.jpeg"; each also
-// with the "-2", "-3" ... that ReserveUniqueFile puts before the tail.
-bool IsSystemTempFileName(std::string_view name);

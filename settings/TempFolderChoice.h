@@ -5,8 +5,8 @@
 #include <string>
 
 // What becomes of the temp folder the person typed or browsed to in the options. The
-// program deletes every file of that folder at exit, so a folder is taken only when that
-// clean-up may empty it.
+// program keeps its files in a folder of its own inside it and empties only that; the
+// folders that hold a whole system or a person's home are still refused.
 enum class TempFolderVerdict {
     NothingYet,
     Accepted,

@@ -1,6 +1,8 @@
 #include "mainprogram/run/RunDriver.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -71,6 +73,18 @@ void RunDriver::stop()
 {
     if (m_run)
         m_run->stop();
+}
+
+void RunDriver::stopAndWait()
+{
+    if (!m_run)
+        return;
+    m_timer.stop();
+    m_run->stop();
+    // Every worker ends within its stop grace, killed at the latest; then the run cleans up.
+    while (!m_run->poll())
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollIntervalMs));
+    m_run.reset();
 }
 
 void RunDriver::poll()

@@ -22,6 +22,9 @@ public:
     // False, with finished() already sent, when the run refuses to start or one still runs.
     bool start(RunPlan plan);
     void stop();
+    // For the program's end: stops the run as stop() does and waits for its workers to end
+    // and its clean-up to run, reporting nothing; the window is going.
+    void stopAndWait();
     bool isBusy() const { return m_run != nullptr; }
 
     void setPollIntervalMs(int intervalMs) { m_timer.setInterval(intervalMs); }

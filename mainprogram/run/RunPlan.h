@@ -4,6 +4,7 @@
 #include "common/DiscWriterBlock.h"
 #include "common/PageRenderBlock.h"
 #include "mainprogram/OutputMode.h"
+#include "mainprogram/RunOutputFiles.h"
 
 #include <cstdint>
 #include <string>
@@ -35,6 +36,8 @@ struct RunPlan {
     int32_t copyCount = 1; // OutputToDisc
     int32_t writerIndex = 0; // OutputToDisc: position among the listed writers
     bool eject = false;
+    // What Start made for the run among the user's files: the reserved outputs, the label folder.
+    RunOutputFiles files;
     // The fixed names of the workers' blocks; tests running side by side give their own.
     std::string authoringBlockName = kAuthoringBlockName;
     std::string discWriterBlockName = kDiscWriterBlockName;

@@ -31,20 +31,6 @@ bool SameFile(const std::string& one, const std::string& other)
     return !error && a == b;
 }
 
-void RemoveFile(const std::string& path)
-{
-    std::error_code ignored;
-    if (!path.empty() && fs::is_regular_file(path, ignored))
-        fs::remove(path, ignored);
-}
-
-bool IsSource(const std::string& path, const std::vector<RunTitle>& titles)
-{
-    return std::any_of(titles.begin(), titles.end(), [&](const RunTitle& title) {
-        return !title.sourcePath.empty() && SameFile(path, title.sourcePath);
-    });
-}
-
 std::string Reason(const WorkerJob& job)
 {
     switch (job.outcome()) {
@@ -88,6 +74,7 @@ bool RunSequence::start()
         && (m_plan.videoType == VideoType::DvdVideo || m_plan.outputMode != OutputToFolder)) {
         if (std::optional<std::string> refusal = DiscLabelRefusal(m_plan.discLabel)) {
             finish(RunResult::RefusedToStart, *refusal);
+            m_plan.files.removeAll();
             return false;
         }
     }
@@ -98,6 +85,7 @@ bool RunSequence::start()
             if (!other.sourcePath.empty() && SameFile(title.outputPath, other.sourcePath)) {
                 finish(RunResult::RefusedToStart,
                        "The title \"" + title.name + "\" would overwrite the source \"" + other.sourcePath + "\".");
+                m_plan.files.removeAll();
                 return false;
             }
         }
@@ -202,6 +190,7 @@ void RunSequence::startConversions()
             continue;
         auto job = std::make_unique<ConversionJob>(m_plan.programFolder, title.titleId);
         job->setTimings(m_timings);
+        m_plan.files.notePendingNames(title.outputPath);
         if (job->start())
             m_conversions.push_back(std::move(job));
         else
@@ -219,10 +208,15 @@ void RunSequence::pollConversions()
         }
         const auto title = std::find_if(m_plan.titles.begin(), m_plan.titles.end(),
                                         [&](const RunTitle& row) { return row.titleId == job.titleId(); });
-        if (job.outcome() == WorkerOutcome::Done && job.state().failed == 0)
+        if (job.outcome() == WorkerOutcome::Done && job.state().failed == 0) {
             m_converted.push_back(job.titleId());
-        else if (job.outcome() != WorkerOutcome::Stopped)
-            noteFailure("title \"" + title->name + "\"", job);
+            m_plan.files.remember(title->outputPath);
+        } else {
+            // A worker that was killed had no time to take its unfinished file away.
+            m_plan.files.removePending(title->outputPath);
+            if (job.outcome() != WorkerOutcome::Stopped)
+                noteFailure("title \"" + title->name + "\"", job);
+        }
         it = m_conversions.erase(it);
     }
     startConversions();
@@ -298,6 +292,8 @@ void RunSequence::pollAuthoring()
         deleteConvertedOutputs();
         if (m_plan.outputMode == OutputToFolder)
             finish(RunResult::Completed);
+        else if (m_stopping)
+            finish(RunResult::Stopped);
         else
             startWriting();
         break;
@@ -329,8 +325,9 @@ void RunSequence::startWriting()
     orders.deviceIndex = m_plan.writerIndex;
     orders.blockName = m_plan.discWriterBlockName;
     orders.eject = m_plan.eject;
+    // An older image of that name stays until the new one replaces it whole.
     if (image)
-        removeOutput(m_plan.isoPath);
+        m_plan.files.notePendingNames(m_plan.isoPath);
     m_writer.reset();
     m_writer = std::make_unique<DiscWriterJob>(m_plan.programFolder, std::move(orders), *m_writingStage);
     m_writer->setTimings(m_timings);
@@ -342,12 +339,21 @@ void RunSequence::pollWriting()
 {
     if (!m_writer->poll())
         return;
+    // A writer that was killed had no time to take its unfinished image away.
+    if (m_writer->outcome() != WorkerOutcome::Done && m_plan.outputMode == OutputToImage)
+        m_plan.files.removePending(m_plan.isoPath);
+    if (m_stopping && m_writer->outcome() != WorkerOutcome::Done) {
+        finish(RunResult::Stopped);
+        return;
+    }
     switch (m_writer->outcome()) {
     case WorkerOutcome::Done:
-        if (m_plan.outputMode == OutputToDisc && m_writingStage->discCount() < m_plan.copyCount)
-            startWriting();
-        else
+        if (m_plan.outputMode != OutputToDisc || m_writingStage->discCount() >= m_plan.copyCount)
             finish(RunResult::Completed);
+        else if (m_stopping)
+            finish(RunResult::Stopped);
+        else
+            startWriting();
         break;
     case WorkerOutcome::Stopped:
         finish(RunResult::Stopped);
@@ -377,6 +383,9 @@ void RunSequence::finish(RunResult result, std::string detail)
         deleteConvertedOutputs();
     else if (result != RunResult::Completed)
         deleteUnfinishedOutputs();
+    // A label folder Start made stays only with the DVD in it.
+    if (result != RunResult::Completed)
+        m_plan.files.removeFolder(m_plan.outputFolder);
     if (IsDiscTarget(m_plan.videoType) && m_plan.outputMode != OutputToFolder && !m_plan.workFolder.empty()) {
         std::error_code error;
         if (fs::is_directory(m_plan.workFolder, error))
@@ -386,11 +395,12 @@ void RunSequence::finish(RunResult result, std::string detail)
     m_writingStage.reset();
 }
 
+// Only what this run made: the names it reserved and never filled, never a file of that name it did not make.
 void RunSequence::deleteUnfinishedOutputs()
 {
     for (const RunTitle& title : m_plan.titles) {
         if (title.converts && std::find(m_converted.begin(), m_converted.end(), title.titleId) == m_converted.end())
-            removeOutput(title.outputPath);
+            m_plan.files.remove(title.outputPath);
     }
 }
 
@@ -398,12 +408,6 @@ void RunSequence::deleteConvertedOutputs()
 {
     for (const RunTitle& title : m_plan.titles) {
         if (title.converts)
-            removeOutput(title.outputPath);
+            m_plan.files.remove(title.outputPath);
     }
-}
-
-void RunSequence::removeOutput(const std::string& path) const
-{
-    if (!IsSource(path, m_plan.titles))
-        RemoveFile(path);
 }

@@ -45,7 +45,8 @@ enum class RunResult {
 // QvAuthoring build the DVD-Video folder and QvDiscWriter write an image or discs, copy
 // after copy. The caller's timer calls poll(); nothing here waits. A worker that fails,
 // dies, hangs or cannot start fails its part, and a run with failures goes no further.
-// A run that does not complete deletes the outputs its conversions made, never a source.
+// A run that does not complete deletes the outputs its conversions made, and only files
+// the run made itself: never a source, never a file the user had under an output's name.
 class RunSequence {
 public:
     RunSequence(RunPlan plan, RunQuestions& questions);
@@ -93,8 +94,6 @@ private:
     void finish(RunResult result, std::string detail = {});
     void deleteUnfinishedOutputs();
     void deleteConvertedOutputs();
-    // Only a file no title reads from.
-    void removeOutput(const std::string& path) const;
     void noteFailure(const std::string& what, const WorkerJob& job);
 
     RunPlan m_plan;

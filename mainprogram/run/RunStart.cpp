@@ -62,6 +62,13 @@ RunStartDecision Refuse(RunStartDecision decision, std::string key, std::string 
     return decision;
 }
 
+// Once Start has made files or folders for the plan, a refusal takes them away again.
+RunStartDecision Refuse(RunStartDecision decision, RunPlan& plan, std::string key, std::string text)
+{
+    plan.files.removeAll();
+    return Refuse(std::move(decision), std::move(key), std::move(text));
+}
+
 } // namespace
 
 RunStartDecision PrepareRun(const RunStartRequest& request)
@@ -105,12 +112,16 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
             return Refuse(decision, {}, *refusal);
     }
     if (plan.outputMode == OutputToFolder) {
-        if (videoType == VideoType::DvdVideo)
-            plan.outputFolder = WithSeparator(plan.outputFolder) + plan.discLabel;
         std::error_code error;
         const bool existed = fs::is_directory(plan.outputFolder, error);
-        if (!MakeFolder(plan.outputFolder))
+        if (videoType == VideoType::DvdVideo) {
+            // The label folder is the run's when Start makes it: a stopped run takes it away again.
+            plan.outputFolder = WithSeparator(plan.outputFolder) + plan.discLabel;
+            if (!plan.files.makeFolder(plan.outputFolder))
+                return Refuse(decision, "invalidtarget");
+        } else if (!MakeFolder(plan.outputFolder)) {
             return Refuse(decision, "invalidtarget");
+        }
         decision.folderCreated = !existed && !IsDiscTarget(videoType);
     }
 
@@ -120,7 +131,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
             ApplyLoweredBitrate(encoding, *size.loweredBitrate);
     }
     if (!WriteEncodingBlock(EncodingRecordPath(request.programFolder), encoding))
-        return Refuse(decision, {},
+        return Refuse(decision, plan, {},
                       "Cannot write the encoding settings " + EncodingRecordPath(request.programFolder) + ".");
 
     TitleJobFileRequest job;
@@ -131,16 +142,18 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     job.targetFolder = plan.outputMode == OutputToFolder ? plan.outputFolder : std::string();
     job.timeStamp = request.timeStamp;
     job.isDvdReadySource = request.isDvdReadySource;
+    job.outputFiles = &plan.files;
     const JobFileResult written = WriteTitleJobFile(job);
     if (written.outcome != JobFileOutcome::Written)
-        return Refuse(decision, {}, written.errorText.empty() ? "There is no title to convert." : written.errorText);
+        return Refuse(decision, plan, {},
+                      written.errorText.empty() ? "There is no title to convert." : written.errorText);
     std::optional<std::vector<RunTitle>> titles = ReadRunTitles(request.programFolder);
     if (!titles || titles->empty())
-        return Refuse(decision, {}, "There is no title to convert.");
+        return Refuse(decision, plan, {}, "There is no title to convert.");
     plan.titles = std::move(*titles);
     if (videoType == VideoType::XvidAvi || videoType == VideoType::DivxAvi) {
         if (!WriteXvidSettings(request.programFolder, encoding))
-            return Refuse(decision, {}, "Cannot write the Xvid settings.");
+            return Refuse(decision, plan, {}, "Cannot write the Xvid settings.");
     }
     if (request.menuOn)
         plan.pageJobs = BuildMenuRenderJobs(MenuProjectPath(request.programFolder), videoType);

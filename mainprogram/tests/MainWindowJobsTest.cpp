@@ -9,6 +9,7 @@
 #include "controls/CSkinRadioButton.h"
 #include "mainprogram/SourceItem.h"
 #include "mainprogram/TitleIdGenerator.h"
+#include "mainprogram/WorkFolders.h"
 #include "mainprogram/list/CQvListBox.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
@@ -36,6 +37,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -64,6 +66,25 @@ fs::path LongH264Clip()
 {
     static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "long.mp4", 30)});
     return folder / "long.mp4";
+}
+
+// Every file and folder below the folder, with the bytes of each file.
+std::map<std::string, std::string> Contents(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "";
+    return files;
+}
+
+std::string VideoCodecOf(const fs::path& file)
+{
+    const std::optional<ProbedFile> probed = Ffprobe(file);
+    for (const ProbedStream& stream : probed ? probed->streams : std::vector<ProbedStream>{}) {
+        if (stream.type == "video")
+            return stream.codecName;
+    }
+    return "none";
 }
 
 double Seconds(const ListedTitle& title)
@@ -198,7 +219,7 @@ protected:
         return titles;
     }
 
-    fs::path workFolder() const { return m_folder.path() / "temp" / "QvDVDVideoTemp"; }
+    fs::path workFolder() const { return m_folder.path() / "temp" / "QvDiscoriaTemp" / "QvDVDVideoTemp"; }
 
     std::function<void(GeneralOptions&)> m_moreOptions;
     TemporaryFolder m_inputs;
@@ -294,6 +315,104 @@ TEST_F(MainWindowJobsTest, KilledTranscoderEndsTheRunWithAMessageNamingItsTitle)
     EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("\"holiday.mp4\""))) << messages.texts[0].toStdString();
     EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnStart")->currentImageId(), 185);
     EXPECT_NE(Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress")->position(), 100.0);
+}
+
+// A folder holding the user's files under the names of the run's output and of the file
+// its worker writes first: a run stopped midway and a completed one leave them as they were.
+TEST_F(MainWindowJobsTest, ARunBesideTheUsersFilesOfItsNamesLeavesThemWholeStoppedOrCompleted)
+{
+    const fs::path source = m_inputs / "holiday.mp4";
+    fs::copy_file(LongH264Clip(), source);
+    for (const char* name : {"holiday01.mpg", "holiday01 (2).mpg.pending", "notes.txt"})
+        WriteBytes(m_output / name, std::string("the user's ") + name);
+    const auto before = Contents(m_output.path());
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::Mpeg2File, TvSystem::Pal);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {source.string()}, 1));
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    MessageAnswerer messages;
+
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    QTest::mouseClick(start, Qt::LeftButton);
+    // The output takes a free name, and its worker the pending name after the user's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(m_output / "holiday01 (2).mpg.pending1"); }, 60000));
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 60000));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    EXPECT_EQ(Contents(m_output.path()), before);
+
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(ReadBytes(m_output / name), bytes) << name;
+    EXPECT_EQ(VideoCodecOf(m_output / "holiday01 (2).mpg"), "mpeg2video");
+}
+
+// Closing the window, as Exit or a signal to end does, stops the run first and takes away
+// what it had begun; a temp folder that holds the user's files loses none of them.
+TEST_F(MainWindowJobsTest, ClosingDuringARunEndsItAndTheUsersTempFolderLosesNothing)
+{
+    TemporaryFolder userTemp;
+    for (const char* name : {"1.mpg", "2.mpg", "Beach.jpg331459.jpeg", "QvDVDVideoTemp/VIDEO_TS.IFO"}) {
+        fs::create_directories((userTemp / name).parent_path());
+        WriteBytes(userTemp / name, std::string("the user's ") + name);
+    }
+    const auto before = Contents(userTemp.path());
+    m_moreOptions
+        = [&](GeneralOptions& options) { WriteWideField(options.tempFolder, WideFromUtf8(userTemp.folder())); };
+    const fs::path source = m_inputs / "holiday.mp4";
+    fs::copy_file(LongH264Clip(), source);
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {source.string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    const fs::path own = userTemp / "QvDiscoriaTemp";
+    const fs::path converted = own / (row(*window, 0)->titleId.text() + ".mpg");
+    MessageAnswerer messages;
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(converted.string() + ".pending"); }, 60000));
+    ASSERT_TRUE(fs::is_directory(m_output / "MY_DVD"));
+
+    window->close();
+    EXPECT_TRUE(OwnTranscoders().empty());
+    EXPECT_TRUE(fs::is_empty(m_output.path())) << "the label folder the run made goes with it";
+    EXPECT_FALSE(fs::exists(converted));
+    EXPECT_FALSE(fs::exists(converted.string() + ".pending"));
+    // What the program's exit removes is its own folder, and nothing beside it.
+    EXPECT_TRUE(RemoveProgramTempFolder(userTemp.folder()));
+    EXPECT_EQ(Contents(userTemp.path()), before);
+}
+
+// Start lowered the rate to fit the disc without a question: the end of the run asks none.
+TEST_F(MainWindowJobsTest, AStoppedRunAsksNoSizeQuestion)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    MessageAnswerer messages([](const QString& text) {
+        return text.startsWith(QStringLiteral("The titles are larger")) ? "m_pBtnNo" : "m_pBtnOK";
+    });
+    TitleIdGenerator ids;
+    auto media = std::make_unique<MediaRecord>();
+    media->hasVideo = 1;
+    media->endSeconds = media->durationSeconds = 3 * 3600;
+    WriteWideField(media->sourcePath, WideFromUtf8(LongH264Clip().string()));
+    WriteWideField(media->fileName, u"long");
+    const std::unique_ptr<SourceItem> title
+        = SourceItem::MakeVideo(std::move(media), ids.Acquire(), m_folder.folder() + "temp/");
+    window->setSourceRowsReader([&title] { return std::vector<const SourceItem*>{title.get()}; });
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    const std::size_t asked = messages.texts.size();
+
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(window->IsBusy());
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 60000));
+    for (std::size_t index = asked; index < messages.texts.size(); ++index)
+        EXPECT_FALSE(messages.texts[index].startsWith(QStringLiteral("The titles are larger")));
+    EXPECT_EQ(Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress")->text(), QStringLiteral("4.5GB/4.7GB"));
 }
 
 TEST_F(MainWindowJobsTest, MpegFolderThatStartMadeIsNamedWithItsSeparator)

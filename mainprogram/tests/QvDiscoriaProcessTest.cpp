@@ -345,7 +345,7 @@ TEST_F(QvDiscoriaProcessTest, TwoSendersAtOnceBothDeliver)
     EXPECT_EQ(received, all);
 }
 
-TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndDeletesOnlyTheSystemsTempFiles)
+TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndRemovesOnlyTheProgramsOwnTempFolder)
 {
     // Bytes no field names, and a last output folder that no longer exists.
     writeOptions([](OptionsRecord& record) {
@@ -355,8 +355,14 @@ TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndDeletesOnlyTheSystemsTempFi
     });
     const OptionsRecord seeded = savedOptions();
     const fs::path temp = m_folder.path() / "temp";
-    for (const char* name : {"12.mpg", "clip.mpg331459_TempBig.bmp", "Beach.jpg331459.jpeg", "holiday.jpg",
-                             "QvDVDVideoTemp/VIDEO_TS.IFO"}) {
+    // Names like the program's own beside it: a temp folder may hold the user's files.
+    const std::vector<std::string> users = {"12.mpg", "clip.mpg331459_TempBig.bmp", "Beach.jpg331459.jpeg",
+                                            "holiday.jpg", "QvDVDVideoTemp/VIDEO_TS.IFO"};
+    for (const std::string& name : users) {
+        fs::create_directories((temp / name).parent_path());
+        WriteBytes(temp / name, "the user's " + name);
+    }
+    for (const char* name : {"QvDiscoriaTemp/12.mpg", "QvDiscoriaTemp/QvDVDVideoTemp/VIDEO_TS.IFO"}) {
         fs::create_directories((temp / name).parent_path());
         WriteBytes(temp / name, "x");
     }
@@ -384,10 +390,9 @@ TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndDeletesOnlyTheSystemsTempFi
                           sizeof saved.generalOptions.reserved2122),
               0);
     EXPECT_EQ(ReadWideField(saved.generalOptions.lastOutputFolder), WideFromUtf8(m_folder.folder() + "output/"));
-    for (const char* gone : {"12.mpg", "clip.mpg331459_TempBig.bmp", "Beach.jpg331459.jpeg"})
-        EXPECT_FALSE(fs::exists(temp / gone)) << gone;
-    for (const char* kept : {"holiday.jpg", "QvDVDVideoTemp/VIDEO_TS.IFO"})
-        EXPECT_TRUE(fs::exists(temp / kept)) << kept;
+    EXPECT_FALSE(fs::exists(temp / "QvDiscoriaTemp"));
+    for (const std::string& name : users)
+        EXPECT_EQ(ReadBytes(temp / name), "the user's " + name) << name;
 }
 
 TEST_F(QvDiscoriaProcessTest, TempFolderSetToHomeLosesNothing)

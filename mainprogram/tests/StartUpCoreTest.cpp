@@ -114,23 +114,38 @@ TEST(RememberedOutputFolder, TakesTheShownPathThenTheFirstExistingEntryThenOutpu
         EXPECT_EQ(RememberedOutputFolder(row.shown, row.entries, "/program/"), row.remembered) << row.shown;
 }
 
-TEST(DeleteSystemTempFiles, DeletesOnlyTheSystemsOwnFilesDirectlyInTheFolder)
+// The temp folder may be one the user keeps files in: the program's own files live in a
+// folder of their own there, and only that folder goes.
+TEST(ProgramTempFolder, OnlyTheProgramsOwnFolderIsEmptiedAndRemoved)
 {
     TemporaryFolder temp;
-    for (const char* name : {"12.mpg", "clip.avi331459_TempBig.bmp", "Beach.jpg331459-2.jpeg", "holiday.jpg",
-                             "notes.txt", "QvDVDVideoTemp/13.mpg"}) {
+    const std::vector<std::string> users
+        = {"12.mpg", "clip.avi331459_TempBig.bmp", "Beach.jpg331459-2.jpeg", "holiday.jpg", "QvDVDVideoTemp/13.mpg"};
+    for (const std::string& name : users) {
         fs::create_directories((temp / name).parent_path());
-        WriteBytes(temp / name, "x");
+        WriteBytes(temp / name, "the user's " + name);
     }
-    EXPECT_TRUE(DeleteSystemTempFiles(temp.folder()));
-    for (const char* gone : {"12.mpg", "clip.avi331459_TempBig.bmp", "Beach.jpg331459-2.jpeg"})
-        EXPECT_FALSE(fs::exists(temp / gone)) << gone;
-    for (const char* kept : {"holiday.jpg", "notes.txt", "QvDVDVideoTemp/13.mpg"})
-        EXPECT_TRUE(fs::exists(temp / kept)) << kept;
+    EXPECT_EQ(ProgramTempFolder(temp.folder()), temp.folder() + "QvDiscoriaTemp/");
+    EXPECT_EQ(ProgramTempFolder(temp.path().string()), temp.folder() + "QvDiscoriaTemp/");
+    ASSERT_TRUE(MakeProgramTempFolder(temp.folder()));
+    const fs::path own = ProgramTempFolder(temp.folder());
+    for (const char* name : {"12.mpg", "clip.avi331459_TempBig.bmp", "QvDVDVideoTemp/VIDEO_TS/VIDEO_TS.IFO"}) {
+        fs::create_directories((own / name).parent_path());
+        WriteBytes(own / name, "x");
+    }
+    EXPECT_TRUE(RemoveProgramTempFolder(temp.folder()));
+    EXPECT_FALSE(fs::exists(own));
+    for (const std::string& name : users)
+        EXPECT_EQ(ReadBytes(temp / name), "the user's " + name) << name;
 
-    // A folder CanEmptyFolder refuses, and no folder at all, lose nothing.
-    EXPECT_FALSE(DeleteSystemTempFiles("/"));
-    EXPECT_FALSE(DeleteSystemTempFiles(""));
+    // A link of that name, to a folder of the user's, is neither followed nor emptied.
+    TemporaryFolder elsewhere;
+    WriteBytes(elsewhere / "kept.mpg", "x");
+    fs::create_directory_symlink(elsewhere.path(), temp / "QvDiscoriaTemp");
+    EXPECT_FALSE(MakeProgramTempFolder(temp.folder()));
+    EXPECT_FALSE(RemoveProgramTempFolder(temp.folder()));
+    EXPECT_TRUE(fs::exists(elsewhere / "kept.mpg"));
+    EXPECT_FALSE(RemoveProgramTempFolder(""));
 }
 
 TEST(HandOverChannel, PathsArriveInOrderAndTheSenderEndsOnceTaken)

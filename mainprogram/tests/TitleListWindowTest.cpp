@@ -422,7 +422,8 @@ TEST_F(TitleListWindow, SlideshowPicturesMusicAndTheDesignersDialog)
     WriteBytes(m_folder.path() / "imageitemdialog.txt",
                "1\n8\n/music/two.ogg\n/tmp/p.png5.jpeg\t/pictures/p.png\n/tmp/q.png5.jpeg\t/pictures/q.png\n");
     m_window->OnStillImageSetting();
-    EXPECT_EQ(ReadBytes(m_folder.path() / "imageitemfolder.txt"), m_temp.folder());
+    EXPECT_EQ(ReadBytes(m_folder.path() / "imageitemfolder.txt"), m_temp.folder() + "QvDiscoriaTemp/")
+        << "the thumbnails go into the program's own folder, never beside the user's files";
     ASSERT_EQ(show.images.size(), 2u);
     EXPECT_EQ(show.images[0].sourcePath, "/pictures/p.png");
     EXPECT_EQ(show.stillDurationSeconds, 8);

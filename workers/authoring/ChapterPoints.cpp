@@ -56,6 +56,8 @@ std::optional<ChapterPoints> ChapterPoints::Make(std::string_view points, std::o
 
         std::vector<double>& kept = chapters.m_startSeconds;
         const bool inside = !durationSeconds || *start + kEndMarginSeconds <= *durationSeconds;
+        if (!inside)
+            chapters.m_pastTheEnd.emplace_back(part);
         if (*start > kept.back() && inside && kept.size() < kMaxChapters)
             kept.push_back(*start);
         const auto after = std::upper_bound(kept.begin(), kept.end(), *start);

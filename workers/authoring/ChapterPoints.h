@@ -10,6 +10,7 @@
 // that do not increase or that lie past the end of the video, and a jump to a chapter it
 // dropped fails the whole build; so the points are made strictly increasing and inside
 // the title here, and every chapter the project names is mapped to one that exists.
+// Points past the end are named, so the build can refuse them rather than pass them over.
 class ChapterPoints {
 public:
     // The DVD holds at most 99 chapters per title.
@@ -28,8 +29,11 @@ public:
     std::int32_t chapterFor(std::int32_t projectChapter) const;
     // dvdauthor's "chapters" attribute: "0:00:00,0:01:05".
     std::string dvdauthorList() const;
+    // The project's points, as written, that start too near or past the video's end.
+    const std::vector<std::string>& pastTheEnd() const { return m_pastTheEnd; }
 
 private:
     std::vector<double> m_startSeconds;
+    std::vector<std::string> m_pastTheEnd;
     std::vector<std::int32_t> m_chapterOfProjectChapter;
 };

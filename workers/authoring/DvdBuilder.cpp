@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -28,6 +29,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string SecondsText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+    return text;
+}
 
 std::int64_t FileBytes(const std::string& path)
 {
@@ -282,8 +290,15 @@ bool DvdBuilder::Build()
             if (!points)
                 return Fail(BuildStatus::InvalidProject, 0,
                             "The chapters \"" + title->chapters + "\" of title " + std::to_string(title->id) + " are no times.");
-            if (points->startSeconds().size() > 1)
-                points = ChapterPoints::Make(title->chapters, MpegVideoLengthSeconds(title->videoFile));
+            if (points->startSeconds().size() > 1) {
+                const std::optional<double> length = MpegVideoLengthSeconds(title->videoFile);
+                points = ChapterPoints::Make(title->chapters, length);
+                if (!points->pastTheEnd().empty())
+                    return Fail(BuildStatus::InvalidProject, 0,
+                                "The chapter at " + points->pastTheEnd().front() + " of title "
+                                    + std::to_string(title->id) + " starts at or past the end of its video of "
+                                    + SecondsText(*length) + ".");
+            }
             chapters.emplace(title->id, std::move(*points));
         }
     }

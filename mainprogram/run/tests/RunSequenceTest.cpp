@@ -33,6 +33,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -54,6 +55,22 @@ fs::path Clip()
 {
     static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "clip.mp4", 1)});
     return folder / "clip.mp4";
+}
+
+// Thirty seconds of it, long enough to be caught converting.
+fs::path LongClip()
+{
+    static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "long.mp4", 30)});
+    return folder / "long.mp4";
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "";
+    return files;
 }
 
 struct Answers : RunQuestions {
@@ -100,8 +117,9 @@ protected:
     std::string folder() const { return m_program.folder(); }
 
     // The job file and the encoding record as Start writes them, and the plan over them.
+    // reserve: the outputs take free names as Start gives them.
     RunPlan plan(int32_t videoType, int32_t tvSystem, const std::vector<fs::path>& sources,
-                 const fs::path& outputFolder, const std::string& extension = ".mpg")
+                 const fs::path& outputFolder, const std::string& extension = ".mpg", bool reserve = false)
     {
         EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(videoType, tvSystem)));
         RunPlan plan;
@@ -116,6 +134,8 @@ protected:
             title.id = UniqueTitleId();
             title.sourcePath = sources[index].string();
             title.outputPath = (outputFolder / ("title" + std::to_string(index + 1) + extension)).string();
+            if (reserve)
+                title.outputPath = plan.files.reserve(title.outputPath).value_or(title.outputPath);
             title.endTime = title.duration = 1;
             title.needConvert = 1;
             orders.push_back(title);
@@ -215,6 +235,59 @@ TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
     ASSERT_TRUE(again.start());
     ASSERT_TRUE(RunToOutcome(again));
     EXPECT_EQ(again.result(), RunResult::Completed) << again.detail();
+}
+
+// Files of the user's under the outputs' names and the names their workers write under:
+// a stopped run, one whose worker is killed mid-title, and a completed one leave them whole.
+TEST_F(RunSequenceTest, TheUsersFilesOfTheOutputsNamesOutlastStopKillAndCompletion)
+{
+    for (const char* name : {"title1.mpg", "title1 (2).mpg.pending", "title2.mpg"})
+        WriteBytes(m_output / name, std::string("the user's ") + name);
+    const auto before = Contents(m_output.path());
+    const auto userFilesWhole = [&] {
+        for (const auto& [name, bytes] : before)
+            EXPECT_EQ(ReadBytes(m_output / name), bytes) << name;
+    };
+    {
+        RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {LongClip(), Clip()}, m_output.path(), ".mpg", true);
+        RunSequence run(files, m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start());
+        run.poll();
+        run.stop();
+        ASSERT_TRUE(RunToOutcome(run));
+        EXPECT_EQ(run.result(), RunResult::Stopped);
+        EXPECT_EQ(Contents(m_output.path()), before);
+    }
+    {
+        RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {LongClip()}, m_output.path(), ".mpg", true);
+        ASSERT_EQ(files.titles[0].outputPath, (m_output / "title1 (2).mpg").string());
+        const fs::path pending = files.titles[0].outputPath + ".pending1";
+        RunSequence killed(files, m_answers);
+        killed.setTimings(kPatient);
+        ASSERT_TRUE(killed.start());
+        bool writing = false;
+        ASSERT_TRUE(RunToOutcome(killed, 4min, [&] {
+            if (!writing && fs::exists(pending)) {
+                writing = true;
+                for (const pid_t worker : killed.workerProcessIds())
+                    kill(worker, SIGKILL);
+            }
+        }));
+        ASSERT_TRUE(writing) << "the worker was never seen writing";
+        EXPECT_EQ(killed.result(), RunResult::TitlesFailed);
+        EXPECT_EQ(Contents(m_output.path()), before) << "neither the reserved name nor the half-written file stays";
+    }
+    {
+        RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip()}, m_output.path(), ".mpg", true);
+        RunSequence run(files, m_answers);
+        ASSERT_TRUE(run.start());
+        ASSERT_TRUE(RunToOutcome(run));
+        EXPECT_EQ(run.result(), RunResult::Completed) << run.detail();
+        userFilesWhole();
+        EXPECT_EQ(VideoOf(m_output / "title1 (2).mpg"), "mpeg2video,720,576");
+        EXPECT_EQ(VideoOf(m_output / "title2 (2).mpg"), "mpeg2video,720,576");
+    }
 }
 
 TEST_F(RunSequenceTest, StopDuringTheAuthoringLeavesNoTitleAndANewRunCompletes)

@@ -169,6 +169,31 @@ TEST_F(RunStartTest, StartRefusesWithoutATargetOrAWritableJobFile)
     decision = PrepareRun(request(VideoType::Mpeg2File, 0, m_output.folder()));
     EXPECT_FALSE(decision.plan);
     EXPECT_NE(decision.messageText.find("Cannot write the job file"), std::string::npos) << decision.messageText;
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_output.path()), fs::directory_iterator()), 1)
+        << "the names reserved for the refused run are free again";
+}
+
+TEST_F(RunStartTest, OutputsBesideTheUsersFilesOfTheirNamesTakeFreeNames)
+{
+    WriteBytes(m_output / "a01.mpg", "the user's a01");
+    WriteBytes(m_output / "b02.mpg", "the user's b02");
+    WriteBytes(m_output / "b02 (2).mpg", "the user's b02 (2)");
+    RunStartDecision decision = PrepareRun(request(VideoType::Mpeg2File, 0, m_output.folder()));
+    ASSERT_TRUE(decision.plan) << decision.messageText;
+    ASSERT_EQ(decision.plan->titles.size(), 2u);
+    EXPECT_EQ(decision.plan->titles[0].outputPath, m_output.folder() + "a01 (2).mpg");
+    EXPECT_EQ(decision.plan->titles[1].outputPath, m_output.folder() + "b02 (3).mpg");
+    EXPECT_EQ(ReadBytes(m_output / "a01.mpg"), "the user's a01");
+    EXPECT_EQ(ReadBytes(m_output / "b02.mpg"), "the user's b02");
+    EXPECT_EQ(ReadBytes(m_output / "b02 (2).mpg"), "the user's b02 (2)");
+
+    // The AVI files of a folder run, named by their title ids, likewise.
+    const std::string id = m_items[0]->titleId.text();
+    WriteBytes(m_output / (id + ".avi"), "the user's avi");
+    decision = PrepareRun(request(VideoType::XvidAvi, 0, m_output.folder()));
+    ASSERT_TRUE(decision.plan) << decision.messageText;
+    EXPECT_EQ(decision.plan->titles[0].outputPath, m_output.folder() + id + " (2).avi");
+    EXPECT_EQ(ReadBytes(m_output / (id + ".avi")), "the user's avi");
 }
 
 } // namespace

@@ -69,6 +69,12 @@ TEST(ChapterPointsTest, PointsAreMadeIncreasingAndInsideTheTitle)
         EXPECT_EQ(points->chapterFor(0), 1);
         EXPECT_EQ(points->chapterFor(1000), std::int32_t(row.starts.size())) << row.points;
     }
+    // The points left out for the video's end are named as written, for the build's refusal.
+    EXPECT_EQ(ChapterPoints::Make("00:00:00;00:01:05;01:06:10;", 100.0)->pastTheEnd(),
+              std::vector<std::string>{"01:06:10"});
+    EXPECT_EQ(ChapterPoints::Make("00:00:01; 00:00:02.800 ;00:00:03;", 3.0)->pastTheEnd(),
+              (std::vector<std::string>{"00:00:02.800", "00:00:03"}));
+    EXPECT_TRUE(ChapterPoints::Make("00:00:00;00:00:30;00:00:10;", std::nullopt)->pastTheEnd().empty());
     for (const char* invalid : {"00:00;", "aa:00:00;", "00:-1:00;", "00:00:1e3;", "00:00:00;x;", "99999999:00:00;"})
         EXPECT_FALSE(ChapterPoints::Make(invalid, std::nullopt)) << invalid;
 }

@@ -119,9 +119,9 @@ protected:
 
     // A guide; title page 1 with title 1, whose chapters at 0, 1 and 2 seconds lie on two
     // chapter pages, and title 2; title page 2 with title 3. The page clips are where the
-    // page renderer writes them. extraChapterButton adds a chapter button that reaches
-    // past the bottom of the frame and starts after the end of its title.
-    void WriteMenu(VideoStandard standard, bool extraChapterButton = false)
+    // page renderer writes them. A non-negative extraChapterStart adds a chapter button at
+    // that second that reaches past the bottom of the frame.
+    void WriteMenu(VideoStandard standard, std::int32_t extraChapterStart = -1)
     {
         const std::string folder = Folder();
         auto project = MakeEmptyProject();
@@ -151,8 +151,8 @@ protected:
             const std::vector<std::int32_t> starts = pageIndex == 0 ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{2};
             for (const std::int32_t start : starts)
                 AddButton(*page, kChapterButtonOwnerType, 1, 40 + 250 * start % 500, 60).starttime = start;
-            if (pageIndex == 1 && extraChapterButton)
-                AddButton(*page, kChapterButtonOwnerType, 1, 601, 431).starttime = 5;
+            if (pageIndex == 1 && extraChapterStart >= 0)
+                AddButton(*page, kChapterButtonOwnerType, 1, 601, 431).starttime = extraChapterStart;
             chaptered.chapters.push_back(std::move(page));
         }
         SetPath(AddButton(*project->titles[0], kTitleButtonOwnerType, 2, 300, 60).sourcemedia, "/src/2.avi");
@@ -312,16 +312,32 @@ TEST_F(QvAuthoringTest, NtscMenusChaptersAndPlayNextTitleWork)
 TEST_F(QvAuthoringTest, PalMenusWithAButtonPastTheFrame)
 {
     WriteTitles(VideoStandard::Pal);
-    WriteMenu(VideoStandard::Pal, true);
+    WriteMenu(VideoStandard::Pal, 2);
     ASSERT_EQ(Run(Orders(VideoStandard::Pal)), 0) << StandardError();
     EXPECT_EQ(Block().succeeded, 1);
     ExpectThreeTitles(Output());
     const UnauthoredDvd dvd = Unauthor(Output());
     ASSERT_EQ(dvd.titleSetMenus.size(), 3u);
     ASSERT_GE(dvd.titleSetMenus[0].size(), 2u);
-    // The extra chapter would start after the end of the title: it plays the last chapter.
+    // The extra chapter starts where the last one does: it plays that chapter.
     EXPECT_EQ(dvd.titleSetMenus[0][1].buttons,
               (Buttons{"jump title 1 chapter 3;", "jump title 1 chapter 3;", "jump pgc 1;", "jump vmgm menu 2;"}));
+}
+
+// A chapter past its title's end would be dropped by dvdauthor without a word: the build
+// is refused and says which chapter.
+TEST_F(QvAuthoringTest, AChapterPastTheEndOfItsTitleIsRefusedWithItsTime)
+{
+    WriteTitles(VideoStandard::Ntsc);
+    WriteMenu(VideoStandard::Ntsc, 500);
+    EXPECT_EQ(Run(Orders(VideoStandard::Ntsc)), int(WorkerExitCode::Failed));
+    EXPECT_EQ(Block().stopOrFailed, 1);
+    EXPECT_EQ(Block().succeeded, 0);
+    const std::string line = m_job->standardError().lastLine();
+    EXPECT_TRUE(line.starts_with("QvAuthoring: Invalid XML project")) << line;
+    EXPECT_TRUE(line.ends_with("The chapter at 00:08:20 of title 1 starts at or past the end of its video of 3.0 s."))
+        << line;
+    EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
 }
 
 TEST_F(QvAuthoringTest, WithoutOutputFolderTheDvdGoesToTheProgramsTempFolder)
