@@ -4,6 +4,7 @@
 #include "common/EncodingRecord.h"
 #include "common/OptionsRecord.h"
 #include "controls/CSkinImage.h"
+#include "controls/WindowDrag.h"
 #include "controls/helpers/ColorRef.h"
 #include "mainprogram/HandOverChannel.h"
 #include "mainprogram/MainWindowTexts.h"
@@ -138,6 +139,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -307,6 +310,7 @@ private:
     QFont editFont;
     QPen framePen;
     QLineEdit* m_pEditDiscLabel = nullptr;
+    WindowDrag m_windowDrag;
     QLineEdit* m_pEditCopies = nullptr;
 
     CQvBitmapButton* m_pBtnShowListBoxSortingModeMenu = nullptr;

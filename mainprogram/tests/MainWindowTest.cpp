@@ -732,4 +732,40 @@ TEST_F(MainWindowTest, SoundAloneShowsTheThumbnailAndCannotBeCaptured)
     EXPECT_EQ(title->media->inPreview, 0);
 }
 
+TEST_F(MainWindowTest, PressOnTheCaptionOrAPlaceWithoutAControlDragsTheWindow)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    QPoint bare;
+    for (int y = 120; y < 560 && bare.isNull(); y += 5) {
+        for (int x = 5; x < 790 && bare.isNull(); x += 5) {
+            if (!window->childAt(QPoint(x, y)))
+                bare = QPoint(x, y);
+        }
+    }
+    ASSERT_FALSE(bare.isNull()) << "the skin leaves no place without a control";
+    const struct {
+        const char* where; // the control pressed; none for the window's own surface
+        QPoint point;
+        bool moves;
+    } rows[] = {
+        {nullptr, {300, 10}, true}, // the caption band
+        {nullptr, bare, true},
+        {"m_pPlayWnd", {150, 110}, false}, // a control that leaves the press to the window
+        {"m_pBtnOption", {5, 5}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where ? row.where : "surface");
+        QWidget* target = row.where ? Find(*window, row.where) : window.get();
+        window->move(60, 40);
+        const QPoint before = window->pos();
+        QTest::mousePress(target, Qt::LeftButton, {}, row.point);
+        QTest::mouseMove(target, row.point + QPoint(35, 25));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, row.point + QPoint(35, 25));
+        EXPECT_EQ(window->pos(), row.moves ? before + QPoint(35, 25) : before);
+        // Without the button the mouse moves nothing.
+        QTest::mouseMove(target, row.point);
+        EXPECT_EQ(window->pos(), row.moves ? before + QPoint(35, 25) : before);
+    }
+}
+
 } // namespace
