@@ -180,6 +180,8 @@ private:
     // Start and Stop (CMainDlg_Run.cpp).
     void ConnectRunControls();
     void OnStart();
+    // The size meter and the DVD menu check as the target and a run want them.
+    void ShowTargetControls(bool running);
     void RunShutdownEnd();
     void showRunButton(bool running);
     void onRunProgress(double percent, const QString& caption);

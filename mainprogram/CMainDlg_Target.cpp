@@ -184,19 +184,29 @@ void CMainDlg::EnableJobControls(bool enable)
                                                                 m_pEditCopies, m_pCheckDvdMenu, m_pRadioKeepRatio,
                                                                 m_pRadioStretch, m_pRadio16x9, m_pRadio4x3})
             control->setEnabled(false);
-        // The run's progress needs the bar, whatever the target.
-        m_pShowMenuConvProgress->setVisible(true);
+        ShowTargetControls(true);
         return;
     }
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_pTargetDriverDiskSizeCombo, m_pEditDiscLabel, m_pEditCopies})
         control->setEnabled(discTarget);
-    m_pShowMenuConvProgress->setVisible(discTarget);
-    m_pCheckDvdMenu->setVisible(videoType == VideoType::DvdVideo);
+    ShowTargetControls(false);
     m_pCheckDvdMenu->setEnabled(videoType == VideoType::DvdVideo);
     m_pRadioKeepRatio->setEnabled(true);
     m_pRadioStretch->setEnabled(true);
     m_pRadio16x9->setEnabled(HasAspectChoice(videoType));
     m_pRadio4x3->setEnabled(HasAspectChoice(videoType));
     m_pBtnEditDVDMenu->setEnabled(videoType == VideoType::DvdVideo);
+}
+
+void CMainDlg::ShowTargetControls(bool running)
+{
+    // Full screen shows the play window alone; leaving it comes back here.
+    if (m_bFullScreen)
+        return;
+    const int32_t videoType = m_encodingRecord.videoType;
+    // The run's progress needs the bar, whatever the target.
+    m_pShowMenuConvProgress->setVisible(running || IsDiscTarget(videoType));
+    if (!running)
+        m_pCheckDvdMenu->setVisible(videoType == VideoType::DvdVideo);
 }

@@ -647,6 +647,46 @@ TEST_F(MainWindowTest, FullScreenAndBackLeavesTheFixedPlacesAndTheFixedSize)
     EXPECT_TRUE(Find(*window, "m_MeterCtrl")->isVisible());
 }
 
+TEST_F(MainWindowTest, LeavingFullScreenShowsExactlyTheControlsThatShowedBefore)
+{
+    for (const std::int32_t videoType : {VideoType::Mpeg2File, VideoType::DvdVideo}) {
+        SCOPED_TRACE(videoType);
+        EncodingRecord encoding{};
+        encoding.videoType = videoType;
+        encoding.tvSystem = TvSystem::Pal;
+        const std::unique_ptr<CMainDlg> window = open(encoding);
+        const std::unique_ptr<SourceItem> title = VideoTitle(PreviewInputs() / "clip.mkv");
+        auto* view = Find<CVideoView>(*window, "m_pVideoView");
+        auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+        window->OnListSelChange(title.get());
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, 10000));
+        QTest::mouseClick(play, Qt::LeftButton);
+        const auto shown = [&window] {
+            std::vector<std::pair<std::string, bool>> controls;
+            for (const QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                controls.emplace_back(child->objectName().toStdString(), child->isVisible());
+            return controls;
+        };
+        const auto before = shown();
+        // The list is empty, the crop button hidden, and the DVD menu check shows for the DVD target only.
+        EXPECT_FALSE(Find(*window, "m_pListSource")->isVisible());
+        EXPECT_FALSE(Find(*window, "m_pBtnCrop")->isVisible());
+        EXPECT_EQ(Find(*window, "m_pCheckDvdMenu")->isVisible(), videoType == VideoType::DvdVideo);
+        EXPECT_EQ(Find(*window, "m_pShowMenuConvProgress")->isVisible(), videoType == VideoType::DvdVideo);
+
+        QTest::mouseDClick(view, Qt::LeftButton);
+        ASSERT_EQ(window->geometry(), window->screen()->geometry());
+        for (const auto& [name, visible] : shown())
+            EXPECT_EQ(visible, name == "m_pPlayWnd") << name << " in full screen";
+        QTest::mouseDClick(view, Qt::LeftButton);
+        ASSERT_EQ(window->size(), QSize(794, 570));
+        EXPECT_EQ(shown(), before);
+        if (videoType == VideoType::Mpeg2File)
+            SaveScreenshot(*window, "main_window_after_full_screen_mpeg.png");
+    }
+}
+
 TEST_F(MainWindowTest, PreviousAndNextRestartThePreviewOnTheNeighbouringTitle)
 {
     const std::unique_ptr<CMainDlg> window = open();
