@@ -133,6 +133,7 @@ signals:
     void commandReceived(int command);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -169,6 +170,9 @@ private:
     // Target format, output list, radios and size meter (CMainDlg_Target.cpp).
     void ConnectTargetControls();
     void OnComboSelEndOk(CSkinComboBox* combo);
+    // A folder or image path typed into the output list becomes its target, as if chosen
+    // in a dialog. False when the path was refused; the user has been told why.
+    bool TakeTypedTarget();
     void OnRadioSelected(CSkinRadioButton* button);
     void OnTargetFormatChanged();
     void showOutputList();

@@ -408,9 +408,12 @@ TEST_F(MainWindowJobsTest, SizeMeterReadsTheTitlesAndTheMenuPages)
     SaveScreenshot(*window, "main_window_size_meter.png");
 }
 
-TEST_F(MainWindowJobsTest, StartWithoutAnOutputFolderShowsItsMessageNotAnEmptyBox)
+TEST_F(MainWindowJobsTest, StartWithAnOutputFolderThatCannotBeMadeShowsItsMessageNotAnEmptyBox)
 {
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    // The offered output folder gives way to a file of that name.
+    fs::remove_all(m_folder.path() / "output");
+    WriteBytes(m_folder.path() / "output", "");
     TitleIdGenerator ids;
     auto media = std::make_unique<MediaRecord>();
     media->hasVideo = 1;
@@ -422,7 +425,7 @@ TEST_F(MainWindowJobsTest, StartWithoutAnOutputFolderShowsItsMessageNotAnEmptyBo
     MessageAnswerer messages;
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
     ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "Please choose an output folder or image file first.");
+    EXPECT_EQ(messages.texts[0], "The output folder cannot be created.");
     EXPECT_FALSE(window->IsBusy());
 }
 

@@ -530,6 +530,26 @@ TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
 }
 
+TEST_F(MainWindowRunTest, FolderTypedIntoTheOutputListIsWhereStartConverts)
+{
+    const std::unique_ptr<CMainDlg> window = openForRun(1);
+    QLineEdit* field = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo")->lineEdit();
+    const fs::path typed = m_output / "typed" / "films";
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromStdString(typed.string()));
+    // No Return: Start takes what the field holds.
+    MessageAnswerer messages;
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(window->IsBusy());
+    EXPECT_EQ(field->text().toStdString(), typed.string());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 120000));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(typed))
+        files.push_back(entry.path());
+    EXPECT_EQ(files.size(), 2u);
+}
+
 TEST_F(MainWindowTest, PlayShowsTheTitleMovesTheTimeAndTheEndReturnsToIdle)
 {
     const std::unique_ptr<CMainDlg> window = open();
@@ -806,6 +826,69 @@ TEST_F(MainWindowTest, PressOnTheCaptionOrAPlaceWithoutAControlDragsTheWindow)
         QTest::mouseMove(target, row.point);
         EXPECT_EQ(window->pos(), row.moves ? before + QPoint(35, 25) : before);
     }
+}
+
+TEST_F(MainWindowTest, FreshFolderOffersTheOutputFolderAndItsChoiceAgainMakesTheNewFolder)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    EXPECT_EQ(targets->currentText().toStdString(), m_folder.folder() + "output/");
+    EXPECT_EQ(targets->itemText(0), "Save to folder");
+    EXPECT_TRUE(targets->lineEdit()->text() == targets->currentText());
+    SaveScreenshot(*window, "main_window_offered_output.png");
+
+    // The offered folder chosen again asks for a folder; one that is not there yet is made.
+    ChosenFolder chooser;
+    chooser.folder = m_folder.folder() + "films/new";
+    window->setTargetPathChooser(&chooser);
+    const int offered = targets->currentIndex();
+    targets->setCurrentIndex(offered);
+    emit targets->UWM_COMBO_SELENDOK(targets);
+    EXPECT_EQ(targets->currentText().toStdString(), chooser.folder);
+    EXPECT_EQ(targets->count(), offered + 2);
+}
+
+TEST_F(MainWindowTest, PathTypedIntoTheOutputListIsTakenAsIfChosen)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    QLineEdit* field = targets->lineEdit();
+    ASSERT_TRUE(field);
+    const std::string offered = m_folder.folder() + "output/";
+    const int listed = targets->count();
+    const struct {
+        std::string typed;
+        std::string shown; // afterwards
+        const char* message;
+    } rows[] = {
+        {m_folder.folder() + "typed/films", m_folder.folder() + "typed/films", nullptr},
+        {m_folder.folder() + "disc.iso", m_folder.folder() + "disc.iso", nullptr},
+        // A path already listed selects its item.
+        {offered, offered, nullptr},
+        {"films", offered, "The output folder cannot be created."},
+        {m_folder.folder() + "missing/disc.iso", offered,
+         "The folder of the image file \"@missing/disc.iso\" does not exist."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        MessageAnswerer messages;
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(row.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(targets->currentText().toStdString(), row.shown);
+        EXPECT_EQ(field->text().toStdString(), row.shown);
+        if (row.message) {
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_EQ(
+                messages.texts[0].toStdString(),
+                QString::fromLatin1(row.message).replace("@", QString::fromStdString(m_folder.folder())).toStdString());
+        } else {
+            EXPECT_TRUE(messages.texts.empty()) << messages.texts[0].toStdString();
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(m_folder.path() / "typed" / "films")) << "a typed folder is made";
+    EXPECT_FALSE(fs::exists(m_folder.path() / "disc.iso"));
+    EXPECT_EQ(targets->count(), listed + 2) << "the typed folder and image";
 }
 
 } // namespace
