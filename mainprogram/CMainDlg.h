@@ -139,9 +139,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -180,12 +180,12 @@ private:
     int64_t GetTitlesDuration() const;
     int64_t GetMenuDuration() const;
     void EnableJobControls(bool enable);
+    // The size meter and the DVD menu check as the target and a run want them.
+    void ShowTargetControls(bool running);
 
     // Start and Stop (CMainDlg_Run.cpp).
     void ConnectRunControls();
     void OnStart();
-    // The size meter and the DVD menu check as the target and a run want them.
-    void ShowTargetControls(bool running);
     void RunShutdownEnd();
     void showRunButton(bool running);
     void onRunProgress(double percent, const QString& caption);
@@ -195,6 +195,8 @@ private:
     // The DVD menu check, Start's menu question and the designer host (CMainDlg_DvdMenu.cpp).
     void ConnectDvdMenuControls();
     void OnCheckToggled(CSkinCheckButton* check, int state);
+    // The menu's titles in the order of the source list, which the disc's titles follow.
+    void KeepMenuInListOrder();
     // False when Start goes no further: the user chose to edit the empty menu first.
     bool ConfirmMenuBeforeRun();
     void OnEditDvdMenu();
@@ -308,6 +310,7 @@ private:
     CSkinProgressBar* m_pShowMenuConvProgress = nullptr;
     bool isIdle = true;
     CSkinImage bkImage;
+    WindowDrag m_windowDrag;
     COLORREF captionColor = 0;
     std::unique_ptr<BurnerJobRunner> burnerRunner;
     CSplashDlg* splashThread;
@@ -316,7 +319,6 @@ private:
     QFont editFont;
     QPen framePen;
     QLineEdit* m_pEditDiscLabel = nullptr;
-    WindowDrag m_windowDrag;
     QLineEdit* m_pEditCopies = nullptr;
 
     CQvBitmapButton* m_pBtnShowListBoxSortingModeMenu = nullptr;
@@ -380,6 +382,8 @@ private:
     SourceRowsReader m_sourceRows;
     std::unique_ptr<RunDriver> m_runDriver;
     std::unique_ptr<DesignerHostRun> m_designerHost;
+    // "Enable DVD Menu" was ticked while there was no menu: the editor runs to make one.
+    bool m_menuCheckAwaitsEditor = false;
     CSourceListFrame* m_pListSource = nullptr;
     QTimer m_loadFilesTimer; // IDT_LOAD_FILES
     bool loadRunning = false;
