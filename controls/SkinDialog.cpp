@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
-#include <QWindow>
 
 namespace {
 
@@ -70,14 +69,11 @@ bool IsInSkinDialogCaption(const QWidget& dialog, const QPoint& point)
     return QRect(0, 0, dialog.width(), kSkinCaptionHeight).contains(point);
 }
 
-bool DragSkinDialogByCaption(QWidget* dialog, QMouseEvent* event)
+bool DragSkinDialogByCaption(QWidget* dialog, QMouseEvent* event, WindowDrag& drag)
 {
-    if (!dialog || !event || event->type() != QEvent::MouseButtonPress || event->button() != Qt::LeftButton)
+    if (!dialog || !event || !IsInSkinDialogCaption(*dialog, event->position().toPoint()))
         return false;
-    if (!IsInSkinDialogCaption(*dialog, event->position().toPoint()))
-        return false;
-    QWindow* window = dialog->window()->windowHandle();
-    return window && window->startSystemMove();
+    return drag.press(*dialog, *event);
 }
 
 void SkinModalDialog::accept()
@@ -108,6 +104,18 @@ void SkinModalDialog::keyPressEvent(QKeyEvent* event)
 
 void SkinModalDialog::mousePressEvent(QMouseEvent* event)
 {
-    DragSkinDialogByCaption(this, event);
+    DragSkinDialogByCaption(this, event, m_drag);
     QDialog::mousePressEvent(event);
+}
+
+void SkinModalDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_drag.follow(*event))
+        QDialog::mouseMoveEvent(event);
+}
+
+void SkinModalDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_drag.release();
+    QDialog::mouseReleaseEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/WindowDrag.h"
+
 #include <QDialog>
 
 class QColor;
@@ -25,10 +27,11 @@ void PaintSkinDialogCaption(QPainter& painter, const QWidget& dialog, const QCol
 // Whether a point in the dialog's client coordinates lies in its caption strip.
 bool IsInSkinDialogCaption(const QWidget& dialog, const QPoint& point);
 
-// For a dialog's mouse press: a left-button press in the caption strip asks the window
-// system to move the dialog's window. Returns whether the move started; the caller goes
-// on with its default handling either way.
-bool DragSkinDialogByCaption(QWidget* dialog, QMouseEvent* event);
+// For a dialog's mouse press: a left-button press in the caption strip starts moving the
+// dialog's window with drag, whose follow and release the dialog's mouse moves and release
+// call. Returns whether the move started; the caller goes on with its default handling
+// either way.
+bool DragSkinDialogByCaption(QWidget* dialog, QMouseEvent* event, WindowDrag& drag);
 
 // A skinned modal dialog: accept() ends it with IDOK and reject() with IDCANCEL, Enter
 // calls accept() and Escape reject(), and a press on the caption strip drags it.
@@ -42,4 +45,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    WindowDrag m_drag;
 };

@@ -4,6 +4,7 @@
 #include "common/EncodingRecord.h"
 #include "common/OptionsRecord.h"
 #include "controls/CSkinImage.h"
+#include "controls/WindowDrag.h"
 #include "controls/helpers/ColorRef.h"
 #include "mainprogram/HandOverChannel.h"
 #include "mainprogram/MainWindowTexts.h"
@@ -132,11 +133,14 @@ signals:
     void commandReceived(int command);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -166,6 +170,9 @@ private:
     // Target format, output list, radios and size meter (CMainDlg_Target.cpp).
     void ConnectTargetControls();
     void OnComboSelEndOk(CSkinComboBox* combo);
+    // A folder or image path typed into the output list becomes its target, as if chosen
+    // in a dialog. False when the path was refused; the user has been told why.
+    bool TakeTypedTarget();
     void OnRadioSelected(CSkinRadioButton* button);
     void OnTargetFormatChanged();
     void showOutputList();
@@ -173,6 +180,8 @@ private:
     int64_t GetTitlesDuration() const;
     int64_t GetMenuDuration() const;
     void EnableJobControls(bool enable);
+    // The size meter and the DVD menu check as the target and a run want them.
+    void ShowTargetControls(bool running);
 
     // Start and Stop (CMainDlg_Run.cpp).
     void ConnectRunControls();
@@ -186,6 +195,8 @@ private:
     // The DVD menu check, Start's menu question and the designer host (CMainDlg_DvdMenu.cpp).
     void ConnectDvdMenuControls();
     void OnCheckToggled(CSkinCheckButton* check, int state);
+    // The menu's titles in the order of the source list, which the disc's titles follow.
+    void KeepMenuInListOrder();
     // False when Start goes no further: the user chose to edit the empty menu first.
     bool ConfirmMenuBeforeRun();
     void OnEditDvdMenu();
@@ -300,6 +311,7 @@ private:
     CSkinProgressBar* m_pShowMenuConvProgress = nullptr;
     bool isIdle = true;
     CSkinImage bkImage;
+    WindowDrag m_windowDrag;
     COLORREF captionColor = 0;
     std::unique_ptr<BurnerJobRunner> burnerRunner;
     CSplashDlg* splashThread;
@@ -371,6 +383,8 @@ private:
     SourceRowsReader m_sourceRows;
     std::unique_ptr<RunDriver> m_runDriver;
     std::unique_ptr<DesignerHostRun> m_designerHost;
+    // "Enable DVD Menu" was ticked while there was no menu: the editor runs to make one.
+    bool m_menuCheckAwaitsEditor = false;
     CSourceListFrame* m_pListSource = nullptr;
     QTimer m_loadFilesTimer; // IDT_LOAD_FILES
     bool loadRunning = false;

@@ -12,11 +12,14 @@
 #include "mainprogram/DesignerHostRun.h"
 #include "mainprogram/MenuProjectUpkeep.h"
 #include "mainprogram/MenuRenderJobs.h"
+#include "mainprogram/SourceItem.h"
 #include "mainprogram/TitleJobFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -37,11 +40,29 @@ void CMainDlg::OnCheckToggled(CSkinCheckButton* check, int state)
 {
     if (check != m_pCheckDvdMenu)
         return;
-    if (!MenuProjectUpkeep(g_programFolder).WriteMenuEnable(state != 0)) {
-        m_pCheckDvdMenu->SetCheck(0);
+    if (MenuProjectUpkeep(g_programFolder).WriteMenuEnable(state != 0)) {
+        EstimateOutputSize(0);
         return;
     }
-    EstimateOutputSize(0);
+    // No menu yet: the editor makes one, and the check waits for it.
+    if (state != 0 && !IsBusy()) {
+        OnEditDvdMenu();
+        if (m_designerHost->isRunning()) {
+            m_menuCheckAwaitsEditor = true;
+            return;
+        }
+    }
+    m_pCheckDvdMenu->SetCheck(0);
+}
+
+void CMainDlg::KeepMenuInListOrder()
+{
+    std::vector<int32_t> titleIds;
+    if (m_sourceRows) {
+        for (const SourceItem* row : m_sourceRows())
+            titleIds.push_back(row->titleId.value());
+    }
+    MenuProjectUpkeep(g_programFolder).FollowListOrder(titleIds);
 }
 
 bool CMainDlg::ConfirmMenuBeforeRun()
@@ -63,6 +84,7 @@ void CMainDlg::OnEditDvdMenu()
     if (IsBusy() || m_designerHost->isRunning() || m_encodingRecord.videoType != VideoType::DvdVideo)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    KeepMenuInListOrder();
     WriteEncodingBlock(EncodingRecordPath(g_programFolder), m_encodingRecord);
     TitleJobFileRequest stills;
     stills.programFolder = g_programFolder;
@@ -86,6 +108,9 @@ void CMainDlg::OnEditDvdMenu()
 void CMainDlg::OnDesignerHostEnded()
 {
     showNormal();
+    // The check ticked without a menu stays only when the editor left one.
+    if (std::exchange(m_menuCheckAwaitsEditor, false) && !MenuProjectUpkeep(g_programFolder).WriteMenuEnable(true))
+        m_pCheckDvdMenu->SetCheck(0);
     if (m_encodingRecord.videoType == VideoType::DvdVideo && m_pCheckDvdMenu->GetCheck() != 0)
         EstimateOutputSize(0);
     raise();

@@ -184,6 +184,7 @@ bool CMainDlg::ShowPreviewPopup(const QPoint& globalPosition)
 
 void CMainDlg::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_windowDrag.release();
     QWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::RightButton)
         return;

@@ -8,6 +8,7 @@
 #include "controls/SkinGlobals.h"
 #include "mainprogram/TargetDefaults.h"
 #include "mainprogram/WorkFolders.h"
+#include "platform/WideText.h"
 
 #include <QCoreApplication>
 
@@ -22,8 +23,12 @@ void CMainDlg::FillWriterList()
             // No burner, or no writer in it: the list offers the folder and the image only.
         }
     }
+    // The folder chosen for the last target, else the one the options remember, is offered at once.
+    const std::optional<std::string> chosen
+        = m_targets.outputMode() == OutputToFolder ? m_targets.selectedPath() : std::nullopt;
+    const std::string offered = chosen ? *chosen : Utf8FromWide(ReadWideField(options.generalOptions.lastOutputFolder));
     m_targets.refill(m_encodingRecord.videoType, texts.value("savetofolder").toStdString(),
-                     texts.value("saveasiso").toStdString(), writerNames);
+                     texts.value("saveasiso").toStdString(), writerNames, offered);
     showOutputList();
 }
 

@@ -1,5 +1,6 @@
 // The window's painting: the skin's background, the captions and labels over it, the frames
-// around the edits; and the caption colour that follows activation.
+// around the edits; the caption colour that follows activation; and moving the window by
+// its surface.
 #include "mainprogram/CMainDlg.h"
 
 #include "controls/CTimeLabel.h"
@@ -10,6 +11,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -84,4 +86,19 @@ void CMainDlg::changeEvent(QEvent* event)
     captionColor = isActiveWindow() ? g_skinTextColor : kInactiveCaptionColor;
     update(kMakerCaptionArea);
     update(kProductCaptionArea);
+}
+
+void CMainDlg::mousePressEvent(QMouseEvent* event)
+{
+    // The window has no system caption: a press on its caption band or on any place
+    // without a control moves it.
+    if (!m_bFullScreen && !childAt(event->position().toPoint()))
+        m_windowDrag.press(*this, *event);
+    QWidget::mousePressEvent(event);
+}
+
+void CMainDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_windowDrag.follow(*event))
+        QWidget::mouseMoveEvent(event);
 }

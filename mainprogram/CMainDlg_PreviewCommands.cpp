@@ -29,6 +29,8 @@ void CMainDlg::SetFullScreen(bool enter)
         return;
     }
     setFixedSize(kWindowSize);
+    // A run may have ended meanwhile.
+    ShowTargetControls(IsBusy());
     m_pListSource->setFocus();
 }
 

@@ -46,7 +46,10 @@ void CMainDlg::OnStart()
         return;
     }
     const std::vector<const SourceItem*> rows = m_sourceRows ? m_sourceRows() : std::vector<const SourceItem*>();
-    if (rows.empty() || m_runDriver->isBusy() || !ConfirmMenuBeforeRun())
+    if (rows.empty() || m_runDriver->isBusy() || !TakeTypedTarget())
+        return;
+    KeepMenuInListOrder();
+    if (!ConfirmMenuBeforeRun())
         return;
 
     CMediaInfoReader reader;

@@ -15,9 +15,11 @@
 #include "mainprogram/OutputSizeEstimate.h"
 #include "mainprogram/SourceItem.h"
 #include "mainprogram/TargetDefaults.h"
+#include "mainprogram/TargetPathCheck.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <initializer_list>
@@ -27,14 +29,21 @@ namespace {
 // The folder and ISO dialogs of the output list.
 class FileDialogChooser : public TargetPathChooser {
 public:
-    FileDialogChooser(QWidget* owner, QString folderTitle)
+    FileDialogChooser(QWidget* owner, QString folderTitle, QString folderNotMade)
         : m_owner(owner)
         , m_folderTitle(std::move(folderTitle))
+        , m_folderNotMade(std::move(folderNotMade))
     {
     }
     std::optional<std::string> chooseFolder() override
     {
-        return Chosen(QFileDialog::getExistingDirectory(m_owner, m_folderTitle));
+        const std::optional<std::string> folder = Chosen(QFileDialog::getExistingDirectory(m_owner, m_folderTitle));
+        // A folder that is not there yet is made; one that cannot be made is no choice.
+        if (folder && CheckTargetPath(*folder, false) != TargetPathVerdict::Folder) {
+            ShowMessageOk(m_folderNotMade);
+            return std::nullopt;
+        }
+        return folder;
     }
     std::optional<std::string> chooseImageFile() override
     {
@@ -57,6 +66,7 @@ private:
 
     QWidget* m_owner;
     QString m_folderTitle;
+    QString m_folderNotMade;
 };
 
 bool HasAspectChoice(int32_t videoType)
@@ -68,13 +78,52 @@ bool HasAspectChoice(int32_t videoType)
 
 void CMainDlg::ConnectTargetControls()
 {
-    m_fileDialogs = std::make_unique<FileDialogChooser>(this, texts.value("choosetargetfolder"));
+    m_fileDialogs = std::make_unique<FileDialogChooser>(this, texts.value("choosetargetfolder"),
+                                                        texts.value("messagetips/invalidtarget"));
     if (!m_chooser)
         m_chooser = m_fileDialogs.get();
     for (CSkinComboBox* combo : {m_pTargetFolderCombo, m_pTargetFormatCombo, m_pTargetDriverDiskSizeCombo})
         connect(combo, &CSkinComboBox::UWM_COMBO_SELENDOK, this, &CMainDlg::OnComboSelEndOk);
     for (CSkinRadioButton* radio : {m_pRadioKeepRatio, m_pRadioStretch, m_pRadio16x9, m_pRadio4x3})
         connect(radio, &CSkinRadioButton::UWM_RADIO_SELECTED, this, &CMainDlg::OnRadioSelected);
+    // Return in the output list's field takes the typed path, before the list looks for an item of that text.
+    m_pTargetFolderCombo->lineEdit()->installEventFilter(this);
+}
+
+bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pTargetFolderCombo->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            TakeTypedTarget();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CMainDlg::TakeTypedTarget()
+{
+    QLineEdit* field = m_pTargetFolderCombo->lineEdit();
+    if (!field->isModified())
+        return true;
+    const std::string path = field->text().trimmed().toStdString();
+    const TargetPathVerdict verdict = path.empty() ? TargetPathVerdict::FolderNotMade
+                                                   : CheckTargetPath(path, IsDiscTarget(m_encodingRecord.videoType));
+    if (verdict == TargetPathVerdict::Folder)
+        m_targets.enter(OutputTargetList::Kind::ChosenFolder, path);
+    else if (verdict == TargetPathVerdict::Image)
+        m_targets.enter(OutputTargetList::Kind::ChosenImage, path);
+    // The field shows the selected item again, whatever was typed.
+    showOutputList();
+    if (path.empty())
+        return true;
+    if (verdict == TargetPathVerdict::FolderNotMade)
+        ShowMessageOk(texts.value("messagetips/invalidtarget"));
+    else if (verdict == TargetPathVerdict::ImageFolderMissing)
+        ShowMessageOk(
+            QStringLiteral("The folder of the image file \"%1\" does not exist.").arg(QString::fromStdString(path)));
+    return verdict == TargetPathVerdict::Folder || verdict == TargetPathVerdict::Image;
 }
 
 void CMainDlg::OnComboSelEndOk(CSkinComboBox* combo)
@@ -184,19 +233,29 @@ void CMainDlg::EnableJobControls(bool enable)
                                                                 m_pEditCopies, m_pCheckDvdMenu, m_pRadioKeepRatio,
                                                                 m_pRadioStretch, m_pRadio16x9, m_pRadio4x3})
             control->setEnabled(false);
-        // The run's progress needs the bar, whatever the target.
-        m_pShowMenuConvProgress->setVisible(true);
+        ShowTargetControls(true);
         return;
     }
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_pTargetDriverDiskSizeCombo, m_pEditDiscLabel, m_pEditCopies})
         control->setEnabled(discTarget);
-    m_pShowMenuConvProgress->setVisible(discTarget);
-    m_pCheckDvdMenu->setVisible(videoType == VideoType::DvdVideo);
+    ShowTargetControls(false);
     m_pCheckDvdMenu->setEnabled(videoType == VideoType::DvdVideo);
     m_pRadioKeepRatio->setEnabled(true);
     m_pRadioStretch->setEnabled(true);
     m_pRadio16x9->setEnabled(HasAspectChoice(videoType));
     m_pRadio4x3->setEnabled(HasAspectChoice(videoType));
     m_pBtnEditDVDMenu->setEnabled(videoType == VideoType::DvdVideo);
+}
+
+void CMainDlg::ShowTargetControls(bool running)
+{
+    // Full screen shows the play window alone; leaving it comes back here.
+    if (m_bFullScreen)
+        return;
+    const int32_t videoType = m_encodingRecord.videoType;
+    // The run's progress needs the bar, whatever the target.
+    m_pShowMenuConvProgress->setVisible(running || IsDiscTarget(videoType));
+    if (!running)
+        m_pCheckDvdMenu->setVisible(videoType == VideoType::DvdVideo);
 }

@@ -24,6 +24,9 @@ void CMainDlg::LoadMainWindowTexts(const std::string& path)
     if (!read)
         return;
     m_pBtnStart->setText(QString());
+    // A label the user typed stays; only the language's own default gives way.
+    const bool defaultLabel
+        = m_pEditDiscLabel->text().isEmpty() || m_pEditDiscLabel->text() == texts.value("disclabel");
     texts.merge(*read);
 
     const std::initializer_list<std::pair<const char*, QAbstractButton*>> captions = {
@@ -39,7 +42,7 @@ void CMainDlg::LoadMainWindowTexts(const std::string& path)
         if (read->has(key))
             button->setText(read->value(key));
     }
-    if (read->has("disclabel"))
+    if (read->has("disclabel") && defaultLabel)
         m_pEditDiscLabel->setText(read->value("disclabel"));
     if (m_pBtnStart->currentImageId() == kStartFace && read->has("btnstart_start"))
         m_pBtnStart->setText(read->value("btnstart_start"));

@@ -10,6 +10,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -71,6 +72,74 @@ void ReplaceText(TiXmlElement& element, const std::string& text)
 std::string FieldPath(const char16_t* field)
 {
     return Utf8FromWide(ReadWideField(field, kMediaPathUnits));
+}
+
+// The place of an element's title in the source list; titles the list lacks come last.
+std::size_t ListRank(const TiXmlElement& element, const std::vector<std::int32_t>& titleIds)
+{
+    const char* id = element.Attribute(MenuListXml::kId);
+    const std::optional<std::int64_t> value = id ? ParseInteger(id) : std::nullopt;
+    const auto found = value ? std::find(titleIds.begin(), titleIds.end(), *value) : titleIds.end();
+    return static_cast<std::size_t>(found - titleIds.begin());
+}
+
+// The items of a list file in list order; an item for which startsEntry is false belongs to
+// the entry before it and moves with it. True when the order changed.
+bool SortListEntries(TiXmlElement& root, const std::vector<std::int32_t>& titleIds,
+                     const std::function<bool(const TiXmlElement&)>& startsEntry)
+{
+    std::vector<std::vector<TiXmlElement*>> entries;
+    for (TiXmlElement* item = root.FirstChildElement(MenuListXml::kItem); item;
+         item = item->NextSiblingElement(MenuListXml::kItem)) {
+        if (entries.empty() || startsEntry(*item))
+            entries.emplace_back();
+        entries.back().push_back(item);
+    }
+    std::vector<std::vector<TiXmlElement*>> sorted = entries;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const auto& left, const auto& right) {
+        return ListRank(*left.front(), titleIds) < ListRank(*right.front(), titleIds);
+    });
+    if (sorted == entries)
+        return false;
+    for (const std::vector<TiXmlElement*>& entry : sorted) {
+        for (TiXmlElement* item : entry) {
+            root.LinkEndChild(item->Clone());
+            root.RemoveChild(item);
+        }
+    }
+    return true;
+}
+
+// The title buttons of the title pages take their titles in list order: each button's place
+// on its page (x, y, width, height) stays, and all else of the button follows its title.
+// True when a button changed.
+bool SortTitleButtons(TiXmlElement& root, const std::vector<std::int32_t>& titleIds)
+{
+    using namespace MenuXml;
+    std::vector<TiXmlElement*> places;
+    for (TiXmlElement* page = root.FirstChildElement(kTitle); page; page = page->NextSiblingElement(kTitle)) {
+        for (TiXmlElement* button = page->FirstChildElement(kButton); button;
+             button = button->NextSiblingElement(kButton))
+            places.push_back(button);
+    }
+    std::vector<TiXmlElement*> titles = places;
+    std::stable_sort(titles.begin(), titles.end(), [&](const TiXmlElement* left, const TiXmlElement* right) {
+        return ListRank(*left, titleIds) < ListRank(*right, titleIds);
+    });
+    if (titles == places)
+        return false;
+    std::vector<TiXmlElement> moved;
+    moved.reserve(titles.size());
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        moved.emplace_back(*titles[index]);
+        for (const char* edge : {kX, kY, kWidth, kHeight}) {
+            if (const char* value = places[index]->Attribute(edge))
+                moved.back().SetAttribute(edge, value);
+        }
+    }
+    for (std::size_t index = 0; index < places.size(); ++index)
+        places[index]->Parent()->ReplaceChild(places[index], moved[index]);
+    return true;
 }
 
 } // namespace
@@ -324,4 +393,29 @@ bool MenuProjectUpkeep::WriteMenuEnable(bool enabled)
         return false;
     SetIntegerAttribute(*root, MenuXml::kEnable, enabled ? 1 : 0);
     return SaveXmlFile(document, path);
+}
+
+bool MenuProjectUpkeep::FollowListOrder(const std::vector<std::int32_t>& titleIds)
+{
+    bool saved = true;
+    const auto sortFile = [&saved](const std::string& path, const std::function<bool(TiXmlElement&)>& sort) {
+        TiXmlDocument document;
+        TiXmlElement* root = LoadRoot(path, document);
+        if (root && sort(*root))
+            saved = SaveXmlFile(document, path) && saved;
+    };
+    sortFile(TitleListPath(m_programFolder), [&](TiXmlElement& root) {
+        return SortListEntries(root, titleIds, [](const TiXmlElement&) { return true; });
+    });
+    // The chapter list pairs its title entries with the title buttons in their order.
+    sortFile(ChapterListPath(m_programFolder), [&](TiXmlElement& root) {
+        return SortListEntries(root, titleIds, [](const TiXmlElement& item) {
+            int child = 0;
+            item.QueryIntAttribute(MenuListXml::kBChild, &child);
+            return child == 0;
+        });
+    });
+    for (const std::string& path : {MenuProjectPath(m_programFolder), MenuRenderProjectPath(m_programFolder)})
+        sortFile(path, [&](TiXmlElement& root) { return SortTitleButtons(root, titleIds); });
+    return saved;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -60,6 +61,11 @@ public:
     // a sourceimage (empty texts for a title without images). True when the title list
     // held the item and was saved.
     bool ReplaceTitleImage(std::int32_t titleId, const std::string& thumbnailPath, const std::string& imagePath);
+    // The menu follows the source list's order (the title ids from its first row on): the
+    // title list's items, the chapter list's entries, and the titles of the title buttons,
+    // each button keeping its place on its page. Titles the list lacks come last. False
+    // when a changed file could not be saved.
+    bool FollowListOrder(const std::vector<std::int32_t>& titleIds);
     // The "Enable DVD Menu" choice into menu.xml. False when there is no menu.xml with a
     // root to take it; the check is then cleared again.
     bool WriteMenuEnable(bool enabled);

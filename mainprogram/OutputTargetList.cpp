@@ -5,10 +5,12 @@
 #include <algorithm>
 
 void OutputTargetList::refill(int32_t videoType, const std::string& folderText, const std::string& imageText,
-                              const std::vector<std::string>& writerNames)
+                              const std::vector<std::string>& writerNames, const std::string& offeredFolder)
 {
     m_discTarget = IsDiscTarget(videoType);
     setFixedEntries(folderText, imageText, writerNames);
+    if (!offeredFolder.empty())
+        addAndSelect(Kind::ChosenFolder, offeredFolder, m_selected);
 }
 
 void OutputTargetList::setFixedEntries(const std::string& folderText, const std::string& imageText,
@@ -52,8 +54,10 @@ void OutputTargetList::choose(int index, TargetPathChooser& chooser)
         return;
     const int previous = m_selected;
     const Kind kind = m_items[index].kind;
-    // The MPEG targets browse for a folder whatever item was chosen.
-    if (!m_discTarget || kind == Kind::FolderEntry) {
+    // The MPEG targets browse for a folder whatever item was chosen, and so does the
+    // selected folder chosen again.
+    const bool folderAgain = index == previous && kind == Kind::ChosenFolder;
+    if (!m_discTarget || kind == Kind::FolderEntry || folderAgain) {
         const std::optional<std::string> folder = chooser.chooseFolder();
         m_selected = previous;
         if (folder)
@@ -74,6 +78,18 @@ void OutputTargetList::addAndSelect(Kind kind, const std::string& path, int prev
         = std::find_if(m_items.begin(), m_items.end(), [&](const Item& item) { return item.text == path; });
     if (listed != m_items.end()) {
         m_selected = previous;
+        return;
+    }
+    m_items.push_back({kind, path});
+    m_selected = static_cast<int>(m_items.size()) - 1;
+}
+
+void OutputTargetList::enter(Kind kind, const std::string& path)
+{
+    const auto listed
+        = std::find_if(m_items.begin(), m_items.end(), [&](const Item& item) { return item.text == path; });
+    if (listed != m_items.end() && listed->kind == kind) {
+        m_selected = static_cast<int>(listed - m_items.begin());
         return;
     }
     m_items.push_back({kind, path});

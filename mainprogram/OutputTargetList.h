@@ -17,9 +17,9 @@ public:
 };
 
 // The items of the target list and what each means: for the DVD and AVI targets the
-// folder entry, the image entry and one entry per writer, then the folders and image
-// files the user chose; for the MPEG targets the folder entry and the chosen folders.
-// The output mode always follows the selected item.
+// folder entry, the image entry and one entry per writer, then the offered folder and the
+// folders and image files the user chose; for the MPEG targets the folder entry, the
+// offered folder and the chosen folders. The output mode always follows the selected item.
 class OutputTargetList {
 public:
     enum class Kind { FolderEntry, ImageEntry, Writer, ChosenFolder, ChosenImage };
@@ -29,9 +29,10 @@ public:
     };
 
     // Empties the list for the target: the fixed entries with these texts, the writers
-    // (DVD and AVI targets only), and the first item selected.
+    // (DVD and AVI targets only), and the offered folder as a chosen one, selected, so
+    // that Start has a target at once; without an offered folder the first item is selected.
     void refill(int32_t videoType, const std::string& folderText, const std::string& imageText,
-                const std::vector<std::string>& writerNames);
+                const std::vector<std::string>& writerNames, const std::string& offeredFolder);
 
     // New texts of the fixed entries and the writers, as after a language change: the
     // folders and image files the user chose stay after them, and the item that was
@@ -41,8 +42,11 @@ public:
 
     // A confirmed choice of the item at index: a folder or image entry asks the chooser,
     // and a new path becomes a new selected item; a cancel or a path already listed
-    // selects the item that was selected before.
+    // selects the item that was selected before. The selected folder chosen again asks
+    // for another folder.
     void choose(int index, TargetPathChooser& chooser);
+    // A folder or image file the user typed: the item listed with that text, or a new one.
+    void enter(Kind kind, const std::string& path);
 
     // Start made the selected folder, which was missing: the item names it from now on
     // with a trailing '/'.

@@ -30,8 +30,17 @@ void PreviewFullScreen::SetFullScreen(bool enter, PreviewPlayer* player, bool pl
 
 void PreviewFullScreen::layOut(bool fullScreen)
 {
-    for (QWidget* control : m_controls.others)
+    if (fullScreen) {
+        m_hiddenOthers.clear();
+        for (QWidget* control : m_controls.others) {
+            if (!control->isHidden())
+                m_hiddenOthers.push_back(control);
+        }
+    }
+    for (QWidget* control : m_hiddenOthers)
         control->setVisible(!fullScreen);
+    if (!fullScreen)
+        m_hiddenOthers.clear();
     for (QWidget* control : {m_controls.rangeSlider, m_controls.editTotalTime, m_controls.editPlayedTime})
         if (control)
             control->setVisible(!fullScreen);

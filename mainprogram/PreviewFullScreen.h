@@ -12,7 +12,8 @@ class QWidget;
 // The full-screen preview: the main window over its whole screen, kept on top, with only
 // the play window showing; leaving puts the window back where it was at its fixed size and
 // the play window, the trim slider and the two time labels at their fixed places, whatever
-// the skin gave them. A playing preview pauses while the window is rearranged.
+// the skin gave them; of the other controls exactly those that showed before show again.
+// A playing preview pauses while the window is rearranged.
 class PreviewFullScreen {
 public:
     static constexpr QSize kWindowSize{794, 570};
@@ -27,7 +28,7 @@ public:
         QWidget* rangeSlider = nullptr;
         QWidget* editTotalTime = nullptr;
         QWidget* editPlayedTime = nullptr;
-        // Hidden in full screen and shown again on leaving.
+        // Hidden in full screen; those that showed before come back on leaving.
         std::vector<QWidget*> others;
     };
 
@@ -44,4 +45,5 @@ private:
 
     Controls m_controls;
     QPoint m_savedPosition{0, 0};
+    std::vector<QWidget*> m_hiddenOthers;
 };

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -110,16 +111,40 @@ TEST(DragSkinDialogByCaption, StartsNoMoveOutsideTheCaptionOrForOtherButtons)
     QWidget dialog;
     dialog.resize(200, 100);
     dialog.show();
+    WindowDrag drag;
     QMouseEvent below = Press(Qt::LeftButton, 10, 22);
     QMouseEvent right = Press(Qt::RightButton, 10, 5);
-    EXPECT_FALSE(DragSkinDialogByCaption(&dialog, &below));
-    EXPECT_FALSE(DragSkinDialogByCaption(&dialog, &right));
-    EXPECT_FALSE(DragSkinDialogByCaption(nullptr, &below));
-    EXPECT_FALSE(DragSkinDialogByCaption(&dialog, nullptr));
+    EXPECT_FALSE(DragSkinDialogByCaption(&dialog, &below, drag));
+    EXPECT_FALSE(DragSkinDialogByCaption(&dialog, &right, drag));
+    EXPECT_FALSE(DragSkinDialogByCaption(nullptr, &below, drag));
+    EXPECT_FALSE(DragSkinDialogByCaption(&dialog, nullptr, drag));
 
     // A dialog never shown has no window to move.
     QWidget hidden;
     hidden.resize(200, 100);
     QMouseEvent inCaption = Press(Qt::LeftButton, 10, 21);
-    EXPECT_FALSE(DragSkinDialogByCaption(&hidden, &inCaption));
+    EXPECT_FALSE(DragSkinDialogByCaption(&hidden, &inCaption, drag));
+}
+
+TEST(DragSkinDialogByCaption, DialogFollowsTheMouseFromItsCaptionUntilTheRelease)
+{
+    // The offscreen platform moves no window itself: the dialog follows the mouse.
+    SkinModalDialog dialog;
+    dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    dialog.resize(200, 100);
+    dialog.move(100, 80);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(50, 10));
+    QTest::mouseMove(&dialog, QPoint(80, 50));
+    EXPECT_EQ(dialog.pos(), QPoint(130, 120));
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, dialog.mapFromGlobal(QPoint(180, 130)));
+    QTest::mouseMove(&dialog, QPoint(20, 20));
+    EXPECT_EQ(dialog.pos(), QPoint(130, 120)) << "the release ends the move";
+
+    // Below the caption the dialog stays.
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(50, 40));
+    QTest::mouseMove(&dialog, QPoint(90, 60));
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(90, 60));
+    EXPECT_EQ(dialog.pos(), QPoint(130, 120));
 }

@@ -73,7 +73,17 @@ void CLoadFileDlg::keyPressEvent(QKeyEvent* event)
 
 void CLoadFileDlg::mousePressEvent(QMouseEvent* event)
 {
-    DragSkinDialogByCaption(this, event);
+    DragSkinDialogByCaption(this, event, m_drag);
+}
+
+void CLoadFileDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    m_drag.follow(*event);
+}
+
+void CLoadFileDlg::mouseReleaseEvent(QMouseEvent*)
+{
+    m_drag.release();
 }
 
 void CLoadFileDlg::paintEvent(QPaintEvent*)

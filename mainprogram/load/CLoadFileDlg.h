@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/MediaRecord.h"
+#include "controls/WindowDrag.h"
 #include "mainprogram/load/LoadProgressText.h"
 
 #include <QDialog>
@@ -34,9 +35,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    WindowDrag m_drag;
     void onTimer();
     void refresh(const ProbeProgressBlock& progress);
 

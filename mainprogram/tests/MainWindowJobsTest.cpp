@@ -7,6 +7,7 @@
 #include "controls/CSkinComboBox.h"
 #include "controls/CSkinProgressBar.h"
 #include "controls/CSkinRadioButton.h"
+#include "mainprogram/MenuProjectUpkeep.h"
 #include "mainprogram/SourceItem.h"
 #include "mainprogram/TitleIdGenerator.h"
 #include "mainprogram/WorkFolders.h"
@@ -272,6 +273,46 @@ TEST_F(MainWindowJobsTest, DvdWithAMenuToAFolderThenWithoutOneToAnImage)
     EXPECT_EQ(ReadBytes(ready), readyBytes);
 }
 
+TEST_F(MainWindowJobsTest, FreshFolderStartsAtOnceWithTheTickedMenuInTheListsOrder)
+{
+    fs::remove(m_folder.path() / "QvPageDesigner.so");
+    fs::copy_file(TestProgramFolder() + "QvFakePageDesigner.so", m_folder.path() / "QvPageDesigner.so");
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {EightSecondH264Clip().string(), H264Clip().string()}, 2));
+    const std::vector<MenuTitle> loaded = menuTitles(*window, 2);
+    // The short clip moves up: the list's order is no longer the load order.
+    Find<CSourceListFrame>(*window, "m_pListSource")->SetCurSel(1);
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnUp"), Qt::LeftButton);
+    ASSERT_EQ(row(*window, 0)->titleId.value(), loaded[1].titleId);
+
+    // Ticked without a menu: the editor opens, and leaves its buttons in the load order.
+    WriteBytes(m_folder.path() / "hold", "");
+    auto* check = Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu");
+    QTest::mouseClick(check, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(WriteDesignerMenu(m_folder.folder(), loaded));
+    fs::remove(m_folder.path() / "hold");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 10000));
+    ASSERT_EQ(check->GetCheck(), 1);
+
+    // Start goes to the offered folder without a choice.
+    MessageAnswerer messages;
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    const fs::path dvd = m_folder.path() / "output" / "MY_DVD";
+    const std::vector<ListedTitle> titles = ListTitles(dvd);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_NEAR(Seconds(titles[0]), 2.0, 0.6) << "the list's first row is the disc's first title";
+    EXPECT_NEAR(Seconds(titles[1]), 8.0, 0.6);
+    const UnauthoredDvd unauthored = Unauthor(dvd);
+    ASSERT_FALSE(unauthored.managerMenus.empty());
+    const std::vector<std::string>& buttons = unauthored.managerMenus[0].buttons;
+    ASSERT_GE(buttons.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(buttons.begin(), buttons.begin() + 2),
+              (std::vector<std::string>{"jump title 1;", "jump title 2;"}))
+        << "the menu's first button plays the list's first row";
+}
+
 TEST_F(MainWindowJobsTest, TwoCopiesToAPseudoDriveAskBeforeTheSecondDisc)
 {
     const fs::path disc = m_output / "disc.iso";
@@ -527,9 +568,12 @@ TEST_F(MainWindowJobsTest, SizeMeterReadsTheTitlesAndTheMenuPages)
     SaveScreenshot(*window, "main_window_size_meter.png");
 }
 
-TEST_F(MainWindowJobsTest, StartWithoutAnOutputFolderShowsItsMessageNotAnEmptyBox)
+TEST_F(MainWindowJobsTest, StartWithAnOutputFolderThatCannotBeMadeShowsItsMessageNotAnEmptyBox)
 {
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    // The offered output folder gives way to a file of that name.
+    fs::remove_all(m_folder.path() / "output");
+    WriteBytes(m_folder.path() / "output", "");
     TitleIdGenerator ids;
     auto media = std::make_unique<MediaRecord>();
     media->hasVideo = 1;
@@ -541,7 +585,7 @@ TEST_F(MainWindowJobsTest, StartWithoutAnOutputFolderShowsItsMessageNotAnEmptyBo
     MessageAnswerer messages;
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
     ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "Please choose an output folder or image file first.");
+    EXPECT_EQ(messages.texts[0], "The output folder cannot be created.");
     EXPECT_FALSE(window->IsBusy());
 }
 
@@ -586,6 +630,42 @@ TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)
     ASSERT_EQ(failure.texts.size(), 1u);
     EXPECT_EQ(failure.texts[0].toStdString(), "The menu designer could not be loaded.");
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowJobsTest, MenuTickedWithoutAMenuOpensTheEditorAndStaysWhenTheEditorLeavesOne)
+{
+    const std::string fake = TestProgramFolder() + "QvFakePageDesigner.so";
+    fs::remove(m_folder.path() / "QvPageDesigner.so");
+    fs::copy_file(fake, m_folder.path() / "QvPageDesigner.so");
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+    auto* check = Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu");
+    ASSERT_FALSE(fs::exists(MenuProjectPath(m_folder.folder())));
+    const auto tickWhileEditing = [&](const std::function<void()>& edit) {
+        WriteBytes(m_folder.path() / "hold", "");
+        QTest::mouseClick(check, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000)) << "the editor opens at once";
+        EXPECT_EQ(check->GetCheck(), 1);
+        edit();
+        fs::remove(m_folder.path() / "hold");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 10000));
+    };
+
+    // The editor closed without a menu: the check goes off again.
+    ASSERT_NO_FATAL_FAILURE(tickWhileEditing([] {}));
+    EXPECT_EQ(check->GetCheck(), 0);
+    EXPECT_FALSE(fs::exists(MenuProjectPath(m_folder.folder())));
+
+    // The editor saved a menu: the check stays, and the menu is on.
+    ASSERT_NO_FATAL_FAILURE(tickWhileEditing([&] {
+        WriteDesignerMenu(m_folder.folder(), menuTitles(*window, 1));
+        // The editor leaves the choice to the window.
+        MenuProjectUpkeep(m_folder.folder()).WriteMenuEnable(false);
+    }));
+    EXPECT_EQ(check->GetCheck(), 1);
+    EXPECT_EQ(MenuProjectUpkeep(m_folder.folder()).ReadMenuEnable(), true);
+    EXPECT_EQ(ReadBytes(m_folder.path() / "calls.txt"), "called\ncalled\n");
+    SaveScreenshot(*window, "main_window_menu_ticked.png");
 }
 
 TEST_F(MainWindowJobsTest, EditDvdMenuRunsTheRealEditorAndShowsTheWindowAgain)

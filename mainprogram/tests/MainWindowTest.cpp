@@ -586,6 +586,26 @@ TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
 }
 
+TEST_F(MainWindowRunTest, FolderTypedIntoTheOutputListIsWhereStartConverts)
+{
+    const std::unique_ptr<CMainDlg> window = openForRun(1);
+    QLineEdit* field = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo")->lineEdit();
+    const fs::path typed = m_output / "typed" / "films";
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromStdString(typed.string()));
+    // No Return: Start takes what the field holds.
+    MessageAnswerer messages;
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(window->IsBusy());
+    EXPECT_EQ(field->text().toStdString(), typed.string());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 120000));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(typed))
+        files.push_back(entry.path());
+    EXPECT_EQ(files.size(), 2u);
+}
+
 TEST_F(MainWindowTest, PlayShowsTheTitleMovesTheTimeAndTheEndReturnsToIdle)
 {
     const std::unique_ptr<CMainDlg> window = open();
@@ -703,6 +723,46 @@ TEST_F(MainWindowTest, FullScreenAndBackLeavesTheFixedPlacesAndTheFixedSize)
     EXPECT_TRUE(Find(*window, "m_MeterCtrl")->isVisible());
 }
 
+TEST_F(MainWindowTest, LeavingFullScreenShowsExactlyTheControlsThatShowedBefore)
+{
+    for (const std::int32_t videoType : {VideoType::Mpeg2File, VideoType::DvdVideo}) {
+        SCOPED_TRACE(videoType);
+        EncodingRecord encoding{};
+        encoding.videoType = videoType;
+        encoding.tvSystem = TvSystem::Pal;
+        const std::unique_ptr<CMainDlg> window = open(encoding);
+        const std::unique_ptr<SourceItem> title = VideoTitle(PreviewInputs() / "clip.mkv");
+        auto* view = Find<CVideoView>(*window, "m_pVideoView");
+        auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+        window->OnListSelChange(title.get());
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, 10000));
+        QTest::mouseClick(play, Qt::LeftButton);
+        const auto shown = [&window] {
+            std::vector<std::pair<std::string, bool>> controls;
+            for (const QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                controls.emplace_back(child->objectName().toStdString(), child->isVisible());
+            return controls;
+        };
+        const auto before = shown();
+        // The list is empty, the crop button hidden, and the DVD menu check shows for the DVD target only.
+        EXPECT_FALSE(Find(*window, "m_pListSource")->isVisible());
+        EXPECT_FALSE(Find(*window, "m_pBtnCrop")->isVisible());
+        EXPECT_EQ(Find(*window, "m_pCheckDvdMenu")->isVisible(), videoType == VideoType::DvdVideo);
+        EXPECT_EQ(Find(*window, "m_pShowMenuConvProgress")->isVisible(), videoType == VideoType::DvdVideo);
+
+        QTest::mouseDClick(view, Qt::LeftButton);
+        ASSERT_EQ(window->geometry(), window->screen()->geometry());
+        for (const auto& [name, visible] : shown())
+            EXPECT_EQ(visible, name == "m_pPlayWnd") << name << " in full screen";
+        QTest::mouseDClick(view, Qt::LeftButton);
+        ASSERT_EQ(window->size(), QSize(794, 570));
+        EXPECT_EQ(shown(), before);
+        if (videoType == VideoType::Mpeg2File)
+            SaveScreenshot(*window, "main_window_after_full_screen_mpeg.png");
+    }
+}
+
 TEST_F(MainWindowTest, PreviousAndNextRestartThePreviewOnTheNeighbouringTitle)
 {
     const std::unique_ptr<CMainDlg> window = open();
@@ -786,6 +846,105 @@ TEST_F(MainWindowTest, SoundAloneShowsTheThumbnailAndCannotBeCaptured)
     EXPECT_EQ(answerer.texts.front(), "No frame can be captured here.");
     ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, 10000)) << "the end stops it";
     EXPECT_EQ(title->media->inPreview, 0);
+}
+
+TEST_F(MainWindowTest, PressOnTheCaptionOrAPlaceWithoutAControlDragsTheWindow)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    QPoint bare;
+    for (int y = 120; y < 560 && bare.isNull(); y += 5) {
+        for (int x = 5; x < 790 && bare.isNull(); x += 5) {
+            if (!window->childAt(QPoint(x, y)))
+                bare = QPoint(x, y);
+        }
+    }
+    ASSERT_FALSE(bare.isNull()) << "the skin leaves no place without a control";
+    const struct {
+        const char* where; // the control pressed; none for the window's own surface
+        QPoint point;
+        bool moves;
+    } rows[] = {
+        {nullptr, {300, 10}, true}, // the caption band
+        {nullptr, bare, true},
+        {"m_pPlayWnd", {150, 110}, false}, // a control that leaves the press to the window
+        {"m_pBtnOption", {5, 5}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where ? row.where : "surface");
+        QWidget* target = row.where ? Find(*window, row.where) : window.get();
+        window->move(60, 40);
+        const QPoint before = window->pos();
+        QTest::mousePress(target, Qt::LeftButton, {}, row.point);
+        QTest::mouseMove(target, row.point + QPoint(35, 25));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, row.point + QPoint(35, 25));
+        EXPECT_EQ(window->pos(), row.moves ? before + QPoint(35, 25) : before);
+        // Without the button the mouse moves nothing.
+        QTest::mouseMove(target, row.point);
+        EXPECT_EQ(window->pos(), row.moves ? before + QPoint(35, 25) : before);
+    }
+}
+
+TEST_F(MainWindowTest, FreshFolderOffersTheOutputFolderAndItsChoiceAgainMakesTheNewFolder)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    EXPECT_EQ(targets->currentText().toStdString(), m_folder.folder() + "output/");
+    EXPECT_EQ(targets->itemText(0), "Save to folder");
+    EXPECT_TRUE(targets->lineEdit()->text() == targets->currentText());
+    SaveScreenshot(*window, "main_window_offered_output.png");
+
+    // The offered folder chosen again asks for a folder; one that is not there yet is made.
+    ChosenFolder chooser;
+    chooser.folder = m_folder.folder() + "films/new";
+    window->setTargetPathChooser(&chooser);
+    const int offered = targets->currentIndex();
+    targets->setCurrentIndex(offered);
+    emit targets->UWM_COMBO_SELENDOK(targets);
+    EXPECT_EQ(targets->currentText().toStdString(), chooser.folder);
+    EXPECT_EQ(targets->count(), offered + 2);
+}
+
+TEST_F(MainWindowTest, PathTypedIntoTheOutputListIsTakenAsIfChosen)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    QLineEdit* field = targets->lineEdit();
+    ASSERT_TRUE(field);
+    const std::string offered = m_folder.folder() + "output/";
+    const int listed = targets->count();
+    const struct {
+        std::string typed;
+        std::string shown; // afterwards
+        const char* message;
+    } rows[] = {
+        {m_folder.folder() + "typed/films", m_folder.folder() + "typed/films", nullptr},
+        {m_folder.folder() + "disc.iso", m_folder.folder() + "disc.iso", nullptr},
+        // A path already listed selects its item.
+        {offered, offered, nullptr},
+        {"films", offered, "The output folder cannot be created."},
+        {m_folder.folder() + "missing/disc.iso", offered,
+         "The folder of the image file \"@missing/disc.iso\" does not exist."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        MessageAnswerer messages;
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(row.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(targets->currentText().toStdString(), row.shown);
+        EXPECT_EQ(field->text().toStdString(), row.shown);
+        if (row.message) {
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_EQ(
+                messages.texts[0].toStdString(),
+                QString::fromLatin1(row.message).replace("@", QString::fromStdString(m_folder.folder())).toStdString());
+        } else {
+            EXPECT_TRUE(messages.texts.empty()) << messages.texts[0].toStdString();
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(m_folder.path() / "typed" / "films")) << "a typed folder is made";
+    EXPECT_FALSE(fs::exists(m_folder.path() / "disc.iso"));
+    EXPECT_EQ(targets->count(), listed + 2) << "the typed folder and image";
 }
 
 } // namespace

@@ -393,6 +393,100 @@ TEST(MenuProjectUpkeep, ScriptedSlideshowEditsRewriteOnlyTheListedItem)
     EXPECT_EQ(before, program.read(path));
 }
 
+TEST(MenuProjectUpkeep, MenuFollowsTheListOrderWithEveryButtonKeepingItsPlace)
+{
+    const ProgramFolder program;
+    const std::string folder = program.folder();
+    // Titles 11 and 12 placed on the first page in load order, 13 on the second; 12 has chapters.
+    PlaceTitles(folder);
+    {
+        TiXmlDocument menu;
+        ASSERT_TRUE(LoadXmlFile(MenuProjectPath(folder), menu));
+        TiXmlElement* first = menu.RootElement()->FirstChildElement("title")->FirstChildElement("button");
+        TiXmlElement title11(*first);
+        title11.SetAttribute("id", 11);
+        title11.SetAttribute("x", 400);
+        title11.SetAttribute("height", 90);
+        while (TiXmlNode* chapter = title11.FirstChildElement("chapter"))
+            title11.RemoveChild(chapter);
+        TiXmlElement* clip = title11.FirstChildElement("outputmedia");
+        clip->Clear();
+        clip->LinkEndChild(new TiXmlText("clip11"));
+        first->Parent()->InsertBeforeChild(first, title11);
+        ASSERT_TRUE(SaveXmlFile(menu, MenuProjectPath(folder)));
+    }
+    fs::copy_file(MenuProjectPath(folder), MenuRenderProjectPath(folder));
+    WriteBytes(TitleListPath(folder), "<title>\n    <item id=\"14\" />\n    <item id=\"15\" />\n</title>\n");
+    WriteBytes(ChapterListPath(folder),
+               "<chapterlist cursel=\"1\">\n"
+               "    <item id=\"12\" bChild=\"0\" />\n"
+               "    <item id=\"12\" bChild=\"1\" starttime=\"0\" />\n"
+               "    <item id=\"12\" bChild=\"1\" starttime=\"30\" />\n"
+               "    <item id=\"13\" bChild=\"0\" />\n"
+               "</chapterlist>\n");
+    const auto places = [&](const std::string& path) {
+        std::vector<std::vector<std::string>> pages;
+        TiXmlDocument menu;
+        EXPECT_TRUE(LoadXmlFile(path, menu));
+        for (const TiXmlElement* page = menu.RootElement()->FirstChildElement("title"); page;
+             page = page->NextSiblingElement("title")) {
+            pages.emplace_back();
+            for (const TiXmlElement* button = page->FirstChildElement("button"); button;
+                 button = button->NextSiblingElement("button")) {
+                int chapters = 0;
+                for (const TiXmlElement* chapter = button->FirstChildElement("chapter"); chapter;
+                     chapter = chapter->NextSiblingElement("chapter"))
+                    ++chapters;
+                pages.back().push_back(std::string(button->Attribute("id")) + " at " + button->Attribute("x") + ","
+                                       + button->Attribute("width") + "x" + button->Attribute("height") + " with "
+                                       + std::to_string(chapters) + " chapter pages");
+            }
+        }
+        return pages;
+    };
+    const std::vector<std::vector<std::string>> loaded
+        = {{"11 at 400,150x90 with 0 chapter pages", "12 at 0,150x100 with 2 chapter pages"},
+           {"13 at 0,160x120 with 0 chapter pages"}};
+    ASSERT_EQ(places(MenuProjectPath(folder)), loaded);
+
+    MenuProjectUpkeep upkeep(folder);
+    // The list's order as the menu has it already changes no file.
+    const std::string before = program.read(MenuProjectPath(folder));
+    EXPECT_TRUE(upkeep.FollowListOrder({11, 12, 13, 14, 15}));
+    EXPECT_EQ(program.read(MenuProjectPath(folder)), before);
+
+    // Sorted anew: 13, 12, 15, 11, 14.
+    EXPECT_TRUE(upkeep.FollowListOrder({13, 12, 15, 11, 14}));
+    const std::vector<std::vector<std::string>> sorted
+        = {{"13 at 400,150x90 with 0 chapter pages", "12 at 0,150x100 with 2 chapter pages"},
+           {"11 at 0,160x120 with 0 chapter pages"}};
+    EXPECT_EQ(places(MenuProjectPath(folder)), sorted);
+    EXPECT_EQ(places(MenuRenderProjectPath(folder)), sorted) << "the renderer's copy follows too";
+    EXPECT_EQ("<title>\n    <item id=\"15\" />\n    <item id=\"14\" />\n</title>\n",
+              program.read(TitleListPath(folder)));
+    EXPECT_EQ("<chapterlist cursel=\"1\">\n"
+              "    <item id=\"13\" bChild=\"0\" />\n"
+              "    <item id=\"12\" bChild=\"0\" />\n"
+              "    <item id=\"12\" bChild=\"1\" starttime=\"0\" />\n"
+              "    <item id=\"12\" bChild=\"1\" starttime=\"30\" />\n"
+              "</chapterlist>\n",
+              program.read(ChapterListPath(folder)));
+    // The button keeps its title's own clip.
+    TiXmlDocument menu;
+    ASSERT_TRUE(LoadXmlFile(MenuProjectPath(folder), menu));
+    const TiXmlElement* moved
+        = menu.RootElement()->FirstChildElement("title")->NextSiblingElement("title")->FirstChildElement("button");
+    ASSERT_NE(moved->FirstChildElement("outputmedia"), nullptr);
+    EXPECT_EQ(std::string(moved->FirstChildElement("outputmedia")->GetText()), "clip11");
+
+    // A title the list lacks goes last; without a menu nothing is written.
+    EXPECT_TRUE(upkeep.FollowListOrder({11}));
+    EXPECT_EQ(places(MenuProjectPath(folder))[0][0], "11 at 400,150x90 with 0 chapter pages");
+    fs::remove(MenuProjectPath(folder));
+    EXPECT_TRUE(upkeep.FollowListOrder({12, 11}));
+    EXPECT_FALSE(fs::exists(MenuProjectPath(folder)));
+}
+
 TEST(ReadMenuPages, ReadsPagesByPositionAndName)
 {
     const ProgramFolder program;

@@ -1,10 +1,13 @@
 #include "mainprogram/OutputTargetList.h"
 
 #include "common/EncodingRecord.h"
+#include "mainprogram/TargetPathCheck.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 
 namespace {
 
@@ -53,7 +56,7 @@ void Walk(OutputTargetList& list, const std::vector<Choice>& choices)
 TEST(OutputTargetListTest, DvdTargetModeFollowsTheSelectedItem)
 {
     OutputTargetList list;
-    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"});
+    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"}, "");
     ASSERT_EQ(list.items().size(), 4u);
     EXPECT_EQ(list.outputMode(), OutputToFolder);
     EXPECT_EQ(list.selectedPath(), std::nullopt) << "the fixed entry names no folder: Start asks for a target";
@@ -77,7 +80,7 @@ TEST(OutputTargetListTest, DvdTargetModeFollowsTheSelectedItem)
 TEST(OutputTargetListTest, MpegTargetsBrowseForAFolderWhateverIsChosen)
 {
     OutputTargetList list;
-    list.refill(VideoType::Mpeg2File, "Save to folder", "Save as ISO", {"Writer A"});
+    list.refill(VideoType::Mpeg2File, "Save to folder", "Save as ISO", {"Writer A"}, "");
     ASSERT_EQ(list.items().size(), 1u) << "no image entry and no writers";
     Answers answers;
     answers.answers = {"/out", std::nullopt, "/other"};
@@ -112,7 +115,7 @@ TEST(OutputTargetListTest, NewTextsKeepTheChosenItemsAndTheSelection)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.select);
         OutputTargetList list;
-        list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"});
+        list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"}, "");
         Walk(list, {{0, "/out/one", 4, OutputToFolder, "/out/one", -1},
                     {1, "/out/disc.iso", 5, OutputToImage, "/out/disc.iso", -1},
                     {0, "/out/two", 6, OutputToFolder, "/out/two", -1}});
@@ -140,7 +143,7 @@ TEST(OutputTargetListTest, NewTextsKeepTheChosenItemsAndTheSelection)
 
     // The folder entry of a fresh list, and a writer that is gone.
     OutputTargetList list;
-    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"});
+    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"}, "");
     list.retitle("In Ordner speichern", "Als ISO speichern", {"Writer A", "Writer B"});
     EXPECT_EQ(list.selected(), 0);
     Answers none;
@@ -148,6 +151,81 @@ TEST(OutputTargetListTest, NewTextsKeepTheChosenItemsAndTheSelection)
     list.retitle("Save to folder", "Save as ISO", {"Writer A"});
     EXPECT_EQ(list.selected(), 0);
     EXPECT_EQ(list.outputMode(), OutputToFolder);
+}
+
+} // namespace
+
+namespace {
+
+TEST(OutputTargetListTest, OfferedFolderIsSelectedAndChosenAgainAsksForAnother)
+{
+    for (const int32_t videoType : {VideoType::DvdVideo, VideoType::Mpeg2File}) {
+        SCOPED_TRACE(videoType);
+        OutputTargetList list;
+        list.refill(videoType, "Save to folder", "Save as ISO", {"Writer A"}, "/program/output/");
+        const int offered = videoType == VideoType::DvdVideo ? 3 : 1;
+        ASSERT_EQ(list.items().size(), offered + 1u);
+        EXPECT_EQ(list.selected(), offered);
+        EXPECT_EQ(list.outputMode(), OutputToFolder);
+        EXPECT_EQ(list.selectedPath(), "/program/output/") << "Start has a folder at once";
+        Walk(list,
+             {
+                 // Chosen again: the folder dialog, whose cancel keeps the offered folder.
+                 {offered, std::nullopt, offered, OutputToFolder, "/program/output/", -1},
+                 {offered, "/films", offered + 1, OutputToFolder, "/films", -1},
+             });
+    }
+    // A remembered folder that is not the selected one is taken without a dialog.
+    OutputTargetList list;
+    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {}, "/program/output/");
+    Walk(list, {{0, "/films", 3, OutputToFolder, "/films", -1}, {2, {}, 2, OutputToFolder, "/program/output/", -1}});
+}
+
+TEST(OutputTargetListTest, TypedPathsSelectTheirListedItemOrANewOne)
+{
+    OutputTargetList list;
+    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A"}, "/program/output/");
+    list.enter(OutputTargetList::Kind::ChosenImage, "/films/a.iso");
+    EXPECT_EQ(list.selected(), 4);
+    EXPECT_EQ(list.outputMode(), OutputToImage);
+    list.enter(OutputTargetList::Kind::ChosenFolder, "/program/output/");
+    EXPECT_EQ(list.selected(), 3) << "the listed folder, not a second item";
+    list.enter(OutputTargetList::Kind::ChosenFolder, "/films/new");
+    EXPECT_EQ(list.selected(), 5);
+    EXPECT_EQ(list.selectedPath(), "/films/new");
+    EXPECT_EQ(list.items().size(), 6u);
+}
+
+TEST(CheckTargetPath, TakesFoldersMakingMissingOnesAndImagesInExistingFolders)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "file", "");
+    const std::string base = folder.folder();
+    const struct {
+        std::string path;
+        bool imageAllowed;
+        TargetPathVerdict verdict;
+    } rows[] = {
+        {base, true, TargetPathVerdict::Folder},
+        {base + "new/deeper", true, TargetPathVerdict::Folder},
+        {base + "disc.ISO", true, TargetPathVerdict::Image},
+        {base + "missing/disc.iso", true, TargetPathVerdict::ImageFolderMissing},
+        {base + "new", true, TargetPathVerdict::Folder},
+        // Without images, an .iso name is a folder's.
+        {base + "films.iso", false, TargetPathVerdict::Folder},
+        {base + "films.iso", true, TargetPathVerdict::ImageFolderMissing},
+        {base + "file", true, TargetPathVerdict::FolderNotMade},
+        {base + "file/below", true, TargetPathVerdict::FolderNotMade},
+        {"relative/folder", true, TargetPathVerdict::FolderNotMade},
+        {"disc.iso", true, TargetPathVerdict::ImageFolderMissing},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(CheckTargetPath(row.path, row.imageAllowed), row.verdict);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "new" / "deeper"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "disc.ISO")) << "an image is only named, not made";
+    EXPECT_FALSE(std::filesystem::exists("relative"));
 }
 
 } // namespace

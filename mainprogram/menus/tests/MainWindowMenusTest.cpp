@@ -413,6 +413,29 @@ TEST_F(MainWindowMenusTest, SecondLanguageRelabelsTheWindowAndKeepsTheTargetChoi
     EXPECT_EQ(seen->enabled.count(Cmd::LanguageBase + 2), 0u);
 }
 
+TEST_F(MainWindowMenusTest, LanguageChangeReplacesTheDefaultDiscLabelAndKeepsATypedOne)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    const std::string path = LanguageFilePath(m_folder.folder());
+    // A file of its own, so the choice does not write through the build's link.
+    const std::string before = Read(path);
+    fs::remove(path);
+    std::ofstream(path, std::ios::binary) << before;
+    auto* label = Find<QLineEdit>(*window, "m_pEditDiscLabel");
+    ASSERT_EQ(label->text(), "MY_DVD");
+
+    window->OnCommand(Cmd::LanguageBase + 1);
+    EXPECT_EQ(label->text(), "MEINE_DVD") << "the default label follows the language";
+    label->selectAll();
+    QTest::keyClicks(label, "HOLIDAY");
+    window->OnCommand(Cmd::FirstLanguage);
+    EXPECT_EQ(Find<QAbstractButton>(*window, "m_pBtnOption")->text(), "Options");
+    EXPECT_EQ(label->text(), "HOLIDAY") << "a typed label stays";
+    label->clear();
+    window->OnCommand(Cmd::LanguageBase + 1);
+    EXPECT_EQ(label->text(), "MEINE_DVD") << "an emptied label takes the default";
+}
+
 TEST_F(MainWindowMenusTest, RemoveAllAsksThenEmptiesTheListAndTheMenuProject)
 {
     const std::unique_ptr<CMainDlg> window = open();

@@ -47,7 +47,7 @@ protected:
     {
         ApplyTargetDefaults(m_encoding, TargetItemData(videoType, TvSystem::Pal));
         m_encoding.audioBitrate = 192;
-        m_targets.refill(videoType, "Save to folder", "Save as ISO", {"Writer"});
+        m_targets.refill(videoType, "Save to folder", "Save as ISO", {"Writer"}, "");
         Chooser chooser;
         chooser.answer = std::move(answer);
         m_targets.choose(index, chooser);
