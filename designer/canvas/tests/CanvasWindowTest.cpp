@@ -94,7 +94,7 @@ TEST(CanvasWindow, ShowsThePageWithItsTrackersAndBand)
     shown.save(QString::fromUtf8(QV_TEST_BINARY_FOLDER "designer_canvas_trackers.png"));
     EXPECT_EQ(shown.size(), QSize(720, 480));
     // Inside the first title button its picture; around the second its hatched frame.
-    EXPECT_EQ(shown.pixel(60, 60), qRgb(200, 80, 60));
+    EXPECT_EQ(shown.pixel(60, 86), qRgb(200, 80, 60));
     EXPECT_GT(FramePixels(shown, bare, ChapterGridSlot(1)), 20);
     EXPECT_EQ(FramePixels(shown, bare, ChapterGridSlot(2)), 0);
 

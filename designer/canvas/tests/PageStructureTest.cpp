@@ -72,11 +72,12 @@ TEST_F(PageStructureTest, TitlePagesAreNamedNumberedAndLinked)
     EXPECT_EQ(titlePage->btnback.disable, 0);
     EXPECT_EQ(titlePage->duration, 10);
     EXPECT_EQ(titlePage->enablechapter, 1);
-    // Navigation buttons sized to the 100 x 40 stock images; play-movie beside back.
-    EXPECT_EQ(ItemRect(titlePage->btnprev), (PageRect{400, 10, 500, 50}));
-    EXPECT_EQ(ItemRect(titlePage->btnnext), (PageRect{560, 10, 660, 50}));
-    EXPECT_EQ(ItemRect(titlePage->btnback), (PageRect{20, 10, 120, 50}));
-    EXPECT_EQ(ItemRect(titlePage->btnplaymovie), (PageRect{130, 10, 230, 50}));
+    // Navigation buttons sized to the 100 x 40 stock images, at the title-safe top; back at
+    // its left edge, play-movie 30 pixels beside back.
+    EXPECT_EQ(ItemRect(titlePage->btnprev), (PageRect{400, 24, 500, 64}));
+    EXPECT_EQ(ItemRect(titlePage->btnnext), (PageRect{560, 24, 660, 64}));
+    EXPECT_EQ(ItemRect(titlePage->btnback), (PageRect{36, 24, 136, 64}));
+    EXPECT_EQ(ItemRect(titlePage->btnplaymovie), (PageRect{166, 24, 266, 64}));
 
     TitlePage* second = AddTitlePage(model);
     EXPECT_EQ(second->pageindex, 1);
@@ -122,8 +123,8 @@ TEST_F(PageStructureTest, TenChaptersBuildPagesOfNineAndOne)
     EXPECT_EQ(first, titleButton->chapters[0].get());
     EXPECT_EQ(first->buttons.size(), 9u);
     ASSERT_EQ(second.buttons.size(), 1u);
-    EXPECT_EQ(ItemRect(*second.buttons[0]), (PageRect{50, 50, 200, 150}));
-    EXPECT_EQ(ItemRect(*first->buttons[8]), (PageRect{520, 330, 670, 430}));
+    EXPECT_EQ(ItemRect(*second.buttons[0]), (PageRect{50, 76, 200, 176}));
+    EXPECT_EQ(ItemRect(*first->buttons[8]), (PageRect{520, 336, 670, 436}));
     EXPECT_EQ(model.pageMode(), kChapterPageKind);
     EXPECT_EQ(model.currentChapterPage(), first);
     EXPECT_EQ(first->currentedit, 1);

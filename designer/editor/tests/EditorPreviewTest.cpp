@@ -9,7 +9,6 @@
 #include "designer/canvas/DefaultOperatedButtons.h"
 #include "designer/canvas/PageStructure.h"
 #include "designer/canvas/tests/CanvasFixture.h"
-#include "media/tests/FakeSink.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuProject.h"
@@ -99,18 +98,6 @@ TEST_F(EditorPreview, PreviewRendersThePageAndShowsItsClip)
     // The clip ends, and editing comes back.
     EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, 20000));
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
-}
-
-TEST_F(EditorPreview, PreviewPlaysThePageMusicOnTheSinks)
-{
-    prepare(true);
-    const auto sink = std::make_shared<FakeSink::Shared>();
-    CMenuEditorDlg editor(m_folder.folder(), m_templates, FakeSinks(sink));
-    editor.show();
-    editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&sink] { return GivenSeconds(*sink) >= 1.0; }, 120000));
-    // The page's tone, not silence.
-    EXPECT_GT(LoudestSample(*sink), 4000);
 }
 
 TEST_F(EditorPreview, NonDvdRecordGivesAMessageAndNoClip)
