@@ -30,9 +30,11 @@ bool UseFolderWhenMissing(char16_t (&field)[PathFieldUnits], const std::string& 
     return IsValidUtf8(folder) && WriteWideField(field, WideFromUtf8(folder));
 }
 
-// A folder of its own at the path, not a link to one.
-bool IsRealFolder(const std::string& path)
+// A folder of its own at the path, not a link to one; a trailing '/' would follow the link.
+bool IsRealFolder(std::string path)
 {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     std::error_code error;
     return fs::is_directory(fs::symlink_status(path, error));
 }

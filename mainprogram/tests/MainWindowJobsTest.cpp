@@ -364,7 +364,8 @@ TEST_F(MainWindowJobsTest, ARunBesideTheUsersFilesOfItsNamesLeavesThemWholeStopp
 {
     const fs::path source = m_inputs / "holiday.mp4";
     fs::copy_file(LongH264Clip(), source);
-    for (const char* name : {"holiday01.mpg", "holiday01 (2).mpg.pending", "notes.txt"})
+    // The file name with its extension and the title's number name the output.
+    for (const char* name : {"holiday.mp401.mpg", "holiday.mp401 (2).mpg.pending", "notes.txt"})
         WriteBytes(m_output / name, std::string("the user's ") + name);
     const auto before = Contents(m_output.path());
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::Mpeg2File, TvSystem::Pal);
@@ -376,7 +377,7 @@ TEST_F(MainWindowJobsTest, ARunBesideTheUsersFilesOfItsNamesLeavesThemWholeStopp
     auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
     QTest::mouseClick(start, Qt::LeftButton);
     // The output takes a free name, and its worker the pending name after the user's.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(m_output / "holiday01 (2).mpg.pending1"); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(m_output / "holiday.mp401 (2).mpg.pending1"); }, 60000));
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 60000));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
@@ -386,7 +387,7 @@ TEST_F(MainWindowJobsTest, ARunBesideTheUsersFilesOfItsNamesLeavesThemWholeStopp
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
     for (const auto& [name, bytes] : before)
         EXPECT_EQ(ReadBytes(m_output / name), bytes) << name;
-    EXPECT_EQ(VideoCodecOf(m_output / "holiday01 (2).mpg"), "mpeg2video");
+    EXPECT_EQ(VideoCodecOf(m_output / "holiday.mp401 (2).mpg"), "mpeg2video");
 }
 
 // Closing the window, as Exit or a signal to end does, stops the run first and takes away
