@@ -24,9 +24,10 @@ void CMainDlg::LoadMainWindowTexts(const std::string& path)
     if (!read)
         return;
     m_pBtnStart->setText(QString());
-    // A label the user typed stays; only the language's own default gives way.
-    const bool defaultLabel
-        = m_pEditDiscLabel->text().isEmpty() || m_pEditDiscLabel->text() == texts.value("disclabel");
+    // A label the user typed stays; only the control's first text or the language's own
+    // default gives way.
+    const QString label = m_pEditDiscLabel->text();
+    const bool defaultLabel = !texts.has("disclabel") || label.isEmpty() || label == texts.value("disclabel");
     texts.merge(*read);
 
     const std::initializer_list<std::pair<const char*, QAbstractButton*>> captions = {
