@@ -14,6 +14,7 @@
 #include "mainprogram/WorkFolders.h"
 #include "platform/NamedLock.h"
 #include "platform/PlainMessage.h"
+#include "platform/SharedBlock.h"
 #include "platform/TerminationSignal.h"
 #include "platform/WideText.h"
 
@@ -49,6 +50,8 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
             HandOverChannel().send(pendingFiles);
         return 0;
     }
+    // The blocks of a run whose program was killed: workers still reading them end.
+    SharedBlock::UnlinkOrphans();
 
     CSplashDlg splash(m_programFolder);
     splash.showWithoutActivating();
