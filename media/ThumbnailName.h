@@ -14,6 +14,13 @@ inline constexpr char kStillThumbnailTail[] = "_TempBig.bmp.jpeg";
 // same second never overwrite each other. Empty when no file can be created there.
 std::optional<std::string> ReserveUniqueFile(const std::string& stem, const std::string& tail);
 
+// folder + the start of name + stamp, for ReserveUniqueFile with tail: the source's name is
+// cut at a character boundary where the thumbnail's whole name, with the counter
+// ReserveUniqueFile may add and the tail of the file WriteWholeFile writes first, would not
+// fit in one file name (NAME_MAX bytes).
+std::string ThumbnailStem(const std::string& folder, std::string_view name, const std::string& stamp,
+                          std::string_view tail);
+
 // Whether a file name in the temp folder is one the system makes there, so the exit may
 // delete it: a converted title "<title id>.mpg", a thumbnail "<file name><stamp>" with one
 // of the tails above, or a picture's thumbnail "<picture name><stamp>.jpeg"; each also
