@@ -15,6 +15,7 @@
 #include "mainprogram/WorkFolders.h"
 #include "platform/NamedLock.h"
 #include "platform/PlainMessage.h"
+#include "platform/SharedBlock.h"
 #include "platform/TerminationSignal.h"
 #include "platform/WideText.h"
 
@@ -66,6 +67,8 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
         WriteFailureLine("these files were not opened (" + sent.failureReason + "): " + JoinedPaths(pendingFiles));
         return 1;
     }
+    // The blocks of a run whose program was killed: workers still reading them end.
+    SharedBlock::UnlinkOrphans();
 
     CSplashDlg splash(m_programFolder);
     splash.showWithoutActivating();

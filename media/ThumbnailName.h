@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The tails of the thumbnails QvProbe makes in the temp folder: of a video, and of a still
 // image (JPEG data under both names).
@@ -12,3 +13,10 @@ inline constexpr char kStillThumbnailTail[] = "_TempBig.bmp.jpeg";
 // name is taken, and returns its path: thumbnails of equally named sources made in the
 // same second never overwrite each other. Empty when no file can be created there.
 std::optional<std::string> ReserveUniqueFile(const std::string& stem, const std::string& tail);
+
+// folder + the start of name + stamp, for ReserveUniqueFile with tail: the source's name is
+// cut at a character boundary where the thumbnail's whole name, with the counter
+// ReserveUniqueFile may add and the tail of the file WriteWholeFile writes first, would not
+// fit in one file name (NAME_MAX bytes).
+std::string ThumbnailStem(const std::string& folder, std::string_view name, const std::string& stamp,
+                          std::string_view tail);

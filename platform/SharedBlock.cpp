@@ -1,6 +1,8 @@
 #include "platform/SharedBlock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <limits.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,6 +30,18 @@ void* MapShared(int descriptor, std::size_t size)
 bool IsPrivateToThisUser(const struct stat& status)
 {
     return S_ISREG(status.st_mode) && status.st_uid == geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// Where the system keeps the objects of shm_open.
+constexpr char kObjectFolder[] = "/dev/shm";
+
+// Whether the name still stands for that object, and not for a newer one made under it.
+bool IsObject(const std::string& objectName, dev_t device, ino_t inode)
+{
+    const FileDescriptor current(shm_open(objectName.c_str(), O_RDONLY, 0));
+    struct stat status {};
+    return current.isOpen() && fstat(current.get(), &status) == 0 && status.st_dev == device
+        && status.st_ino == inode;
 }
 
 } // namespace
@@ -58,21 +72,22 @@ std::unique_ptr<SharedBlock> SharedBlock::Create(const std::string& name, std::s
 
     // A block left behind by a creator that died is replaced, never reused.
     shm_unlink(objectName.c_str());
-    const int descriptor = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    if (descriptor < 0)
+    FileDescriptor descriptor(shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600));
+    if (!descriptor.isOpen())
         return nullptr;
 
+    // Locked before it has a size: a block with a size and a free lock has lost its creator.
     struct stat status {};
     void* data = nullptr;
-    if (ftruncate(descriptor, static_cast<off_t>(size)) == 0 && fstat(descriptor, &status) == 0)
-        data = MapShared(descriptor, size);
-    close(descriptor);
+    if (flock(descriptor.get(), LOCK_SH) == 0 && ftruncate(descriptor.get(), static_cast<off_t>(size)) == 0
+        && fstat(descriptor.get(), &status) == 0)
+        data = MapShared(descriptor.get(), size);
     if (!data) {
         shm_unlink(objectName.c_str());
         return nullptr;
     }
     return std::unique_ptr<SharedBlock>(
-        new SharedBlock(objectName, data, size, true, status.st_dev, status.st_ino));
+        new SharedBlock(objectName, data, size, std::move(descriptor), status.st_dev, status.st_ino));
 }
 
 std::unique_ptr<SharedBlock> SharedBlock::Open(const std::string& name, SharedBlockSize expected)
@@ -96,15 +111,41 @@ std::unique_ptr<SharedBlock> SharedBlock::Open(const std::string& name, SharedBl
     close(descriptor);
     if (!data)
         return nullptr;
-    return std::unique_ptr<SharedBlock>(new SharedBlock(objectName, data, size, false, status.st_dev, status.st_ino));
+    return std::unique_ptr<SharedBlock>(
+        new SharedBlock(objectName, data, size, FileDescriptor(), status.st_dev, status.st_ino));
 }
 
-SharedBlock::SharedBlock(std::string objectName, void* data, std::size_t size, bool creator,
+void SharedBlock::UnlinkOrphans()
+{
+    const std::string prefix = ObjectName("").substr(1);
+    DIR* objects = opendir(kObjectFolder);
+    if (!objects)
+        return;
+    while (const dirent* entry = readdir(objects)) {
+        const std::string name = entry->d_name;
+        // A named lock's file shares the prefix; its holder takes it without waiting.
+        if (!name.starts_with(prefix) || name.ends_with(".lock"))
+            continue;
+        const std::string objectName = "/" + name;
+        const FileDescriptor descriptor(shm_open(objectName.c_str(), O_RDONLY, 0));
+        struct stat status {};
+        // A block without a size may still be on its way to its creator's lock.
+        if (!descriptor.isOpen() || fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)
+            || status.st_size == 0 || flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (IsObject(objectName, status.st_dev, status.st_ino))
+            shm_unlink(objectName.c_str());
+    }
+    closedir(objects);
+}
+
+SharedBlock::SharedBlock(std::string objectName, void* data, std::size_t size, FileDescriptor creatorLock,
                          dev_t device, ino_t inode)
     : m_objectName(std::move(objectName))
     , m_data(data)
     , m_size(size)
-    , m_creator(creator)
+    , m_creator(creatorLock.isOpen())
+    , m_creatorLock(std::move(creatorLock))
     , m_device(device)
     , m_inode(inode)
 {
@@ -113,14 +154,6 @@ SharedBlock::SharedBlock(std::string objectName, void* data, std::size_t size, b
 SharedBlock::~SharedBlock()
 {
     munmap(m_data, m_size);
-    if (!m_creator)
-        return;
-    const int current = shm_open(m_objectName.c_str(), O_RDONLY, 0);
-    if (current < 0)
-        return;
-    struct stat status {};
-    const bool ours = fstat(current, &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode;
-    close(current);
-    if (ours)
+    if (m_creator && IsObject(m_objectName, m_device, m_inode))
         shm_unlink(m_objectName.c_str());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -20,7 +22,8 @@ struct SharedBlockSize {
 // The name maps to the POSIX object "/qv.<uid>.<name>" with every character outside
 // [A-Za-z0-9._-] replaced by '_'. The creator unlinks the name when it closes the
 // block (unless a newer block took the name meanwhile), so a worker that re-opens its
-// block by name learns that its parent gave up.
+// block by name learns that its parent gave up. The creator holds a shared file lock on
+// its block while it lives, so a block whose creator was killed is known by its free lock.
 class SharedBlock {
 public:
     ~SharedBlock();
@@ -37,6 +40,10 @@ public:
     // there is no such block, or a refused one.
     static std::unique_ptr<SharedBlock> Open(const std::string& name, SharedBlockSize expected);
 
+    // Unlinks this user's blocks whose creators have gone without closing them, so that
+    // workers they had started learn that no one waits for them any more.
+    static void UnlinkOrphans();
+
     // The POSIX object name a block name maps to; empty when it would not fit in one
     // file name (NAME_MAX), since cutting it could make two names meet.
     static std::string ObjectName(const std::string& name);
@@ -52,13 +59,15 @@ public:
     }
 
 private:
-    SharedBlock(std::string objectName, void* data, std::size_t size, bool creator,
+    SharedBlock(std::string objectName, void* data, std::size_t size, FileDescriptor creatorLock,
                 dev_t device, ino_t inode);
 
     std::string m_objectName;
     void* m_data = nullptr;
     std::size_t m_size = 0;
     bool m_creator = false;
+    // The creator's descriptor of its block, which holds the lock.
+    FileDescriptor m_creatorLock;
     // Identity of the object, so the creator unlinks only its own block and never a
     // newer one that another creator made under the same name.
     dev_t m_device = 0;

@@ -8,6 +8,9 @@
 // file stays whole when anything fails and no reader ever sees a half-written file.
 // False on any failure, a short write included. QSaveFile is not used: it commits a
 // truncated file when write(2) comes back short.
+// The longest tail WriteWholeFile puts on a file's name for the file it writes first: ".tmp",
+// the process id (at most 7 digits), "." and the attempt (at most 2 digits).
+inline constexpr std::size_t kWholeFileTemporaryTailBytes = 14;
 bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 

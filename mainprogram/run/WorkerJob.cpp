@@ -52,6 +52,10 @@ bool WorkerJob::start()
     setup.output = m_standardOutput;
     setup.workingFolder = m_workingFolder;
     setup.error = m_standardError.writeEnd();
+    // A worker of a program that was killed would go on writing into the user's folders
+    // with no one left to stop it. Jobs start on the GUI thread, which lives as long as
+    // the program.
+    setup.endsWithStartingThread = true;
     const bool spawned = m_process.start(m_executablePath, {*line}, setup);
     m_standardError.closeWriteEnd();
     if (!spawned) {
@@ -140,6 +144,10 @@ void WorkerJob::finish()
 {
     m_standardError.finish();
     m_outcome = EndOf(m_report.state, m_hung, m_stopRequested);
-    if (m_outcome == WorkerOutcome::Failed)
+    // A failure always says something, even from a worker that left no line.
+    if (m_outcome == WorkerOutcome::Failed) {
         m_failureReason = m_standardError.lastLine();
+        if (m_failureReason.empty())
+            m_failureReason = "the worker failed without giving a reason";
+    }
 }

@@ -62,7 +62,8 @@ public:
     void stop(StopWay way = StopWay::Field);
 
     WorkerOutcome outcome() const { return m_outcome; }
-    // Failed: the worker's last line of standard error, or why it could not start.
+    // Failed: the worker's last line of standard error (a generic text when it left
+    // none), or why it could not start.
     const std::string& failureReason() const { return m_failureReason; }
     // The last percent the block showed.
     double percent() const { return m_report.percent; }

@@ -27,6 +27,7 @@
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 #include "workers/authoring/tests/AuthoringTestMedia.h"
@@ -36,9 +37,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -88,6 +94,16 @@ std::string VideoCodecOf(const fs::path& file)
     return "none";
 }
 
+// An hour of a small picture: made in seconds, converted for far longer than any test waits.
+fs::path HourLongClip()
+{
+    static const fs::path folder
+        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25", "-t", "3600",
+                                       "-c:v", "mpeg2video", "-g", "250", "-f", "mpeg", "hour.mpg"}}});
+    return folder / "hour.mpg";
+}
+
 double Seconds(const ListedTitle& title)
 {
     return std::stod(title.length.substr(0, 2)) * 3600 + std::stod(title.length.substr(3, 2)) * 60
@@ -124,8 +140,9 @@ private:
     QTimer m_poll;
 };
 
-// Our own live QvTranscoder processes: other test processes may run theirs meanwhile.
-std::vector<pid_t> OwnTranscoders()
+// The live QvTranscoder processes a process started: other test processes may run theirs
+// meanwhile.
+std::vector<pid_t> TranscodersOf(pid_t starter)
 {
     std::vector<pid_t> own;
     for (const pid_t pid : FindProcessesByExecutableName("QvTranscoder")) {
@@ -135,10 +152,15 @@ std::vector<pid_t> OwnTranscoders()
         int parent = 0;
         char state = 0;
         if (close != std::string::npos && std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2
-            && parent == getpid())
+            && parent == starter)
             own.push_back(pid);
     }
     return own;
+}
+
+std::vector<pid_t> OwnTranscoders()
+{
+    return TranscodersOf(getpid());
 }
 
 class MainWindowJobsTest : public MainWindowTest {
@@ -455,6 +477,96 @@ TEST_F(MainWindowJobsTest, AStoppedRunAsksNoSizeQuestion)
     for (std::size_t index = asked; index < messages.texts.size(); ++index)
         EXPECT_FALSE(messages.texts[index].startsWith(QStringLiteral("The titles are larger")));
     EXPECT_EQ(Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress")->text(), QStringLiteral("4.5GB/4.7GB"));
+}
+
+// A full disk cut dvdauthor short: the window went back to idle as after a good run and
+// the cut DVD stayed. The window names the reason, and no half DVD is left.
+TEST_F(MainWindowJobsTest, DvdOnAFullDiskFailsWithItsReasonAndLeavesNoHalfDvd)
+{
+    const fs::path ready = m_inputs / "ready.mpg";
+    fs::copy_file(SharedDvdClip(VideoStandard::Ntsc, 3), ready);
+    const SmallDisk disk(m_output / "small", fs::file_size(ready) / 2);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {ready.string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    m_chooser.folder = disk.path().string() + "/";
+    chooseOutput(*window, 0);
+    MessageAnswerer messages([](const QString&) {
+        if (QWidget* box = QApplication::activeModalWidget())
+            SaveScreenshot(*box, "main_window_run_full_disk.png");
+        return "m_pBtnOK";
+    });
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.texts[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << messages.texts[0].toStdString();
+    EXPECT_NE(Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress")->position(), 100.0);
+    EXPECT_FALSE(fs::exists(disk / "MY_DVD" / "VIDEO_TS"));
+    EXPECT_FALSE(fs::exists(disk / "MY_DVD" / "AUDIO_TS"));
+}
+
+// The program the next test kills: this test run alone in a process of its own, converting
+// a long title into the folder the variable names until it is killed.
+constexpr char kConversionUntilKilled[] = "QV_TEST_CONVERSION_UNTIL_KILLED";
+
+TEST_F(MainWindowJobsTest, ConversionUntilKilled)
+{
+    const char* output = std::getenv(kConversionUntilKilled);
+    if (!output)
+        GTEST_SKIP() << "the program that KilledProgramLeavesNoWorkerRunning kills";
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::Mpeg2File, TvSystem::Pal);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {HourLongClip().string()}, 1));
+    m_chooser.folder = output;
+    chooseOutput(*window, 0);
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    QTest::qWaitFor([&] { return !window->IsBusy(); }, kRunLimitMs);
+}
+
+// A killed program left its conversions running, writing into the user's folder with no one
+// to stop them.
+TEST_F(MainWindowJobsTest, KilledProgramLeavesNoWorkerRunning)
+{
+    const fs::path test = fs::read_symlink("/proc/self/exe");
+    ProcessSetup setup;
+    setup.output = ::open((m_output / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    setup.error = setup.output;
+    // The killed program's temporary folders go with this test's.
+    const fs::path temporary = m_output / "tmp";
+    fs::create_directory(temporary);
+    const char* ownTemporary = std::getenv("TMPDIR");
+    const std::string previousTemporary = ownTemporary ? ownTemporary : "";
+    ChildProcess program;
+    setenv(kConversionUntilKilled, m_output.folder().c_str(), 1);
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const bool started
+        = program.start(test.string(), {"--gtest_filter=MainWindowJobsTest.ConversionUntilKilled"}, setup);
+    unsetenv(kConversionUntilKilled);
+    ownTemporary ? setenv("TMPDIR", previousTemporary.c_str(), 1) : unsetenv("TMPDIR");
+    close(setup.output);
+    ASSERT_TRUE(started) << program.errorText();
+
+    std::vector<pid_t> workers;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            workers = TranscodersOf(program.pid());
+            return !workers.empty() || !program.isRunning();
+        },
+        kRunLimitMs))
+        << ReadBytes(m_output / "program.log");
+    ASSERT_FALSE(workers.empty()) << ReadBytes(m_output / "program.log");
+    ::kill(program.pid(), SIGKILL);
+    ASSERT_TRUE(program.wait(kRunLimitMs));
+    const auto anyAlive = [&] {
+        const std::vector<pid_t> running = FindProcessesByExecutableName("QvTranscoder");
+        return std::any_of(workers.begin(), workers.end(), [&](pid_t worker) {
+            return std::find(running.begin(), running.end(), worker) != running.end();
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !anyAlive(); }, 60000)) << "the workers outlive their program";
+    for (const pid_t worker : workers)
+        ::kill(worker, SIGKILL);
 }
 
 TEST_F(MainWindowJobsTest, MpegFolderThatStartMadeIsNamedWithItsSeparator)

@@ -2,6 +2,7 @@
 
 #include "platform/tests/PlatformPeer.h"
 #include "tests/support/PrivateProgramFolder.h"
+#include "platform/NamedLock.h"
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +206,38 @@ TEST(SharedBlockTest, OpenRefusesABlockOfAnotherOwnerOpenModeOrOtherSize)
         }
         EXPECT_EQ(SharedBlock::Open(name, row.expected) != nullptr, row.opens);
     }
+}
+
+// A killed program's blocks go at the next start, so the workers it left learn that no one
+// waits for them; the blocks of living creators, here and in another process, stay.
+TEST(SharedBlockTest, OrphansAreUnlinkedAndLivingCreatorsKeepTheirBlocks)
+{
+    const std::string orphan = UniqueName("orphan");
+    const std::string living = UniqueName("living");
+    const std::string own = UniqueName("own");
+    ChildProcess killed = StartPeer("create " + orphan + " 64");
+    ChildProcess alive = StartPeer("create " + living + " 64");
+    ASSERT_NE(OpenWhenReady(orphan), nullptr);
+    const std::unique_ptr<SharedBlock> livingBlock = OpenWhenReady(living);
+    ASSERT_NE(livingBlock, nullptr);
+    const std::unique_ptr<SharedBlock> ownBlock = SharedBlock::Create(own, 16);
+    ASSERT_NE(ownBlock, nullptr);
+    const std::unique_ptr<NamedLock> lock = NamedLock::Create(UniqueName("orphans-lock"), true);
+    ASSERT_TRUE(lock && lock->owned());
+    killed.kill();
+    ASSERT_TRUE(killed.wait(20000));
+    const std::unique_ptr<SharedBlock> worker = OpenPeerBlock(orphan);
+    ASSERT_NE(worker, nullptr) << "a killed creator leaves its block";
+
+    SharedBlock::UnlinkOrphans();
+    EXPECT_EQ(OpenPeerBlock(orphan), nullptr);
+    EXPECT_NE(OpenPeerBlock(living), nullptr);
+    EXPECT_NE(OpenPeerBlock(own), nullptr);
+    EXPECT_TRUE(lock->owned());
+    const std::unique_ptr<NamedLock> second = NamedLock::Create(UniqueName("orphans-lock"), true);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->alreadyExisted()) << "the lock's file and its holder are left alone";
+
+    std::atomic_ref(livingBlock->as<PeerBlock>()->go).store(1);
+    ExpectCleanEnd(alive);
 }

@@ -33,9 +33,8 @@ bool IsNtsc(std::string standard)
 
 } // namespace
 
-CAuthoringDlg::CAuthoringDlg(AuthoringCommandLine settings, std::function<void(const std::string&)> showMessage)
+CAuthoringDlg::CAuthoringDlg(AuthoringCommandLine settings)
     : m_settings(std::move(settings))
-    , m_showMessage(std::move(showMessage))
     , m_block(m_settings.blockName)
 {
 }
@@ -111,9 +110,8 @@ int CAuthoringDlg::ReportBuildResult(std::int32_t status, int systemErrorCode, c
         std::fflush(stdout);
         reason += std::string(" (") + std::strerror(systemErrorCode) + ")";
     }
-    // A worker asked by signal to end must not wait for a click.
-    if (!TerminationRequested())
-        m_showMessage(BuildStatusMessage(status) + (detail.empty() ? "" : "\n" + detail));
+    // The main window shows this line as the reason: a box of the worker's own would hold
+    // the worker, unseen by the window, until it was ended.
     WriteFailureLine(detail.empty() ? reason : reason + ": " + detail);
     return int(WorkerExitCode::Failed);
 }

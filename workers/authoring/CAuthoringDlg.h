@@ -8,16 +8,15 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // The authoring worker's job: read the menu project and the job file, write the DVD
 // project "createdvd.xml" in the program folder, build the DVD-Video folder from it and
-// report the outcome in the authoring block. It has no window; showMessage puts a
-// failure's text in the plain message box.
+// report the outcome in the authoring block. It has no window and shows no message box of
+// its own: a failure is its line on standard error, which the main window shows.
 class CAuthoringDlg : private DvdBuildCallback {
 public:
-    CAuthoringDlg(AuthoringCommandLine settings, std::function<void(const std::string&)> showMessage);
+    explicit CAuthoringDlg(AuthoringCommandLine settings);
     ~CAuthoringDlg() override;
     CAuthoringDlg(const CAuthoringDlg&) = delete;
     CAuthoringDlg& operator=(const CAuthoringDlg&) = delete;
@@ -36,7 +35,6 @@ private:
     bool OnContinue() override;
 
     AuthoringCommandLine m_settings;
-    std::function<void(const std::string&)> m_showMessage;
     AuthoringModel m_model;
     WorkerBlockView<AuthoringBlock> m_block;
     bool m_cancelled = false;

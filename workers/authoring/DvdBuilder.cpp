@@ -9,6 +9,7 @@
 #include "workers/authoring/ReadableFile.h"
 #include "workers/authoring/SpumuxOutput.h"
 #include "workers/authoring/SubpictureMask.h"
+#include "platform/CreatedFiles.h"
 #include "platform/WholeFile.h"
 #include "platform/FileDescriptor.h"
 #include "platform/ToolRunner.h"
@@ -25,6 +26,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 
 namespace fs = std::filesystem;
 
@@ -78,6 +80,16 @@ private:
 ToolReading ToolLogReading(std::string logPath)
 {
     return {.text = ToolText::Error, .logPath = std::move(logPath), .stepMs = 50, .stopGraceMs = 1000};
+}
+
+// Less free room than this on the output's file system after a failed write: it was full.
+constexpr std::uint64_t kFullDiskBytes = 1 << 20;
+
+bool HasNoRoomLeft(const std::string& folder)
+{
+    struct statvfs disk {};
+    return statvfs(folder.c_str(), &disk) == 0
+        && std::uint64_t(disk.f_bavail) * std::uint64_t(disk.f_frsize) < kFullDiskBytes;
 }
 
 std::string ExitText(const ProcessExit& exit)
@@ -252,7 +264,12 @@ bool DvdBuilder::RunDvdauthor(const std::string& projectPath, std::int64_t input
     }
     if (!told.firstError.empty()) {
         int systemError = 0;
-        const BuildStatus status = DvdauthorFailureStatus(told.firstError, systemError);
+        BuildStatus status = DvdauthorFailureStatus(told.firstError, systemError);
+        // A write cut short by a full disk reaches dvdauthor with no error number.
+        if (systemError == 0 && HasNoRoomLeft(m_outputFolder)) {
+            status = BuildStatus::SystemError;
+            systemError = ENOSPC;
+        }
         return Fail(status, systemError, DescribeDvdauthorError(told.firstError));
     }
     if (!result.exit.succeeded())
@@ -335,6 +352,21 @@ bool DvdBuilder::Build()
         }
     }
 
+    // A build that does not succeed leaves no half DVD behind; whatever was there before stays.
+    CreatedFiles written;
+    written.watchFolder((fs::path(m_outputFolder) / "VIDEO_TS").string());
+    written.watchFolder((fs::path(m_outputFolder) / "AUDIO_TS").string());
+    written.watch(m_outputFolder);
+    if (WriteDvd(*plan, menus, spumuxBytes + 2 * dvdauthorBytes, dvdauthorBytes))
+        return true;
+    written.removeCreated();
+    return false;
+}
+
+bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus,
+                          std::int64_t totalBytes, std::int64_t dvdauthorBytes)
+{
+    const FrameSize frame = FrameSizeOf(m_standard);
     std::error_code error;
     fs::create_directories(m_outputFolder, error);
     if (error)
@@ -345,7 +377,7 @@ bool DvdBuilder::Build()
     if (error || !fs::create_directory(workPath, error))
         return Fail(BuildStatus::SystemError, error.value(), "Cannot create the folder \"" + workPath.string() + "\".");
 
-    Progress progress(m_callback, spumuxBytes + 2 * dvdauthorBytes);
+    Progress progress(m_callback, totalBytes);
     std::vector<std::pair<const DvdMask*, SubpictureMask>> masks;
     int menuNumber = 0;
     for (DvdauthorPlan::Menu* menu : menus) {
@@ -368,7 +400,7 @@ bool DvdBuilder::Build()
     }
 
     const std::string projectPath = work.file("dvdauthor.xml");
-    if (!WriteWholeFile(projectPath, plan->Xml(m_standard)))
+    if (!WriteWholeFile(projectPath, plan.Xml(m_standard)))
         return Fail(BuildStatus::SystemError, EIO, "Cannot write \"" + projectPath + "\".");
     if (!RunDvdauthor(projectPath, dvdauthorBytes, progress))
         return false;

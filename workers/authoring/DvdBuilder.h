@@ -6,13 +6,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DvdBuildCallback;
 class SubpictureMask;
 
 // Builds a DVD-Video folder from a DVD project ("createdvd.xml") and the MPEG files it
 // names: each menu clip gets its buttons' subpictures from spumux, then dvdauthor builds
-// the folder. An older DVD in the output folder is replaced, never appended to.
+// the folder. An older DVD in the output folder is replaced, never appended to; a build that
+// fails or is stopped removes the DVD folders it made.
 class DvdBuilder {
 public:
     static constexpr char kDvdauthorExecutable[] = "/usr/bin/dvdauthor";
@@ -42,6 +44,9 @@ private:
     bool CheckInput(const std::string& path);
     bool AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask& mask, const std::string& workFolder,
                         int menuNumber, Progress& progress);
+    // Writes the DVD folder from the plan: the work folder, the menus' subpictures, dvdauthor.
+    bool WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus, std::int64_t totalBytes,
+                  std::int64_t dvdauthorBytes);
     bool RunDvdauthor(const std::string& projectPath, std::int64_t inputBytes, Progress& progress);
 
     DvdBuildCallback* m_callback = nullptr;

@@ -1,16 +1,12 @@
 // QvAuthoring: writes the DVD project of a run, builds the DVD-Video folder from it and
 // reports in the authoring block named on its command line.
 #include "workers/authoring/CAuthoringDlg.h"
-#include "platform/PlainMessage.h"
 #include "workers/authoring/TerminationRequest.h"
 #include "common/WorkerCommandLines.h"
 #include "common/FailureLine.h"
 #include "common/WorkerExitCode.h"
 
-#include <QApplication>
-
 #include <clocale>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,17 +23,7 @@ int main(int argc, char* argv[])
         }
 
         std::setlocale(LC_NUMERIC, "C");
-        // Only a failure's message box needs the application object, and starting one
-        // costs more than some whole builds: it is made when a message is shown.
-        std::unique_ptr<QApplication> application;
-        const auto showMessage = [&](const std::string& text) {
-            if (!application) {
-                application = std::make_unique<QApplication>(argc, argv);
-                std::setlocale(LC_NUMERIC, "C");
-            }
-            ShowPlainMessage(text, "QvAuthoring");
-        };
-        CAuthoringDlg dialog(*settings, showMessage);
+        CAuthoringDlg dialog(*settings);
         try {
             return dialog.Run();
         } catch (...) {

@@ -3,7 +3,6 @@
 #include "burner/BurnerException.h"
 #include "burner/BurnerJob.h"
 #include "burner/BurnerJobRunner.h"
-#include "platform/PlainMessage.h"
 #include "common/FailureLine.h"
 #include "common/WorkerExitCode.h"
 
@@ -174,8 +173,10 @@ void CDiscWriterDlg::PublishPercent(int32_t percent)
     m_block.store(&DiscWriterBlock::percent, percent);
 }
 
+// The main window shows the failure with this reason: a box of the worker's own would only
+// hold the worker while the window waits for its end.
 void CDiscWriterDlg::ShowMessage(const std::string& text)
 {
-    ShowPlainMessage(text, "QvDiscWriter");
+    WriteFailureLine(text);
     m_lastMessage = text;
 }

@@ -73,7 +73,8 @@ bool CMediaProbe::ProbeFile(const std::u16string& widePath, MediaRecord& record)
 bool CMediaProbe::ProbeStillImage(const std::string& path, const std::string& name, const std::string& stamp)
 {
     SetStillImageFacts();
-    const auto thumbnail = ReserveUniqueFile(m_thumbFolder + name + stamp, kStillThumbnailTail);
+    const auto thumbnail = ReserveUniqueFile(ThumbnailStem(m_thumbFolder, name, stamp, kStillThumbnailTail),
+                                             kStillThumbnailTail);
     // A picture that does not load (damaged, or no picture under a picture's name) fails.
     if (!thumbnail || !SaveJpegThumbnail(path, *thumbnail) || !SetThumbnailPath(*thumbnail)) {
         if (thumbnail)
@@ -240,7 +241,8 @@ void CMediaProbe::ReadVideoOnlyInfo()
 bool CMediaProbe::GrabFrameToJpeg(const std::string& path, const std::string& name, const std::string& stamp,
                                   double seconds)
 {
-    const auto thumbnail = ReserveUniqueFile(m_thumbFolder + name + stamp, kVideoThumbnailTail);
+    const auto thumbnail = ReserveUniqueFile(ThumbnailStem(m_thumbFolder, name, stamp, kVideoThumbnailTail),
+                                             kVideoThumbnailTail);
     if (!thumbnail)
         return false;
     const GrabResult result = ::GrabFrameToJpeg(path, *thumbnail, seconds);

@@ -5,6 +5,9 @@
 #include "workers/transcoder/StillImageSlideshow.h"
 #include "common/TitleJob.h"
 #include "platform/WholeFile.h"
+#include "common/FailureLine.h"
+
+#include <filesystem>
 
 using Placement = SlideshowCanvas::Placement;
 
@@ -31,6 +34,16 @@ std::int32_t MakeSlideshowWithMusicStretched(const TitleJob& title, const Encodi
 
 void ConvertStillImageTitle(const TitleJob& title, const EncodingRecord& record, ConversionBlockWriter& block)
 {
+    // Music that is there but no file to read (a named pipe, a device) would block the show
+    // or never end: the title fails naming it, rather than going on without its music.
+    std::error_code error;
+    if (!title.musicPath.empty() && std::filesystem::exists(title.musicPath, error)
+        && !IsExistingFile(title.musicPath)) {
+        WriteFailureLine("the music " + title.musicPath + " is not a regular file");
+        block.finish(true);
+        block.WriteConversionBlock();
+        return;
+    }
     const bool music = IsExistingFile(title.musicPath);
     const bool stretch = record.resizeMode == ResizeMode::Stretch;
     std::int32_t result = 0;

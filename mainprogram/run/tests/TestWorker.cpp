@@ -1,8 +1,8 @@
 // A stand-in worker for the job base's tests. Command line: the block name, a blank and
-// what to do: "done", "fail", "chatty" (many lines, then fail), "exit" (no report),
-// "obey" (works until stopped), "ignore-stop" (works and never looks at its stop field),
-// "ignore-term" (also ignores SIGTERM), "silent" (no report, no output) or "linger"
-// (reports done and stays).
+// what to do: "done", "fail", "chatty" (many lines, then fail), "fail-quietly" (fails
+// without a word), "exit" (no report), "obey" (works until stopped), "ignore-stop" (works
+// and never looks at its stop field), "ignore-term" (also ignores SIGTERM), "silent" (no
+// report, no output) or "linger" (reports done and stays).
 #include "platform/SharedBlock.h"
 #include "mainprogram/run/tests/TestWorkerBlock.h"
 
@@ -68,6 +68,10 @@ int main(int argc, char* argv[])
         if (behaviour == "chatty")
             std::fprintf(stderr, "%s\n", std::string(3000, 'x').c_str());
         std::fputs("the source is gone\n  \n", stderr);
+        Store(block->state, TestWorkerFailed);
+        return 1;
+    }
+    if (behaviour == "fail-quietly") {
         Store(block->state, TestWorkerFailed);
         return 1;
     }

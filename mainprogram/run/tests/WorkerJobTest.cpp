@@ -75,6 +75,8 @@ TEST(WorkerJob, EveryEndHasItsOneOutcome)
     const EndRow rows[] = {
         {"done", Action::None, WorkerOutcome::Done, {Kind::Exited, 0}, ""},
         {"fail", Action::None, WorkerOutcome::Failed, {Kind::Exited, 1}, "the source is gone"},
+        {"fail-quietly", Action::None, WorkerOutcome::Failed, {Kind::Exited, 1},
+         "the worker failed without giving a reason"},
         {"exit", Action::None, WorkerOutcome::EndedWithoutReport, {Kind::Exited, 3}, ""},
         {"obey", Action::StopByField, WorkerOutcome::Stopped, {Kind::Exited, 0}, ""},
         {"obey", Action::StopByClosing, WorkerOutcome::Stopped, {Kind::Exited, 0}, ""},

@@ -14,6 +14,7 @@
 #include "platform/Process.h"
 #include "mainprogram/run/tests/RunToOutcome.h"
 #include "platform/SharedBlock.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "common/WorkerCommandLines.h"
 #include "common/WorkerExitCode.h"
@@ -235,13 +236,13 @@ protected:
     std::string StandardError() const { return m_job ? m_job->standardError().text() : ""; }
     std::string StandardOutput() const { return ReadBytes(m_output / "stdout.txt"); }
 
-    // The message box's text (standard error under the offscreen platform), then the
-    // failure line with the status and the detail.
+    // The failure line with the status and the detail, the one line the worker writes on
+    // standard error: no message box of its own follows it.
     void ExpectFailure(const std::string& message)
     {
         EXPECT_EQ(Block().stopOrFailed, 1);
         EXPECT_EQ(Block().succeeded, 0);
-        EXPECT_NE(StandardError().find(message), std::string::npos) << StandardError();
+        EXPECT_EQ(StandardError().find("QvAuthoring"), StandardError().rfind("QvAuthoring")) << StandardError();
         const std::string line = m_job->standardError().lastLine();
         const std::size_t detail = message.find('\n');
         EXPECT_TRUE(line.starts_with("QvAuthoring: " + message.substr(0, detail))) << line;
@@ -388,6 +389,35 @@ TEST_F(QvAuthoringTest, FailuresAreReportedInTheBlock)
         EXPECT_EQ(StandardOutput(), row.standardOutput);
         EXPECT_FALSE(fs::exists(Output() / "VIDEO_TS"));
     }
+}
+
+// dvdauthor cut short by a full disk: the reason reaches the parent, and the half DVD
+// the build wrote goes, while what was on the disk before stays.
+TEST_F(QvAuthoringTest, AFullDiskFailsWithItsReasonAndLeavesNoHalfDvd)
+{
+    const fs::path title = Clip(VideoStandard::Ntsc, 3);
+    const SmallDisk disk(m_output / "small", fs::file_size(title) / 2);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    WriteBytes(disk / "user.txt", "the user's");
+    WriteJobFile({title.string()});
+    AuthoringCommandLine orders = Orders(VideoStandard::Ntsc);
+    orders.outputFolder = (disk / "MY_DVD").string();
+    EXPECT_EQ(Run(orders), int(WorkerExitCode::Failed));
+    EXPECT_EQ(Block().stopOrFailed, 1);
+    const std::string line = m_job->standardError().lastLine();
+    EXPECT_TRUE(line.starts_with("QvAuthoring: ")) << StandardError();
+    EXPECT_NE(line.find(std::strerror(ENOSPC)), std::string::npos) << line;
+    EXPECT_FALSE(fs::exists(disk / "MY_DVD")) << "the folder the build made goes with its VIDEO_TS";
+    EXPECT_EQ(ReadBytes(disk / "user.txt"), "the user's");
+
+    // Into a folder that was there, the folder and its other files stay.
+    fs::create_directories(disk / "MY_DVD");
+    WriteBytes(disk / "MY_DVD" / "notes.txt", "mine");
+    EXPECT_EQ(Run(orders), int(WorkerExitCode::Failed));
+    EXPECT_EQ(ReadBytes(disk / "MY_DVD" / "notes.txt"), "mine");
+    EXPECT_FALSE(fs::exists(disk / "MY_DVD" / "VIDEO_TS"));
+    EXPECT_FALSE(fs::exists(disk / "MY_DVD" / "AUDIO_TS"));
 }
 
 TEST_F(QvAuthoringTest, AMenuProjectThatDoesNotReadFailsInsteadOfBuildingWithoutTheMenu)

@@ -8,6 +8,7 @@
 #include "platform/Process.h"
 #include "burner/tests/RecordingOwner.h"
 #include "mainprogram/run/tests/RunToOutcome.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "common/WorkerCommandLines.h"
 #include "common/WorkerExitCode.h"
@@ -153,6 +154,29 @@ TEST_F(QvDiscWriterTest, FailedImageReportsStageThree)
     EXPECT_FALSE(fs::exists(orders.imagePath));
     const std::string line = "QvDiscWriter: the image \"" + orders.imagePath + "\" was not made: ";
     EXPECT_NE(m_standardError.find(line), std::string::npos) << m_standardError;
+}
+
+// A full disk ends the image with the reason in the last line, leaves no part of the image
+// behind and keeps what was on the disk.
+TEST_F(QvDiscWriterTest, FullDiskFailsTheImageWithItsReasonAndLeavesNoPartOfIt)
+{
+    std::uintmax_t folderBytes = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(DvdFolder()))
+        folderBytes += entry.is_regular_file() ? entry.file_size() : 0;
+    const SmallDisk disk(m_output / "small", folderBytes / 2);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    WriteBytes(disk / "user.txt", "the user's");
+    DiscWriterCommandLine orders = Orders(DiscWriterKind::Dvd, DiscWriterMode::Image, DvdFolder());
+    orders.imagePath = (disk / "disc.iso").string();
+    const std::unique_ptr<DiscWriterJob> writer = StartJob(orders);
+    ASSERT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(kRunLimitMs)));
+    EXPECT_EQ(writer->outcome(), WorkerOutcome::Failed);
+    EXPECT_EQ(Block().failureStage, DiscWriterFailedMakingImage);
+    EXPECT_TRUE(writer->failureReason().starts_with("QvDiscWriter: the image \"" + orders.imagePath + "\" was not made: "))
+        << writer->standardError().text();
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(ReadBytes(disk / "user.txt"), "the user's");
 }
 
 // The image was once renamed over the file of the folder it was named like, and the job

@@ -251,6 +251,31 @@ TEST_F(QvProbeTest, EquallyNamedFilesInTwoFoldersGetTheirOwnThumbnails)
         EXPECT_TRUE(HoldsJpeg(thumbnail)) << thumbnail;
 }
 
+// 80 CJK characters make a legal name of 244 bytes, too long to carry a stamp and a tail.
+TEST_F(QvProbeTest, SourcesWithTheLongestNamesLoadWithTheirOwnThumbnails)
+{
+    std::string cjk;
+    for (int i = 0; i < 80; ++i)
+        cjk += "\xe5\xbd\xb1";
+    std::vector<fs::path> files;
+    for (const char* folder : {"first", "second"}) {
+        fs::create_directories(m_inputs / folder);
+        files.push_back(m_inputs / folder / (cjk + ".mp4"));
+        MakeSample(Sample::H264Mp4, files.back());
+    }
+    files.push_back(m_inputs / (cjk + ".png"));
+    MakePicture(files.back(), 320, 240);
+    const LoadResult result = load(files, 2);
+    ASSERT_EQ(result.thumbnails.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].extension() == ".mp4")
+            EXPECT_EQ(result.records[i].probed, 1) << files[i];
+        EXPECT_TRUE(HoldsJpeg(result.thumbnails[i])) << result.thumbnails[i];
+        EXPECT_TRUE(fs::path(result.thumbnails[i]).filename().string().starts_with(cjk.substr(0, 150)));
+    }
+    EXPECT_EQ(std::set<std::string>(result.thumbnails.begin(), result.thumbnails.end()).size(), files.size());
+}
+
 TEST_F(QvProbeTest, WorkersTakeEverySecondRecordAndStopAtTheFirstEmptyOne)
 {
     std::vector<fs::path> files;

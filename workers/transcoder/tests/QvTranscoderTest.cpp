@@ -4,6 +4,7 @@
 #include "tests/support/PrivateProgramFolder.h"
 #include "platform/Process.h"
 #include "common/SettingsRecordFiles.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/transcoder/VideoConversion.h"
 #include "workers/transcoder/encoding/TargetSettings.h"
@@ -715,6 +716,29 @@ TEST_F(QvTranscoderTest, EveryOtherEndIsPublishedAndLeavesNoFile)
         for (const fs::directory_entry& entry : fs::directory_iterator(m_files.path()))
             EXPECT_FALSE(entry.path().filename().string().starts_with("title.mpg")) << entry.path();
     }
+}
+
+// A full disk fails the title with its reason and leaves no part of the title on it.
+TEST_F(QvTranscoderTest, AFullDiskFailsTheTitleWithItsReasonAndLeavesNoPartOfIt)
+{
+    const fs::path source = m_files / "source.mp4";
+    MakeInput(Input::Silent, source, 4);
+    const SmallDisk disk(m_files / "small", 256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    WriteBytes(disk / "user.txt", "the user's");
+    const TitleOrders title = wholeTitle(source, disk / "title.mpg", 4);
+    writeRecord(TargetDefaults(VideoType::DvdVideo, TvSystem::Ntsc));
+    WriteJobFile(programFolder(), {title});
+    const WorkerWatch watch = TranscoderRun(programFolder(), title.id).run();
+    ASSERT_TRUE(watch.ended);
+    EXPECT_EQ(watch.last.finished, 1);
+    EXPECT_EQ(watch.last.failed, 1);
+    const std::vector<std::string> lines = FailureLines(watch.errorOutput);
+    ASSERT_EQ(lines.size(), 1u) << watch.errorOutput;
+    EXPECT_NE(lines[0].find("the output file cannot be written"), std::string::npos) << lines[0];
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(ReadBytes(disk / "user.txt"), "the user's");
 }
 
 // No one waits for a title whose block is gone; the worker says why it did nothing.

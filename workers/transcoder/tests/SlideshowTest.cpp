@@ -426,6 +426,25 @@ TEST_F(SlideshowTest, StopEndsALongSlideshowAtOnceWithProgressByFramesWritten)
     }
 }
 
+// Music that is no file to read (a named pipe, a device) was dropped without a word.
+TEST_F(SlideshowTest, MusicThatIsNoRegularFileFailsTheTitleNamingIt)
+{
+    const fs::path pipe = m_folder / "pipe.mp3";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& music : {pipe.string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(music);
+        m_title.musicPath = music;
+        const WorkerWatch watch = runWorker(DvdRecord(true, ResizeMode::KeepRatio, AudioEncoder::Ac3));
+        ASSERT_TRUE(watch.ended);
+        EXPECT_EQ(watch.last.finished, 1);
+        EXPECT_EQ(watch.last.failed, 1);
+        const std::vector<std::string> lines = FailureLines(watch.errorOutput);
+        ASSERT_EQ(lines.size(), 1u) << watch.errorOutput;
+        EXPECT_NE(lines[0].find("the music " + music), std::string::npos) << lines[0];
+        EXPECT_FALSE(fs::exists(m_title.outputPath));
+    }
+}
+
 // A slideshow none of whose pictures loaded succeeded with seconds of black.
 TEST_F(SlideshowTest, NoPictureThatLoadsFailsTheTitleWithItsReason)
 {

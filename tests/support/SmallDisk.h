@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+// A disk that fills up: a tmpfs of a few bytes mounted on a new folder, unmounted when the
+// object goes away. Mounting needs root; where it cannot mount, mounted() is false and
+// whyNot() says why, for a test to skip with.
+class SmallDisk {
+public:
+    SmallDisk(std::filesystem::path folder, std::size_t sizeBytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& whyNot() const { return m_whyNot; }
+    const std::filesystem::path& path() const { return m_folder; }
+    std::filesystem::path operator/(const std::string& name) const { return m_folder / name; }
+
+private:
+    std::filesystem::path m_folder;
+    bool m_mounted = false;
+    std::string m_whyNot;
+};
