@@ -180,6 +180,10 @@ private:
     void RunShutdownEnd();
     void showRunButton(bool running);
     void onRunProgress(double percent, const QString& caption);
+    // The rows paint each title's conversion: its bar, then how it ended.
+    void onRunTitles(const std::vector<TitleState>& titles);
+    // The list's titles in row order, for the run to mark.
+    std::vector<SourceItem*> listRows() const;
     void onRunFinished(RunResult result, const QString& detail);
     bool confirmNextCopy(int32_t copyNumber) override;
     bool confirmRetry(int32_t failureStage, const std::string& reason) override;
