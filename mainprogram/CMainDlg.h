@@ -10,6 +10,7 @@
 #include "mainprogram/OutputTargetList.h"
 #include "mainprogram/run/RunSequence.h"
 #include "mainprogram/TitleIdGenerator.h"
+#include "media/PreviewCapture.h"
 
 #include <QFont>
 #include <QIcon>
@@ -213,8 +214,11 @@ private:
     void OnMute();
     void OnVolumeTracking(int position);
     void OnCapture();
+    void OnCaptureFinished(CaptureResult result);
     void OnPlayerNotify(int code, int state);
     void ReturnPreviewToIdle();
+    // The previewed title's row, so its play mark shows the preview's state.
+    void RedrawPreviewedRow();
     void ShowPlayedTime();
     void PreparePreviewMenu(QMenu& menu);
     // Previous and Next, full screen (CMainDlg_PreviewCommands.cpp); the pop-up's size,
@@ -390,6 +394,7 @@ private:
     bool m_bFullScreen = false;
     QTimer m_playPauseTimer; // IDT_PLAY_PAUSE
     CaptureFileChooser m_chooseCaptureFile;
+    std::unique_ptr<PreviewCaptureThread> m_capture;
     std::unique_ptr<TitleDialogChooser> m_titleDialogs;
     TitleDialogChooser* m_titleChooser = nullptr;
     std::unique_ptr<PopupMenus> popupMenu;
