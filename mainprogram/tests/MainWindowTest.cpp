@@ -711,12 +711,12 @@ TEST_F(MainWindowTest, PlayOnAnotherRowPlaysThatRowAtTheFirstPress)
     } ways[] = {
         {"play mark", "main_window_play_other_row_by_mark.png",
          [&](int row) {
-             QTest::mouseMove(box, at(row, {96 + 6, 51 + 6}));
              QTest::mouseClick(box, Qt::LeftButton, {}, at(row, {96 + 6, 51 + 6}));
          }},
         {"double click", "main_window_play_other_row_by_double_click.png",
          [&](int row) {
-             QTest::mouseMove(box, at(row, {200, 30}));
+             // QTest sends the double click alone; a person's first press selects the row.
+             QTest::mouseClick(box, Qt::LeftButton, {}, at(row, {200, 30}));
              QTest::mouseDClick(box, Qt::LeftButton, {}, at(row, {200, 30}));
          }},
     };
