@@ -11,6 +11,7 @@
 #include "mainprogram/OutputTargetList.h"
 #include "mainprogram/run/RunSequence.h"
 #include "mainprogram/TitleIdGenerator.h"
+#include "media/PreviewCapture.h"
 
 #include <QFont>
 #include <QIcon>
@@ -189,6 +190,10 @@ private:
     void RunShutdownEnd();
     void showRunButton(bool running);
     void onRunProgress(double percent, const QString& caption);
+    // The rows paint each title's conversion: its bar, then how it ended.
+    void onRunTitles(const std::vector<TitleState>& titles);
+    // The list's titles in row order, for the run to mark.
+    std::vector<SourceItem*> listRows() const;
     void onRunFinished(RunResult result, const QString& detail);
     bool confirmNextCopy(int32_t copyNumber) override;
     bool confirmRetry(int32_t failureStage, const std::string& reason) override;
@@ -220,8 +225,11 @@ private:
     void OnMute();
     void OnVolumeTracking(int position);
     void OnCapture();
+    void OnCaptureFinished(CaptureResult result);
     void OnPlayerNotify(int code, int state);
     void ReturnPreviewToIdle();
+    // The previewed title's row, so its play mark shows the preview's state.
+    void RedrawPreviewedRow();
     void ShowPlayedTime();
     void PreparePreviewMenu(QMenu& menu);
     // Previous and Next, full screen (CMainDlg_PreviewCommands.cpp); the pop-up's size,
@@ -401,6 +409,7 @@ private:
     bool m_bFullScreen = false;
     QTimer m_playPauseTimer; // IDT_PLAY_PAUSE
     CaptureFileChooser m_chooseCaptureFile;
+    std::unique_ptr<PreviewCaptureThread> m_capture;
     std::unique_ptr<TitleDialogChooser> m_titleDialogs;
     TitleDialogChooser* m_titleChooser = nullptr;
     std::unique_ptr<PopupMenus> popupMenu;

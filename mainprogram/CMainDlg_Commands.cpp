@@ -5,6 +5,7 @@
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "mainprogram/PreviewSession.h"
+#include "mainprogram/SourceItem.h"
 #include "mainprogram/menus/MenuCommands.h"
 #include "mainprogram/menus/PopupMenus.h"
 #include "mainprogram/menus/ShellRequests.h"
@@ -157,6 +158,11 @@ void CMainDlg::OnToggleAutoCheck()
 
 void CMainDlg::OnPlay()
 {
+    // Play on another video row plays that row: the previewed title goes back to idle
+    // first, so the press starts the new title instead of pausing the old one.
+    if (m_pPreviewTitle && m_selectedTitle && m_selectedTitle != m_pPreviewTitle
+        && !m_selectedTitle->media->isStillImage)
+        ReturnPreviewToIdle();
     // With no row selected, the previewed title alone plays or pauses.
     if (!m_pPreviewTitle || m_selectedTitle != m_pPreviewTitle)
         ShowSelectedRow();

@@ -18,6 +18,7 @@
 #include "mainprogram/PreviewSession.h"
 #include "mainprogram/PreviewVolume.h"
 #include "mainprogram/SourceItem.h"
+#include "mainprogram/list/CSourceListFrame.h"
 #include "media/DeviceAudioSink.h"
 #include "media/PreviewCapture.h"
 #include "platform/WideText.h"
@@ -106,6 +107,8 @@ void CMainDlg::CreatePreview()
     connect(m_pBtnStop, &QAbstractButton::clicked, this, &CMainDlg::OnPlayerStop);
     connect(m_pBtnVoice, &QAbstractButton::clicked, this, &CMainDlg::OnMute);
     connect(m_pBtnCapture, &QAbstractButton::clicked, this, &CMainDlg::OnCapture);
+    m_capture = std::make_unique<PreviewCaptureThread>();
+    connect(m_capture.get(), &PreviewCaptureThread::finished, this, &CMainDlg::OnCaptureFinished);
     connect(m_pBtnPrev, &QAbstractButton::clicked, this, &CMainDlg::OnPlayerPrevious);
     connect(m_pBtnNext, &QAbstractButton::clicked, this, &CMainDlg::OnPlayerNext);
     connect(m_pVoiceSlider, &CSkinSlider::UWM_SLIDER_TRACKING, this,
@@ -172,6 +175,7 @@ void CMainDlg::StartPlayback()
         }
         media.inPreview = 1;
         media.previewPaused = 0;
+        RedrawPreviewedRow();
         // Sound alone: the play window shows the title's thumbnail, or the view stays black.
         const std::string thumbnail = ExistingThumbnail(media);
         if ((player.renderedStreams() & PreviewPlayer::VideoStream) || thumbnail.empty()) {
@@ -192,6 +196,7 @@ void CMainDlg::StartPlayback()
             m_pPreviewTitle->media->previewPaused = 0;
         }
         player.run();
+        RedrawPreviewedRow();
         return;
     }
     if (m_pPreviewTitle) {
@@ -199,6 +204,13 @@ void CMainDlg::StartPlayback()
         m_pPreviewTitle->media->inPreview = 0;
     }
     player.pause();
+    RedrawPreviewedRow();
+}
+
+void CMainDlg::RedrawPreviewedRow()
+{
+    if (const int row = GetPreviewedRow(); row >= 0)
+        m_pListSource->RedrawItem(row);
 }
 
 void CMainDlg::OnPlayerStop()
@@ -260,6 +272,7 @@ void CMainDlg::ReturnPreviewToIdle()
         MediaRecord& media = *m_pPreviewTitle->media;
         media.previewPaused = 0;
         media.inPreview = 0;
+        RedrawPreviewedRow();
         if (const std::string thumbnail = ExistingThumbnail(media); !thumbnail.empty())
             m_pPlayWnd->SetImageFile(thumbnail);
         m_pPreviewTitle = nullptr;
@@ -275,12 +288,19 @@ void CMainDlg::OnCapture()
         ShowMessageOk(texts.value("messagetips/cannotcapture"));
         return;
     }
+    // One picture at a time: the press that comes while one is read does nothing.
+    if (m_capture->isRunning())
+        return;
     const std::string source = player.sourceFile();
     const double seconds = player.currentPosition();
     const QString path = m_chooseCaptureFile(this);
-    if (path.isEmpty())
-        return;
-    if (CapturePreviewFrame(source, seconds, path.toStdString()) == CaptureResult::CannotCapture)
+    if (!path.isEmpty())
+        m_capture->start(source, seconds, path.toStdString());
+}
+
+void CMainDlg::OnCaptureFinished(CaptureResult result)
+{
+    if (result == CaptureResult::CannotCapture)
         ShowMessageOk(texts.value("messagetips/cannotcapture"));
 }
 

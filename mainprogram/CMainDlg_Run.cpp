@@ -13,8 +13,12 @@
 #include "mainprogram/CMediaInfoReader.h"
 #include "mainprogram/IsDvdReadySource.h"
 #include "mainprogram/SettingsLibraryCalls.h"
+#include "mainprogram/list/CQvListBox.h"
+#include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/run/RetryQuestion.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/run/RunStart.h"
+#include "mainprogram/run/TitleRowStates.h"
 #include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
 
@@ -32,6 +36,7 @@ void CMainDlg::ConnectRunControls()
     m_runDriver
         = std::make_unique<RunDriver>(static_cast<RunQuestions&>(*this), texts.value("buildingmenu").toStdString());
     connect(m_runDriver.get(), &RunDriver::progress, this, &CMainDlg::onRunProgress);
+    connect(m_runDriver.get(), &RunDriver::titlesChanged, this, &CMainDlg::onRunTitles);
     connect(m_runDriver.get(), &RunDriver::finished, this, &CMainDlg::onRunFinished);
     connect(m_pBtnStart, &QAbstractButton::clicked, this, &CMainDlg::OnStart);
 }
@@ -87,6 +92,8 @@ void CMainDlg::OnStart()
     EnableJobControls(false);
     isIdle = false;
     showRunButton(true);
+    ResetItemStates(listRows());
+    m_pListSource->listBox()->RedrawVisibleRows();
     m_runDriver->start(std::move(*decision.plan));
 }
 
@@ -102,6 +109,20 @@ void CMainDlg::onRunProgress(double percent, const QString& caption)
         return;
     m_pShowMenuConvProgress->SetPos(percent);
     m_pShowMenuConvProgress->setText(caption);
+}
+
+void CMainDlg::onRunTitles(const std::vector<TitleState>& titles)
+{
+    if (WriteTitleStates(titles, listRows()))
+        m_pListSource->listBox()->RedrawVisibleRows();
+}
+
+std::vector<SourceItem*> CMainDlg::listRows() const
+{
+    std::vector<SourceItem*> rows;
+    for (int row = 0; row < m_pListSource->GetCount(); ++row)
+        rows.push_back(m_pListSource->GetItemData(row));
+    return rows;
 }
 
 void CMainDlg::onRunFinished(RunResult result, const QString& detail)
@@ -143,7 +164,7 @@ bool CMainDlg::confirmNextCopy(int32_t copyNumber)
     return ::ShowMessage(question, MB_YESNO) == IDYES;
 }
 
-bool CMainDlg::confirmRetry(int32_t, const std::string& reason)
+bool CMainDlg::confirmRetry(int32_t failureStage, const std::string& reason)
 {
-    return ::ShowMessage(QString::fromStdString(reason), MB_YESNO) == IDYES;
+    return ::ShowMessage(QString::fromStdString(RetryQuestion(failureStage, reason)), MB_YESNO) == IDYES;
 }

@@ -68,7 +68,8 @@ void CMainDlg::SetSourceListTexts()
 {
     m_pListSource->SetTexts({texts.value("list/video"), texts.value("list/audio"), texts.value("list/ready"),
                              texts.value("list/complete"), texts.value("list/duration"),
-                             texts.value("list/stillimagesgroup")});
+                             texts.value("list/stillimagesgroup"), texts.value("list/failed"),
+                             texts.value("list/stopped")});
 }
 
 bool CMainDlg::IsSourceListFull() const

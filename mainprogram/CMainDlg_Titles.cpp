@@ -186,7 +186,7 @@ void CMainDlg::OnListItemDblClk(int, SourceItem* title)
     if (!title)
         return;
     if (!IsStill(*title)) {
-        TogglePlayPause();
+        OnPlay();
         return;
     }
     // A run reads the job file this dialog would rewrite.

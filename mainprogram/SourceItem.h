@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// How a title's last conversion ended short of converted; its row says so until the next run.
+enum class ConversionEnd : uint8_t { None, Failed, Stopped };
+
 // One image of a still-image title.
 struct StillImagePair {
     std::string sourcePath;
@@ -23,6 +26,7 @@ struct SourceItem {
     uint8_t converting = 0;  // a conversion worker runs for it
     uint8_t converted = 0;   // its conversion has ended
     double percent = 0.0;    // conversion progress, 0 to 100
+    ConversionEnd conversionEnd = ConversionEnd::None;
     uint8_t isTitleRow = 1;
     std::unique_ptr<MediaRecord> media;
     std::string outputPath;  // the temp folder, the title id and ".mpg"

@@ -34,6 +34,12 @@ MediaError ToImage(const AVFrame& frame, QImage& image)
 
 MediaError GrabVideoFrame(VideoFrameSource& source, double seconds, QImage& frame)
 {
+    const std::atomic<bool> noStop{false};
+    return GrabVideoFrame(source, seconds, frame, noStop);
+}
+
+MediaError GrabVideoFrame(VideoFrameSource& source, double seconds, QImage& frame, const std::atomic<bool>& stop)
+{
     frame = QImage();
     const std::unique_ptr<AVFrame, FrameDeleter> latest(av_frame_alloc());
     if (!latest)
@@ -42,7 +48,6 @@ MediaError GrabVideoFrame(VideoFrameSource& source, double seconds, QImage& fram
     const int64_t target = source.stampOf(std::max(0.0, seconds));
     bool haveLatest = false;
     bool copyFailed = false;
-    const std::atomic<bool> noStop{false};
     const MediaError error = source.process(
         [&](const AVFrame& decoded) {
             av_frame_unref(latest.get());
@@ -50,9 +55,11 @@ MediaError GrabVideoFrame(VideoFrameSource& source, double seconds, QImage& fram
             copyFailed = !haveLatest;
             return haveLatest && decoded.pts < target;
         },
-        noStop);
+        stop);
     if (error != MediaError::None)
         return error;
+    if (stop)
+        return MediaError::None;
     if (copyFailed)
         return MediaError::OutOfMemory;
     return haveLatest ? ToImage(*latest, frame) : MediaError::None;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <string>
 
 class VideoFrameSource;
@@ -16,6 +17,8 @@ enum class GrabResult { Failed, NoFrame, Written };
 // that time, as `ffmpeg -ss` picks it, or the last frame when the stream ends before it.
 // A null image with None: the file gives no frame.
 MediaError GrabVideoFrame(VideoFrameSource& source, double seconds, QImage& frame);
+// The same, ending early with no frame once stop is set.
+MediaError GrabVideoFrame(VideoFrameSource& source, double seconds, QImage& frame, const std::atomic<bool>& stop);
 
 // The frame at `seconds` of the file's first video stream, written as JPEG to outputPath
 // whatever that name's extension.

@@ -215,7 +215,14 @@ void QvListRowPainter::paintBrief(QPainter& painter, const SourceItem& item, con
 
 void QvListRowPainter::paintStateText(QPainter& painter, const SourceItem& item, int x, int y) const
 {
-    TextAt(painter, m_lineFont, x, y, item.converted ? m_texts.complete : m_texts.ready);
+    const QString* text = &m_texts.ready;
+    if (item.converted)
+        text = &m_texts.complete;
+    else if (item.conversionEnd == ConversionEnd::Failed)
+        text = &m_texts.failed;
+    else if (item.conversionEnd == ConversionEnd::Stopped)
+        text = &m_texts.stopped;
+    TextAt(painter, m_lineFont, x, y, *text);
 }
 
 void QvListRowPainter::paintRangeAndState(QPainter& painter, const SourceItem& item, int x, int stateX, int y) const

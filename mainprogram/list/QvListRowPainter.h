@@ -20,6 +20,8 @@ struct QvListTexts {
     QString complete;
     QString duration;
     QString stillimagesgroup;
+    QString failed;
+    QString stopped;
 };
 
 // How one row is drawn besides its item.

@@ -65,6 +65,7 @@ bool RunDriver::start(RunPlan plan)
         return false;
     }
     m_timer.start();
+    emit titlesChanged(m_run->titleStates());
     emit progress(0, QString::fromStdString(RunProgressCaption(*m_run, m_buildingMenuText)));
     return true;
 }
@@ -91,7 +92,9 @@ void RunDriver::poll()
 {
     if (!m_run)
         return;
-    if (m_run->poll()) {
+    const bool ended = m_run->poll();
+    emit titlesChanged(m_run->titleStates());
+    if (ended) {
         end();
         return;
     }

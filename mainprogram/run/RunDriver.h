@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The window's seam to a run: a timer of the window's thread polls the run and reports
 // its progress and its end; the window paints and asks the questions. One run at a time:
@@ -35,6 +36,8 @@ public:
 signals:
     // Position 0 to 100 and the caption of the main progress bar.
     void progress(double percent, const QString& caption);
+    // Each title of the run as it stands, at the start and after every poll; for the rows.
+    void titlesChanged(const std::vector<TitleState>& titles);
     void finished(RunResult result, const QString& detail);
 
 private:

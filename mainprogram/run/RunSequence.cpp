@@ -53,6 +53,8 @@ RunSequence::RunSequence(RunPlan plan, RunQuestions& questions)
 {
     m_plan.workerCount = std::clamp(m_plan.workerCount, 1, 5);
     m_plan.copyCount = std::clamp(m_plan.copyCount, 1, 99);
+    for (const RunTitle& title : m_plan.titles)
+        m_titleStates.push_back({title.titleId, TitleProgress::Waiting, 0});
 }
 
 // The jobs go before the stage they report into; each ends its worker on the way.
@@ -185,16 +187,22 @@ void RunSequence::startConversions()
 {
     while (!m_stopping && static_cast<int>(m_conversions.size()) < m_plan.workerCount
            && m_nextTitle < m_plan.titles.size()) {
-        const RunTitle& title = m_plan.titles[m_nextTitle++];
-        if (!title.converts)
+        const RunTitle& title = m_plan.titles[m_nextTitle];
+        TitleState& state = m_titleStates[m_nextTitle++];
+        if (!title.converts) {
+            state = {title.titleId, TitleProgress::Converted, 100};
             continue;
+        }
         auto job = std::make_unique<ConversionJob>(m_plan.programFolder, title.titleId);
         job->setTimings(m_timings);
         m_plan.files.notePendingNames(title.outputPath);
-        if (job->start())
+        if (job->start()) {
             m_conversions.push_back(std::move(job));
-        else
+            state.progress = TitleProgress::Converting;
+        } else {
             noteFailure("title \"" + title.name + "\"", *job);
+            state.progress = TitleProgress::Failed;
+        }
     }
 }
 
@@ -202,7 +210,10 @@ void RunSequence::pollConversions()
 {
     for (auto it = m_conversions.begin(); it != m_conversions.end();) {
         ConversionJob& job = **it;
-        if (!job.poll()) {
+        const bool ended = job.poll();
+        TitleState& state = titleState(job.titleId());
+        state.percent = job.percent();
+        if (!ended) {
             ++it;
             continue;
         }
@@ -211,11 +222,16 @@ void RunSequence::pollConversions()
         if (job.outcome() == WorkerOutcome::Done && job.state().failed == 0) {
             m_converted.push_back(job.titleId());
             m_plan.files.remember(title->outputPath);
+            state = {job.titleId(), TitleProgress::Converted, 100};
         } else {
             // A worker that was killed had no time to take its unfinished file away.
             m_plan.files.removePending(title->outputPath);
-            if (job.outcome() != WorkerOutcome::Stopped)
+            if (job.outcome() == WorkerOutcome::Stopped) {
+                state.progress = TitleProgress::Stopped;
+            } else {
                 noteFailure("title \"" + title->name + "\"", job);
+                state.progress = TitleProgress::Failed;
+            }
         }
         it = m_conversions.erase(it);
     }
@@ -247,6 +263,12 @@ void RunSequence::pollPages()
     m_page.reset();
     ++m_pagesDone;
     startNextPage();
+}
+
+TitleState& RunSequence::titleState(int32_t titleId)
+{
+    return *std::find_if(m_titleStates.begin(), m_titleStates.end(),
+                         [titleId](const TitleState& state) { return state.titleId == titleId; });
 }
 
 void RunSequence::noteFailure(const std::string& what, const WorkerJob& job)

@@ -29,6 +29,14 @@ public:
 
 enum class RunStage { Idle, Converting, Authoring, Writing, Ended };
 
+// Where one title of a run stands, for its row in the list.
+enum class TitleProgress { Waiting, Converting, Converted, Failed, Stopped };
+struct TitleState {
+    int32_t titleId = 0;
+    TitleProgress progress = TitleProgress::Waiting;
+    double percent = 0; // of its conversion, 0 to 100
+};
+
 // How a run ended, for the message the window shows.
 enum class RunResult {
     None, // not ended yet
@@ -76,6 +84,9 @@ public:
     std::vector<pid_t> workerProcessIds() const;
     // The title ids whose conversion completed.
     const std::vector<int32_t>& convertedTitles() const { return m_converted; }
+    // Every title of the plan in plan order, as the last poll saw it; a title that goes
+    // onto the disc as it is counts as converted once the run has reached it.
+    const std::vector<TitleState>& titleStates() const { return m_titleStates; }
 
     // Before start(): the timings every worker of the run gets.
     void setTimings(const WorkerTimings& timings) { m_timings = timings; }
@@ -95,6 +106,7 @@ private:
     void deleteUnfinishedOutputs();
     void deleteConvertedOutputs();
     void noteFailure(const std::string& what, const WorkerJob& job);
+    TitleState& titleState(int32_t titleId);
 
     RunPlan m_plan;
     RunQuestions& m_questions;
@@ -107,6 +119,7 @@ private:
     std::size_t m_nextTitle = 0;
     std::vector<std::unique_ptr<ConversionJob>> m_conversions;
     std::vector<int32_t> m_converted;
+    std::vector<TitleState> m_titleStates;
     std::size_t m_pagesDone = 0;
     std::unique_ptr<PageRenderJob> m_page;
     std::vector<std::string> m_failures;

@@ -163,6 +163,39 @@ std::vector<pid_t> OwnTranscoders()
     return TranscodersOf(getpid());
 }
 
+// What each row of the list showed at every paint of the list.
+class RowPaints : public QObject {
+public:
+    struct Shown {
+        uint8_t converting;
+        uint8_t converted;
+        double percent;
+    };
+
+    explicit RowPaints(CSourceListFrame& list)
+        : m_list(list)
+    {
+        list.listBox()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            rows.resize(static_cast<std::size_t>(m_list.GetCount()));
+            for (int index = 0; index < m_list.GetCount(); ++index) {
+                const SourceItem& item = *m_list.GetItemData(index);
+                rows[static_cast<std::size_t>(index)].push_back({item.converting, item.converted, item.percent});
+            }
+        }
+        return false;
+    }
+
+    std::vector<std::vector<Shown>> rows;
+
+private:
+    CSourceListFrame& m_list;
+};
+
 class MainWindowJobsTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -378,6 +411,94 @@ TEST_F(MainWindowJobsTest, KilledTranscoderEndsTheRunWithAMessageNamingItsTitle)
     EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("\"holiday.mp4\""))) << messages.texts[0].toStdString();
     EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnStart")->currentImageId(), 185);
     EXPECT_NE(Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress")->position(), 100.0);
+    EXPECT_EQ(row(*window, 0)->conversionEnd, ConversionEnd::Failed) << "the row shows the failure, not Ready";
+}
+
+// Each row paints its title's conversion: its bar moving, then Complete; the authoring
+// that follows leaves them so.
+TEST_F(MainWindowJobsTest, DvdRunWithTwoFilesPaintsEachRowsProgressThenItsEnd)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    const std::string clip = EightSecondH264Clip().string();
+    ASSERT_NO_FATAL_FAILURE(load(*window, {clip, clip}, 2));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
+    RowPaints paints(*list);
+    MessageAnswerer messages;
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    bool shotTaken = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int index = 0; index < 2 && !shotTaken; ++index) {
+                const SourceItem& item = *row(*window, index);
+                if (item.converting && item.percent > 0 && item.percent < 100) {
+                    SaveScreenshot(*window, "main_window_run_rows_converting.png");
+                    shotTaken = true;
+                }
+            }
+            return !window->IsBusy();
+        },
+        kRunLimitMs));
+    SaveScreenshot(*window, "main_window_run_rows_done.png");
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    EXPECT_EQ(ListTitles(m_output / "MY_DVD").size(), 2u);
+    ASSERT_EQ(paints.rows.size(), 2u);
+    for (std::size_t index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        const std::vector<RowPaints::Shown>& shown = paints.rows[index];
+        const auto moving = std::find_if(shown.begin(), shown.end(), [](const RowPaints::Shown& paint) {
+            return paint.converting && paint.percent > 0 && paint.percent < 100;
+        });
+        ASSERT_NE(moving, shown.end()) << "the row's bar was painted part way";
+        EXPECT_TRUE(std::any_of(moving, shown.end(), [](const RowPaints::Shown& paint) { return paint.converted; }))
+            << "then its Complete";
+        EXPECT_EQ(row(*window, index)->converted, 1);
+        EXPECT_EQ(row(*window, index)->converting, 0);
+    }
+}
+
+// A title whose conversion was stopped says so, as does one whose worker was killed below.
+TEST_F(MainWindowJobsTest, StoppedTitleShowsItWasStopped)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::Mpeg2File, TvSystem::Pal);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {LongH264Clip().string()}, 1));
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    MessageAnswerer messages;
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(*window, 0)->percent > 0; }, kRunLimitMs));
+    EXPECT_EQ(row(*window, 0)->converting, 1);
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 60000));
+    SaveScreenshot(*window, "main_window_run_row_stopped.png");
+    EXPECT_EQ(row(*window, 0)->conversionEnd, ConversionEnd::Stopped);
+    EXPECT_EQ(row(*window, 0)->converting, 0);
+    EXPECT_EQ(row(*window, 0)->converted, 0);
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+}
+
+// The image's folder cannot hold it: the question is the image stage's, with the writer's reason.
+TEST_F(MainWindowJobsTest, FailedImageAsksTheImageQuestionWithTheWritersReason)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    const fs::path notAFolder = m_output / "plain";
+    std::ofstream(notAFolder) << "a file";
+    m_chooser.image = (notAFolder / "film.iso").string();
+    chooseOutput(*window, 1);
+    MessageAnswerer messages(
+        [](const QString& text) { return text.contains(QStringLiteral("try it again")) ? "m_pBtnNo" : "m_pBtnOK"; });
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    ASSERT_GE(messages.texts.size(), 1u);
+    const QStringList lines = messages.texts[0].split('\n');
+    ASSERT_EQ(lines.size(), 2) << messages.texts[0].toStdString();
+    EXPECT_EQ(lines[0], "Create iso error, do you want to try it again?");
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("QvDiscWriter: the image \""))) << lines[1].toStdString();
+    EXPECT_FALSE(fs::exists(*m_chooser.image));
 }
 
 // A folder holding the user's files under the names of the run's output and of the file

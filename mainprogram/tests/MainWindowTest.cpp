@@ -21,6 +21,7 @@
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/TitleIdGenerator.h"
 #include "mainprogram/WorkFolders.h"
+#include "mainprogram/list/CQvListBox.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/list/QvListRows.h"
 #include "mainprogram/load/CLoadFileDlg.h"
@@ -59,6 +60,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -166,6 +168,26 @@ fs::path PreviewInputs()
     sound.insert(sound.end(), {"-c:a", "mp2", "sound.mp2"});
     return SharedInputFolder({ToolStep{"/usr/bin/ffmpeg", clip}, ToolStep{"/usr/bin/ffmpeg", thumbnail},
                               ToolStep{"/usr/bin/ffmpeg", sound}, FileStep{"corrupt.mpg", std::string(4096, '\x5a')}});
+}
+
+// 30 s of the picture, so a preview still plays when the test turns to the next row.
+fs::path LongPreviewClip()
+{
+    static const fs::path folder
+        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=30",
+                                       "-c:v", "mpeg4", "-q:v", "5", "long.mkv"}}});
+    return folder / "long.mkv";
+}
+
+// A minute of 720p whose only key frame is the first: a picture near its end is read from the start.
+fs::path SparseKeyFrameClip()
+{
+    static const fs::path folder = SharedInputFolder(
+        {ToolStep{"/usr/bin/ffmpeg",
+                  {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=60", "-c:v", "mpeg4",
+                   "-q:v", "8", "-g", "100000", "-sc_threshold", "1000000000", "sparse.mkv"}}});
+    return folder / "sparse.mkv";
 }
 
 std::unique_ptr<SourceItem> VideoTitle(const fs::path& source, const fs::path& thumbnail = {})
@@ -675,6 +697,8 @@ TEST_F(MainWindowTest, CaptureSavesThePictureByItsSuffixAndNothingWhileStopped)
     for (const auto& [name, magic] : {std::pair{"shot.jpg", std::string("\xff\xd8")}, {"shot.bmp", "BM"}}) {
         chosen = QString::fromStdString(m_folder.folder() + name);
         QTest::mouseClick(capture, Qt::LeftButton);
+        // The picture is read beside the window and appears whole.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(chosen.toStdString()); }, 60000)) << name;
         std::ifstream file(chosen.toStdString(), std::ios::binary);
         std::string head(2, '\0');
         file.read(head.data(), 2);
@@ -687,6 +711,107 @@ TEST_F(MainWindowTest, CaptureSavesThePictureByItsSuffixAndNothingWhileStopped)
     chosen = QString::fromStdString(m_folder.folder() + "stopped.jpg");
     QTest::mouseClick(capture, Qt::LeftButton);
     EXPECT_FALSE(fs::exists(chosen.toStdString())) << "nothing to capture while stopped";
+}
+
+// Counts the paints of a widget while a condition holds.
+class PaintsWhile : public QObject {
+public:
+    PaintsWhile(QWidget& widget, std::function<bool()> condition)
+        : m_condition(std::move(condition))
+    {
+        widget.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_condition())
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    std::function<bool()> m_condition;
+};
+
+// A picture far from the source's only key frame takes a while to read: the press returns
+// at once, the window paints meanwhile, and the picture comes.
+TEST_F(MainWindowTest, CaptureReadsThePictureBesideTheWindowThatKeepsPainting)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    const std::unique_ptr<SourceItem> title = VideoTitle(SparseKeyFrameClip());
+    title->media->supportSeeking = 1;
+    title->media->startSeconds = 55;
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    auto* played = Find<CTimeLabel>(*window, "m_pEditPlayedTime");
+    const std::string shot = m_folder.folder() + "far.bmp";
+    window->setCaptureFileChooser([&shot](QWidget*) { return QString::fromStdString(shot); });
+    window->OnListSelChange(title.get());
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return played->text() >= "00:00:55"; }, 120000)) << played->text().toStdString();
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, 10000));
+
+    MessageAnswerer answerer;
+    PaintsWhile paints(*window, [&shot] { return !fs::exists(shot); });
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnCapture"), Qt::LeftButton);
+    EXPECT_FALSE(fs::exists(shot)) << "the press waited for the picture";
+    window->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(shot); }, 120000));
+    EXPECT_GT(paints.count, 0) << "no paint while the picture was read";
+    const QImage picture(QString::fromStdString(shot), "BMP");
+    EXPECT_EQ(picture.size(), QSize(1280, 720));
+    EXPECT_TRUE(answerer.texts.empty()) << answerer.texts.front().toStdString();
+}
+
+// Play on another row, by its play mark or a double click, plays that row at the first
+// press; the title that played goes back to idle without a paused mark.
+TEST_F(MainWindowTest, PlayOnAnotherRowPlaysThatRowAtTheFirstPress)
+{
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    for (int row = 0; row < 2; ++row)
+        list->AddItem(VideoTitle(LongPreviewClip()));
+    // As a load shows the list once it has rows; the first press selects the row.
+    list->show();
+    list->SetCurSel(-1);
+    QWidget* box = list->findChild<CQvListBox*>();
+    ASSERT_TRUE(box);
+    const auto media = [&](int row) -> const MediaRecord& { return *list->GetItemData(row)->media; };
+    // Places in a row as the list draws it from (2, 1): the play mark and the name.
+    const auto at = [&](int row, QPoint place) { return list->GetItemRect(row).topLeft() + QPoint(2, 1) + place; };
+    const struct {
+        const char* way;
+        const char* shot;
+        std::function<void(int row)> press;
+    } ways[] = {
+        {"play mark", "main_window_play_other_row_by_mark.png",
+         [&](int row) {
+             QTest::mouseClick(box, Qt::LeftButton, {}, at(row, {96 + 6, 51 + 6}));
+         }},
+        {"double click", "main_window_play_other_row_by_double_click.png",
+         [&](int row) {
+             // QTest sends the double click alone; a person's first press selects the row.
+             QTest::mouseClick(box, Qt::LeftButton, {}, at(row, {200, 30}));
+             QTest::mouseDClick(box, Qt::LeftButton, {}, at(row, {200, 30}));
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        way.press(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media(0).inPreview == 1; }, 10000));
+        way.press(1);
+        EXPECT_EQ(list->GetCurSel(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media(1).inPreview == 1 || media(0).previewPaused == 1; }, 10000));
+        EXPECT_EQ(media(1).inPreview, 1);
+        EXPECT_EQ(media(1).previewPaused, 0);
+        EXPECT_EQ(media(0).inPreview, 0);
+        EXPECT_EQ(media(0).previewPaused, 0) << "the old row keeps no paused mark";
+        EXPECT_EQ(play->currentImageId(), 180);
+        SaveScreenshot(*window, way.shot);
+        QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStop"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media(1).inPreview == 0; }, 10000));
+    }
 }
 
 TEST_F(MainWindowTest, FullScreenAndBackLeavesTheFixedPlacesAndTheFixedSize)

@@ -73,6 +73,21 @@ std::map<std::string, std::string> Contents(const fs::path& folder)
     return files;
 }
 
+// Each title's progress in plan order, for comparisons.
+std::vector<TitleProgress> Progresses(const RunSequence& run)
+{
+    std::vector<TitleProgress> progresses;
+    for (const TitleState& title : run.titleStates())
+        progresses.push_back(title.progress);
+    return progresses;
+}
+
+void PrintTo(TitleProgress progress, std::ostream* out)
+{
+    const char* const names[] = {"Waiting", "Converting", "Converted", "Failed", "Stopped"};
+    *out << names[static_cast<int>(progress)];
+}
+
 struct Answers : RunQuestions {
     bool confirmNextCopy(int32_t copyNumber) override
     {
@@ -161,11 +176,37 @@ TEST_F(RunSequenceTest, Mpeg2FilesWithTwoWorkersAtMost)
     ASSERT_TRUE(run.start()) << run.detail();
     int mostWorkers = 0;
     double lastPercent = 0;
+    // What each title went through, in order and without repeats; and its percents while converting.
+    std::vector<std::vector<TitleProgress>> seen(files.titles.size());
+    std::vector<std::vector<double>> percents(files.titles.size());
+    const auto look = [&] {
+        for (std::size_t index = 0; index < seen.size(); ++index) {
+            const TitleState& title = run.titleStates()[index];
+            EXPECT_EQ(title.titleId, files.titles[index].titleId);
+            if (seen[index].empty() || seen[index].back() != title.progress)
+                seen[index].push_back(title.progress);
+            if (title.progress == TitleProgress::Converting)
+                percents[index].push_back(title.percent);
+        }
+    };
+    look();
+    EXPECT_EQ(Progresses(run),
+              (std::vector{TitleProgress::Converting, TitleProgress::Converting, TitleProgress::Waiting}));
     ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
         mostWorkers = std::max(mostWorkers, run.liveWorkerCount());
         if (run.stage() == RunStage::Converting)
             lastPercent = run.percent();
+        look();
     }));
+    for (std::size_t index = 0; index < seen.size(); ++index) {
+        SCOPED_TRACE(index);
+        const std::vector<TitleProgress> converted{TitleProgress::Converting, TitleProgress::Converted};
+        const std::vector<TitleProgress> waitedFirst{TitleProgress::Waiting, TitleProgress::Converting,
+                                                     TitleProgress::Converted};
+        EXPECT_EQ(seen[index], index < 2 ? converted : waitedFirst);
+        EXPECT_TRUE(std::is_sorted(percents[index].begin(), percents[index].end()));
+        EXPECT_EQ(run.titleStates()[index].percent, 100.0);
+    }
     EXPECT_EQ(run.result(), RunResult::Completed) << run.detail();
     EXPECT_EQ(mostWorkers, 2);
     EXPECT_LT(lastPercent, 100.0) << "no 100 % before the run has ended";
@@ -227,6 +268,9 @@ TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
         EXPECT_EQ(run.result(), RunResult::Stopped);
         EXPECT_EQ(run.liveWorkerCount(), 0);
         EXPECT_NE(run.percent(), 100.0);
+        // One worker: the first title was stopped, the others never began.
+        EXPECT_EQ(Progresses(run),
+                  (std::vector{TitleProgress::Stopped, TitleProgress::Waiting, TitleProgress::Waiting}));
     }
     for (const auto& entry : fs::directory_iterator(m_output.path()))
         ADD_FAILURE() << "left behind: " << entry.path();
@@ -320,6 +364,7 @@ TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
     ASSERT_TRUE(RunToOutcome(failing));
     EXPECT_EQ(failing.result(), RunResult::TitlesFailed);
     EXPECT_EQ(failing.detail().rfind("title \"gone.mp4\": QvTranscoder: ", 0), 0u) << failing.detail();
+    EXPECT_EQ(Progresses(failing), (std::vector{TitleProgress::Converted, TitleProgress::Failed}));
     EXPECT_TRUE(fs::exists(files.titles[0].outputPath)) << "a finished file target stays";
 
     RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
@@ -336,6 +381,7 @@ TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
     EXPECT_EQ(killed.result(), RunResult::TitlesFailed);
     EXPECT_NE(killed.detail().find("title \"clip.mp4\": "), std::string::npos) << killed.detail();
     EXPECT_NE(killed.detail().find("menu page 1: "), std::string::npos) << killed.detail();
+    EXPECT_EQ(Progresses(killed), std::vector{TitleProgress::Failed});
     EXPECT_FALSE(fs::exists(dvd.outputFolder)) << "a run with failures does not author";
 }
 
@@ -447,6 +493,8 @@ TEST_F(RunSequenceTest, AReadySourceGoesOntoTheDiscAsItIsAndStays)
     ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
     EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 2u);
     EXPECT_EQ(ReadBytes(ready), before) << "the ready source is neither changed nor deleted";
+    EXPECT_EQ(Progresses(run), (std::vector{TitleProgress::Converted, TitleProgress::Converted}))
+        << "the ready title counts as converted";
     EXPECT_FALSE(fs::exists(converted.outputPath));
 }
 
