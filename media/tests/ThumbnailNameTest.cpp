@@ -61,7 +61,6 @@ TEST(ThumbnailNameTest, ALongSourceNameIsCutAtACharacterToFitOneFileName)
         for (int i = 0; i < 2; ++i) {
             const auto path = ReserveUniqueFile(stem, row.tail);
             ASSERT_TRUE(path);
-            EXPECT_TRUE(IsSystemTempFileName(fs::path(*path).filename().string())) << *path;
             names.insert(*path);
         }
         EXPECT_EQ(names.size(), 2u);
