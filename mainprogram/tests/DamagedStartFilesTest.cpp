@@ -9,6 +9,7 @@
 #include "platform/Process.h"
 #include "platform/WideText.h"
 #include "tests/support/QtTestEnvironment.h"
+#include "tests/support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ protected:
     {
         MessageAnswerer answerer;
         window = open();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, kStartMs)) << "no message shown";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, HangLimitMs(kStartMs))) << "no message shown";
         return answerer.texts.empty() ? QString() : answerer.texts.front();
     }
 };
@@ -135,7 +136,7 @@ TEST_F(DamagedStartFilesTest, TipIndexBeyondTheTipsShowsTheFirstTip)
     });
     closer.start(10);
     const std::unique_ptr<CMainDlg> window = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tipShown && QApplication::activeModalWidget() == nullptr; }, kStartMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tipShown && QApplication::activeModalWidget() == nullptr; }, HangLimitMs(kStartMs)));
     window->close();
     OptionsRecord saved;
     ASSERT_TRUE(ReadOptionsBlock(saved, m_folder.folder()));
@@ -174,10 +175,10 @@ TEST_F(DamagedStartFilesTest, DamagedKeyStoreIsKeptAsideAndTheProgramStarts)
                     || (fs::is_regular_file(store)
                         && KeyStore(m_folder.folder()).readDword(kFfdshowKey, "isResize") == 1u);
             },
-            kStartMs);
+            HangLimitMs(kStartMs));
         ASSERT_TRUE(up && program.isRunning()) << "QvDiscoria did not come up";
         program.terminate();
-        ASSERT_TRUE(program.wait(kStartMs));
+        ASSERT_TRUE(program.wait(HangLimitMs(kStartMs)));
         const std::optional<ProcessExit> exit = program.exitStatus();
         EXPECT_TRUE(exit && exit->kind == ProcessExit::Kind::Exited && exit->code == 0);
     }

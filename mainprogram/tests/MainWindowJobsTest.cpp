@@ -32,6 +32,7 @@
 #include "tests/support/ToolRun.h"
 #include "workers/authoring/tests/AuthoringTestMedia.h"
 #include "workers/transcoder/tests/TranscoderRun.h"
+#include "tests/support/HangLimit.h"
 
 #include <QLineEdit>
 
@@ -227,7 +228,7 @@ protected:
         Drop(window, paths);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return (list->GetCount() == rows && window.pendingFiles().empty()) || !messages.texts.empty(); },
-            120000));
+            HangLimitMs(120000)));
         ASSERT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
         ASSERT_EQ(list->GetCount(), rows);
     }
@@ -261,7 +262,7 @@ protected:
                 }
                 return !window.IsBusy();
             },
-            kRunLimitMs));
+            HangLimitMs(kRunLimitMs)));
         EXPECT_EQ(Find<CQvBitmapButton>(window, "m_pBtnStart")->currentImageId(), 185);
     }
 
@@ -344,10 +345,10 @@ TEST_F(MainWindowJobsTest, FreshFolderStartsAtOnceWithTheTickedMenuInTheListsOrd
     WriteBytes(m_folder.path() / "hold", "");
     auto* check = Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu");
     QTest::mouseClick(check, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(10000)));
     ASSERT_NO_FATAL_FAILURE(WriteDesignerMenu(m_folder.folder(), loaded));
     fs::remove(m_folder.path() / "hold");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, HangLimitMs(10000)));
     ASSERT_EQ(check->GetCheck(), 1);
 
     // Start goes to the offered folder without a choice.
@@ -403,10 +404,10 @@ TEST_F(MainWindowJobsTest, KilledTranscoderEndsTheRunWithAMessageNamingItsTitle)
     chooseOutput(*window, 0);
     MessageAnswerer messages;
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !OwnTranscoders().empty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !OwnTranscoders().empty(); }, HangLimitMs(30000)));
     for (const pid_t pid : OwnTranscoders())
         ::kill(pid, SIGKILL);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy() && !messages.texts.empty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy() && !messages.texts.empty(); }, HangLimitMs(60000)));
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("\"holiday.mp4\""))) << messages.texts[0].toStdString();
     EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnStart")->currentImageId(), 185);
@@ -440,7 +441,7 @@ TEST_F(MainWindowJobsTest, DvdRunWithTwoFilesPaintsEachRowsProgressThenItsEnd)
             }
             return !window->IsBusy();
         },
-        kRunLimitMs));
+        HangLimitMs(kRunLimitMs)));
     SaveScreenshot(*window, "main_window_run_rows_done.png");
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
     EXPECT_EQ(ListTitles(m_output / "MY_DVD").size(), 2u);
@@ -469,10 +470,10 @@ TEST_F(MainWindowJobsTest, StoppedTitleShowsItWasStopped)
     MessageAnswerer messages;
     auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
     QTest::mouseClick(start, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return row(*window, 0)->percent > 0; }, kRunLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(*window, 0)->percent > 0; }, HangLimitMs(kRunLimitMs)));
     EXPECT_EQ(row(*window, 0)->converting, 1);
     QTest::mouseClick(start, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(60000)));
     SaveScreenshot(*window, "main_window_run_row_stopped.png");
     EXPECT_EQ(row(*window, 0)->conversionEnd, ConversionEnd::Stopped);
     EXPECT_EQ(row(*window, 0)->converting, 0);
@@ -520,9 +521,9 @@ TEST_F(MainWindowJobsTest, ARunBesideTheUsersFilesOfItsNamesLeavesThemWholeStopp
     auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
     QTest::mouseClick(start, Qt::LeftButton);
     // The output takes a free name, and its worker the pending name after the user's.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(m_output / "holiday.mp401 (2).mpg.pending1"); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(m_output / "holiday.mp401 (2).mpg.pending1"); }, HangLimitMs(60000)));
     QTest::mouseClick(start, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(60000)));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
     EXPECT_EQ(Contents(m_output.path()), before);
 
@@ -556,7 +557,7 @@ TEST_F(MainWindowJobsTest, ClosingDuringARunEndsItAndTheUsersTempFolderLosesNoth
     const fs::path converted = own / (row(*window, 0)->titleId.text() + ".mpg");
     MessageAnswerer messages;
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(converted.string() + ".pending"); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(converted.string() + ".pending"); }, HangLimitMs(60000)));
     ASSERT_TRUE(fs::is_directory(m_output / "MY_DVD"));
 
     window->close();
@@ -594,7 +595,7 @@ TEST_F(MainWindowJobsTest, AStoppedRunAsksNoSizeQuestion)
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(window->IsBusy());
     QTest::mouseClick(start, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(60000)));
     for (std::size_t index = asked; index < messages.texts.size(); ++index)
         EXPECT_FALSE(messages.texts[index].startsWith(QStringLiteral("The titles are larger")));
     EXPECT_EQ(Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress")->text(), QStringLiteral("4.5GB/4.7GB"));
@@ -642,7 +643,7 @@ TEST_F(MainWindowJobsTest, ConversionUntilKilled)
     m_chooser.folder = output;
     chooseOutput(*window, 0);
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
-    QTest::qWaitFor([&] { return !window->IsBusy(); }, kRunLimitMs);
+    QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs));
 }
 
 // A killed program left its conversions running, writing into the user's folder with no one
@@ -674,18 +675,18 @@ TEST_F(MainWindowJobsTest, KilledProgramLeavesNoWorkerRunning)
             workers = TranscodersOf(program.pid());
             return !workers.empty() || !program.isRunning();
         },
-        kRunLimitMs))
+        HangLimitMs(kRunLimitMs)))
         << ReadBytes(m_output / "program.log");
     ASSERT_FALSE(workers.empty()) << ReadBytes(m_output / "program.log");
     ::kill(program.pid(), SIGKILL);
-    ASSERT_TRUE(program.wait(kRunLimitMs));
+    ASSERT_TRUE(program.wait(HangLimitMs(kRunLimitMs)));
     const auto anyAlive = [&] {
         const std::vector<pid_t> running = FindProcessesByExecutableName("QvTranscoder");
         return std::any_of(workers.begin(), workers.end(), [&](pid_t worker) {
             return std::find(running.begin(), running.end(), worker) != running.end();
         });
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !anyAlive(); }, 60000)) << "the workers outlive their program";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !anyAlive(); }, HangLimitMs(60000))) << "the workers outlive their program";
     for (const pid_t worker : workers)
         ::kill(worker, SIGKILL);
 }
@@ -839,7 +840,7 @@ TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)
     WriteBytes(m_folder.path() / "hold", "");
     MessageAnswerer questions([](const QString&) { return "m_pBtnYes"; });
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(10000)));
     EXPECT_FALSE(window->IsBusy());
     ASSERT_EQ(questions.texts.size(), 1u);
     EXPECT_TRUE(questions.texts[0].startsWith("The DVD menu is on but still empty."))
@@ -850,7 +851,7 @@ TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)
     // What the designer leaves: a menu of one page of a second, which the meter then counts.
     ASSERT_NO_FATAL_FAILURE(WriteDesignerMenu(m_folder.folder(), menuTitles(*window, 1)));
     fs::remove(m_folder.path() / "hold");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, HangLimitMs(10000)));
     EXPECT_EQ(ReadBytes(m_folder.path() / "calls.txt"), "called\n");
     EXPECT_NE(meter->text(), before);
     EncodingRecord written{};
@@ -878,11 +879,11 @@ TEST_F(MainWindowJobsTest, MenuTickedWithoutAMenuOpensTheEditorAndStaysWhenTheEd
     const auto tickWhileEditing = [&](const std::function<void()>& edit) {
         WriteBytes(m_folder.path() / "hold", "");
         QTest::mouseClick(check, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000)) << "the editor opens at once";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(10000))) << "the editor opens at once";
         EXPECT_EQ(check->GetCheck(), 1);
         edit();
         fs::remove(m_folder.path() / "hold");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, HangLimitMs(10000)));
     };
 
     // The editor closed without a menu: the check goes off again.
@@ -909,8 +910,8 @@ TEST_F(MainWindowJobsTest, EditDvdMenuRunsTheRealEditorAndShowsTheWindowAgain)
     fs::copy_file(TestProgramFolder() + "QvDrivenPageDesigner.so", m_folder.path() / "QvPageDesigner.so");
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnEditDVDMenu"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(10000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, HangLimitMs(60000)));
     EXPECT_NE(ReadBytes(m_folder.path() / "editor.txt").find("shown"), std::string::npos);
     EXPECT_FALSE(window->IsBusy());
     EXPECT_TRUE(Find(*window, "m_pBtnStart")->isEnabled());

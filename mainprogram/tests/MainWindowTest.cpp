@@ -39,6 +39,7 @@
 #include "controls/CVideoView.h"
 #include "mainprogram/SourceItem.h"
 #include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/HangLimit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -392,7 +393,7 @@ TEST_F(MainWindowTest, NamedPipeAndDeviceDroppedAsSourcesNeverFreezeTheWindow)
     LoadDialogs dialogs(m_folder.path() / kLoadFailureReportName, nullptr);
     dialogs.messageScreenshot = "main_window_pipe_and_device_sources.png";
     Drop(*window, {pipe, device});
-    const bool reported = QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, 180000);
+    const bool reported = QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, HangLimitMs(180000));
     answered = true;
     writer.join();
     ASSERT_TRUE(reported);
@@ -425,7 +426,7 @@ TEST_F(MainWindowTest, DroppedFilesLoadInOrderAndTheReportNamesTheCorruptFile)
     Drop(*window,
          {Input("first.jpg"), Input("dvd.mpg"), Input("second.jpg"), Input("clip.mp4"), Input("song.mp3"),
           Input("corrupt.mpg")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 4 && window->pendingFiles().empty(); }, 120000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 4 && window->pendingFiles().empty(); }, HangLimitMs(120000)));
     EXPECT_TRUE(dialogs.progressSeen);
 
     ASSERT_EQ(list->GetCount(), 4);
@@ -620,7 +621,7 @@ TEST_F(MainWindowRunTest, FolderTypedIntoTheOutputListIsWhereStartConverts)
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
     ASSERT_TRUE(window->IsBusy());
     EXPECT_EQ(field->text().toStdString(), typed.string());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(120000)));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(typed))
@@ -645,7 +646,7 @@ TEST_F(MainWindowTest, PlayShowsTheTitleMovesTheTimeAndTheEndReturnsToIdle)
     window->OnListSelChange(title.get());
     QTest::mouseClick(play, Qt::LeftButton);
     EXPECT_EQ(play->currentImageId(), 180);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull() && played->text() != "00:00:00"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull() && played->text() != "00:00:00"; }, HangLimitMs(10000)));
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->geometry(), playWnd->rect());
     EXPECT_EQ(Find<CTimeLabel>(*window, "m_pEditTotalTime")->text(), "00:00:02");
@@ -653,7 +654,7 @@ TEST_F(MainWindowTest, PlayShowsTheTitleMovesTheTimeAndTheEndReturnsToIdle)
     EXPECT_EQ(title->media->inPreview, 1);
     SaveScreenshot(*window, "main_window_playing.png");
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, HangLimitMs(10000)));
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(range->position(), 0.0);
     EXPECT_EQ(title->media->inPreview, 0);
@@ -668,7 +669,7 @@ TEST_F(MainWindowTest, CorruptTitleLeavesThePreviewIdleWithAMessage)
     window->OnListSelChange(title.get());
     MessageAnswerer answerer;
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, HangLimitMs(10000)));
     EXPECT_EQ(answerer.texts.front(), "This file cannot be played.");
     EXPECT_EQ(play->currentImageId(), 181);
     EXPECT_EQ(title->media->inPreview, 0);
@@ -687,7 +688,7 @@ TEST_F(MainWindowTest, CaptureSavesThePictureByItsSuffixAndNothingWhileStopped)
     const auto playPaused = [&](const SourceItem& item) {
         window->OnListSelChange(const_cast<SourceItem*>(&item));
         QTest::mouseClick(play, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 180; }, 1000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 180; }, HangLimitMs(1000)));
         QTest::qWait(400);
         QTest::mouseClick(play, Qt::LeftButton);
         QTest::qWait(400);
@@ -698,7 +699,7 @@ TEST_F(MainWindowTest, CaptureSavesThePictureByItsSuffixAndNothingWhileStopped)
         chosen = QString::fromStdString(m_folder.folder() + name);
         QTest::mouseClick(capture, Qt::LeftButton);
         // The picture is read beside the window and appears whole.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(chosen.toStdString()); }, 60000)) << name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(chosen.toStdString()); }, HangLimitMs(60000))) << name;
         std::ifstream file(chosen.toStdString(), std::ios::binary);
         std::string head(2, '\0');
         file.read(head.data(), 2);
@@ -706,7 +707,7 @@ TEST_F(MainWindowTest, CaptureSavesThePictureByItsSuffixAndNothingWhileStopped)
     }
     EXPECT_TRUE(answerer.texts.empty()) << answerer.texts.front().toStdString();
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStop"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 0; }, HangLimitMs(5000)));
     EXPECT_EQ(play->currentImageId(), 181);
     chosen = QString::fromStdString(m_folder.folder() + "stopped.jpg");
     QTest::mouseClick(capture, Qt::LeftButton);
@@ -747,16 +748,16 @@ TEST_F(MainWindowTest, CaptureReadsThePictureBesideTheWindowThatKeepsPainting)
     window->setCaptureFileChooser([&shot](QWidget*) { return QString::fromStdString(shot); });
     window->OnListSelChange(title.get());
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return played->text() >= "00:00:55"; }, 120000)) << played->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return played->text() >= "00:00:55"; }, HangLimitMs(120000))) << played->text().toStdString();
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, HangLimitMs(10000)));
 
     MessageAnswerer answerer;
     PaintsWhile paints(*window, [&shot] { return !fs::exists(shot); });
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnCapture"), Qt::LeftButton);
     EXPECT_FALSE(fs::exists(shot)) << "the press waited for the picture";
     window->update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(shot); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(shot); }, HangLimitMs(120000)));
     EXPECT_GT(paints.count, 0) << "no paint while the picture was read";
     const QImage picture(QString::fromStdString(shot), "BMP");
     EXPECT_EQ(picture.size(), QSize(1280, 720));
@@ -799,10 +800,10 @@ TEST_F(MainWindowTest, PlayOnAnotherRowPlaysThatRowAtTheFirstPress)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         way.press(0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return media(0).inPreview == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media(0).inPreview == 1; }, HangLimitMs(10000)));
         way.press(1);
         EXPECT_EQ(list->GetCurSel(), 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return media(1).inPreview == 1 || media(0).previewPaused == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media(1).inPreview == 1 || media(0).previewPaused == 1; }, HangLimitMs(10000)));
         EXPECT_EQ(media(1).inPreview, 1);
         EXPECT_EQ(media(1).previewPaused, 0);
         EXPECT_EQ(media(0).inPreview, 0);
@@ -810,7 +811,7 @@ TEST_F(MainWindowTest, PlayOnAnotherRowPlaysThatRowAtTheFirstPress)
         EXPECT_EQ(play->currentImageId(), 180);
         SaveScreenshot(*window, way.shot);
         QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStop"), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return media(1).inPreview == 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media(1).inPreview == 0; }, HangLimitMs(10000)));
     }
 }
 
@@ -822,7 +823,7 @@ TEST_F(MainWindowTest, FullScreenAndBackLeavesTheFixedPlacesAndTheFixedSize)
     auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
     window->OnListSelChange(title.get());
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(5000)));
     QTest::mouseClick(play, Qt::LeftButton);
 
     QTest::mouseDClick(view, Qt::LeftButton);
@@ -861,7 +862,7 @@ TEST_F(MainWindowTest, LeavingFullScreenShowsExactlyTheControlsThatShowedBefore)
         auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
         window->OnListSelChange(title.get());
         QTest::mouseClick(play, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(10000)));
         QTest::mouseClick(play, Qt::LeftButton);
         const auto shown = [&window] {
             std::vector<std::pair<std::string, bool>> controls;
@@ -900,7 +901,7 @@ TEST_F(MainWindowTest, PreviousAndNextRestartThePreviewOnTheNeighbouringTitle)
         list->AddItem(VideoTitle(PreviewInputs() / "clip.mkv"));
     list->SetCurSel(-1);
     const auto playing = [&](int row) {
-        return QTest::qWaitFor([&] { return list->GetItemData(row)->media->inPreview == 1; }, 5000);
+        return QTest::qWaitFor([&] { return list->GetItemData(row)->media->inPreview == 1; }, HangLimitMs(5000));
     };
 
     QTest::mouseClick(previous, Qt::LeftButton);
@@ -924,7 +925,7 @@ TEST_F(MainWindowTest, PreviousAndNextRestartThePreviewOnTheNeighbouringTitle)
     EXPECT_EQ(list->GetCurSel(), 0);
     EXPECT_EQ(play->currentImageId(), 180);
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStop"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetItemData(0)->media->inPreview == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetItemData(0)->media->inPreview == 0; }, HangLimitMs(5000)));
 }
 
 TEST_F(MainWindowTest, PlayWindowKeysSwitchFullScreenPlayAndPause)
@@ -938,12 +939,12 @@ TEST_F(MainWindowTest, PlayWindowKeysSwitchFullScreenPlayAndPause)
     EXPECT_EQ(window->size(), QSize(794, 570)) << "no source: no full screen";
 
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(5000)));
     QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(window->geometry(), window->screen()->geometry());
     QTest::keyClick(view, Qt::Key_Space);
     EXPECT_EQ(play->currentImageId(), 181) << "Space pauses in full screen";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, HangLimitMs(2000)));
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(window->size(), QSize(794, 570));
     EXPECT_TRUE(window->isVisible()) << "Escape never closes the window";
@@ -961,15 +962,15 @@ TEST_F(MainWindowTest, SoundAloneShowsTheThumbnailAndCannotBeCaptured)
     MessageAnswerer answerer;
     window->OnListSelChange(title.get());
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return played->text() != "00:00:00"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return played->text() != "00:00:00"; }, HangLimitMs(10000)));
     EXPECT_FALSE(Find<CVideoView>(*window, "m_pVideoView")->isVisible());
     EXPECT_EQ(Find<CImagePreviewBox>(*window, "m_pPlayWnd")->imageFile(), (inputs / "thumb.jpg").string());
     EXPECT_EQ(title->media->inPreview, 1);
     SaveScreenshot(*window, "main_window_sound_alone.png");
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnCapture"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, HangLimitMs(5000)));
     EXPECT_EQ(answerer.texts.front(), "No frame can be captured here.");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, 10000)) << "the end stops it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, HangLimitMs(10000))) << "the end stops it";
     EXPECT_EQ(title->media->inPreview, 0);
 }
 

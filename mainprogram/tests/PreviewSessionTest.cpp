@@ -6,6 +6,7 @@
 #include "mainprogram/PreviewFullScreen.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
+#include "tests/support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(PreviewSessionTest, PlayingToneMovesTheMeterWhileMutedAndFillsTheView)
     player.setMute(true);
     ASSERT_EQ(player.setSourceFile(ToneClip().string()), MediaError::None);
     ASSERT_TRUE(player.run());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return HighestBar(window.meter) > 11; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HighestBar(window.meter) > 11; }, HangLimitMs(10000)));
     QTest::qWait(300);
     EXPECT_FALSE(window.view.picture().isNull());
     EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("m_MeterCtrl")), nullptr);
@@ -89,7 +90,7 @@ TEST(PreviewSessionTest, SizeModesPlaceThePictureInThePlayWindow)
     PreviewWindow window;
     window.show();
     ASSERT_EQ(window.session.player().setSourceFile(ToneClip().string()), MediaError::None);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view.picture().isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view.picture().isNull(); }, HangLimitMs(10000)));
     window.view.setSizeMode(4);
     const QImage half = Grab(window.view);
     EXPECT_EQ(QColor(half.pixel(5, 5)), QColor(Qt::black)) << "50 % leaves a black border";

@@ -24,6 +24,7 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/HangLimit.h"
 
 #include <QApplication>
 #include <QTest>
@@ -163,7 +164,7 @@ protected:
     // Waits with the test's event loop running, so its window polls meanwhile.
     static bool WaitForEnd(ChildProcess& child, int timeoutMs)
     {
-        return QTest::qWaitFor([&] { return !child.isRunning(); }, timeoutMs);
+        return QTest::qWaitFor([&] { return !child.isRunning(); }, HangLimitMs(timeoutMs));
     }
 
     static bool Exited(const ChildProcess& child, int code)
@@ -177,7 +178,7 @@ protected:
     void startFirst(ChildProcess& child)
     {
         ASSERT_TRUE(child.start(program(), {})) << child.errorText();
-        const bool up = QTest::qWaitFor([&] { return isResize() == 1u || !child.isRunning(); }, kStartMs);
+        const bool up = QTest::qWaitFor([&] { return isResize() == 1u || !child.isRunning(); }, HangLimitMs(kStartMs));
         ASSERT_TRUE(up && child.isRunning()) << "QvDiscoria did not come up";
     }
 
@@ -185,7 +186,7 @@ protected:
     static void close(ChildProcess& child)
     {
         child.terminate();
-        ASSERT_TRUE(child.wait(kStartMs));
+        ASSERT_TRUE(child.wait(HangLimitMs(kStartMs)));
         EXPECT_TRUE(Exited(child, 0));
     }
 
@@ -221,11 +222,11 @@ TEST_F(QvDiscoriaProcessTest, SecondStartHandsItsFilesToTheRunningWindowInOrder)
     ChildProcess second;
     ASSERT_TRUE(second.start(program(), {Bracketed({clips[1], clips[2]})}));
     // From its block on, the second start waits only for the first's next poll.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return HandOverBlockExists() || !second.isRunning(); }, kStartMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HandOverBlockExists() || !second.isRunning(); }, HangLimitMs(kStartMs)));
     ASSERT_TRUE(WaitForEnd(second, 3000)) << "still running 3 s after its block appeared";
     EXPECT_TRUE(Exited(second, 0));
     // The named file loads first, the handed-over ones right after it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, kLoadMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, HangLimitMs(kLoadMs)));
     EXPECT_EQ(first.listedSources(), clips);
 }
 
@@ -239,7 +240,7 @@ TEST_F(QvDiscoriaProcessTest, SecondStartHandsOverEachFileArgumentInOrder)
     ASSERT_TRUE(second.start(program(), {clips[1], clips[2]}));
     ASSERT_TRUE(WaitForEnd(second, kStartMs + kLoadMs));
     EXPECT_TRUE(Exited(second, 0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, kLoadMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, HangLimitMs(kLoadMs)));
     EXPECT_EQ(first.listedSources(), clips);
 }
 
@@ -278,7 +279,7 @@ TEST_F(QvDiscoriaProcessTest, FilesOpenedAtOnceDuringALongLoadAllReachTheList)
             WriteBytes(m_folder.path() / "probe-gate", "");
         }
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == 4; }, 2 * kStartMs + kLoadMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == 4; }, HangLimitMs(2 * kStartMs + kLoadMs)));
     first.screenshot("qvdiscoria_files_opened_during_a_load.png");
 
     ASSERT_TRUE(gateOpen) << "the three starts never ended";
@@ -337,7 +338,7 @@ TEST_F(QvDiscoriaProcessTest, TwoSendersAtOnceBothDeliver)
     ASSERT_TRUE(two.start(program(), {Bracketed({clips[1], clips[2]})}));
     ASSERT_TRUE(WaitForEnd(one, kStartMs) && WaitForEnd(two, kStartMs));
     EXPECT_TRUE(Exited(one, 0) && Exited(two, 0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, kLoadMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, HangLimitMs(kLoadMs)));
     Paths received = first.listedSources();
     std::sort(received.begin(), received.end());
     Paths all = clips;

@@ -30,6 +30,7 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/HangLimit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -270,7 +271,7 @@ TEST_F(TitleListWindow, EachRefusalNamesItsReasonAndChangesNothing)
         type("m_pEditEnd", c.end);
         type("m_pEditDuration", c.duration);
         click(c.button);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, 5000)) << c.what << " " << c.button;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, HangLimitMs(5000))) << c.what << " " << c.button;
         EXPECT_EQ(answerer.texts.front(), c.message) << c.what << " " << c.button;
         EXPECT_EQ(title.media->startSeconds, 0);
         EXPECT_EQ(title.media->endSeconds, 60);
@@ -300,7 +301,7 @@ TEST_F(TitleListWindow, EachRefusalNamesItsReasonAndChangesNothing)
         MessageAnswerer answerer;
         type("m_pEditDuration", "000000");
         click("m_pBtnEnterTiming");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, HangLimitMs(5000)));
         EXPECT_EQ(answerer.texts.front(), imagesDuration);
     }
     type("m_pEditDuration", "000007");
@@ -327,7 +328,7 @@ TEST_F(TitleListWindow, RemovingRowsTakesTheirEntriesAndTheLastResetsTheDisplays
     // The previewed title goes with its preview.
     select(0);
     click("m_pBtnPlay");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.media->inPreview == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.media->inPreview == 1; }, HangLimitMs(10000)));
     click("m_pBtnDel");
     EXPECT_EQ(m_list->GetCount(), 2);
     EXPECT_EQ(Find<CQvBitmapButton>(*m_window, "m_pBtnPlay")->currentImageId(), 181);
@@ -494,7 +495,7 @@ TEST_F(TitleListWindow, DoubleClickOnASlideshowWhileBusyLeavesTheRunsJobFile)
     EXPECT_EQ(show.images.size(), 1u);
 
     click("m_pBtnStart");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsBusy(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsBusy(); }, HangLimitMs(30000)));
 }
 
 TEST_F(TitleListWindow, AddAsksForFilesUnlessTheListIsFull)

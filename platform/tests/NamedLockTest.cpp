@@ -5,6 +5,7 @@
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
 #include "platform/FileDescriptor.h"
+#include "tests/support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
 
     // SIGKILL: the peer runs no clean-up, the kernel alone lets the lock go.
     peer.kill();
-    ASSERT_TRUE(peer.wait(20000));
+    ASSERT_TRUE(peer.wait(HangLimitMs(20000)));
     EXPECT_EQ(peer.exitStatus()->kind, ProcessExit::Kind::Signalled);
     EXPECT_TRUE(lock->wait(5000));
     EXPECT_TRUE(lock->owned());

@@ -4,6 +4,7 @@
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/TemporaryFolder.h"
 #include "platform/FileDescriptor.h"
+#include "tests/support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(ProcessTest, TextArrivesAsOneUnchangedArgument)
         ChildProcess peer;
         ASSERT_TRUE(peer.start(PeerProgram(), {"echo " + text}, output.streams())) << peer.errorText();
         EXPECT_EQ(output.read(), text);
-        ASSERT_TRUE(peer.wait(20000));
+        ASSERT_TRUE(peer.wait(HangLimitMs(20000)));
         EXPECT_TRUE(peer.exitStatus()->succeeded());
     }
     {
@@ -96,7 +97,7 @@ TEST(ProcessTest, TextArrivesAsOneUnchangedArgument)
     // A worker's designed command line arrives the same way.
     ChildProcess peer;
     ASSERT_TRUE(peer.startWithCommandLine(PeerProgram(), "exit 7"));
-    ASSERT_TRUE(peer.wait(20000));
+    ASSERT_TRUE(peer.wait(HangLimitMs(20000)));
     EXPECT_EQ(peer.exitStatus()->code, 7);
 }
 
@@ -109,7 +110,7 @@ TEST(ProcessTest, ChildWorksInTheFolderItIsGiven)
     ChildProcess child;
     ASSERT_TRUE(child.start("/bin/pwd", {}, setup)) << child.errorText();
     EXPECT_EQ(output.read(), folder + "\n");
-    ASSERT_TRUE(child.wait(20000));
+    ASSERT_TRUE(child.wait(HangLimitMs(20000)));
 
     setup.workingFolder = folder + "/no such folder";
     EXPECT_FALSE(child.start("/bin/pwd", {}, setup));
@@ -173,7 +174,7 @@ TEST(ProcessTest, StartThatCannotRunSaysWhy)
     // A parent without standard streams hears of the failure too.
     ChildProcess peer;
     ASSERT_TRUE(peer.startWithCommandLine(PeerProgram(), "nostreams"));
-    ASSERT_TRUE(peer.wait(20000));
+    ASSERT_TRUE(peer.wait(HangLimitMs(20000)));
     EXPECT_EQ(peer.exitStatus()->code, 0);
 }
 
@@ -203,7 +204,7 @@ TEST(ProcessTest, ChildStartsCleanInItsOwnGroup)
     EXPECT_EQ(getpgid(peer.pid()), peer.pid());
 
     peer.terminate();
-    ASSERT_TRUE(peer.wait(20000));
+    ASSERT_TRUE(peer.wait(HangLimitMs(20000)));
     EXPECT_EQ(peer.exitStatus()->kind, ProcessExit::Kind::Signalled);
     EXPECT_EQ(peer.exitStatus()->code, SIGTERM);
 }

@@ -4,6 +4,7 @@
 #include "tests/support/PrivateProgramFolder.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
+#include "tests/support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ ChildProcess StartPeer(const std::string& commandLine)
 
 void ExpectCleanEnd(ChildProcess& peer)
 {
-    ASSERT_TRUE(peer.wait(20000));
+    ASSERT_TRUE(peer.wait(HangLimitMs(20000)));
     ASSERT_TRUE(peer.exitStatus().has_value());
     EXPECT_TRUE(peer.exitStatus()->succeeded()) << "exit " << peer.exitStatus()->code;
 }
@@ -134,7 +135,7 @@ TEST(SharedBlockTest, CreateReplacesABlockLeftByACreatorThatDied)
     ChildProcess peer = StartPeer("create " + name + " 64");
     ASSERT_NE(OpenWhenReady(name), nullptr);
     peer.kill();
-    ASSERT_TRUE(peer.wait(20000));
+    ASSERT_TRUE(peer.wait(HangLimitMs(20000)));
     ASSERT_NE(OpenPeerBlock(name), nullptr);
 
     const std::unique_ptr<SharedBlock> fresh = SharedBlock::Create(name, 32);
@@ -225,7 +226,7 @@ TEST(SharedBlockTest, OrphansAreUnlinkedAndLivingCreatorsKeepTheirBlocks)
     const std::unique_ptr<NamedLock> lock = NamedLock::Create(UniqueName("orphans-lock"), true);
     ASSERT_TRUE(lock && lock->owned());
     killed.kill();
-    ASSERT_TRUE(killed.wait(20000));
+    ASSERT_TRUE(killed.wait(HangLimitMs(20000)));
     const std::unique_ptr<SharedBlock> worker = OpenPeerBlock(orphan);
     ASSERT_NE(worker, nullptr) << "a killed creator leaves its block";
 

@@ -26,6 +26,7 @@
 #include "platform/XmlFile.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
+#include "tests/support/HangLimit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -275,7 +276,7 @@ TEST_F(EditorEditing, GoToTitleShowsTheTitlePageWithItsButtonSelected)
     Answers answers;
     answers.popupItem = QStringLiteral("Go to Title");
     QTest::mouseClick(&canvas(), Qt::RightButton, {}, QPoint(700, 460));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return model().pageMode() == kTitlePageKind; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model().pageMode() == kTitlePageKind; }, HangLimitMs(20000)));
     EXPECT_EQ(editor.findChild<CSkinTabBar*>(QStringLiteral("tabBar405"))->GetCurSel(), kTitlePageKind);
     MenuButton* button = model().currentTitlePage()->buttons.front().get();
     EXPECT_EQ(model().selectedButton(), button);

@@ -19,6 +19,7 @@
 #include "platform/WideText.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
+#include "tests/support/HangLimit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,7 +86,7 @@ TEST_F(EditorPreview, PreviewRendersThePageAndShowsItsClip)
     editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
     auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, HangLimitMs(120000)));
     EXPECT_EQ(editor.findChild<CSkinProgressBar*>(QStringLiteral("progress501"))->text(), "100.00%");
     const std::string clip = GuidePageClipName(m_folder.folder());
     EXPECT_EQ(fs::path(clip).filename(), "page_Guide.mpg");
@@ -96,7 +97,7 @@ TEST_F(EditorPreview, PreviewRendersThePageAndShowsItsClip)
     EXPECT_GT(LumaPsnr(shown, expected), 30.0);
     editor.grab().save(QString::fromStdString(TestProgramFolder() + "menu_editor_preview.png"));
     // The clip ends, and editing comes back.
-    EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, HangLimitMs(20000)));
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
 }
 
@@ -116,7 +117,7 @@ TEST_F(EditorPreview, NonDvdRecordGivesAMessageAndNoClip)
     });
     answer.start(50);
     editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&message] { return !message.empty(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&message] { return !message.empty(); }, HangLimitMs(60000)));
     EXPECT_FALSE(editor.findChild<QLabel*>(QStringLiteral("previewScreen"))->isVisible());
 }
 
@@ -144,14 +145,14 @@ TEST_F(EditorPreview, PreviewButtonWhileRenderingStopsTheWorkerAndGivesEditingBa
     auto* preview = editor.findChild<QAbstractButton*>(QStringLiteral("preview414"));
     auto* progress = editor.findChild<CSkinProgressBar*>(QStringLiteral("progress501"));
     preview->click();
-    ASSERT_TRUE(QTest::qWaitFor([progress] { return progress->isVisible(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([progress] { return progress->isVisible(); }, HangLimitMs(60000)));
     ASSERT_TRUE(PageRenderRunning());
     // The stop strip takes the preview strip's place, no larger.
     EXPECT_EQ(preview->geometry(), QRect(732, 601, 40, 40));
     editor.grab().save(QString::fromStdString(TestProgramFolder() + "menu_editor_rendering.png"));
     preview->click();
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([progress] { return !progress->isVisible() && !PageRenderRunning(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([progress] { return !progress->isVisible() && !PageRenderRunning(); }, HangLimitMs(1000)));
     EXPECT_FALSE(editor.findChild<QLabel*>(QStringLiteral("previewScreen"))->isVisible());
 }
 
@@ -180,10 +181,10 @@ TEST_F(EditorPreview, RightClickStopsPlayingAndAnOldClipPlaysAgainWhenNotRebuilt
     auto* preview = editor.findChild<QAbstractButton*>(QStringLiteral("preview414"));
     auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
     preview->click();
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, HangLimitMs(120000)));
     QTest::mouseRelease(screen, Qt::RightButton, {}, screen->rect().center());
     EXPECT_EQ(popupItems, QStringList{"Stop"});
-    EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, HangLimitMs(20000)));
     EXPECT_TRUE(editor.findChild<QWidget*>(QStringLiteral("canvas402"))->isEnabled());
 
     // The page has its clip now: No plays it as it is, without the worker.
@@ -228,8 +229,8 @@ TEST_F(EditorPreview, PageButtonsAreOffWhilePreviewingAndFollowThePageAfter)
     editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
     EXPECT_EQ(states(), "0000000");
     auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible(); }, 120000)) << message;
-    EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible(); }, HangLimitMs(120000))) << message;
+    EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, HangLimitMs(20000)));
     EXPECT_EQ(states(), before);
 }
 

@@ -26,6 +26,7 @@
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
+#include "tests/support/HangLimit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -193,7 +194,7 @@ protected:
     std::string recordedArguments()
     {
         const fs::path written = m_folder.path() / "mail-arguments.txt";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Read(written).empty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Read(written).empty(); }, HangLimitMs(10000)));
         std::string arguments = Read(written);
         fs::remove(written);
         return arguments;
@@ -325,7 +326,7 @@ TEST_F(MainWindowMenusTest, DropDownsCheckTheListsStateAndChooseSortAndView)
     EXPECT_TRUE(seen->checked[Cmd::SortAscending]);
     EXPECT_FALSE(seen->checked[Cmd::SortDescending]);
     screenshot(seen->picture, "sort_order_dropdown.png");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_commands.empty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_commands.empty(); }, HangLimitMs(2000)));
     EXPECT_EQ(m_commands.back(), Cmd::SortDescending);
     // Sorting keeps the selected title selected at its new row.
     EXPECT_EQ(list(*window).GetItemData(list(*window).GetCurSel()), selected);
@@ -478,7 +479,7 @@ TEST_F(MainWindowMenusTest, RemoveAllWhilePlayingLeavesNoNoticeOfAFreedTitle)
     window->OnListSelChange(list(*window).GetItemData(0));
     auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list(*window).GetItemData(0)->media->inPreview == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list(*window).GetItemData(0)->media->inPreview == 1; }, HangLimitMs(10000)));
     {
         MessageAnswerer yes("m_pBtnYes");
         window->OnCommand(Cmd::RemoveAll);
@@ -530,7 +531,7 @@ TEST_F(MainWindowMenusTest, DuringARunTheMainPopupOffersStopAndRemoveAllAsksNoth
     EXPECT_TRUE(ok.texts.empty());
     EXPECT_EQ(list(*window).GetCount(), 1);
     window->OnCommand(Cmd::Start);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(30000)));
 }
 
 TEST_F(MainWindowMenusTest, SettingsCommandsWithoutTheLibraryShowTheMessage)

@@ -3,6 +3,7 @@
 #include "platform/KeyStore.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
+#include "tests/support/HangLimit.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -36,7 +37,7 @@ TEST(ShellRequestsTest, HelpAndMailStartTheirProgramWithTheDesignedArguments)
     const auto run = [&](const std::function<bool()>& request) {
         std::filesystem::remove(written);
         EXPECT_TRUE(request());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !Recorded(written).empty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Recorded(written).empty(); }, HangLimitMs(10000)));
         return Recorded(written);
     };
     EXPECT_EQ(run([&] { return OpenHelpFile(program.folder(), "qvdiscoria_en.html"); }),

@@ -537,7 +537,7 @@ TEST_F(RunSequenceTest, DriverReportsEachStageOnTheBarAndTheEnd)
     ASSERT_TRUE(driver.start(dvd));
     EXPECT_TRUE(driver.isBusy());
     EXPECT_FALSE(driver.start(dvd)) << "one run at a time";
-    ASSERT_TRUE(finished.wait(240000));
+    ASSERT_TRUE(finished.wait(HangLimitMs(240000)));
     EXPECT_EQ(finished[0][0].value<RunResult>(), RunResult::Completed) << finished[0][1].toString().toStdString();
     EXPECT_FALSE(driver.isBusy());
     EXPECT_FALSE(hundredBeforeTheEnd);
@@ -548,7 +548,7 @@ TEST_F(RunSequenceTest, DriverReportsEachStageOnTheBarAndTheEnd)
     // Stopped at once; and a run that refuses ends before start() returns.
     ASSERT_TRUE(driver.start(dvd));
     driver.stop();
-    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(finished.wait(HangLimitMs(60000)));
     EXPECT_EQ(finished[1][0].value<RunResult>(), RunResult::Stopped);
     dvd.discLabel = "a/b";
     EXPECT_FALSE(driver.start(dvd));

@@ -1,6 +1,7 @@
 #include "platform/KeyStore.h"
 #include "platform/Process.h"
 #include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/HangLimit.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -105,7 +106,7 @@ protected:
         const bool started = arguments.size() == 1 ? tool.startWithCommandLine(program, arguments.front())
                                                    : tool.start(program, arguments);
         EXPECT_TRUE(started) << tool.errorText();
-        return started && tool.wait(kRunLimitMs) && tool.exitStatus() && tool.exitStatus()->succeeded();
+        return started && tool.wait(HangLimitMs(kRunLimitMs)) && tool.exitStatus() && tool.exitStatus()->succeeded();
     }
 
     PrivateProgramFolder m_programFolder;
@@ -246,7 +247,7 @@ TEST_F(QvFilterSetupTest, NoWorkOutlivesTheToolAndNothingButTheKeyStoreChanges)
         ChildProcess tool;
         ASSERT_TRUE(tool.startWithCommandLine(m_programFolder.program("QvFilterSetup"), commandLine))
             << tool.errorText();
-        ASSERT_TRUE(tool.wait(kRunLimitMs));
+        ASSERT_TRUE(tool.wait(HangLimitMs(kRunLimitMs)));
         errno = 0;
         EXPECT_EQ(kill(-tool.pid(), 0), -1) << "a process of the tool's group still runs";
         EXPECT_EQ(errno, ESRCH);

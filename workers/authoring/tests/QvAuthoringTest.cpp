@@ -21,6 +21,7 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/FileDescriptor.h"
+#include "tests/support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -229,7 +230,7 @@ protected:
         ChildProcess worker;
         EXPECT_TRUE(worker.start(m_programFolder.program("QvAuthoring"), {commandLine}, setup));
         close(setup.error);
-        EXPECT_TRUE(worker.wait(kRunLimitMs));
+        EXPECT_TRUE(worker.wait(HangLimitMs(kRunLimitMs)));
         return worker.exitStatus() ? worker.exitStatus()->code : -1;
     }
 

@@ -14,6 +14,7 @@
 #include "common/WorkerExitCode.h"
 #include "burner/engine/LibburnEngine.h"
 #include "burner/engine/PseudoDrives.h"
+#include "tests/support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ protected:
     {
         ChildProcess writer;
         Start(writer, commandLine);
-        EXPECT_TRUE(writer.wait(kRunLimitMs));
+        EXPECT_TRUE(writer.wait(HangLimitMs(kRunLimitMs)));
         m_standardError = ReadBytes(m_output / "stderr.txt");
         return writer.exitStatus() ? writer.exitStatus()->code : -1;
     }
@@ -232,7 +233,7 @@ TEST_F(QvDiscWriterTest, WriterNumberOutsideTheWritersFailsTheEraseStep)
         commandLine.replace(commandLine.find("<1000>"), 6, "<" + deviceIndex + ">");
         ChildProcess writer;
         Start(writer, commandLine);
-        ASSERT_TRUE(writer.wait(kRunLimitMs));
+        ASSERT_TRUE(writer.wait(HangLimitMs(kRunLimitMs)));
         EXPECT_EQ(writer.exitStatus()->code, int(WorkerExitCode::Failed)) << deviceIndex;
         EXPECT_EQ(Block().succeeded, 0) << deviceIndex;
         EXPECT_EQ(Block().failed, 1) << deviceIndex;

@@ -8,6 +8,7 @@
 #include "mainprogram/run/tests/RunToOutcome.h"
 #include "tests/support/TemporaryFolder.h"
 #include "platform/FileDescriptor.h"
+#include "tests/support/HangLimit.h"
 
 #include <tinyxml.h>
 
@@ -54,7 +55,7 @@ protected:
         const bool started = worker.start(m_programFolder.program("QvFrameGrab"), {commandLine}, setup);
         close(setup.error);
         ASSERT_TRUE(started);
-        ASSERT_TRUE(worker.wait(120000));
+        ASSERT_TRUE(worker.wait(HangLimitMs(120000)));
         EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
         m_standardError = ReadBytes(errors);
     }
@@ -258,7 +259,7 @@ TEST_F(QvFrameGrabTest, ANamedPipeAsRequestEndsTheWorkerWithTheReason)
         ChildProcess worker;
         ASSERT_TRUE(worker.start(m_programFolder.program("QvFrameGrab"), {row.commandLine}, setup));
         errorFile.reset();
-        ASSERT_TRUE(worker.wait(60000)) << "the worker waits for a writer of the pipe";
+        ASSERT_TRUE(worker.wait(HangLimitMs(60000))) << "the worker waits for a writer of the pipe";
         EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
         const std::string line = "QvFrameGrab: the request \"" + row.request.string() + "\" is not a regular file\n";
         EXPECT_NE(ReadBytes(errors).find(line), std::string::npos) << ReadBytes(errors);

@@ -14,6 +14,7 @@
 #include "platform/WholeFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
+#include "tests/support/HangLimit.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -163,7 +164,7 @@ protected:
             ChildProcess worker;
             EXPECT_TRUE(worker.start(m_program.program("QvPageRender"), {m_blockName}, setup));
             close(setup.error);
-            EXPECT_TRUE(worker.wait(240000));
+            EXPECT_TRUE(worker.wait(HangLimitMs(240000)));
             EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
             m_standardError = ReadBytes(errors);
             if (m_standardError.ends_with('\n'))
@@ -396,7 +397,7 @@ TEST_F(QvPageRenderTest, NamedPipesAsMenuProjectOrJobFileAreNotRead)
         ChildProcess worker;
         ASSERT_TRUE(worker.start(m_program.program("QvPageRender"), {name}, setup));
         close(errorFile);
-        ASSERT_TRUE(worker.wait(60000)) << "the worker waits for a writer of the pipe";
+        ASSERT_TRUE(worker.wait(HangLimitMs(60000))) << "the worker waits for a writer of the pipe";
         EXPECT_EQ(block->as<PageRenderBlock>()->done, 1);
         const std::string standardError = ReadBytes(errors);
         const std::size_t line = standardError.find("QvPageRender: ");

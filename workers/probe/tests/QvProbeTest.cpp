@@ -328,7 +328,7 @@ TEST_F(QvProbeTest, ABadCommandLineOrAMissingBlockEndsTheWorkerWithItsCodeAndRea
         const bool started = worker.start(m_programFolder.program("QvProbe"), {row.commandLine}, setup);
         close(setup.error);
         ASSERT_TRUE(started);
-        ASSERT_TRUE(worker.wait(30000));
+        ASSERT_TRUE(worker.wait(HangLimitMs(30000)));
         ASSERT_TRUE(worker.exitStatus());
         EXPECT_EQ(worker.exitStatus()->code, int(row.exitCode));
         const std::string standardError = ReadBytes(errors);

@@ -755,7 +755,7 @@ TEST_F(QvTranscoderTest, WithoutItsBlockTheWorkerEndsAndSaysWhy)
     const bool started = worker.start(programFolder() + "QvTranscoder", {std::to_string(title.id)}, setup);
     close(setup.error);
     ASSERT_TRUE(started);
-    ASSERT_TRUE(worker.wait(60000));
+    ASSERT_TRUE(worker.wait(HangLimitMs(60000)));
     EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
     const std::string standardError = ReadBytes(errors);
     EXPECT_TRUE(standardError.ends_with("QvTranscoder: no conversion block \"" + std::to_string(title.id) + "\"\n"))

@@ -177,7 +177,7 @@ TEST_F(StartTimeDialog, MusicPlaysOnTheSinksAndTheTakenTimeIsWhereItPlayed)
     bool heard = false;
     const ModalDriver driver({[](QWidget& dialog) { ModalDriver::Click(dialog, "playPause260"); },
                               [&](QWidget& dialog) {
-                                  heard = QTest::qWaitFor([&sink] { return GivenSeconds(*sink) > 6.1; }, 60000);
+                                  heard = QTest::qWaitFor([&sink] { return GivenSeconds(*sink) > 6.1; }, HangLimitMs(60000));
                                   ModalDriver::Click(dialog, "playPause260");
                               },
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "takeTime261"); },
