@@ -49,7 +49,7 @@ constexpr std::initializer_list<const char*> kDialogKeys = {
 };
 
 constexpr std::initializer_list<const char*> kListKeys
-    = {"video", "audio", "stillimagesgroup", "duration", "complete", "ready"};
+    = {"video", "audio", "stillimagesgroup", "duration", "complete", "ready", "failed", "stopped"};
 
 constexpr std::initializer_list<const char*> kToolTipKeys = {
     "add",        "del",         "up",       "down",      "subtitle",      "dvdmenu",        "advancedsettings",
