@@ -43,7 +43,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -74,15 +73,6 @@ fs::path LongH264Clip()
 {
     static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "long.mp4", 30)});
     return folder / "long.mp4";
-}
-
-// Every file and folder below the folder, with the bytes of each file.
-std::map<std::string, std::string> Contents(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "";
-    return files;
 }
 
 std::string VideoCodecOf(const fs::path& file)
@@ -511,7 +501,7 @@ TEST_F(MainWindowJobsTest, ARunBesideTheUsersFilesOfItsNamesLeavesThemWholeStopp
     // The file name with its extension and the title's number name the output.
     for (const char* name : {"holiday.mp401.mpg", "holiday.mp401 (2).mpg.pending", "notes.txt"})
         WriteBytes(m_output / name, std::string("the user's ") + name);
-    const auto before = Contents(m_output.path());
+    const auto before = FolderContents(m_output.path());
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::Mpeg2File, TvSystem::Pal);
     ASSERT_NO_FATAL_FAILURE(load(*window, {source.string()}, 1));
     m_chooser.folder = m_output.folder();
@@ -525,7 +515,7 @@ TEST_F(MainWindowJobsTest, ARunBesideTheUsersFilesOfItsNamesLeavesThemWholeStopp
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(60000)));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
-    EXPECT_EQ(Contents(m_output.path()), before);
+    EXPECT_EQ(FolderContents(m_output.path()), before);
 
     ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
@@ -543,7 +533,7 @@ TEST_F(MainWindowJobsTest, ClosingDuringARunEndsItAndTheUsersTempFolderLosesNoth
         fs::create_directories((userTemp / name).parent_path());
         WriteBytes(userTemp / name, std::string("the user's ") + name);
     }
-    const auto before = Contents(userTemp.path());
+    const auto before = FolderContents(userTemp.path());
     m_moreOptions
         = [&](GeneralOptions& options) { WriteWideField(options.tempFolder, WideFromUtf8(userTemp.folder())); };
     const fs::path source = m_inputs / "holiday.mp4";
@@ -567,7 +557,7 @@ TEST_F(MainWindowJobsTest, ClosingDuringARunEndsItAndTheUsersTempFolderLosesNoth
     EXPECT_FALSE(fs::exists(converted.string() + ".pending"));
     // What the program's exit removes is its own folder, and nothing beside it.
     EXPECT_TRUE(RemoveProgramTempFolder(userTemp.folder()));
-    EXPECT_EQ(Contents(userTemp.path()), before);
+    EXPECT_EQ(FolderContents(userTemp.path()), before);
 }
 
 // Start lowered the rate to fit the disc without a question: the end of the run asks none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 // A fresh folder under the system's temporary directory, removed with everything
@@ -23,3 +24,6 @@ private:
 
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadBytes(const std::filesystem::path& path);
+// Every file and folder below the folder, by its path relative to it, with the bytes of each
+// file (a folder's are empty): equal before and after, nothing in it changed.
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder);

@@ -33,7 +33,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <map>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -62,15 +61,6 @@ fs::path LongClip()
 {
     static const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, "long.mp4", 30)});
     return folder / "long.mp4";
-}
-
-// Every file of the folder with its bytes.
-std::map<std::string, std::string> Contents(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "";
-    return files;
 }
 
 // Each title's progress in plan order, for comparisons.
@@ -287,7 +277,7 @@ TEST_F(RunSequenceTest, TheUsersFilesOfTheOutputsNamesOutlastStopKillAndCompleti
 {
     for (const char* name : {"title1.mpg", "title1 (2).mpg.pending", "title2.mpg"})
         WriteBytes(m_output / name, std::string("the user's ") + name);
-    const auto before = Contents(m_output.path());
+    const auto before = FolderContents(m_output.path());
     const auto userFilesWhole = [&] {
         for (const auto& [name, bytes] : before)
             EXPECT_EQ(ReadBytes(m_output / name), bytes) << name;
@@ -301,7 +291,7 @@ TEST_F(RunSequenceTest, TheUsersFilesOfTheOutputsNamesOutlastStopKillAndCompleti
         run.stop();
         ASSERT_TRUE(RunToOutcome(run));
         EXPECT_EQ(run.result(), RunResult::Stopped);
-        EXPECT_EQ(Contents(m_output.path()), before);
+        EXPECT_EQ(FolderContents(m_output.path()), before);
     }
     {
         RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {LongClip()}, m_output.path(), ".mpg", true);
@@ -320,7 +310,7 @@ TEST_F(RunSequenceTest, TheUsersFilesOfTheOutputsNamesOutlastStopKillAndCompleti
         }));
         ASSERT_TRUE(writing) << "the worker was never seen writing";
         EXPECT_EQ(killed.result(), RunResult::TitlesFailed);
-        EXPECT_EQ(Contents(m_output.path()), before) << "neither the reserved name nor the half-written file stays";
+        EXPECT_EQ(FolderContents(m_output.path()), before) << "neither the reserved name nor the half-written file stays";
     }
     {
         RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip()}, m_output.path(), ".mpg", true);
