@@ -45,14 +45,15 @@ void PreviewFullScreen::layOut(bool fullScreen)
         if (control)
             control->setVisible(!fullScreen);
     if (fullScreen) {
+        m_savedPlaces.clear();
+        for (QWidget* control :
+             {m_controls.playWnd, m_controls.rangeSlider, m_controls.editTotalTime, m_controls.editPlayedTime})
+            if (control)
+                m_savedPlaces.emplace_back(control, control->geometry());
         m_controls.playWnd->setGeometry(m_controls.window->rect());
         return;
     }
-    m_controls.playWnd->setGeometry(kPlayWnd);
-    if (m_controls.rangeSlider)
-        m_controls.rangeSlider->setGeometry(kRangeSlider);
-    if (m_controls.editTotalTime)
-        m_controls.editTotalTime->setGeometry(kEditTotalTime);
-    if (m_controls.editPlayedTime)
-        m_controls.editPlayedTime->setGeometry(kEditPlayedTime);
+    for (const auto& [control, place] : m_savedPlaces)
+        control->setGeometry(place);
+    m_savedPlaces.clear();
 }

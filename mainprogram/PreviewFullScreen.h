@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <utility>
 #include <vector>
 
 class PreviewPlayer;
@@ -11,16 +12,12 @@ class QWidget;
 
 // The full-screen preview: the main window over its whole screen, kept on top, with only
 // the play window showing; leaving puts the window back where it was at its fixed size and
-// the play window, the trim slider and the two time labels at their fixed places, whatever
-// the skin gave them; of the other controls exactly those that showed before show again.
-// A playing preview pauses while the window is rearranged.
+// the play window, the trim slider and the two time labels where the skin had them (the
+// design's own fixed places fit only its own skin); of the other controls exactly those that
+// showed before show again. A playing preview pauses while the window is rearranged.
 class PreviewFullScreen {
 public:
     static constexpr QSize kWindowSize{794, 570};
-    static constexpr QRect kPlayWnd{470, 62, 300, 220};
-    static constexpr QRect kRangeSlider{465, 284, 310, 12};
-    static constexpr QRect kEditTotalTime{723, 300, 50, 13};
-    static constexpr QRect kEditPlayedTime{667, 300, 50, 13};
 
     struct Controls {
         QWidget* window = nullptr;
@@ -45,5 +42,6 @@ private:
 
     Controls m_controls;
     QPoint m_savedPosition{0, 0};
+    std::vector<std::pair<QWidget*, QRect>> m_savedPlaces;
     std::vector<QWidget*> m_hiddenOthers;
 };

@@ -369,7 +369,7 @@ TEST_F(MainWindowJobsTest, TwoCopiesToAPseudoDriveAskBeforeTheSecondDisc)
     Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
     auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
     ASSERT_GE(targets->count(), 3) << "the pseudo drive follows the folder and image entries";
-    chooseOutput(*window, targets->count() - 1);
+    chooseOutput(*window, 2);
     Find<QLineEdit>(*window, "m_pEditCopies")->setText(QStringLiteral("2"));
 
     // The question comes between the copies, while the bar shows the writing.
@@ -693,7 +693,8 @@ TEST_F(MainWindowJobsTest, MpegFolderThatStartMadeIsNamedWithItsSeparator)
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
     auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
     EXPECT_EQ(targets->currentText().toStdString(), made + "/");
-    EXPECT_EQ(targets->count(), 2);
+    // The folder entry, the offered output folder and the made one, listed once.
+    EXPECT_EQ(targets->count(), 3);
     EXPECT_FALSE(fs::is_empty(made));
 }
 

@@ -102,12 +102,15 @@ TEST(PreviewSessionTest, SizeModesPlaceThePictureInThePlayWindow)
 
 namespace {
 
-TEST(PreviewFullScreenTest, FullScreenAndBackLeavesTheFixedPlaces)
+TEST(PreviewFullScreenTest, FullScreenAndBackPutsThePreviewWhereTheSkinHadIt)
 {
     PreviewWindow window;
     QWidget rangeSlider(&window), totalTime(&window), playedTime(&window), startButton(&window);
-    rangeSlider.setGeometry(10, 10, 100, 5); // wherever a skin put them
-    window.view.setGeometry(0, 0, 50, 50);
+    // Wherever a skin put them.
+    window.view.setGeometry(495, 36, 282, 211);
+    rangeSlider.setGeometry(497, 254, 276, 14);
+    totalTime.setGeometry(570, 305, 60, 14);
+    playedTime.setGeometry(498, 305, 60, 14);
     window.move(40, 30);
     window.show();
     PreviewFullScreen fullScreen(
@@ -130,10 +133,10 @@ TEST(PreviewFullScreenTest, FullScreenAndBackLeavesTheFixedPlaces)
     EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(window.size(), QSize(794, 570));
     EXPECT_EQ(window.pos(), QPoint(40, 30));
-    EXPECT_EQ(window.view.geometry(), QRect(470, 62, 300, 220));
-    EXPECT_EQ(rangeSlider.geometry(), QRect(465, 284, 310, 12));
-    EXPECT_EQ(totalTime.geometry(), QRect(723, 300, 50, 13));
-    EXPECT_EQ(playedTime.geometry(), QRect(667, 300, 50, 13));
+    EXPECT_EQ(window.view.geometry(), QRect(495, 36, 282, 211));
+    EXPECT_EQ(rangeSlider.geometry(), QRect(497, 254, 276, 14));
+    EXPECT_EQ(totalTime.geometry(), QRect(570, 305, 60, 14));
+    EXPECT_EQ(playedTime.geometry(), QRect(498, 305, 60, 14));
     EXPECT_TRUE(window.meter.isVisible());
     EXPECT_TRUE(startButton.isVisible());
 }
