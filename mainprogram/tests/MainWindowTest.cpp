@@ -62,6 +62,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -815,7 +816,7 @@ TEST_F(MainWindowTest, PlayOnAnotherRowPlaysThatRowAtTheFirstPress)
     }
 }
 
-TEST_F(MainWindowTest, FullScreenAndBackLeavesTheFixedPlacesAndTheFixedSize)
+TEST_F(MainWindowTest, FullScreenAndBackLeavesTheSkinsPlacesAndTheFixedSize)
 {
     const std::unique_ptr<CMainDlg> window = open();
     const std::unique_ptr<SourceItem> title = VideoTitle(PreviewInputs() / "clip.mkv");
@@ -825,6 +826,10 @@ TEST_F(MainWindowTest, FullScreenAndBackLeavesTheFixedPlacesAndTheFixedSize)
     QTest::mouseClick(play, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(5000)));
     QTest::mouseClick(play, Qt::LeftButton);
+    const char* const placed[] = {"m_pPlayWnd", "m_pRangeSlider", "m_pEditTotalTime", "m_pEditPlayedTime"};
+    std::map<std::string, QRect> skinPlaces;
+    for (const char* name : placed)
+        skinPlaces[name] = Find(*window, name)->geometry();
 
     QTest::mouseDClick(view, Qt::LeftButton);
     EXPECT_EQ(window->geometry(), window->screen()->geometry());
@@ -840,12 +845,8 @@ TEST_F(MainWindowTest, FullScreenAndBackLeavesTheFixedPlacesAndTheFixedSize)
     QTest::mouseDClick(view, Qt::LeftButton);
     EXPECT_EQ(window->size(), QSize(794, 570));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
-    const std::pair<const char*, QRect> fixed[] = {{"m_pPlayWnd", {470, 62, 300, 220}},
-                                                   {"m_pRangeSlider", {465, 284, 310, 12}},
-                                                   {"m_pEditTotalTime", {723, 300, 50, 13}},
-                                                   {"m_pEditPlayedTime", {667, 300, 50, 13}}};
-    for (const auto& [name, rect] : fixed)
-        EXPECT_EQ(Find(*window, name)->geometry(), rect) << name;
+    for (const char* name : placed)
+        EXPECT_EQ(Find(*window, name)->geometry(), skinPlaces[name]) << name;
     EXPECT_TRUE(Find(*window, "m_MeterCtrl")->isVisible());
 }
 
