@@ -91,8 +91,10 @@ TEST_F(CanvasPointerTest, CtrlClickOnTitleButtonOverTextSelectsBothOnlyOnTitlePa
     WriteChapterRequest(host.path("request.xml"), 2);
     ChapterPage* chapter = BuildChapterPages(model, host.path("request.xml"), &button);
     ASSERT_NE(chapter, nullptr);
-    MenuText& chapterText = AddText(*chapter, PageRect::FromSize(60, 60, 100, 20));
-    pointer.press({70, 70}, true);
+    const MenuButton& firstChapter = *chapter->buttons[0];
+    MenuText& chapterText
+        = AddText(*chapter, PageRect::FromSize(firstChapter.x - 10, firstChapter.y - 10, 100, 20));
+    pointer.press({firstChapter.x + 10, firstChapter.y + 5}, true);
     pointer.release(true);
     ASSERT_EQ(model.selectionList().size(), 1);
     EXPECT_EQ(model.selectionList().entries()[0]->button, chapter->buttons[0].get());

@@ -70,7 +70,7 @@ TEST_F(PointerEditingTest, ClicksHitTheTopmostShownItem)
     EXPECT_EQ(HitTest(model, {600, 400}).hitCode, HitNone);
 
     // The back button is hit only while the guide page exists.
-    const QPoint onBack(30, 20);
+    const QPoint onBack((page.btnback.left + page.btnback.right) / 2, (page.btnback.top + page.btnback.bottom) / 2);
     EXPECT_EQ(HitTest(model, onBack).operatedButton, &page.btnback);
     model.project().enableguide = 0;
     EXPECT_TRUE(HitTest(model, onBack).isEmpty());
@@ -122,8 +122,9 @@ TEST_F(PointerEditingTest, GroupMovesOnlyAsFarAsEveryFrameStaysOnThePage)
     EXPECT_EQ(ReduceGroupMove(list, -50, 0), QPoint(-2, 0));
     EXPECT_EQ(ReduceGroupMove(list, 0, 200), QPoint(0, 75));
     EXPECT_EQ(ReduceGroupMove(list, 30, -40), QPoint(30, -40));
+    // The back button stops 5 pixels below the page's top.
     list.toggle(&page.btnback);
-    EXPECT_EQ(ReduceGroupMove(list, 0, -40), QPoint(0, -5));
+    EXPECT_EQ(ReduceGroupMove(list, 0, -40), QPoint(0, 5 - page.btnback.top));
 }
 
 TEST_F(PointerEditingTest, BandSelectsWhatLiesWhollyInsideInPageOrder)
