@@ -229,6 +229,13 @@ protected:
     }
 
     // Picks the output list's item at index; a folder or image entry takes the chooser's answer.
+    // The menu designer library is the fake that records its calls.
+    void useFakeDesigner()
+    {
+        fs::remove(m_folder.path() / "QvPageDesigner.so");
+        fs::copy_file(TestProgramFolder() + "QvFakePageDesigner.so", m_folder.path() / "QvPageDesigner.so");
+    }
+
     void chooseOutput(CMainDlg& window, int index)
     {
         auto* targets = Find<CSkinComboBox>(window, "m_pTargetFolderCombo");
@@ -817,9 +824,7 @@ TEST_F(MainWindowJobsTest, StartWithAnOutputFolderThatCannotBeMadeShowsItsMessag
 
 TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)
 {
-    const std::string fake = TestProgramFolder() + "QvFakePageDesigner.so";
-    fs::remove(m_folder.path() / "QvPageDesigner.so");
-    fs::copy_file(fake, m_folder.path() / "QvPageDesigner.so");
+    useFakeDesigner();
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
     ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
     auto* check = Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu");
@@ -860,9 +865,7 @@ TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)
 
 TEST_F(MainWindowJobsTest, MenuTickedWithoutAMenuOpensTheEditorAndStaysWhenTheEditorLeavesOne)
 {
-    const std::string fake = TestProgramFolder() + "QvFakePageDesigner.so";
-    fs::remove(m_folder.path() / "QvPageDesigner.so");
-    fs::copy_file(fake, m_folder.path() / "QvPageDesigner.so");
+    useFakeDesigner();
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
     ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
     auto* check = Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu");
