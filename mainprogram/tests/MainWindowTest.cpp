@@ -690,9 +690,10 @@ TEST_F(MainWindowTest, CaptureSavesThePictureByItsSuffixAndNothingWhileStopped)
         window->OnListSelChange(const_cast<SourceItem*>(&item));
         QTest::mouseClick(play, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 180; }, HangLimitMs(1000)));
-        QTest::qWait(400);
+        // Paused at once: on a busy machine the 2-s clip could reach its end, and a stopped
+        // preview has nothing to capture.
         QTest::mouseClick(play, Qt::LeftButton);
-        QTest::qWait(400);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item.media->previewPaused == 1; }, HangLimitMs(5000)));
     };
     const std::unique_ptr<SourceItem> title = VideoTitle(inputs / "clip.mkv");
     playPaused(*title);
