@@ -6,6 +6,7 @@
 #include "platform/XmlFile.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/HangLimit.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -125,7 +126,7 @@ TEST(LanguageDocument, ParsedOnceUntilTheFileChanges)
     };
     WriteBytes(path, file("One"));
     // A file just written is parsed at each read until its times have settled.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::minutes(1));
     while (LoadLanguageDocument(path) != LoadLanguageDocument(path) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::shared_ptr<const TiXmlDocument> parsed = LoadLanguageDocument(path);
