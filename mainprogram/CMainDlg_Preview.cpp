@@ -107,7 +107,8 @@ void CMainDlg::CreatePreview()
     connect(m_pBtnStop, &QAbstractButton::clicked, this, &CMainDlg::OnPlayerStop);
     connect(m_pBtnVoice, &QAbstractButton::clicked, this, &CMainDlg::OnMute);
     connect(m_pBtnCapture, &QAbstractButton::clicked, this, &CMainDlg::OnCapture);
-    m_capture = std::make_unique<PreviewCaptureThread>();
+    // A child of the window, so the window's own objects can be found by whoever holds it.
+    m_capture = std::make_unique<PreviewCaptureThread>(this);
     connect(m_capture.get(), &PreviewCaptureThread::finished, this, &CMainDlg::OnCaptureFinished);
     connect(m_pBtnPrev, &QAbstractButton::clicked, this, &CMainDlg::OnPlayerPrevious);
     connect(m_pBtnNext, &QAbstractButton::clicked, this, &CMainDlg::OnPlayerNext);

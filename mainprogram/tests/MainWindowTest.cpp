@@ -40,6 +40,8 @@
 #include "mainprogram/SourceItem.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/HangLimit.h"
+#include "media/PreviewCapture.h"
+#include <QSignalSpy>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -679,27 +681,28 @@ TEST_F(MainWindowTest, CorruptTitleLeavesThePreviewIdleWithAMessage)
 TEST_F(MainWindowTest, CaptureSavesThePictureByItsSuffixAndNothingWhileStopped)
 {
     const std::unique_ptr<CMainDlg> window = open();
-    const fs::path inputs = PreviewInputs();
     auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
     auto* capture = Find<CQvBitmapButton>(*window, "m_pBtnCapture");
     MessageAnswerer answerer;
     QString chosen;
     window->setCaptureFileChooser([&chosen](QWidget*) { return chosen; });
-    const auto playPaused = [&](const SourceItem& item) {
-        window->OnListSelChange(const_cast<SourceItem*>(&item));
-        QTest::mouseClick(play, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 180; }, HangLimitMs(1000)));
-        QTest::qWait(400);
-        QTest::mouseClick(play, Qt::LeftButton);
-        QTest::qWait(400);
-    };
-    const std::unique_ptr<SourceItem> title = VideoTitle(inputs / "clip.mkv");
-    playPaused(*title);
+    // A clip long enough that a busy machine cannot reach its end before the pause.
+    const std::unique_ptr<SourceItem> title = VideoTitle(LongPreviewClip());
+    window->OnListSelChange(title.get());
+    QTest::mouseClick(play, Qt::LeftButton);
+    auto* view = Find<CVideoView>(*window, "m_pVideoView");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(10000)));
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, HangLimitMs(10000)));
+    // The picture is read beside the window; a press while one is read does nothing, so
+    // each capture is waited for to its end.
+    QSignalSpy captured(window->findChild<PreviewCaptureThread*>(), &PreviewCaptureThread::finished);
     for (const auto& [name, magic] : {std::pair{"shot.jpg", std::string("\xff\xd8")}, {"shot.bmp", "BM"}}) {
         chosen = QString::fromStdString(m_folder.folder() + name);
+        const qsizetype capturesBefore = captured.count();
         QTest::mouseClick(capture, Qt::LeftButton);
-        // The picture is read beside the window and appears whole.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(chosen.toStdString()); }, HangLimitMs(60000))) << name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return captured.count() > capturesBefore; }, HangLimitMs(60000))) << name;
+        EXPECT_EQ(captured.last().at(0).value<CaptureResult>(), CaptureResult::Written) << name;
         std::ifstream file(chosen.toStdString(), std::ios::binary);
         std::string head(2, '\0');
         file.read(head.data(), 2);
@@ -931,7 +934,7 @@ TEST_F(MainWindowTest, PreviousAndNextRestartThePreviewOnTheNeighbouringTitle)
 TEST_F(MainWindowTest, PlayWindowKeysSwitchFullScreenPlayAndPause)
 {
     const std::unique_ptr<CMainDlg> window = open();
-    const std::unique_ptr<SourceItem> title = VideoTitle(PreviewInputs() / "clip.mkv");
+    const std::unique_ptr<SourceItem> title = VideoTitle(LongPreviewClip());
     auto* view = Find<CVideoView>(*window, "m_pVideoView");
     auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
     window->OnListSelChange(title.get());
