@@ -484,11 +484,10 @@ TEST_F(MainWindowMenusTest, RemoveAllWhilePlayingLeavesNoNoticeOfAFreedTitle)
         MessageAnswerer yes("m_pBtnYes");
         window->OnCommand(Cmd::RemoveAll);
     }
-    // The player's stopped notice comes after the titles are gone.
-    QTest::qWait(300);
+    // The player's stopped notice comes after the titles are gone and hides the picture.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Find(*window, "m_pVideoView")->isVisible(); }, HangLimitMs(10000)));
     EXPECT_EQ(list(*window).GetCount(), 0);
     EXPECT_EQ(play->currentImageId(), 181);
-    EXPECT_FALSE(Find(*window, "m_pVideoView")->isVisible());
     m_commands.clear();
     QTest::mouseClick(play, Qt::LeftButton);
     QTest::qWait(300);
