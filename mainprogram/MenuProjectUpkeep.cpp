@@ -33,6 +33,20 @@ TiXmlElement* LoadRoot(const std::string& path, TiXmlDocument& document)
     return document.RootElement();
 }
 
+enum class XmlFileEdit { Unchanged, Saved, SaveFailed };
+
+// Loads the file and lets edit change its root; the file is saved when edit says it changed
+// it. Unchanged, with nothing written, when the file has no root; a failed save leaves the
+// old file whole.
+XmlFileEdit EditXmlFile(const std::string& path, const std::function<bool(TiXmlElement& root)>& edit)
+{
+    TiXmlDocument document;
+    TiXmlElement* root = LoadRoot(path, document);
+    if (root == nullptr || !edit(*root))
+        return XmlFileEdit::Unchanged;
+    return SaveXmlFile(document, path) ? XmlFileEdit::Saved : XmlFileEdit::SaveFailed;
+}
+
 void RemoveChildElements(TiXmlElement& parent)
 {
     while (TiXmlElement* child = parent.FirstChildElement())
@@ -170,23 +184,21 @@ bool ClearXmlRoot(const std::string& path)
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return false;
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    if (root == nullptr)
+    const XmlFileEdit outcome = EditXmlFile(path, [](TiXmlElement& root) {
+        RemoveChildElements(root);
         return true;
-    RemoveChildElements(*root);
-    return SaveXmlFile(document, path);
+    });
+    return outcome != XmlFileEdit::SaveFailed;
 }
 
 bool ResetMenuProject(const std::string& path)
 {
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    if (root == nullptr)
-        return false;
-    SetIntegerAttribute(*root, MenuXml::kCurrentEditMode, 0);
-    RemoveChildElements(*root);
-    return SaveXmlFile(document, path);
+    const XmlFileEdit outcome = EditXmlFile(path, [](TiXmlElement& root) {
+        SetIntegerAttribute(root, MenuXml::kCurrentEditMode, 0);
+        RemoveChildElements(root);
+        return true;
+    });
+    return outcome == XmlFileEdit::Saved;
 }
 
 MenuProjectUpkeep::MenuProjectUpkeep(std::string programFolder) : m_programFolder(std::move(programFolder))
@@ -196,14 +208,26 @@ MenuProjectUpkeep::MenuProjectUpkeep(std::string programFolder) : m_programFolde
 bool MenuProjectUpkeep::EditTitleListItem(std::int32_t titleId,
                                           const std::function<void(TiXmlElement& root, TiXmlElement& item)>& edit)
 {
-    const std::string path = TitleListPath(m_programFolder);
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    TiXmlElement* item = root ? FindItem(*root, titleId) : nullptr;
-    if (item == nullptr)
-        return false;
-    edit(*root, *item);
-    return SaveXmlFile(document, path);
+    const XmlFileEdit outcome = EditXmlFile(TitleListPath(m_programFolder), [&](TiXmlElement& root) {
+        TiXmlElement* item = FindItem(root, titleId);
+        if (item == nullptr)
+            return false;
+        edit(root, *item);
+        return true;
+    });
+    return outcome == XmlFileEdit::Saved;
+}
+
+bool MenuProjectUpkeep::EditPlacedButton(std::int32_t titleId, const std::function<void(TiXmlElement& button)>& edit)
+{
+    const XmlFileEdit outcome = EditXmlFile(MenuProjectPath(m_programFolder), [&](TiXmlElement& root) {
+        TiXmlElement* button = FindPlacedButton(root, titleId);
+        if (button == nullptr)
+            return false;
+        edit(*button);
+        return true;
+    });
+    return outcome == XmlFileEdit::Saved;
 }
 
 bool MenuProjectUpkeep::RemoveTitleFromTitleList(std::int32_t titleId)
@@ -213,29 +237,20 @@ bool MenuProjectUpkeep::RemoveTitleFromTitleList(std::int32_t titleId)
 
 bool MenuProjectUpkeep::RemoveTitleFromMenuProject(std::int32_t titleId)
 {
-    const std::string path = MenuProjectPath(m_programFolder);
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    TiXmlElement* button = root ? FindPlacedButton(*root, titleId) : nullptr;
-    if (button == nullptr)
-        return false;
-    button->Parent()->RemoveChild(button);
-    return SaveXmlFile(document, path);
+    return EditPlacedButton(titleId, [](TiXmlElement& button) { button.Parent()->RemoveChild(&button); });
 }
 
 bool MenuProjectUpkeep::RemoveChapterListItem(std::int32_t titleId)
 {
-    const std::string path = ChapterListPath(m_programFolder);
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    if (root == nullptr)
-        return false;
-    bool removed = false;
-    while (TiXmlElement* item = FindItem(*root, titleId)) {
-        root->RemoveChild(item);
-        removed = true;
-    }
-    return removed && SaveXmlFile(document, path);
+    const XmlFileEdit outcome = EditXmlFile(ChapterListPath(m_programFolder), [titleId](TiXmlElement& root) {
+        bool removed = false;
+        while (TiXmlElement* item = FindItem(root, titleId)) {
+            root.RemoveChild(item);
+            removed = true;
+        }
+        return removed;
+    });
+    return outcome == XmlFileEdit::Saved;
 }
 
 bool MenuProjectUpkeep::DeleteChapterList()
@@ -248,36 +263,32 @@ bool MenuProjectUpkeep::DeleteChapterList()
 bool MenuProjectUpkeep::RemoveVideoBackgrounds()
 {
     using namespace MenuListXml;
-    const std::string path = BackgroundListPath(m_programFolder);
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    if (root == nullptr)
-        return false;
-    std::vector<TiXmlElement*> videos;
-    for (TiXmlElement* item = root->FirstChildElement(kItem); item; item = item->NextSiblingElement(kItem)) {
-        if (ReadInt32Attribute(*item, kUseVideoForBackground) != 0)
-            videos.push_back(item);
-    }
-    for (TiXmlElement* item : videos)
-        root->RemoveChild(item);
-    return !videos.empty() && SaveXmlFile(document, path);
+    const XmlFileEdit outcome = EditXmlFile(BackgroundListPath(m_programFolder), [](TiXmlElement& root) {
+        std::vector<TiXmlElement*> videos;
+        for (TiXmlElement* item = root.FirstChildElement(kItem); item; item = item->NextSiblingElement(kItem)) {
+            if (ReadInt32Attribute(*item, kUseVideoForBackground) != 0)
+                videos.push_back(item);
+        }
+        for (TiXmlElement* item : videos)
+            root.RemoveChild(item);
+        return !videos.empty();
+    });
+    return outcome == XmlFileEdit::Saved;
 }
 
 bool MenuProjectUpkeep::UpdateTitleTimes(std::int32_t titleId, std::int32_t startSeconds, std::int32_t endSeconds)
 {
-    const std::string path = TitleListPath(m_programFolder);
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    if (root == nullptr)
-        return false;
-    TiXmlElement* item = FindItem(*root, titleId);
-    if (item == nullptr) {
-        UpdateMenuProjectTimes(titleId, startSeconds, endSeconds);
-        return false;
-    }
-    SetIntegerAttribute(*item, MenuListXml::kStartTime, startSeconds);
-    SetIntegerAttribute(*item, MenuListXml::kEndTime, endSeconds);
-    return SaveXmlFile(document, path);
+    const XmlFileEdit outcome = EditXmlFile(TitleListPath(m_programFolder), [&](TiXmlElement& root) {
+        TiXmlElement* item = FindItem(root, titleId);
+        if (item == nullptr) {
+            UpdateMenuProjectTimes(titleId, startSeconds, endSeconds);
+            return false;
+        }
+        SetIntegerAttribute(*item, MenuListXml::kStartTime, startSeconds);
+        SetIntegerAttribute(*item, MenuListXml::kEndTime, endSeconds);
+        return true;
+    });
+    return outcome == XmlFileEdit::Saved;
 }
 
 bool MenuProjectUpkeep::ReplaceTitleMusic(std::int32_t titleId, const std::string& musicPath)
@@ -313,64 +324,53 @@ bool MenuProjectUpkeep::UpdateMenuProjectTimes(std::int32_t titleId, std::int32_
                                                std::int32_t endSeconds)
 {
     using namespace MenuXml;
-    const std::string path = MenuProjectPath(m_programFolder);
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    TiXmlElement* button = root ? FindPlacedButton(*root, titleId) : nullptr;
-    if (button == nullptr)
-        return false;
-
-    const std::string ownClip = TitleButtonClipName(m_programFolder, ReadInt32Attribute(*button, kWidth),
-                                                    ReadInt32Attribute(*button, kHeight), titleId);
-    std::vector<TiXmlElement*> chapters;
-    for (TiXmlElement* child = button->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (HasName(*child, kOutputMedia)) {
-            DeleteOwnClip(ElementText(child), ownClip);
-        } else if (HasName(*child, kChapter)) {
-            const auto chapterIndex = static_cast<std::int32_t>(chapters.size());
-            std::int32_t buttonIndex = 0;
-            for (TiXmlElement* chapterButton = child->FirstChildElement(kButton); chapterButton;
-                 chapterButton = chapterButton->NextSiblingElement(kButton), ++buttonIndex) {
-                const std::string ownChapterClip = ChapterButtonClipName(
-                    m_programFolder, ReadInt32Attribute(*chapterButton, kWidth),
-                    ReadInt32Attribute(*chapterButton, kHeight), titleId, chapterIndex, buttonIndex);
-                for (TiXmlElement* clip = chapterButton->FirstChildElement(kOutputMedia); clip;
-                     clip = clip->NextSiblingElement(kOutputMedia))
-                    DeleteOwnClip(ElementText(clip), ownChapterClip);
+    return EditPlacedButton(titleId, [&](TiXmlElement& button) {
+        const std::string ownClip = TitleButtonClipName(m_programFolder, ReadInt32Attribute(button, kWidth),
+                                                        ReadInt32Attribute(button, kHeight), titleId);
+        std::vector<TiXmlElement*> chapters;
+        for (TiXmlElement* child = button.FirstChildElement(); child; child = child->NextSiblingElement()) {
+            if (HasName(*child, kOutputMedia)) {
+                DeleteOwnClip(ElementText(child), ownClip);
+            } else if (HasName(*child, kChapter)) {
+                const auto chapterIndex = static_cast<std::int32_t>(chapters.size());
+                std::int32_t buttonIndex = 0;
+                for (TiXmlElement* chapterButton = child->FirstChildElement(kButton); chapterButton;
+                     chapterButton = chapterButton->NextSiblingElement(kButton), ++buttonIndex) {
+                    const std::string ownChapterClip = ChapterButtonClipName(
+                        m_programFolder, ReadInt32Attribute(*chapterButton, kWidth),
+                        ReadInt32Attribute(*chapterButton, kHeight), titleId, chapterIndex, buttonIndex);
+                    for (TiXmlElement* clip = chapterButton->FirstChildElement(kOutputMedia); clip;
+                         clip = clip->NextSiblingElement(kOutputMedia))
+                        DeleteOwnClip(ElementText(clip), ownChapterClip);
+                }
+                chapters.push_back(child);
             }
-            chapters.push_back(child);
         }
-    }
-    for (TiXmlElement* chapter : chapters)
-        button->RemoveChild(chapter);
-    SetIntegerAttribute(*button, kStartTime, startSeconds);
-    SetIntegerAttribute(*button, kEndTime, endSeconds);
-    return SaveXmlFile(document, path);
+        for (TiXmlElement* chapter : chapters)
+            button.RemoveChild(chapter);
+        SetIntegerAttribute(button, kStartTime, startSeconds);
+        SetIntegerAttribute(button, kEndTime, endSeconds);
+    });
 }
 
 bool MenuProjectUpkeep::UpdateMenuProjectImage(std::int32_t titleId, const std::string& thumbnailPath,
                                                const std::string& imagePath)
 {
     using namespace MenuXml;
-    const std::string path = MenuProjectPath(m_programFolder);
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    TiXmlElement* button = root ? FindPlacedButton(*root, titleId) : nullptr;
-    if (button == nullptr)
-        return false;
-    bool backgroundDone = false;
-    bool sourceDone = false;
-    for (TiXmlElement* child = button->FirstChildElement(); child && !(backgroundDone && sourceDone);
-         child = child->NextSiblingElement()) {
-        if (!backgroundDone && HasName(*child, kBackground)) {
-            ReplaceText(*child, thumbnailPath);
-            backgroundDone = true;
-        } else if (!sourceDone && HasName(*child, kSourceMedia)) {
-            ReplaceText(*child, imagePath);
-            sourceDone = true;
+    return EditPlacedButton(titleId, [&](TiXmlElement& button) {
+        bool backgroundDone = false;
+        bool sourceDone = false;
+        for (TiXmlElement* child = button.FirstChildElement(); child && !(backgroundDone && sourceDone);
+             child = child->NextSiblingElement()) {
+            if (!backgroundDone && HasName(*child, kBackground)) {
+                ReplaceText(*child, thumbnailPath);
+                backgroundDone = true;
+            } else if (!sourceDone && HasName(*child, kSourceMedia)) {
+                ReplaceText(*child, imagePath);
+                sourceDone = true;
+            }
         }
-    }
-    return SaveXmlFile(document, path);
+    });
 }
 
 std::optional<bool> MenuProjectUpkeep::ReadMenuEnable() const
@@ -386,23 +386,18 @@ std::optional<bool> MenuProjectUpkeep::ReadMenuEnable() const
 
 bool MenuProjectUpkeep::WriteMenuEnable(bool enabled)
 {
-    const std::string path = MenuProjectPath(m_programFolder);
-    TiXmlDocument document;
-    TiXmlElement* root = LoadRoot(path, document);
-    if (root == nullptr)
-        return false;
-    SetIntegerAttribute(*root, MenuXml::kEnable, enabled ? 1 : 0);
-    return SaveXmlFile(document, path);
+    const XmlFileEdit outcome = EditXmlFile(MenuProjectPath(m_programFolder), [enabled](TiXmlElement& root) {
+        SetIntegerAttribute(root, MenuXml::kEnable, enabled ? 1 : 0);
+        return true;
+    });
+    return outcome == XmlFileEdit::Saved;
 }
 
 bool MenuProjectUpkeep::FollowListOrder(const std::vector<std::int32_t>& titleIds)
 {
     bool saved = true;
     const auto sortFile = [&saved](const std::string& path, const std::function<bool(TiXmlElement&)>& sort) {
-        TiXmlDocument document;
-        TiXmlElement* root = LoadRoot(path, document);
-        if (root && sort(*root))
-            saved = SaveXmlFile(document, path) && saved;
+        saved = EditXmlFile(path, sort) != XmlFileEdit::SaveFailed && saved;
     };
     sortFile(TitleListPath(m_programFolder), [&](TiXmlElement& root) {
         return SortListEntries(root, titleIds, [](const TiXmlElement&) { return true; });

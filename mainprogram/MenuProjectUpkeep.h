@@ -77,6 +77,9 @@ private:
     // the file unchanged, when the list or the item is missing.
     bool EditTitleListItem(std::int32_t titleId,
                            const std::function<void(TiXmlElement& root, TiXmlElement& item)>& edit);
+    // Loads menu.xml, runs edit on the title's first button on a title page and saves the
+    // file; false, with the file unchanged, when the file or the button is missing.
+    bool EditPlacedButton(std::int32_t titleId, const std::function<void(TiXmlElement& button)>& edit);
     void DeleteOwnClip(const std::string& storedName, const std::string& ownName) const;
 
     std::string m_programFolder;

@@ -136,93 +136,123 @@ EditorPages::SplitResult EditorPages::SplitIntoChapterPages(MenuButton& button)
 
 void EditorPages::OnPageTabSelected(int tab)
 {
+    emit m_context.events.tabSelected(tab);
+    if (tab == kGuidePageKind)
+        OnGuideTabSelected();
+    else if (tab == kTitlePageKind)
+        OnTitleTabSelected();
+    else
+        OnChapterTabSelected();
+    emit m_context.events.pageRedrawn();
+    emit m_context.events.pageModeLaidOut();
+}
+
+void EditorPages::OnGuideTabSelected()
+{
     CanvasModel& model = m_context.model;
     MenuProject& project = model.project();
-    emit m_context.events.tabSelected(tab);
-    if (tab == kGuidePageKind) {
-        m_context.titleList.setVisible(false);
-        m_context.chapterList.setVisible(false);
-        if (project.guide) {
-            emit m_context.events.textEditEnded();
-            model.hideTracker();
-            LeavePages(model);
-            ClearSelection();
-            DeselectTitleButton();
-            model.setPageMode(kGuidePageKind);
-            emit m_context.events.pageNumberCleared();
-            emit m_context.events.musicShown(ReadWideField(project.guide->backgroundmusic));
-            emit m_context.events.durationShown(QString::number(project.guide->duration));
-            ClearSelection();
-        }
-    } else if (tab == kTitlePageKind) {
-        emit m_context.events.textEditEnded();
-        model.hideTracker();
-        m_context.titleList.setVisible(true);
-        m_context.chapterList.setVisible(false);
-        TitlePage* shown = TitlePageToShow(model);
-        LeavePages(model);
-        DeselectTitleButton();
-        model.setPageMode(kTitlePageKind);
-        if (!shown)
-            shown = AddTitlePage(model);
-        MakeCurrent(shown);
-        emit m_context.events.pageNumberShown(shown->pageindex + 1, static_cast<int>(project.titles.size()));
-    } else if (m_context.chapterList.GetCount() == 0) {
+    m_context.titleList.setVisible(false);
+    m_context.chapterList.setVisible(false);
+    if (!project.guide)
+        return;
+    emit m_context.events.textEditEnded();
+    model.hideTracker();
+    LeavePages(model);
+    ClearSelection();
+    DeselectTitleButton();
+    model.setPageMode(kGuidePageKind);
+    emit m_context.events.pageNumberCleared();
+    emit m_context.events.musicShown(ReadWideField(project.guide->backgroundmusic));
+    emit m_context.events.durationShown(QString::number(project.guide->duration));
+    ClearSelection();
+}
+
+void EditorPages::OnTitleTabSelected()
+{
+    CanvasModel& model = m_context.model;
+    emit m_context.events.textEditEnded();
+    model.hideTracker();
+    m_context.titleList.setVisible(true);
+    m_context.chapterList.setVisible(false);
+    TitlePage* shown = TitlePageToShow(model);
+    LeavePages(model);
+    DeselectTitleButton();
+    model.setPageMode(kTitlePageKind);
+    if (!shown)
+        shown = AddTitlePage(model);
+    MakeCurrent(shown);
+    emit m_context.events.pageNumberShown(shown->pageindex + 1, static_cast<int>(model.project().titles.size()));
+}
+
+void EditorPages::OnChapterTabSelected()
+{
+    CanvasModel& model = m_context.model;
+    if (m_context.chapterList.GetCount() == 0) {
         emit m_context.events.textEditEnded();
         model.hideTracker();
         SelectTitleTab();
     } else if (MenuButton* button = model.selectedButton(); button && button->ownertype == kTitleButtonOwnerType) {
-        if (HasNoChapters(*button)) {
-            RestoreTabForMode();
-        } else if (!button->chapters.empty()) {
-            emit m_context.events.textEditEnded();
-            model.hideTracker();
-            const int row = FindFirstRowOfButton(m_context.chapterList, model.titleButtonHandles().handleOf(button));
-            if (row >= 0)
-                SelectAndRecord(m_context.chapterList, row, true);
-            ShowChapterPage(row >= 0 ? ChapterPageOfItem(m_context, *m_context.chapterList.GetItemData(row))
-                                     : button->chapters.front().get());
-        } else if (button->supportseeking != 0) {
-            const SplitResult split = SplitIntoChapterPages(*button);
-            if (split.first) {
-                ShowChapterPage(split.first);
-                emit m_context.events.pageRedrawn();
-            } else if (!split.accepted) {
-                emit m_context.events.tabSelected(kTitlePageKind);
-                ShowTitleButtonSelected(*button);
-            }
-        } else {
+        ShowChaptersOfSelectedButton(*button);
+    } else {
+        ShowChaptersOfListSelection();
+    }
+}
+
+void EditorPages::ShowChaptersOfSelectedButton(MenuButton& button)
+{
+    CanvasModel& model = m_context.model;
+    if (HasNoChapters(button)) {
+        RestoreTabForMode();
+    } else if (!button.chapters.empty()) {
+        emit m_context.events.textEditEnded();
+        model.hideTracker();
+        const int row = FindFirstRowOfButton(m_context.chapterList, model.titleButtonHandles().handleOf(&button));
+        if (row >= 0)
+            SelectAndRecord(m_context.chapterList, row, true);
+        ShowChapterPage(row >= 0 ? ChapterPageOfItem(m_context, *m_context.chapterList.GetItemData(row))
+                                 : button.chapters.front().get());
+    } else if (button.supportseeking != 0) {
+        const SplitResult split = SplitIntoChapterPages(button);
+        if (split.first) {
+            ShowChapterPage(split.first);
+            emit m_context.events.pageRedrawn();
+        } else if (!split.accepted) {
             emit m_context.events.tabSelected(kTitlePageKind);
-            ShowTitleButtonSelected(*button);
+            ShowTitleButtonSelected(button);
         }
     } else {
-        CSourceListFrame& list = m_context.chapterList;
-        if (list.GetCurSel() < 0)
-            SelectAndRecord(list, 0, false);
-        const ThumbnailItem& item = *list.GetItemData(list.GetCurSel());
-        MenuButton* title = TitleButtonOf(m_context, item);
-        if (title && !title->chapters.empty()) {
+        emit m_context.events.tabSelected(kTitlePageKind);
+        ShowTitleButtonSelected(button);
+    }
+}
+
+void EditorPages::ShowChaptersOfListSelection()
+{
+    CanvasModel& model = m_context.model;
+    CSourceListFrame& list = m_context.chapterList;
+    if (list.GetCurSel() < 0)
+        SelectAndRecord(list, 0, false);
+    const ThumbnailItem& item = *list.GetItemData(list.GetCurSel());
+    MenuButton* title = TitleButtonOf(m_context, item);
+    if (title && !title->chapters.empty()) {
+        emit m_context.events.textEditEnded();
+        model.hideTracker();
+        ShowChapterPage(ChapterPageOfItem(m_context, item));
+    } else if (!title || HasNoChapters(*title) || title->supportseeking == 0) {
+        RestoreTabForMode();
+    } else {
+        model.selectButton(title);
+        emit m_context.events.selectionToolsUpdated();
+        const SplitResult split = SplitIntoChapterPages(*title);
+        if (split.first) {
+            ShowChapterPage(split.first);
+        } else if (!split.accepted) {
             emit m_context.events.textEditEnded();
             model.hideTracker();
-            ShowChapterPage(ChapterPageOfItem(m_context, item));
-        } else if (!title || HasNoChapters(*title) || title->supportseeking == 0) {
-            RestoreTabForMode();
-        } else {
-            model.selectButton(title);
-            emit m_context.events.selectionToolsUpdated();
-            const SplitResult split = SplitIntoChapterPages(*title);
-            if (split.first) {
-                ShowChapterPage(split.first);
-            } else if (!split.accepted) {
-                emit m_context.events.textEditEnded();
-                model.hideTracker();
-                DeselectTitleButton();
-                SelectTitleTab();
-            }
+            DeselectTitleButton();
+            SelectTitleTab();
         }
     }
-    emit m_context.events.pageRedrawn();
-    emit m_context.events.pageModeLaidOut();
 }
 
 void EditorPages::RestoreTabForMode()

@@ -49,6 +49,13 @@ private:
         ChapterPage* first = nullptr;
     };
     SplitResult SplitIntoChapterPages(MenuButton& button);
+    void OnGuideTabSelected();
+    void OnTitleTabSelected();
+    // The chapters of the selected title button, else of the chapter list's selection; an
+    // empty chapter list gives the title tab.
+    void OnChapterTabSelected();
+    void ShowChaptersOfSelectedButton(MenuButton& button);
+    void ShowChaptersOfListSelection();
     void ShowChapterPage(ChapterPage* page);
     void ShowChapterList();
     void SelectTitleTab();

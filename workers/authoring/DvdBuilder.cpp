@@ -286,78 +286,125 @@ bool DvdBuilder::Build()
     m_errorDetail.clear();
     if (Stopped())
         return false;
+    const std::optional<DvdProject> project = ReadProject();
+    if (!project)
+        return false;
+    std::optional<DvdauthorPlan> plan = PlanDisc(*project);
+    if (!plan)
+        return false;
+    const std::vector<DvdauthorPlan::Menu*> menus = MenusWithClips(*plan);
+    const std::optional<InputBytes> bytes = CheckInputs(*plan, menus);
+    if (!bytes)
+        return false;
+    return WriteDvdOrNothing(*plan, menus, *bytes);
+}
 
+std::optional<DvdProject> DvdBuilder::ReadProject()
+{
     DvdProjectReading reading = ReadDvdProject(m_projectFile);
-    if (reading.systemError)
-        return Fail(BuildStatus::SystemError, reading.systemError, "Cannot read \"" + m_projectFile + "\".");
-    if (!reading.project)
-        return Fail(BuildStatus::InvalidProject, 0, "The DVD project is invalid: " + reading.problem + ".");
-    const DvdProject& project = *reading.project;
+    if (reading.systemError) {
+        Fail(BuildStatus::SystemError, reading.systemError, "Cannot read \"" + m_projectFile + "\".");
+        return std::nullopt;
+    }
+    if (!reading.project) {
+        Fail(BuildStatus::InvalidProject, 0, "The DVD project is invalid: " + reading.problem + ".");
+        return std::nullopt;
+    }
+    return std::move(reading.project);
+}
 
+std::optional<DvdauthorPlan> DvdBuilder::PlanDisc(const DvdProject& project)
+{
     std::string problem;
     const std::optional<DvdLayout> layout = DvdLayout::Make(project, problem);
-    if (!layout)
-        return Fail(BuildStatus::InvalidProject, 0, "The DVD project is invalid: " + problem + ".");
+    if (!layout) {
+        Fail(BuildStatus::InvalidProject, 0, "The DVD project is invalid: " + problem + ".");
+        return std::nullopt;
+    }
+    const std::optional<std::map<std::int32_t, ChapterPoints>> chapters = CheckChapters(*layout);
+    if (!chapters)
+        return std::nullopt;
+    std::optional<DvdauthorPlan> plan
+        = DvdauthorPlan::Make(*layout, *chapters, project.firstPlayNavigate, FrameSizeOf(m_standard), problem);
+    if (!plan)
+        Fail(BuildStatus::InvalidProject, 0, "The DVD project is invalid: " + problem + ".");
+    return plan;
+}
 
-    // Chapters are checked against the video only where there is more than one.
+// Chapters are checked against the video only where there is more than one.
+std::optional<std::map<std::int32_t, ChapterPoints>> DvdBuilder::CheckChapters(const DvdLayout& layout)
+{
     std::map<std::int32_t, ChapterPoints> chapters;
-    for (const DvdLayout::TitleSet& titleSet : layout->titleSets()) {
+    for (const DvdLayout::TitleSet& titleSet : layout.titleSets()) {
         for (const DvdTitle* title : titleSet.titles) {
             std::optional<ChapterPoints> points = ChapterPoints::Make(title->chapters, std::nullopt);
-            if (!points)
-                return Fail(BuildStatus::InvalidProject, 0,
-                            "The chapters \"" + title->chapters + "\" of title " + std::to_string(title->id) + " are no times.");
+            if (!points) {
+                Fail(BuildStatus::InvalidProject, 0,
+                     "The chapters \"" + title->chapters + "\" of title " + std::to_string(title->id)
+                         + " are no times.");
+                return std::nullopt;
+            }
             if (points->startSeconds().size() > 1) {
                 const std::optional<double> length = MpegVideoLengthSeconds(title->videoFile);
                 points = ChapterPoints::Make(title->chapters, length);
-                if (!points->pastTheEnd().empty())
-                    return Fail(BuildStatus::InvalidProject, 0,
-                                "The chapter at " + points->pastTheEnd().front() + " of title "
-                                    + std::to_string(title->id) + " starts at or past the end of its video of "
-                                    + SecondsText(*length) + ".");
+                if (!points->pastTheEnd().empty()) {
+                    Fail(BuildStatus::InvalidProject, 0,
+                         "The chapter at " + points->pastTheEnd().front() + " of title " + std::to_string(title->id)
+                             + " starts at or past the end of its video of " + SecondsText(*length) + ".");
+                    return std::nullopt;
+                }
             }
             chapters.emplace(title->id, std::move(*points));
         }
     }
+    return chapters;
+}
 
-    const FrameSize frame = FrameSizeOf(m_standard);
-    std::optional<DvdauthorPlan> plan = DvdauthorPlan::Make(*layout, chapters, project.firstPlayNavigate, frame, problem);
-    if (!plan)
-        return Fail(BuildStatus::InvalidProject, 0, "The DVD project is invalid: " + problem + ".");
-
+std::vector<DvdauthorPlan::Menu*> DvdBuilder::MenusWithClips(DvdauthorPlan& plan)
+{
     std::vector<DvdauthorPlan::Menu*> menus;
-    for (DvdauthorPlan::Menu& menu : plan->managerMenus())
+    for (DvdauthorPlan::Menu& menu : plan.managerMenus())
         menus.push_back(&menu);
-    for (DvdauthorPlan::TitleSet& titleSet : plan->titleSets()) {
+    for (DvdauthorPlan::TitleSet& titleSet : plan.titleSets()) {
         for (DvdauthorPlan::Menu& menu : titleSet.menus) {
             if (menu.source)
                 menus.push_back(&menu);
         }
     }
-    std::int64_t spumuxBytes = 0;
-    std::int64_t dvdauthorBytes = 0;
+    return menus;
+}
+
+std::optional<DvdBuilder::InputBytes> DvdBuilder::CheckInputs(DvdauthorPlan& plan,
+                                                              const std::vector<DvdauthorPlan::Menu*>& menus)
+{
+    InputBytes bytes;
     for (const DvdauthorPlan::Menu* menu : menus) {
         if (!CheckInput(menu->clipFile) || (!menu->buttons.empty() && !CheckInput(menu->source->mask.file)))
-            return false;
-        const std::int64_t bytes = FileBytes(menu->clipFile);
-        dvdauthorBytes += bytes;
+            return std::nullopt;
+        const std::int64_t clipBytes = FileBytes(menu->clipFile);
+        bytes.dvdauthor += clipBytes;
         if (!menu->buttons.empty())
-            spumuxBytes += bytes;
+            bytes.spumux += clipBytes;
     }
-    for (const DvdauthorPlan::TitleSet& titleSet : plan->titleSets()) {
+    for (const DvdauthorPlan::TitleSet& titleSet : plan.titleSets()) {
         for (const DvdauthorPlan::Title& title : titleSet.titles) {
             if (!CheckInput(title.source->videoFile))
-                return false;
-            dvdauthorBytes += FileBytes(title.source->videoFile);
+                return std::nullopt;
+            bytes.dvdauthor += FileBytes(title.source->videoFile);
         }
     }
+    return bytes;
+}
 
-    // A build that does not succeed leaves no half DVD behind; whatever was there before stays.
+// A build that does not succeed leaves no half DVD behind; whatever was there before stays.
+bool DvdBuilder::WriteDvdOrNothing(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus,
+                                   const InputBytes& bytes)
+{
     CreatedFiles written;
     written.watchFolder((fs::path(m_outputFolder) / "VIDEO_TS").string());
     written.watchFolder((fs::path(m_outputFolder) / "AUDIO_TS").string());
     written.watch(m_outputFolder);
-    if (WriteDvd(*plan, menus, spumuxBytes + 2 * dvdauthorBytes, dvdauthorBytes))
+    if (WriteDvd(plan, menus, bytes.spumux + 2 * bytes.dvdauthor, bytes.dvdauthor))
         return true;
     written.removeCreated();
     return false;

@@ -5,6 +5,8 @@
 #include "workers/authoring/VideoStandard.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,25 @@ public:
 private:
     class Progress;
 
+    // Bytes the tools read: the menu clips with buttons through spumux, every clip and
+    // title video through dvdauthor.
+    struct InputBytes {
+        std::int64_t spumux = 0;
+        std::int64_t dvdauthor = 0;
+    };
+
     bool Fail(BuildStatus status, int systemError, std::string detail);
     bool Stopped();
+    // The build's stages; each but the last is empty after a failure it has recorded.
+    std::optional<DvdProject> ReadProject();
+    std::optional<DvdauthorPlan> PlanDisc(const DvdProject& project);
+    std::optional<std::map<std::int32_t, ChapterPoints>> CheckChapters(const DvdLayout& layout);
+    // The menus that have clips of their own: every manager menu, the title sets' menus
+    // that come from the project.
+    static std::vector<DvdauthorPlan::Menu*> MenusWithClips(DvdauthorPlan& plan);
+    std::optional<InputBytes> CheckInputs(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus);
+    bool WriteDvdOrNothing(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus,
+                           const InputBytes& bytes);
     bool CheckInput(const std::string& path);
     bool AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask& mask, const std::string& workFolder,
                         int menuNumber, Progress& progress);
