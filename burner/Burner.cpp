@@ -66,7 +66,7 @@ void Burner::ReleaseDevice()
     m_selectedDevice.reset();
 }
 
-EngineDevice& Burner::SelectedDevice()
+EngineDevice& Burner::selectedDevice()
 {
     if (!m_selectedDevice)
         throw BurnerException(BurnerException::NoDeviceSelected, "No device selected.");
@@ -75,37 +75,37 @@ EngineDevice& Burner::SelectedDevice()
 
 int32_t Burner::GetMaxWriteSpeed()
 {
-    return SelectedDevice().MaxWriteSpeed();
+    return selectedDevice().MaxWriteSpeed();
 }
 
 int32_t Burner::GetMediaProfile()
 {
-    return SelectedDevice().MediaProfile();
+    return selectedDevice().MediaProfile();
 }
 
 bool Burner::IsMediaBlank()
 {
-    return SelectedDevice().IsBlank();
+    return selectedDevice().IsBlank();
 }
 
 uint32_t Burner::GetCacheSize()
 {
-    return SelectedDevice().CacheSize();
+    return selectedDevice().CacheSize();
 }
 
 uint32_t Burner::GetCacheUsed()
 {
-    return SelectedDevice().CacheUsed();
+    return selectedDevice().CacheUsed();
 }
 
 int32_t Burner::GetWriteSpeed()
 {
-    return SelectedDevice().WriteSpeed();
+    return selectedDevice().WriteSpeed();
 }
 
 uint32_t Burner::GetFreeBlocks()
 {
-    return SelectedDevice().FreeBlocks();
+    return selectedDevice().FreeBlocks();
 }
 
 std::string Burner::GetStatusText(int32_t code)

@@ -61,7 +61,7 @@ public:
     static std::string GetStatusText(int32_t code);
 
 private:
-    EngineDevice& SelectedDevice();
+    EngineDevice& selectedDevice();
 
     void OnProgress(int64_t done, int64_t total) override;
     void OnStatus(int32_t status) override;

@@ -55,7 +55,7 @@ std::vector<BurnerDeviceInfo> BurnerJobRunner::ListWriters()
     return writers;
 }
 
-BurnerJobProgress BurnerJobRunner::Progress() const
+BurnerJobProgress BurnerJobRunner::progress() const
 {
     const std::lock_guard lock(m_lock);
     return {m_statusText, m_percent, m_cacheFill, m_writeSpeed};
@@ -69,30 +69,30 @@ void BurnerJobRunner::RunImageJob(const BurnerJob& job, const std::string& image
     settings.volumeLabel = job.volumeLabel;
     settings.imageType = EngineImageType::Joliet;
     settings.dvdVideo = job.dvdVideo;
-    RunOnJobThread([this, settings] { m_burner.CreateImage(settings); }, PercentCopy::FromProgress, ok);
+    runOnJobThread([this, settings] { m_burner.CreateImage(settings); }, PercentCopy::FromProgress, ok);
 }
 
 void BurnerJobRunner::RunEraseStep(const BurnerJob& job, int32_t& ok)
 {
     try {
-        m_burner.SelectDevice(WriterIndex(job), true);
+        m_burner.SelectDevice(writerIndex(job), true);
         if (!m_burner.IsMediaBlank()) {
             EraseSettings settings;
             settings.quick = true;
             settings.force = true;
-            RunOnJobThread([this, settings] { m_burner.Erase(settings); }, PercentCopy::None, ok);
+            runOnJobThread([this, settings] { m_burner.Erase(settings); }, PercentCopy::None, ok);
         }
         m_burner.ReleaseDevice();
     } catch (const BurnerException& failure) {
         m_burner.ReleaseDevice();
-        Fail(failure, ok);
+        fail(failure, ok);
     }
 }
 
 void BurnerJobRunner::CheckWritableMedia(const BurnerJob& job, int32_t& ok)
 {
     try {
-        m_burner.SelectDevice(WriterIndex(job), true);
+        m_burner.SelectDevice(writerIndex(job), true);
         if (MediaProfile::IsWriteOnce(m_burner.GetMediaProfile()) && !m_burner.IsMediaBlank()) {
             m_owner.ShowMessage("Please insert the writeable disc.");
             ok = 0;
@@ -101,14 +101,14 @@ void BurnerJobRunner::CheckWritableMedia(const BurnerJob& job, int32_t& ok)
         if (m_burner.GetFreeBlocks() == 0)
             ok = 0;
     } catch (const BurnerException& failure) {
-        Fail(failure, ok);
+        fail(failure, ok);
     }
 }
 
 void BurnerJobRunner::RunBurnJob(const BurnerJob& job, int32_t& ok)
 {
     try {
-        m_burner.SelectDevice(WriterIndex(job), true);
+        m_burner.SelectDevice(writerIndex(job), true);
         BurnSettings settings;
         settings.sourceFolder = job.sourceFolder;
         settings.volumeLabel = job.volumeLabel;
@@ -120,18 +120,18 @@ void BurnerJobRunner::RunBurnJob(const BurnerJob& job, int32_t& ok)
         settings.simulate = false;
         settings.closeDisc = true;
         settings.eject = job.eject;
-        RunOnJobThread([this, settings] { m_burner.Burn(settings); }, PercentCopy::FromProgress, ok);
+        runOnJobThread([this, settings] { m_burner.Burn(settings); }, PercentCopy::FromProgress, ok);
         m_burner.ReleaseDevice();
     } catch (const BurnerException& failure) {
         m_burner.ReleaseDevice();
-        Fail(failure, ok);
+        fail(failure, ok);
     }
 }
 
 // The thread gets its own copy of the operation and its settings before std::async
 // returns, so nothing it uses lives on this thread's stack. The wait always lasts until
 // the thread has returned, cancelled or not: erasing and formatting cannot be stopped.
-void BurnerJobRunner::RunOnJobThread(std::function<void()> operation, PercentCopy percentCopy, int32_t& ok)
+void BurnerJobRunner::runOnJobThread(std::function<void()> operation, PercentCopy percentCopy, int32_t& ok)
 {
     m_changed = false;
     std::future<bool> jobThread;
@@ -146,24 +146,24 @@ void BurnerJobRunner::RunOnJobThread(std::function<void()> operation, PercentCop
             }
         });
     } catch (const std::system_error& error) {
-        Fail(BurnerException(0, FormatBurnerErrorText("System Error: ", error.code().value())), ok);
+        fail(BurnerException(0, FormatBurnerErrorText("System Error: ", error.code().value())), ok);
         return;
     }
 
     while (jobThread.wait_for(kWaitStep) != std::future_status::ready) {
         m_owner.DispatchWaitingMessages();
         if (percentCopy == PercentCopy::FromProgress)
-            CopyPercentIfChanged();
+            copyPercentIfChanged();
     }
     if (percentCopy == PercentCopy::FromProgress)
-        CopyPercentIfChanged();
+        copyPercentIfChanged();
     if (!jobThread.get()) {
         ok = 0;
         m_owner.ShowMessage(m_lastError.message());
     }
 }
 
-void BurnerJobRunner::CopyPercentIfChanged()
+void BurnerJobRunner::copyPercentIfChanged()
 {
     if (!m_changed.exchange(false))
         return;
@@ -171,13 +171,13 @@ void BurnerJobRunner::CopyPercentIfChanged()
     m_owner.PublishPercent(m_percent);
 }
 
-void BurnerJobRunner::Fail(const BurnerException& failure, int32_t& ok)
+void BurnerJobRunner::fail(const BurnerException& failure, int32_t& ok)
 {
     ok = 0;
     m_owner.ShowMessage(failure.message());
 }
 
-int32_t BurnerJobRunner::WriterIndex(const BurnerJob& job) const
+int32_t BurnerJobRunner::writerIndex(const BurnerJob& job) const
 {
     if (m_writerIndices.empty())
         throw BurnerException(BurnerException::NoWriters, "No CD/DVD/BD writers are available.");

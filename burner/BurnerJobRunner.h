@@ -49,8 +49,8 @@ public:
     void RunBurnJob(const BurnerJob& job, int32_t& ok);
 
     // The engine stops at its next continue question; erasing and formatting run to their end.
-    void RequestCancel() { m_cancelRequested = true; }
-    BurnerJobProgress Progress() const;
+    void requestCancel() { m_cancelRequested = true; }
+    BurnerJobProgress progress() const;
     const BurnerException& lastError() const { return m_lastError; }
 
     void OnStatusText(const std::string& text) override;
@@ -65,10 +65,10 @@ private:
 
     // Runs operation on a job thread and waits for it; a BurnerException that ends the
     // thread becomes lastError, a failed ok and one message.
-    void RunOnJobThread(std::function<void()> operation, PercentCopy percentCopy, int32_t& ok);
-    void CopyPercentIfChanged();
-    void Fail(const BurnerException& failure, int32_t& ok);
-    int32_t WriterIndex(const BurnerJob& job) const;
+    void runOnJobThread(std::function<void()> operation, PercentCopy percentCopy, int32_t& ok);
+    void copyPercentIfChanged();
+    void fail(const BurnerException& failure, int32_t& ok);
+    int32_t writerIndex(const BurnerJob& job) const;
 
     BurnerException m_lastError;
     Burner m_burner;

@@ -170,7 +170,7 @@ void Burner::CreateImage(const ImageSettings& settings)
 
 void Burner::Burn(const BurnSettings& settings)
 {
-    EngineDevice& device = SelectedDevice();
+    EngineDevice& device = selectedDevice();
     const std::unique_ptr<EngineDataDisc> dataDisc = m_factories.createDataDisc();
     PrepareDevice(device);
     device.SetWriteSpeed(settings.writeSpeed);
@@ -204,7 +204,7 @@ void Burner::Burn(const BurnSettings& settings)
 
 void Burner::Erase(const EraseSettings& settings)
 {
-    EngineDevice& device = SelectedDevice();
+    EngineDevice& device = selectedDevice();
     if (!MediaProfile::IsErasable(device.MediaProfile()))
         return;
     if (device.IsBlank() && !settings.force)

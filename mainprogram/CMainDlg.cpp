@@ -158,5 +158,5 @@ void CMainDlg::OnCreate()
     m_loadFilesTimer.setSingleShot(true);
     connect(&m_loadFilesTimer, &QTimer::timeout, this, &CMainDlg::OnLoadFilesTimer);
     CreatePreview();
-    ConnectTitleControls();
+    connectTitleControls();
 }

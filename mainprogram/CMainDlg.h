@@ -169,11 +169,11 @@ private:
     void ShowMessage(const std::string& text) override;
 
     // Target format, output list, radios and size meter (CMainDlg_Target.cpp).
-    void ConnectTargetControls();
+    void connectTargetControls();
     void OnComboSelEndOk(CSkinComboBox* combo);
     // A folder or image path typed into the output list becomes its target, as if chosen
     // in a dialog. False when the path was refused; the user has been told why.
-    bool TakeTypedTarget();
+    bool takeTypedTarget();
     void OnRadioSelected(CSkinRadioButton* button);
     void OnTargetFormatChanged();
     void showOutputList();
@@ -185,9 +185,9 @@ private:
     void ShowTargetControls(bool running);
 
     // Start and Stop (CMainDlg_Run.cpp).
-    void ConnectRunControls();
+    void connectRunControls();
     void OnStart();
-    void RunShutdownEnd();
+    void runShutdownEnd();
     void showRunButton(bool running);
     void onRunProgress(double percent, const QString& caption);
     // The rows paint each title's conversion: its bar, then how it ended.
@@ -198,16 +198,16 @@ private:
     bool confirmNextCopy(int32_t copyNumber) override;
     bool confirmRetry(int32_t failureStage, const std::string& reason) override;
     // The DVD menu check, Start's menu question and the designer host (CMainDlg_DvdMenu.cpp).
-    void ConnectDvdMenuControls();
+    void connectDvdMenuControls();
     void OnCheckToggled(CSkinCheckButton* check, int state);
     // The menu's titles in the order of the source list, which the disc's titles follow.
-    void KeepMenuInListOrder();
+    void keepMenuInListOrder();
     // False when Start goes no further: the user chose to edit the empty menu first.
-    bool ConfirmMenuBeforeRun();
+    bool confirmMenuBeforeRun();
     void OnEditDvdMenu();
     void OnDesignerHostEnded();
     // Advanced settings (CMainDlg_AdvancedSettings.cpp).
-    void ConnectAdvancedSettings();
+    void connectAdvancedSettings();
     void OnAdvancedSettings();
     void ShowEditedEncoding();
     // Source list (CMainDlg_SourceList.cpp) and its loads (CMainDlg_Load.cpp).
@@ -243,17 +243,17 @@ private:
     void OnPreviewCommand(int command);
 
     // Title list commands (CMainDlg_Titles.cpp, CMainDlg_StillImages.cpp).
-    void ConnectTitleControls();
+    void connectTitleControls();
     void MoveSelectedRow(int step);
     SourceItem* GetSelectedRowTitle() const;
     SourceItem* GetSelectedVideoTitle() const; // none while busy
     SourceItem* GetSelectedStillTitle() const; // none while busy
     // The program's own folder inside the chosen temp folder, made when missing; ends in '/'.
-    std::string TempFolder() const;
+    std::string tempFolder() const;
     void ReportUnusablePaths(const std::vector<std::string>& paths);
     void RunStillImageDialog(SourceItem& title);
     // Trimming (CMainDlg_Trim.cpp).
-    void ConnectTrimControls();
+    void connectTrimControls();
     SourceItem* GetCurrentTitle() const;
     int GetPreviewedRow() const;
     SourceItem* GetTrimmableTitle() const;

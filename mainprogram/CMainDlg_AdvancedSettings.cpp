@@ -19,7 +19,7 @@
 
 #include <initializer_list>
 
-void CMainDlg::ConnectAdvancedSettings()
+void CMainDlg::connectAdvancedSettings()
 {
     connect(m_pBtnAdvSetting, &QAbstractButton::clicked, this, &CMainDlg::OnAdvancedSettings);
 }

@@ -28,7 +28,7 @@ constexpr int kHideDelayMs = 500;
 
 } // namespace
 
-void CMainDlg::ConnectDvdMenuControls()
+void CMainDlg::connectDvdMenuControls()
 {
     m_designerHost = std::make_unique<DesignerHostRun>();
     connect(m_designerHost.get(), &DesignerHostRun::ended, this, &CMainDlg::OnDesignerHostEnded);
@@ -55,7 +55,7 @@ void CMainDlg::OnCheckToggled(CSkinCheckButton* check, int state)
     m_pCheckDvdMenu->SetCheck(0);
 }
 
-void CMainDlg::KeepMenuInListOrder()
+void CMainDlg::keepMenuInListOrder()
 {
     std::vector<int32_t> titleIds;
     if (m_sourceRows) {
@@ -65,7 +65,7 @@ void CMainDlg::KeepMenuInListOrder()
     MenuProjectUpkeep(g_programFolder).FollowListOrder(titleIds);
 }
 
-bool CMainDlg::ConfirmMenuBeforeRun()
+bool CMainDlg::confirmMenuBeforeRun()
 {
     if (m_encodingRecord.videoType != VideoType::DvdVideo || m_pCheckDvdMenu->GetCheck() == 0
         || !IsMenuProjectEmpty(MenuProjectPath(g_programFolder)))
@@ -84,7 +84,7 @@ void CMainDlg::OnEditDvdMenu()
     if (IsBusy() || m_designerHost->isRunning() || m_encodingRecord.videoType != VideoType::DvdVideo)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    KeepMenuInListOrder();
+    keepMenuInListOrder();
     WriteEncodingBlock(EncodingRecordPath(g_programFolder), m_encodingRecord);
     TitleJobFileRequest stills;
     stills.programFolder = g_programFolder;

@@ -91,7 +91,7 @@ void CMainDlg::LoadSourceFiles()
     // A temp folder removed since the start gives way to the program's own.
     if (!std::filesystem::is_directory(Utf8FromWide(ReadWideField(options.generalOptions.tempFolder))))
         WriteWideField(options.generalOptions.tempFolder, WideFromUtf8(g_programFolder + "menu/output/"));
-    SourceFileLoad load(g_programFolder, TempFolder(), std::move(paths), m_pListSource->GetCount());
+    SourceFileLoad load(g_programFolder, tempFolder(), std::move(paths), m_pListSource->GetCount());
     if (!load.start()) {
         ShowMessageOk(QString::fromStdString(load.failureReason()));
         return;

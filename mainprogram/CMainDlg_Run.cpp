@@ -31,7 +31,7 @@ constexpr int kStopFace = 187;
 
 } // namespace
 
-void CMainDlg::ConnectRunControls()
+void CMainDlg::connectRunControls()
 {
     m_runDriver
         = std::make_unique<RunDriver>(static_cast<RunQuestions&>(*this), texts.value("buildingmenu").toStdString());
@@ -51,16 +51,16 @@ void CMainDlg::OnStart()
         return;
     }
     const std::vector<const SourceItem*> rows = m_sourceRows ? m_sourceRows() : std::vector<const SourceItem*>();
-    if (rows.empty() || m_runDriver->isBusy() || !TakeTypedTarget())
+    if (rows.empty() || m_runDriver->isBusy() || !takeTypedTarget())
         return;
-    KeepMenuInListOrder();
-    if (!ConfirmMenuBeforeRun())
+    keepMenuInListOrder();
+    if (!confirmMenuBeforeRun())
         return;
 
     CMediaInfoReader reader;
     RunStartRequest request;
     request.programFolder = g_programFolder;
-    request.tempFolder = TempFolder();
+    request.tempFolder = tempFolder();
     request.workerCount = options.generalOptions.workerCount;
     request.eject = options.generalOptions.ejectAfterBurn != 0;
     request.encoding = &m_encodingRecord;
@@ -140,10 +140,10 @@ void CMainDlg::onRunFinished(RunResult result, const QString& detail)
     if (result != RunResult::Completed && result != RunResult::Stopped && !detail.isEmpty())
         ShowMessageOk(detail);
     if (result == RunResult::Completed)
-        RunShutdownEnd();
+        runShutdownEnd();
 }
 
-void CMainDlg::RunShutdownEnd()
+void CMainDlg::runShutdownEnd()
 {
     GeneralOptions& general = options.generalOptions;
     if (!general.shutdownWhenFinished)

@@ -74,10 +74,10 @@ bool CMainDlg::OnInitDialog(std::string& failedFolder)
         m_loadFilesTimer.start();
     // The redraw timer repaired a first paint of the system's dialogs; a Qt window needs none.
     FillWriterList();
-    ConnectTargetControls();
-    ConnectRunControls();
-    ConnectDvdMenuControls();
-    ConnectAdvancedSettings();
+    connectTargetControls();
+    connectRunControls();
+    connectDvdMenuControls();
+    connectAdvancedSettings();
     EnableJobControls(true);
     EstimateOutputSize(0);
     if (options.generalOptions.showTips)

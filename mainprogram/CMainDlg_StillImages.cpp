@@ -56,7 +56,7 @@ SourceItem* CMainDlg::GetSelectedStillTitle() const
     return !IsBusy() && title && title->media->isStillImage ? title : nullptr;
 }
 
-std::string CMainDlg::TempFolder() const
+std::string CMainDlg::tempFolder() const
 {
     const std::string chosen = Utf8FromWide(ReadWideField(options.generalOptions.tempFolder));
     if (MakeProgramTempFolder(chosen))
@@ -80,7 +80,7 @@ void CMainDlg::OnAddImages()
         std::vector<std::string> paths;
         for (const QString& path : m_titleChooser->chooseOpenFiles(this, filter.toStdString(), true))
             paths.push_back(LocalPath(path));
-        added = StillImageTitle::AddImages(*title, paths, TempFolder());
+        added = StillImageTitle::AddImages(*title, paths, tempFolder());
     }
     m_pListSource->SetRedraw(true);
     m_pListSource->RedrawItem(m_pListSource->GetCurSel());
@@ -124,7 +124,7 @@ void CMainDlg::RunStillImageDialog(SourceItem& title)
     request.rows = {&title};
     WriteStillImageJobFile(request, &title);
     const std::int32_t titleId = title.titleId.value();
-    switch (RunImageItemSettingDlg(g_programFolder, titleId, TempFolder())) {
+    switch (RunImageItemSettingDlg(g_programFolder, titleId, tempFolder())) {
     case ImageItemDialogOutcome::LibraryMissing:
         ShowMessageOk(texts.value("messagetips/openqvpagedesignerdll"));
         return;

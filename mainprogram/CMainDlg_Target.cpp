@@ -76,7 +76,7 @@ bool HasAspectChoice(int32_t videoType)
 
 } // namespace
 
-void CMainDlg::ConnectTargetControls()
+void CMainDlg::connectTargetControls()
 {
     m_fileDialogs = std::make_unique<FileDialogChooser>(this, texts.value("choosetargetfolder"),
                                                         texts.value("messagetips/invalidtarget"));
@@ -95,14 +95,14 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_pTargetFolderCombo->lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            TakeTypedTarget();
+            takeTypedTarget();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-bool CMainDlg::TakeTypedTarget()
+bool CMainDlg::takeTypedTarget()
 {
     QLineEdit* field = m_pTargetFolderCombo->lineEdit();
     if (!field->isModified())

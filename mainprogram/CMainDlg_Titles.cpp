@@ -35,7 +35,7 @@ bool IsStill(const SourceItem& title)
 
 } // namespace
 
-void CMainDlg::ConnectTitleControls()
+void CMainDlg::connectTitleControls()
 {
     m_titleDialogs = MakeQtTitleDialogChooser();
     m_titleChooser = m_titleDialogs.get();
@@ -46,7 +46,7 @@ void CMainDlg::ConnectTitleControls()
     connect(m_pBtnSubTitle, &QAbstractButton::clicked, this, &CMainDlg::OnSubtitleSettings);
     connect(m_pBtnCrop, &QAbstractButton::clicked, this, &CMainDlg::OnCropSettings);
     connect(m_pListSource, &CSourceListFrame::ItemDblClk, this, &CMainDlg::OnListItemDblClk);
-    ConnectTrimControls();
+    connectTrimControls();
 }
 
 void CMainDlg::OnAddFiles()

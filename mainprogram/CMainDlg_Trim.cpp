@@ -48,7 +48,7 @@ double SliderValueOf(std::int64_t seconds, std::int64_t durationSeconds)
 
 } // namespace
 
-void CMainDlg::ConnectTrimControls()
+void CMainDlg::connectTrimControls()
 {
     connect(m_pBtnMarkedStartFromEdit, &QAbstractButton::clicked, this, &CMainDlg::ApplyStartFromEdit);
     connect(m_pBtnMarkedStartFromSliderCurPos, &QAbstractButton::clicked, this, &CMainDlg::OnSetStart);

@@ -75,7 +75,7 @@ TEST_F(BurnerJobRunnerTest, ImageJobPublishesOnlyThePercent)
     EXPECT_GT(owner.dispatches, 0);
     ASSERT_FALSE(owner.Percents().empty());
     EXPECT_EQ(owner.Percents().back(), 100);
-    const BurnerJobProgress progress = runner.Progress();
+    const BurnerJobProgress progress = runner.progress();
     EXPECT_EQ(progress.statusText, "Writing image...");
     EXPECT_EQ(progress.cacheFill, 0);
     EXPECT_EQ(progress.writeSpeed, 0);
@@ -106,7 +106,7 @@ TEST_F(BurnerJobRunnerTest, ZeroTotalsNeverBecomeAPercent)
     script->duringWrite = [](EngineDataDiscCallback& callback) { callback.OnProgress(5, 0); };
     runner.RunBurnJob(job, ok);
     EXPECT_EQ(ok, 1);
-    const BurnerJobProgress progress = runner.Progress();
+    const BurnerJobProgress progress = runner.progress();
     EXPECT_EQ(progress.percent, 0);
     EXPECT_EQ(progress.cacheFill, 0);
     EXPECT_EQ(progress.writeSpeed, 1385);
@@ -114,8 +114,8 @@ TEST_F(BurnerJobRunnerTest, ZeroTotalsNeverBecomeAPercent)
     script->drives[1].cacheSize = 200;
     script->duringWrite = [](EngineDataDiscCallback& callback) { callback.OnProgress(1, 3); };
     runner.RunBurnJob(job, ok);
-    EXPECT_EQ(runner.Progress().percent, 33);
-    EXPECT_EQ(runner.Progress().cacheFill, 5);
+    EXPECT_EQ(runner.progress().percent, 33);
+    EXPECT_EQ(runner.progress().cacheFill, 5);
 }
 
 TEST_F(BurnerJobRunnerTest, BurnJobWritesWithTheJobSettingsToTheChosenWriter)
@@ -240,7 +240,7 @@ TEST_F(BurnerJobRunnerTest, CancelFromTheOwnersTimerStopsTheWrite)
     };
     owner.onDispatch = [&] {
         if (owner.dispatches == 3)
-            runner.RequestCancel();
+            runner.requestCancel();
     };
     runner.RunBurnJob(job, ok);
     EXPECT_EQ(ok, 0);

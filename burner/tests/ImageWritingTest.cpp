@@ -137,7 +137,7 @@ TEST_F(ImageWritingTest, CancelledImageLeavesNoPartialFile)
     // The owner's timer hears the cancel once the image is under way.
     owner.onDispatch = [&] {
         if (!owner.Percents().empty() || !FilesStartingWith(output.path(), "big.iso.pending").empty())
-            runner.RequestCancel();
+            runner.requestCancel();
     };
     runner.RunImageJob(job, image.string(), ok);
     EXPECT_EQ(ok, 0);

@@ -122,7 +122,7 @@ TEST_F(PseudoDriveTest, CancelDuringTheWriteStopsIt)
     owner.onDispatch = [&] {
         const std::vector<int32_t> percents = owner.Percents();
         if (!percents.empty() && percents.back() > 0)
-            runner.RequestCancel();
+            runner.requestCancel();
     };
     EXPECT_EQ(WriteDisc(job), 0);
     EXPECT_EQ(owner.messages, std::vector<std::string>{"IDataDisc Error: 0x000002"});

@@ -134,7 +134,7 @@ void CDiscWriterDlg::OnCancelPoll()
         m_stopReason = "the main program closed the block";
     else
         return;
-    m_runner->RequestCancel();
+    m_runner->requestCancel();
     m_cancelPoll.stop();
 }
 
