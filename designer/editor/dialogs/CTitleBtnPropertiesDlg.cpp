@@ -18,6 +18,7 @@
 #include "media/PreviewPlayer.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/WholeFile.h"
 #include "platform/WideText.h"
 
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 #include <QRadioButton>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -38,16 +38,10 @@ const QPoint kPreviewAt(20, 290);
 constexpr int kPreviewHeight = 220;
 const QColor kFrameColor(122, 122, 122);
 
-bool IsFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
 std::string ExistingFile(const char16_t (&field)[kMenuPathUnits])
 {
     const std::string path = Utf8FromWide(ReadWideField(field));
-    return IsFile(path) ? path : std::string();
+    return IsExistingFile(path) ? path : std::string();
 }
 
 } // namespace
@@ -81,7 +75,7 @@ CTitleBtnPropertiesDlg::CTitleBtnPropertiesDlg(std::string hostFolder, MenuButto
         [&project, &button](const std::string& path) { RemoveUnusedButtonImage(project, path, &button); });
     m_pImages->Fill({ButtonImageFolder(this->hostFolder(), kTitleButtonImageKind)}, m_otherImage);
 
-    const bool useImage = IsFile(m_otherImage) && m_useOtherImage;
+    const bool useImage = IsExistingFile(m_otherImage) && m_useOtherImage;
     m_pUseImage->setChecked(useImage);
     m_pUseSource->setChecked(!useImage);
     m_pImages->setPickEnabled(useImage);
@@ -234,7 +228,7 @@ void CTitleBtnPropertiesDlg::OnUseImage()
     m_pUseImage->setChecked(true);
     m_pImages->setPickEnabled(true);
     const std::string selected = m_pImages->selectedPath();
-    if (IsFile(selected))
+    if (IsExistingFile(selected))
         m_otherImage = selected;
     m_pUseSource->setChecked(false);
     m_useOtherImage = true;
@@ -305,7 +299,7 @@ void CTitleBtnPropertiesDlg::accept()
     button.starttime = m_start;
     button.height = m_height;
     button.width = m_width;
-    WriteWideField(button.previewbkimage, IsFile(m_otherImage) ? WideFromUtf8(m_otherImage) : std::u16string());
+    WriteWideField(button.previewbkimage, IsExistingFile(m_otherImage) ? WideFromUtf8(m_otherImage) : std::u16string());
     WriteWideField(button.text, m_text.toStdU16String());
     const bool frameChosen = m_player && m_pVideoWindow->isVisible() && m_previewStart != button.previewstarttime;
     if (frameChosen) {
@@ -353,7 +347,7 @@ void CTitleBtnPropertiesDlg::paintPreview(QPainter& painter) const
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     const QRect rect = buttonRect();
     if (!m_disableBackground && !m_pVideoWindow->isVisible()) {
-        const std::string picture = m_useOtherImage && IsFile(m_otherImage) ? m_otherImage : m_background;
+        const std::string picture = m_useOtherImage && IsExistingFile(m_otherImage) ? m_otherImage : m_background;
         const QImage image(QString::fromStdString(picture));
         if (!image.isNull())
             painter.drawImage(rect, image);
