@@ -6,6 +6,7 @@
 #include "controls/LanguageSection.h"
 #include "controls/UiFonts.h"
 #include "controls/helpers/QFontFromLogFont.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/editor/dialogs/CButtonImagePicker.h"
 #include "designer/editor/dialogs/CFontColorDlg.h"
 #include "designer/editor/dialogs/CTimeSlider.h"
@@ -289,35 +290,37 @@ void CTitleBtnPropertiesDlg::OnSliderMoved(int trackWidth, int left)
 
 void CTitleBtnPropertiesDlg::accept()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    MenuButton& button = m_button;
-    button.bDisableBK = m_disableBackground ? 1 : 0;
-    button.bUseOtherImageForBK = m_useOtherImage ? 1 : 0;
-    button.clrfont = m_color;
-    button.endtime = m_end;
-    button.font = m_font;
-    button.starttime = m_start;
-    button.height = m_height;
-    button.width = m_width;
-    WriteWideField(button.previewbkimage, IsExistingFile(m_otherImage) ? WideFromUtf8(m_otherImage) : std::u16string());
-    WriteWideField(button.text, m_text.toStdU16String());
-    const bool frameChosen = m_player && m_pVideoWindow->isVisible() && m_previewStart != button.previewstarttime;
-    if (frameChosen) {
-        button.previewstarttime = m_previewStart;
-        if (m_video && !m_disableBackground && !m_useOtherImage) {
-            const std::string host = hostFolder();
-            const std::string source = m_source;
-            const std::string background = Utf8FromWide(ReadWideField(button.background));
-            const double seconds = m_previewStart;
-            const std::string picture = WaitOffGuiThread([host, source, background, seconds] {
-                return SaveFramePicture(host, "TitleTemp.bmp", source, background, seconds);
-            });
-            // The canvas shows the new frame only once its JPEG is written.
-            if (!picture.empty())
-                WriteWideField(button.thumbnailsource, WideFromUtf8(picture));
+    {
+        const ScopedWaitCursor waitCursor;
+        MenuButton& button = m_button;
+        button.bDisableBK = m_disableBackground ? 1 : 0;
+        button.bUseOtherImageForBK = m_useOtherImage ? 1 : 0;
+        button.clrfont = m_color;
+        button.endtime = m_end;
+        button.font = m_font;
+        button.starttime = m_start;
+        button.height = m_height;
+        button.width = m_width;
+        WriteWideField(button.previewbkimage,
+                       IsExistingFile(m_otherImage) ? WideFromUtf8(m_otherImage) : std::u16string());
+        WriteWideField(button.text, m_text.toStdU16String());
+        const bool frameChosen = m_player && m_pVideoWindow->isVisible() && m_previewStart != button.previewstarttime;
+        if (frameChosen) {
+            button.previewstarttime = m_previewStart;
+            if (m_video && !m_disableBackground && !m_useOtherImage) {
+                const std::string host = hostFolder();
+                const std::string source = m_source;
+                const std::string background = Utf8FromWide(ReadWideField(button.background));
+                const double seconds = m_previewStart;
+                const std::string picture = WaitOffGuiThread([host, source, background, seconds] {
+                    return SaveFramePicture(host, "TitleTemp.bmp", source, background, seconds);
+                });
+                // The canvas shows the new frame only once its JPEG is written.
+                if (!picture.empty())
+                    WriteWideField(button.thumbnailsource, WideFromUtf8(picture));
+            }
         }
     }
-    QApplication::restoreOverrideCursor();
     CDesignerSubDialog::accept();
 }
 
