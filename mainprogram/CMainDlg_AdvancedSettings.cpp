@@ -10,11 +10,11 @@
 #include "controls/CSkinProgressBar.h"
 #include "controls/CSkinRadioButton.h"
 #include "controls/SkinGlobals.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "mainprogram/SettingsLibraryCalls.h"
 #include "mainprogram/TargetDefaults.h"
 #include "mainprogram/TargetFormats.h"
 
-#include <QApplication>
 #include <QLineEdit>
 
 #include <initializer_list>
@@ -26,9 +26,10 @@ void CMainDlg::connectAdvancedSettings()
 
 void CMainDlg::OnAdvancedSettings()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const AdvancedSettingsResult result = RunAdvancedSettings(g_programFolder, options.skinSettings, m_encodingRecord);
-    QApplication::restoreOverrideCursor();
+    const AdvancedSettingsResult result = [this] {
+        const ScopedWaitCursor waitCursor;
+        return RunAdvancedSettings(g_programFolder, options.skinSettings, m_encodingRecord);
+    }();
     if (result == AdvancedSettingsResult::LibraryMissing)
         ShowMessageOk(texts.value("messagetips/opensubdllerror"));
     else if (result == AdvancedSettingsResult::Changed)

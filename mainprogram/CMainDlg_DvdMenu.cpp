@@ -9,6 +9,7 @@
 #include "controls/CSkinCheckButton.h"
 #include "controls/DialogResults.h"
 #include "controls/SkinGlobals.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "mainprogram/DesignerHostRun.h"
 #include "mainprogram/MenuProjectUpkeep.h"
 #include "mainprogram/MenuRenderJobs.h"
@@ -16,9 +17,9 @@
 #include "mainprogram/TitleJobFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
-#include <QApplication>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -83,7 +84,8 @@ void CMainDlg::OnEditDvdMenu()
 {
     if (IsBusy() || m_designerHost->isRunning() || m_encodingRecord.videoType != VideoType::DvdVideo)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Held until the window hides; back at once if the designer does not start.
+    auto waitCursor = std::make_shared<ScopedWaitCursor>();
     keepMenuInListOrder();
     WriteEncodingBlock(EncodingRecordPath(g_programFolder), m_encodingRecord);
     TitleJobFileRequest stills;
@@ -92,14 +94,14 @@ void CMainDlg::OnEditDvdMenu()
     stills.videoType = m_encodingRecord.videoType;
     WriteStillImageJobFile(stills, nullptr);
     if (!m_designerHost->start(g_programFolder)) {
-        QApplication::restoreOverrideCursor();
+        waitCursor.reset();
         ShowMessageOk(texts.value("messagetips/openqvpagedesignerdll"));
         return;
     }
     // The editor owns the menu project until it ends: no hand-over loads titles meanwhile.
     m_handOverPoll.stop();
-    QTimer::singleShot(kHideDelayMs, this, [this] {
-        QApplication::restoreOverrideCursor();
+    QTimer::singleShot(kHideDelayMs, this, [this, waitCursor]() mutable {
+        waitCursor.reset();
         hide();
         m_designerHost->watch();
     });

@@ -7,6 +7,7 @@
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "mainprogram/CMediaInfoReader.h"
 #include "mainprogram/FfdshowSettings.h"
 #include "mainprogram/list/CSourceListFrame.h"
@@ -16,7 +17,6 @@
 #include "menuproject/CTimeMaskEdit.h"
 #include "platform/WideText.h"
 
-#include <QApplication>
 
 #include <filesystem>
 
@@ -41,14 +41,6 @@ private:
 };
 
 // The wait cursor while the load runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 LoadDialogTexts ReadLoadDialogTexts()
 {
     LoadDialogTexts texts;
@@ -99,7 +91,7 @@ void CMainDlg::LoadSourceFiles()
 
     SourceLoadResult result;
     {
-        const WaitCursor waitCursor;
+        const ScopedWaitCursor waitCursor;
         SkinResourceLibrary library;
         const bool skinned = library.load(g_skinResourcePath);
         if (!mediaInfoReader)

@@ -8,6 +8,7 @@
 #include "controls/CImagePreviewBox.h"
 #include "controls/CMessageDlg.h"
 #include "controls/SkinGlobals.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "mainprogram/MenuProjectUpkeep.h"
 #include "mainprogram/PreviewSession.h"
 #include "mainprogram/SourceItem.h"
@@ -21,7 +22,6 @@
 #include "menuproject/CTimeMaskEdit.h"
 #include "platform/WideText.h"
 
-#include <QApplication>
 #include <QFile>
 
 namespace {
@@ -34,14 +34,6 @@ constexpr char kMusicFilter[]
 const char kEntryPointMissingText[] = "The menu designer has no still-image dialog.";
 const char kUnusablePathText[] = "This path is too long or not valid:\n";
 const char kResultUnreadableText[] = "The slideshow settings could not be read back; the title stays as it was.";
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 std::string LocalPath(const QString& path)
 {
@@ -76,7 +68,7 @@ void CMainDlg::OnAddImages()
     StillImageTitle::AddedImages added;
     m_pListSource->SetRedraw(false);
     {
-        const WaitCursor waitCursor;
+        const ScopedWaitCursor waitCursor;
         std::vector<std::string> paths;
         for (const QString& path : m_titleChooser->chooseOpenFiles(this, filter.toStdString(), true))
             paths.push_back(LocalPath(path));
@@ -137,7 +129,7 @@ void CMainDlg::RunStillImageDialog(SourceItem& title)
         break;
     }
 
-    const WaitCursor waitCursor;
+    const ScopedWaitCursor waitCursor;
     const std::optional<TitleJob> job = ReadTitleJob(g_programFolder + kJobFileName, titleId);
     if (!job) {
         ShowMessageOk(QString::fromLatin1(kResultUnreadableText));

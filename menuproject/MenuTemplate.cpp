@@ -81,12 +81,6 @@ std::string FileNameExtension(const std::string& path)
     return path.substr(dot);
 }
 
-template <std::size_t N>
-void CopyField(const char16_t (&from)[N], char16_t (&to)[N])
-{
-    std::copy(std::begin(from), std::end(from), std::begin(to));
-}
-
 void CopyExceptDisable(const OperatedButton& from, OperatedButton& to)
 {
     const std::int32_t disable = to.disable;
@@ -128,14 +122,14 @@ void TakeChapterLook(ChapterPage& chapter, const TitlePage& titlePage, const Men
     chapter.duration = titlePage.duration;
     if (IsExistingFieldFile(FieldText(look.backgroundmusic))) {
         chapter.musicstarttime = look.musicstarttime;
-        CopyField(look.backgroundmusic, chapter.backgroundmusic);
+        CopyField(chapter.backgroundmusic, look.backgroundmusic);
     }
     if (IsExistingFieldFile(FieldText(look.background)))
-        CopyField(look.background, chapter.background);
+        CopyField(chapter.background, look.background);
     chapter.usevideoforbk = look.usevideoforbk;
     if (chapter.usevideoforbk != 0) {
         if (IsExistingFieldFile(FieldText(look.backgroundvideo)))
-            CopyField(look.backgroundvideo, chapter.backgroundvideo);
+            CopyField(chapter.backgroundvideo, look.backgroundvideo);
         else
             chapter.usevideoforbk = 0;
     }
@@ -348,12 +342,12 @@ private:
             ClearField(target.background);
             ClearField(target.backgroundvideo);
             if (target.usevideoforbk != 0 && IsExistingFieldFile(FieldText(model.backgroundvideo)))
-                CopyField(model.backgroundvideo, target.backgroundvideo);
+                CopyField(target.backgroundvideo, model.backgroundvideo);
             if (IsExistingFieldFile(FieldText(model.background)))
-                CopyField(model.background, target.background);
+                CopyField(target.background, model.background);
             ClearField(target.backgroundmusic);
             if (IsExistingFieldFile(FieldText(model.backgroundmusic)))
-                CopyField(model.backgroundmusic, target.backgroundmusic);
+                CopyField(target.backgroundmusic, model.backgroundmusic);
             ForEachChapterPage(target, [&](ChapterPage& chapter) { TakeChapterLook(chapter, target, model); });
         }
     }

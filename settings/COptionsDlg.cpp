@@ -9,6 +9,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/UiFonts.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "platform/Process.h"
 #include "platform/WideText.h"
 #include "settings/CPropertyList.h"
@@ -16,7 +17,6 @@
 #include "settings/PropertyListLayout.h"
 #include "settings/TempFolderChoice.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QPainter>
 
@@ -199,12 +199,11 @@ void COptionsDlg::StoreValues(const std::u16string& folder)
 
 void COptionsDlg::runFilterSetup(const char* commandLine)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ScopedWaitCursor waitCursor;
     ChildProcess tool;
     // A tool that does not start is passed over; one that starts is waited for without limit.
     if (tool.startWithCommandLine(g_programFolder + kFilterSetupProgram, commandLine))
         tool.wait(-1);
-    QApplication::restoreOverrideCursor();
 }
 
 void COptionsDlg::paintEvent(QPaintEvent*)

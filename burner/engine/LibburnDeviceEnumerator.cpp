@@ -3,6 +3,7 @@
 #include "burner/engine/LibburnDevice.h"
 #include "burner/engine/LibburnMessages.h"
 #include "burner/engine/PseudoDrives.h"
+#include "platform/TrimBlanks.h"
 
 #include <libburn/libburn.h>
 
@@ -22,18 +23,10 @@ namespace {
 // Profiles libburn writes, from its own list.
 constexpr int kWritableProfiles[] = {0x09, 0x0a, 0x11, 0x12, 0x13, 0x14, 0x15, 0x1a, 0x1b, 0x2b, 0x41, 0x43};
 
-std::string Trimmed(const char* text)
-{
-    std::string trimmed(text);
-    trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-    trimmed.erase(0, trimmed.find_first_not_of(' '));
-    return trimmed;
-}
-
 std::string DescribeDrive(const burn_drive_info& drive)
 {
-    const std::string vendor = Trimmed(drive.vendor);
-    const std::string product = Trimmed(drive.product);
+    const std::string vendor(TrimBlanks(drive.vendor));
+    const std::string product(TrimBlanks(drive.product));
     return vendor.empty() || product.empty() ? vendor + product : vendor + " " + product;
 }
 

@@ -20,11 +20,6 @@ constexpr int kDroppedWidth = 150;
 constexpr int kDroppedHeight = 100;
 constexpr int kPageMargin = 5;
 
-template <std::size_t N> void CopyField(char16_t (&target)[N], const char16_t (&source)[N])
-{
-    std::copy(std::begin(source), std::end(source), std::begin(target));
-}
-
 // Kept 5 pixels inside the page, the far edge first.
 int PlaceInside(int position, int size, int extent)
 {

@@ -32,11 +32,6 @@ bool FileExists(const char16_t (&path)[kMenuPathUnits])
     return IsExistingFile(FieldUtf8(path));
 }
 
-template <std::size_t N> void CopyField(char16_t (&target)[N], const char16_t (&source)[N])
-{
-    std::copy(std::begin(source), std::end(source), std::begin(target));
-}
-
 std::int32_t TitleIdOf(const ChapterPage& page)
 {
     return page.ownerbutton ? page.ownerbutton->id : 0;

@@ -8,6 +8,7 @@
 #include "controls/CSkinComboBox.h"
 #include "controls/CSkinProgressBar.h"
 #include "controls/DialogResults.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/canvas/CanvasModel.h"
 #include "designer/editor/CSkinTabBar.h"
@@ -31,7 +32,6 @@
 #include "menuproject/TitlePage.h"
 #include "platform/WholeFile.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -167,11 +167,14 @@ void CMenuEditorDlg::OnPreview()
     EnableEditing(false);
     if (AnswerRebuildWithOldClip(*target))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string whyNot;
-    const bool written = WritePreviewInputs(m_pCanvas->model(), m_templateState, *m_previewSavedWork);
-    const bool started = written && m_preview->start(*target, whyNot);
-    QApplication::restoreOverrideCursor();
+    bool written = false;
+    bool started = false;
+    {
+        const ScopedWaitCursor waitCursor;
+        written = WritePreviewInputs(m_pCanvas->model(), m_templateState, *m_previewSavedWork);
+        started = written && m_preview->start(*target, whyNot);
+    }
     if (!started)
         EndPreview(written ? QString::fromStdString(whyNot) : QString());
 }

@@ -4,12 +4,10 @@
 
 #include "controls/CMessageDlg.h"
 #include "controls/DialogResults.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/editor/MenuEditorSave.h"
 #include "designer/lists/CSourceListFrame.h"
-
-#include <QApplication>
-#include <QCursor>
 
 namespace {
 
@@ -25,17 +23,17 @@ ThumbnailItems ItemsOf(const CSourceListFrame& panel)
 
 bool CMenuEditorDlg::OnSave()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // menu.xml holds the text as the box shows it.
-    m_pCanvas->CommitOpenText();
-    EditorListsToSave lists;
-    lists.titles = ItemsOf(*m_pTitleList);
-    lists.chapters = ItemsOf(*m_pChapterList);
-    lists.chapterSelection = m_pChapterList->GetCurSel();
-    lists.backgrounds = ItemsOf(*m_pBackgroundList);
-    const std::vector<std::string> failed
-        = SaveMenuEditorFiles(m_pCanvas->model().project(), m_templateState, m_hostFolder, lists);
-    QApplication::restoreOverrideCursor();
+    const std::vector<std::string> failed = [this] {
+        const ScopedWaitCursor waitCursor;
+        // menu.xml holds the text as the box shows it.
+        m_pCanvas->CommitOpenText();
+        EditorListsToSave lists;
+        lists.titles = ItemsOf(*m_pTitleList);
+        lists.chapters = ItemsOf(*m_pChapterList);
+        lists.chapterSelection = m_pChapterList->GetCurSel();
+        lists.backgrounds = ItemsOf(*m_pBackgroundList);
+        return SaveMenuEditorFiles(m_pCanvas->model().project(), m_templateState, m_hostFolder, lists);
+    }();
     if (failed.empty())
         return true;
     emit saveFailed(failed);

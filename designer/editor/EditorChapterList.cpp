@@ -7,15 +7,11 @@
 #include "designer/lists/ThumbnailItem.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <algorithm>
 
 namespace {
-
-template <std::size_t N> void CopyField(char16_t (&target)[N], const char16_t (&source)[N])
-{
-    std::copy(std::begin(source), std::end(source), std::begin(target));
-}
 
 // The start of a chapter button on the nearest page before (step -1) or after (step 1)
 // the page that has buttons: its last button going back, its first going on.

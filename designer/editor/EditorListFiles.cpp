@@ -6,6 +6,7 @@
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/menufile/MenuListXmlNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/PendingFile.h"
 #include "platform/WholeFile.h"
 #include "platform/WideText.h"
@@ -129,8 +130,8 @@ void TakeButton(ThumbnailItem& record, MenuButton& button, TitleButtonHandles& h
     record.endtime = button.endtime;
     record.starttime = button.starttime;
     record.duration = button.duration;
-    std::copy(std::begin(button.background), std::end(button.background), record.image);
-    std::copy(std::begin(button.sourcemedia), std::end(button.sourcemedia), record.source);
+    CopyField(record.image, button.background);
+    CopyField(record.source, button.sourcemedia);
     record.kind = kTitleItemKind;
     const auto pages = static_cast<std::int32_t>(button.chapters.size());
     record.cureditchapterpage = pages == 0 ? 0 : std::clamp(record.cureditchapterpage, 0, pages - 1);

@@ -1,12 +1,12 @@
 #include "designer/editor/EditorPages.h"
 
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/canvas/CanvasDrops.h"
 #include "designer/canvas/CanvasModel.h"
 #include "designer/canvas/PageItems.h"
 #include "designer/canvas/PageStructure.h"
 #include "designer/editor/EditorChapterList.h"
 #include "designer/editor/EditorDialogs.h"
-#include "designer/editor/ScopedWaitCursor.h"
 #include "designer/lists/CSourceListFrame.h"
 #include "designer/lists/ThumbnailItem.h"
 #include "menuproject/ChapterPage.h"

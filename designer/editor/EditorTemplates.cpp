@@ -1,9 +1,9 @@
 #include "designer/editor/EditorTemplates.h"
 
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/canvas/CanvasModel.h"
 #include "designer/editor/EditorDialogs.h"
 #include "designer/editor/EditorPages.h"
-#include "designer/editor/ScopedWaitCursor.h"
 #include "menuproject/MenuTemplate.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/menufile/MenuXmlValues.h"

@@ -8,6 +8,7 @@
 #include "platform/MakeTimeStamp.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/TitlePage.h"
+#include "platform/WholeFile.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
 
@@ -22,12 +23,6 @@ namespace {
 
 constexpr char kRequestRoot[] = "backgroundmedia";
 constexpr char kRequestPath[] = "path";
-
-bool IsFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && fs::is_regular_file(path, error);
-}
 
 std::string Field(const char16_t (&field)[kMenuPathUnits])
 {
@@ -98,7 +93,7 @@ BackgroundItems ReadVideoSnapshots(const std::string& requestPath)
         const TiXmlElement* frame = video ? video->NextSiblingElement() : nullptr;
         const std::string videoPath = ElementText(video);
         const std::string framePath = ElementText(frame);
-        if (!IsFile(framePath) || !IsFile(videoPath))
+        if (!IsExistingFile(framePath) || !IsExistingFile(videoPath))
             continue;
         auto item = std::make_unique<ThumbnailItem>();
         item->usevideoforbackground = 1;
@@ -114,7 +109,7 @@ std::vector<std::string> TemplateBackgroundPaths(const MenuProject& templateMode
     std::vector<std::string> paths;
     const auto add = [&paths](const MenuPage& page) {
         const std::string path = Field(page.usevideoforbk != 0 ? page.backgroundvideo : page.background);
-        if (IsFile(path))
+        if (IsExistingFile(path))
             paths.push_back(path);
     };
     if (templateModel.guide)

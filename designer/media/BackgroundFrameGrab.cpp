@@ -1,10 +1,9 @@
 #include "designer/media/BackgroundFrameGrab.h"
 
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "mainprogram/run/FrameGrabJob.h"
 
-#include <QCursor>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <filesystem>
@@ -18,7 +17,7 @@ bool RunBackgroundFrameGrab(const std::string& hostFolder, const std::string& re
     FrameGrabJob job(hostFolder, requestPath);
     if (!job.start())
         return false;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const ScopedWaitCursor waitCursor;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     bool stopped = false;
     while (!job.poll()) {
@@ -30,6 +29,5 @@ bool RunBackgroundFrameGrab(const std::string& hostFolder, const std::string& re
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    QGuiApplication::restoreOverrideCursor();
     return job.outcome() == WorkerOutcome::Done;
 }

@@ -4,6 +4,7 @@
 #include "controls/helpers/JpegThumbnail.h"
 #include "media/ThumbnailName.h"
 #include "platform/MakeTimeStamp.h"
+#include "platform/WholeFile.h"
 #include "platform/XmlFile.h"
 
 #include <tinyxml.h>
@@ -34,12 +35,6 @@ void AppendText(TiXmlElement& parent, const char* name, const std::string& text)
     if (!text.empty())
         child.InsertEndChild(TiXmlText(text));
     parent.InsertEndChild(child);
-}
-
-bool IsFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
 } // namespace
@@ -93,7 +88,7 @@ StillImageJobFault RewriteStillImageTitle(const std::string& jobFilePath, std::i
         AppendText(imageElement, X::ImageSource, image.sourcePath);
         element->InsertEndChild(imageElement);
     }
-    AppendText(*element, X::Music, IsFile(title.musicPath) ? title.musicPath : std::string());
+    AppendText(*element, X::Music, IsExistingFile(title.musicPath) ? title.musicPath : std::string());
     return SaveXmlFile(document, jobFilePath) ? StillImageJobFault::None : StillImageJobFault::NotWritten;
 }
 

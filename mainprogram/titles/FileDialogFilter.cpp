@@ -1,5 +1,7 @@
 #include "mainprogram/titles/FileDialogFilter.h"
 
+#include "platform/TrimBlanks.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -13,14 +15,6 @@ std::vector<std::string> Split(const std::string& text, char separator)
         parts.push_back(text.substr(begin, end - begin));
     parts.push_back(text.substr(begin));
     return parts;
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 std::string Upper(std::string text)
@@ -39,7 +33,7 @@ std::string QtFileDialogFilter(const std::string& barSeparated)
     for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
         std::vector<std::string> patterns;
         for (const std::string& part : Split(fields[i + 1], ';')) {
-            const std::string pattern = Trimmed(part);
+            const std::string pattern(TrimBlanks(part));
             if (pattern.empty())
                 continue;
             patterns.push_back(pattern);

@@ -1,5 +1,6 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 
+#include "platform/TrimBlanks.h"
 #include "platform/WideText.h"
 #include "menuproject/menufile/MenuXmlDefaults.h"
 
@@ -11,16 +12,6 @@
 #include <limits>
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    constexpr std::string_view blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 // Trims the blanks and a leading '+', which from_chars does not take; false when no
 // number can follow.

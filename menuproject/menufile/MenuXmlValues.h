@@ -2,8 +2,10 @@
 
 #include "platform/XmlFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -121,4 +123,10 @@ void ClearField(char16_t (&field)[N])
 {
     for (char16_t& unit : field)
         unit = u'\0';
+}
+
+// The whole field, terminator and the zeros after it included.
+template <std::size_t N> void CopyField(char16_t (&target)[N], const char16_t (&source)[N])
+{
+    std::copy(std::begin(source), std::end(source), std::begin(target));
 }

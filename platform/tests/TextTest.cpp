@@ -1,4 +1,5 @@
 #include "platform/EightBitText.h"
+#include "platform/TrimBlanks.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
 
@@ -9,7 +10,9 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,6 +105,22 @@ TEST(WideText, ConvertsValidUtf8AndRecognisesInvalid)
     };
     for (const std::string& text : invalid)
         EXPECT_FALSE(IsValidUtf8(text)) << testing::PrintToString(text);
+}
+
+TEST(TrimBlanks, TrimsSpacesTabsAndLineEndsAtTheEndsOnly)
+{
+    const std::vector<std::pair<std::string_view, std::string_view>> cases = {
+        {"", ""},
+        {" \t\r\n", ""},
+        {"plain", "plain"},
+        {"  *.avi ", "*.avi"},
+        {"\tCannot jump\r\n", "Cannot jump"},
+        {"\n a b\tc \r", "a b\tc"},
+        {"\v\fform\f\v", "\v\fform\f\v"},
+        {"\xC2\xA0no-break\xC2\xA0", "\xC2\xA0no-break\xC2\xA0"},
+    };
+    for (const auto& [text, trimmed] : cases)
+        EXPECT_EQ(TrimBlanks(text), trimmed) << testing::PrintToString(std::string(text));
 }
 
 } // namespace

@@ -1,17 +1,10 @@
 #include "workers/authoring/DvdNavigation.h"
 
+#include "platform/TrimBlanks.h"
+
 #include <charconv>
 
 namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 std::optional<std::int32_t> ParseWhole(std::string_view text)
 {
@@ -31,15 +24,15 @@ std::optional<DvdNavigation> ParseDvdNavigation(std::string_view text)
     std::optional<std::int32_t> chapter;
     while (!text.empty()) {
         const std::size_t end = text.find(';');
-        const std::string_view part = Trimmed(text.substr(0, end));
+        const std::string_view part = TrimBlanks(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (part.empty())
             continue;
         const std::size_t equals = part.find('=');
         if (equals == std::string_view::npos)
             return std::nullopt;
-        const std::string_view name = Trimmed(part.substr(0, equals));
-        const std::optional<std::int32_t> number = ParseWhole(Trimmed(part.substr(equals + 1)));
+        const std::string_view name = TrimBlanks(part.substr(0, equals));
+        const std::optional<std::int32_t> number = ParseWhole(TrimBlanks(part.substr(equals + 1)));
         if (!number)
             return std::nullopt;
         std::optional<std::int32_t>* slot = name == "Menu" ? &menu

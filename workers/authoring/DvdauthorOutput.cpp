@@ -1,5 +1,7 @@
 #include "workers/authoring/DvdauthorOutput.h"
 
+#include "platform/TrimBlanks.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -10,14 +12,6 @@ constexpr std::string_view kError = "ERR:";
 constexpr std::string_view kReading = "STAT: VOBU ";
 constexpr std::string_view kFixing = "STAT: fixing VOBU at ";
 constexpr std::string_view kFixed = "STAT: fixed ";
-
-std::string_view Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // The number that ends right before "MB" in the text.
 std::optional<std::int64_t> MegabytesIn(std::string_view text)
@@ -51,7 +45,7 @@ DvdauthorOutput ParseDvdauthorLine(DvdauthorOutput output, std::string_view line
 {
     if (line.starts_with(kError)) {
         if (output.firstError.empty())
-            output.firstError = Trimmed(line.substr(kError.size()));
+            output.firstError = TrimBlanks(line.substr(kError.size()));
     } else if (line.starts_with(kFixing)) {
         output.fixedMegabytes = std::max(output.fixedMegabytes, MegabytesIn(line).value_or(0));
     } else if (line.starts_with(kFixed)) {

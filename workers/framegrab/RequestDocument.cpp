@@ -1,5 +1,6 @@
 #include "workers/framegrab/RequestDocument.h"
 
+#include "platform/TrimBlanks.h"
 #include "platform/WholeFile.h"
 #include "platform/XmlFile.h"
 
@@ -26,12 +27,10 @@ std::optional<std::string> TrimmedElementText(const TiXmlElement& element)
     const char* text = element.GetText();
     if (!text)
         return std::nullopt;
-    const std::string_view whitespace = " \t\r\n";
-    const std::string_view all = text;
-    const std::size_t first = all.find_first_not_of(whitespace);
-    if (first == std::string_view::npos)
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty())
         return std::nullopt;
-    return std::string(all.substr(first, all.find_last_not_of(whitespace) - first + 1));
+    return std::string(trimmed);
 }
 
 std::string FileNamePart(const std::string& path)

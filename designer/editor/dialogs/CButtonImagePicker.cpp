@@ -1,6 +1,7 @@
 #include "designer/editor/dialogs/CButtonImagePicker.h"
 
 #include "controls/CQvBitmapButton.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/editor/dialogs/CDesignerSubDialog.h"
 #include "designer/editor/dialogs/CStillImageSettingsDlg.h"
 #include "designer/lists/CQvImageListBox.h"
@@ -10,7 +11,6 @@
 #include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
 
-#include <QApplication>
 
 #include <filesystem>
 
@@ -91,15 +91,16 @@ void CButtonImagePicker::OnAddImages()
     std::filesystem::create_directories(m_addFolder, error);
     const std::string stamp = MakeTimeStamp();
     const std::string before = selectedPath();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (const QString& file : files) {
-        if (!IsSlideshowImageFile(file.toStdString()))
-            continue;
-        const std::string copy = CopyButtonImage(m_addFolder, file.toStdString(), stamp);
-        if (!copy.empty())
-            addRow(copy);
+    {
+        const ScopedWaitCursor waitCursor;
+        for (const QString& file : files) {
+            if (!IsSlideshowImageFile(file.toStdString()))
+                continue;
+            const std::string copy = CopyButtonImage(m_addFolder, file.toStdString(), stamp);
+            if (!copy.empty())
+                addRow(copy);
+        }
     }
-    QApplication::restoreOverrideCursor();
     // The list selects the first row added to an empty list: the picture follows what is shown.
     if (selectedPath() != before)
         emit imageChosen(selectedPath());

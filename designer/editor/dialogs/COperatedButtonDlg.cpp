@@ -19,6 +19,7 @@
 #include "menuproject/MenuText.h"
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/WholeFile.h"
 #include "platform/WideText.h"
 
 #include <QCheckBox>
@@ -26,7 +27,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -36,12 +36,6 @@ constexpr int kMaxText = kOperatedButtonContentUnits - 1;
 const QPoint kPreviewAt(20, 250);
 constexpr int kPreviewHeight = 160;
 const QColor kFrameColor(122, 122, 122);
-
-bool IsFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
 
 std::string Picture(const OperatedButton& button)
 {
@@ -178,7 +172,7 @@ void COperatedButtonDlg::ShowRole()
     m_pText->setText(QString::fromStdU16String(ReadWideField(button.content)));
     m_pEnable->setChecked(button.disable == 0);
     enableRoleControls(button.disable == 0);
-    m_pEnableBackground->setChecked(IsFile(Picture(button)));
+    m_pEnableBackground->setChecked(IsExistingFile(Picture(button)));
     if (!m_pEnableBackground->isChecked())
         m_pImages->setPickEnabled(false);
     m_pEnableText->setChecked(button.content[0] != u'\0');

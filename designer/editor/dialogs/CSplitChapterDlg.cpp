@@ -7,6 +7,7 @@
 #include "controls/DialogResults.h"
 #include "controls/LanguageSection.h"
 #include "controls/UiFonts.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/canvas/PageStructure.h"
 #include "designer/media/ChapterPoints.h"
 #include "designer/media/ChapterRequestFile.h"
@@ -16,7 +17,6 @@
 #include "platform/NamedLock.h"
 #include "platform/WideText.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -224,7 +224,7 @@ void CSplitChapterDlg::accept()
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->setEnabled(false);
     update(0, 0, width(), 30);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor.emplace();
     m_waitSince = std::chrono::steady_clock::now();
     m_waitTimer.start();
 }
@@ -237,7 +237,7 @@ void CSplitChapterDlg::OnWaitForWorker()
         return;
     }
     m_waitTimer.stop();
-    QApplication::restoreOverrideCursor();
+    m_waitCursor.reset();
     if (m_job->outcome() == WorkerOutcome::Stopped)
         finishMaking(false, QStringLiteral("The chapter pictures took too long and were not made."));
     else if (ChapterRequestSource(hostFolder() + kChapterRequestFile) != m_source)
@@ -292,8 +292,9 @@ int RunSplitChapterDlg(const std::string& hostFolder, const MenuButton& button, 
     std::unique_ptr<NamedLock> lock = NamedLock::Create(kChapterThumbnailLock, true);
     // An earlier worker may still be making its pictures: wait for it, keeping the window painted.
     const bool held = lock && !lock->owned();
+    std::optional<ScopedWaitCursor> waitCursor;
     if (held)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        waitCursor.emplace();
     QElapsedTimer waited;
     waited.start();
     while (held && !lock->wait(0) && waited.elapsed() < lockWait.count()) {
@@ -301,8 +302,7 @@ int RunSplitChapterDlg(const std::string& hostFolder, const MenuButton& button, 
         QTimer::singleShot(100, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (held)
-        QApplication::restoreOverrideCursor();
+    waitCursor.reset();
     if (!lock || !lock->owned()) {
         CMessageDlg(QStringLiteral("The chapters cannot be made now: an earlier chapter job is still running."),
                     MB_OK, false, parent)

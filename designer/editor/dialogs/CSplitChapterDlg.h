@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/editor/dialogs/CDesignerSubDialog.h"
 
 #include <QImage>
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CTimeMaskEdit;
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<NamedLock> m_lock;
     std::unique_ptr<FrameGrabJob> m_job;
     QTimer m_waitTimer;
+    std::optional<ScopedWaitCursor> m_waitCursor;
     std::chrono::steady_clock::time_point m_waitSince;
     bool m_making = false;
     QString m_timeLabel;

@@ -7,12 +7,12 @@
 #include "controls/DialogResults.h"
 #include "controls/LanguageSection.h"
 #include "controls/UiFonts.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/lists/CQvImageListBox.h"
 #include "designer/lists/CSourceListFrame.h"
 #include "menuproject/CTimeMaskEdit.h"
 #include "platform/WideText.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPainter>
@@ -182,19 +182,20 @@ void CStillImageSettingsDlg::OnAddImages()
     const QStringList files = ChooseFiles(this, filter, true);
     if (files.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList unread;
-    for (const QString& file : files) {
-        const std::string source = file.toStdString();
-        if (!IsSlideshowImageFile(source))
-            continue;
-        const std::string thumbnail = MakeSlideshowThumbnail(m_thumbnailFolder, source);
-        if (thumbnail.empty())
-            unread << file;
-        else
-            m_pImageList->AddItem(SlideshowRow({thumbnail, source}));
+    {
+        const ScopedWaitCursor waitCursor;
+        for (const QString& file : files) {
+            const std::string source = file.toStdString();
+            if (!IsSlideshowImageFile(source))
+                continue;
+            const std::string thumbnail = MakeSlideshowThumbnail(m_thumbnailFolder, source);
+            if (thumbnail.empty())
+                unread << file;
+            else
+                m_pImageList->AddItem(SlideshowRow({thumbnail, source}));
+        }
     }
-    QApplication::restoreOverrideCursor();
     ShowImageCount();
     if (!unread.isEmpty())
         CMessageDlg(QStringLiteral("No thumbnail could be made of these pictures, so they were not added:\n")

@@ -6,6 +6,7 @@
 #include "controls/LanguageSection.h"
 #include "controls/UiFonts.h"
 #include "controls/helpers/QFontFromLogFont.h"
+#include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/editor/dialogs/CButtonImagePicker.h"
 #include "designer/editor/dialogs/CFontColorDlg.h"
 #include "designer/editor/dialogs/CTimeSlider.h"
@@ -18,6 +19,7 @@
 #include "media/PreviewPlayer.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/WholeFile.h"
 #include "platform/WideText.h"
 
 #include <QCheckBox>
@@ -27,7 +29,6 @@
 #include <QRadioButton>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -38,16 +39,10 @@ const QPoint kPreviewAt(20, 290);
 constexpr int kPreviewHeight = 220;
 const QColor kFrameColor(122, 122, 122);
 
-bool IsFile(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
 std::string ExistingFile(const char16_t (&field)[kMenuPathUnits])
 {
     const std::string path = Utf8FromWide(ReadWideField(field));
-    return IsFile(path) ? path : std::string();
+    return IsExistingFile(path) ? path : std::string();
 }
 
 } // namespace
@@ -81,7 +76,7 @@ CTitleBtnPropertiesDlg::CTitleBtnPropertiesDlg(std::string hostFolder, MenuButto
         [&project, &button](const std::string& path) { RemoveUnusedButtonImage(project, path, &button); });
     m_pImages->Fill({ButtonImageFolder(this->hostFolder(), kTitleButtonImageKind)}, m_otherImage);
 
-    const bool useImage = IsFile(m_otherImage) && m_useOtherImage;
+    const bool useImage = IsExistingFile(m_otherImage) && m_useOtherImage;
     m_pUseImage->setChecked(useImage);
     m_pUseSource->setChecked(!useImage);
     m_pImages->setPickEnabled(useImage);
@@ -234,7 +229,7 @@ void CTitleBtnPropertiesDlg::OnUseImage()
     m_pUseImage->setChecked(true);
     m_pImages->setPickEnabled(true);
     const std::string selected = m_pImages->selectedPath();
-    if (IsFile(selected))
+    if (IsExistingFile(selected))
         m_otherImage = selected;
     m_pUseSource->setChecked(false);
     m_useOtherImage = true;
@@ -295,35 +290,37 @@ void CTitleBtnPropertiesDlg::OnSliderMoved(int trackWidth, int left)
 
 void CTitleBtnPropertiesDlg::accept()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    MenuButton& button = m_button;
-    button.bDisableBK = m_disableBackground ? 1 : 0;
-    button.bUseOtherImageForBK = m_useOtherImage ? 1 : 0;
-    button.clrfont = m_color;
-    button.endtime = m_end;
-    button.font = m_font;
-    button.starttime = m_start;
-    button.height = m_height;
-    button.width = m_width;
-    WriteWideField(button.previewbkimage, IsFile(m_otherImage) ? WideFromUtf8(m_otherImage) : std::u16string());
-    WriteWideField(button.text, m_text.toStdU16String());
-    const bool frameChosen = m_player && m_pVideoWindow->isVisible() && m_previewStart != button.previewstarttime;
-    if (frameChosen) {
-        button.previewstarttime = m_previewStart;
-        if (m_video && !m_disableBackground && !m_useOtherImage) {
-            const std::string host = hostFolder();
-            const std::string source = m_source;
-            const std::string background = Utf8FromWide(ReadWideField(button.background));
-            const double seconds = m_previewStart;
-            const std::string picture = WaitOffGuiThread([host, source, background, seconds] {
-                return SaveFramePicture(host, "TitleTemp.bmp", source, background, seconds);
-            });
-            // The canvas shows the new frame only once its JPEG is written.
-            if (!picture.empty())
-                WriteWideField(button.thumbnailsource, WideFromUtf8(picture));
+    {
+        const ScopedWaitCursor waitCursor;
+        MenuButton& button = m_button;
+        button.bDisableBK = m_disableBackground ? 1 : 0;
+        button.bUseOtherImageForBK = m_useOtherImage ? 1 : 0;
+        button.clrfont = m_color;
+        button.endtime = m_end;
+        button.font = m_font;
+        button.starttime = m_start;
+        button.height = m_height;
+        button.width = m_width;
+        WriteWideField(button.previewbkimage,
+                       IsExistingFile(m_otherImage) ? WideFromUtf8(m_otherImage) : std::u16string());
+        WriteWideField(button.text, m_text.toStdU16String());
+        const bool frameChosen = m_player && m_pVideoWindow->isVisible() && m_previewStart != button.previewstarttime;
+        if (frameChosen) {
+            button.previewstarttime = m_previewStart;
+            if (m_video && !m_disableBackground && !m_useOtherImage) {
+                const std::string host = hostFolder();
+                const std::string source = m_source;
+                const std::string background = Utf8FromWide(ReadWideField(button.background));
+                const double seconds = m_previewStart;
+                const std::string picture = WaitOffGuiThread([host, source, background, seconds] {
+                    return SaveFramePicture(host, "TitleTemp.bmp", source, background, seconds);
+                });
+                // The canvas shows the new frame only once its JPEG is written.
+                if (!picture.empty())
+                    WriteWideField(button.thumbnailsource, WideFromUtf8(picture));
+            }
         }
     }
-    QApplication::restoreOverrideCursor();
     CDesignerSubDialog::accept();
 }
 
@@ -353,7 +350,7 @@ void CTitleBtnPropertiesDlg::paintPreview(QPainter& painter) const
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     const QRect rect = buttonRect();
     if (!m_disableBackground && !m_pVideoWindow->isVisible()) {
-        const std::string picture = m_useOtherImage && IsFile(m_otherImage) ? m_otherImage : m_background;
+        const std::string picture = m_useOtherImage && IsExistingFile(m_otherImage) ? m_otherImage : m_background;
         const QImage image(QString::fromStdString(picture));
         if (!image.isNull())
             painter.drawImage(rect, image);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QApplication>
+#include "controls/helpers/ScopedWaitCursor.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -13,12 +14,13 @@
 template <typename Work> auto WaitOffGuiThread(Work work)
 {
     auto future = std::async(std::launch::async, std::move(work));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    {
+        const ScopedWaitCursor waitCursor;
+        while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
     }
-    QApplication::restoreOverrideCursor();
     return future.get();
 }
