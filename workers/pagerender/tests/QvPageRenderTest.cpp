@@ -15,6 +15,7 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/UniqueBlockName.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -25,7 +26,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -43,12 +43,6 @@ constexpr char kFont[] =
 
 const QColor kGuideColor(0, 0, 160);
 const QColor kTitleColor(0, 120, 0);
-
-std::string UniqueBlockName()
-{
-    static std::atomic<int> counter{0};
-    return PageRenderBlockName(counter++, "QvPageRenderTest" + std::to_string(getpid()));
-}
 
 void SavePicture(const fs::path& path, int width, int height, QColor color, const QString& label = {})
 {
@@ -155,7 +149,7 @@ protected:
     // to its last line, is kept in m_standardError.
     PageRenderBlock run(PageRenderBlock orders, bool withBlock = true)
     {
-        m_blockName = UniqueBlockName();
+        m_blockName = PageRenderBlockName(1, UniqueBlockName("QvPageRenderTest"));
         if (!withBlock) {
             const fs::path errors = m_inputs / "stderr.txt";
             ProcessSetup setup;
@@ -386,7 +380,7 @@ TEST_F(QvPageRenderTest, NamedPipesAsMenuProjectOrJobFileAreNotRead)
         SCOPED_TRACE(row.file);
         fs::remove(row.path);
         ASSERT_EQ(mkfifo(row.path.c_str(), 0600), 0);
-        const std::string name = UniqueBlockName();
+        const std::string name = PageRenderBlockName(1, UniqueBlockName("QvPageRenderTest"));
         auto block = SharedBlock::Create(name, sizeof(PageRenderBlock));
         ASSERT_TRUE(block);
         const fs::path errors = m_inputs / "stderr.txt";
@@ -416,7 +410,7 @@ TEST_F(QvPageRenderTest, CancelEndsTheWorkerAtTheNextFrameAndLeavesNoClip)
     WriteBytes(guideClip(), "old clip");
     PageRenderBlock orders{};
     orders.mode = PageRenderGuidePage;
-    PageRenderJob job(m_program.folder(), UniqueBlockName(), orders);
+    PageRenderJob job(m_program.folder(), PageRenderBlockName(1, UniqueBlockName("QvPageRenderTest")), orders);
     ASSERT_TRUE(job.start()) << job.failureReason();
     double percentAtCancel = 0;
     const bool ended = RunToOutcome(job, std::chrono::seconds(150), [&] {

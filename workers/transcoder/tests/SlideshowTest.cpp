@@ -11,6 +11,7 @@
 #include "workers/transcoder/SlideshowCanvas.h"
 #include "workers/transcoder/SlideshowPlan.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/UniqueBlockName.h"
 #include "common/TitleJob.h"
 #include "workers/transcoder/tests/TranscoderRun.h"
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
@@ -23,7 +24,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -90,12 +90,6 @@ TEST(SlideshowCanvasTest, KeepRatioPlacesPicturesByTheirShape)
     EXPECT_EQ(SlideshowCanvas::KeepRatioRectangle(500, 500, 720, 480), QRect(0, -120, 720, 720));
     EXPECT_EQ(SlideshowCanvas::KeepRatioRectangle(1600, 900, 720, 576), QRect(0, 85, 720, 405));
     EXPECT_TRUE(SlideshowCanvas::KeepRatioRectangle(0, 10, 720, 480).isEmpty());
-}
-
-std::string UniqueBlockName()
-{
-    static std::atomic<int> counter{0};
-    return "SlideshowTest." + std::to_string(getpid()) + "." + std::to_string(counter++);
 }
 
 EncodingRecord DvdRecord(bool pal, std::int16_t resizeMode, std::int32_t audioEncoder)
@@ -186,7 +180,7 @@ protected:
 
     TemporaryFolder m_folder;
     PrivateProgramFolder m_program;
-    const std::string m_name = UniqueBlockName();
+    const std::string m_name = UniqueBlockName("SlideshowTest");
     std::unique_ptr<SharedBlock> m_block = SharedBlock::Create(m_name, sizeof(ConversionBlock));
     TitleJob m_title;
 };
