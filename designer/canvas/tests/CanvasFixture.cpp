@@ -2,6 +2,7 @@
 
 #include "common/EncodingRecord.h"
 #include "common/SettingsRecordFiles.h"
+#include "designer/canvas/PageStructure.h"
 
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuPage.h"
@@ -25,6 +26,13 @@ CanvasHost::CanvasHost(std::optional<QSize> stockImageSize)
         if (stockImageSize)
             WriteSolidImage(folder + "stock.png", *stockImageSize, QColor(40, 90, 200));
     }
+}
+
+TitlePageCanvasTest::TitlePageCanvasTest()
+    : model(host.folder(), nullptr)
+    , page(*AddTitlePage(model))
+{
+    model.setPageMode(kTitlePageKind);
 }
 
 std::string WriteSolidImage(const std::string& path, QSize size, QColor color)
