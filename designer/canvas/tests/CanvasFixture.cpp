@@ -8,6 +8,7 @@
 #include "menuproject/MenuPage.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "tests/support/DvdEncodingRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,21 +94,7 @@ void WriteChapterRequest(const std::string& path, int chapters, int lengthSecond
 
 bool WriteMenuRenderRecord(const std::string& host, std::int32_t videoType)
 {
-    EncodingRecord record{};
+    EncodingRecord record = DvdEncodingRecord(TvSystem::Ntsc);
     record.videoType = videoType;
-    record.tvSystem = TvSystem::Ntsc;
-    record.frameRateCode = FrameRateCode::Fps29_97;
-    record.width = 720;
-    record.height = 480;
-    record.mpegProfile = 1;
-    record.mpegLevel = 2;
-    record.averageBitrate = 4000000;
-    record.maxBitrate = 8000000;
-    record.iFrameDistance = 12;
-    record.pFrameDistance = 3;
-    record.aspect = DisplayAspect::Ratio4x3;
-    record.audioEncoder = AudioEncoder::Ac3;
-    record.audioBitrate = 192;
-    record.audioChannels = 2;
     return WriteEncodingBlock(EncodingRecordPath(host), record);
 }

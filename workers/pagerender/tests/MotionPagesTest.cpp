@@ -11,6 +11,7 @@
 #include "common/SettingsRecordFiles.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UniqueBlockName.h"
+#include "tests/support/DvdEncodingRecord.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
 
@@ -171,23 +172,8 @@ protected:
 
     void writeRecord(const TvSystemCase& tv)
     {
-        EncodingRecord record{};
-        record.videoType = VideoType::DvdVideo;
-        record.tvSystem = tv.pal ? TvSystem::Pal : TvSystem::Ntsc;
-        record.frameRateCode = tv.pal ? FrameRateCode::Fps25 : FrameRateCode::Fps29_97;
-        record.width = 720;
-        record.height = tv.height;
-        record.mpegProfile = 1;
-        record.mpegLevel = 2;
-        record.averageBitrate = 4000000;
-        record.maxBitrate = 8000000;
-        record.iFrameDistance = 12;
-        record.pFrameDistance = 3;
-        record.aspect = DisplayAspect::Ratio4x3;
-        record.audioEncoder = AudioEncoder::Ac3;
-        record.audioBitrate = 192;
-        record.audioChannels = 2;
-        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_program.folder()), record));
+        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_program.folder()),
+                                       DvdEncodingRecord(tv.pal ? TvSystem::Pal : TvSystem::Ntsc)));
     }
 
     PageRenderBlock run(PageRenderBlock orders)

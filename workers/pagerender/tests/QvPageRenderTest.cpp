@@ -16,6 +16,7 @@
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/UniqueBlockName.h"
+#include "tests/support/DvdEncodingRecord.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -125,22 +126,9 @@ protected:
 
     void writeRecord(const TvSystemCase& tv, int32_t videoType = VideoType::DvdVideo)
     {
-        EncodingRecord record{};
+        EncodingRecord record = DvdEncodingRecord(tv.pal ? TvSystem::Pal : TvSystem::Ntsc);
         record.videoType = videoType;
-        record.tvSystem = tv.pal ? TvSystem::Pal : TvSystem::Ntsc;
-        record.frameRateCode = tv.pal ? FrameRateCode::Fps25 : FrameRateCode::Fps29_97;
-        record.width = 720;
-        record.height = tv.height;
-        record.mpegProfile = 1;
-        record.mpegLevel = 2;
-        record.averageBitrate = 4000000;
-        record.maxBitrate = 8000000;
-        record.iFrameDistance = 12;
-        record.pFrameDistance = 3;
-        record.aspect = DisplayAspect::Ratio16x9;  // menus stay 4:3
-        record.audioEncoder = AudioEncoder::Ac3;
-        record.audioBitrate = 192;
-        record.audioChannels = 2;
+        record.aspect = DisplayAspect::Ratio16x9; // menus stay 4:3
         ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_program.folder()), record));
     }
 

@@ -12,6 +12,7 @@
 #include "workers/transcoder/SlideshowPlan.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UniqueBlockName.h"
+#include "tests/support/DvdEncodingRecord.h"
 #include "common/TitleJob.h"
 #include "workers/transcoder/tests/TranscoderRun.h"
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
@@ -94,23 +95,9 @@ TEST(SlideshowCanvasTest, KeepRatioPlacesPicturesByTheirShape)
 
 EncodingRecord DvdRecord(bool pal, std::int16_t resizeMode, std::int32_t audioEncoder)
 {
-    EncodingRecord record{};
-    record.videoType = VideoType::DvdVideo;
-    record.tvSystem = pal ? TvSystem::Pal : TvSystem::Ntsc;
-    record.frameRateCode = pal ? FrameRateCode::Fps25 : FrameRateCode::Fps29_97;
-    record.width = 720;
-    record.height = pal ? 576 : 480;
-    record.mpegProfile = 1;
-    record.mpegLevel = 2;
-    record.averageBitrate = 4000000;
-    record.maxBitrate = 8000000;
-    record.iFrameDistance = 12;
-    record.pFrameDistance = 3;
-    record.aspect = DisplayAspect::Ratio4x3;
+    EncodingRecord record = DvdEncodingRecord(pal ? TvSystem::Pal : TvSystem::Ntsc);
     record.resizeMode = resizeMode;
     record.audioEncoder = audioEncoder;
-    record.audioBitrate = 192;
-    record.audioChannels = 2;
     return record;
 }
 
