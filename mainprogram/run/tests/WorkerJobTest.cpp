@@ -11,7 +11,6 @@
 #include <csignal>
 #include <unistd.h>
 
-
 using namespace std::chrono_literals;
 
 namespace {
