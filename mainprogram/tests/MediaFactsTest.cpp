@@ -12,6 +12,7 @@
 #include "mainprogram/TitleJobFile.h"
 #include "platform/WideText.h"
 #include "tests/support/SharedInputFolder.h"
+#include "tests/support/DvdEncodingRecord.h"
 
 #include <tinyxml.h>
 
@@ -216,10 +217,7 @@ TEST_F(MediaFacts, CompliantSourceGoesIntoTheJobFileUnconverted)
         items.push_back(SourceItem::MakeVideo(std::move(media), ids.Acquire(), "/tmp/qv/"));
     }
     GeneralOptions options{};
-    EncodingRecord encoding{};
-    encoding.videoType = VideoType::DvdVideo;
-    encoding.tvSystem = TvSystem::Pal;
-    encoding.aspect = DisplayAspect::Ratio4x3;
+    const EncodingRecord encoding = DvdEncodingRecord(TvSystem::Pal);
 
     TitleJobFileRequest request;
     request.programFolder = program.folder();

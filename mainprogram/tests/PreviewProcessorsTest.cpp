@@ -5,6 +5,7 @@
 #include "mainprogram/SourceItem.h"
 #include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
+#include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
@@ -31,25 +32,6 @@ fs::path WideClip()
                                        {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=1",
                                         "-c:v", "mpeg4", "-q:v", "3", "-aspect", "16:9", "wide.mkv"}}})
         / "wide.mkv";
-}
-
-EncodingRecord DvdNtsc()
-{
-    EncodingRecord record{};
-    record.videoType = VideoType::DvdVideo;
-    record.tvSystem = TvSystem::Ntsc;
-    record.width = 720;
-    record.height = 480;
-    record.frameRateCode = FrameRateCode::Fps29_97;
-    record.maxBitrate = 5600000;
-    record.averageBitrate = 4000000;
-    record.bitrate = 6000000;
-    record.iFrameDistance = 15;
-    record.pFrameDistance = 3;
-    record.aspect = DisplayAspect::Ratio4x3;
-    record.resizeMode = ResizeMode::KeepRatio;
-    record.audioBitrate = 192;
-    return record;
 }
 
 std::unique_ptr<SourceItem> WideTitle(const fs::path& folder)
@@ -109,8 +91,8 @@ bool IsBlackRow(const QImage& picture, int y)
 TEST_F(PreviewProcessorsTest, WidePictureOnAFourByThreeDiscShowsBarsTopAndBottom)
 {
     const auto item = WideTitle(m_folder.path());
-    ASSERT_EQ(PreviewProcessors::ApplyPreviewProcessors(m_player, item.get(), DvdNtsc()), 0);
-    ASSERT_EQ(PreviewProcessors::ApplyPreviewProcessors(m_player, item.get(), DvdNtsc()), 0);
+    ASSERT_EQ(PreviewProcessors::ApplyPreviewProcessors(m_player, item.get(), DvdEncodingRecord(TvSystem::Ntsc)), 0);
+    ASSERT_EQ(PreviewProcessors::ApplyPreviewProcessors(m_player, item.get(), DvdEncodingRecord(TvSystem::Ntsc)), 0);
     const QImage picture = pictureAt(0.5);
     ASSERT_EQ(picture.size(), QSize(640, 480)) << "720 x 480 at 4:3 shown with square pixels";
     EXPECT_TRUE(IsBlackRow(picture, 10));
@@ -121,7 +103,7 @@ TEST_F(PreviewProcessorsTest, WidePictureOnAFourByThreeDiscShowsBarsTopAndBottom
 
 TEST_F(PreviewProcessorsTest, RecordWithoutSizeKeepsTheSourcePicture)
 {
-    EncodingRecord record = DvdNtsc();
+    EncodingRecord record = DvdEncodingRecord(TvSystem::Ntsc);
     record.width = -1;
     const auto item = WideTitle(m_folder.path());
     ASSERT_EQ(PreviewProcessors::ApplyPreviewProcessors(m_player, item.get(), record), 0);
@@ -137,14 +119,14 @@ TEST_F(PreviewProcessorsTest, SubtitleCueShowsOnlyInsideItsTime)
     const auto item = WideTitle(m_folder.path());
     const fs::path srt = m_folder / "cue.srt";
     std::ofstream(srt) << "1\n00:00:00,400 --> 00:00:00,700\nHELLO THERE\n\n";
-    PreviewProcessors::ApplyPreviewProcessors(m_player, item.get(), DvdNtsc());
+    PreviewProcessors::ApplyPreviewProcessors(m_player, item.get(), DvdEncodingRecord(TvSystem::Ntsc));
     const QImage plainInside = pictureAt(0.52);
     const QImage plainOutside = pictureAt(0.84);
 
     item->subtitleOn = 1;
     item->srtFileName = srt.string();
     item->clrFont = 0xFFFFFF;
-    PreviewProcessors::ApplyPreviewProcessors(m_player, item.get(), DvdNtsc());
+    PreviewProcessors::ApplyPreviewProcessors(m_player, item.get(), DvdEncodingRecord(TvSystem::Ntsc));
     const QImage inside = pictureAt(0.52);
     const QImage outside = pictureAt(0.84);
     EXPECT_NE(inside, plainInside);
@@ -154,12 +136,12 @@ TEST_F(PreviewProcessorsTest, SubtitleCueShowsOnlyInsideItsTime)
 
 TEST(PreviewPictureChainTest, ShownSizeFollowsTheOutputPicture)
 {
-    const PreviewPictureChain chain(DvdNtsc());
+    const PreviewPictureChain chain(DvdEncodingRecord(TvSystem::Ntsc));
     PreviewPlayer::PictureShape shape;
     shape.width = 1280;
     shape.height = 720;
     EXPECT_EQ(chain.displaySize(shape), QSize(640, 480));
-    EncodingRecord wide = DvdNtsc();
+    EncodingRecord wide = DvdEncodingRecord(TvSystem::Ntsc);
     wide.aspect = DisplayAspect::Ratio16x9;
     EXPECT_EQ(PreviewPictureChain(wide).displaySize(shape), QSize(854, 480));
     EXPECT_NE(chain(shape).find("setsar=1"), std::string::npos);

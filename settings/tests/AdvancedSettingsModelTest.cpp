@@ -1,4 +1,5 @@
 #include "settings/AdvancedSettingsModel.h"
+#include "tests/support/DvdEncodingRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,8 @@ namespace {
 // A record as the main program keeps it for a DVD for PAL.
 EncodingRecord DvdPal()
 {
-    EncodingRecord record{};
-    record.width = 720;
-    record.height = 576;
-    record.videoType = VideoType::DvdVideo;
-    record.frameRateCode = FrameRateCode::Fps25;
-    record.mpegLevel = 2;
-    record.bitrate = 6000000;
-    record.averageBitrate = 4000000;
+    EncodingRecord record = DvdEncodingRecord(TvSystem::Pal);
     record.minBitrate = 300000;
-    record.maxBitrate = 5600000;
-    record.iFrameDistance = 15;
-    record.pFrameDistance = 3;
-    record.tvSystem = TvSystem::Pal;
-    record.aspect = DisplayAspect::Ratio4x3;
-    record.audioBitrate = 192;
-    record.audioChannels = 2;
     return record;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Library.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/ToolRun.h"
@@ -194,22 +195,9 @@ private:
     // A record as the main program keeps it for a DVD for NTSC; no row needs to repair it.
     static EncodingRecord DvdNtsc()
     {
-        EncodingRecord record{};
-        record.width = 720;
-        record.height = 480;
-        record.videoType = VideoType::DvdVideo;
-        record.frameRateCode = FrameRateCode::Fps29_97;
-        record.mpegLevel = 2;
+        EncodingRecord record = DvdEncodingRecord(TvSystem::Ntsc);
         record.rateControl = RateControl::Constant;
-        record.bitrate = 6000000;
-        record.averageBitrate = 4000000;
-        record.maxBitrate = 5600000;
-        record.iFrameDistance = 15;
-        record.pFrameDistance = 3;
-        record.tvSystem = TvSystem::Ntsc;
         record.aspect = DisplayAspect::Ratio16x9;
-        record.audioBitrate = 192;
-        record.audioChannels = 2;
         return record;
     }
 };

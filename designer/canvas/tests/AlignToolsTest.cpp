@@ -15,15 +15,8 @@
 namespace {
 
 // A title page in title mode; items are put on it and selected in the order given.
-class AlignToolsTest : public ::testing::Test {
+class AlignToolsTest : public TitlePageCanvasTest {
 protected:
-    AlignToolsTest()
-        : model(host.folder(), nullptr)
-        , page(*AddTitlePage(model))
-    {
-        model.setPageMode(kTitlePageKind);
-    }
-
     MenuButton& button(const PageRect& rect)
     {
         MenuButton& added = AddButton(page, kTitleButtonOwnerType, rect);
@@ -47,10 +40,6 @@ protected:
         model.selectionList().toggle(&navigationButton);
         return navigationButton;
     }
-
-    CanvasHost host;
-    CanvasModel model;
-    TitlePage& page;
 };
 
 } // namespace

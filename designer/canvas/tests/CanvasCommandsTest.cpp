@@ -17,19 +17,7 @@
 
 namespace {
 
-class CanvasCommandsTest : public ::testing::Test {
-protected:
-    CanvasCommandsTest()
-        : model(host.folder(), nullptr)
-        , page(*AddTitlePage(model))
-    {
-        model.setPageMode(kTitlePageKind);
-    }
-
-    CanvasHost host;
-    CanvasModel model;
-    TitlePage& page;
-};
+using CanvasCommandsTest = TitlePageCanvasTest;
 
 } // namespace
 

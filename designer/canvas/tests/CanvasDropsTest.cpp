@@ -32,19 +32,7 @@ ThumbnailItem TitleItem(std::int32_t id, std::int32_t seekable, std::int32_t sta
     return item;
 }
 
-class CanvasDropsTest : public ::testing::Test {
-protected:
-    CanvasDropsTest()
-        : model(host.folder(), nullptr)
-        , page(*AddTitlePage(model))
-    {
-        model.setPageMode(kTitlePageKind);
-    }
-
-    CanvasHost host;
-    CanvasModel model;
-    TitlePage& page;
-};
+using CanvasDropsTest = TitlePageCanvasTest;
 
 } // namespace
 

@@ -2,11 +2,13 @@
 
 #include "common/EncodingRecord.h"
 #include "common/SettingsRecordFiles.h"
+#include "designer/canvas/PageStructure.h"
 
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuPage.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "tests/support/DvdEncodingRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +27,13 @@ CanvasHost::CanvasHost(std::optional<QSize> stockImageSize)
         if (stockImageSize)
             WriteSolidImage(folder + "stock.png", *stockImageSize, QColor(40, 90, 200));
     }
+}
+
+TitlePageCanvasTest::TitlePageCanvasTest()
+    : model(host.folder(), nullptr)
+    , page(*AddTitlePage(model))
+{
+    model.setPageMode(kTitlePageKind);
 }
 
 std::string WriteSolidImage(const std::string& path, QSize size, QColor color)
@@ -85,21 +94,7 @@ void WriteChapterRequest(const std::string& path, int chapters, int lengthSecond
 
 bool WriteMenuRenderRecord(const std::string& host, std::int32_t videoType)
 {
-    EncodingRecord record{};
+    EncodingRecord record = DvdEncodingRecord(TvSystem::Ntsc);
     record.videoType = videoType;
-    record.tvSystem = TvSystem::Ntsc;
-    record.frameRateCode = FrameRateCode::Fps29_97;
-    record.width = 720;
-    record.height = 480;
-    record.mpegProfile = 1;
-    record.mpegLevel = 2;
-    record.averageBitrate = 4000000;
-    record.maxBitrate = 8000000;
-    record.iFrameDistance = 12;
-    record.pFrameDistance = 3;
-    record.aspect = DisplayAspect::Ratio4x3;
-    record.audioEncoder = AudioEncoder::Ac3;
-    record.audioBitrate = 192;
-    record.audioChannels = 2;
     return WriteEncodingBlock(EncodingRecordPath(host), record);
 }

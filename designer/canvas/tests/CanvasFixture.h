@@ -1,10 +1,13 @@
 #pragma once
 
+#include "designer/canvas/CanvasModel.h"
 #include "designer/canvas/PageRect.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QColor>
 #include <QSize>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +31,16 @@ public:
 private:
     TemporaryFolder m_folder;
     std::string m_folderPath;
+};
+
+// The start of most canvas tests: a model of its own host that shows one title page.
+class TitlePageCanvasTest : public ::testing::Test {
+protected:
+    TitlePageCanvasTest();
+
+    CanvasHost host;
+    CanvasModel model;
+    TitlePage& page;
 };
 
 // Writes the encoding record a menu render of the host reads: NTSC 720x480 with AC-3

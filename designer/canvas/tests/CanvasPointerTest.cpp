@@ -16,16 +16,8 @@
 namespace {
 
 // A title page in title mode with the pointer over it.
-class CanvasPointerTest : public ::testing::Test {
+class CanvasPointerTest : public TitlePageCanvasTest {
 protected:
-    CanvasPointerTest()
-        : model(host.folder(), nullptr)
-        , page(*AddTitlePage(model))
-        , pointer(model)
-    {
-        model.setPageMode(kTitlePageKind);
-    }
-
     // Press, moves through each point, release.
     bool drag(QPoint from, std::initializer_list<QPoint> through, bool modifier = false)
     {
@@ -35,10 +27,7 @@ protected:
         return pointer.release(modifier);
     }
 
-    CanvasHost host;
-    CanvasModel model;
-    TitlePage& page;
-    CanvasPointer pointer;
+    CanvasPointer pointer{model};
 };
 
 } // namespace

@@ -14,19 +14,7 @@
 namespace {
 
 // A title page in title mode.
-class PointerEditingTest : public ::testing::Test {
-protected:
-    PointerEditingTest()
-        : model(host.folder(), nullptr)
-        , page(*AddTitlePage(model))
-    {
-        model.setPageMode(kTitlePageKind);
-    }
-
-    CanvasHost host;
-    CanvasModel model;
-    TitlePage& page;
-};
+using PointerEditingTest = TitlePageCanvasTest;
 
 struct ZoneCase {
     QPoint point;

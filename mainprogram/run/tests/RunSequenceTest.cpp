@@ -20,6 +20,7 @@
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
+#include "tests/support/UniqueBlockName.h"
 #include "workers/authoring/tests/AuthoringTestMedia.h"
 #include "workers/transcoder/tests/TranscoderRun.h"
 
@@ -31,7 +32,6 @@
 #include <csignal>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -42,12 +42,6 @@ namespace {
 auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QCoreApplication>);
 
 constexpr WorkerTimings kPatient{20s, 5min};
-
-std::string UniqueName(const char* what)
-{
-    static std::atomic<int> counter{0};
-    return std::string("QvRunTest.") + what + "." + std::to_string(getpid()) + "." + std::to_string(counter++);
-}
 
 // One second of 160 x 120 picture and sound, shared by every test process.
 fs::path Clip()
@@ -131,8 +125,8 @@ protected:
         plan.programFolder = folder();
         plan.videoType = videoType;
         plan.tvSystem = tvSystem;
-        plan.authoringBlockName = UniqueName("authoring");
-        plan.discWriterBlockName = UniqueName("burn");
+        plan.authoringBlockName = UniqueBlockName("QvRunTest.authoring");
+        plan.discWriterBlockName = UniqueBlockName("QvRunTest.burn");
         std::vector<TitleOrders> orders;
         for (std::size_t index = 0; index < sources.size(); ++index) {
             TitleOrders title;

@@ -15,13 +15,13 @@
 #include "tests/support/TemporaryFolder.h"
 #include "workers/transcoder/tests/TranscoderRun.h"
 #include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/UniqueBlockName.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <unistd.h>
 
-#include <atomic>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -31,12 +31,6 @@ namespace {
 
 // Long enough for a worker to end on its own after a stop, also on a loaded machine.
 constexpr WorkerTimings kPatient{20s, 5min};
-
-std::string UniqueName(const char* what)
-{
-    static std::atomic<int> counter{0};
-    return std::string("QvDriverTest.") + what + "." + std::to_string(getpid()) + "." + std::to_string(counter++);
-}
 
 bool EndedOnItsOwn(const WorkerJob& job)
 {
@@ -162,7 +156,7 @@ TEST_F(WorkerDriversTest, PageRenderJobWithNothingToRenderIsDone)
     PageRenderBlock orders{};
     orders.mode = PageRenderGuidePage;
     orders.renderNothing = 1;
-    PageRenderJob job(folder(), PageRenderBlockName(1, UniqueName("page")), orders);
+    PageRenderJob job(folder(), PageRenderBlockName(1, UniqueBlockName("QvDriverTest.page")), orders);
     ASSERT_TRUE(job.start()) << job.failureReason();
     ASSERT_TRUE(RunToOutcome(job));
     EXPECT_EQ(job.outcome(), WorkerOutcome::Done);
@@ -175,8 +169,8 @@ TEST_F(WorkerDriversTest, AuthoringFailsWithTheWorkersReasonOrIsStopped)
 {
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopped" : "no titles");
-        AuthoringCommandLine orders{folder() + "menu/data/menu.xml", folder() + kJobFileName, UniqueName("authoring"),
-                                    (m_output / "dvd").string(), "pal"};
+        AuthoringCommandLine orders{folder() + "menu/data/menu.xml", folder() + kJobFileName,
+                                    UniqueBlockName("QvDriverTest.authoring"), (m_output / "dvd").string(), "pal"};
         AuthoringJob job(folder(), orders);
         job.setTimings(kPatient);
         ASSERT_TRUE(job.start()) << job.failureReason();
@@ -196,7 +190,8 @@ TEST_F(WorkerDriversTest, AuthoringFailsWithTheWorkersReasonOrIsStopped)
         }
     }
 
-    AuthoringJob refused(folder(), {"/m.xml", "/a.xml", UniqueName("authoring"), "/out/<best>", "pal"});
+    AuthoringJob refused(folder(),
+                         {"/m.xml", "/a.xml", UniqueBlockName("QvDriverTest.authoring"), "/out/<best>", "pal"});
     EXPECT_FALSE(refused.start());
     EXPECT_EQ(refused.outcome(), WorkerOutcome::Failed);
     EXPECT_NE(refused.failureReason().find("output folder"), std::string::npos) << refused.failureReason();
@@ -207,7 +202,7 @@ TEST_F(WorkerDriversTest, DiscWriterIsDoneFailedOrStoppedAndAFailedDiscIsNotCoun
     const fs::path source = m_output / "QvXVIDTemp";
     fs::create_directories(source);
     WriteBytes(source / "1.avi", "not much of a film");
-    DiscWriterStage stage(UniqueName("burn"));
+    DiscWriterStage stage(UniqueBlockName("QvDriverTest.burn"));
     const auto image = [&](const fs::path& from, const std::string& name) {
         DiscWriterCommandLine orders;
         orders.kind = DiscWriterKind::Data;
@@ -292,16 +287,18 @@ TEST_F(WorkerDriversTest, EveryWorkerKilledEndsWithoutReport)
     title.endTime = title.duration = 1;
     title.needConvert = 1;
     WriteJobFile(folder(), {title});
-    DiscWriterStage stage(UniqueName("burn"));
+    DiscWriterStage stage(UniqueBlockName("QvDriverTest.burn"));
     DiscWriterCommandLine disc{DiscWriterKind::Data, DiscWriterMode::Image, m_output.folder(), "DiscLabel",
                                (m_output / "killed.iso").string()};
 
     std::vector<std::unique_ptr<WorkerJob>> jobs;
     jobs.push_back(std::make_unique<ConversionJob>(folder(), title.id));
-    jobs.push_back(std::make_unique<PageRenderJob>(folder(), PageRenderBlockName(2, UniqueName("page")), PageRenderBlock{}));
+    jobs.push_back(std::make_unique<PageRenderJob>(
+        folder(), PageRenderBlockName(2, UniqueBlockName("QvDriverTest.page")), PageRenderBlock{}));
     jobs.push_back(std::make_unique<AuthoringJob>(
-        folder(), AuthoringCommandLine{folder() + "menu/data/menu.xml", folder() + kJobFileName, UniqueName("authoring"),
-                                       (m_output / "dvd").string(), "pal"}));
+        folder(),
+        AuthoringCommandLine{folder() + "menu/data/menu.xml", folder() + kJobFileName,
+                             UniqueBlockName("QvDriverTest.authoring"), (m_output / "dvd").string(), "pal"}));
     jobs.push_back(std::make_unique<DiscWriterJob>(folder(), disc, stage));
     jobs.push_back(std::make_unique<FrameGrabJob>(folder(), std::nullopt));
     for (const std::unique_ptr<WorkerJob>& job : jobs) {

@@ -1,5 +1,6 @@
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/UniqueBlockName.h"
 #include "mainprogram/run/tests/RunToOutcome.h"
 #include "mainprogram/run/tests/TestWorkerBlock.h"
 #include "mainprogram/run/WorkerBlock.h"
@@ -9,8 +10,6 @@
 
 #include <csignal>
 #include <unistd.h>
-
-#include <atomic>
 
 using namespace std::chrono_literals;
 
@@ -22,8 +21,7 @@ public:
     explicit TestWorkerJob(std::string behaviour, const std::string& program = "QvRunTestWorker")
         : WorkerJob(TestProgramFolder() + program), m_behaviour(std::move(behaviour))
     {
-        static std::atomic<int> counter{0};
-        m_name = "QvRunTest." + std::to_string(getpid()) + "." + std::to_string(counter++);
+        m_name = UniqueBlockName("QvRunTest");
     }
 
 private:

@@ -10,14 +10,13 @@
 #include "mainprogram/run/tests/RunToOutcome.h"
 #include "common/SettingsRecordFiles.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/UniqueBlockName.h"
+#include "tests/support/DvdEncodingRecord.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -44,12 +43,6 @@ struct Expectation {
     QColor early;  // 0.4 s into the clip
     QColor late;   // 1.5 s into the clip
 };
-
-std::string UniqueBlockName()
-{
-    static std::atomic<int> counter{0};
-    return PageRenderBlockName(counter++, "QvPageMotionTest" + std::to_string(getpid()));
-}
 
 void SavePicture(const fs::path& path, int width, int height, QColor color)
 {
@@ -179,28 +172,13 @@ protected:
 
     void writeRecord(const TvSystemCase& tv)
     {
-        EncodingRecord record{};
-        record.videoType = VideoType::DvdVideo;
-        record.tvSystem = tv.pal ? TvSystem::Pal : TvSystem::Ntsc;
-        record.frameRateCode = tv.pal ? FrameRateCode::Fps25 : FrameRateCode::Fps29_97;
-        record.width = 720;
-        record.height = tv.height;
-        record.mpegProfile = 1;
-        record.mpegLevel = 2;
-        record.averageBitrate = 4000000;
-        record.maxBitrate = 8000000;
-        record.iFrameDistance = 12;
-        record.pFrameDistance = 3;
-        record.aspect = DisplayAspect::Ratio4x3;
-        record.audioEncoder = AudioEncoder::Ac3;
-        record.audioBitrate = 192;
-        record.audioChannels = 2;
-        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_program.folder()), record));
+        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_program.folder()),
+                                       DvdEncodingRecord(tv.pal ? TvSystem::Pal : TvSystem::Ntsc)));
     }
 
     PageRenderBlock run(PageRenderBlock orders)
     {
-        PageRenderJob job(m_program.folder(), UniqueBlockName(), orders);
+        PageRenderJob job(m_program.folder(), PageRenderBlockName(1, UniqueBlockName("QvPageMotionTest")), orders);
         EXPECT_TRUE(job.start()) << job.failureReason();
         EXPECT_TRUE(RunToOutcome(job, std::chrono::seconds(240)));
         EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
@@ -318,7 +296,7 @@ TEST_F(QvPageMotionTest, CancelDuringExtractionEndsAtOnceAndLeavesNoFrames)
         SCOPED_TRACE(row.clip);
         PageRenderBlock orders{};
         orders.mode = row.mode;
-        PageRenderJob job(m_program.folder(), UniqueBlockName(), orders);
+        PageRenderJob job(m_program.folder(), PageRenderBlockName(1, UniqueBlockName("QvPageMotionTest")), orders);
         ASSERT_TRUE(job.start()) << job.failureReason();
         // Cancelled once the frame folder exists.
         std::optional<std::chrono::steady_clock::time_point> cancelled;

@@ -4,28 +4,20 @@
 #include "workers/pagerender/renderproject/ButtonRecord.h"
 #include "workers/pagerender/renderproject/GuidePageRecord.h"
 #include "workers/pagerender/renderproject/TitlePageRecord.h"
+#include "tests/support/UniqueBlockName.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <atomic>
 #include <thread>
 
 namespace {
 
-std::string UniqueBlockName(const char* purpose)
-{
-    static std::atomic<int> counter{0};
-    return "\"PageRenderProgressTest " + std::string(purpose) + " " + std::to_string(getpid()) + "-" +
-           std::to_string(counter++) + "\"";
-}
-
 class PageRenderProgressTest : public ::testing::Test {
 protected:
     PageRenderBlock& shared() { return *m_block->as<PageRenderBlock>(); }
 
-    const std::string m_name = UniqueBlockName("block");
+    const std::string m_name = PageRenderBlockName(1, UniqueBlockName("PageRenderProgressTest.block"));
     std::unique_ptr<SharedBlock> m_block = SharedBlock::Create(m_name, sizeof(PageRenderBlock));
     RenderJobList m_jobs;
     GuidePageRecord m_guide;
@@ -102,7 +94,7 @@ TEST_F(PageRenderProgressTest, CancelOrAClosedBlockEndsTheWorkAndNothingIsWritte
     EXPECT_DOUBLE_EQ(shared().percent, 10);
     EXPECT_EQ(shared().done, 0);
 
-    const std::string otherName = UniqueBlockName("closed");
+    const std::string otherName = PageRenderBlockName(1, UniqueBlockName("PageRenderProgressTest.closed"));
     auto other = SharedBlock::Create(otherName, sizeof(PageRenderBlock));
     PageRenderProgress closed(otherName, m_jobs);
     ASSERT_TRUE(closed.ReadPageRenderBlock());
@@ -110,7 +102,7 @@ TEST_F(PageRenderProgressTest, CancelOrAClosedBlockEndsTheWorkAndNothingIsWritte
     EXPECT_FALSE(closed.WritePageRenderBlock());
     EXPECT_TRUE(closed.stopRequested());
 
-    PageRenderProgress missing(UniqueBlockName("missing"), m_jobs);
+    PageRenderProgress missing(PageRenderBlockName(1, UniqueBlockName("PageRenderProgressTest.missing")), m_jobs);
     EXPECT_FALSE(missing.ReadPageRenderBlock());
 }
 

@@ -15,6 +15,8 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/UniqueBlockName.h"
+#include "tests/support/DvdEncodingRecord.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -25,7 +27,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -43,12 +44,6 @@ constexpr char kFont[] =
 
 const QColor kGuideColor(0, 0, 160);
 const QColor kTitleColor(0, 120, 0);
-
-std::string UniqueBlockName()
-{
-    static std::atomic<int> counter{0};
-    return PageRenderBlockName(counter++, "QvPageRenderTest" + std::to_string(getpid()));
-}
 
 void SavePicture(const fs::path& path, int width, int height, QColor color, const QString& label = {})
 {
@@ -131,22 +126,9 @@ protected:
 
     void writeRecord(const TvSystemCase& tv, int32_t videoType = VideoType::DvdVideo)
     {
-        EncodingRecord record{};
+        EncodingRecord record = DvdEncodingRecord(tv.pal ? TvSystem::Pal : TvSystem::Ntsc);
         record.videoType = videoType;
-        record.tvSystem = tv.pal ? TvSystem::Pal : TvSystem::Ntsc;
-        record.frameRateCode = tv.pal ? FrameRateCode::Fps25 : FrameRateCode::Fps29_97;
-        record.width = 720;
-        record.height = tv.height;
-        record.mpegProfile = 1;
-        record.mpegLevel = 2;
-        record.averageBitrate = 4000000;
-        record.maxBitrate = 8000000;
-        record.iFrameDistance = 12;
-        record.pFrameDistance = 3;
-        record.aspect = DisplayAspect::Ratio16x9;  // menus stay 4:3
-        record.audioEncoder = AudioEncoder::Ac3;
-        record.audioBitrate = 192;
-        record.audioChannels = 2;
+        record.aspect = DisplayAspect::Ratio16x9; // menus stay 4:3
         ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_program.folder()), record));
     }
 
@@ -155,7 +137,7 @@ protected:
     // to its last line, is kept in m_standardError.
     PageRenderBlock run(PageRenderBlock orders, bool withBlock = true)
     {
-        m_blockName = UniqueBlockName();
+        m_blockName = PageRenderBlockName(1, UniqueBlockName("QvPageRenderTest"));
         if (!withBlock) {
             const fs::path errors = m_inputs / "stderr.txt";
             ProcessSetup setup;
@@ -386,7 +368,7 @@ TEST_F(QvPageRenderTest, NamedPipesAsMenuProjectOrJobFileAreNotRead)
         SCOPED_TRACE(row.file);
         fs::remove(row.path);
         ASSERT_EQ(mkfifo(row.path.c_str(), 0600), 0);
-        const std::string name = UniqueBlockName();
+        const std::string name = PageRenderBlockName(1, UniqueBlockName("QvPageRenderTest"));
         auto block = SharedBlock::Create(name, sizeof(PageRenderBlock));
         ASSERT_TRUE(block);
         const fs::path errors = m_inputs / "stderr.txt";
@@ -416,7 +398,7 @@ TEST_F(QvPageRenderTest, CancelEndsTheWorkerAtTheNextFrameAndLeavesNoClip)
     WriteBytes(guideClip(), "old clip");
     PageRenderBlock orders{};
     orders.mode = PageRenderGuidePage;
-    PageRenderJob job(m_program.folder(), UniqueBlockName(), orders);
+    PageRenderJob job(m_program.folder(), PageRenderBlockName(1, UniqueBlockName("QvPageRenderTest")), orders);
     ASSERT_TRUE(job.start()) << job.failureReason();
     double percentAtCancel = 0;
     const bool ended = RunToOutcome(job, std::chrono::seconds(150), [&] {

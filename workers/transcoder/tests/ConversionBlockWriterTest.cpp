@@ -1,21 +1,15 @@
 #include "workers/transcoder/ConversionBlockWriter.h"
 #include "common/ConversionBlock.h"
 #include "platform/SharedBlock.h"
+#include "tests/support/UniqueBlockName.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
-
-std::string UniqueBlockName(const char* suffix)
-{
-    return "transcoder-writer-" + std::to_string(getpid()) + "-" + suffix;
-}
 
 TEST(ConversionBlockWriterTest, ProgressRisesAndReaches100OnlyWithFinished)
 {
-    const std::string name = UniqueBlockName("progress");
+    const std::string name = UniqueBlockName("transcoder-writer-progress");
     auto block = SharedBlock::Create(name, sizeof(ConversionBlock));
     ASSERT_TRUE(block);
     ConversionBlock& shared = *block->as<ConversionBlock>();
@@ -48,7 +42,7 @@ TEST(ConversionBlockWriterTest, ProgressRisesAndReaches100OnlyWithFinished)
 // the worker's show whether a write reaches beyond its own fields.
 TEST(ConversionBlockWriterTest, AStopSetWhileTheWorkerWritesIsNotErased)
 {
-    const std::string name = UniqueBlockName("parent-fields");
+    const std::string name = UniqueBlockName("transcoder-writer-parent-fields");
     auto block = SharedBlock::Create(name, sizeof(ConversionBlock));
     ASSERT_TRUE(block);
     ConversionBlock& shared = *block->as<ConversionBlock>();
@@ -67,7 +61,7 @@ TEST(ConversionBlockWriterTest, AStopSetWhileTheWorkerWritesIsNotErased)
 
 TEST(ConversionBlockWriterTest, StopFailureAndAClosedBlockRefuseEveryWrite)
 {
-    const std::string name = UniqueBlockName("refusals");
+    const std::string name = UniqueBlockName("transcoder-writer-refusals");
     auto block = SharedBlock::Create(name, sizeof(ConversionBlock));
     ASSERT_TRUE(block);
     ConversionBlock& shared = *block->as<ConversionBlock>();

@@ -11,6 +11,8 @@
 #include "workers/transcoder/SlideshowCanvas.h"
 #include "workers/transcoder/SlideshowPlan.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/UniqueBlockName.h"
+#include "tests/support/DvdEncodingRecord.h"
 #include "common/TitleJob.h"
 #include "workers/transcoder/tests/TranscoderRun.h"
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
@@ -23,7 +25,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -92,31 +93,11 @@ TEST(SlideshowCanvasTest, KeepRatioPlacesPicturesByTheirShape)
     EXPECT_TRUE(SlideshowCanvas::KeepRatioRectangle(0, 10, 720, 480).isEmpty());
 }
 
-std::string UniqueBlockName()
-{
-    static std::atomic<int> counter{0};
-    return "SlideshowTest." + std::to_string(getpid()) + "." + std::to_string(counter++);
-}
-
 EncodingRecord DvdRecord(bool pal, std::int16_t resizeMode, std::int32_t audioEncoder)
 {
-    EncodingRecord record{};
-    record.videoType = VideoType::DvdVideo;
-    record.tvSystem = pal ? TvSystem::Pal : TvSystem::Ntsc;
-    record.frameRateCode = pal ? FrameRateCode::Fps25 : FrameRateCode::Fps29_97;
-    record.width = 720;
-    record.height = pal ? 576 : 480;
-    record.mpegProfile = 1;
-    record.mpegLevel = 2;
-    record.averageBitrate = 4000000;
-    record.maxBitrate = 8000000;
-    record.iFrameDistance = 12;
-    record.pFrameDistance = 3;
-    record.aspect = DisplayAspect::Ratio4x3;
+    EncodingRecord record = DvdEncodingRecord(pal ? TvSystem::Pal : TvSystem::Ntsc);
     record.resizeMode = resizeMode;
     record.audioEncoder = audioEncoder;
-    record.audioBitrate = 192;
-    record.audioChannels = 2;
     return record;
 }
 
@@ -186,7 +167,7 @@ protected:
 
     TemporaryFolder m_folder;
     PrivateProgramFolder m_program;
-    const std::string m_name = UniqueBlockName();
+    const std::string m_name = UniqueBlockName("SlideshowTest");
     std::unique_ptr<SharedBlock> m_block = SharedBlock::Create(m_name, sizeof(ConversionBlock));
     TitleJob m_title;
 };

@@ -1,5 +1,6 @@
 #include "common/EncodingRecord.h"
 #include "media/tests/MediaTestTools.h"
+#include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/transcoder/encoding/ComposedClipWriter.h"
 #include "workers/transcoder/encoding/EncoderSetup.h"
@@ -24,12 +25,7 @@ constexpr std::int64_t kSecond = ComposedClipWriter::kTicksPerSecond;
 
 TargetSettings PalDvd()
 {
-    EncodingRecord record{};
-    record.videoType = VideoType::DvdVideo;
-    record.tvSystem = TvSystem::Pal;
-    record.averageBitrate = 4000000;
-    record.audioEncoder = AudioEncoder::Ac3;
-    return MakeTargetSettings(record);
+    return MakeTargetSettings(DvdEncodingRecord(TvSystem::Pal));
 }
 
 QImage Solid(QColor color, int width = 720, int height = 576)

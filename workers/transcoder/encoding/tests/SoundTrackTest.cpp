@@ -1,5 +1,6 @@
 #include "common/EncodingRecord.h"
 #include "media/tests/MediaTestTools.h"
+#include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/transcoder/encoding/EncoderSetup.h"
 #include "workers/transcoder/encoding/SoundTrack.h"
@@ -28,13 +29,7 @@ class SoundTrackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EncodingRecord record{};
-        record.videoType = VideoType::DvdVideo;
-        record.tvSystem = TvSystem::Pal;
-        record.audioEncoder = AudioEncoder::Ac3;
-        record.audioBitrate = 192;
-        record.audioChannels = 2;
-        m_target = MakeTargetSettings(record);
+        m_target = MakeTargetSettings(DvdEncodingRecord(TvSystem::Pal));
         ASSERT_EQ(m_encoder.open(SelectAudioEncoder(m_target, 2), false), MediaError::None);
         ASSERT_EQ(m_encoder.sampleFormat(), AV_SAMPLE_FMT_FLTP);
     }
