@@ -1,6 +1,6 @@
 #include "designer/media/BackgroundFrameGrab.h"
 
-#include "mainprogram/run/FrameGrabJob.h"
+#include "jobs/FrameGrabJob.h"
 
 #include <QCursor>
 #include <QEventLoop>

@@ -3,7 +3,7 @@
 #include "common/MediaRecordArray.h"
 #include "mainprogram/MenuProjectUpkeep.h"
 #include "mainprogram/TitleIdGenerator.h"
-#include "mainprogram/run/ProbeLoad.h"
+#include "jobs/ProbeLoad.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"

@@ -3,7 +3,7 @@
 #include "common/MediaRecord.h"
 #include "mainprogram/LoadFailureReport.h"
 #include "mainprogram/SourceItem.h"
-#include "mainprogram/run/WorkerJob.h"
+#include "jobs/WorkerJob.h"
 
 #include <chrono>
 #include <cstddef>

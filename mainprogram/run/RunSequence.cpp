@@ -6,11 +6,11 @@
 #include "mainprogram/DiscLabel.h"
 #include "platform/MakeTimeStamp.h"
 #include "mainprogram/TargetDefaults.h"
-#include "mainprogram/run/AuthoringJob.h"
-#include "mainprogram/run/ConversionJob.h"
-#include "mainprogram/run/DiscWriterJob.h"
-#include "mainprogram/run/DiscWriterStage.h"
-#include "mainprogram/run/PageRenderJob.h"
+#include "jobs/AuthoringJob.h"
+#include "jobs/ConversionJob.h"
+#include "jobs/DiscWriterJob.h"
+#include "jobs/DiscWriterStage.h"
+#include "jobs/PageRenderJob.h"
 
 #include <algorithm>
 #include <filesystem>

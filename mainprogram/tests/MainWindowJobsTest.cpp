@@ -31,7 +31,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 #include "workers/authoring/tests/AuthoringTestMedia.h"
-#include "workers/transcoder/tests/TranscoderRun.h"
+#include "jobs/tests/TranscoderRun.h"
 #include "tests/support/HangLimit.h"
 
 #include <QLineEdit>

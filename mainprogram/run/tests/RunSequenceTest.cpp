@@ -10,7 +10,7 @@
 #include "common/SettingsRecordFiles.h"
 #include "mainprogram/MenuRenderJobs.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
-#include "mainprogram/run/tests/RunToOutcome.h"
+#include "jobs/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/KeyStore.h"
@@ -21,7 +21,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 #include "workers/authoring/tests/AuthoringTestMedia.h"
-#include "workers/transcoder/tests/TranscoderRun.h"
+#include "jobs/tests/TranscoderRun.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "workers/transcoder/SlideshowPlan.h"
 #include "tests/support/TemporaryFolder.h"
 #include "common/TitleJob.h"
-#include "workers/transcoder/tests/TranscoderRun.h"
+#include "jobs/tests/TranscoderRun.h"
 #include "workers/transcoder/encoding/tests/ClipChecks.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "mainprogram/run/AuthoringJob.h"
+#include "jobs/AuthoringJob.h"
 
 #include <utility>
 

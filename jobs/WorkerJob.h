@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Process.h"
-#include "mainprogram/run/StandardErrorLog.h"
+#include "jobs/StandardErrorLog.h"
 #include "common/WorkerCommandLines.h"
 
 #include <sys/types.h>

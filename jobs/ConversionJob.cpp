@@ -1,4 +1,4 @@
-#include "mainprogram/run/ConversionJob.h"
+#include "jobs/ConversionJob.h"
 
 #include "common/WorkerCommandLines.h"
 

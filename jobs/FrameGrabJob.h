@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/WorkerCommandLines.h"
-#include "mainprogram/run/WorkerJob.h"
+#include "jobs/WorkerJob.h"
 
 // QvFrameGrab over a request file: the chapter request of the program folder, or a
 // background request. The worker has no block: what it made stands in the request file,

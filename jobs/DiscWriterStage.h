@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/DiscWriterBlock.h"
-#include "mainprogram/run/WorkerBlock.h"
+#include "jobs/WorkerBlock.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "mainprogram/run/ProbeWorkerJob.h"
+#include "jobs/ProbeWorkerJob.h"
 
 #include "common/MediaRecordArray.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainprogram/run/WorkerJob.h"
+#include "jobs/WorkerJob.h"
 #include "tests/support/HangLimit.h"
 
 #include <chrono>

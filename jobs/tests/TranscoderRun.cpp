@@ -1,8 +1,8 @@
-#include "workers/transcoder/tests/TranscoderRun.h"
+#include "jobs/tests/TranscoderRun.h"
 
 #include "common/JobFileNames.h"
 #include "mainprogram/TargetDefaults.h"
-#include "mainprogram/run/tests/RunToOutcome.h"
+#include "jobs/tests/RunToOutcome.h"
 #include "common/SettingsRecordFiles.h"
 #include "platform/XmlFile.h"
 #include "common/LogFontAttributes.h"

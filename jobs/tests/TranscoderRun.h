@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ConversionBlock.h"
-#include "mainprogram/run/ConversionJob.h"
+#include "jobs/ConversionJob.h"
 #include "common/EncodingRecord.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/PageRenderBlock.h"
-#include "mainprogram/run/WorkerBlock.h"
-#include "mainprogram/run/WorkerJob.h"
+#include "jobs/WorkerBlock.h"
+#include "jobs/WorkerJob.h"
 
 #include <string>
 

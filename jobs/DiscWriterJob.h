@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mainprogram/run/DiscWriterStage.h"
+#include "jobs/DiscWriterStage.h"
 #include "common/WorkerCommandLines.h"
-#include "mainprogram/run/WorkerJob.h"
+#include "jobs/WorkerJob.h"
 
 #include <string>
 

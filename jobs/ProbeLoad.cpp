@@ -1,7 +1,7 @@
-#include "mainprogram/run/ProbeLoad.h"
+#include "jobs/ProbeLoad.h"
 
 #include "common/MediaRecordArray.h"
-#include "mainprogram/run/ProbeWorkerJob.h"
+#include "jobs/ProbeWorkerJob.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "mainprogram/run/DiscWriterStage.h"
+#include "jobs/DiscWriterStage.h"
 
 #include <utility>
 

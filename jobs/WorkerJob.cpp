@@ -1,4 +1,4 @@
-#include "mainprogram/run/WorkerJob.h"
+#include "jobs/WorkerJob.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 // and never looks at its stop field), "ignore-term" (also ignores SIGTERM), "silent" (no
 // report, no output) or "linger" (reports done and stays).
 #include "platform/SharedBlock.h"
-#include "mainprogram/run/tests/TestWorkerBlock.h"
+#include "jobs/tests/TestWorkerBlock.h"
 
 #include <atomic>
 #include <chrono>

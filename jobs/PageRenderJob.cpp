@@ -1,4 +1,4 @@
-#include "mainprogram/run/PageRenderJob.h"
+#include "jobs/PageRenderJob.h"
 
 #include "common/WorkerCommandLines.h"
 

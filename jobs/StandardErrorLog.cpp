@@ -1,4 +1,4 @@
-#include "mainprogram/run/StandardErrorLog.h"
+#include "jobs/StandardErrorLog.h"
 
 #include <cerrno>
 #include <cstring>

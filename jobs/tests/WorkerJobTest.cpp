@@ -1,9 +1,9 @@
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
-#include "mainprogram/run/tests/RunToOutcome.h"
-#include "mainprogram/run/tests/TestWorkerBlock.h"
-#include "mainprogram/run/WorkerBlock.h"
-#include "mainprogram/run/WorkerJob.h"
+#include "jobs/tests/RunToOutcome.h"
+#include "jobs/tests/TestWorkerBlock.h"
+#include "jobs/WorkerBlock.h"
+#include "jobs/WorkerJob.h"
 
 #include <gtest/gtest.h>
 

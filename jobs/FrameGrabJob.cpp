@@ -1,4 +1,4 @@
-#include "mainprogram/run/FrameGrabJob.h"
+#include "jobs/FrameGrabJob.h"
 
 #include <utility>
 

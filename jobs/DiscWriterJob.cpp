@@ -1,4 +1,4 @@
-#include "mainprogram/run/DiscWriterJob.h"
+#include "jobs/DiscWriterJob.h"
 
 #include <utility>
 

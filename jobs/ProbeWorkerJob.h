@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/MediaRecord.h"
-#include "mainprogram/run/WorkerBlock.h"
+#include "jobs/WorkerBlock.h"
 #include "common/WorkerCommandLines.h"
-#include "mainprogram/run/WorkerJob.h"
+#include "jobs/WorkerJob.h"
 
 #include <cstddef>
 #include <string>
