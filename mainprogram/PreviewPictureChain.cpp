@@ -1,7 +1,7 @@
 #include "mainprogram/PreviewPictureChain.h"
 
 #include "common/EncodingRecord.h"
-#include "workers/transcoder/encoding/EncoderSetup.h"
+#include "encoding/EncoderSetup.h"
 
 extern "C" {
 #include <libavutil/rational.h>

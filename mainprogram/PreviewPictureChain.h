@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/PreviewPlayer.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/TargetSettings.h"
 
 #include <QSize>
 

@@ -13,7 +13,7 @@
 #include "workers/transcoder/SlideShow.h"
 #include "workers/transcoder/StageThreads.h"
 #include "workers/transcoder/VideoConversion.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavutil/cpu.h>

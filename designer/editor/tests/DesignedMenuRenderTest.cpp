@@ -30,7 +30,7 @@
 #include "tests/support/ToolRun.h"
 #include "workers/pagerender/tests/ColourClip.h"
 #include "workers/pagerender/tests/PageTestCases.h"
-#include "workers/transcoder/encoding/tests/ClipChecks.h"
+#include "encoding/tests/ClipChecks.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -24,7 +24,7 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "tests/support/SharedInputFolder.h"
-#include "workers/transcoder/encoding/tests/ClipChecks.h"
+#include "encoding/tests/ClipChecks.h"
 
 #include <QImage>
 

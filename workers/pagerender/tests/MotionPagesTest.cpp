@@ -11,7 +11,7 @@
 #include "common/SettingsRecordFiles.h"
 #include "tests/support/TemporaryFolder.h"
 #include "menuproject/menufile/MenuFileNames.h"
-#include "workers/transcoder/encoding/tests/ClipChecks.h"
+#include "encoding/tests/ClipChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "platform/WholeFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
-#include "workers/transcoder/encoding/tests/ClipChecks.h"
+#include "encoding/tests/ClipChecks.h"
 #include "tests/support/HangLimit.h"
 
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/transcoder/VideoConversion.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/TargetSettings.h"
 #include "jobs/tests/TranscoderRun.h"
 #include "platform/KeyStore.h"
 #include "tests/support/SharedInputFolder.h"

@@ -13,7 +13,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "common/TitleJob.h"
 #include "jobs/tests/TranscoderRun.h"
-#include "workers/transcoder/encoding/tests/ClipChecks.h"
+#include "encoding/tests/ClipChecks.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/Muxer.h"
-#include "workers/transcoder/encoding/TargetStandard.h"
+#include "encoding/TargetStandard.h"
 
 extern "C" {
 #include <libavutil/rational.h>

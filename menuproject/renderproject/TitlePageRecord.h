@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workers/pagerender/renderproject/OperatedButtonRecord.h"
-#include "workers/pagerender/renderproject/RenderPage.h"
+#include "menuproject/renderproject/OperatedButtonRecord.h"
+#include "menuproject/renderproject/RenderPage.h"
 
 // A page of title buttons with its previous, next, back and play-movie buttons.
 struct TitlePageRecord : RenderPage {

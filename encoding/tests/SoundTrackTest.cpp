@@ -1,9 +1,9 @@
 #include "common/EncodingRecord.h"
 #include "media/tests/MediaTestTools.h"
 #include "tests/support/TemporaryFolder.h"
-#include "workers/transcoder/encoding/EncoderSetup.h"
-#include "workers/transcoder/encoding/SoundTrack.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/EncoderSetup.h"
+#include "encoding/SoundTrack.h"
+#include "encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/TitleJob.h"
-#include "workers/pagerender/renderproject/RenderProject.h"
+#include "menuproject/renderproject/RenderProject.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "workers/pagerender/renderproject/PalScaling.h"
+#include "menuproject/renderproject/PalScaling.h"
 
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/OperatedButtonRecord.h"
-#include "workers/pagerender/renderproject/TextRecord.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/OperatedButtonRecord.h"
+#include "menuproject/renderproject/TextRecord.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "workers/transcoder/encoding/EncoderSetup.h"
+#include "encoding/EncoderSetup.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

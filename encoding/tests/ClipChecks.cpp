@@ -1,4 +1,4 @@
-#include "workers/transcoder/encoding/tests/ClipChecks.h"
+#include "encoding/tests/ClipChecks.h"
 
 #include "media/tests/MediaTestTools.h"
 #include "tests/support/TemporaryFolder.h"

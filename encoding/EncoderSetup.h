@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/Encoder.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavutil/rational.h>

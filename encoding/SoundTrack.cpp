@@ -1,6 +1,6 @@
-#include "workers/transcoder/encoding/SoundTrack.h"
+#include "encoding/SoundTrack.h"
 
-#include "workers/transcoder/encoding/EncoderSetup.h"
+#include "encoding/EncoderSetup.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,4 +1,4 @@
-#include "workers/transcoder/encoding/ComposedClipWriter.h"
+#include "encoding/ComposedClipWriter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

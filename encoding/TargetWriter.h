@@ -2,8 +2,8 @@
 
 #include "media/Encoder.h"
 #include "media/Muxer.h"
-#include "workers/transcoder/encoding/EncoderSetup.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/EncoderSetup.h"
+#include "encoding/TargetSettings.h"
 
 #include <mutex>
 #include <string>

@@ -1,4 +1,4 @@
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/TargetSettings.h"
 
 #include "common/EncodingRecord.h"
 

@@ -2,9 +2,9 @@
 
 #include "media/FilterGraph.h"
 #include "media/MediaError.h"
-#include "workers/transcoder/encoding/EncoderSetup.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
-#include "workers/transcoder/encoding/TargetWriter.h"
+#include "encoding/EncoderSetup.h"
+#include "encoding/TargetSettings.h"
+#include "encoding/TargetWriter.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workers/pagerender/renderproject/GuidePageRecord.h"
-#include "workers/pagerender/renderproject/TitlePageRecord.h"
+#include "menuproject/renderproject/GuidePageRecord.h"
+#include "menuproject/renderproject/TitlePageRecord.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workers/pagerender/renderproject/TextRecord.h"
+#include "menuproject/renderproject/TextRecord.h"
 
 #include <atomic>
 #include <cstdint>

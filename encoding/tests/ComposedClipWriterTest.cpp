@@ -1,10 +1,10 @@
 #include "common/EncodingRecord.h"
 #include "media/tests/MediaTestTools.h"
 #include "tests/support/TemporaryFolder.h"
-#include "workers/transcoder/encoding/ComposedClipWriter.h"
-#include "workers/transcoder/encoding/EncoderSetup.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
-#include "workers/transcoder/encoding/tests/ClipChecks.h"
+#include "encoding/ComposedClipWriter.h"
+#include "encoding/EncoderSetup.h"
+#include "encoding/TargetSettings.h"
+#include "encoding/tests/ClipChecks.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

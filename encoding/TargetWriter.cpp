@@ -1,4 +1,4 @@
-#include "workers/transcoder/encoding/TargetWriter.h"
+#include "encoding/TargetWriter.h"
 
 #include "media/StageClock.h"
 

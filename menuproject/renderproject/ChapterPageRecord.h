@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workers/pagerender/renderproject/OperatedButtonRecord.h"
-#include "workers/pagerender/renderproject/RenderPage.h"
+#include "menuproject/renderproject/OperatedButtonRecord.h"
+#include "menuproject/renderproject/RenderPage.h"
 
 struct ButtonRecord;
 

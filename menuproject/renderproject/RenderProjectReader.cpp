@@ -1,4 +1,4 @@
-#include "workers/pagerender/renderproject/RenderProjectReader.h"
+#include "menuproject/renderproject/RenderProjectReader.h"
 #include "platform/WholeFile.h"
 
 #include "common/JobFileNames.h"
@@ -8,10 +8,10 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/ChapterPageRecord.h"
-#include "workers/pagerender/renderproject/PageSize.h"
-#include "workers/pagerender/renderproject/PalScaling.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/ChapterPageRecord.h"
+#include "menuproject/renderproject/PageSize.h"
+#include "menuproject/renderproject/PalScaling.h"
 
 #include <tinyxml.h>
 

@@ -1,8 +1,8 @@
 #include "tests/support/TemporaryFolder.h"
 #include "menuproject/menufile/MenuFileNames.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/ChapterPageRecord.h"
-#include "workers/pagerender/renderproject/RenderProjectReader.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/ChapterPageRecord.h"
+#include "menuproject/renderproject/RenderProjectReader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "common/LogFont.h"
 #include "controls/helpers/ColorRef.h"
-#include "workers/pagerender/renderproject/ImageEntry.h"
+#include "menuproject/renderproject/ImageEntry.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "workers/transcoder/encoding/TargetStandard.h"
+#include "encoding/TargetStandard.h"
 
 #include "common/EncodingRecord.h"
 

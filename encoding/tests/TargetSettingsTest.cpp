@@ -1,6 +1,6 @@
 #include "common/EncodingRecord.h"
-#include "workers/transcoder/encoding/EncoderSetup.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/EncoderSetup.h"
+#include "encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavutil/macros.h>

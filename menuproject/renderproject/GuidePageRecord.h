@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workers/pagerender/renderproject/OperatedButtonRecord.h"
-#include "workers/pagerender/renderproject/RenderPage.h"
+#include "menuproject/renderproject/OperatedButtonRecord.h"
+#include "menuproject/renderproject/RenderPage.h"
 
 // The guide page: the first page of the menu, with its play and into-title buttons.
 struct GuidePageRecord : RenderPage {
