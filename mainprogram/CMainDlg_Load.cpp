@@ -8,7 +8,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
 #include "mainprogram/CMediaInfoReader.h"
-#include "mainprogram/FfdshowSettings.h"
+#include "common/FfdshowSettings.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/load/CLoadFileDlg.h"
 #include "mainprogram/load/SourceFileLoad.h"

@@ -8,7 +8,7 @@
 #include "mainprogram/CMainDlg.h"
 #include "mainprogram/HandOverChannel.h"
 #include "mainprogram/MainWindowSkin.h"
-#include "mainprogram/RegisterSourceFilters.h"
+#include "common/RegisterSourceFilters.h"
 #include "mainprogram/ShutDownWindows.h"
 #include "mainprogram/WorkFolders.h"
 #include "mainprogram/list/CSourceListFrame.h"

@@ -5,7 +5,7 @@
 #include "common/SettingsRecordFiles.h"
 #include "common/TitleJob.h"
 #include "common/WorkerCommandLines.h"
-#include "mainprogram/FfdshowSettings.h"
+#include "common/FfdshowSettings.h"
 #include "media/SrtFile.h"
 #include "media/StageClock.h"
 #include "platform/WholeFile.h"

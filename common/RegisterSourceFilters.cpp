@@ -1,4 +1,4 @@
-#include "mainprogram/RegisterSourceFilters.h"
+#include "common/RegisterSourceFilters.h"
 
 #include "platform/KeyStore.h"
 

@@ -1,4 +1,4 @@
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QString>
 

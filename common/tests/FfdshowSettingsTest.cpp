@@ -1,4 +1,4 @@
-#include "mainprogram/FfdshowSettings.h"
+#include "common/FfdshowSettings.h"
 
 #include "platform/KeyStore.h"
 #include "tests/support/TemporaryFolder.h"
