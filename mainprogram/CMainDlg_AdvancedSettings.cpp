@@ -10,9 +10,9 @@
 #include "controls/CSkinProgressBar.h"
 #include "controls/CSkinRadioButton.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/SettingsLibraryCalls.h"
-#include "mainprogram/TargetDefaults.h"
-#include "mainprogram/TargetFormats.h"
+#include "mainprogram/target/SettingsLibraryCalls.h"
+#include "mainprogram/target/TargetDefaults.h"
+#include "mainprogram/target/TargetFormats.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -9,11 +9,11 @@
 #include "controls/CSkinCheckButton.h"
 #include "controls/DialogResults.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/DesignerHostRun.h"
-#include "mainprogram/MenuProjectUpkeep.h"
-#include "mainprogram/MenuRenderJobs.h"
-#include "mainprogram/SourceItem.h"
-#include "mainprogram/TitleJobFile.h"
+#include "mainprogram/dvdmenu/DesignerHostRun.h"
+#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "mainprogram/dvdmenu/MenuRenderJobs.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/titles/TitleJobFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
-#include "mainprogram/CMediaInfoReader.h"
+#include "mainprogram/load/CMediaInfoReader.h"
 #include "common/FfdshowSettings.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/load/CLoadFileDlg.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/MediaRecord.h"
-#include "mainprogram/LoadFailureReport.h"
-#include "mainprogram/SourceItem.h"
+#include "mainprogram/load/LoadFailureReport.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "jobs/WorkerJob.h"
 
 #include <chrono>

@@ -8,7 +8,7 @@
 #include "burner/engine/PseudoDrives.h"
 #include "burner/tests/RecordingOwner.h"
 #include "common/SettingsRecordFiles.h"
-#include "mainprogram/MenuRenderJobs.h"
+#include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
 #include "jobs/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
