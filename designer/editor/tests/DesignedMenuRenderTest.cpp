@@ -28,8 +28,8 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/ToolRun.h"
-#include "workers/pagerender/tests/ColourClip.h"
-#include "workers/pagerender/tests/PageTestCases.h"
+#include "encoding/tests/ColourClip.h"
+#include "encoding/tests/PageTestCases.h"
 #include "encoding/tests/ClipChecks.h"
 
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "media/tests/MediaTestTools.h"
 #include "common/PageRenderBlock.h"
 #include "jobs/PageRenderJob.h"
-#include "workers/pagerender/tests/PageTestCases.h"
+#include "encoding/tests/PageTestCases.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "platform/Process.h"
 #include "tests/support/QtTestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "workers/pagerender/tests/ColourClip.h"
+#include "encoding/tests/ColourClip.h"
 
 #include <cstdlib>
 #include <string>
