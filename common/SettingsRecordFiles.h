@@ -2,7 +2,6 @@
 
 #include "common/EncodingRecord.h"
 #include "common/OptionsRecord.h"
-#include "controls/helpers/ProgramFolder.h"
 
 #include <string>
 
@@ -18,9 +17,9 @@ std::string EncodingRecordPath(const std::string& programFolder);
 // the whole record was read: a short file leaves its bytes and zeros after them. A file
 // that cannot be opened (first start) gives DefaultOptionsRecord and false. Path fields
 // that do not end within their 260 units are forced to end.
-bool ReadOptionsBlock(OptionsRecord& record, const std::string& programFolder = GetProgramFolder());
+bool ReadOptionsBlock(OptionsRecord& record, const std::string& programFolder);
 
-bool WriteOptionsBlock(const OptionsRecord& record, const std::string& programFolder = GetProgramFolder());
+bool WriteOptionsBlock(const OptionsRecord& record, const std::string& programFolder);
 
 // False, record untouched, when the file cannot be opened. Otherwise reads up to the
 // record's size over it (a short file fills only its length) and gives true; callers

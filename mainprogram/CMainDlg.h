@@ -6,11 +6,11 @@
 #include "controls/CSkinImage.h"
 #include "controls/WindowDrag.h"
 #include "controls/helpers/ColorRef.h"
-#include "mainprogram/HandOverChannel.h"
+#include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/MainWindowTexts.h"
-#include "mainprogram/OutputTargetList.h"
+#include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/run/RunSequence.h"
-#include "mainprogram/TitleIdGenerator.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/PreviewCapture.h"
 
 #include <QFont>

@@ -11,9 +11,9 @@
 #include "controls/CSkinRadioButton.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ScopedWaitCursor.h"
-#include "mainprogram/SettingsLibraryCalls.h"
-#include "mainprogram/TargetDefaults.h"
-#include "mainprogram/TargetFormats.h"
+#include "mainprogram/target/SettingsLibraryCalls.h"
+#include "mainprogram/target/TargetDefaults.h"
+#include "mainprogram/target/TargetFormats.h"
 
 #include <QLineEdit>
 

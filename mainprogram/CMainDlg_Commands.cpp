@@ -4,11 +4,11 @@
 
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/PreviewSession.h"
-#include "mainprogram/SourceItem.h"
-#include "mainprogram/menus/MenuCommands.h"
-#include "mainprogram/menus/PopupMenus.h"
-#include "mainprogram/menus/ShellRequests.h"
+#include "mainprogram/preview/PreviewSession.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/commands/MenuCommands.h"
+#include "mainprogram/commands/PopupMenus.h"
+#include "mainprogram/commands/ShellRequests.h"
 #include "mainprogram/run/RunDriver.h"
 
 #include <QAction>

@@ -10,9 +10,9 @@
 #include "controls/CSkinSlider.h"
 #include "controls/CTimeLabel.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/MenuProjectUpkeep.h"
-#include "mainprogram/TargetDefaults.h"
-#include "mainprogram/TargetFormats.h"
+#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "mainprogram/target/TargetDefaults.h"
+#include "mainprogram/target/TargetFormats.h"
 #include "menuproject/CTimeMaskEdit.h"
 
 #include <QLineEdit>

@@ -10,11 +10,11 @@
 #include "controls/DialogResults.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ScopedWaitCursor.h"
-#include "mainprogram/DesignerHostRun.h"
-#include "mainprogram/MenuProjectUpkeep.h"
-#include "mainprogram/MenuRenderJobs.h"
-#include "mainprogram/SourceItem.h"
-#include "mainprogram/TitleJobFile.h"
+#include "mainprogram/dvdmenu/DesignerHostRun.h"
+#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "mainprogram/dvdmenu/MenuRenderJobs.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/titles/TitleJobFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <QTimer>

@@ -2,8 +2,8 @@
 // control edits with the key itself. The play window's own keys are the preview's.
 #include "mainprogram/CMainDlg.h"
 
-#include "mainprogram/menus/AcceleratorTable.h"
-#include "mainprogram/menus/EditKeysFirst.h"
+#include "mainprogram/commands/AcceleratorTable.h"
+#include "mainprogram/commands/EditKeysFirst.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -8,15 +8,15 @@
 #include "controls/CVideoView.h"
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/PreviewSession.h"
-#include "mainprogram/SourceItem.h"
+#include "mainprogram/preview/PreviewSession.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/list/CSourceListFrame.h"
-#include "mainprogram/menus/LanguageFileChoice.h"
-#include "mainprogram/menus/MenuCommands.h"
-#include "mainprogram/menus/MenuPreparation.h"
-#include "mainprogram/menus/MenuTexts.h"
-#include "mainprogram/menus/PopupMenus.h"
-#include "mainprogram/menus/RightButtonUpFilter.h"
+#include "mainprogram/commands/LanguageFileChoice.h"
+#include "mainprogram/commands/MenuCommands.h"
+#include "mainprogram/commands/MenuPreparation.h"
+#include "mainprogram/commands/MenuTexts.h"
+#include "mainprogram/commands/PopupMenus.h"
+#include "mainprogram/commands/RightButtonUpFilter.h"
 
 #include <QMouseEvent>
 

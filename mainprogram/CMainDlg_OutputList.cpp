@@ -6,8 +6,8 @@
 #include "controls/CMessageDlg.h"
 #include "controls/CSkinComboBox.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/TargetDefaults.h"
-#include "mainprogram/WorkFolders.h"
+#include "mainprogram/target/TargetDefaults.h"
+#include "mainprogram/startup/WorkFolders.h"
 #include "platform/WideText.h"
 
 #include <QCoreApplication>

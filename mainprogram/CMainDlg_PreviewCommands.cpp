@@ -3,10 +3,10 @@
 
 #include "controls/CSkinSlider.h"
 #include "controls/CVideoView.h"
-#include "mainprogram/PreviewFullScreen.h"
-#include "mainprogram/PreviewMenuPlan.h"
-#include "mainprogram/PreviewSession.h"
-#include "mainprogram/PreviewVolume.h"
+#include "mainprogram/preview/PreviewFullScreen.h"
+#include "mainprogram/preview/PreviewMenuPlan.h"
+#include "mainprogram/preview/PreviewSession.h"
+#include "mainprogram/preview/PreviewVolume.h"
 #include "mainprogram/list/CSourceListFrame.h"
 
 void CMainDlg::OnToggleFullScreen()

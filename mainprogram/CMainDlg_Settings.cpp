@@ -7,11 +7,11 @@
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "mainprogram/MainWindowSkin.h"
-#include "mainprogram/menus/CEverydayTipDlg.h"
-#include "mainprogram/menus/EverydayTip.h"
-#include "mainprogram/menus/LanguageFileChoice.h"
-#include "mainprogram/menus/SettingsDialogs.h"
-#include "mainprogram/menus/ShellRequests.h"
+#include "mainprogram/commands/CEverydayTipDlg.h"
+#include "mainprogram/commands/EverydayTip.h"
+#include "mainprogram/commands/LanguageFileChoice.h"
+#include "mainprogram/commands/SettingsDialogs.h"
+#include "mainprogram/commands/ShellRequests.h"
 
 #include <QDate>
 

@@ -11,11 +11,11 @@
 #include "controls/CSkinRadioButton.h"
 #include "controls/DialogResults.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/MenuRenderJobs.h"
-#include "mainprogram/OutputSizeEstimate.h"
-#include "mainprogram/SourceItem.h"
-#include "mainprogram/TargetDefaults.h"
-#include "mainprogram/TargetPathCheck.h"
+#include "mainprogram/dvdmenu/MenuRenderJobs.h"
+#include "mainprogram/target/OutputSizeEstimate.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/target/TargetDefaults.h"
+#include "mainprogram/target/TargetPathCheck.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 // QvDiscoria: the program a person starts, with the files to open on its command line.
 #include "common/FailureLine.h"
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 #include "mainprogram/CMainApp.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
-#include "mainprogram/FfdshowSettings.h"
+#include "common/FfdshowSettings.h"
 #include "settings/CPropertyEdit.h"
 #include "settings/CPropertyList.h"
 #include "settings/CSettingsComboBox.h"

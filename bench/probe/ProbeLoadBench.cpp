@@ -4,8 +4,8 @@
 // Usage: QvProbeLoadBench [program folder]   (default: the build's program folder)
 #include "media/tests/MediaTestTools.h"
 #include "platform/NamedLock.h"
-#include "mainprogram/run/ProbeLoad.h"
-#include "mainprogram/run/tests/RunToOutcome.h"
+#include "jobs/ProbeLoad.h"
+#include "jobs/tests/RunToOutcome.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 

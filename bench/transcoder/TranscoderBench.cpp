@@ -9,7 +9,7 @@
 // when QV_STAGE_TIMES is set).
 #include "common/EncodingRecord.h"
 #include "common/SettingsRecordFiles.h"
-#include "workers/transcoder/tests/TranscoderRun.h"
+#include "jobs/tests/TranscoderRun.h"
 
 #include <atomic>
 #include <cstdio>

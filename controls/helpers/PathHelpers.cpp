@@ -1,6 +1,6 @@
 #include "controls/helpers/PathHelpers.h"
 
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 #include "platform/FolderEmptier.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 

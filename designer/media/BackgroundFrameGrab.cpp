@@ -1,7 +1,7 @@
 #include "designer/media/BackgroundFrameGrab.h"
 
 #include "controls/helpers/ScopedWaitCursor.h"
-#include "mainprogram/run/FrameGrabJob.h"
+#include "jobs/FrameGrabJob.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "designer/canvas/CanvasModel.h"
 #include "designer/canvas/PageBitmaps.h"
-#include "mainprogram/run/PageRenderJob.h"
+#include "jobs/PageRenderJob.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/GuidePage.h"
 #include "platform/MakeTimeStamp.h"

@@ -7,7 +7,7 @@
 #include "controls/DefaultFonts.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ColorRef.h"
-#include "mainprogram/SourceItem.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "platform/WideText.h"
 
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 #include "controls/UiFonts.h"
 #include "controls/helpers/ColorRef.h"
 #include "controls/helpers/QFontFromLogFont.h"
-#include "mainprogram/SourceItem.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/dialogs/TitleDialogChooser.h"
 
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 #include "controls/helpers/ColorRef.h"
 #include "controls/helpers/ImageFile.h"
 #include "controls/helpers/QFontFromLogFont.h"
-#include "mainprogram/SourceItem.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/list/QvListRows.h"
 #include "platform/WideText.h"
 

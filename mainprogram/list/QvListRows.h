@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainprogram/SourceItem.h"
+#include "mainprogram/titles/SourceItem.h"
 
 #include <functional>
 #include <memory>

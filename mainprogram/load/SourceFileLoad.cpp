@@ -1,9 +1,9 @@
 #include "mainprogram/load/SourceFileLoad.h"
 
 #include "common/MediaRecordArray.h"
-#include "mainprogram/MenuProjectUpkeep.h"
-#include "mainprogram/TitleIdGenerator.h"
-#include "mainprogram/run/ProbeLoad.h"
+#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
+#include "jobs/ProbeLoad.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"

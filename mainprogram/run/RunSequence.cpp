@@ -3,14 +3,14 @@
 #include "common/EncodingRecord.h"
 #include "common/JobFileNames.h"
 #include "controls/helpers/PathHelpers.h"
-#include "mainprogram/DiscLabel.h"
+#include "mainprogram/target/DiscLabel.h"
 #include "platform/MakeTimeStamp.h"
-#include "mainprogram/TargetDefaults.h"
-#include "mainprogram/run/AuthoringJob.h"
-#include "mainprogram/run/ConversionJob.h"
-#include "mainprogram/run/DiscWriterJob.h"
-#include "mainprogram/run/DiscWriterStage.h"
-#include "mainprogram/run/PageRenderJob.h"
+#include "mainprogram/target/TargetDefaults.h"
+#include "jobs/AuthoringJob.h"
+#include "jobs/ConversionJob.h"
+#include "jobs/DiscWriterJob.h"
+#include "jobs/DiscWriterStage.h"
+#include "jobs/PageRenderJob.h"
 
 #include <algorithm>
 #include <filesystem>

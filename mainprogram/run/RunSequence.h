@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mainprogram/run/RunPlan.h"
-#include "mainprogram/run/WorkerJob.h"
+#include "jobs/WorkerJob.h"
 
 #include <sys/types.h>
 

@@ -2,12 +2,12 @@
 
 #include "common/EncodingRecord.h"
 #include "common/SettingsRecordFiles.h"
-#include "mainprogram/DiscLabel.h"
-#include "mainprogram/MenuRenderJobs.h"
-#include "mainprogram/OutputTargetList.h"
-#include "mainprogram/TargetDefaults.h"
-#include "mainprogram/TitleJobFile.h"
-#include "mainprogram/XvidSettings.h"
+#include "mainprogram/target/DiscLabel.h"
+#include "mainprogram/dvdmenu/MenuRenderJobs.h"
+#include "mainprogram/target/OutputTargetList.h"
+#include "mainprogram/target/TargetDefaults.h"
+#include "mainprogram/titles/TitleJobFile.h"
+#include "mainprogram/target/XvidSettings.h"
 #include "mainprogram/run/RunTitles.h"
 #include "menuproject/menufile/MenuFileNames.h"
 

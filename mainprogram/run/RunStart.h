@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainprogram/OutputSizeEstimate.h"
+#include "mainprogram/target/OutputSizeEstimate.h"
 #include "mainprogram/run/RunPlan.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "mainprogram/run/TitleRowStates.h"
 
-#include "mainprogram/SourceItem.h"
+#include "mainprogram/titles/SourceItem.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // the window's start-up.
 #include "common/SettingsRecordFiles.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/menus/CEverydayTipDlg.h"
+#include "mainprogram/commands/CEverydayTipDlg.h"
 #include "mainprogram/tests/MainWindowFixture.h"
 #include "platform/KeyStore.h"
 #include "platform/Process.h"

@@ -11,7 +11,7 @@
 #include "controls/UiFonts.h"
 #include "controls/tests/MessageAnswerer.h"
 #include "mainprogram/CMainDlg.h"
-#include "mainprogram/CSplashDlg.h"
+#include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
 #include "tests/support/PrivateProgramFolder.h"
 

@@ -7,10 +7,10 @@
 #include "controls/CSkinComboBox.h"
 #include "controls/CSkinProgressBar.h"
 #include "controls/CSkinRadioButton.h"
-#include "mainprogram/MenuProjectUpkeep.h"
-#include "mainprogram/SourceItem.h"
-#include "mainprogram/TitleIdGenerator.h"
-#include "mainprogram/WorkFolders.h"
+#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
+#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/list/CQvListBox.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
@@ -31,7 +31,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 #include "workers/authoring/tests/AuthoringTestMedia.h"
-#include "workers/transcoder/tests/TranscoderRun.h"
+#include "jobs/tests/TranscoderRun.h"
 #include "tests/support/HangLimit.h"
 
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "common/MediaRecordArray.h"
 #include "common/TitleJob.h"
 #include "controls/helpers/JpegThumbnail.h"
-#include "mainprogram/SourceItem.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "media/ThumbnailName.h"
 #include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"

@@ -22,7 +22,7 @@ class TiXmlNode;
 //   reader and the template reader (menuproject/), and the main program's reader of the
 //   pages and its upkeep of the menu files (mainprogram/).
 // - keep: the field stays as it was, and numbers are held to what a page can show. The
-//   reader of the render records reads so (workers/pagerender/renderproject/), for the
+//   reader of the render records reads so (menuproject/renderproject/), for the
 //   page renderer and the authoring worker.
 
 // Values of the button attribute "ownertype".

@@ -2,7 +2,7 @@
 // itself and prints the five results on one line.
 #include "common/OptionsRecord.h"
 #include "common/SettingsLibrary.h"
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Library.h"
 
 #include <cstdio>

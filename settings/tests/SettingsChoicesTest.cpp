@@ -1,5 +1,5 @@
 #include "common/OptionsRecord.h"
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 #include "platform/WideText.h"
 #include "settings/ShutDownCountdown.h"
 #include "settings/SkinEntry.h"

@@ -1,6 +1,6 @@
 #include "tools/filtersetup/RepairFilterRegistrations.h"
 
-#include "mainprogram/RegisterSourceFilters.h"
+#include "common/RegisterSourceFilters.h"
 #include "platform/KeyStore.h"
 #include "platform/WideText.h"
 

@@ -1,9 +1,9 @@
 #include "workers/authoring/AuthoringModel.h"
 
 #include "common/TitleJob.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/ChapterPageRecord.h"
-#include "workers/pagerender/renderproject/RenderProjectReader.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/ChapterPageRecord.h"
+#include "menuproject/renderproject/RenderProjectReader.h"
 
 AuthoringModel::AuthoringModel()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workers/pagerender/renderproject/RenderProject.h"
+#include "menuproject/renderproject/RenderProject.h"
 
 #include <cstdint>
 #include <string>

@@ -10,7 +10,7 @@
 #include "platform/WholeFile.h"
 #include "common/FailureLine.h"
 #include "common/WorkerExitCode.h"
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 #include "workers/authoring/DvdProjectWriter.h"
 
 #include "workers/authoring/DvdProjectXml.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/ChapterPageRecord.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/ChapterPageRecord.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "common/WorkerCommandLines.h"
 #include "common/FailureLine.h"
 #include "common/WorkerExitCode.h"
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 #include "burner/engine/LibburnEngine.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "workers/pagerender/FrameFolder.h"
 #include "workers/pagerender/PageRenderOptions.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/RenderPage.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/RenderPage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "workers/pagerender/DeleteFolderTree.h"
 #include "controls/helpers/ImageFile.h"
 #include "platform/WholeFile.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/RenderPage.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/RenderPage.h"
 
 #include <chrono>
 #include <cstdio>

@@ -10,8 +10,8 @@
 #include "workers/pagerender/PageSound.h"
 #include "workers/pagerender/PageTiming.h"
 #include "media/MediaError.h"
-#include "workers/pagerender/renderproject/RenderPage.h"
-#include "workers/transcoder/encoding/SoundTrack.h"
+#include "menuproject/renderproject/RenderPage.h"
+#include "encoding/SoundTrack.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

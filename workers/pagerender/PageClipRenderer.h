@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workers/transcoder/encoding/ComposedClipWriter.h"
+#include "encoding/ComposedClipWriter.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/TargetSettings.h"
 
 struct EncodingRecord;
 

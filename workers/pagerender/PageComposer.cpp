@@ -6,9 +6,9 @@
 #include "platform/WholeFile.h"
 #include "controls/helpers/PageTextPainter.h"
 #include "controls/helpers/QFontFromLogFont.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/OperatedButtonRecord.h"
-#include "workers/pagerender/renderproject/RenderPage.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/OperatedButtonRecord.h"
+#include "menuproject/renderproject/RenderPage.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/EncodingRecord.h"
-#include "workers/pagerender/renderproject/PageSize.h"
+#include "menuproject/renderproject/PageSize.h"
 
 #include <cstdint>
 #include <string>

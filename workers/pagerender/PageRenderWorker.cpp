@@ -10,8 +10,8 @@
 #include "common/SettingsRecordFiles.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "workers/pagerender/RenderJobPlanner.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/RenderProjectReader.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/RenderProjectReader.h"
 
 #include <algorithm>
 #include <chrono>

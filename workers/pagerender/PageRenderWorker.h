@@ -3,7 +3,7 @@
 #include "workers/pagerender/PageRenderOptions.h"
 #include "workers/pagerender/PageRenderProgress.h"
 #include "workers/pagerender/RenderJobList.h"
-#include "workers/pagerender/renderproject/RenderProject.h"
+#include "menuproject/renderproject/RenderProject.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "workers/pagerender/PageSound.h"
 
 #include "platform/WholeFile.h"
-#include "workers/pagerender/renderproject/RenderPage.h"
+#include "menuproject/renderproject/RenderPage.h"
 
 PageSound ChoosePageSound(const RenderPage& page)
 {

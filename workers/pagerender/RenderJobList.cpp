@@ -1,6 +1,6 @@
 #include "workers/pagerender/RenderJobList.h"
 
-#include "workers/pagerender/renderproject/RenderPage.h"
+#include "menuproject/renderproject/RenderPage.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "workers/pagerender/SlideshowEntry.h"
 
-#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/ButtonRecord.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "workers/pagerender/PageRenderWorker.h"
 #include "common/WorkerCommandLines.h"
 #include "common/FailureLine.h"
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QGuiApplication>
 

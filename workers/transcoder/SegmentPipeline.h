@@ -6,8 +6,8 @@
 #include "workers/transcoder/ConversionHalt.h"
 #include "workers/transcoder/ConversionSegments.h"
 #include "workers/transcoder/SourceReader.h"
-#include "workers/transcoder/encoding/EncoderSetup.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/EncoderSetup.h"
+#include "encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavcodec/packet.h>

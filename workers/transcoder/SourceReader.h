@@ -3,7 +3,7 @@
 #include "media/Decoder.h"
 #include "workers/transcoder/StageItem.h"
 #include "media/VideoFrameSource.h"
-#include "workers/transcoder/encoding/EncoderSetup.h"
+#include "encoding/EncoderSetup.h"
 
 #include <atomic>
 #include <functional>

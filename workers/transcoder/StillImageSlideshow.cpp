@@ -6,9 +6,9 @@
 #include "common/TitleJob.h"
 #include "common/FailureLine.h"
 #include "media/MediaError.h"
-#include "workers/transcoder/encoding/ComposedClipWriter.h"
-#include "workers/transcoder/encoding/SoundTrack.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/ComposedClipWriter.h"
+#include "encoding/SoundTrack.h"
+#include "encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

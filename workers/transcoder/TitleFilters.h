@@ -2,8 +2,8 @@
 
 #include "media/FilterGraph.h"
 #include "workers/transcoder/StageItem.h"
-#include "workers/transcoder/encoding/EncoderSetup.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/EncoderSetup.h"
+#include "encoding/TargetSettings.h"
 
 #include <cstdint>
 #include <functional>

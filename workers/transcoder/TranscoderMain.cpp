@@ -5,7 +5,7 @@
 #include "common/SettingsRecordFiles.h"
 #include "common/TitleJob.h"
 #include "common/WorkerCommandLines.h"
-#include "mainprogram/FfdshowSettings.h"
+#include "common/FfdshowSettings.h"
 #include "media/SrtFile.h"
 #include "media/StageClock.h"
 #include "platform/WholeFile.h"
@@ -13,7 +13,7 @@
 #include "workers/transcoder/SlideShow.h"
 #include "workers/transcoder/StageThreads.h"
 #include "workers/transcoder/VideoConversion.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavutil/cpu.h>

@@ -3,7 +3,7 @@
 #include "media/MediaError.h"
 #include "media/StageClock.h"
 #include "workers/transcoder/TitleFilters.h"
-#include "workers/transcoder/encoding/TargetWriter.h"
+#include "encoding/TargetWriter.h"
 
 #include <chrono>
 #include <limits>

@@ -6,7 +6,7 @@
 #include "workers/transcoder/SegmentPipeline.h"
 #include "workers/transcoder/SourceReader.h"
 #include "workers/transcoder/StageThreads.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
+#include "encoding/TargetSettings.h"
 
 #include <atomic>
 #include <condition_variable>

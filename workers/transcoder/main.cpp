@@ -5,7 +5,7 @@
 #include "media/StageClock.h"
 #include "workers/transcoder/TranscoderMain.h"
 #include "common/FailureLine.h"
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QGuiApplication>
 

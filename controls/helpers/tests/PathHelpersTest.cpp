@@ -1,7 +1,7 @@
 #include "controls/helpers/PathHelpers.h"
 
 #include "tests/support/TemporaryFolder.h"
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "designer/canvas/PageStructure.h"
 #include "designer/media/ChapterPoints.h"
 #include "designer/media/ChapterRequestFile.h"
-#include "mainprogram/run/FrameGrabJob.h"
+#include "jobs/FrameGrabJob.h"
 #include "menuproject/CTimeMaskEdit.h"
 #include "menuproject/MenuButton.h"
 #include "platform/NamedLock.h"

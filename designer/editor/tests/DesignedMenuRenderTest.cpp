@@ -9,9 +9,9 @@
 #include "designer/canvas/PageStructure.h"
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "designer/lists/ThumbnailItem.h"
-#include "mainprogram/MenuProjectUpkeep.h"
-#include "mainprogram/run/PageRenderJob.h"
-#include "mainprogram/run/tests/RunToOutcome.h"
+#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "jobs/PageRenderJob.h"
+#include "jobs/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuButton.h"
@@ -28,9 +28,9 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/ToolRun.h"
-#include "workers/pagerender/tests/ColourClip.h"
-#include "workers/pagerender/tests/PageTestCases.h"
-#include "workers/transcoder/encoding/tests/ClipChecks.h"
+#include "encoding/tests/ColourClip.h"
+#include "encoding/tests/PageTestCases.h"
+#include "encoding/tests/ClipChecks.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -24,7 +24,7 @@
 // "popup <item>[*]|...", "state <page number> <enabled of pageUp, pageDown, first, last>",
 // "stillopen", "result <n>".
 #include "common/PageDesignerLibrary.h"
-#include "controls/helpers/ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 #include "designer/lists/ThumbnailPayload.h"
 #include "platform/Library.h"
 

@@ -12,8 +12,8 @@
 #include "designer/canvas/PageStructure.h"
 #include "designer/canvas/TitleButtonHandles.h"
 #include "designer/canvas/tests/CanvasFixture.h"
-#include "mainprogram/run/PageRenderJob.h"
-#include "mainprogram/run/tests/RunToOutcome.h"
+#include "jobs/PageRenderJob.h"
+#include "jobs/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
@@ -24,7 +24,7 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "tests/support/SharedInputFolder.h"
-#include "workers/transcoder/encoding/tests/ClipChecks.h"
+#include "encoding/tests/ClipChecks.h"
 
 #include <QImage>
 

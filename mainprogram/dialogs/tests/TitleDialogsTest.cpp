@@ -11,7 +11,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
 #include "controls/tests/MessageAnswerer.h"
-#include "mainprogram/SourceItem.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/dialogs/CCropSettingsDlg.h"
 #include "mainprogram/dialogs/CSubtitleSettingsDlg.h"
 #include "mainprogram/dialogs/TitleDialogChooser.h"

@@ -1,8 +1,8 @@
 #include "mainprogram/load/SourceFileLoad.h"
 #include "mainprogram/load/tests/LoadTestInputs.h"
 
-#include "mainprogram/CMediaInfoReader.h"
-#include "mainprogram/TitleIdGenerator.h"
+#include "mainprogram/load/CMediaInfoReader.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/NamedLock.h"
 #include "platform/XmlFile.h"

@@ -8,9 +8,9 @@
 #include "burner/engine/PseudoDrives.h"
 #include "burner/tests/RecordingOwner.h"
 #include "common/SettingsRecordFiles.h"
-#include "mainprogram/MenuRenderJobs.h"
+#include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
-#include "mainprogram/run/tests/RunToOutcome.h"
+#include "jobs/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/KeyStore.h"
@@ -22,7 +22,7 @@
 #include "tests/support/ToolRun.h"
 #include "tests/support/UniqueBlockName.h"
 #include "workers/authoring/tests/AuthoringTestMedia.h"
-#include "workers/transcoder/tests/TranscoderRun.h"
+#include "jobs/tests/TranscoderRun.h"
 
 #include <gtest/gtest.h>
 

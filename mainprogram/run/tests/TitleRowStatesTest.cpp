@@ -1,7 +1,7 @@
 #include "mainprogram/run/TitleRowStates.h"
 
-#include "mainprogram/SourceItem.h"
-#include "mainprogram/TitleIdGenerator.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // stand-in library, without a window.
 #include "common/JobFileNames.h"
 #include "common/TitleJob.h"
-#include "mainprogram/SourceItem.h"
-#include "mainprogram/TitleIdGenerator.h"
-#include "mainprogram/TitleJobFile.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
+#include "mainprogram/titles/TitleJobFile.h"
 #include "mainprogram/titles/FileDialogFilter.h"
 #include "mainprogram/titles/ImageItemDialogCall.h"
 #include "mainprogram/titles/StillImageTitle.h"

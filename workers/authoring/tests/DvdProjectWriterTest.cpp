@@ -3,8 +3,8 @@
 #include "workers/authoring/DvdProjectWriter.h"
 #include "tests/support/TemporaryFolder.h"
 #include "menuproject/menufile/MenuXmlValues.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/ChapterPageRecord.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/ChapterPageRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "workers/pagerender/tests/ColourClip.h"
+#include "encoding/tests/ColourClip.h"
 #include "workers/pagerender/ExtractionJob.h"
 #include "workers/pagerender/FrameExtractionPlan.h"
 #include "workers/pagerender/FrameFolder.h"
 #include "controls/helpers/ImageFile.h"
 #include "media/tests/MediaTestTools.h"
-#include "workers/pagerender/tests/PageTestCases.h"
+#include "encoding/tests/PageTestCases.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/GuidePageRecord.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/GuidePageRecord.h"
 
 #include <QGuiApplication>
 

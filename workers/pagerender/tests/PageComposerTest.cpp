@@ -4,10 +4,10 @@
 #include "tests/support/TemporaryFolder.h"
 #include "platform/WideText.h"
 #include "menuproject/menufile/MenuXmlValues.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/ChapterPageRecord.h"
-#include "workers/pagerender/renderproject/GuidePageRecord.h"
-#include "workers/pagerender/renderproject/TitlePageRecord.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/ChapterPageRecord.h"
+#include "menuproject/renderproject/GuidePageRecord.h"
+#include "menuproject/renderproject/TitlePageRecord.h"
 
 #include <QGuiApplication>
 

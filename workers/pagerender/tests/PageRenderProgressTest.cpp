@@ -1,9 +1,9 @@
 #include "workers/pagerender/PageRenderOptions.h"
 #include "workers/pagerender/PageRenderProgress.h"
 #include "platform/SharedBlock.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/GuidePageRecord.h"
-#include "workers/pagerender/renderproject/TitlePageRecord.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/GuidePageRecord.h"
+#include "menuproject/renderproject/TitlePageRecord.h"
 #include "tests/support/UniqueBlockName.h"
 
 #include <gtest/gtest.h>

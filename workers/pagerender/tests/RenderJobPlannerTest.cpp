@@ -2,9 +2,9 @@
 
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "workers/pagerender/RenderJobList.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
-#include "workers/pagerender/renderproject/ChapterPageRecord.h"
-#include "workers/pagerender/renderproject/RenderProject.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/ChapterPageRecord.h"
+#include "menuproject/renderproject/RenderProject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "workers/pagerender/SlideshowEntry.h"
-#include "workers/pagerender/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/ButtonRecord.h"
 
 #include <gtest/gtest.h>
 

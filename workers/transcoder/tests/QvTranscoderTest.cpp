@@ -7,8 +7,8 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/transcoder/VideoConversion.h"
-#include "workers/transcoder/encoding/TargetSettings.h"
-#include "workers/transcoder/tests/TranscoderRun.h"
+#include "encoding/TargetSettings.h"
+#include "jobs/tests/TranscoderRun.h"
 #include "platform/KeyStore.h"
 #include "tests/support/SharedInputFolder.h"
 

@@ -14,8 +14,8 @@
 #include "tests/support/UniqueBlockName.h"
 #include "tests/support/DvdEncodingRecord.h"
 #include "common/TitleJob.h"
-#include "workers/transcoder/tests/TranscoderRun.h"
-#include "workers/transcoder/encoding/tests/ClipChecks.h"
+#include "jobs/tests/TranscoderRun.h"
+#include "encoding/tests/ClipChecks.h"
 
 #include <QGuiApplication>
 

@@ -1,0 +1,35 @@
+#include "jobs/FrameGrabJob.h"
+
+#include <utility>
+
+FrameGrabJob::FrameGrabJob(const std::string& programFolder, std::optional<std::string> requestPath)
+    : WorkerJob(programFolder + "QvFrameGrab"), m_orders{programFolder, std::move(requestPath)}
+{
+    WorkerTimings timings;
+    timings.silenceLimit = std::chrono::milliseconds::zero();
+    setTimings(timings);
+}
+
+std::optional<std::string> FrameGrabJob::commandLine(std::string& whyNot) const
+{
+    return Accepted(ComposeFrameGrabCommandLine(m_orders), whyNot);
+}
+
+// The designer writes the request before it starts the worker.
+bool FrameGrabJob::prepare(std::string&)
+{
+    return true;
+}
+
+WorkerReport FrameGrabJob::readReport()
+{
+    const std::optional<ProcessExit> exit = exitStatus();
+    if (!exit || exit->kind != ProcessExit::Kind::Exited)
+        return {};
+    return {exit->code == 0 ? WorkerState::Done : WorkerState::Failed, 100.0};
+}
+
+bool FrameGrabJob::requestStop(StopWay)
+{
+    return false;
+}

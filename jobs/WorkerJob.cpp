@@ -1,0 +1,153 @@
+#include "jobs/WorkerJob.h"
+
+#include <utility>
+
+namespace {
+
+// The one place where the end of a worker becomes its outcome. A worker's own last word
+// of success stands whatever else happened; a worker stopped for its silence is hung, not
+// merely stopped; a failure that answers a stop is the stop.
+WorkerOutcome EndOf(WorkerState reported, bool hung, bool stopRequested)
+{
+    if (reported == WorkerState::Done)
+        return WorkerOutcome::Done;
+    if (hung)
+        return WorkerOutcome::Hung;
+    if (stopRequested)
+        return WorkerOutcome::Stopped;
+    if (reported == WorkerState::Failed)
+        return WorkerOutcome::Failed;
+    return WorkerOutcome::EndedWithoutReport;
+}
+
+} // namespace
+
+WorkerJob::WorkerJob(std::string executablePath) : m_executablePath(std::move(executablePath))
+{
+}
+
+WorkerJob::~WorkerJob() = default;
+
+std::optional<std::string> WorkerJob::Accepted(ComposedCommandLine composed, std::string& whyNot)
+{
+    if (!composed.ok()) {
+        whyNot = composed.refusal->message;
+        return std::nullopt;
+    }
+    return std::move(composed.text);
+}
+
+bool WorkerJob::start()
+{
+    if (m_started)
+        return false;
+    m_started = true;
+    std::string whyNot;
+    const std::optional<std::string> line = commandLine(whyNot);
+    if (!line || !prepare(whyNot) || !m_standardError.open(whyNot)) {
+        fail(whyNot);
+        return false;
+    }
+    ProcessSetup setup;
+    setup.output = m_standardOutput;
+    setup.workingFolder = m_workingFolder;
+    setup.error = m_standardError.writeEnd();
+    // A worker of a program that was killed would go on writing into the user's folders
+    // with no one left to stop it. Jobs start on the GUI thread, which lives as long as
+    // the program.
+    setup.endsWithStartingThread = true;
+    const bool spawned = m_process.start(m_executablePath, {*line}, setup);
+    m_standardError.closeWriteEnd();
+    if (!spawned) {
+        fail(m_process.errorText());
+        return false;
+    }
+    m_lastSignOfLife = Clock::now();
+    return true;
+}
+
+bool WorkerJob::poll()
+{
+    if (!m_started || m_outcome != WorkerOutcome::None)
+        return m_outcome != WorkerOutcome::None;
+    // Whether it lives first: a worker that wrote its last report and exited is then
+    // seen with that report.
+    const bool running = m_process.isRunning();
+    const bool heard = m_standardError.read() > 0;
+    const WorkerReport report = readReport();
+    const Clock::time_point now = Clock::now();
+    if (heard || report.state != m_report.state || report.percent != m_report.percent)
+        m_lastSignOfLife = now;
+    m_report = report;
+    if (!running) {
+        finish();
+        return true;
+    }
+    // A worker that has said its last word should leave; one that does not is helped.
+    if (report.state != WorkerState::Working)
+        beginEnding(now);
+    const auto silence = m_timings.silenceLimit;
+    if (!m_endingSince && silence.count() > 0 && now - m_lastSignOfLife >= silence) {
+        m_hung = true;
+        askToEnd(StopWay::Field, now);
+    }
+    escalate(now);
+    return false;
+}
+
+void WorkerJob::stop(StopWay way)
+{
+    if (!m_started || m_outcome != WorkerOutcome::None || m_stopRequested)
+        return;
+    m_stopRequested = true;
+    askToEnd(way, Clock::now());
+}
+
+void WorkerJob::fail(std::string reason)
+{
+    m_failureReason = std::move(reason);
+    m_outcome = WorkerOutcome::Failed;
+}
+
+void WorkerJob::askToEnd(StopWay way, Clock::time_point now)
+{
+    if (!requestStop(way) && !m_terminatedAt) {
+        m_process.terminate();
+        m_terminatedAt = now;
+    }
+    beginEnding(now);
+}
+
+void WorkerJob::beginEnding(Clock::time_point now)
+{
+    if (!m_endingSince)
+        m_endingSince = now;
+}
+
+void WorkerJob::escalate(Clock::time_point now)
+{
+    if (!m_endingSince)
+        return;
+    const auto grace = m_timings.stopGrace;
+    if (!m_terminatedAt) {
+        if (now - *m_endingSince >= grace) {
+            m_process.terminate();
+            m_terminatedAt = now;
+        }
+    } else if (!m_killed && now - *m_terminatedAt >= grace) {
+        m_process.kill();
+        m_killed = true;
+    }
+}
+
+void WorkerJob::finish()
+{
+    m_standardError.finish();
+    m_outcome = EndOf(m_report.state, m_hung, m_stopRequested);
+    // A failure always says something, even from a worker that left no line.
+    if (m_outcome == WorkerOutcome::Failed) {
+        m_failureReason = m_standardError.lastLine();
+        if (m_failureReason.empty())
+            m_failureReason = "the worker failed without giving a reason";
+    }
+}

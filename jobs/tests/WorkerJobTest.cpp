@@ -1,0 +1,153 @@
+#include "tests/support/HangLimit.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/UniqueBlockName.h"
+#include "jobs/tests/RunToOutcome.h"
+#include "jobs/tests/TestWorkerBlock.h"
+#include "jobs/WorkerBlock.h"
+#include "jobs/WorkerJob.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The job base over the test worker.
+class TestWorkerJob : public WorkerJob {
+public:
+    explicit TestWorkerJob(std::string behaviour, const std::string& program = "QvRunTestWorker")
+        : WorkerJob(TestProgramFolder() + program), m_behaviour(std::move(behaviour))
+    {
+        m_name = UniqueBlockName("QvRunTest");
+    }
+
+private:
+    std::optional<std::string> commandLine(std::string&) const override { return m_name + " " + m_behaviour; }
+    bool prepare(std::string& whyNot) override
+    {
+        whyNot = "no block";
+        return m_block.create(m_name);
+    }
+    WorkerReport readReport() override
+    {
+        const TestWorkerBlock& block = m_block.read();
+        const WorkerState states[] = {WorkerState::Working, WorkerState::Done, WorkerState::Failed};
+        return {states[block.state], static_cast<double>(block.percent)};
+    }
+    bool requestStop(StopWay way) override
+    {
+        if (way == StopWay::CloseBlock)
+            m_block.close();
+        else if (TestWorkerBlock* block = m_block.live())
+            m_block.Store(block->stop, 1);
+        return true;
+    }
+
+    std::string m_behaviour;
+    std::string m_name;
+    WorkerBlock<TestWorkerBlock> m_block;
+};
+
+// Short enough for the silent worker's row, scaled so that a slow start or exit of a
+// worker on a busy machine never reads as a hang or a refusal to stop.
+const WorkerTimings kQuick{HangLimit(300ms), HangLimit(600ms)};
+
+enum class Action { None, StopByField, StopByClosing, Kill };
+
+struct EndRow {
+    const char* behaviour;
+    Action action;
+    WorkerOutcome outcome;
+    ProcessExit exit;
+    const char* reason;
+};
+
+// Every way a worker can end gives exactly one outcome; the exit shows whether the
+// worker ended on its own or by which signal.
+TEST(WorkerJob, EveryEndHasItsOneOutcome)
+{
+    using Kind = ProcessExit::Kind;
+    const EndRow rows[] = {
+        {"done", Action::None, WorkerOutcome::Done, {Kind::Exited, 0}, ""},
+        {"fail", Action::None, WorkerOutcome::Failed, {Kind::Exited, 1}, "the source is gone"},
+        {"fail-quietly", Action::None, WorkerOutcome::Failed, {Kind::Exited, 1},
+         "the worker failed without giving a reason"},
+        {"exit", Action::None, WorkerOutcome::EndedWithoutReport, {Kind::Exited, 3}, ""},
+        {"obey", Action::StopByField, WorkerOutcome::Stopped, {Kind::Exited, 0}, ""},
+        {"obey", Action::StopByClosing, WorkerOutcome::Stopped, {Kind::Exited, 0}, ""},
+        // Deaf to its field: SIGTERM after the grace period; deaf to that too: SIGKILL.
+        {"ignore-stop", Action::StopByField, WorkerOutcome::Stopped, {Kind::Signalled, SIGTERM}, ""},
+        {"ignore-term", Action::StopByField, WorkerOutcome::Stopped, {Kind::Signalled, SIGKILL}, ""},
+        {"ignore-stop", Action::Kill, WorkerOutcome::EndedWithoutReport, {Kind::Signalled, SIGKILL}, ""},
+        {"silent", Action::None, WorkerOutcome::Hung, {Kind::Signalled, SIGTERM}, ""},
+        // Its word of success stands, though it had to be ended.
+        {"linger", Action::None, WorkerOutcome::Done, {Kind::Signalled, SIGTERM}, ""},
+    };
+    for (const EndRow& row : rows) {
+        SCOPED_TRACE(std::string(row.behaviour) + " action " + std::to_string(int(row.action)));
+        TestWorkerJob job(row.behaviour);
+        job.setTimings(kQuick);
+        ASSERT_TRUE(job.start()) << job.failureReason();
+        // Once the worker works.
+        bool acted = false;
+        const auto act = [&] {
+            if (acted || job.percent() == 0)
+                return;
+            acted = true;
+            if (row.action == Action::StopByField)
+                job.stop(StopWay::Field);
+            else if (row.action == Action::StopByClosing)
+                job.stop(StopWay::CloseBlock);
+            else if (row.action == Action::Kill)
+                kill(job.processId(), SIGKILL);
+        };
+        ASSERT_TRUE(RunToOutcome(job, 60s, act));
+        EXPECT_EQ(job.outcome(), row.outcome);
+        ASSERT_TRUE(job.exitStatus());
+        EXPECT_EQ(job.exitStatus()->kind, row.exit.kind);
+        EXPECT_EQ(job.exitStatus()->code, row.exit.code);
+        EXPECT_EQ(job.failureReason(), row.reason);
+    }
+}
+
+TEST(WorkerJob, StandardErrorKeepsTheLastLinesOfAChattyWorker)
+{
+    TestWorkerJob job("chatty");
+    ASSERT_TRUE(job.start());
+    ASSERT_TRUE(RunToOutcome(job, 60s));
+    EXPECT_EQ(job.outcome(), WorkerOutcome::Failed);
+    EXPECT_EQ(job.failureReason(), "the source is gone");
+    const auto& lines = job.standardError().lines();
+    ASSERT_EQ(lines.size(), StandardErrorLog::kMaxLines);
+    // 500 numbered lines, a long one, the reason and a blank one; "\r\n" ends one line.
+    EXPECT_EQ(lines.front(), "line " + std::to_string(500 - StandardErrorLog::kMaxLines + 3));
+    EXPECT_EQ(lines[lines.size() - 4], "line 499");
+    EXPECT_EQ(lines[lines.size() - 3], std::string(StandardErrorLog::kMaxLineBytes, 'x'));
+    EXPECT_EQ(lines[lines.size() - 2], "the source is gone");
+    EXPECT_EQ(job.standardError().text().substr(0, 9), "line 303\n");
+}
+
+TEST(WorkerJob, AJobThatCannotStartHasFailedWithTheReason)
+{
+    TestWorkerJob missing("done", "QvNoSuchWorker");
+    EXPECT_FALSE(missing.poll());
+    missing.stop();
+    EXPECT_EQ(missing.outcome(), WorkerOutcome::None);
+    EXPECT_FALSE(missing.start());
+    EXPECT_EQ(missing.outcome(), WorkerOutcome::Failed);
+    EXPECT_NE(missing.failureReason().find("QvNoSuchWorker"), std::string::npos) << missing.failureReason();
+    EXPECT_TRUE(missing.poll());
+    EXPECT_FALSE(missing.exitStatus());
+
+    TestWorkerJob once("done");
+    ASSERT_TRUE(once.start());
+    EXPECT_FALSE(once.start()) << "a job starts its worker once";
+    ASSERT_TRUE(RunToOutcome(once, 60s));
+    EXPECT_EQ(once.outcome(), WorkerOutcome::Done);
+    EXPECT_EQ(once.percent(), 100.0);
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#include "mainprogram/load/IsDvdReadySource.h"
+
+#include "mainprogram/load/CMediaInfoReader.h"
+#include "common/EncodingRecord.h"
+#include "common/OptionsRecord.h"
+
+bool IsDvdReadySource(const std::string& sourcePath, const GeneralOptions& options,
+                      const EncodingRecord& encoding, CMediaInfoReader& reader)
+{
+    if (encoding.videoType != VideoType::DvdVideo || options.convertStdMpeg != 0)
+        return false;
+    const int tvSystem = encoding.tvSystem == TvSystem::Ntsc ? DvdNtsc : DvdPal;
+    int aspect = DvdAnyAspect;
+    if (encoding.aspect == DisplayAspect::Ratio16x9)
+        aspect = DvdAspect16x9;
+    else if (encoding.aspect == DisplayAspect::Ratio4x3)
+        aspect = DvdAspect4x3;
+    return reader.IsDvdCompliantMpeg(sourcePath, tvSystem, aspect);
+}

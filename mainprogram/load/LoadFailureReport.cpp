@@ -1,0 +1,123 @@
+#include "mainprogram/load/LoadFailureReport.h"
+
+#include "mainprogram/load/CMediaInfoReader.h"
+#include "platform/EightBitText.h"
+#include "platform/WholeFile.h"
+#include "platform/XmlFile.h"
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Element in the report that says why a path was refused before any probing.
+constexpr char kRefusedElement[] = "Refused";
+
+void AppendValue(TiXmlElement& parent, const char* name, const std::string& value)
+{
+    auto* child = new TiXmlElement(name);
+    child->LinkEndChild(new TiXmlText(value.c_str()));
+    parent.LinkEndChild(child);
+}
+
+int StreamCount(const std::string& text)
+{
+    return text.empty() ? 0 : std::atoi(text.c_str());
+}
+
+// A name that is not UTF-8 is shown as Windows-1252, the way the files of the system read.
+std::string ReadableName(const std::string& path)
+{
+    return DecodeEightBitText(QByteArray::fromStdString(path)).toStdString();
+}
+
+TiXmlElement* AppendGeneralInfo(TiXmlElement& root, const std::string& completeName)
+{
+    auto* fileInfo = new TiXmlElement("FileInfo");
+    root.LinkEndChild(fileInfo);
+    auto* general = new TiXmlElement("GeneralInfo");
+    fileInfo->LinkEndChild(general);
+    AppendValue(*general, "CompleteName", completeName);
+    return fileInfo;
+}
+
+void AppendFacts(TiXmlElement& root, const LoadFailure& failure, CMediaInfoReader& reader)
+{
+    TiXmlElement* fileInfo = AppendGeneralInfo(root, failure.sourcePath);
+    TiXmlElement& general = *fileInfo->FirstChildElement("GeneralInfo");
+    AppendValue(general, "Format", reader.GetFormat());
+    AppendValue(general, "FileSize", reader.GetFileSize());
+    AppendValue(general, "Duration", reader.GetDuration());
+
+    const int videoCount = StreamCount(reader.GetVideoStreamCount());
+    for (int k = 0; k < videoCount; ++k) {
+        auto* video = new TiXmlElement("Video");
+        fileInfo->LinkEndChild(video);
+        AppendValue(*video, "Format", reader.GetVideoFormat(k));
+        AppendValue(*video, "FormatVersion", reader.GetVideoFormatVersion(k));
+        AppendValue(*video, "Width", reader.GetVideoWidth(k));
+        AppendValue(*video, "Height", reader.GetVideoHeight(k));
+        AppendValue(*video, "FrameRate", reader.GetVideoFrameRate(k));
+        AppendValue(*video, "BitRate", reader.GetVideoBitRate(k));
+        AppendValue(*video, "DisplayAspectRatio", reader.GetVideoDisplayAspectRatio(k));
+        AppendValue(*video, "Standard", reader.GetVideoStandard(k));
+    }
+    const int audioCount = StreamCount(reader.GetAudioStreamCount());
+    for (int k = 0; k < audioCount; ++k) {
+        auto* audio = new TiXmlElement("Audio");
+        fileInfo->LinkEndChild(audio);
+        AppendValue(*audio, "Format", reader.GetAudioFormat(k));
+        AppendValue(*audio, "FormatVersion", reader.GetAudioFormatVersion(k));
+        AppendValue(*audio, "BitRate", reader.GetAudioBitRate(k));
+        AppendValue(*audio, "Channels", reader.GetAudioChannels(k));
+        AppendValue(*audio, "SamplingRate", reader.GetAudioSamplingRate(k));
+    }
+}
+
+void AppendRefusal(TiXmlElement& root, const LoadFailure& failure, const char* reason)
+{
+    TiXmlElement* fileInfo = AppendGeneralInfo(root, ReadableName(failure.sourcePath));
+    AppendValue(*fileInfo, kRefusedElement, reason);
+}
+
+const char* RefusalReason(LoadFailureKind kind)
+{
+    if (kind == LoadFailureKind::PathTooLong)
+        return "The path is longer than 259 characters and cannot be loaded.";
+    if (kind == LoadFailureKind::ListFull)
+        return "The source list holds 99 titles already; the file was not added.";
+    return "The path is not valid UTF-8 and cannot be loaded.";
+}
+
+// A named pipe or a device is never read: the one would wait for a writer for ever, the
+// other never end.
+bool IsOtherThanRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error) && !IsExistingFile(path);
+}
+
+} // namespace
+
+bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<LoadFailure>& failures,
+                            CMediaInfoReader& reader)
+{
+    TiXmlDocument document;
+    auto* root = new TiXmlElement("AllFileInfo");
+    document.LinkEndChild(root);
+    for (const LoadFailure& failure : failures) {
+        if (failure.kind == LoadFailureKind::PathTooLong || failure.kind == LoadFailureKind::PathNotUtf8
+            || failure.kind == LoadFailureKind::ListFull) {
+            AppendRefusal(*root, failure, RefusalReason(failure.kind));
+        } else if (IsOtherThanRegularFile(failure.sourcePath)) {
+            AppendRefusal(*root, failure, "This is not a regular file (a named pipe or a device) and was not read.");
+        } else if (reader.Open(failure.sourcePath)) {
+            AppendFacts(*root, failure, reader);
+            reader.Close();
+        }
+    }
+    return SaveXmlFile(document, programFolder + kLoadFailureReportName);
+}

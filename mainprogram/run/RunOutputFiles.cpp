@@ -1,0 +1,166 @@
+#include "mainprogram/run/RunOutputFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxNameAttempts = 10000;
+
+std::tuple<dev_t, ino_t, time_t, long> IdentityIn(const struct stat& status)
+{
+    return {status.st_dev, status.st_ino, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+}
+
+// Of the path itself: a link is never followed.
+std::optional<std::tuple<dev_t, ino_t, time_t, long>> IdentityOf(const std::string& path, bool folder)
+{
+    struct stat status { };
+    if (lstat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    if (folder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode))
+        return std::nullopt;
+    // A folder changes with every entry made or removed in it: its device and inode name it.
+    if (folder)
+        return std::tuple<dev_t, ino_t, time_t, long>{status.st_dev, status.st_ino, 0, 0};
+    return IdentityIn(status);
+}
+
+// "<name> (n)<extension>" for the n-th try; the first try is the path itself.
+std::string Numbered(const fs::path& path, int attempt)
+{
+    if (attempt == 1)
+        return path.string();
+    const fs::path folder = path.parent_path();
+    const std::string name = path.stem().string() + " (" + std::to_string(attempt) + ")" + path.extension().string();
+    return (folder / name).string();
+}
+
+// PendingFile's names beside target: target + ".pending" with no number or with one.
+bool IsPendingNameOf(const std::string& name, const std::string& targetName)
+{
+    const std::string prefix = targetName + ".pending";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t index = prefix.size(); index < name.size(); ++index) {
+        if (name[index] < '0' || name[index] > '9')
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> PendingPaths(const std::string& target)
+{
+    std::vector<std::string> paths;
+    const fs::path path(target);
+    std::error_code error;
+    fs::directory_iterator entries(path.parent_path().empty() ? fs::path(".") : path.parent_path(), error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        if (IsPendingNameOf(entries->path().filename().string(), path.filename().string()))
+            paths.push_back(entries->path().string());
+    }
+    return paths;
+}
+
+} // namespace
+
+std::optional<std::string> RunOutputFiles::reserve(const std::string& path)
+{
+    for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
+        const std::string candidate = Numbered(path, attempt);
+        const int descriptor = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (descriptor < 0) {
+            if (errno == EEXIST)
+                continue;
+            return std::nullopt;
+        }
+        struct stat status { };
+        const bool known = fstat(descriptor, &status) == 0;
+        close(descriptor);
+        if (!known) {
+            unlink(candidate.c_str());
+            return std::nullopt;
+        }
+        m_files[candidate] = IdentityIn(status);
+        return candidate;
+    }
+    return std::nullopt;
+}
+
+void RunOutputFiles::remember(const std::string& path)
+{
+    if (const auto identity = IdentityOf(path, false))
+        m_files[path] = *identity;
+}
+
+bool RunOutputFiles::makeFolder(const std::string& folder)
+{
+    std::error_code error;
+    const bool existed = fs::exists(fs::symlink_status(folder, error));
+    fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error))
+        return false;
+    if (!existed) {
+        if (const auto identity = IdentityOf(folder, true))
+            m_folders[folder] = *identity;
+    }
+    return true;
+}
+
+void RunOutputFiles::notePendingNames(const std::string& target)
+{
+    std::set<Identity>& before = m_pendingBefore[target];
+    for (const std::string& path : PendingPaths(target)) {
+        if (const auto identity = IdentityOf(path, false))
+            before.insert(*identity);
+    }
+}
+
+void RunOutputFiles::removePending(const std::string& target)
+{
+    const auto noted = m_pendingBefore.find(target);
+    if (noted == m_pendingBefore.end())
+        return;
+    for (const std::string& path : PendingPaths(target)) {
+        const auto identity = IdentityOf(path, false);
+        if (identity && !noted->second.contains(*identity))
+            unlink(path.c_str());
+    }
+}
+
+void RunOutputFiles::remove(const std::string& path)
+{
+    const auto remembered = m_files.find(path);
+    if (remembered == m_files.end())
+        return;
+    if (IdentityOf(path, false) == remembered->second)
+        unlink(path.c_str());
+    m_files.erase(remembered);
+}
+
+void RunOutputFiles::removeAll()
+{
+    while (!m_files.empty())
+        remove(m_files.begin()->first);
+    while (!m_folders.empty())
+        removeFolder(m_folders.begin()->first);
+}
+
+void RunOutputFiles::removeFolder(const std::string& folder)
+{
+    const auto remembered = m_folders.find(folder);
+    if (remembered == m_folders.end())
+        return;
+    // rmdir takes only an empty folder.
+    if (IdentityOf(folder, true) == remembered->second)
+        rmdir(folder.c_str());
+    m_folders.erase(remembered);
+}

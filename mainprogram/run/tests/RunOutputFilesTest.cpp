@@ -1,0 +1,118 @@
+#include "mainprogram/run/RunOutputFiles.h"
+
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file of the folder with its bytes, links as their targets.
+std::map<std::string, std::string> Contents(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            files[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            files[name] = ReadBytes(entry.path());
+        else
+            files[name] = "folder";
+    }
+    return files;
+}
+
+TEST(RunOutputFilesTest, ATakenNameGetsTheNextFreeNumberAndTheUsersFileStaysWhole)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "film01.mpg", "the user's film");
+    WriteBytes(folder / "film01 (2).mpg", "another of the user's");
+    fs::create_symlink(folder / "elsewhere.mpg", folder / "link.mpg");
+    const auto before = Contents(folder.path());
+
+    RunOutputFiles files;
+    EXPECT_EQ(files.reserve((folder / "film01.mpg").string()), (folder / "film01 (3).mpg").string());
+    // A second title of the same name in one run takes the next one.
+    EXPECT_EQ(files.reserve((folder / "film01.mpg").string()), (folder / "film01 (4).mpg").string());
+    // A dangling link is a taken name: nothing is made through it.
+    EXPECT_EQ(files.reserve((folder / "link.mpg").string()), (folder / "link (2).mpg").string());
+    EXPECT_FALSE(fs::exists(folder / "elsewhere.mpg"));
+    EXPECT_EQ(files.reserve((folder / "new.avi").string()), (folder / "new.avi").string());
+    EXPECT_FALSE(files.reserve((folder / "no" / "such.mpg").string()));
+
+    files.removeAll();
+    EXPECT_EQ(Contents(folder.path()), before);
+}
+
+TEST(RunOutputFilesTest, OnlyTheFileTheRunMadeIsRemovedNotOneThatTookItsName)
+{
+    TemporaryFolder folder;
+    RunOutputFiles files;
+    const std::string kept = *files.reserve((folder / "a.mpg").string());
+    const std::string done = *files.reserve((folder / "b.mpg").string());
+    const std::string ours = *files.reserve((folder / "c.mpg").string());
+    // The user put a file of their own under the reserved name meanwhile.
+    fs::remove(kept);
+    WriteBytes(kept, "the user's");
+    // A worker replaced the reserved file with its output.
+    WriteBytes(folder / "b.mpg.pending", "converted");
+    fs::rename(folder / "b.mpg.pending", done);
+    files.remember(done);
+
+    files.remove(kept);
+    files.remove(done);
+    files.remove(ours);
+    files.remove((folder / "never reserved.mpg").string());
+    EXPECT_EQ(ReadBytes(kept), "the user's");
+    EXPECT_FALSE(fs::exists(done));
+    EXPECT_FALSE(fs::exists(ours));
+}
+
+TEST(RunOutputFilesTest, PendingFilesOfAKilledWorkerGoAndThoseThatWereThereStay)
+{
+    TemporaryFolder folder;
+    const std::string target = (folder / "film.mpg").string();
+    WriteBytes(target + ".pending", "the user's");
+    WriteBytes(target + ".pendingx", "the user's too");
+    RunOutputFiles files;
+    // Nothing noted for that target: nothing of it is removed.
+    WriteBytes(target + ".pending1", "half a film");
+    files.removePending(target);
+    EXPECT_TRUE(fs::exists(target + ".pending1"));
+    fs::remove(target + ".pending1");
+
+    files.notePendingNames(target);
+    WriteBytes(target + ".pending1", "half a film");
+    WriteBytes(target + ".pending22", "half another");
+    files.removePending(target);
+    EXPECT_EQ(ReadBytes(target + ".pending"), "the user's");
+    EXPECT_EQ(ReadBytes(target + ".pendingx"), "the user's too");
+    EXPECT_FALSE(fs::exists(target + ".pending1"));
+    EXPECT_FALSE(fs::exists(target + ".pending22"));
+}
+
+TEST(RunOutputFilesTest, AFolderTheRunMadeGoesOnlyWhenEmptyOneThatWasThereStays)
+{
+    TemporaryFolder folder;
+    fs::create_directory(folder / "there");
+    RunOutputFiles files;
+    ASSERT_TRUE(files.makeFolder((folder / "there").string()));
+    ASSERT_TRUE(files.makeFolder((folder / "made").string()));
+    ASSERT_TRUE(files.makeFolder((folder / "filled").string()));
+    WriteBytes(folder / "filled" / "kept.txt", "x");
+    WriteBytes(folder / "in the way", "x");
+    EXPECT_FALSE(files.makeFolder((folder / "in the way").string()));
+
+    files.removeAll();
+    EXPECT_TRUE(fs::is_directory(folder / "there"));
+    EXPECT_FALSE(fs::exists(folder / "made"));
+    EXPECT_TRUE(fs::exists(folder / "filled" / "kept.txt"));
+    EXPECT_EQ(ReadBytes(folder / "in the way"), "x");
+}
+
+} // namespace

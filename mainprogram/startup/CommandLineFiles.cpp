@@ -1,0 +1,72 @@
+#include "mainprogram/startup/CommandLineFiles.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The running instance that may receive the path has a working folder of its own.
+std::string AbsolutePath(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+std::string Joined(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments) {
+        if (!text.empty())
+            text += ' ';
+        text += argument;
+    }
+    return text;
+}
+
+std::vector<std::string> BracketedPaths(const std::string& text)
+{
+    std::vector<std::string> paths;
+    std::string::size_type at = 0;
+    while (true) {
+        const std::string::size_type open = text.find('<', at);
+        if (open == std::string::npos)
+            break;
+        const std::string::size_type close = text.find('>', open + 1);
+        if (close == std::string::npos)
+            break;
+        // An empty path would end the hand-over block's list early; it names no file anyway.
+        if (close > open + 1)
+            paths.push_back(AbsolutePath(text.substr(open + 1, close - open - 1)));
+        at = close + 1;
+    }
+    return paths;
+}
+
+} // namespace
+
+std::vector<std::string> CollectCommandLineFiles(const std::vector<std::string>& arguments)
+{
+    const std::string joined = Joined(arguments);
+    if (joined.empty())
+        return {};
+    std::error_code error;
+    if (std::filesystem::exists(joined, error))
+        return {AbsolutePath(joined)};
+    if (joined.find('<') != std::string::npos)
+        return BracketedPaths(joined);
+    // A file manager opens several files with one start, each its own argument.
+    std::vector<std::string> existing;
+    for (const std::string& argument : arguments) {
+        if (!argument.empty() && std::filesystem::exists(argument, error))
+            existing.push_back(AbsolutePath(argument));
+    }
+    if (!existing.empty())
+        return existing;
+    // None exists: the load names the file it could not open.
+    for (const std::string& argument : arguments) {
+        if (!argument.empty() && argument.front() != '-')
+            return {AbsolutePath(argument)};
+    }
+    return {};
+}

@@ -1,0 +1,111 @@
+#include "mainprogram/startup/WorkFolders.h"
+
+#include "controls/helpers/PathHelpers.h"
+#include "platform/WideText.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool FolderExists(const std::string& folder)
+{
+    std::error_code error;
+    return !folder.empty() && fs::is_directory(folder, error);
+}
+
+bool PathExists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::exists(path, error);
+}
+
+// A folder that does not fit the field is refused, never cut.
+bool UseFolderWhenMissing(char16_t (&field)[PathFieldUnits], const std::string& folder)
+{
+    if (FolderExists(Utf8FromWide(ReadWideField(field))))
+        return true;
+    return IsValidUtf8(folder) && WriteWideField(field, WideFromUtf8(folder));
+}
+
+// A folder of its own at the path, not a link to one; a trailing '/' would follow the link.
+bool IsRealFolder(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(path, error));
+}
+
+std::string WithTrailingSlash(std::string path)
+{
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+} // namespace
+
+bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder, std::string& failedFolder)
+{
+    for (const char* name : kWorkFolders) {
+        const std::string folder = programFolder + name;
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (!FolderExists(folder)) {
+            failedFolder = folder;
+            return false;
+        }
+    }
+    const std::string temp = programFolder + "temp/";
+    if (!UseFolderWhenMissing(options.tempFolder, temp)) {
+        failedFolder = temp;
+        return false;
+    }
+    const std::string output = programFolder + "output/";
+    if (!UseFolderWhenMissing(options.lastOutputFolder, output)) {
+        failedFolder = output;
+        return false;
+    }
+    return true;
+}
+
+std::string RememberedOutputFolder(const std::string& shownText, const std::vector<std::string>& entries,
+                                   const std::string& programFolder)
+{
+    if (PathExists(shownText))
+        return WithTrailingSlash(shownText);
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (PathExists(entries[i]))
+            return WithTrailingSlash(entries[i]);
+    }
+    return programFolder + "output/";
+}
+
+std::string ProgramTempFolder(const std::string& tempFolder)
+{
+    return WithTrailingSlash(tempFolder) + kProgramTempFolderName + '/';
+}
+
+bool MakeProgramTempFolder(const std::string& tempFolder)
+{
+    if (tempFolder.empty())
+        return false;
+    const std::string folder = ProgramTempFolder(tempFolder);
+    std::error_code error;
+    fs::create_directory(folder, error);
+    return IsRealFolder(folder);
+}
+
+bool RemoveProgramTempFolder(const std::string& tempFolder)
+{
+    const std::string folder = ProgramTempFolder(tempFolder);
+    if (tempFolder.empty() || !IsRealFolder(folder))
+        return false;
+    if (!EmptyFolder(folder))
+        return false;
+    std::error_code error;
+    return fs::remove(folder, error);
+}

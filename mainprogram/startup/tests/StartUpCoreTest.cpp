@@ -1,0 +1,267 @@
+// What the start-up and the exit decide without a window: the command line, the work
+// folders and the temp files, and both sides of the hand-over block.
+#include "common/HandOverBlock.h"
+#include "mainprogram/startup/CommandLineFiles.h"
+#include "mainprogram/startup/HandOverChannel.h"
+#include "mainprogram/startup/WorkFolders.h"
+#include "platform/SharedBlock.h"
+#include "platform/WideText.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+// A block name of this test process alone, so tests never meet a running QvDiscoria.
+std::string PrivateBlockName(const char* test)
+{
+    return std::string("QvHandOverTest_") + test + "_" + std::to_string(getpid());
+}
+
+TEST(CollectCommandLineFiles, FollowsItsRulesAndNeverCutsAPath)
+{
+    TemporaryFolder folder;
+    const std::string spaced = folder.folder() + "my holiday.mpg";
+    WriteBytes(spaced, "x");
+    const std::string first = folder.folder() + "a.mp4";
+    const std::string second = folder.folder() + "b.mpg";
+    WriteBytes(first, "x");
+    WriteBytes(second, "x");
+    const std::string longPath = "/media/" + std::string(300, 'a') + ".mpg";
+    const std::string cwd = fs::current_path().string();
+
+    const struct {
+        Paths arguments;
+        Paths files;
+    } rows[] = {
+        {{}, {}},
+        // A path with a blank, given unquoted, names the existing file.
+        {{folder.folder() + "my", "holiday.mpg"}, {spaced}},
+        {{"<" + spaced + "><" + longPath + ">"}, {spaced, longPath}},
+        {{"</a/1.mpg>", "</a/b c.mpg>", "<>", "</a/2.mpg"}, {"/a/1.mpg", "/a/b c.mpg"}},
+        {{"-v", "/a/missing.mpg", "/a/other.mpg"}, {"/a/missing.mpg"}},
+        // A file manager opens several files as one argument each.
+        {{first, second}, {first, second}},
+        {{"-v", second, "/a/missing.mpg", first}, {second, first}},
+        {{"--", "-x"}, {}},
+        {{"clip.mpg"}, {cwd + "/clip.mpg"}},
+        {{longPath}, {longPath}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CollectCommandLineFiles(row.arguments), row.files) << testing::PrintToString(row.arguments);
+}
+
+TEST(EnsureWorkFolders, MakesTheSevenFoldersAndFallsBackForMissingOptionFolders)
+{
+    TemporaryFolder program;
+    TemporaryFolder elsewhere;
+    GeneralOptions options{};
+    ASSERT_TRUE(WriteWideField(options.tempFolder, WideFromUtf8(elsewhere.folder())));
+    ASSERT_TRUE(WriteWideField(options.lastOutputFolder, u"/no/such/folder/"));
+    std::string failed;
+    ASSERT_TRUE(EnsureWorkFolders(options, program.folder(), failed));
+    for (const char* name : kWorkFolders)
+        EXPECT_TRUE(fs::is_directory(program / name)) << name;
+    EXPECT_EQ(ReadWideField(options.tempFolder), WideFromUtf8(elsewhere.folder()));
+    EXPECT_EQ(ReadWideField(options.lastOutputFolder), WideFromUtf8(program.folder() + "output/"));
+
+    // A file where a folder belongs blocks it, and the folder is named.
+    TemporaryFolder blocked;
+    WriteBytes(blocked / "report", "not a folder");
+    EXPECT_FALSE(EnsureWorkFolders(options, blocked.folder(), failed));
+    EXPECT_EQ(failed, blocked.folder() + "report/");
+}
+
+TEST(RememberedOutputFolder, TakesTheShownPathThenTheFirstExistingEntryThenOutput)
+{
+    TemporaryFolder folder;
+    const std::string chosen = folder.folder() + "chosen";
+    const std::string image = folder.folder() + "disc.iso";
+    fs::create_directories(chosen);
+    WriteBytes(image, "");
+    const std::string output = "/program/output/";
+    const struct {
+        std::string shown;
+        Paths entries;
+        std::string remembered;
+    } rows[] = {
+        {chosen, {"Save to folder", chosen}, chosen + "/"},
+        {chosen + "/", {}, chosen + "/"},
+        {"(0,0,0) Writer", {"Save to folder", "Save as ISO image", "(0,0,0) Writer", image, chosen}, image + "/"},
+        // The first entry is never taken, even when it names an existing path.
+        {"Save to folder", {chosen}, output},
+        {"", {"Save to folder", "/no/such/folder"}, output},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(RememberedOutputFolder(row.shown, row.entries, "/program/"), row.remembered) << row.shown;
+}
+
+// The temp folder may be one the user keeps files in: the program's own files live in a
+// folder of their own there, and only that folder goes.
+TEST(ProgramTempFolder, OnlyTheProgramsOwnFolderIsEmptiedAndRemoved)
+{
+    TemporaryFolder temp;
+    const std::vector<std::string> users
+        = {"12.mpg", "clip.avi331459_TempBig.bmp", "Beach.jpg331459-2.jpeg", "holiday.jpg", "QvDVDVideoTemp/13.mpg"};
+    for (const std::string& name : users) {
+        fs::create_directories((temp / name).parent_path());
+        WriteBytes(temp / name, "the user's " + name);
+    }
+    EXPECT_EQ(ProgramTempFolder(temp.folder()), temp.folder() + "QvDiscoriaTemp/");
+    EXPECT_EQ(ProgramTempFolder(temp.path().string()), temp.folder() + "QvDiscoriaTemp/");
+    ASSERT_TRUE(MakeProgramTempFolder(temp.folder()));
+    const fs::path own = ProgramTempFolder(temp.folder());
+    for (const char* name : {"12.mpg", "clip.avi331459_TempBig.bmp", "QvDVDVideoTemp/VIDEO_TS/VIDEO_TS.IFO"}) {
+        fs::create_directories((own / name).parent_path());
+        WriteBytes(own / name, "x");
+    }
+    EXPECT_TRUE(RemoveProgramTempFolder(temp.folder()));
+    EXPECT_FALSE(fs::exists(own));
+    for (const std::string& name : users)
+        EXPECT_EQ(ReadBytes(temp / name), "the user's " + name) << name;
+
+    // A link of that name, to a folder of the user's, is neither followed nor emptied.
+    TemporaryFolder elsewhere;
+    WriteBytes(elsewhere / "kept.mpg", "x");
+    fs::create_directory_symlink(elsewhere.path(), temp / "QvDiscoriaTemp");
+    EXPECT_FALSE(MakeProgramTempFolder(temp.folder()));
+    EXPECT_FALSE(RemoveProgramTempFolder(temp.folder()));
+    EXPECT_TRUE(fs::exists(elsewhere / "kept.mpg"));
+    EXPECT_FALSE(RemoveProgramTempFolder(""));
+}
+
+TEST(HandOverChannel, PathsArriveInOrderAndTheSenderEndsOnceTaken)
+{
+    const HandOverChannel channel(PrivateBlockName("order"));
+    const Paths sent = {"/videos/a.mpg", "/videos/b c.mpg", "/videos/ü.mpg"};
+    auto sender = std::async(std::launch::async, [&] { return channel.send(sent); });
+    Paths received;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (received.empty() && std::chrono::steady_clock::now() < deadline) {
+        received = channel.take();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(received, sent);
+    EXPECT_TRUE(sender.get());
+    EXPECT_TRUE(channel.take().empty());
+}
+
+TEST(HandOverChannel, PathThatDoesNotFitIsNamedAndNotSent)
+{
+    const HandOverChannel channel(PrivateBlockName("long"));
+    const std::string longPath = "/videos/" + std::string(260, 'x') + ".mpg";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(channel.send({longPath}));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(longPath), std::string::npos);
+    EXPECT_TRUE(channel.take().empty());
+}
+
+// A block the receiver must never map: part of a record (no empty record ends its list),
+// or one that another account made or could resize under the mapping.
+TEST(HandOverChannel, ReceiverRefusesABlockOfAnotherSizeOwnerOrMode)
+{
+    const struct {
+        const char* what;
+        std::size_t size;
+        mode_t mode;
+        bool foreignOwner;
+    } rows[] = {
+        {"one record and half of another", sizeof(HandOverRecord) + sizeof(HandOverRecord) / 2, 0600, false},
+        {"writable by every account", 2 * sizeof(HandOverRecord), 0666, false},
+        {"another account's", 2 * sizeof(HandOverRecord), 0600, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = PrivateBlockName("refused");
+        const HandOverChannel channel(name);
+        const auto block = SharedBlock::Create(name, row.size);
+        ASSERT_TRUE(block);
+        auto* bytes = static_cast<unsigned char*>(block->data());
+        auto* first = static_cast<HandOverRecord*>(block->data());
+        ASSERT_TRUE(WriteWideField(first->path, u"/videos/a.mpg"));
+        std::memset(bytes + sizeof(HandOverRecord), 'x', row.size - sizeof(HandOverRecord));
+        const std::string path = "/dev/shm" + SharedBlock::ObjectName(name);
+        ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+        if (row.foreignOwner) {
+            // Only root can give a file to another account ("nobody" here).
+            if (geteuid() != 0)
+                continue;
+            ASSERT_EQ(chown(path.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+        }
+
+        EXPECT_TRUE(channel.take().empty());
+        EXPECT_EQ(ReadWideField(first->path), u"/videos/a.mpg");
+        EXPECT_EQ(bytes[row.size - 1], 'x');
+    }
+}
+
+// Another account that keeps resizing a block it left open to all must not end the
+// receiver: a mapping read past the object's end stops the process.
+TEST(HandOverChannel, BlockResizedUnderTheReceiverNeverEndsIt)
+{
+    const std::string name = PrivateBlockName("resized");
+    const HandOverChannel channel(name);
+    constexpr std::size_t kLargest = 1 << 20;
+    const auto block = SharedBlock::Create(name, kLargest);
+    ASSERT_TRUE(block);
+    const std::string objectName = SharedBlock::ObjectName(name);
+    ASSERT_EQ(chmod(("/dev/shm" + objectName).c_str(), 0666), 0);
+    const int descriptor = shm_open(objectName.c_str(), O_RDWR, 0);
+    ASSERT_GE(descriptor, 0);
+
+    std::atomic<bool> stop = false;
+    std::thread resizer([&] {
+        while (!stop) {
+            EXPECT_EQ(ftruncate(descriptor, 0), 0);
+            EXPECT_EQ(ftruncate(descriptor, kLargest), 0);
+        }
+    });
+    for (int poll = 0; poll < 2000; ++poll)
+        EXPECT_TRUE(channel.take().empty());
+    stop = true;
+    resizer.join();
+    close(descriptor);
+}
+
+// A sender that gives up takes its paths back: a receiver that mapped the block a moment
+// too late finds nothing, so nothing loads that the sender reported as not delivered.
+TEST(HandOverChannel, SenderNotTakenInTimeWithdrawsItsPathsAndSaysWhy)
+{
+    const std::string name = PrivateBlockName("late");
+    const HandOverChannel channel(name);
+    auto sender = std::async(std::launch::async, [&] { return channel.send({"/videos/a.mpg"}); });
+    std::unique_ptr<SharedBlock> late;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!late && std::chrono::steady_clock::now() < deadline) {
+        late = SharedBlock::Open(name, {sizeof(HandOverRecord), 2});
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(late) << "no block appeared";
+
+    const HandOverResult result = sender.get();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(result.failureReason.empty());
+    const auto* records = static_cast<const HandOverRecord*>(late->data());
+    EXPECT_EQ(ReadWideField(records[0].path), u"");
+    EXPECT_EQ(records[1].taken, 0);
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "mainprogram/target/OutputMode.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where the window asks the user for a folder or an image file; the tests answer.
+class TargetPathChooser {
+public:
+    virtual ~TargetPathChooser() = default;
+    // Nullopt when the user cancelled.
+    virtual std::optional<std::string> chooseFolder() = 0;
+    virtual std::optional<std::string> chooseImageFile() = 0;
+};
+
+// The items of the target list and what each means: for the DVD and AVI targets the
+// folder entry, the image entry and one entry per writer, then the offered folder and the
+// folders and image files the user chose; for the MPEG targets the folder entry, the
+// offered folder and the chosen folders. The output mode always follows the selected item.
+class OutputTargetList {
+public:
+    enum class Kind { FolderEntry, ImageEntry, Writer, ChosenFolder, ChosenImage };
+    struct Item {
+        Kind kind = Kind::FolderEntry;
+        std::string text;
+    };
+
+    // Empties the list for the target: the fixed entries with these texts, the writers
+    // (DVD and AVI targets only), and the offered folder as a chosen one, selected, so
+    // that Start has a target at once; without an offered folder the first item is selected.
+    void refill(int32_t videoType, const std::string& folderText, const std::string& imageText,
+                const std::vector<std::string>& writerNames, const std::string& offeredFolder);
+
+    // New texts of the fixed entries and the writers, as after a language change: the
+    // folders and image files the user chose stay after them, and the item that was
+    // selected stays selected, so the output mode and the writer stay the same.
+    void retitle(const std::string& folderText, const std::string& imageText,
+                 const std::vector<std::string>& writerNames);
+
+    // A confirmed choice of the item at index: a folder or image entry asks the chooser,
+    // and a new path becomes a new selected item; a cancel or a path already listed
+    // selects the item that was selected before. The selected folder chosen again asks
+    // for another folder.
+    void choose(int index, TargetPathChooser& chooser);
+    // A folder or image file the user typed: the item listed with that text, or a new one.
+    void enter(Kind kind, const std::string& path);
+
+    // Start made the selected folder, which was missing: the item names it from now on
+    // with a trailing '/'.
+    void markCreatedFolder();
+
+    const std::vector<Item>& items() const { return m_items; }
+    int selected() const { return m_selected; }
+    OutputMode outputMode() const;
+    // The selected folder or image file; nullopt for a fixed entry or a writer.
+    std::optional<std::string> selectedPath() const;
+    // The selected writer's position among the writers; -1 when no writer is selected.
+    int32_t writerIndex() const;
+
+private:
+    void setFixedEntries(const std::string& folderText, const std::string& imageText,
+                         const std::vector<std::string>& writerNames);
+    void addAndSelect(Kind kind, const std::string& path, int previous);
+
+    bool m_discTarget = false;
+    std::vector<Item> m_items;
+    int m_selected = 0;
+};

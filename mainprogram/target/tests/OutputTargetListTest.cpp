@@ -1,0 +1,231 @@
+#include "mainprogram/target/OutputTargetList.h"
+
+#include "common/EncodingRecord.h"
+#include "mainprogram/target/TargetPathCheck.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+namespace {
+
+// Answers the dialogs in turn; nullopt is a cancel.
+struct Answers : TargetPathChooser {
+    std::optional<std::string> chooseFolder() override { return next("folder"); }
+    std::optional<std::string> chooseImageFile() override { return next("image"); }
+    std::optional<std::string> next(const char* dialog)
+    {
+        asked += dialog;
+        asked += ' ';
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<std::string> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<std::optional<std::string>> answers;
+    std::string asked;
+};
+
+struct Choice {
+    int index;
+    std::optional<std::string> answer; // of the dialog the choice opens, if any
+    int selected;
+    OutputMode mode;
+    std::optional<std::string> path;
+    int32_t writer;
+};
+
+void Walk(OutputTargetList& list, const std::vector<Choice>& choices)
+{
+    for (std::size_t step = 0; step < choices.size(); ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const Choice& choice = choices[step];
+        Answers answers;
+        answers.answers.push_back(choice.answer);
+        list.choose(choice.index, answers);
+        EXPECT_EQ(list.selected(), choice.selected);
+        EXPECT_EQ(list.outputMode(), choice.mode);
+        EXPECT_EQ(list.selectedPath(), choice.path);
+        EXPECT_EQ(list.writerIndex(), choice.writer);
+    }
+}
+
+TEST(OutputTargetListTest, DvdTargetModeFollowsTheSelectedItem)
+{
+    OutputTargetList list;
+    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"}, "");
+    ASSERT_EQ(list.items().size(), 4u);
+    EXPECT_EQ(list.outputMode(), OutputToFolder);
+    EXPECT_EQ(list.selectedPath(), std::nullopt) << "the fixed entry names no folder: Start asks for a target";
+    Walk(list,
+         {
+             {0, "/films", 4, OutputToFolder, "/films", -1},
+             {1, "/films/a.iso", 5, OutputToImage, "/films/a.iso", -1},
+             // A cancelled image dialog keeps the image, and its mode.
+             {1, std::nullopt, 5, OutputToImage, "/films/a.iso", -1},
+             {3, {}, 3, OutputToDisc, std::nullopt, 1},
+             // A cancel over a writer keeps the writer and its mode.
+             {0, std::nullopt, 3, OutputToDisc, std::nullopt, 1},
+             {4, {}, 4, OutputToFolder, "/films", -1},
+             // A path already listed selects the previous item; folders compare exactly.
+             {1, "/films", 4, OutputToFolder, "/films", -1},
+             {0, "/Films", 6, OutputToFolder, "/Films", -1},
+             {5, {}, 5, OutputToImage, "/films/a.iso", -1},
+         });
+}
+
+TEST(OutputTargetListTest, MpegTargetsBrowseForAFolderWhateverIsChosen)
+{
+    OutputTargetList list;
+    list.refill(VideoType::Mpeg2File, "Save to folder", "Save as ISO", {"Writer A"}, "");
+    ASSERT_EQ(list.items().size(), 1u) << "no image entry and no writers";
+    Answers answers;
+    answers.answers = {"/out", std::nullopt, "/other"};
+    list.choose(0, answers);
+    list.choose(1, answers);
+    EXPECT_EQ(list.selectedPath(), "/out");
+    list.choose(1, answers);
+    EXPECT_EQ(answers.asked, "folder folder folder ");
+    EXPECT_EQ(list.selected(), 2);
+    EXPECT_EQ(list.outputMode(), OutputToFolder);
+    EXPECT_EQ(list.items().size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// A language change gives the fixed entries new texts; what the user chose stays chosen.
+TEST(OutputTargetListTest, NewTextsKeepTheChosenItemsAndTheSelection)
+{
+    const struct {
+        int select; // -1: keep the folder chosen last
+        int selected;
+        OutputMode mode;
+        std::optional<std::string> path;
+        int32_t writer;
+    } rows[] = {
+        {-1, 6, OutputToFolder, "/out/two", -1},
+        {3, 3, OutputToDisc, std::nullopt, 1},
+        {5, 5, OutputToImage, "/out/disc.iso", -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.select);
+        OutputTargetList list;
+        list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"}, "");
+        Walk(list, {{0, "/out/one", 4, OutputToFolder, "/out/one", -1},
+                    {1, "/out/disc.iso", 5, OutputToImage, "/out/disc.iso", -1},
+                    {0, "/out/two", 6, OutputToFolder, "/out/two", -1}});
+        if (row.select >= 0) {
+            Answers none;
+            list.choose(row.select, none);
+        }
+        list.retitle("In Ordner speichern", "Als ISO speichern", {"Writer A", "Writer B"});
+        ASSERT_EQ(list.items().size(), 7u);
+        EXPECT_EQ(list.items()[0].text, "In Ordner speichern");
+        EXPECT_EQ(list.items()[1].text, "Als ISO speichern");
+        EXPECT_EQ(list.items()[4].text, "/out/one");
+        EXPECT_EQ(list.items()[5].text, "/out/disc.iso");
+        EXPECT_EQ(list.items()[6].text, "/out/two");
+        EXPECT_EQ(list.selected(), row.selected);
+        EXPECT_EQ(list.outputMode(), row.mode);
+        EXPECT_EQ(list.selectedPath(), row.path);
+        EXPECT_EQ(list.writerIndex(), row.writer);
+        // Chosen again, a remembered image still asks nothing and gives its own mode.
+        Answers none;
+        list.choose(5, none);
+        EXPECT_EQ(none.asked, "");
+        EXPECT_EQ(list.outputMode(), OutputToImage);
+    }
+
+    // The folder entry of a fresh list, and a writer that is gone.
+    OutputTargetList list;
+    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"}, "");
+    list.retitle("In Ordner speichern", "Als ISO speichern", {"Writer A", "Writer B"});
+    EXPECT_EQ(list.selected(), 0);
+    Answers none;
+    list.choose(3, none);
+    list.retitle("Save to folder", "Save as ISO", {"Writer A"});
+    EXPECT_EQ(list.selected(), 0);
+    EXPECT_EQ(list.outputMode(), OutputToFolder);
+}
+
+} // namespace
+
+namespace {
+
+TEST(OutputTargetListTest, OfferedFolderIsSelectedAndChosenAgainAsksForAnother)
+{
+    for (const int32_t videoType : {VideoType::DvdVideo, VideoType::Mpeg2File}) {
+        SCOPED_TRACE(videoType);
+        OutputTargetList list;
+        list.refill(videoType, "Save to folder", "Save as ISO", {"Writer A"}, "/program/output/");
+        const int offered = videoType == VideoType::DvdVideo ? 3 : 1;
+        ASSERT_EQ(list.items().size(), offered + 1u);
+        EXPECT_EQ(list.selected(), offered);
+        EXPECT_EQ(list.outputMode(), OutputToFolder);
+        EXPECT_EQ(list.selectedPath(), "/program/output/") << "Start has a folder at once";
+        Walk(list,
+             {
+                 // Chosen again: the folder dialog, whose cancel keeps the offered folder.
+                 {offered, std::nullopt, offered, OutputToFolder, "/program/output/", -1},
+                 {offered, "/films", offered + 1, OutputToFolder, "/films", -1},
+             });
+    }
+    // A remembered folder that is not the selected one is taken without a dialog.
+    OutputTargetList list;
+    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {}, "/program/output/");
+    Walk(list, {{0, "/films", 3, OutputToFolder, "/films", -1}, {2, {}, 2, OutputToFolder, "/program/output/", -1}});
+}
+
+TEST(OutputTargetListTest, TypedPathsSelectTheirListedItemOrANewOne)
+{
+    OutputTargetList list;
+    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A"}, "/program/output/");
+    list.enter(OutputTargetList::Kind::ChosenImage, "/films/a.iso");
+    EXPECT_EQ(list.selected(), 4);
+    EXPECT_EQ(list.outputMode(), OutputToImage);
+    list.enter(OutputTargetList::Kind::ChosenFolder, "/program/output/");
+    EXPECT_EQ(list.selected(), 3) << "the listed folder, not a second item";
+    list.enter(OutputTargetList::Kind::ChosenFolder, "/films/new");
+    EXPECT_EQ(list.selected(), 5);
+    EXPECT_EQ(list.selectedPath(), "/films/new");
+    EXPECT_EQ(list.items().size(), 6u);
+}
+
+TEST(CheckTargetPath, TakesFoldersMakingMissingOnesAndImagesInExistingFolders)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "file", "");
+    const std::string base = folder.folder();
+    const struct {
+        std::string path;
+        bool imageAllowed;
+        TargetPathVerdict verdict;
+    } rows[] = {
+        {base, true, TargetPathVerdict::Folder},
+        {base + "new/deeper", true, TargetPathVerdict::Folder},
+        {base + "disc.ISO", true, TargetPathVerdict::Image},
+        {base + "missing/disc.iso", true, TargetPathVerdict::ImageFolderMissing},
+        {base + "new", true, TargetPathVerdict::Folder},
+        // Without images, an .iso name is a folder's.
+        {base + "films.iso", false, TargetPathVerdict::Folder},
+        {base + "films.iso", true, TargetPathVerdict::ImageFolderMissing},
+        {base + "file", true, TargetPathVerdict::FolderNotMade},
+        {base + "file/below", true, TargetPathVerdict::FolderNotMade},
+        {"relative/folder", true, TargetPathVerdict::FolderNotMade},
+        {"disc.iso", true, TargetPathVerdict::ImageFolderMissing},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(CheckTargetPath(row.path, row.imageAllowed), row.verdict);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "new" / "deeper"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "disc.ISO")) << "an image is only named, not made";
+    EXPECT_FALSE(std::filesystem::exists("relative"));
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "mainprogram/titles/SourceItem.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr char16_t kDefaultSubtitleFace[] = u"Arial";
+constexpr uint32_t kDefaultSubtitleColor = 0xFFFFFF;
+constexpr int32_t kDefaultSubtitleSize = 14;
+
+std::unique_ptr<SourceItem> MakeTitle(std::unique_ptr<MediaRecord> media, TitleId titleId, const std::string& tempFolder)
+{
+    auto item = std::make_unique<SourceItem>();
+    item->outputPath = tempFolder + titleId.text() + ".mpg";
+    item->media = std::move(media);
+    item->titleId = std::move(titleId);
+    return item;
+}
+
+} // namespace
+
+std::unique_ptr<SourceItem> SourceItem::MakeVideo(std::unique_ptr<MediaRecord> media, TitleId titleId,
+                                                  const std::string& tempFolder)
+{
+    auto item = MakeTitle(std::move(media), std::move(titleId), tempFolder);
+    const MediaRecord& facts = *item->media;
+    item->cropAutoStop = 1;
+    item->cropRight = facts.width;
+    item->cropBottom = facts.height;
+    std::copy(std::begin(kDefaultSubtitleFace), std::end(kDefaultSubtitleFace), item->subtitleFont.lfFaceName);
+    item->clrFont = kDefaultSubtitleColor;
+    item->lFontSize = kDefaultSubtitleSize;
+    item->lSourceWidth = facts.width;
+    item->lSourceHeight = facts.height;
+    return item;
+}
+
+std::unique_ptr<SourceItem> SourceItem::MakeStillImage(std::unique_ptr<MediaRecord> media, TitleId titleId,
+                                                       const std::string& tempFolder, StillImagePair firstImage)
+{
+    auto item = MakeTitle(std::move(media), std::move(titleId), tempFolder);
+    item->images.push_back(std::move(firstImage));
+    item->stillDurationSeconds = 1;
+    return item;
+}
