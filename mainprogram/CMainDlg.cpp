@@ -15,7 +15,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/load/CMediaInfoReader.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "mainprogram/dvdmenu/DesignerHostRun.h"
 #include "mainprogram/dialogs/TitleDialogChooser.h"
 #include "mainprogram/run/RunDriver.h"
@@ -23,7 +23,7 @@
 #include "mainprogram/commands/PopupMenus.h"
 #include "mainprogram/preview/PreviewFullScreen.h"
 #include "mainprogram/preview/PreviewSession.h"
-#include "menuproject/CTimeMaskEdit.h"
+#include "controls/CTimeMaskEdit.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <QLineEdit>

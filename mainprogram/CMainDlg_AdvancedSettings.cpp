@@ -12,7 +12,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ScopedWaitCursor.h"
 #include "mainprogram/target/SettingsLibraryCalls.h"
-#include "mainprogram/target/TargetDefaults.h"
+#include "common/TargetDefaults.h"
 #include "mainprogram/target/TargetFormats.h"
 
 #include <QLineEdit>

@@ -10,10 +10,10 @@
 #include "controls/CSkinSlider.h"
 #include "controls/CTimeLabel.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
-#include "mainprogram/target/TargetDefaults.h"
+#include "menuproject/MenuProjectUpkeep.h"
+#include "common/TargetDefaults.h"
 #include "mainprogram/target/TargetFormats.h"
-#include "menuproject/CTimeMaskEdit.h"
+#include "controls/CTimeMaskEdit.h"
 
 #include <QLineEdit>
 

@@ -11,7 +11,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ScopedWaitCursor.h"
 #include "mainprogram/dvdmenu/DesignerHostRun.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleJobFile.h"

@@ -14,7 +14,7 @@
 #include "mainprogram/load/CLoadFileDlg.h"
 #include "mainprogram/load/SourceFileLoad.h"
 #include "mainprogram/titles/TrimTimes.h"
-#include "menuproject/CTimeMaskEdit.h"
+#include "controls/CTimeMaskEdit.h"
 #include "platform/WideText.h"
 
 

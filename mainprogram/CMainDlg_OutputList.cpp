@@ -6,7 +6,7 @@
 #include "controls/CMessageDlg.h"
 #include "controls/CSkinComboBox.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/target/TargetDefaults.h"
+#include "common/TargetDefaults.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "platform/WideText.h"
 

@@ -7,7 +7,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
 #include "controls/helpers/DrawTextAt.h"
-#include "menuproject/CTimeMaskEdit.h"
+#include "controls/CTimeMaskEdit.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -14,7 +14,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
 #include "mainprogram/MainWindowSkin.h"
-#include "menuproject/CTimeMaskEdit.h"
+#include "controls/CTimeMaskEdit.h"
 #include "platform/WideText.h"
 
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/run/RunDriver.h"
 #include "menuproject/menufile/MenuFileNames.h"

@@ -9,7 +9,7 @@
 #include "controls/CMessageDlg.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ScopedWaitCursor.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "mainprogram/preview/PreviewSession.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleJobFile.h"
@@ -19,7 +19,7 @@
 #include "mainprogram/titles/ImageItemDialogCall.h"
 #include "mainprogram/titles/StillImageTitle.h"
 #include "mainprogram/titles/TrimTimes.h"
-#include "menuproject/CTimeMaskEdit.h"
+#include "controls/CTimeMaskEdit.h"
 #include "platform/WideText.h"
 
 #include <QFile>

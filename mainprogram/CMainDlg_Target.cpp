@@ -14,7 +14,7 @@
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/target/OutputSizeEstimate.h"
 #include "mainprogram/titles/SourceItem.h"
-#include "mainprogram/target/TargetDefaults.h"
+#include "common/TargetDefaults.h"
 #include "mainprogram/target/TargetPathCheck.h"
 #include "menuproject/menufile/MenuFileNames.h"
 

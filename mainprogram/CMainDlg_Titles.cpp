@@ -5,7 +5,7 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/DialogResults.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/dialogs/CCropSettingsDlg.h"
 #include "mainprogram/dialogs/CSubtitleSettingsDlg.h"

@@ -9,13 +9,13 @@
 #include "controls/CRangeSlider.h"
 #include "controls/CTimeLabel.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "mainprogram/preview/PreviewProcessors.h"
 #include "mainprogram/preview/PreviewSession.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/titles/TrimTimes.h"
-#include "menuproject/CTimeMaskEdit.h"
+#include "controls/CTimeMaskEdit.h"
 #include "platform/WideText.h"
 
 #include <cmath>

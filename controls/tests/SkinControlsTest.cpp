@@ -14,8 +14,7 @@
 #include "controls/SkinDialog.h"
 #include "controls/SliderScale.h"
 #include "controls/tests/SkinTestSetup.h"
-#include "data/skingen/SkinTable.h"
-#include "menuproject/CTimeMaskEdit.h"
+#include "controls/CTimeMaskEdit.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -52,6 +51,9 @@ constexpr int kVisibleRows = 10;
 
 // A list of 100 titles that scrolls by rows, as the source list does, driven by the
 // skinned bar beside it; it keeps every step the bar sends.
+const QColor kPanel(250, 250, 250);
+const QColor kPanelBorder(212, 217, 225);
+
 class TitleList : public QListWidget, public ScrollableList {
 public:
     explicit TitleList(QWidget* parent)
@@ -206,11 +208,10 @@ public:
     {
         QPainter painter(this);
         PaintSkinDialogBackground(painter, *this);
-        // The panels of the main window that these controls stand on.
-        const SkinPalette& palette = SkinPalettes().front();
+        // The panels of the main window that these controls stand on, in the default skin's colours.
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(palette.panelBorder);
-        painter.setBrush(palette.panel);
+        painter.setPen(kPanelBorder);
+        painter.setBrush(kPanel);
         painter.drawRoundedRect(QRectF(10.5, 32.5, 263, 308), 5, 5);
         painter.drawRoundedRect(QRectF(286.5, 32.5, 303, 308), 5, 5);
     }
@@ -602,7 +603,7 @@ TEST_F(SkinControls, ImageBoxReadsPicturesByContentAndLeavesAMissingOneToItsPare
 
     preview->SetImageFile((folder / "missing.bmp").string());
     const QImage empty = Grab(*window).copy(preview->geometry());
-    EXPECT_EQ(empty.pixelColor(140, 105), SkinPalettes().front().panel) << "the panel shows through";
+    EXPECT_EQ(empty.pixelColor(140, 105), kPanel) << "the panel shows through";
 }
 
 TEST_F(SkinControls, TimeLabelTakesTheMouseAndShowsItsText)

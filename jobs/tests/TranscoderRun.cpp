@@ -1,7 +1,7 @@
 #include "jobs/tests/TranscoderRun.h"
 
 #include "common/JobFileNames.h"
-#include "mainprogram/target/TargetDefaults.h"
+#include "common/TargetDefaults.h"
 #include "jobs/tests/RunToOutcome.h"
 #include "common/SettingsRecordFiles.h"
 #include "platform/XmlFile.h"

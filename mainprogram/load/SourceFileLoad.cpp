@@ -1,7 +1,7 @@
 #include "mainprogram/load/SourceFileLoad.h"
 
 #include "common/MediaRecordArray.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "jobs/ProbeLoad.h"
 #include "menuproject/menufile/MenuFileNames.h"

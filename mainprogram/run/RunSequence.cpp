@@ -5,7 +5,7 @@
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/target/DiscLabel.h"
 #include "platform/MakeTimeStamp.h"
-#include "mainprogram/target/TargetDefaults.h"
+#include "common/TargetDefaults.h"
 #include "jobs/AuthoringJob.h"
 #include "jobs/ConversionJob.h"
 #include "jobs/DiscWriterJob.h"

@@ -5,7 +5,7 @@
 #include "mainprogram/target/DiscLabel.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/target/OutputTargetList.h"
-#include "mainprogram/target/TargetDefaults.h"
+#include "common/TargetDefaults.h"
 #include "mainprogram/titles/TitleJobFile.h"
 #include "mainprogram/target/XvidSettings.h"
 #include "mainprogram/run/RunTitles.h"

@@ -1,6 +1,6 @@
 #include "mainprogram/target/OutputTargetList.h"
 
-#include "mainprogram/target/TargetDefaults.h"
+#include "common/TargetDefaults.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "mainprogram/target/TargetFormats.h"
 
-#include "mainprogram/target/TargetDefaults.h"
+#include "common/TargetDefaults.h"
 
 const std::array<TargetFormat, 14>& TargetFormats()
 {

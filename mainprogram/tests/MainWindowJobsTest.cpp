@@ -7,7 +7,7 @@
 #include "controls/CSkinComboBox.h"
 #include "controls/CSkinProgressBar.h"
 #include "controls/CSkinRadioButton.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "mainprogram/startup/WorkFolders.h"
@@ -30,7 +30,7 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
-#include "workers/authoring/tests/AuthoringTestMedia.h"
+#include "tests/support/DvdTestMedia.h"
 #include "jobs/tests/TranscoderRun.h"
 #include "tests/support/HangLimit.h"
 
@@ -284,7 +284,7 @@ protected:
 TEST_F(MainWindowJobsTest, DvdWithAMenuToAFolderThenWithoutOneToAnImage)
 {
     const fs::path ready = m_inputs / "ready.mpg";
-    fs::copy_file(SharedDvdClip(VideoStandard::Ntsc, 3), ready);
+    fs::copy_file(SharedDvdClip(TvSystem::Ntsc, 3), ready);
     const std::string readyBytes = ReadBytes(ready);
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
     EXPECT_EQ(Find<CSkinComboBox>(*window, "m_pTargetFormatCombo")->currentText(), "DVD - NTSC");
@@ -603,7 +603,7 @@ TEST_F(MainWindowJobsTest, AStoppedRunAsksNoSizeQuestion)
 TEST_F(MainWindowJobsTest, DvdOnAFullDiskFailsWithItsReasonAndLeavesNoHalfDvd)
 {
     const fs::path ready = m_inputs / "ready.mpg";
-    fs::copy_file(SharedDvdClip(VideoStandard::Ntsc, 3), ready);
+    fs::copy_file(SharedDvdClip(TvSystem::Ntsc, 3), ready);
     const SmallDisk disk(m_output / "small", fs::file_size(ready) / 2);
     if (!disk.mounted())
         GTEST_SKIP() << disk.whyNot();

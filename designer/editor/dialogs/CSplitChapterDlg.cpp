@@ -12,7 +12,7 @@
 #include "designer/media/ChapterPoints.h"
 #include "designer/media/ChapterRequestFile.h"
 #include "jobs/FrameGrabJob.h"
-#include "menuproject/CTimeMaskEdit.h"
+#include "controls/CTimeMaskEdit.h"
 #include "menuproject/MenuButton.h"
 #include "platform/NamedLock.h"
 #include "platform/WideText.h"

@@ -10,7 +10,7 @@
 #include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/lists/CQvImageListBox.h"
 #include "designer/lists/CSourceListFrame.h"
-#include "menuproject/CTimeMaskEdit.h"
+#include "controls/CTimeMaskEdit.h"
 #include "platform/WideText.h"
 
 #include <QFileDialog>

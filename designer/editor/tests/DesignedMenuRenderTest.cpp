@@ -9,7 +9,7 @@
 #include "designer/canvas/PageStructure.h"
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "designer/lists/ThumbnailItem.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "jobs/PageRenderJob.h"
 #include "jobs/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"

@@ -11,7 +11,7 @@
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/EditorListFiles.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProjectReader.h"

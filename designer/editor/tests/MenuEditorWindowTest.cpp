@@ -7,7 +7,7 @@
 #include "designer/canvas/DefaultOperatedButtons.h"
 #include "designer/canvas/TitleButtonHandles.h"
 #include "designer/canvas/tests/CanvasFixture.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProjectReader.h"

@@ -2,7 +2,7 @@
 
 #include "common/MediaRecord.h"
 #include "menuproject/MenuProject.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "mainprogram/dvdmenu/ReadMenuPages.h"
 #include "platform/WholeFile.h"
 #include "platform/XmlFile.h"

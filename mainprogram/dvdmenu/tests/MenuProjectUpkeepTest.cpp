@@ -2,7 +2,7 @@
 #include "common/MediaRecord.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProject.h"
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuTemplateState.h"
 #include "mainprogram/dvdmenu/ReadMenuPages.h"

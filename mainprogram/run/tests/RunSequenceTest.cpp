@@ -21,7 +21,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 #include "tests/support/UniqueBlockName.h"
-#include "workers/authoring/tests/AuthoringTestMedia.h"
+#include "tests/support/DvdTestMedia.h"
 #include "jobs/tests/TranscoderRun.h"
 
 #include <gtest/gtest.h>
@@ -452,7 +452,7 @@ TEST_F(RunSequenceTest, DvdWithAMenuRendersItsPagesBesideTheConversions)
 TEST_F(RunSequenceTest, AReadySourceGoesOntoTheDiscAsItIsAndStays)
 {
     const fs::path ready = m_output / "ready.mpg";
-    fs::copy_file(SharedDvdClip(VideoStandard::Ntsc, 1), ready);
+    fs::copy_file(SharedDvdClip(TvSystem::Ntsc, 1), ready);
     const std::string before = ReadBytes(ready);
     RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
     TitleOrders asItIs;

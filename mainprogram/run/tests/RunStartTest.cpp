@@ -5,7 +5,7 @@
 #include "common/SettingsRecordFiles.h"
 #include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/titles/SourceItem.h"
-#include "mainprogram/target/TargetDefaults.h"
+#include "common/TargetDefaults.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "platform/WideText.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,5 +1,5 @@
 #include "mainprogram/target/OutputSizeEstimate.h"
-#include "mainprogram/target/TargetDefaults.h"
+#include "common/TargetDefaults.h"
 
 #include "common/EncodingRecord.h"
 

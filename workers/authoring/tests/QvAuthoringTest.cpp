@@ -1,6 +1,8 @@
 #include "common/AuthoringBlock.h"
 #include "jobs/AuthoringJob.h"
-#include "workers/authoring/tests/AuthoringTestMedia.h"
+#include "tests/support/DvdTestMedia.h"
+#include "common/EncodingRecord.h"
+#include "workers/authoring/VideoStandard.h"
 #include "workers/authoring/CAuthoringDlg.h"
 #include "menuproject/ChapterPage.h"
 #include "workers/authoring/DvdBuilder.h"
@@ -86,7 +88,10 @@ class QvAuthoringTest : public testing::Test {
 protected:
     // A clip of a test picture and a tone, made once per build; the menus use the
     // clip of one second too.
-    static fs::path Clip(VideoStandard standard, int seconds) { return SharedDvdClip(standard, seconds); }
+    static fs::path Clip(VideoStandard standard, int seconds)
+    {
+        return SharedDvdClip(standard == VideoStandard::Ntsc ? TvSystem::Ntsc : TvSystem::Pal, seconds);
+    }
 
     void SetUp() override
     {

@@ -1,4 +1,4 @@
-#include "mainprogram/target/TargetDefaults.h"
+#include "common/TargetDefaults.h"
 
 #include "common/EncodingRecord.h"
 

@@ -1,4 +1,4 @@
-#include "mainprogram/dvdmenu/MenuProjectUpkeep.h"
+#include "menuproject/MenuProjectUpkeep.h"
 
 #include "common/MediaRecord.h"
 #include "menuproject/menufile/MenuListXmlNames.h"

@@ -1,4 +1,6 @@
-#include "workers/authoring/tests/AuthoringTestMedia.h"
+#include "tests/support/DvdTestMedia.h"
+
+#include "common/EncodingRecord.h"
 
 #include "burner/tests/DiscTestMedia.h"
 #include "tests/support/TemporaryFolder.h"
@@ -52,9 +54,9 @@ std::vector<UnauthoredMenu> ReadMenus(const TiXmlElement* domain)
 
 } // namespace
 
-fs::path SharedDvdClip(VideoStandard standard, int seconds)
+fs::path SharedDvdClip(std::int32_t tvSystem, int seconds)
 {
-    const bool ntsc = standard == VideoStandard::Ntsc;
+    const bool ntsc = tvSystem == TvSystem::Ntsc;
     const std::string name = (ntsc ? "ntsc-" : "pal-") + std::to_string(seconds) + ".mpg";
     const ToolStep encode{"/usr/bin/ffmpeg",
                           {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",

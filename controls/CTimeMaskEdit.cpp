@@ -1,4 +1,4 @@
-#include "menuproject/CTimeMaskEdit.h"
+#include "controls/CTimeMaskEdit.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "menuproject/EditMask.h"
+#include "controls/EditMask.h"
 
 #include <algorithm>
 

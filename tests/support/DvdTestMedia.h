@@ -1,7 +1,6 @@
 #pragma once
 
-#include "workers/authoring/VideoStandard.h"
-
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,9 +8,9 @@
 // Inputs and checks of the tests that build real DVD-Video folders: clips made by ffmpeg
 // at test time, read back with lsdvd and dvdunauthor.
 
-// An MPEG program stream as a DVD takes it: a test picture and a tone, made once per build;
+// An MPEG program stream as a DVD takes it, for a TvSystem: a test picture and a tone, made once per build;
 // tests only read it.
-std::filesystem::path SharedDvdClip(VideoStandard standard, int seconds);
+std::filesystem::path SharedDvdClip(std::int32_t tvSystem, int seconds);
 
 // One title as lsdvd lists it.
 struct ListedTitle {

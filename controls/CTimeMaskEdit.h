@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menuproject/EditMask.h"
+#include "controls/EditMask.h"
 
 #include <QLineEdit>
 
