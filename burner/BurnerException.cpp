@@ -12,18 +12,19 @@ BurnerException::BurnerException(int32_t kind, std::string message)
 }
 
 BurnerDeviceException::BurnerDeviceException(int32_t systemError, int32_t deviceError)
-    : BurnerException(DeviceFailure, deviceError == EngineDeviceError::System
-                                         ? FormatBurnerErrorText("System Error: ", systemError)
-                                         : FormatBurnerErrorText("IDevice Error: ", deviceError))
+    : BurnerException(DeviceFailure,
+                      deviceError == EngineDeviceError::System ? FormatBurnerErrorText("System Error: ", systemError)
+                                                               : FormatBurnerErrorText("IDevice Error: ", deviceError))
 {
     m_systemError = systemError;
     m_deviceError = deviceError;
 }
 
 BurnerDataDiscException::BurnerDataDiscException(int32_t systemError, int32_t dataDiscError)
-    : BurnerException(DataDiscFailure, dataDiscError == EngineDataDiscError::System
-                                           ? FormatBurnerErrorText("System Error: ", systemError)
-                                           : FormatBurnerErrorText("IDataDisc Error: ", dataDiscError))
+    : BurnerException(DataDiscFailure,
+                      dataDiscError == EngineDataDiscError::System
+                          ? FormatBurnerErrorText("System Error: ", systemError)
+                          : FormatBurnerErrorText("IDataDisc Error: ", dataDiscError))
 {
     m_systemError = systemError;
     m_dataDiscError = dataDiscError;

@@ -20,7 +20,7 @@ class BurnerJobOwner;
 struct BurnerJobProgress {
     std::string statusText;
     int32_t percent = 0;
-    int32_t cacheFill = 0;   // filled part of the drive's write cache, percent
+    int32_t cacheFill = 0; // filled part of the drive's write cache, percent
     int32_t writeSpeed = 0;
 };
 

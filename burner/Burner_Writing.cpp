@@ -38,7 +38,7 @@ using FolderIdentity = std::pair<dev_t, ino_t>;
 // back to one of them would make the tree endless.
 void AddFolderEntries(EngineFileNode& parent, const std::string& folder, std::set<FolderIdentity>& ancestors)
 {
-    struct stat folderStatus {};
+    struct stat folderStatus { };
     if (stat(folder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))
         ThrowSourceNotFound();
     const FolderIdentity identity{folderStatus.st_dev, folderStatus.st_ino};

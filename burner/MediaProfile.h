@@ -18,8 +18,8 @@ inline constexpr int32_t DvdPlusRDualLayer = 43;
 // Media written once: they must be blank before a burn.
 constexpr bool IsWriteOnce(int32_t profile)
 {
-    return profile == CdRom || profile == CdR || profile == DvdRom || profile == DvdRSequential
-        || profile == DvdPlusR || profile == DvdPlusRDualLayer;
+    return profile == CdRom || profile == CdR || profile == DvdRom || profile == DvdRSequential || profile == DvdPlusR
+        || profile == DvdPlusRDualLayer;
 }
 
 // Media that are erased before they are written again.

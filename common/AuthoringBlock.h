@@ -7,10 +7,10 @@
 inline constexpr char kAuthoringBlockName[] = "QvAuthoringFileMappingObject";
 
 struct AuthoringBlock {
-    uint8_t stopOrFailed;  // main program: 1 to cancel; worker: 1 on failure, 0 on success
-    uint8_t succeeded;     // 1 when the DVD-Video folder was built
+    uint8_t stopOrFailed; // main program: 1 to cancel; worker: 1 on failure, 0 on success
+    uint8_t succeeded; // 1 when the DVD-Video folder was built
     uint8_t reserved2[2];
-    int32_t progress;      // build progress in percent
+    int32_t progress; // build progress in percent
     uint8_t reserved8[8];
 };
 

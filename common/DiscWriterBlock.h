@@ -9,14 +9,14 @@ inline constexpr char kDiscWriterBlockName[] = "QvPriBurnFileMappingObject";
 
 struct DiscWriterBlock {
     uint8_t cancelRequest; // 1 asks the writer to cancel
-    uint8_t succeeded;     // 1 when the image or disc was written
-    uint8_t failed;        // 1 when the job failed
+    uint8_t succeeded; // 1 when the image or disc was written
+    uint8_t failed; // 1 when the job failed
     uint8_t reserved3;
-    int32_t percent;       // progress of the current step, 0 to 100
-    int32_t discCount;     // discs written in this run, failed ones included until the parent subtracts them
+    int32_t percent; // progress of the current step, 0 to 100
+    int32_t discCount; // discs written in this run, failed ones included until the parent subtracts them
     int32_t reserved12;
-    int32_t erasing;       // 1 while the medium is erased or prepared
-    int32_t failureStage;  // a DiscWriterFailureStage value
+    int32_t erasing; // 1 while the medium is erased or prepared
+    int32_t failureStage; // a DiscWriterFailureStage value
 };
 
 static_assert(offsetof(DiscWriterBlock, cancelRequest) == 0);

@@ -6,11 +6,11 @@
 // A font as the language file, the menu project and the records describe it, with the
 // field names and byte layout of the Windows LOGFONTW they were drawn on (92 bytes).
 struct LogFont {
-    std::int32_t lfHeight = 0;        // < 0: character height in pixels; > 0: cell height
-    std::int32_t lfWidth = 0;         // average character width; 0: the face's own
-    std::int32_t lfEscapement = 0;    // tenths of a degree
+    std::int32_t lfHeight = 0; // < 0: character height in pixels; > 0: cell height
+    std::int32_t lfWidth = 0; // average character width; 0: the face's own
+    std::int32_t lfEscapement = 0; // tenths of a degree
     std::int32_t lfOrientation = 0;
-    std::int32_t lfWeight = 0;        // 0: normal; else 1 to 1000, 700 bold
+    std::int32_t lfWeight = 0; // 0: normal; else 1 to 1000, 700 bold
     std::uint8_t lfItalic = 0;
     std::uint8_t lfUnderline = 0;
     std::uint8_t lfStrikeOut = 0;

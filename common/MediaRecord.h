@@ -18,9 +18,9 @@ inline constexpr char kMediaRecordArrayName[] = "QvProbe_LoadMediaInfo_Mapping_N
 inline constexpr std::size_t kMediaPathUnits = 260;
 
 struct ProbeProgressBlock {
-    int32_t loadedCount;                      // files probed successfully so far
-    int32_t failedCount;                      // files that failed so far
-    int32_t totalCount;                       // files of the load, set before the workers start
+    int32_t loadedCount; // files probed successfully so far
+    int32_t failedCount; // files that failed so far
+    int32_t totalCount; // files of the load, set before the workers start
     char16_t lastLoadedPath[kMediaPathUnits]; // last file finished with success, zero-terminated
 };
 
@@ -33,33 +33,33 @@ static_assert(sizeof(ProbeProgressBlock) == 532, "ABI compatibility");
 // The facts of one loaded file. The same layout is the shared record of a load and
 // the main program's private copy of a title's facts.
 struct MediaRecord {
-    int32_t titleNumber;       // 1-based row of the title (private copy only); 0 in the shared array
+    int32_t titleNumber; // 1-based row of the title (private copy only); 0 in the shared array
     uint8_t isStillImage;
-    uint8_t inPreview;         // private copy only
-    uint8_t previewPaused;     // private copy only
-    uint8_t done;              // worker finished this record, with or without success
+    uint8_t inPreview; // private copy only
+    uint8_t previewPaused; // private copy only
+    uint8_t done; // worker finished this record, with or without success
     uint8_t failed;
     uint8_t reserved9;
-    uint8_t probed;            // worker probed a video or audio file and chose its thumbnail
+    uint8_t probed; // worker probed a video or audio file and chose its thumbnail
     uint8_t reserved11[5];
     int32_t audioChannels;
     int32_t width;
     int32_t height;
     int32_t reserved28;
-    double videoKbps;          // 0 when the file does not give it
-    double frameRate;          // 0 when the file does not give it
-    double audioKbps;          // 0 when the file does not give it
-    double audioKHz;           // 0 when the file does not give it
-    int32_t startSeconds;      // start of the used range
-    int32_t endSeconds;        // end of the used range; the worker writes the duration
+    double videoKbps; // 0 when the file does not give it
+    double frameRate; // 0 when the file does not give it
+    double audioKbps; // 0 when the file does not give it
+    double audioKHz; // 0 when the file does not give it
+    int32_t startSeconds; // start of the used range
+    int32_t endSeconds; // end of the used range; the worker writes the duration
     int32_t durationSeconds;
-    uint8_t hasVideo;          // 1 for still images too
+    uint8_t hasVideo; // 1 for still images too
     uint8_t hasAudio;
     uint8_t supportSetEndTime;
     uint8_t supportSeeking;
     char16_t thumbnailPath[kMediaPathUnits];
-    char16_t sourcePath[kMediaPathUnits];  // written by the main program in the shared array
-    char16_t fileName[kMediaPathUnits];    // the name part of sourcePath
+    char16_t sourcePath[kMediaPathUnits]; // written by the main program in the shared array
+    char16_t fileName[kMediaPathUnits]; // the name part of sourcePath
 };
 
 static_assert(offsetof(MediaRecord, titleNumber) == 0);

@@ -14,7 +14,10 @@ RecordPathFault CheckRecordPath(std::string_view path)
     return RecordPathFault::None;
 }
 
-MediaRecordArray::MediaRecordArray(std::unique_ptr<SharedBlock> block) : m_block(std::move(block)) {}
+MediaRecordArray::MediaRecordArray(std::unique_ptr<SharedBlock> block)
+    : m_block(std::move(block))
+{
+}
 MediaRecordArray::~MediaRecordArray() = default;
 MediaRecordArray::MediaRecordArray(MediaRecordArray&&) noexcept = default;
 MediaRecordArray& MediaRecordArray::operator=(MediaRecordArray&&) noexcept = default;

@@ -28,7 +28,8 @@ public:
     // sourcePath of its record. Null when the block cannot be made, there are more than
     // kMaxLoadFiles paths, or a path does not pass CheckRecordPath (refuse those first: a
     // record left empty would end the walks).
-    static std::unique_ptr<MediaRecordArray> Create(const std::string& name, const std::vector<std::string>& sourcePaths);
+    static std::unique_ptr<MediaRecordArray> Create(const std::string& name,
+                                                    const std::vector<std::string>& sourcePaths);
     // Opens the block a parent made; null when there is none or it has no size a load gives.
     static std::unique_ptr<MediaRecordArray> Open(const std::string& name);
 

@@ -13,11 +13,11 @@ inline constexpr const char* OptionsFileName = "qvoptions.mps";
 inline constexpr std::size_t PathFieldUnits = 260;
 
 struct GeneralOptions {
-    char16_t tempFolder[PathFieldUnits];  // ends in '/'
+    char16_t tempFolder[PathFieldUnits]; // ends in '/'
     std::uint8_t convertStdMpeg;
     std::uint8_t showTips;
     std::uint8_t shutdownWhenFinished;
-    std::uint8_t autoCheckVersion;  // only stored
+    std::uint8_t autoCheckVersion; // only stored
     std::uint8_t ejectAfterBurn;
     std::uint8_t reserved525[3];
     std::int32_t tipYear;
@@ -31,13 +31,13 @@ struct GeneralOptions {
     std::uint8_t reserved560[1042];
     char16_t lastOutputFolder[PathFieldUnits];
     std::uint8_t reserved2122[18];
-    std::int32_t workerCount;  // conversion workers at once, 1 to 5
+    std::int32_t workerCount; // conversion workers at once, 1 to 5
 };
 
 // Colours are COLORREF values, 0x00BBGGRR.
 struct SkinSettings {
     char16_t skinLibraryPath[PathFieldUnits];
-    char16_t skinXmlPath[PathFieldUnits];  // relative to the program folder, under "skin/"
+    char16_t skinXmlPath[PathFieldUnits]; // relative to the program folder, under "skin/"
     std::uint32_t backgroundColor;
     std::uint32_t edgeColor;
     std::uint32_t textColor;

@@ -9,15 +9,15 @@
 // QvPageRender writes percent and done, and nothing else.
 struct PageRenderBlock {
     int32_t reserved0;
-    int32_t mode;              // a PageRenderMode value
-    int32_t titleIndex;        // title page (modes 2 and 3)
+    int32_t mode; // a PageRenderMode value
+    int32_t titleIndex; // title page (modes 2 and 3)
     int32_t chapterOwnerIndex; // title button owning the chapter page (mode 3)
-    int32_t chapterPageIndex;  // chapter page among that button's pages (mode 3)
-    int32_t renderNothing;     // non-zero: render no page
-    double percent;            // 0.0 to 100.0
-    int32_t itemCount;         // the designer's preview jobs only
-    int32_t cancel;            // non-zero: stop at the next report
-    int32_t done;              // 1 when the job is finished
+    int32_t chapterPageIndex; // chapter page among that button's pages (mode 3)
+    int32_t renderNothing; // non-zero: render no page
+    double percent; // 0.0 to 100.0
+    int32_t itemCount; // the designer's preview jobs only
+    int32_t cancel; // non-zero: stop at the next report
+    int32_t done; // 1 when the job is finished
     int32_t reserved44;
 };
 

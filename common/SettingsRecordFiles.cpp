@@ -7,8 +7,7 @@
 
 namespace {
 
-template <std::size_t N>
-void ForceFieldEnd(char16_t (&field)[N])
+template <std::size_t N> void ForceFieldEnd(char16_t (&field)[N])
 {
     if (ReadWideField(field).size() == N)
         field[N - 1] = u'\0';

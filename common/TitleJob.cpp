@@ -1,15 +1,14 @@
 #include "common/TitleJob.h"
 
 #include "common/JobFileNames.h"
-#include "platform/XmlFile.h"
 #include "common/LogFontAttributes.h"
+#include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 
 namespace {
 
-template <typename Number>
-void ReadNumber(const TiXmlElement& element, const char* name, Number& value)
+template <typename Number> void ReadNumber(const TiXmlElement& element, const char* name, Number& value)
 {
     int number = 0;
     if (element.QueryIntAttribute(name, &number) == TIXML_SUCCESS)

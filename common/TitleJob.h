@@ -12,19 +12,19 @@
 // the file says otherwise.
 
 struct TitleJobImage {
-    std::string thumbnailPath;  // "bk"
-    std::string sourcePath;     // "source"
+    std::string thumbnailPath; // "bk"
+    std::string sourcePath; // "source"
 };
 
 struct TitleJobSubtitle {
     int32_t bBoldFont = 0;
     int32_t bViewBK = 0;
-    uint32_t clrFont = 0;    // COLORREF
-    uint32_t clrFontBK = 0;  // COLORREF
+    uint32_t clrFont = 0; // COLORREF
+    uint32_t clrFontBK = 0; // COLORREF
     int32_t lFontSize = 0;
     int32_t lSourceHeight = 0;
     int32_t lSourceWidth = 0;
-    LogFont font{};           // every member but the face name
+    LogFont font{}; // every member but the face name
     std::string fontName;
     std::string srtFileName;
 };
@@ -32,16 +32,16 @@ struct TitleJobSubtitle {
 struct TitleJob {
     int32_t id = 0;
     int32_t isStillImage = 0;
-    int32_t startTime = 0;   // whole seconds
-    int32_t endTime = 0;     // whole seconds
+    int32_t startTime = 0; // whole seconds
+    int32_t endTime = 0; // whole seconds
     int32_t supportSeekingTime = 0;
     int32_t supportSetEndTime = 0;
     int32_t needConvert = 1;
-    int32_t duration = 0;    // whole seconds: the source for a video, the slideshow for still images
+    int32_t duration = 0; // whole seconds: the source for a video, the slideshow for still images
     std::string outputPath;
-    std::string sourcePath;  // video titles
-    std::vector<TitleJobImage> images;  // still-image titles, in order
-    std::string musicPath;   // still-image titles; empty without music
+    std::string sourcePath; // video titles
+    std::vector<TitleJobImage> images; // still-image titles, in order
+    std::string musicPath; // still-image titles; empty without music
     bool musicListed = false; // the title has a music element, with text or without
     std::optional<TitleJobSubtitle> subtitle;
 };

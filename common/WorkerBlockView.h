@@ -16,8 +16,7 @@
 // a time, each atomically, and never copies a whole image back over the block. A parent
 // that gives up closes its block, which takes the block's name away: the worker learns it
 // by opening the block by name again.
-template <typename Layout>
-class WorkerBlockView {
+template <typename Layout> class WorkerBlockView {
 public:
     // Maps the block of that name; an empty view when there is none, or it is not a block
     // of this layout.
@@ -41,28 +40,24 @@ public:
         return image;
     }
 
-    template <typename Field>
-    Field load(Field Layout::*field) const
+    template <typename Field> Field load(Field Layout::*field) const
     {
         return std::atomic_ref<Field>(m_fields->*field).load(std::memory_order_acquire);
     }
 
-    template <typename Field>
-    void store(Field Layout::*field, std::type_identity_t<Field> value) const
+    template <typename Field> void store(Field Layout::*field, std::type_identity_t<Field> value) const
     {
         std::atomic_ref<Field>(m_fields->*field).store(value, std::memory_order_release);
     }
 
     // A count that more than one worker raises.
-    template <typename Field>
-    void add(Field Layout::*field, std::type_identity_t<Field> amount) const
+    template <typename Field> void add(Field Layout::*field, std::type_identity_t<Field> amount) const
     {
         std::atomic_ref<Field>(m_fields->*field).fetch_add(amount, std::memory_order_acq_rel);
     }
 
     // A text field goes in unit by unit: the parent only shows it.
-    template <std::size_t Units>
-    void storeText(char16_t (Layout::*field)[Units], std::u16string_view text) const
+    template <std::size_t Units> void storeText(char16_t (Layout::*field)[Units], std::u16string_view text) const
     {
         WriteWideField(m_fields->*field, text);
     }

@@ -34,8 +34,7 @@ std::optional<int32_t> ParseDecimal(std::string_view text)
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
@@ -132,8 +131,8 @@ ComposedCommandLine RefusedField(std::string_view what, std::string_view value)
 
 ComposedCommandLine RefusedExecutable(const std::string& executablePath)
 {
-    return Refused("The program folder \"" + executablePath +
-                   "\" contains a double quote, from which no worker can be started.");
+    return Refused("The program folder \"" + executablePath
+                   + "\" contains a double quote, from which no worker can be started.");
 }
 
 } // namespace
@@ -198,8 +197,7 @@ std::string AuthoringStandard(int32_t tvSystem)
     return std::string(tvSystem == TvSystem::Ntsc ? kNtsc : kPal);
 }
 
-ComposedCommandLine ComposeAuthoringCommandLine(const std::string& executablePath,
-                                                const AuthoringCommandLine& orders)
+ComposedCommandLine ComposeAuthoringCommandLine(const std::string& executablePath, const AuthoringCommandLine& orders)
 {
     const std::optional<std::string> prefix = ShellPrefix(executablePath);
     if (!prefix)
@@ -228,8 +226,7 @@ std::optional<AuthoringCommandLine> ParseAuthoringCommandLine(std::string_view t
     return AuthoringCommandLine{fields[0], fields[1], fields[2], fields[3], fields[4]};
 }
 
-ComposedCommandLine ComposeDiscWriterCommandLine(const std::string& executablePath,
-                                                 const DiscWriterCommandLine& orders)
+ComposedCommandLine ComposeDiscWriterCommandLine(const std::string& executablePath, const DiscWriterCommandLine& orders)
 {
     const std::optional<std::string> prefix = ShellPrefix(executablePath);
     if (!prefix)
@@ -306,7 +303,8 @@ ComposedCommandLine ComposeFrameGrabCommandLine(const FrameGrabCommandLine& orde
         if (!path)
             continue;
         if (path->find('"') != std::string::npos)
-            return Refused("The " + std::string(what) + " \"" + *path + "\" contains a double quote, which cannot be passed to the worker.");
+            return Refused("The " + std::string(what) + " \"" + *path
+                           + "\" contains a double quote, which cannot be passed to the worker.");
         if (!text.empty())
             text += ' ';
         text += Quoted(*path);

@@ -22,7 +22,7 @@ int32_t ParseTranscoderCommandLine(std::string_view text);
 struct ProbeCommandLine {
     int workerCount = 0;
     int workerIndex = 0;
-    std::string thumbnailFolder;   // ends in '/'
+    std::string thumbnailFolder; // ends in '/'
 };
 // workerCount from 1 to 0x7FFF, workerIndex below it.
 std::string ComposeProbeCommandLine(const ProbeCommandLine& orders);
@@ -37,11 +37,11 @@ std::string ParsePageRenderCommandLine(std::string_view text);
 
 // QvAuthoring: five fields in angle brackets.
 struct AuthoringCommandLine {
-    std::string menuProjectPath;  // "menu/data/menu.xml" of the program folder
-    std::string jobFilePath;      // "menu/data/alltitles.xml" of the program folder
+    std::string menuProjectPath; // "menu/data/menu.xml" of the program folder
+    std::string jobFilePath; // "menu/data/alltitles.xml" of the program folder
     std::string blockName;
     std::string outputFolder;
-    std::string standard;         // "ntsc" or "pal"
+    std::string standard; // "ntsc" or "pal"
 };
 // "ntsc" for the NTSC tvSystem of the encoding record, "pal" for every other value.
 std::string AuthoringStandard(int32_t tvSystem);
@@ -56,10 +56,10 @@ struct DiscWriterCommandLine {
     DiscWriterMode mode = DiscWriterMode::None;
     std::string sourceFolder;
     std::string volumeLabel;
-    std::string imagePath;    // mode Image only
-    int32_t deviceIndex = 0;  // mode Disc only: position among the listed writers, from 0
+    std::string imagePath; // mode Image only
+    int32_t deviceIndex = 0; // mode Disc only: position among the listed writers, from 0
     std::string blockName;
-    bool eject = false;       // mode Disc only
+    bool eject = false; // mode Disc only
 };
 
 // A command line that could not be composed: the designed text has no way to carry the
@@ -76,8 +76,7 @@ struct ComposedCommandLine {
     bool ok() const { return !refusal; }
 };
 
-ComposedCommandLine ComposeAuthoringCommandLine(const std::string& executablePath,
-                                                const AuthoringCommandLine& orders);
+ComposedCommandLine ComposeAuthoringCommandLine(const std::string& executablePath, const AuthoringCommandLine& orders);
 std::optional<AuthoringCommandLine> ParseAuthoringCommandLine(std::string_view text);
 
 ComposedCommandLine ComposeDiscWriterCommandLine(const std::string& executablePath,
@@ -87,8 +86,8 @@ std::optional<DiscWriterCommandLine> ParseDiscWriterCommandLine(std::string_view
 // QvFrameGrab: the quoted program folder (chapter mode), optionally followed by a blank
 // and the quoted path of a background request (background mode).
 struct FrameGrabCommandLine {
-    std::string programFolder;               // ends in '/'
-    std::optional<std::string> requestPath;  // background mode only
+    std::string programFolder; // ends in '/'
+    std::optional<std::string> requestPath; // background mode only
 };
 // Refused when a path holds a double quote, which would end its token early.
 ComposedCommandLine ComposeFrameGrabCommandLine(const FrameGrabCommandLine& orders);

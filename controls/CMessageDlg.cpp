@@ -2,7 +2,6 @@
 
 #include "common/LoadFailureReportName.h"
 #include "controls/CQvBitmapButton.h"
-#include "controls/helpers/ColorRef.h"
 #include "controls/DefaultFonts.h"
 #include "controls/LanguageSection.h"
 #include "controls/ReportMail.h"
@@ -10,6 +9,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/UiFonts.h"
+#include "controls/helpers/ColorRef.h"
 #include "platform/WholeFile.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls/SkinDialog.h"
 #include "controls/DialogResults.h"
 #include "controls/MessageDlgLayout.h"
+#include "controls/SkinDialog.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "controls/CQvBitmapButton.h"
 
+#include "controls/SkinToolTip.h"
 #include "controls/helpers/ColorRef.h"
 #include "controls/helpers/QFontFromLogFont.h"
-#include "controls/SkinToolTip.h"
 #include "platform/WideText.h"
 
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls/BitmapButtonState.h"
-#include "controls/helpers/CBitmapFile.h"
 #include "controls/CSkinImage.h"
 #include "controls/SkinResourceLibrary.h"
+#include "controls/helpers/CBitmapFile.h"
 
 #include <QAbstractButton>
 

@@ -1,8 +1,8 @@
 #include "controls/CSkinComboBox.h"
 
 #include "controls/BitmapButtonState.h"
-#include "controls/helpers/ColorRef.h"
 #include "controls/ComboGeometry.h"
+#include "controls/helpers/ColorRef.h"
 
 #include <QMouseEvent>
 #include <QPainter>

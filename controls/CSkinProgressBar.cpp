@@ -1,7 +1,7 @@
 #include "controls/CSkinProgressBar.h"
 
-#include "controls/helpers/QFontFromLogFont.h"
 #include "controls/ProgressBarLayout.h"
+#include "controls/helpers/QFontFromLogFont.h"
 #include "platform/WideText.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/helpers/CBitmapFile.h"
 #include "controls/CQvBitmapButton.h"
+#include "controls/helpers/CBitmapFile.h"
 
 #include <string>
 #include <vector>

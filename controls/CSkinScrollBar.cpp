@@ -57,8 +57,8 @@ bool CSkinScrollBar::SetImages(const SkinResourceLibrary* library, int upId, int
         && m_downButton->AddBitmapImage(library, downId);
 }
 
-bool CSkinScrollBar::SetImageFiles(const std::string& upPath, const std::string& thumbPath,
-                                   const std::string& downPath, const std::string& trackPath)
+bool CSkinScrollBar::SetImageFiles(const std::string& upPath, const std::string& thumbPath, const std::string& downPath,
+                                   const std::string& trackPath)
 {
     m_upButton->ClearImages();
     m_thumb->ClearImages();

@@ -1,8 +1,8 @@
 #include "controls/CTimeLabel.h"
 
+#include "controls/SkinGlobals.h"
 #include "controls/helpers/ColorRef.h"
 #include "controls/helpers/QFontFromLogFont.h"
-#include "controls/SkinGlobals.h"
 #include "platform/WideText.h"
 
 #include <QEvent>

@@ -38,8 +38,7 @@ bool SendReportMail(const std::string& programFolder, const std::string& report)
 {
     const KeyStore store(programFolder);
     const std::string program = store.readString(kQvDiscoriaKey, kMailProgramValue).value_or(kDefaultMailProgram);
-    const std::string address
-        = store.readString(kQvDiscoriaKey, kSupportAddressValue).value_or(kDefaultSupportAddress);
+    const std::string address = store.readString(kQvDiscoriaKey, kSupportAddressValue).value_or(kDefaultSupportAddress);
     // The mail program outlives the dialog.
     return StartReapedProgram(program, ReportMailArguments(report, address));
 }

@@ -11,6 +11,6 @@
 extern std::string g_programFolder;
 // Full path of the skin resource file from which dialogs load their button images.
 extern std::string g_skinResourcePath;
-extern COLORREF g_skinBkColor;     // background of skinned dialogs
-extern COLORREF g_skinEdgeColor;   // frame and caption line of skinned dialogs
-extern COLORREF g_skinTextColor;   // caption and label text of skinned dialogs
+extern COLORREF g_skinBkColor; // background of skinned dialogs
+extern COLORREF g_skinEdgeColor; // frame and caption line of skinned dialogs
+extern COLORREF g_skinTextColor; // caption and label text of skinned dialogs

@@ -46,7 +46,8 @@ MediaError ComposedClipWriter::open(const TargetSettings& target, QSize pictureS
     m_picture = PlanOutputPicture(m_target, m_source);
     // The picture is drawn in the target's own pixels, whatever their shape.
     m_source.pixelAspect = m_picture.pixelAspect;
-    if (const MediaError error = m_writer.open(m_target, m_picture, audioChannels, outputPath); error != MediaError::None)
+    if (const MediaError error = m_writer.open(m_target, m_picture, audioChannels, outputPath);
+        error != MediaError::None)
         return error;
     m_open = true;
     return MediaError::None;
@@ -61,7 +62,8 @@ MediaError ComposedClipWriter::openFilter()
     sample->height = m_source.height;
     sample->format = AV_PIX_FMT_RGB32;
     sample->sample_aspect_ratio = m_source.pixelAspect;
-    const MediaError opened = m_filter.open(*sample, kTickTimeBase, VideoFilterDescription(m_target, m_source, m_picture));
+    const MediaError opened
+        = m_filter.open(*sample, kTickTimeBase, VideoFilterDescription(m_target, m_source, m_picture));
     av_frame_free(&sample);
     m_filterOpen = opened == MediaError::None;
     return opened;
@@ -109,8 +111,9 @@ MediaError ComposedClipWriter::addSound(AVFrame& frame)
         return MediaError::WriteFailed;
     // The encoder reads the samples as its own format says, whatever the frame holds.
     const Encoder& encoder = m_writer.audioEncoder();
-    if (frame.format != encoder.sampleFormat() || frame.ch_layout.nb_channels != encoder.context()->ch_layout.nb_channels ||
-        frame.sample_rate != encoder.context()->sample_rate)
+    if (frame.format != encoder.sampleFormat()
+        || frame.ch_layout.nb_channels != encoder.context()->ch_layout.nb_channels
+        || frame.sample_rate != encoder.context()->sample_rate)
         return m_failure = MediaError::EncodeFailed;
     if (m_failure == MediaError::None)
         m_failure = m_writer.writeAudio(frame, AVRational{1, frame.sample_rate});

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "media/FilterGraph.h"
-#include "media/MediaError.h"
 #include "encoding/EncoderSetup.h"
 #include "encoding/TargetSettings.h"
 #include "encoding/TargetWriter.h"
+#include "media/FilterGraph.h"
+#include "media/MediaError.h"
 
 #include <QImage>
 #include <QSize>

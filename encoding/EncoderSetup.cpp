@@ -40,7 +40,8 @@ void SelectMpeg2ProfileAndLevel(const TargetSettings& target, const OutputPictur
                                 VideoEncoderSettings& settings)
 {
     int profile = target.mpegProfile == 0 ? FF_PROFILE_MPEG2_SIMPLE
-        : target.mpegProfile == 2 ? FF_PROFILE_MPEG2_HIGH : FF_PROFILE_MPEG2_MAIN;
+        : target.mpegProfile == 2         ? FF_PROFILE_MPEG2_HIGH
+                                          : FF_PROFILE_MPEG2_MAIN;
     int lowest = target.mpegLevel;
     if (profile == FF_PROFILE_MPEG2_SIMPLE || profile == FF_PROFILE_MPEG2_HIGH)
         lowest = std::max(lowest, 2);
@@ -138,9 +139,8 @@ std::string AddAudioResampler(const TargetSettings& target, const Encoder& audio
     const char* format = av_get_sample_fmt_name(audioEncoder.sampleFormat());
     const std::string rate = std::to_string(target.sampleRateHz);
     const long long firstSample = std::llround(startSeconds * target.sampleRateHz);
-    return "aresample=" + rate + ":async=1:first_pts=" + std::to_string(firstSample)
-        + ",aformat=sample_fmts=" + (format ? format : "")
-        + ":sample_rates=" + rate + ":channel_layouts=" + audioEncoder.channelLayoutName();
+    return "aresample=" + rate + ":async=1:first_pts=" + std::to_string(firstSample) + ",aformat=sample_fmts="
+        + (format ? format : "") + ":sample_rates=" + rate + ":channel_layouts=" + audioEncoder.channelLayoutName();
 }
 
 } // namespace
@@ -155,8 +155,8 @@ OutputPicture PlanOutputPicture(const TargetSettings& target, const SourcePictur
         picture.width = std::max(2, source.width & ~1);
         picture.height = std::max(2, source.height & ~1);
         if (picture.width > target.maxSize.width || picture.height > target.maxSize.height) {
-            const double factor = std::min(double(target.maxSize.width) / source.width,
-                                           double(target.maxSize.height) / source.height);
+            const double factor
+                = std::min(double(target.maxSize.width) / source.width, double(target.maxSize.height) / source.height);
             picture.width = std::min(target.maxSize.width & ~1, EvenSize(source.width * factor));
             picture.height = std::min(target.maxSize.height & ~1, EvenSize(source.height * factor));
             picture.scaled = true;
@@ -191,8 +191,8 @@ std::string VideoFilterDescription(const TargetSettings& target, const SourcePic
                                    const OutputPicture& picture, double startSeconds)
 {
     // Dropping frames before scaling saves the scaling of the frames dropped.
-    const bool fewerFrames = source.frameRate.num > 0 && source.frameRate.den > 0
-        && av_cmp_q(source.frameRate, target.frameRate) > 0;
+    const bool fewerFrames
+        = source.frameRate.num > 0 && source.frameRate.den > 0 && av_cmp_q(source.frameRate, target.frameRate) > 0;
     const std::string resize = AddVideoResizeFilter(source, picture);
     const std::string frameRate = AddFrameRateFilter(target, startSeconds);
     return (fewerFrames ? frameRate + "," + resize : resize + "," + frameRate) + ",format=yuv420p";
@@ -216,8 +216,8 @@ AudioEncoderSettings SelectAudioEncoder(const TargetSettings& target, int channe
     settings.codecName = target.audioCodec;
     settings.sampleRate = target.sampleRateHz;
     settings.channels = channels;
-    settings.bitRate = int64_t(SettleAudioKbps(target.audioCodec, target.audioKbps, channels,
-                                               target.standard->maxAudioKbps)) * 1000;
+    settings.bitRate
+        = int64_t(SettleAudioKbps(target.audioCodec, target.audioKbps, channels, target.standard->maxAudioKbps)) * 1000;
     if (target.audioCodec == "ac3" && channels == 2 && target.dolbySurround)
         settings.options.emplace_back("dsur_mode", "on");
     return settings;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/Encoder.h"
 #include "encoding/TargetSettings.h"
+#include "media/Encoder.h"
 
 extern "C" {
 #include <libavutil/rational.h>
@@ -32,7 +32,7 @@ struct OutputPicture {
     int pictureHeight = 0;
     int left = 0;
     int top = 0;
-    bool scaled = false;  // false: the source's pixels, at most cut to an even size
+    bool scaled = false; // false: the source's pixels, at most cut to an even size
 };
 
 OutputPicture PlanOutputPicture(const TargetSettings& target, const SourcePicture& source);

@@ -36,8 +36,8 @@ MediaError SoundTrack::open(const std::string& path, double startSeconds, int64_
     m_channelLayout = audioEncoder.channelLayoutName();
     m_frameSamples = audioEncoder.frameSamples() > 0 ? audioEncoder.frameSamples() : kFreeFrameSamples;
     AVChannelLayout layout{};
-    if (m_sampleRate <= 0 || m_sampleFormat == AV_SAMPLE_FMT_NONE ||
-        av_channel_layout_from_string(&layout, m_channelLayout.c_str()) < 0)
+    if (m_sampleRate <= 0 || m_sampleFormat == AV_SAMPLE_FMT_NONE
+        || av_channel_layout_from_string(&layout, m_channelLayout.c_str()) < 0)
         return MediaError::FilterFailed;
     m_channels = layout.nb_channels;
     av_channel_layout_uninit(&layout);
@@ -79,13 +79,15 @@ void SoundTrack::fillFromSource(int samples)
         const MediaError read = m_demuxer.process(m_packet);
         if (read != MediaError::None) {
             // The end of the file, or a file that cannot be read on: decode what is held.
-            m_decoder.process(nullptr, [this](const AVFrame& frame) { return filterFrame(const_cast<AVFrame&>(frame)); });
+            m_decoder.process(nullptr,
+                              [this](const AVFrame& frame) { return filterFrame(const_cast<AVFrame&>(frame)); });
             endSource();
             return;
         }
         if (m_packet->stream_index == m_streamIndex) {
             // A damaged packet is skipped; the stream goes on.
-            m_decoder.process(m_packet, [this](const AVFrame& frame) { return filterFrame(const_cast<AVFrame&>(frame)); });
+            m_decoder.process(m_packet,
+                              [this](const AVFrame& frame) { return filterFrame(const_cast<AVFrame&>(frame)); });
         }
         av_packet_unref(m_packet);
     }
@@ -108,8 +110,8 @@ bool SoundTrack::filterFrame(AVFrame& frame)
             return false;
         }
         const double lengthSeconds = static_cast<double>(m_length) / m_sampleRate;
-        m_filterOpen = m_filter.open(frame, timeBase, AudioFilterDescription(*m_target, *m_encoder, lengthSeconds)) ==
-                       MediaError::None;
+        m_filterOpen = m_filter.open(frame, timeBase, AudioFilterDescription(*m_target, *m_encoder, lengthSeconds))
+            == MediaError::None;
         if (!m_filterOpen) {
             endSource();
             return false;
@@ -154,8 +156,8 @@ MediaError SoundTrack::readUntil(int64_t sampleCount, const FrameHandler& onFram
         m_output->nb_samples = samples;
         m_output->format = m_sampleFormat;
         m_output->sample_rate = m_sampleRate;
-        if (av_channel_layout_from_string(&m_output->ch_layout, m_channelLayout.c_str()) < 0 ||
-            av_frame_get_buffer(m_output, 0) < 0)
+        if (av_channel_layout_from_string(&m_output->ch_layout, m_channelLayout.c_str()) < 0
+            || av_frame_get_buffer(m_output, 0) < 0)
             return MediaError::OutOfMemory;
         const int fromFifo = av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_output->extended_data), samples);
         if (fromFifo < 0)

@@ -60,7 +60,7 @@ private:
     int m_channels = 0;
     int64_t m_length = 0;
     int64_t m_delivered = 0;
-    int64_t m_sourceOrigin = 0;  // the start second in the stream's time base
+    int64_t m_sourceOrigin = 0; // the start second in the stream's time base
     bool m_sourceEnded = true;
     Demuxer m_demuxer;
     Decoder m_decoder;

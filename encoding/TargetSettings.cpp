@@ -12,8 +12,8 @@ extern "C" {
 namespace {
 
 // MPEG-1 pel aspect ratios offered for the record's aspect 0 to 13: pixel height over width.
-constexpr double kPelAspectRatios[] = {1.0000, 0.6735, 0.7031, 0.7615, 0.8055, 0.8437, 0.8935,
-                                      0.9375, 0.9815, 1.0255, 1.0695, 1.1250, 1.1575, 1.2015};
+constexpr double kPelAspectRatios[]
+    = {1.0000, 0.6735, 0.7031, 0.7615, 0.8055, 0.8437, 0.8935, 0.9375, 0.9815, 1.0255, 1.0695, 1.1250, 1.1575, 1.2015};
 
 constexpr int kDefaultGop = 15;
 constexpr int kDefaultPFrameDistance = 3;
@@ -22,10 +22,14 @@ constexpr int kAviKeyFrameSeconds = 10;
 uint32_t AviFourCc(const EncodingRecord& record)
 {
     switch (record.fourccIndex) {
-    case FourccIndex::Xvid: return MKTAG('X', 'V', 'I', 'D');
-    case FourccIndex::Divx: return MKTAG('D', 'I', 'V', 'X');
-    case FourccIndex::Dx50: return MKTAG('D', 'X', '5', '0');
-    default: return record.videoType == VideoType::DivxAvi ? MKTAG('D', 'I', 'V', 'X') : MKTAG('X', 'V', 'I', 'D');
+    case FourccIndex::Xvid:
+        return MKTAG('X', 'V', 'I', 'D');
+    case FourccIndex::Divx:
+        return MKTAG('D', 'I', 'V', 'X');
+    case FourccIndex::Dx50:
+        return MKTAG('D', 'X', '5', '0');
+    default:
+        return record.videoType == VideoType::DivxAvi ? MKTAG('D', 'I', 'V', 'X') : MKTAG('X', 'V', 'I', 'D');
     }
 }
 
@@ -67,8 +71,7 @@ void ChooseAspect(const TargetStandard& standard, const EncodingRecord& record, 
 // mean of the record under the peak, where the peak is the record's maximum (which the
 // main program lowers so that the titles fit the disc) within the standard's peak. Xvid
 // takes a mean rate only: the record's bitrate, under that maximum at variable rate.
-void ChooseBitRates(const TargetStandard& standard, const EncodingRecord& record, TargetSettings& target,
-                    int audioKbps)
+void ChooseBitRates(const TargetStandard& standard, const EncodingRecord& record, TargetSettings& target, int audioKbps)
 {
     int64_t peak = standard.peakBitRate;
     if (standard.peakTotalBitRate > 0)
@@ -96,7 +99,8 @@ void ChooseGop(const TargetStandard& standard, const EncodingRecord& record, Tar
     if (target.videoCodec == "libxvid") {
         target.gopSize = static_cast<int>(std::lround(av_q2d(target.frameRate) * kAviKeyFrameSeconds));
         // Simple profiles carry no B-frames.
-        target.maxBFrames = record.mpeg4Profile >= Mpeg4Profile::SimpleL0 && record.mpeg4Profile <= Mpeg4Profile::SimpleL3 ? 0 : 2;
+        target.maxBFrames
+            = record.mpeg4Profile >= Mpeg4Profile::SimpleL0 && record.mpeg4Profile <= Mpeg4Profile::SimpleL3 ? 0 : 2;
         return;
     }
     int gop = record.iFrameDistance > 0 ? record.iFrameDistance : kDefaultGop;
@@ -112,15 +116,24 @@ void ChooseGop(const TargetStandard& standard, const EncodingRecord& record, Tar
 AVRational FrameRateOfCode(int32_t frameRateCode, bool ntsc)
 {
     switch (frameRateCode) {
-    case FrameRateCode::Fps23_976: return {24000, 1001};
-    case FrameRateCode::Fps24: return {24, 1};
-    case FrameRateCode::Fps25: return {25, 1};
-    case FrameRateCode::Fps29_97: return {30000, 1001};
-    case FrameRateCode::Fps30: return {30, 1};
-    case FrameRateCode::Fps50: return {50, 1};
-    case FrameRateCode::Fps59_94: return {60000, 1001};
-    case FrameRateCode::Fps60: return {60, 1};
-    default: return ntsc ? AVRational{30000, 1001} : AVRational{25, 1};
+    case FrameRateCode::Fps23_976:
+        return {24000, 1001};
+    case FrameRateCode::Fps24:
+        return {24, 1};
+    case FrameRateCode::Fps25:
+        return {25, 1};
+    case FrameRateCode::Fps29_97:
+        return {30000, 1001};
+    case FrameRateCode::Fps30:
+        return {30, 1};
+    case FrameRateCode::Fps50:
+        return {50, 1};
+    case FrameRateCode::Fps59_94:
+        return {60000, 1001};
+    case FrameRateCode::Fps60:
+        return {60, 1};
+    default:
+        return ntsc ? AVRational{30000, 1001} : AVRational{25, 1};
     }
 }
 
@@ -147,8 +160,12 @@ TargetSettings MakeTargetSettings(const EncodingRecord& record)
     case AudioCodecRule::RecordChoice:
         target.audioCodec = record.audioEncoder == AudioEncoder::MpegAudio ? "mp2" : "ac3";
         break;
-    case AudioCodecRule::Mp2: target.audioCodec = "mp2"; break;
-    case AudioCodecRule::Mp3: target.audioCodec = "libmp3lame"; break;
+    case AudioCodecRule::Mp2:
+        target.audioCodec = "mp2";
+        break;
+    case AudioCodecRule::Mp3:
+        target.audioCodec = "libmp3lame";
+        break;
     }
     target.sampleRateHz = standard.sampleRateHz;
     if (standard.fixedChannels > 0)
@@ -156,8 +173,8 @@ TargetSettings MakeTargetSettings(const EncodingRecord& record)
     else if (record.audioChannels == 1 || record.audioChannels == 2 || record.audioChannels == 6)
         target.channels = record.audioChannels;
     const int askedKbps = standard.constantAudioKbps > 0 ? standard.constantAudioKbps : record.audioBitrate;
-    target.audioKbps = SettleAudioKbps(target.audioCodec, askedKbps, target.channels ? target.channels : 2,
-                                       standard.maxAudioKbps);
+    target.audioKbps
+        = SettleAudioKbps(target.audioCodec, askedKbps, target.channels ? target.channels : 2, standard.maxAudioKbps);
     target.dolbySurround = record.simulateSurround != 0;
 
     ChooseBitRates(standard, record, target, target.audioKbps);

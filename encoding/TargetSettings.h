@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/Muxer.h"
 #include "encoding/TargetStandard.h"
+#include "media/Muxer.h"
 
 extern "C" {
 #include <libavutil/rational.h>
@@ -20,30 +20,30 @@ struct TargetSettings {
     MuxerSettings muxer;
 
     std::string videoCodec;
-    bool resize = true;             // false: the source's size, as the record's disableResize asks
-    bool stretch = false;           // over the whole frame; otherwise the picture keeps its shape
-    FrameSize frameSize;            // with resize
-    FrameSize maxSize;              // without resize: a larger source is fitted into it
+    bool resize = true; // false: the source's size, as the record's disableResize asks
+    bool stretch = false; // over the whole frame; otherwise the picture keeps its shape
+    FrameSize frameSize; // with resize
+    FrameSize maxSize; // without resize: a larger source is fitted into it
     AVRational displayAspect{4, 3}; // of the whole frame, with resize
-    AVRational pixelAspect{0, 1};   // a fixed pixel shape (MPEG-1 pel aspect); {0, 1}: from displayAspect
+    AVRational pixelAspect{0, 1}; // a fixed pixel shape (MPEG-1 pel aspect); {0, 1}: from displayAspect
     AVRational frameRate{25, 1};
-    int64_t bitRate = 0;            // bit/s
-    int64_t maxRate = 0;            // bit/s; 0: no peak
-    int64_t minRate = 0;            // bit/s
+    int64_t bitRate = 0; // bit/s
+    int64_t maxRate = 0; // bit/s; 0: no peak
+    int64_t minRate = 0; // bit/s
     int bufferSizeBits = 0;
     int gopSize = 0;
     int maxBFrames = 0;
-    int mpegProfile = 0;            // the record's, for an MPEG-2 file
+    int mpegProfile = 0; // the record's, for an MPEG-2 file
     int mpegLevel = 0;
     bool interlaced = false;
-    uint32_t codecTag = 0;          // AVI FourCC
+    uint32_t codecTag = 0; // AVI FourCC
     int threadCount = 0;
 
-    std::string audioCodec;         // "ac3", "mp2", "libmp3lame"
+    std::string audioCodec; // "ac3", "mp2", "libmp3lame"
     int sampleRateHz = 48000;
-    int audioKbps = 0;              // a rate of the codec's ladder, for stereo until the channels are known
-    int channels = 0;               // 0: the source's
-    bool dolbySurround = false;     // stereo AC-3 marked as surround-encoded
+    int audioKbps = 0; // a rate of the codec's ladder, for stereo until the channels are known
+    int channels = 0; // 0: the source's
+    bool dolbySurround = false; // stereo AC-3 marked as surround-encoded
 };
 
 TargetSettings MakeTargetSettings(const EncodingRecord& record);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "media/Encoder.h"
-#include "media/Muxer.h"
 #include "encoding/EncoderSetup.h"
 #include "encoding/TargetSettings.h"
+#include "media/Encoder.h"
+#include "media/Muxer.h"
 
 #include <mutex>
 #include <string>

@@ -3,7 +3,8 @@
 #include <utility>
 
 AuthoringJob::AuthoringJob(const std::string& programFolder, AuthoringCommandLine orders)
-    : WorkerJob(programFolder + "QvAuthoring"), m_orders(std::move(orders))
+    : WorkerJob(programFolder + "QvAuthoring")
+    , m_orders(std::move(orders))
 {
 }
 

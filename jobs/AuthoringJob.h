@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/AuthoringBlock.h"
-#include "jobs/WorkerBlock.h"
 #include "common/WorkerCommandLines.h"
+#include "jobs/WorkerBlock.h"
 #include "jobs/WorkerJob.h"
 
 #include <string>

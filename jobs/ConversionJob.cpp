@@ -3,7 +3,8 @@
 #include "common/WorkerCommandLines.h"
 
 ConversionJob::ConversionJob(const std::string& programFolder, int32_t titleId)
-    : WorkerJob(programFolder + "QvTranscoder"), m_titleId(titleId)
+    : WorkerJob(programFolder + "QvTranscoder")
+    , m_titleId(titleId)
 {
 }
 

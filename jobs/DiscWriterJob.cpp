@@ -10,7 +10,9 @@ constexpr std::chrono::seconds kDiscStopGrace{30};
 } // namespace
 
 DiscWriterJob::DiscWriterJob(const std::string& programFolder, DiscWriterCommandLine orders, DiscWriterStage& stage)
-    : WorkerJob(programFolder + "QvDiscWriter"), m_orders(std::move(orders)), m_stage(stage)
+    : WorkerJob(programFolder + "QvDiscWriter")
+    , m_orders(std::move(orders))
+    , m_stage(stage)
 {
     m_orders.blockName = m_stage.blockName();
     WorkerTimings timings;

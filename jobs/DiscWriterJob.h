@@ -1,7 +1,7 @@
 #pragma once
 
-#include "jobs/DiscWriterStage.h"
 #include "common/WorkerCommandLines.h"
+#include "jobs/DiscWriterStage.h"
 #include "jobs/WorkerJob.h"
 
 #include <string>

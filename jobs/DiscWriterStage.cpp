@@ -2,7 +2,8 @@
 
 #include <utility>
 
-DiscWriterStage::DiscWriterStage(std::string blockName) : m_blockName(std::move(blockName))
+DiscWriterStage::DiscWriterStage(std::string blockName)
+    : m_blockName(std::move(blockName))
 {
 }
 

@@ -3,7 +3,8 @@
 #include <utility>
 
 FrameGrabJob::FrameGrabJob(const std::string& programFolder, std::optional<std::string> requestPath)
-    : WorkerJob(programFolder + "QvFrameGrab"), m_orders{programFolder, std::move(requestPath)}
+    : WorkerJob(programFolder + "QvFrameGrab")
+    , m_orders{programFolder, std::move(requestPath)}
 {
     WorkerTimings timings;
     timings.silenceLimit = std::chrono::milliseconds::zero();

@@ -5,7 +5,9 @@
 #include <utility>
 
 PageRenderJob::PageRenderJob(const std::string& programFolder, std::string blockName, const PageRenderBlock& orders)
-    : WorkerJob(programFolder + "QvPageRender"), m_blockName(std::move(blockName)), m_orders(orders)
+    : WorkerJob(programFolder + "QvPageRender")
+    , m_blockName(std::move(blockName))
+    , m_orders(orders)
 {
 }
 

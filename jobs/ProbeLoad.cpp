@@ -50,8 +50,9 @@ bool ProbeLoad::start()
 
     const int workerCount = static_cast<int>(std::min(fileCount, static_cast<std::size_t>(m_maxWorkers)));
     for (int index = 0; index < workerCount; ++index) {
-        auto worker = std::make_unique<ProbeWorkerJob>(m_programFolder, ProbeCommandLine{workerCount, index, m_thumbnailFolder},
-                                                       fileCount, *m_records, m_progress);
+        auto worker
+            = std::make_unique<ProbeWorkerJob>(m_programFolder, ProbeCommandLine{workerCount, index, m_thumbnailFolder},
+                                               fileCount, *m_records, m_progress);
         worker->setTimings(m_timings);
         const bool started = worker->start();
         m_workers.push_back(std::move(worker));
@@ -86,8 +87,8 @@ WorkerOutcome ProbeLoad::outcome() const
         if (worker->outcome() == WorkerOutcome::None)
             return WorkerOutcome::None;
     }
-    for (const WorkerOutcome ranked : {WorkerOutcome::Hung, WorkerOutcome::Stopped, WorkerOutcome::Failed,
-                                       WorkerOutcome::EndedWithoutReport}) {
+    for (const WorkerOutcome ranked :
+         {WorkerOutcome::Hung, WorkerOutcome::Stopped, WorkerOutcome::Failed, WorkerOutcome::EndedWithoutReport}) {
         for (const std::unique_ptr<ProbeWorkerJob>& worker : m_workers) {
             if (worker->outcome() == ranked)
                 return ranked;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/MediaRecord.h"
-#include "jobs/WorkerBlock.h"
 #include "common/WorkerCommandLines.h"
+#include "jobs/WorkerBlock.h"
 #include "jobs/WorkerJob.h"
 
 #include <cstddef>

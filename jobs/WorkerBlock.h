@@ -10,8 +10,7 @@
 
 // The parent's side of one worker block: it creates the block, reads the worker's image
 // of it, and keeps the last image read once the block is closed.
-template <typename Layout>
-class WorkerBlock {
+template <typename Layout> class WorkerBlock {
 public:
     // A zero-filled block; false when it cannot be made.
     bool create(const std::string& name)
@@ -39,8 +38,7 @@ public:
     }
 
     // The worker reads the field while this process writes it.
-    template <typename Field>
-    static void Store(Field& field, std::type_identity_t<Field> value)
+    template <typename Field> static void Store(Field& field, std::type_identity_t<Field> value)
     {
         std::atomic_ref<Field>(field).store(value, std::memory_order_release);
     }

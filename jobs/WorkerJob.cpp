@@ -22,7 +22,8 @@ WorkerOutcome EndOf(WorkerState reported, bool hung, bool stopRequested)
 
 } // namespace
 
-WorkerJob::WorkerJob(std::string executablePath) : m_executablePath(std::move(executablePath))
+WorkerJob::WorkerJob(std::string executablePath)
+    : m_executablePath(std::move(executablePath))
 {
 }
 

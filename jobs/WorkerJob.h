@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Process.h"
-#include "jobs/StandardErrorLog.h"
 #include "common/WorkerCommandLines.h"
+#include "jobs/StandardErrorLog.h"
+#include "platform/Process.h"
 
 #include <sys/types.h>
 
@@ -12,12 +12,12 @@
 
 // How a worker's job ended; exactly one, known once poll() returns true.
 enum class WorkerOutcome {
-    None,               // not ended yet
-    Done,               // the worker reported success
-    Stopped,            // stopped on request
-    Failed,             // the worker reported a failure, or could not be started
+    None, // not ended yet
+    Done, // the worker reported success
+    Stopped, // stopped on request
+    Failed, // the worker reported a failure, or could not be started
     EndedWithoutReport, // it exited, or died, without its last word in the block
-    Hung,               // alive but silent past its limit, and stopped for that
+    Hung, // alive but silent past its limit, and stopped for that
 };
 
 // What a worker's block says right now.

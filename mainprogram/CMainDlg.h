@@ -6,10 +6,10 @@
 #include "controls/CSkinImage.h"
 #include "controls/WindowDrag.h"
 #include "controls/helpers/ColorRef.h"
-#include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/MainWindowTexts.h"
-#include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/run/RunSequence.h"
+#include "mainprogram/startup/HandOverChannel.h"
+#include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/PreviewCapture.h"
 
@@ -99,23 +99,23 @@ public:
 
     // The title list's commands, for the command table (CMainDlg_Titles.cpp,
     // CMainDlg_StillImages.cpp, CMainDlg_Trim.cpp).
-    void OnAddFiles();           // 264
-    void OnRemove();             // 265
-    void OnMoveUp();             // 266
-    void OnMoveDown();           // 267
-    void OnSubtitleSettings();   // 318, 32838, 32828
-    void OnCropSettings();       // 320, 32836, 32830
-    void OnToggleCrop();         // 32835
-    void OnToggleSubtitle();     // 32837
-    void OnStillImageSetting();  // 32834
-    void OnAddImages();          // 32832
-    void OnAddMusic();           // 32833
-    void ApplyStartFromEdit();   // 277
-    void OnSetStart();           // 278
-    void ApplyEndFromEdit();     // 279
-    void OnSetEnd();             // 280
-    void OnSetDuration();        // 281
-    void OnTimingDone();         // 282
+    void OnAddFiles(); // 264
+    void OnRemove(); // 265
+    void OnMoveUp(); // 266
+    void OnMoveDown(); // 267
+    void OnSubtitleSettings(); // 318, 32838, 32828
+    void OnCropSettings(); // 320, 32836, 32830
+    void OnToggleCrop(); // 32835
+    void OnToggleSubtitle(); // 32837
+    void OnStillImageSetting(); // 32834
+    void OnAddImages(); // 32832
+    void OnAddMusic(); // 32833
+    void ApplyStartFromEdit(); // 277
+    void OnSetStart(); // 278
+    void ApplyEndFromEdit(); // 279
+    void OnSetEnd(); // 280
+    void OnSetDuration(); // 281
+    void OnTimingDone(); // 282
     void OnListItemDblClk(int row, SourceItem* title);
     void OnRangeChanged(int part);
     // Shows the selected row's title in the time edits and labels, the play window and

@@ -3,6 +3,7 @@
 #include "mainprogram/CMainDlg.h"
 
 #include "common/EncodingRecord.h"
+#include "common/TargetDefaults.h"
 #include "controls/CMessageDlg.h"
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinCheckButton.h"
@@ -12,7 +13,6 @@
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ScopedWaitCursor.h"
 #include "mainprogram/target/SettingsLibraryCalls.h"
-#include "common/TargetDefaults.h"
 #include "mainprogram/target/TargetFormats.h"
 
 #include <QLineEdit>

@@ -4,12 +4,12 @@
 
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/preview/PreviewSession.h"
-#include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/commands/MenuCommands.h"
 #include "mainprogram/commands/PopupMenus.h"
 #include "mainprogram/commands/ShellRequests.h"
+#include "mainprogram/preview/PreviewSession.h"
 #include "mainprogram/run/RunDriver.h"
+#include "mainprogram/titles/SourceItem.h"
 
 #include <QAction>
 

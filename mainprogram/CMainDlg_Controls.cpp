@@ -1,6 +1,7 @@
 // The first contents of the controls and their fonts.
 #include "mainprogram/CMainDlg.h"
 
+#include "common/TargetDefaults.h"
 #include "controls/CQvBitmapButton.h"
 #include "controls/CRangeSlider.h"
 #include "controls/CSkinCheckButton.h"
@@ -9,11 +10,10 @@
 #include "controls/CSkinRadioButton.h"
 #include "controls/CSkinSlider.h"
 #include "controls/CTimeLabel.h"
-#include "controls/SkinGlobals.h"
-#include "menuproject/MenuProjectUpkeep.h"
-#include "common/TargetDefaults.h"
-#include "mainprogram/target/TargetFormats.h"
 #include "controls/CTimeMaskEdit.h"
+#include "controls/SkinGlobals.h"
+#include "mainprogram/target/TargetFormats.h"
+#include "menuproject/MenuProjectUpkeep.h"
 
 #include <QLineEdit>
 

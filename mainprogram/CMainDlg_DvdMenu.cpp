@@ -11,10 +11,10 @@
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ScopedWaitCursor.h"
 #include "mainprogram/dvdmenu/DesignerHostRun.h"
-#include "menuproject/MenuProjectUpkeep.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleJobFile.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <QTimer>

@@ -2,21 +2,20 @@
 // dialog, the new rows, and the report of the files that got none.
 #include "mainprogram/CMainDlg.h"
 
+#include "common/FfdshowSettings.h"
 #include "controls/CImagePreviewBox.h"
 #include "controls/CMessageDlg.h"
+#include "controls/CTimeMaskEdit.h"
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/helpers/ScopedWaitCursor.h"
-#include "mainprogram/load/CMediaInfoReader.h"
-#include "common/FfdshowSettings.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/load/CLoadFileDlg.h"
+#include "mainprogram/load/CMediaInfoReader.h"
 #include "mainprogram/load/SourceFileLoad.h"
 #include "mainprogram/titles/TrimTimes.h"
-#include "controls/CTimeMaskEdit.h"
 #include "platform/WideText.h"
-
 
 #include <filesystem>
 
@@ -119,9 +118,11 @@ void CMainDlg::LoadSourceFiles()
 
     // The load's slideshow shows its duration even when another row is selected.
     if (result.stillTitle)
-        m_pEditDuration->SetText(QString::fromStdString(TrimTimes::TimeEditDigits(result.stillTitle->stillDurationSeconds)));
+        m_pEditDuration->SetText(
+            QString::fromStdString(TrimTimes::TimeEditDigits(result.stillTitle->stillDurationSeconds)));
 
-    const std::string message = LoadFailureMessage(texts.value("messagetips/failedloadingfiles").toStdString(), result.failures);
+    const std::string message
+        = LoadFailureMessage(texts.value("messagetips/failedloadingfiles").toStdString(), result.failures);
     if (!message.empty()) {
         CMessageDlg report(QString::fromStdString(message), MB_OK, true, this);
         report.exec();

@@ -8,15 +8,15 @@
 #include "controls/CVideoView.h"
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
-#include "mainprogram/preview/PreviewSession.h"
-#include "mainprogram/titles/SourceItem.h"
-#include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/commands/LanguageFileChoice.h"
 #include "mainprogram/commands/MenuCommands.h"
 #include "mainprogram/commands/MenuPreparation.h"
 #include "mainprogram/commands/MenuTexts.h"
 #include "mainprogram/commands/PopupMenus.h"
 #include "mainprogram/commands/RightButtonUpFilter.h"
+#include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/preview/PreviewSession.h"
+#include "mainprogram/titles/SourceItem.h"
 
 #include <QMouseEvent>
 

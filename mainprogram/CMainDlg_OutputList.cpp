@@ -3,10 +3,10 @@
 #include "mainprogram/CMainDlg.h"
 
 #include "burner/BurnerJobRunner.h"
+#include "common/TargetDefaults.h"
 #include "controls/CMessageDlg.h"
 #include "controls/CSkinComboBox.h"
 #include "controls/SkinGlobals.h"
-#include "common/TargetDefaults.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "platform/WideText.h"
 

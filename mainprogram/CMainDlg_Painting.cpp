@@ -4,10 +4,10 @@
 #include "mainprogram/CMainDlg.h"
 
 #include "controls/CTimeLabel.h"
+#include "controls/CTimeMaskEdit.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
 #include "controls/helpers/DrawTextAt.h"
-#include "controls/CTimeMaskEdit.h"
 
 #include <QEvent>
 #include <QLineEdit>

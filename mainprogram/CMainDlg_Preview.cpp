@@ -11,6 +11,7 @@
 #include "controls/CTimeLabel.h"
 #include "controls/CVideoView.h"
 #include "controls/SkinGlobals.h"
+#include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/preview/PreviewFullScreen.h"
 #include "mainprogram/preview/PreviewKeyFilter.h"
 #include "mainprogram/preview/PreviewMenuPlan.h"
@@ -18,7 +19,6 @@
 #include "mainprogram/preview/PreviewSession.h"
 #include "mainprogram/preview/PreviewVolume.h"
 #include "mainprogram/titles/SourceItem.h"
-#include "mainprogram/list/CSourceListFrame.h"
 #include "media/DeviceAudioSink.h"
 #include "media/PreviewCapture.h"
 #include "platform/WideText.h"
@@ -116,8 +116,7 @@ void CMainDlg::CreatePreview()
             [this](CSkinSlider*, int position) { OnVolumeTracking(position); });
     connect(m_pVideoView, &CVideoView::doubleClicked, this, &CMainDlg::OnToggleFullScreen);
     m_pVideoView->setFocusPolicy(Qt::StrongFocus);
-    auto* keys = new PreviewKeyFilter({[this] { return m_bFullScreen; },
-                                       [this] { TogglePlayPause(); },
+    auto* keys = new PreviewKeyFilter({[this] { return m_bFullScreen; }, [this] { TogglePlayPause(); },
                                        [this] {
                                            m_bFullScreen = false;
                                            SetFullScreen(false);

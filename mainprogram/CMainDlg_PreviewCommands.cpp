@@ -3,11 +3,11 @@
 
 #include "controls/CSkinSlider.h"
 #include "controls/CVideoView.h"
+#include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/preview/PreviewFullScreen.h"
 #include "mainprogram/preview/PreviewMenuPlan.h"
 #include "mainprogram/preview/PreviewSession.h"
 #include "mainprogram/preview/PreviewVolume.h"
-#include "mainprogram/list/CSourceListFrame.h"
 
 void CMainDlg::OnToggleFullScreen()
 {

@@ -11,10 +11,10 @@
 #include "controls/CSkinRadioButton.h"
 #include "controls/CSkinSlider.h"
 #include "controls/CTimeLabel.h"
+#include "controls/CTimeMaskEdit.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
 #include "mainprogram/MainWindowSkin.h"
-#include "controls/CTimeMaskEdit.h"
 #include "platform/WideText.h"
 
 #include <QLineEdit>

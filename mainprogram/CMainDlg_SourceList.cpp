@@ -41,9 +41,8 @@ void CMainDlg::InitSourceList()
     m_pListSource->SetBriefView(general.listView != 0);
 
     // The preview follows the selected row, and a run converts the rows in list order.
-    connect(m_pListSource, &CSourceListFrame::SelChange, this, [this](int index) {
-        OnListSelChange(index >= 0 ? m_pListSource->GetItemData(index) : nullptr);
-    });
+    connect(m_pListSource, &CSourceListFrame::SelChange, this,
+            [this](int index) { OnListSelChange(index >= 0 ? m_pListSource->GetItemData(index) : nullptr); });
     connect(m_pListSource, &CSourceListFrame::PlayClicked, this, &CMainDlg::OnPlay);
     if (!m_sourceRows) {
         m_sourceRows = [this] {

@@ -3,6 +3,7 @@
 #include "mainprogram/CMainDlg.h"
 
 #include "common/EncodingRecord.h"
+#include "common/TargetDefaults.h"
 #include "controls/CMessageDlg.h"
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinCheckButton.h"
@@ -13,9 +14,8 @@
 #include "controls/SkinGlobals.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/target/OutputSizeEstimate.h"
-#include "mainprogram/titles/SourceItem.h"
-#include "common/TargetDefaults.h"
 #include "mainprogram/target/TargetPathCheck.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <QFileDialog>

@@ -5,13 +5,13 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/DialogResults.h"
 #include "controls/SkinGlobals.h"
-#include "menuproject/MenuProjectUpkeep.h"
-#include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/dialogs/CCropSettingsDlg.h"
 #include "mainprogram/dialogs/CSubtitleSettingsDlg.h"
 #include "mainprogram/dialogs/TitleDialogChooser.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/list/QvListRows.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "menuproject/MenuProjectUpkeep.h"
 
 #include <QFile>
 
@@ -53,11 +53,11 @@ void CMainDlg::OnAddFiles()
 {
     if (IsBusy() || IsSourceListFull())
         return;
-    const QString filter = QString::fromLatin1(kAddFilter)
-                               .arg(texts.value("videofiles"), texts.value("stillimages"), texts.value("mpegfiles"),
-                                    texts.value("windowsmediafiles"), texts.value("isofiles"),
-                                    texts.value("flashvideofiles"), texts.value("realmedia"), texts.value("avifiles"),
-                                    texts.value("allfiles"));
+    const QString filter
+        = QString::fromLatin1(kAddFilter)
+              .arg(texts.value("videofiles"), texts.value("stillimages"), texts.value("mpegfiles"),
+                   texts.value("windowsmediafiles"), texts.value("isofiles"), texts.value("flashvideofiles"),
+                   texts.value("realmedia"), texts.value("avifiles"), texts.value("allfiles"));
     m_pendingFiles.clear();
     const QStringList chosen = m_titleChooser->chooseOpenFiles(this, filter.toStdString(), true);
     if (chosen.isEmpty())

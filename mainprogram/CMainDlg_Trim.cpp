@@ -8,14 +8,14 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/CRangeSlider.h"
 #include "controls/CTimeLabel.h"
+#include "controls/CTimeMaskEdit.h"
 #include "controls/SkinGlobals.h"
-#include "menuproject/MenuProjectUpkeep.h"
+#include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/preview/PreviewProcessors.h"
 #include "mainprogram/preview/PreviewSession.h"
 #include "mainprogram/titles/SourceItem.h"
-#include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/titles/TrimTimes.h"
-#include "controls/CTimeMaskEdit.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "platform/WideText.h"
 
 #include <cmath>
@@ -142,8 +142,9 @@ void CMainDlg::SetTrimEdgeFromPlayer(bool end)
         return;
     const double position = player.currentPosition();
     const std::int64_t duration = title->media->durationSeconds;
-    const TrimTimes::Verdict verdict = end ? TrimTimes::CheckPositionAsEnd(position, m_pRangeSlider->left(), duration)
-                                    : TrimTimes::CheckPositionAsStart(position, m_pRangeSlider->right(), duration);
+    const TrimTimes::Verdict verdict = end
+        ? TrimTimes::CheckPositionAsEnd(position, m_pRangeSlider->left(), duration)
+        : TrimTimes::CheckPositionAsStart(position, m_pRangeSlider->right(), duration);
     if (!ReportTrimVerdict(verdict))
         return;
     SetEdit(end ? *m_pEditEnd : *m_pEditStart, static_cast<std::int64_t>(std::trunc(position)));
@@ -194,7 +195,8 @@ void CMainDlg::OnTimingDone()
         ShowTrimDuration();
         if (row >= 0)
             m_pListSource->RedrawItem(row);
-        MenuProjectUpkeep(g_programFolder).UpdateTitleTimes(title->titleId.value(), media.startSeconds, media.endSeconds);
+        MenuProjectUpkeep(g_programFolder)
+            .UpdateTitleTimes(title->titleId.value(), media.startSeconds, media.endSeconds);
     }
     EstimateOutputSize(0);
 }

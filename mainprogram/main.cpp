@@ -1,7 +1,7 @@
 // QvDiscoria: the program a person starts, with the files to open on its command line.
 #include "common/FailureLine.h"
-#include "platform/ProgramFolder.h"
 #include "mainprogram/CMainApp.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
 

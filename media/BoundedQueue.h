@@ -7,10 +7,12 @@
 
 // Hands items from one stage's thread to the next. A full queue holds the producer back,
 // so a fast stage never piles up frames in memory; cancel() wakes both sides at once.
-template <typename Item>
-class BoundedQueue {
+template <typename Item> class BoundedQueue {
 public:
-    explicit BoundedQueue(std::size_t capacity) : m_capacity(capacity ? capacity : 1) {}
+    explicit BoundedQueue(std::size_t capacity)
+        : m_capacity(capacity ? capacity : 1)
+    {
+    }
 
     // False, item dropped, once the queue was cancelled.
     bool push(Item item)

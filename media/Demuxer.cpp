@@ -48,7 +48,7 @@ MediaError Demuxer::open(const std::string& path, int timeoutMs, StreamInfo stre
     const int opened = avformat_open_input(&m_context, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {
-        m_context = nullptr;   // freed by avformat_open_input
+        m_context = nullptr; // freed by avformat_open_input
         return deadlinePassed() ? MediaError::TimedOut : MediaError::OpenFailed;
     }
     if (streamInfo == StreamInfo::Read && avformat_find_stream_info(m_context, nullptr) < 0) {

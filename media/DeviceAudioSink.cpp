@@ -162,7 +162,8 @@ void DeviceAudioSink::feedThere()
     m_bytesPlayed = std::clamp<long long>(processed / m_bytesPerFrame * m_bytesPerFrame, 0, m_bytesWritten);
     if (m_paused)
         return;
-    const long long room = std::min<long long>(m_sink->bytesFree(), m_pending.size()) / m_bytesPerFrame * m_bytesPerFrame;
+    const long long room
+        = std::min<long long>(m_sink->bytesFree(), m_pending.size()) / m_bytesPerFrame * m_bytesPerFrame;
     if (room <= 0)
         return;
     const qint64 written = m_device->write(m_pending.constData(), room);

@@ -75,48 +75,50 @@ MediaError Encoder::open(const VideoEncoderSettings& settings, bool globalHeader
 {
     if (settings.width <= 0 || settings.height <= 0 || settings.frameRate.num <= 0 || settings.frameRate.den <= 0)
         return MediaError::NoEncoder;
-    return openContext(settings.codecName.c_str(), settings.options, globalHeader, [&settings](AVCodecContext& context) {
-        context.width = settings.width;
-        context.height = settings.height;
-        context.pix_fmt = AV_PIX_FMT_YUV420P;
-        context.framerate = settings.frameRate;
-        context.time_base = av_inv_q(settings.frameRate);
-        context.sample_aspect_ratio = settings.sampleAspectRatio;
-        context.bit_rate = settings.bitRate;
-        context.rc_max_rate = settings.maxRate;
-        context.rc_min_rate = settings.minRate;
-        context.rc_buffer_size = settings.bufferSizeBits;
-        if (settings.bufferSizeBits > 0)
-            context.rc_initial_buffer_occupancy
-                = settings.initialBufferBits > 0 ? settings.initialBufferBits : settings.bufferSizeBits * 3 / 4;
-        context.gop_size = settings.gopSize;
-        context.max_b_frames = settings.maxBFrames;
-        if (settings.profile)
-            context.profile = *settings.profile;
-        if (settings.level)
-            context.level = *settings.level;
-        if (settings.interlaced) {
-            context.flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
-            context.field_order = AV_FIELD_TT;
-        }
-        context.codec_tag = settings.codecTag;
-        context.thread_count = settings.threadCount;
-        return true;
-    });
+    return openContext(
+        settings.codecName.c_str(), settings.options, globalHeader, [&settings](AVCodecContext& context) {
+            context.width = settings.width;
+            context.height = settings.height;
+            context.pix_fmt = AV_PIX_FMT_YUV420P;
+            context.framerate = settings.frameRate;
+            context.time_base = av_inv_q(settings.frameRate);
+            context.sample_aspect_ratio = settings.sampleAspectRatio;
+            context.bit_rate = settings.bitRate;
+            context.rc_max_rate = settings.maxRate;
+            context.rc_min_rate = settings.minRate;
+            context.rc_buffer_size = settings.bufferSizeBits;
+            if (settings.bufferSizeBits > 0)
+                context.rc_initial_buffer_occupancy
+                    = settings.initialBufferBits > 0 ? settings.initialBufferBits : settings.bufferSizeBits * 3 / 4;
+            context.gop_size = settings.gopSize;
+            context.max_b_frames = settings.maxBFrames;
+            if (settings.profile)
+                context.profile = *settings.profile;
+            if (settings.level)
+                context.level = *settings.level;
+            if (settings.interlaced) {
+                context.flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+                context.field_order = AV_FIELD_TT;
+            }
+            context.codec_tag = settings.codecTag;
+            context.thread_count = settings.threadCount;
+            return true;
+        });
 }
 
 MediaError Encoder::open(const AudioEncoderSettings& settings, bool globalHeader)
 {
     if (settings.sampleRate <= 0 || settings.channels <= 0)
         return MediaError::NoEncoder;
-    return openContext(settings.codecName.c_str(), settings.options, globalHeader, [&settings](AVCodecContext& context) {
-        // The encoder's first sample format is its native one: the resampler converts once.
-        context.sample_fmt = context.codec->sample_fmts ? context.codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
-        context.sample_rate = settings.sampleRate;
-        context.time_base = {1, settings.sampleRate};
-        context.bit_rate = settings.bitRate;
-        return ChooseChannelLayout(*context.codec, settings.channels, context.ch_layout);
-    });
+    return openContext(
+        settings.codecName.c_str(), settings.options, globalHeader, [&settings](AVCodecContext& context) {
+            // The encoder's first sample format is its native one: the resampler converts once.
+            context.sample_fmt = context.codec->sample_fmts ? context.codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+            context.sample_rate = settings.sampleRate;
+            context.time_base = {1, settings.sampleRate};
+            context.bit_rate = settings.bitRate;
+            return ChooseChannelLayout(*context.codec, settings.channels, context.ch_layout);
+        });
 }
 
 MediaError Encoder::process(const AVFrame* frame, const PacketHandler& onPacket)

@@ -22,31 +22,31 @@ struct AVPacket;
 using EncoderOptions = std::vector<std::pair<std::string, std::string>>;
 
 struct VideoEncoderSettings {
-    std::string codecName;            // "mpeg2video", "mpeg1video", "libxvid"
+    std::string codecName; // "mpeg2video", "mpeg1video", "libxvid"
     int width = 0;
     int height = 0;
-    AVRational frameRate{0, 1};       // frames are stamped in 1 / frameRate
+    AVRational frameRate{0, 1}; // frames are stamped in 1 / frameRate
     AVRational sampleAspectRatio{1, 1};
-    int64_t bitRate = 0;              // bit/s
-    int64_t maxRate = 0;              // bit/s, 0: no peak
-    int64_t minRate = 0;              // bit/s
-    int bufferSizeBits = 0;           // VBV; 0: the encoder's own
-    int initialBufferBits = 0;        // VBV fullness the first picture finds; 0: three quarters
+    int64_t bitRate = 0; // bit/s
+    int64_t maxRate = 0; // bit/s, 0: no peak
+    int64_t minRate = 0; // bit/s
+    int bufferSizeBits = 0; // VBV; 0: the encoder's own
+    int initialBufferBits = 0; // VBV fullness the first picture finds; 0: three quarters
     int gopSize = 12;
     int maxBFrames = 0;
-    std::optional<int> profile;       // FF_PROFILE_*; none: the encoder's own
+    std::optional<int> profile; // FF_PROFILE_*; none: the encoder's own
     std::optional<int> level;
-    bool interlaced = false;          // interlaced DCT and motion estimation, top field first
-    uint32_t codecTag = 0;            // FourCC in the container; 0: the codec's own
-    int threadCount = 0;              // 0: the encoder chooses
+    bool interlaced = false; // interlaced DCT and motion estimation, top field first
+    uint32_t codecTag = 0; // FourCC in the container; 0: the codec's own
+    int threadCount = 0; // 0: the encoder chooses
     EncoderOptions options;
 };
 
 struct AudioEncoderSettings {
-    std::string codecName;            // "ac3", "mp2", "libmp3lame"
+    std::string codecName; // "ac3", "mp2", "libmp3lame"
     int sampleRate = 0;
     int channels = 0;
-    int64_t bitRate = 0;              // bit/s
+    int64_t bitRate = 0; // bit/s
     EncoderOptions options;
 };
 

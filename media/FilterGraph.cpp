@@ -28,9 +28,8 @@ std::string VideoSourceArguments(const AVFrame& sample, AVRational timeBase)
 {
     const AVRational aspect = sample.sample_aspect_ratio.num > 0 ? sample.sample_aspect_ratio : AVRational{1, 1};
     const char* format = av_get_pix_fmt_name(static_cast<AVPixelFormat>(sample.format));
-    return "video_size=" + std::to_string(sample.width) + "x" + std::to_string(sample.height)
-        + ":pix_fmt=" + (format ? format : "") + ":time_base=" + Fraction(timeBase)
-        + ":pixel_aspect=" + Fraction(aspect);
+    return "video_size=" + std::to_string(sample.width) + "x" + std::to_string(sample.height) + ":pix_fmt="
+        + (format ? format : "") + ":time_base=" + Fraction(timeBase) + ":pixel_aspect=" + Fraction(aspect);
 }
 
 std::string AudioSourceArguments(const AVFrame& sample, AVRational timeBase)
@@ -71,7 +70,8 @@ MediaError FilterGraph::open(const AVFrame& sample, AVRational timeBase, const s
     m_graph->nb_threads = m_threadCount;
     const AVFilter* source = avfilter_get_by_name(m_video ? "buffer" : "abuffer");
     const AVFilter* sink = avfilter_get_by_name(m_video ? "buffersink" : "abuffersink");
-    const std::string arguments = m_video ? VideoSourceArguments(sample, timeBase) : AudioSourceArguments(sample, timeBase);
+    const std::string arguments
+        = m_video ? VideoSourceArguments(sample, timeBase) : AudioSourceArguments(sample, timeBase);
     if (!source || !sink
         || avfilter_graph_create_filter(&m_source, source, "in", arguments.c_str(), nullptr, m_graph) < 0
         || avfilter_graph_create_filter(&m_sink, sink, "out", nullptr, nullptr, m_graph) < 0) {

@@ -1,7 +1,7 @@
 #include "media/FrameGrab.h"
 
-#include "media/FrameImage.h"
 #include "controls/helpers/ImageFile.h"
+#include "media/FrameImage.h"
 #include "media/Scaler.h"
 #include "media/VideoFrameSource.h"
 

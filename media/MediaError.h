@@ -6,19 +6,19 @@
 enum class MediaError {
     None,
     EndOfStream,
-    NotAFile,        // missing, unreadable, or not a regular file (a FIFO would block the open)
-    OpenFailed,      // no demuxer recognises the content
-    TimedOut,        // the stage's time bound passed
+    NotAFile, // missing, unreadable, or not a regular file (a FIFO would block the open)
+    OpenFailed, // no demuxer recognises the content
+    TimedOut, // the stage's time bound passed
     ReadFailed,
     NoStream,
     NoDecoder,
     DecodeFailed,
     ScaleFailed,
     OutOfMemory,
-    FilterFailed,    // a filter graph refused its description or a frame
-    NoEncoder,       // the encoder is missing or refuses its settings
+    FilterFailed, // a filter graph refused its description or a frame
+    NoEncoder, // the encoder is missing or refuses its settings
     EncodeFailed,
-    WriteFailed,     // the output file cannot be created, written or completed
+    WriteFailed, // the output file cannot be created, written or completed
 };
 
 // The error in words, for a worker's failure line.

@@ -14,10 +14,10 @@ struct AVFormatContext;
 struct AVPacket;
 
 struct MuxerSettings {
-    std::string formatName;        // "dvd", "vcd", "svcd", "vob", "mpeg", "avi"
-    int packetSizeBytes = 0;       // 0: the muxer's own
-    int muxRateBitsPerSecond = 0;  // 0: the muxer works it out from the streams
-    int preloadMicroseconds = -1;  // -1: the muxer's own
+    std::string formatName; // "dvd", "vcd", "svcd", "vob", "mpeg", "avi"
+    int packetSizeBytes = 0; // 0: the muxer's own
+    int muxRateBitsPerSecond = 0; // 0: the muxer works it out from the streams
+    int preloadMicroseconds = -1; // -1: the muxer's own
     int maxDelayMicroseconds = 700000;
 };
 

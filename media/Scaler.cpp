@@ -16,8 +16,8 @@ MediaError Scaler::open(const AVFrame& sample, int width, int height, AVPixelFor
     if (sample.width <= 0 || sample.height <= 0 || width <= 0 || height <= 0)
         return MediaError::ScaleFailed;
     const auto from = static_cast<AVPixelFormat>(sample.format);
-    m_context = sws_getContext(sample.width, sample.height, from, width, height, to,
-                               SWS_BICUBIC, nullptr, nullptr, nullptr);
+    m_context
+        = sws_getContext(sample.width, sample.height, from, width, height, to, SWS_BICUBIC, nullptr, nullptr, nullptr);
     m_output = av_frame_alloc();
     if (!m_context || !m_output) {
         close();
@@ -27,8 +27,8 @@ MediaError Scaler::open(const AVFrame& sample, int width, int height, AVPixelFor
     const int matrix = sample.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : sample.colorspace;
     const int fullRange = sample.color_range == AVCOL_RANGE_JPEG || from == AV_PIX_FMT_YUVJ420P
         || from == AV_PIX_FMT_YUVJ422P || from == AV_PIX_FMT_YUVJ444P;
-    sws_setColorspaceDetails(m_context, sws_getCoefficients(matrix), fullRange,
-                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    sws_setColorspaceDetails(m_context, sws_getCoefficients(matrix), fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                             0, 1 << 16, 1 << 16);
     m_output->width = width;
     m_output->height = height;
     m_output->format = to;

@@ -18,7 +18,7 @@ enum class SrtFileState {
 struct SrtCue {
     int64_t startMs = 0;
     int64_t endMs = 0;
-    QString text;  // lines joined by '\n', markup tags removed
+    QString text; // lines joined by '\n', markup tags removed
 };
 
 // A SubRip (.srt) subtitle file: numbered blocks of a time line

@@ -16,11 +16,14 @@ double StageClock::seconds(Stage stage)
 
 const char* StageClock::name(Stage stage)
 {
-    static constexpr std::array<const char*, kStages + 1> kNames{"read", "decode", "filter", "encode", "sound", "mux", "idle"};
+    static constexpr std::array<const char*, kStages + 1> kNames{"read",  "decode", "filter", "encode",
+                                                                 "sound", "mux",    "idle"};
     return kNames[static_cast<int>(stage)];
 }
 
-StageClock::Scope::Scope(Stage stage) : m_stage(stage), m_counted(on())
+StageClock::Scope::Scope(Stage stage)
+    : m_stage(stage)
+    , m_counted(on())
 {
     if (!m_counted)
         return;

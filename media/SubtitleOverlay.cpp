@@ -20,13 +20,14 @@ namespace {
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 constexpr int kReferenceLines = 480;
 constexpr double kTextWidthShare = 0.9;
-constexpr int kBottomMarginDivisor = 12;  // about the title-safe margin of a TV picture
+constexpr int kBottomMarginDivisor = 12; // about the title-safe margin of a TV picture
 
 QFont SubtitleFont(const SubtitleStyle& style, int frameHeight)
 {
     LogFont logFont;
     const int points = style.sizePoints > 0 ? style.sizePoints : SubtitleStyle{}.sizePoints;
-    logFont.lfHeight = -std::max(1, static_cast<int>(std::lround(points * kPixelsPerPoint * frameHeight / kReferenceLines)));
+    logFont.lfHeight
+        = -std::max(1, static_cast<int>(std::lround(points * kPixelsPerPoint * frameHeight / kReferenceLines)));
     logFont.lfWeight = style.bold ? 700 : 400;
     logFont.lfItalic = style.italic;
     logFont.lfUnderline = style.underline;
@@ -93,7 +94,8 @@ void SubtitleOverlay::render(const std::vector<std::size_t>& shown)
     const int textWidth = std::max(1, static_cast<int>(m_frameWidth * kTextWidthShare) - 2 * outline);
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
     const QRect bounds = QFontMetrics(font).boundingRect(QRect(0, 0, textWidth, m_frameHeight), flags, text);
-    const QSize size(std::min(m_frameWidth, textWidth + 2 * outline), std::min(m_frameHeight, bounds.height() + 2 * outline));
+    const QSize size(std::min(m_frameWidth, textWidth + 2 * outline),
+                     std::min(m_frameHeight, bounds.height() + 2 * outline));
 
     m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     m_image.fill(Qt::transparent);
@@ -142,7 +144,8 @@ MediaError SubtitleOverlay::process(AVFrame& frame, int64_t timeMs)
     const int top = topLeft.y();
     const int right = std::min(m_frameWidth, left + image.width());
     const int bottom = std::min(m_frameHeight, top + image.height());
-    const auto pixelAt = [&](int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y - top))[x - left]; };
+    const auto pixelAt
+        = [&](int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y - top))[x - left]; };
 
     for (int y = top; y < bottom; ++y) {
         uint8_t* luma = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/helpers/ColorRef.h"
 #include "media/MediaError.h"
 #include "media/SrtFile.h"
-#include "controls/helpers/ColorRef.h"
 
 #include <QFont>
 #include <QImage>
@@ -16,14 +16,14 @@ struct AVFrame;
 
 // How a title's subtitles look, as the user set them for it.
 struct SubtitleStyle {
-    std::string faceName;       // only its first 31 characters count, as in a LOGFONT
-    int sizePoints = 14;        // on a 480-line picture; other heights scale it
+    std::string faceName; // only its first 31 characters count, as in a LOGFONT
+    int sizePoints = 14; // on a 480-line picture; other heights scale it
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
     COLORREF textColor = 0xFFFFFF;
-    COLORREF outlineColor = 0;  // the same as textColor: a contrasting outline instead
+    COLORREF outlineColor = 0; // the same as textColor: a contrasting outline instead
 };
 
 // The subtitle overlay stage: draws the cues shown at a time over a frame, centred near

@@ -86,8 +86,8 @@ MediaError VideoFrameSource::open(const std::string& path, int threadCount, int 
     // first picture lies on that grid, so a picture that starts less than a frame after the
     // sound (an encoder's priming, a mux delay) is at 0, and every later one at a whole
     // frame. The ffmpeg command's -ss picks the same pictures.
-    const int64_t fileStart =
-        context.start_time != AV_NOPTS_VALUE ? av_rescale_q(context.start_time, AV_TIME_BASE_Q, m_timeBase) : 0;
+    const int64_t fileStart
+        = context.start_time != AV_NOPTS_VALUE ? av_rescale_q(context.start_time, AV_TIME_BASE_Q, m_timeBase) : 0;
     const int64_t pictureStart = video.start_time != AV_NOPTS_VALUE ? std::max(video.start_time, fileStart) : fileStart;
     m_origin = pictureStart - (pictureStart - fileStart) / m_frameStep * m_frameStep;
     m_originAfterFileStart = SecondsOf(m_origin - fileStart, m_timeBase);

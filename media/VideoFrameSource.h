@@ -106,25 +106,25 @@ private:
     AVRational m_timeBase{1, 1};
     AVRational m_frameRate{25, 1};
     int64_t m_frameStep = 1;
-    int64_t m_origin = 0;               // the user's time 0 in timeBase()
-    double m_originAfterFileStart = 0;  // seconds, as Demuxer seeks from the file's start
-    int64_t m_firstPicture = 0;         // in the user's time
+    int64_t m_origin = 0; // the user's time 0 in timeBase()
+    double m_originAfterFileStart = 0; // seconds, as Demuxer seeks from the file's start
+    int64_t m_firstPicture = 0; // in the user's time
 
     double m_targetSeconds = 0;
     int64_t m_target = 0;
-    double m_leadSeconds = 0;           // of the next read that starts before the time
-    bool m_startTried = false;          // this search has tried a seek to the file's start
-    bool m_readPending = false;         // a seek waits for the next process()
-    bool m_movedSinceOpen = false;      // the read may have left the file's first byte
-    bool m_settled = true;              // the read is known to lead to the time
+    double m_leadSeconds = 0; // of the next read that starts before the time
+    bool m_startTried = false; // this search has tried a seek to the file's start
+    bool m_readPending = false; // a seek waits for the next process()
+    bool m_movedSinceOpen = false; // the read may have left the file's first byte
+    bool m_settled = true; // the read is known to lead to the time
     bool m_picturesWanted = true;
-    bool m_restart = false;             // the read cannot lead to the time; start another
-    int64_t m_readStart = 0;            // where the read began, in the user's time
+    bool m_restart = false; // the read cannot lead to the time; start another
+    int64_t m_readStart = 0; // where the read began, in the user's time
     int64_t m_lastTime = 0;
     bool m_haveLastTime = false;
     bool m_delivered = false;
     bool m_damaged = false;
-    std::vector<PacketPtr> m_heldPackets;   // other streams' packets until the read settles
+    std::vector<PacketPtr> m_heldPackets; // other streams' packets until the read settles
 
     std::unique_ptr<AVFrame, FrameDeleter> m_frame;
     const FrameHandler* m_onFrame = nullptr;

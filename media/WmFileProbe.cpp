@@ -5,7 +5,8 @@
 #include <limits>
 
 WmFileProbe::WmFileProbe(int32_t& audioBitrateOut, int32_t& videoBitrateOut)
-    : m_audioBitrateOut(audioBitrateOut), m_videoBitrateOut(videoBitrateOut)
+    : m_audioBitrateOut(audioBitrateOut)
+    , m_videoBitrateOut(videoBitrateOut)
 {
 }
 

@@ -61,10 +61,14 @@ void PackIndexedRow(const QImage& indexed, int imageRow, std::uint16_t bitCount,
 std::uint16_t DibNumColors(std::span<const std::uint8_t> header)
 {
     switch (BitCountOf(header)) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
     }
 }
 
@@ -140,8 +144,15 @@ bool SaveDibToFile(const PackedDib& dib, const std::string& path)
     if (header.size != kBitmapInfoHeaderSize || header.width <= 0 || header.height == 0)
         return false;
     switch (header.bitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
     }
 
     const std::uint64_t paletteBytes = DibPaletteSize(dib);

@@ -10,7 +10,7 @@ struct ChapterPage : MenuPage {
     OperatedButton btnprev;
     OperatedButton btnnext;
     OperatedButton btnback;
-    std::int32_t pageindex = 0;          // position in its title button's chapters
-    std::int32_t currentedit = 0;        // 1 on the chapter page the designer shows
-    MenuButton* ownerbutton = nullptr;   // the title button that holds the page; not owned
+    std::int32_t pageindex = 0; // position in its title button's chapters
+    std::int32_t currentedit = 0; // 1 on the chapter page the designer shows
+    MenuButton* ownerbutton = nullptr; // the title button that holds the page; not owned
 };

@@ -1,18 +1,18 @@
 #include "menuproject/MenuProjectReader.h"
 #include "platform/WholeFile.h"
 
+#include "common/LogFontAttributes.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/MenuTemplate.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
-#include "platform/WideText.h"
-#include "platform/XmlFile.h"
-#include "common/LogFontAttributes.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "platform/WideText.h"
+#include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -59,8 +59,8 @@ void StoreDefaultName(char16_t (&field)[kMenuPathUnits], const std::string& name
 // The first children of a page, by position whatever their names: background,
 // outputbackground, outputmedia, the music and, while usevideoforbk is set, the video.
 // Returns the first child after them, from which children are taken by name.
-const TiXmlElement* ReadPagePositions(const TiXmlElement& pageElement, MenuPage& page,
-                                      const std::string& defaultBitmap, const std::string& defaultClip)
+const TiXmlElement* ReadPagePositions(const TiXmlElement& pageElement, MenuPage& page, const std::string& defaultBitmap,
+                                      const std::string& defaultClip)
 {
     const TiXmlElement* child = pageElement.FirstChildElement();
     ReadPathField(child, page.background);
@@ -114,9 +114,9 @@ void ReadChapterPage(const TiXmlElement& element, MenuButton& owner, const std::
     page->duration = ReadInt32Attribute(element, kDuration);
     page->usevideoforbk = ReadInt32Attribute(element, kUseVideoForBk);
     page->currentedit = ReadInt32Attribute(element, kCurrentEdit);
-    const TiXmlElement* child =
-        ReadPagePositions(element, *page, ChapterPageBitmapName(programFolder, page->pageindex, owner.id),
-                          ChapterPageClipName(programFolder, page->pageindex, owner.id));
+    const TiXmlElement* child
+        = ReadPagePositions(element, *page, ChapterPageBitmapName(programFolder, page->pageindex, owner.id),
+                            ChapterPageClipName(programFolder, page->pageindex, owner.id));
     for (; child != nullptr; child = child->NextSiblingElement()) {
         if (HasName(*child, kButton)) {
             MenuButton& button = AppendButton(*child, *page, programFolder);

@@ -1,12 +1,12 @@
 #include "menuproject/MenuProjectUpkeep.h"
 
 #include "common/MediaRecord.h"
-#include "menuproject/menufile/MenuListXmlNames.h"
-#include "platform/WideText.h"
-#include "platform/XmlFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/menufile/MenuListXmlNames.h"
 #include "menuproject/menufile/MenuXmlNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "platform/WideText.h"
+#include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -201,7 +201,8 @@ bool ResetMenuProject(const std::string& path)
     return outcome == XmlFileEdit::Saved;
 }
 
-MenuProjectUpkeep::MenuProjectUpkeep(std::string programFolder) : m_programFolder(std::move(programFolder))
+MenuProjectUpkeep::MenuProjectUpkeep(std::string programFolder)
+    : m_programFolder(std::move(programFolder))
 {
 }
 
@@ -320,8 +321,7 @@ void MenuProjectUpkeep::DeleteOwnClip(const std::string& storedName, const std::
         std::filesystem::remove(storedName, error);
 }
 
-bool MenuProjectUpkeep::UpdateMenuProjectTimes(std::int32_t titleId, std::int32_t startSeconds,
-                                               std::int32_t endSeconds)
+bool MenuProjectUpkeep::UpdateMenuProjectTimes(std::int32_t titleId, std::int32_t startSeconds, std::int32_t endSeconds)
 {
     using namespace MenuXml;
     return EditPlacedButton(titleId, [&](TiXmlElement& button) {

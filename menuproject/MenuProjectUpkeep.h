@@ -52,8 +52,7 @@ public:
     bool UpdateMenuProjectTimes(std::int32_t titleId, std::int32_t startSeconds, std::int32_t endSeconds);
     // The first image of a placed still-image title: its button's background and
     // sourcemedia. True when a button was updated.
-    bool UpdateMenuProjectImage(std::int32_t titleId, const std::string& thumbnailPath,
-                                const std::string& imagePath);
+    bool UpdateMenuProjectImage(std::int32_t titleId, const std::string& thumbnailPath, const std::string& imagePath);
     // A still-image title's music: its item's first music child gives way to one holding
     // musicPath, appended. True when the title list held the item and was saved.
     bool ReplaceTitleMusic(std::int32_t titleId, const std::string& musicPath);

@@ -1,17 +1,17 @@
 #include "menuproject/MenuProjectWriter.h"
 #include "platform/WholeFile.h"
 
+#include "common/LogFontAttributes.h"
+#include "controls/helpers/JpegThumbnail.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/FileCopy.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
-#include "platform/XmlFile.h"
-#include "common/LogFontAttributes.h"
-#include "controls/helpers/JpegThumbnail.h"
 #include "menuproject/menufile/MenuXmlNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 

@@ -7,11 +7,11 @@
 #include "menuproject/MenuProjectReader.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuText.h"
+#include "menuproject/menufile/MenuXmlNames.h"
+#include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WholeFile.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
-#include "menuproject/menufile/MenuXmlNames.h"
-#include "menuproject/menufile/MenuXmlValues.h"
 
 #include <tinyxml.h>
 
@@ -64,11 +64,10 @@ bool IsValidUtf16(std::u16string_view text)
 // that the readers can take back whole.
 bool IsPlainTemplateName(std::u16string_view name)
 {
-    return !name.empty() && name.size() <= kTemplateNameUnits && name != u"." && name != u".." &&
-           name.find_first_of(u"/\\") == std::u16string_view::npos &&
-           name.find(u'\0') == std::u16string_view::npos && IsValidUtf16(name);
+    return !name.empty() && name.size() <= kTemplateNameUnits && name != u"." && name != u".."
+        && name.find_first_of(u"/\\") == std::u16string_view::npos && name.find(u'\0') == std::u16string_view::npos
+        && IsValidUtf16(name);
 }
-
 
 // The extension of the image's file name, from its last dot, the dot included; a dot in
 // a folder name is no extension.
@@ -97,8 +96,7 @@ void AppendTextCopy(const MenuText& text, MenuPage& page, std::int32_t ownerkind
     page.texts.push_back(std::move(copy));
 }
 
-template <typename Action>
-void ForEachChapterPage(TitlePage& page, Action action)
+template <typename Action> void ForEachChapterPage(TitlePage& page, Action action)
 {
     for (const auto& button : page.buttons) {
         for (const auto& chapter : button->chapters)
@@ -141,7 +139,10 @@ void TakeChapterLook(ChapterPage& chapter, const TitlePage& titlePage, const Men
 class TemplateReader {
 public:
     TemplateReader(std::string templateFolder, bool saveForLocal, MenuProject& model, MenuProject* target)
-        : m_templateFolder(std::move(templateFolder)), m_saveForLocal(saveForLocal), m_model(model), m_target(target)
+        : m_templateFolder(std::move(templateFolder))
+        , m_saveForLocal(saveForLocal)
+        , m_model(model)
+        , m_target(target)
     {
     }
 
@@ -208,7 +209,8 @@ private:
         }
         child = NextElement(child);
         ReadSound(child, SoundPath(child), modelPage.musicstarttime, modelPage.backgroundmusic,
-                  targetPage ? &targetPage->musicstarttime : nullptr, targetPage ? &targetPage->backgroundmusic : nullptr);
+                  targetPage ? &targetPage->musicstarttime : nullptr,
+                  targetPage ? &targetPage->backgroundmusic : nullptr);
         child = NextElement(child);
         if (modelPage.usevideoforbk != 0) {
             ReadSound(child, SoundPath(child), modelPage.videostarttime, modelPage.backgroundvideo,
@@ -278,9 +280,8 @@ private:
                 ReadMenuText(*child, *text);
                 if (target != nullptr) {
                     AppendTextCopy(*text, *target, kTitlePageKind);
-                    ForEachChapterPage(*target, [&](ChapterPage& chapter) {
-                        AppendTextCopy(*text, chapter, kChapterPageKind);
-                    });
+                    ForEachChapterPage(*target,
+                                       [&](ChapterPage& chapter) { AppendTextCopy(*text, chapter, kChapterPageKind); });
                 }
                 AppendTextCopy(*text, *model, kTitlePageKind);
             } else {
@@ -331,9 +332,8 @@ private:
             ReleaseTexts(target);
             for (const auto& text : model.texts) {
                 AppendTextCopy(*text, target, kTitlePageKind);
-                ForEachChapterPage(target, [&](ChapterPage& chapter) {
-                    AppendTextCopy(*text, chapter, kChapterPageKind);
-                });
+                ForEachChapterPage(target,
+                                   [&](ChapterPage& chapter) { AppendTextCopy(*text, chapter, kChapterPageKind); });
             }
             CopyExceptDisable(model.btnback, target.btnback);
             CopyExceptDisable(model.btnnext, target.btnnext);
@@ -369,7 +369,8 @@ bool ReadTemplate(const std::string& path, MenuProject* model, MenuProject* targ
     if (!name)
         return false;
     const std::size_t slash = qvmtPath.find_last_of('/');
-    const std::string folder = (slash == std::string::npos ? std::string() : qvmtPath.substr(0, slash + 1)) + *name + "/";
+    const std::string folder
+        = (slash == std::string::npos ? std::string() : qvmtPath.substr(0, slash + 1)) + *name + "/";
     TiXmlDocument document;
     if (!LoadXmlFile(folder + *name + ".xml", document) || document.RootElement() == nullptr)
         return false;
@@ -382,7 +383,10 @@ bool ReadTemplate(const std::string& path, MenuProject* model, MenuProject* targ
 // result false.
 class TemplateWriter {
 public:
-    explicit TemplateWriter(std::string templateFolder) : m_templateFolder(std::move(templateFolder)) {}
+    explicit TemplateWriter(std::string templateFolder)
+        : m_templateFolder(std::move(templateFolder))
+    {
+    }
 
     bool succeeded() const { return m_succeeded; }
 

@@ -9,6 +9,6 @@
 // the template whose path menu.xml names, and its pages, which new title and chapter
 // pages copy their look from.
 struct MenuTemplateState {
-    std::string CurrentTemplatePath;            // full path of the .qvmt file; empty at start
+    std::string CurrentTemplatePath; // full path of the .qvmt file; empty at start
     std::unique_ptr<MenuProject> TemplateModel; // null until a template is loaded
 };

@@ -11,7 +11,7 @@ struct TitlePage : MenuPage {
     OperatedButton btnnext;
     OperatedButton btnback;
     OperatedButton btnplaymovie;
-    std::int32_t pageindex = 0;      // position in the project's titles
-    std::int32_t currentedit = 0;    // 1 on the title page the designer shows
+    std::int32_t pageindex = 0; // position in the project's titles
+    std::int32_t currentedit = 0; // 1 on the title page the designer shows
     std::int32_t enablechapter = 0;
 };

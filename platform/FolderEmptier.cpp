@@ -33,7 +33,7 @@ bool EmptyOpenFolder(FileDescriptor opened, int depth, const FolderEmptier::Rule
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        struct stat facts {};
+        struct stat facts { };
         if (fstatat(folder, entry->d_name, &facts, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
         const bool isFolder = S_ISDIR(facts.st_mode);

@@ -13,7 +13,7 @@ class FolderEmptier {
 public:
     enum class Choice {
         Delete, // a folder is emptied first, then removed
-        Keep,   // stays, and so does the folder that holds it
+        Keep, // stays, and so does the folder that holds it
         Refuse, // stops the work and fails it
     };
     // name: the entry's name, never "." or "..". isFolder: a folder itself, not a link to

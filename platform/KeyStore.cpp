@@ -160,8 +160,8 @@ private:
 };
 
 // The data of a value of the given type, read from the file as it is now.
-std::optional<std::string> ReadData(const std::string& path, const std::string& key,
-                                    const std::string& name, const char* type)
+std::optional<std::string> ReadData(const std::string& path, const std::string& key, const std::string& name,
+                                    const char* type)
 {
     TiXmlDocument document;
     if (LoadStore(path, document) == StoreFile::Damaged) {

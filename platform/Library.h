@@ -17,8 +17,7 @@ public:
     // The address of an exported symbol, or null with the loader's message in *errorText.
     void* symbol(const char* name, std::string* errorText = nullptr) const;
 
-    template <typename Function>
-    Function function(const char* name, std::string* errorText = nullptr) const
+    template <typename Function> Function function(const char* name, std::string* errorText = nullptr) const
     {
         return reinterpret_cast<Function>(symbol(name, errorText));
     }

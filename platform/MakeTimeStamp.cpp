@@ -9,6 +9,6 @@ std::string MakeTimeStamp(std::time_t time)
 {
     std::tm utc{};
     gmtime_r(&time, &utc);
-    return std::to_string(utc.tm_mon + 1) + std::to_string(utc.tm_mday) + std::to_string(utc.tm_hour) +
-           std::to_string(utc.tm_min) + std::to_string(utc.tm_sec);
+    return std::to_string(utc.tm_mon + 1) + std::to_string(utc.tm_mday) + std::to_string(utc.tm_hour)
+        + std::to_string(utc.tm_min) + std::to_string(utc.tm_sec);
 }

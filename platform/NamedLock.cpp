@@ -54,7 +54,10 @@ std::unique_ptr<NamedLock> NamedLock::Create(const std::string& name, bool initi
     return lock;
 }
 
-NamedLock::NamedLock(FileDescriptor descriptor) : m_descriptor(std::move(descriptor)) {}
+NamedLock::NamedLock(FileDescriptor descriptor)
+    : m_descriptor(std::move(descriptor))
+{
+}
 
 bool NamedLock::wait(int timeoutMs)
 {

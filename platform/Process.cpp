@@ -53,7 +53,7 @@ struct ChildPlan {
     // Every signal is blocked, as the parent blocked them for the fork: no handler of this
     // process runs here. Default dispositions, whatever this process set; the empty mask
     // comes last, just before the program starts.
-    struct sigaction standard {};
+    struct sigaction standard { };
     standard.sa_handler = SIG_DFL;
     for (int number = 1; number < NSIG; ++number)
         sigaction(number, &standard, nullptr);
@@ -330,7 +330,7 @@ std::vector<pid_t> FindProcessesByExecutableName(const std::string& name)
             continue;
         // Any step may fail because the process has just ended: it is skipped.
         const std::string folder = std::string("/proc/") + entry->d_name;
-        struct stat status {};
+        struct stat status { };
         if (stat(folder.c_str(), &status) != 0 || status.st_uid != user)
             continue;
         if (ExecutableFileName(folder) != name)

@@ -10,7 +10,7 @@
 struct ProcessExit {
     enum class Kind { Exited, Signalled };
     Kind kind = Kind::Exited;
-    int code = 0;   // exit code (Exited) or signal number (Signalled)
+    int code = 0; // exit code (Exited) or signal number (Signalled)
 
     bool succeeded() const { return kind == Kind::Exited && code == 0; }
 };

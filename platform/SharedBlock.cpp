@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@ namespace {
 
 bool IsPortableNameCharacter(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-        || c == '.' || c == '_' || c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
+        || c == '-';
 }
 
 void* MapShared(int descriptor, std::size_t size)
@@ -39,9 +39,8 @@ constexpr char kObjectFolder[] = "/dev/shm";
 bool IsObject(const std::string& objectName, dev_t device, ino_t inode)
 {
     const FileDescriptor current(shm_open(objectName.c_str(), O_RDONLY, 0));
-    struct stat status {};
-    return current.isOpen() && fstat(current.get(), &status) == 0 && status.st_dev == device
-        && status.st_ino == inode;
+    struct stat status { };
+    return current.isOpen() && fstat(current.get(), &status) == 0 && status.st_dev == device && status.st_ino == inode;
 }
 
 } // namespace
@@ -66,8 +65,7 @@ std::string SharedBlock::ObjectName(const std::string& name)
 std::unique_ptr<SharedBlock> SharedBlock::Create(const std::string& name, std::size_t size)
 {
     const std::string objectName = ObjectName(name);
-    if (objectName.empty() || size == 0
-        || size > static_cast<std::size_t>(std::numeric_limits<off_t>::max()))
+    if (objectName.empty() || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<off_t>::max()))
         return nullptr;
 
     // A block left behind by a creator that died is replaced, never reused.
@@ -77,7 +75,7 @@ std::unique_ptr<SharedBlock> SharedBlock::Create(const std::string& name, std::s
         return nullptr;
 
     // Locked before it has a size: a block with a size and a free lock has lost its creator.
-    struct stat status {};
+    struct stat status { };
     void* data = nullptr;
     if (flock(descriptor.get(), LOCK_SH) == 0 && ftruncate(descriptor.get(), static_cast<off_t>(size)) == 0
         && fstat(descriptor.get(), &status) == 0)
@@ -100,7 +98,7 @@ std::unique_ptr<SharedBlock> SharedBlock::Open(const std::string& name, SharedBl
         return nullptr;
 
     // The size checked here is the size mapped; no later reading of it is trusted.
-    struct stat status {};
+    struct stat status { };
     std::size_t size = 0;
     void* data = nullptr;
     if (fstat(descriptor, &status) == 0 && IsPrivateToThisUser(status) && status.st_size > 0
@@ -128,7 +126,7 @@ void SharedBlock::UnlinkOrphans()
             continue;
         const std::string objectName = "/" + name;
         const FileDescriptor descriptor(shm_open(objectName.c_str(), O_RDONLY, 0));
-        struct stat status {};
+        struct stat status { };
         // A block without a size may still be on its way to its creator's lock.
         if (!descriptor.isOpen() || fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)
             || status.st_size == 0 || flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0)
@@ -139,8 +137,8 @@ void SharedBlock::UnlinkOrphans()
     closedir(objects);
 }
 
-SharedBlock::SharedBlock(std::string objectName, void* data, std::size_t size, FileDescriptor creatorLock,
-                         dev_t device, ino_t inode)
+SharedBlock::SharedBlock(std::string objectName, void* data, std::size_t size, FileDescriptor creatorLock, dev_t device,
+                         ino_t inode)
     : m_objectName(std::move(objectName))
     , m_data(data)
     , m_size(size)

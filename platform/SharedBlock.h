@@ -52,15 +52,14 @@ public:
     std::size_t size() const { return m_size; }
     bool isCreator() const { return m_creator; }
 
-    template <typename Layout>
-    Layout* as() const
+    template <typename Layout> Layout* as() const
     {
         return m_size >= sizeof(Layout) ? static_cast<Layout*>(m_data) : nullptr;
     }
 
 private:
-    SharedBlock(std::string objectName, void* data, std::size_t size, FileDescriptor creatorLock,
-                dev_t device, ino_t inode);
+    SharedBlock(std::string objectName, void* data, std::size_t size, FileDescriptor creatorLock, dev_t device,
+                ino_t inode);
 
     std::string m_objectName;
     void* m_data = nullptr;

@@ -18,7 +18,10 @@ constexpr std::size_t kStepBytes = 1 << 20;
 
 } // namespace
 
-ToolRunner::ToolRunner(ToolReading reading) : m_reading(std::move(reading)) {}
+ToolRunner::ToolRunner(ToolReading reading)
+    : m_reading(std::move(reading))
+{
+}
 
 bool ToolRunner::fail(int systemError, const std::string& what)
 {

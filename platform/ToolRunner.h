@@ -38,7 +38,7 @@ public:
 
     struct Result {
         End end = End::NotStarted;
-        ProcessExit exit;      // End::Exited
+        ProcessExit exit; // End::Exited
         std::string errorText; // End::NotStarted
 
         bool succeeded() const { return end == End::Exited && exit.succeeded(); }

@@ -1,7 +1,7 @@
 #include "platform/WholeFile.h"
 
-#include "platform/WideText.h"
 #include "platform/FileDescriptor.h"
+#include "platform/WideText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,7 +36,7 @@ long ReadFilePrefix(const std::string& path, void* buffer, std::size_t size)
     // Not blocking, so a named pipe is refused instead of waited on; a regular file reads
     // the same either way.
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat status {};
+    struct stat status { };
     if (!file.isOpen() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return -1;
     char* bytes = static_cast<char*>(buffer);

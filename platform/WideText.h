@@ -14,14 +14,12 @@ std::u16string ReadWideField(const char16_t* field, std::size_t capacity);
 // the text plus terminator does not fit.
 bool WriteWideField(char16_t* field, std::size_t capacity, std::u16string_view text);
 
-template <std::size_t N>
-std::u16string ReadWideField(const char16_t (&field)[N])
+template <std::size_t N> std::u16string ReadWideField(const char16_t (&field)[N])
 {
     return ReadWideField(field, N);
 }
 
-template <std::size_t N>
-bool WriteWideField(char16_t (&field)[N], std::u16string_view text)
+template <std::size_t N> bool WriteWideField(char16_t (&field)[N], std::u16string_view text)
 {
     return WriteWideField(field, N, text);
 }

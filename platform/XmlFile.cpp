@@ -19,7 +19,9 @@ namespace {
 // lock keeps a parse on another thread from restoring it in the middle of this one.
 class KeepBlanksInTexts {
 public:
-    KeepBlanksInTexts() : m_lock(SwitchMutex()), m_wasCondensing(TiXmlBase::IsWhiteSpaceCondensed())
+    KeepBlanksInTexts()
+        : m_lock(SwitchMutex())
+        , m_wasCondensing(TiXmlBase::IsWhiteSpaceCondensed())
     {
         TiXmlBase::SetCondenseWhiteSpace(false);
     }
@@ -99,8 +101,7 @@ std::size_t XmlDepthBound(std::string_view xml)
 bool ParseXmlText(std::string_view bytes, TiXmlDocument& document)
 {
     document.Clear();
-    const QByteArray utf8 =
-        DecodeEightBitText(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))).toUtf8();
+    const QByteArray utf8 = DecodeEightBitText(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))).toUtf8();
     if (XmlDepthBound(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))) > kMaxXmlDepth)
         return false;
     {
@@ -125,7 +126,8 @@ bool SaveXmlFile(const TiXmlDocument& document, const std::string& path)
 {
     TiXmlPrinter printer;
     document.Accept(&printer);
-    const QByteArray bytes = EncodeEightBitText(QString::fromUtf8(printer.CStr(), static_cast<qsizetype>(printer.Size())));
+    const QByteArray bytes
+        = EncodeEightBitText(QString::fromUtf8(printer.CStr(), static_cast<qsizetype>(printer.Size())));
     return WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

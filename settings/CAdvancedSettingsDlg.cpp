@@ -1,11 +1,11 @@
 #include "settings/CAdvancedSettingsDlg.h"
 
+#include "common/FfdshowSettings.h"
 #include "controls/CHandCursorButton.h"
 #include "controls/DialogResults.h"
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
-#include "common/FfdshowSettings.h"
 #include "settings/CPropertyEdit.h"
 #include "settings/CPropertyList.h"
 #include "settings/CSettingsComboBox.h"

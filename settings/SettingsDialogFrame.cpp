@@ -1,14 +1,14 @@
 #include "settings/SettingsDialogFrame.h"
 
 #include "controls/CQvBitmapButton.h"
-#include "controls/helpers/ColorRef.h"
 #include "controls/DefaultFonts.h"
 #include "controls/DialogResults.h"
-#include "controls/helpers/QFontFromLogFont.h"
 #include "controls/SkinDialog.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/UiFonts.h"
+#include "controls/helpers/ColorRef.h"
+#include "controls/helpers/QFontFromLogFont.h"
 #include "platform/WideText.h"
 
 #include <QGuiApplication>

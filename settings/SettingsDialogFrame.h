@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/SkinDialog.h"
 #include "controls/LanguageSection.h"
+#include "controls/SkinDialog.h"
 
 #include <QColor>
 #include <QDialog>
@@ -34,7 +34,6 @@ protected:
     void paintFrame(QPainter& painter, const QColor& captionColor) const;
     // A line in the grid colour along the top edge of a list, one pixel above it.
     static void paintLineAbove(QPainter& painter, const QRect& list);
-
 
     CQvBitmapButton* m_pBtnClose;
     CQvBitmapButton* m_pBtnOK;

@@ -2,12 +2,12 @@
 // QvProbe pair as the main program runs it (facts and thumbnails), a loop of ffprobe
 // (facts only) and a loop of mediainfo (facts only). Best of three runs each.
 // Usage: QvProbeLoadBench [program folder]   (default: the build's program folder)
-#include "media/tests/MediaTestTools.h"
-#include "platform/NamedLock.h"
 #include "jobs/ProbeLoad.h"
 #include "jobs/tests/RunToOutcome.h"
-#include "tests/support/TemporaryFolder.h"
+#include "media/tests/MediaTestTools.h"
+#include "platform/NamedLock.h"
 #include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -79,8 +79,9 @@ int main(int argc, char* argv[])
     }
 
     const double qvprobe = BestSeconds([&] { return LoadWithQvProbe(programFolder, files); });
-    const double ffprobe = BestSeconds(
-        [&] { return Loop("/usr/bin/ffprobe", {"-v", "error", "-show_format", "-show_streams"}, files); });
+    const double ffprobe = BestSeconds([&] {
+        return Loop("/usr/bin/ffprobe", {"-v", "error", "-show_format", "-show_streams"}, files);
+    });
     const double mediainfo = BestSeconds([&] { return Loop("/usr/bin/mediainfo", {}, files); });
 
     std::printf("Loading %d mixed files (best of %d runs)\n", kFileCount, Runs);

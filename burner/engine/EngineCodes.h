@@ -20,7 +20,7 @@ inline constexpr int32_t Automatic = 128; // the engine picks what the medium ta
 
 // Format codes of a DVD+RW.
 namespace EngineFormat {
-inline constexpr int32_t Start = 16;   // first format of an unformatted medium
+inline constexpr int32_t Start = 16; // first format of an unformatted medium
 inline constexpr int32_t Restart = 32; // resume a background format that was stopped
 } // namespace EngineFormat
 
@@ -48,7 +48,7 @@ inline constexpr int32_t LoadingLastTrackLayout = 9;
 
 namespace EngineDataDiscError {
 inline constexpr int32_t None = 0;
-inline constexpr int32_t System = 1;             // the system error number tells more
+inline constexpr int32_t System = 1; // the system error number tells more
 inline constexpr int32_t Cancelled = 2;
 inline constexpr int32_t FileSystemToolFailed = 3;
 inline constexpr int32_t NoLayout = 4;

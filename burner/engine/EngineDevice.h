@@ -8,7 +8,7 @@ class EngineDeviceCallback;
 // Disc information of the loaded medium.
 struct EngineDiscInformation {
     int32_t lastTrack = 0; // number of the last track, an open one included
-    int32_t status = 0;    // 0 empty, 1 appendable, 2 complete
+    int32_t status = 0; // 0 empty, 1 appendable, 2 complete
 };
 
 // One drive, held for this object's lifetime; destroying it releases the drive.

@@ -8,7 +8,7 @@
 class EngineDevice;
 
 struct EngineDeviceDescription {
-    std::string address;     // where the system finds the drive ("/dev/sr0", "stdio:/path")
+    std::string address; // where the system finds the drive ("/dev/sr0", "stdio:/path")
     std::string description; // maker and model
     bool isWriter = false;
 };

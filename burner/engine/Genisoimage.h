@@ -14,15 +14,15 @@ inline constexpr char kGenisoimageExecutable[] = "/usr/bin/genisoimage";
 
 struct GenisoimageOptions {
     EngineVolumeFields volumeFields;
-    int32_t imageType = 0;        // EngineImageType
+    int32_t imageType = 0; // EngineImageType
     bool dvdVideo = false;
     int32_t sessionStartBlock = 0;
 };
 
 enum class GenisoimageOutput {
-    ImageFile,     // the image into a file, with progress lines
+    ImageFile, // the image into a file, with progress lines
     StandardOutput,
-    PrintSize,     // only the size in blocks of 2048 bytes
+    PrintSize, // only the size in blocks of 2048 bytes
 };
 
 // Arguments (without the program) that build the file system of rootFolder, whose

@@ -3,9 +3,9 @@
 #include "burner/engine/EngineCodes.h"
 #include "burner/engine/EngineDataDiscCallback.h"
 #include "burner/engine/LibburnDevice.h"
-#include "platform/PendingFile.h"
 #include "burner/engine/StagingFolder.h"
 #include "platform/FileDescriptor.h"
+#include "platform/PendingFile.h"
 #include "platform/Process.h"
 #include "platform/ToolRunner.h"
 

@@ -283,14 +283,14 @@ void LibburnDevice::NoteWriteProgress(const burn_progress& progress, std::chrono
 {
     m_cacheSize = progress.buffer_capacity;
     m_cacheUsed = progress.buffer_capacity >= progress.buffer_available
-                      ? progress.buffer_capacity - progress.buffer_available
-                      : 0;
-    const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - start).count();
+        ? progress.buffer_capacity - progress.buffer_available
+        : 0;
+    const auto elapsedMs
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     // Bytes per millisecond are units of 1000 bytes per second.
     if (elapsedMs > 0 && progress.sector > 0)
-        m_writeSpeed = static_cast<int32_t>(std::min<int64_t>(
-            progress.sector * kBlockBytes / elapsedMs, std::numeric_limits<int32_t>::max()));
+        m_writeSpeed = static_cast<int32_t>(
+            std::min<int64_t>(progress.sector * kBlockBytes / elapsedMs, std::numeric_limits<int32_t>::max()));
 }
 
 // A pseudo-drive file keeps the bytes of a longer earlier "disc" behind the new one;
@@ -300,7 +300,7 @@ void LibburnDevice::TrimPseudoDriveFile(int64_t sizeBytes) const
     if (!m_address.starts_with(kPseudoDrivePrefix))
         return;
     const std::string path = m_address.substr(std::string(kPseudoDrivePrefix).size());
-    struct stat status {};
+    struct stat status { };
     if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > sizeBytes)
         truncate(path.c_str(), sizeBytes);
 }

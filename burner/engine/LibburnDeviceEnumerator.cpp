@@ -39,7 +39,8 @@ bool CanWrite(burn_drive_info& drive)
     char isCurrent[64];
     burn_drive_get_all_profiles(drive.drive, &profileCount, profiles, isCurrent);
     return std::any_of(profiles, profiles + std::clamp(profileCount, 0, 64), [](int profile) {
-        return std::find(std::begin(kWritableProfiles), std::end(kWritableProfiles), profile) != std::end(kWritableProfiles);
+        return std::find(std::begin(kWritableProfiles), std::end(kWritableProfiles), profile)
+            != std::end(kWritableProfiles);
     });
 }
 
@@ -48,7 +49,7 @@ bool IsFolder(const std::string& address)
 {
     if (!address.starts_with(kPseudoDrivePrefix))
         return false;
-    struct stat status {};
+    struct stat status { };
     return stat(address.c_str() + std::string_view(kPseudoDrivePrefix).size(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -69,8 +70,9 @@ LibburnDeviceEnumerator::LibburnDeviceEnumerator(const std::vector<std::string>&
         for (unsigned int index = 0; index < driveCount; ++index) {
             char address[BURN_DRIVE_ADR_LEN] = {};
             if (burn_drive_get_adr(&driveList[index], address) > 0)
-                m_drives.push_back({address, EngineDeviceDescription{address, DescribeDrive(driveList[index]),
-                                                                     CanWrite(driveList[index])}});
+                m_drives.push_back(
+                    {address,
+                     EngineDeviceDescription{address, DescribeDrive(driveList[index]), CanWrite(driveList[index])}});
             burn_drive_info_forget(&driveList[index], 1);
         }
     }

@@ -22,7 +22,8 @@ void SetFolderTime(const std::string& folder, fs::file_time_type time)
     const auto sinceEpoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - seconds);
-    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())}};
+    const timespec times[2]
+        = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())}};
     utimensat(AT_FDCWD, folder.c_str(), times, 0);
 }
 

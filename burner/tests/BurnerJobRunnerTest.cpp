@@ -1,10 +1,10 @@
 #include "burner/BurnerJobRunner.h"
 
+#include "burner/engine/EngineCodes.h"
+#include "burner/engine/EngineDataDiscCallback.h"
 #include "burner/tests/FakeBurnerEngine.h"
 #include "burner/tests/RecordingOwner.h"
 #include "tests/support/TemporaryFolder.h"
-#include "burner/engine/EngineCodes.h"
-#include "burner/engine/EngineDataDiscCallback.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +126,7 @@ TEST_F(BurnerJobRunnerTest, BurnJobWritesWithTheJobSettingsToTheChosenWriter)
     job.eject = true;
     runner.RunBurnJob(job, ok);
     EXPECT_EQ(ok, 1);
-    EXPECT_EQ(script->drives[2].log,
-              (std::vector<std::string>{"open exclusive", "speed 11080", "eject", "release"}));
+    EXPECT_EQ(script->drives[2].log, (std::vector<std::string>{"open exclusive", "speed 11080", "eject", "release"}));
     const FakeDataDiscRecord& disc = script->dataDiscs.at(0);
     EXPECT_EQ(disc.imageType, 6);
     EXPECT_TRUE(disc.dvdVideo);
@@ -178,8 +177,7 @@ TEST_F(BurnerJobRunnerTest, EraseStepErasesOnlyWhatIsNotBlank)
     script->drives[1].log.clear();
     runner.RunEraseStep(job, ok);
     EXPECT_EQ(ok, 1);
-    EXPECT_EQ(script->drives[1].log,
-              (std::vector<std::string>{"open exclusive", "erase quick", "refresh", "release"}));
+    EXPECT_EQ(script->drives[1].log, (std::vector<std::string>{"open exclusive", "erase quick", "refresh", "release"}));
     EXPECT_EQ(owner.Percents(), (std::vector<int32_t>{42, 100}));
 
     script->drives[1].blank = false;
@@ -201,10 +199,9 @@ TEST_F(BurnerJobRunnerTest, WriteOnceMediaMustBeBlankAndEveryMediumNeedsSpace)
         bool asksForDisc;
     };
     const Row rows[] = {
-        {8, true, 10, 1, false},      {9, false, 10, 0, true},      {16, false, 10, 0, true},
-        {17, false, 0, 0, true},      {27, true, 10, 1, false},     {27, false, 10, 0, true},
-        {43, false, 10, 0, true},     {10, false, 10, 1, false},    {26, false, 10, 1, false},
-        {0x43, false, 10, 1, false},  {0xffff, true, 0, 0, false},
+        {8, true, 10, 1, false},   {9, false, 10, 0, true},     {16, false, 10, 0, true},    {17, false, 0, 0, true},
+        {27, true, 10, 1, false},  {27, false, 10, 0, true},    {43, false, 10, 0, true},    {10, false, 10, 1, false},
+        {26, false, 10, 1, false}, {0x43, false, 10, 1, false}, {0xffff, true, 0, 0, false},
     };
     AddDrives();
     for (const Row& row : rows) {

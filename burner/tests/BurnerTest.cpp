@@ -2,10 +2,10 @@
 
 #include "burner/BurnerCallback.h"
 #include "burner/BurnerException.h"
-#include "burner/tests/FakeBurnerEngine.h"
-#include "tests/support/TemporaryFolder.h"
 #include "burner/engine/EngineCodes.h"
 #include "burner/engine/EngineFileNode.h"
+#include "burner/tests/FakeBurnerEngine.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ class RecordingCallback final : public BurnerCallback {
 public:
     void OnStatusText(const std::string& text) override { statusTexts.push_back(text); }
     void OnProgress(int64_t done, int64_t total) override { progress.emplace_back(done, total); }
-    void OnFileStatus(int32_t, const std::string&, int32_t) override {}
+    void OnFileStatus(int32_t, const std::string&, int32_t) override { }
     void OnFormatProgress(double percent) override { formatProgress.push_back(percent); }
     void OnEraseProgress(double percent) override { eraseProgress.push_back(percent); }
     bool ContinueWrite() override { return true; }
@@ -333,8 +333,8 @@ TEST_F(BurnerTest, WriteWithoutTheLastTrackLayoutIsTriedOnce)
     burner.Burn(settings);
     EXPECT_EQ(script->dataDiscs.at(0).writeLoadTracks, (std::vector<int32_t>{2, 0}));
 
-    script->writeErrors = {EngineDataDiscError::LastTrackLayoutUnavailable,
-                           EngineDataDiscError::LastTrackLayoutUnavailable};
+    script->writeErrors
+        = {EngineDataDiscError::LastTrackLayoutUnavailable, EngineDataDiscError::LastTrackLayoutUnavailable};
     std::string message;
     EXPECT_EQ(KindThrown([&] { burner.Burn(settings); }, &message), -200);
     EXPECT_EQ(message, "IDataDisc Error: 0x000019");
@@ -383,9 +383,9 @@ TEST_F(BurnerTest, EraseTouchesOnlyRewritableMedia)
         bool erased;
     };
     const Row rows[] = {
-        {10, false, false, true},  {10, true, false, false}, {10, true, true, true},  {19, false, false, true},
-        {20, false, false, true},  {26, false, true, false}, {27, false, true, false}, {0x43, false, true, false},
-        {0xffff, false, true, false},
+        {10, false, false, true}, {10, true, false, false},   {10, true, true, true},
+        {19, false, false, true}, {20, false, false, true},   {26, false, true, false},
+        {27, false, true, false}, {0x43, false, true, false}, {0xffff, false, true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.profile << " blank " << row.blank << " force " << row.force);

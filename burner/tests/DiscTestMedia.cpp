@@ -1,7 +1,7 @@
 #include "burner/tests/DiscTestMedia.h"
 
-#include "tests/support/TemporaryFolder.h"
 #include "tests/support/SharedInputFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,10 @@ fs::path SharedDvdVideoFolder()
 
 void MakeAviFile(const fs::path& path)
 {
-    const ToolRun encode = RunTool("/usr/bin/ffmpeg",
-        {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-t", "1",
-         "-c:v", "mpeg4", "-f", "avi", path.string()});
+    const ToolRun encode
+        = RunTool("/usr/bin/ffmpeg",
+                  {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-t", "1",
+                   "-c:v", "mpeg4", "-f", "avi", path.string()});
     ASSERT_TRUE(encode.succeeded) << encode.output;
 }
 

@@ -12,7 +12,6 @@
 // Inputs and checks for tests that write real images and discs: media made at test time
 // with ffmpeg and dvdauthor, read back with isoinfo and lsdvd.
 
-
 // A DVD-Video folder (VIDEO_TS with the video manager and one title of two seconds), made
 // once per build; tests only read it.
 std::filesystem::path SharedDvdVideoFolder();

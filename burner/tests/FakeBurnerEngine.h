@@ -20,8 +20,8 @@ struct FakeDrive {
     std::string address = "/dev/sr0";
     std::string description = "MAKER MODEL";
     bool isWriter = true;
-    bool present = true;          // false: nothing usable at its index
-    int32_t profile = 0x1b;       // DVD+R
+    bool present = true; // false: nothing usable at its index
+    int32_t profile = 0x1b; // DVD+R
     bool blank = true;
     uint32_t freeBlocks = 1000;
     uint32_t cacheSize = 0;

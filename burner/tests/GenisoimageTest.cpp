@@ -1,5 +1,5 @@
-#include "burner/engine/EngineCodes.h"
 #include "burner/engine/Genisoimage.h"
+#include "burner/engine/EngineCodes.h"
 #include "burner/engine/PseudoDrives.h"
 
 #include "burner/tests/DiscTestMedia.h"
@@ -140,7 +140,8 @@ TEST(PseudoDrivesTest, OnlyAbsoluteFilesOutsideTheProcessAreListed)
         .writeString(kPseudoDrivesKey, kPseudoDrivesValue,
                      "stdio:/tmp/b.iso\n\nstdio:relative.iso\r\n/dev/sr0\nstdio:/dev/fd/1\nstdio:/proc/self/fd/1\n"
                      "stdio:/tmp/a.iso\r\nstdio:");
-    EXPECT_EQ(ReadPseudoDrives(programFolder.folder()), (std::vector<std::string>{"stdio:/tmp/b.iso", "stdio:/tmp/a.iso"}));
+    EXPECT_EQ(ReadPseudoDrives(programFolder.folder()),
+              (std::vector<std::string>{"stdio:/tmp/b.iso", "stdio:/tmp/a.iso"}));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "burner/Burner.h"
 #include "burner/BurnerException.h"
 #include "burner/BurnerJobRunner.h"
+#include "burner/engine/LibburnEngine.h"
 #include "burner/tests/DiscTestMedia.h"
 #include "burner/tests/RecordingOwner.h"
 #include "tests/support/TemporaryFolder.h"
-#include "burner/engine/LibburnEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +47,10 @@ TEST_F(ImageWritingTest, DvdVideoImageCarriesTheVolumeFieldsUdfAndTheTitles)
 
     const ToolRun volume = IsoInfo({"-d", "-i", image.string()});
     ASSERT_TRUE(volume.succeeded) << volume.output;
-    for (const char* line : {"Volume id: MYDISC", "System id: WINDOWS", "Volume set id: SET", "Publisher id: PUBLISHER",
-                             "Data preparer id: PREPARER", "Application id: DVDBURNER",
-                             "Copyright File id: COPYRIGHT.TXT", "Abstract File id: ABSTRACT.TXT",
-                             "Bibliographic File id: BIBLIO.TXT"})
+    for (const char* line :
+         {"Volume id: MYDISC", "System id: WINDOWS", "Volume set id: SET", "Publisher id: PUBLISHER",
+          "Data preparer id: PREPARER", "Application id: DVDBURNER", "Copyright File id: COPYRIGHT.TXT",
+          "Abstract File id: ABSTRACT.TXT", "Bibliographic File id: BIBLIO.TXT"})
         EXPECT_NE(volume.output.find(line), std::string::npos) << line << "\n" << volume.output;
     EXPECT_TRUE(HasUdfDescriptor(image));
 
@@ -77,8 +77,8 @@ TEST_F(ImageWritingTest, DataImageListsEveryFileAndTheEmptyFolder)
 
     const ToolRun listing = IsoInfo({"-J", "-l", "-i", image.string()});
     ASSERT_TRUE(listing.succeeded) << listing.output;
-    for (const char* entry : {"Directory listing of /empty/", "Directory listing of /more/", " 1.avi",
-                              " A long title name.avi"})
+    for (const char* entry :
+         {"Directory listing of /empty/", "Directory listing of /more/", " 1.avi", " A long title name.avi"})
         EXPECT_NE(listing.output.find(entry), std::string::npos) << entry << "\n" << listing.output;
     EXPECT_NE(IsoInfo({"-d", "-i", image.string()}).output.find("Joliet"), std::string::npos);
     // UDF comes with every data image: it is where a file of 4 GiB or more keeps its size.

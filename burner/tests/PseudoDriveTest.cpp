@@ -1,10 +1,10 @@
 #include "burner/BurnerJobRunner.h"
-#include "burner/tests/DiscTestMedia.h"
-#include "platform/KeyStore.h"
-#include "burner/tests/RecordingOwner.h"
-#include "tests/support/TemporaryFolder.h"
 #include "burner/engine/LibburnEngine.h"
 #include "burner/engine/PseudoDrives.h"
+#include "burner/tests/DiscTestMedia.h"
+#include "burner/tests/RecordingOwner.h"
+#include "platform/KeyStore.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

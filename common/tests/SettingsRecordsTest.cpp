@@ -1,6 +1,6 @@
 #include "common/SettingsRecordFiles.h"
-#include "tests/support/TemporaryFolder.h"
 #include "platform/WideText.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +11,19 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
-template <typename Record>
-std::string BytesOf(const Record& record)
+template <typename Record> std::string BytesOf(const Record& record)
 {
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
 // Every byte set, reserved bytes included, so a writer or reader that skips or
 // reorders any byte shows.
-template <typename Record>
-Record PatternRecord(unsigned seed)
+template <typename Record> Record PatternRecord(unsigned seed)
 {
     Record record;
     auto* bytes = reinterpret_cast<unsigned char*>(&record);
@@ -131,7 +129,7 @@ TEST(SettingsRecordFiles, EncodingFileReadsAtMostTheRecordOverTheBuffer)
 {
     const std::string whole = BytesOf(PatternRecord<EncodingRecord>(4)) + std::string(80, '\x5A');
     const struct {
-        std::optional<std::size_t> fileSize;  // none: no file
+        std::optional<std::size_t> fileSize; // none: no file
         bool result;
         std::size_t bytesRead;
     } rows[] = {{std::nullopt, false, 0}, {50, true, 50}, {120, true, 120}, {200, true, 120}};

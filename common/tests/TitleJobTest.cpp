@@ -53,11 +53,12 @@ TEST_F(TitleJobReader, TitleWithoutConversionFlagIsConverted)
 
 TEST_F(TitleJobReader, ReadsStillImagesInOrderWithTheirMusic)
 {
-    const auto title = ReadTitleJob(write(
-        "<alltitles><title id=\"3\" bStillImage=\"1\" duration=\"2\"><output>/t/3.mpg</output>"
-        "<image><bk>/t/a.jpeg</bk><source>/p/a.jpg</source></image>"
-        "<image><bk>/t/b.jpeg</bk><source>/p/b.jpg</source></image>"
-        "<music>/m/song.mp3</music></title></alltitles>"), 3);
+    const auto title
+        = ReadTitleJob(write("<alltitles><title id=\"3\" bStillImage=\"1\" duration=\"2\"><output>/t/3.mpg</output>"
+                             "<image><bk>/t/a.jpeg</bk><source>/p/a.jpg</source></image>"
+                             "<image><bk>/t/b.jpeg</bk><source>/p/b.jpg</source></image>"
+                             "<music>/m/song.mp3</music></title></alltitles>"),
+                       3);
     ASSERT_TRUE(title);
     ASSERT_EQ(title->images.size(), 2u);
     EXPECT_EQ(title->images[0].thumbnailPath, "/t/a.jpeg");
@@ -70,9 +71,9 @@ TEST_F(TitleJobReader, ReadsStillImagesInOrderWithTheirMusic)
 // that does not exist.
 TEST_F(TitleJobReader, BlanksInPathsSurviveReading)
 {
-    const auto title = ReadTitleJob(write(
-        "<alltitles><title id=\"1\"><output> /t/two  blanks .mpg</output>"
-        "<source>/v/a &amp;  b.mpg</source></title></alltitles>"), 1);
+    const auto title = ReadTitleJob(write("<alltitles><title id=\"1\"><output> /t/two  blanks .mpg</output>"
+                                          "<source>/v/a &amp;  b.mpg</source></title></alltitles>"),
+                                    1);
     ASSERT_TRUE(title);
     EXPECT_EQ(title->outputPath, " /t/two  blanks .mpg");
     EXPECT_EQ(title->sourcePath, "/v/a &  b.mpg");
@@ -80,13 +81,15 @@ TEST_F(TitleJobReader, BlanksInPathsSurviveReading)
 
 TEST_F(TitleJobReader, ReadsUtf8AndFallsBackToWindows1252)
 {
-    const auto utf8 = ReadJobFile(write("<alltitles><title id=\"1\"><source>/v/\xC3\xA9t\xC3\xA9.mpg</source></title></alltitles>"));
+    const auto utf8 = ReadJobFile(
+        write("<alltitles><title id=\"1\"><source>/v/\xC3\xA9t\xC3\xA9.mpg</source></title></alltitles>"));
     ASSERT_TRUE(utf8);
     ASSERT_EQ(utf8->size(), 1u);
     EXPECT_EQ((*utf8)[0].sourcePath, "/v/été.mpg");
 
     // A job file written by the Windows system in its 8-bit code page.
-    const auto windows = ReadJobFile(write("<alltitles><title id=\"2\"><source>C:\\Vid\xE9os\\f\xEAte.mpg</source></title></alltitles>"));
+    const auto windows = ReadJobFile(
+        write("<alltitles><title id=\"2\"><source>C:\\Vid\xE9os\\f\xEAte.mpg</source></title></alltitles>"));
     ASSERT_TRUE(windows);
     ASSERT_EQ(windows->size(), 1u);
     EXPECT_EQ((*windows)[0].sourcePath, "C:\\Vidéos\\fête.mpg");
@@ -94,13 +97,14 @@ TEST_F(TitleJobReader, ReadsUtf8AndFallsBackToWindows1252)
 
 TEST_F(TitleJobReader, ReadsSubtitleSettings)
 {
-    const auto title = ReadTitleJob(write(
-        "<alltitles><title id=\"4\"><output>/t/4.mpg</output><source>/v/a.avi</source>"
-        "<subtitle bBoldFont=\"1\" bViewBK=\"1\" clrFont=\"16777215\" clrFontBK=\"255\" lFontSize=\"14\" "
-        "lSourceHeight=\"576\" lSourceWidth=\"720\" lfCharSet=\"134\" lfClipPrecision=\"2\" lfEscapement=\"0\" "
-        "lfHeight=\"-19\" lfItalic=\"1\" lfOrientation=\"0\" lfOutPrecision=\"3\" lfPitchAndFamily=\"34\" "
-        "lfQuality=\"1\" lfStrikeOut=\"0\" lfUnderline=\"1\" lfWeight=\"700\" lfWidth=\"0\">"
-        "<fontname>SimSun</fontname><srtfilename>/v/a.srt</srtfilename></subtitle></title></alltitles>"), 4);
+    const auto title = ReadTitleJob(
+        write("<alltitles><title id=\"4\"><output>/t/4.mpg</output><source>/v/a.avi</source>"
+              "<subtitle bBoldFont=\"1\" bViewBK=\"1\" clrFont=\"16777215\" clrFontBK=\"255\" lFontSize=\"14\" "
+              "lSourceHeight=\"576\" lSourceWidth=\"720\" lfCharSet=\"134\" lfClipPrecision=\"2\" lfEscapement=\"0\" "
+              "lfHeight=\"-19\" lfItalic=\"1\" lfOrientation=\"0\" lfOutPrecision=\"3\" lfPitchAndFamily=\"34\" "
+              "lfQuality=\"1\" lfStrikeOut=\"0\" lfUnderline=\"1\" lfWeight=\"700\" lfWidth=\"0\">"
+              "<fontname>SimSun</fontname><srtfilename>/v/a.srt</srtfilename></subtitle></title></alltitles>"),
+        4);
     ASSERT_TRUE(title && title->subtitle);
     const TitleJobSubtitle& subtitle = *title->subtitle;
     EXPECT_EQ(subtitle.bBoldFont, 1);

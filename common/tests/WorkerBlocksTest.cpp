@@ -1,14 +1,14 @@
 #include "common/AuthoringBlock.h"
 #include "common/ConversionBlock.h"
 #include "common/DiscWriterBlock.h"
+#include "common/FailureLine.h"
 #include "common/MediaRecord.h"
 #include "common/MediaRecordArray.h"
 #include "common/PageRenderBlock.h"
+#include "common/WorkerBlockView.h"
+#include "common/WorkerCommandLines.h"
 #include "platform/SharedBlock.h"
 #include "platform/WideText.h"
-#include "common/WorkerCommandLines.h"
-#include "common/FailureLine.h"
-#include "common/WorkerBlockView.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,8 @@ TEST(MediaRecordArray, RecordsLieAtTheirSpacingAndAnEmptyRecordEndsTheWalk)
         const MediaRecord* record = worker->record(i);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(Utf8FromWide(ReadWideField(record->sourcePath)), paths[i]);
-        EXPECT_EQ(reinterpret_cast<const unsigned char*>(record) - reinterpret_cast<const unsigned char*>(worker->record(0)),
+        EXPECT_EQ(reinterpret_cast<const unsigned char*>(record)
+                      - reinterpret_cast<const unsigned char*>(worker->record(0)),
                   static_cast<std::ptrdiff_t>(i * 1640));
     }
     EXPECT_TRUE(ReadWideField(worker->record(paths.size())->sourcePath).empty());
@@ -180,8 +181,20 @@ TEST(MediaRecordArray, PathsThatDoNotFitARecordAreRefusedNeverCut)
         {"/" + std::string(258, 'a'), RecordPathFault::None},
         {"/" + std::string(259, 'a'), RecordPathFault::TooLong},
         // Each of these letters takes two UTF-16 units: 129 fit, 130 do not.
-        {[] { std::string s; for (int i = 0; i < 129; ++i) s += "\xF0\x9F\x8E\xAC"; return s; }(), RecordPathFault::None},
-        {[] { std::string s; for (int i = 0; i < 130; ++i) s += "\xF0\x9F\x8E\xAC"; return s; }(), RecordPathFault::TooLong},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 129; ++i)
+                 s += "\xF0\x9F\x8E\xAC";
+             return s;
+         }(),
+         RecordPathFault::None},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 130; ++i)
+                 s += "\xF0\x9F\x8E\xAC";
+             return s;
+         }(),
+         RecordPathFault::TooLong},
         {"/videos/caf\xE9.mpg", RecordPathFault::NotUtf8},
     };
     for (const Row& row : rows)

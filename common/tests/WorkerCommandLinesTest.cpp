@@ -14,7 +14,7 @@ TEST(TranscoderCommandLine, IsTheTitleIdAndReadsItsLeadingDigits)
         int32_t titleId;
     };
     const Row rows[] = {
-        {"123456", 123456}, {"0", 0}, {"", 0}, {"abc", 0}, {"42abc", 42},
+        {"123456", 123456},         {"0", 0},          {"", 0},   {"abc", 0}, {"42abc", 42},
         {"2147483647", 2147483647}, {"2147483648", 0}, {" 7", 0},
     };
     for (const Row& row : rows)
@@ -29,9 +29,10 @@ TEST(AuthoringCommandLine, RoundTripsFiveFieldsBehindTheQuotedExecutable)
                                       AuthoringStandard(2)};
     const ComposedCommandLine composed = ComposeAuthoringCommandLine(executable, orders);
     ASSERT_TRUE(composed.ok());
-    EXPECT_EQ(composed.text, "\"" + executable + "\" <" + kFolder + "menu/data/menu.xml><" + kFolder +
-                                 "menu/data/alltitles.xml><QvAuthoringFileMappingObject>"
-                                 "</home/jürgen/DVD Ausgabe/Urlaub 2009><ntsc>");
+    EXPECT_EQ(composed.text,
+              "\"" + executable + "\" <" + kFolder + "menu/data/menu.xml><" + kFolder
+                  + "menu/data/alltitles.xml><QvAuthoringFileMappingObject>"
+                    "</home/jürgen/DVD Ausgabe/Urlaub 2009><ntsc>");
 
     const auto parsed = ParseAuthoringCommandLine(composed.text);
     ASSERT_TRUE(parsed);
@@ -59,14 +60,14 @@ TEST(DiscWriterCommandLine, RoundTripsImageAndDiscOrders)
         std::string parameters;
     };
     const Row rows[] = {
-        {{DiscWriterKind::Dvd, DiscWriterMode::Image, "/tmp/qv/QvDVDVideoTemp", "MY DVD", "/home/ana/Vídeos/mi disco.iso", 0,
-          "QvPriBurnFileMappingObject", false},
+        {{DiscWriterKind::Dvd, DiscWriterMode::Image, "/tmp/qv/QvDVDVideoTemp", "MY DVD",
+          "/home/ana/Vídeos/mi disco.iso", 0, "QvPriBurnFileMappingObject", false},
          "<DVD><iso></tmp/qv/QvDVDVideoTemp><MY DVD></home/ana/Vídeos/mi disco.iso><QvPriBurnFileMappingObject>"},
         {{DiscWriterKind::Data, DiscWriterMode::Disc, "/tmp/qv/QvXVIDTemp", "Ferien", "", 1,
           "QvPriBurnFileMappingObject", true},
          "<data><disc></tmp/qv/QvXVIDTemp><Ferien><1><QvPriBurnFileMappingObject><yes>"},
-        {{DiscWriterKind::Dvd, DiscWriterMode::Disc, "/tmp/qv/QvDVDVideoTemp", "", "", 12,
-          "QvPriBurnFileMappingObject", false},
+        {{DiscWriterKind::Dvd, DiscWriterMode::Disc, "/tmp/qv/QvDVDVideoTemp", "", "", 12, "QvPriBurnFileMappingObject",
+          false},
          "<DVD><disc></tmp/qv/QvDVDVideoTemp><><12><QvPriBurnFileMappingObject><no>"},
     };
     for (const Row& row : rows) {
@@ -116,7 +117,8 @@ TEST(DiscWriterCommandLine, LooseOrdersReachTheWorker)
         {"<CD><Disc></f><label><first><block><YES>", DiscWriterKind::Data, DiscWriterMode::Disc, 0, "block", true},
         {"<DVD><disc></f><label><-1><block><no>", DiscWriterKind::Dvd, DiscWriterMode::Disc, -1, "block", false},
         {"<DVD><disc></f><label><2x><block><maybe>", DiscWriterKind::Dvd, DiscWriterMode::Disc, 2, "block", false},
-        {"<DVD><disc></f><label><99999999999><block><no>", DiscWriterKind::Dvd, DiscWriterMode::Disc, -1, "block", false},
+        {"<DVD><disc></f><label><99999999999><block><no>", DiscWriterKind::Dvd, DiscWriterMode::Disc, -1, "block",
+         false},
         // A line made for another mode keeps its block name in the sixth field.
         {"<DVD><burn></f><label></x.iso><block>", DiscWriterKind::Dvd, DiscWriterMode::None, 0, "block", false},
         {"<data><burn></f><label><1><block><yes>", DiscWriterKind::Data, DiscWriterMode::None, 0, "block", false},
@@ -185,7 +187,7 @@ TEST(ProbeCommandLine, CountIndexAndFolderOrRefusal)
         {"\"/opt/qv/QvProbe\" 131073:/tmp/qv/", true, 2, 1, "/tmp/qv/"},
         {"65536:/tmp/a:b/", true, 1, 0, "/tmp/a:b/"},
         {"65536:/tmp/qv", true, 1, 0, "/tmp/qv/"},
-        {"1:/tmp/qv/", false, 0, 0, ""},    // worker count 0 would never move on
+        {"1:/tmp/qv/", false, 0, 0, ""}, // worker count 0 would never move on
         {"65536:", false, 0, 0, ""},
         {"/tmp/qv/", false, 0, 0, ""},
         {":/tmp/qv/", false, 0, 0, ""},
@@ -232,7 +234,8 @@ TEST(FrameGrabCommandLine, QuotedAndBareTokens)
         std::vector<std::string> tokens;
     } rows[] = {
         {"\"/opt/qv dir/\"", {"/opt/qv dir/"}},
-        {"\"/opt/qv/\" \"/opt/qv/menu/data/videobackground.xml\"", {"/opt/qv/", "/opt/qv/menu/data/videobackground.xml"}},
+        {"\"/opt/qv/\" \"/opt/qv/menu/data/videobackground.xml\"",
+         {"/opt/qv/", "/opt/qv/menu/data/videobackground.xml"}},
         {"/opt/qv/", {"/opt/qv/"}},
         {"\"/a/\" \"/b\" \"/c\"", {"/a/", "/b", "/c"}},
         {"\"/unterminated", {"/unterminated"}},

@@ -10,7 +10,7 @@
 
 inline constexpr std::size_t kBitmapFileHeaderSize = 14;
 inline constexpr std::size_t kBitmapInfoHeaderSize = 40;
-inline constexpr std::uint16_t kBitmapFileType = 0x4D42;   // "BM"
+inline constexpr std::uint16_t kBitmapFileType = 0x4D42; // "BM"
 
 enum DibCompression : std::uint32_t {
     kDibRgb = 0,
@@ -22,13 +22,13 @@ enum DibCompression : std::uint32_t {
 struct BitmapFileHeader {
     std::uint16_t type = kBitmapFileType;
     std::uint32_t fileSize = 0;
-    std::uint32_t pixelOffset = 0;   // bfOffBits
+    std::uint32_t pixelOffset = 0; // bfOffBits
 };
 
 struct BitmapInfoHeader {
     std::uint32_t size = kBitmapInfoHeaderSize;
     std::int32_t width = 0;
-    std::int32_t height = 0;   // negative: rows top-down
+    std::int32_t height = 0; // negative: rows top-down
     std::uint16_t planes = 1;
     std::uint16_t bitCount = 0;
     std::uint32_t compression = kDibRgb;

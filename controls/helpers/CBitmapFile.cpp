@@ -18,8 +18,7 @@ constexpr std::uint64_t kMaxColorTableEntries = 256;
 // Largest .bmp worth reading: headers, masks, a full colour table and the largest
 // picture of 32-bit pixels within the dimension cap.
 constexpr std::uint64_t kMaxFileBytes = kBitmapFileHeaderSize + kBitmapInfoHeaderSize + kColorMasksSize
-    + 4 * kMaxColorTableEntries
-    + std::uint64_t(CBitmapFile::kMaxDimension) * CBitmapFile::kMaxDimension * 4;
+    + 4 * kMaxColorTableEntries + std::uint64_t(CBitmapFile::kMaxDimension) * CBitmapFile::kMaxDimension * 4;
 
 QRgb ColorTableEntry(const std::uint8_t* entry)
 {
@@ -70,7 +69,7 @@ bool CBitmapFile::MakeChannelMask(std::uint32_t mask, int bitCount, ChannelMask&
         return false;
     const int shift = std::countr_zero(mask);
     const std::uint32_t maximum = mask >> shift;
-    if ((maximum & (maximum + 1)) != 0)   // the mask's bits must be contiguous
+    if ((maximum & (maximum + 1)) != 0) // the mask's bits must be contiguous
         return false;
     channel = {mask, shift, maximum};
     return true;
@@ -85,8 +84,8 @@ bool CBitmapFile::CreateFromDib(std::span<const std::uint8_t> info, std::span<co
     const BitmapInfoHeader header = ReadBitmapInfoHeader(info.data());
     if (header.size != kBitmapInfoHeaderSize)
         return false;
-    if (header.width <= 0 || header.width > kMaxDimension || header.height == 0
-        || header.height < -kMaxDimension || header.height > kMaxDimension)
+    if (header.width <= 0 || header.width > kMaxDimension || header.height == 0 || header.height < -kMaxDimension
+        || header.height > kMaxDimension)
         return false;
     const int width = header.width;
     const int height = header.height < 0 ? -header.height : header.height;
@@ -192,8 +191,8 @@ std::size_t CBitmapFile::SetBits(std::size_t byteCount, const void* bits)
             break;
         // A row cut short by byteCount gives the pixels whose bytes are all there.
         const std::uint64_t available = std::min(m_format.rowBytes, used - start);
-        const int pixelCount = int(std::min<std::uint64_t>(std::uint64_t(m_image.width()),
-                                                           available * 8 / std::uint64_t(m_format.bitCount)));
+        const int pixelCount = int(
+            std::min<std::uint64_t>(std::uint64_t(m_image.width()), available * 8 / std::uint64_t(m_format.bitCount)));
         DecodeRow(source + start, pixelCount, m_format.topDown ? row : height - 1 - row);
     }
     return std::size_t(used);

@@ -13,7 +13,7 @@ struct BitmapDescription {
     int height = 0;
     int bitsPerPixel = 0;
     int rowBytes = 0;
-    const std::uint8_t* bits = nullptr;   // the image's rows, top row first
+    const std::uint8_t* bits = nullptr; // the image's rows, top row first
 };
 
 // A .bmp file (plain 40-byte information header) loaded into a QImage for drawing.

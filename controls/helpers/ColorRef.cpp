@@ -4,14 +4,22 @@
 
 namespace {
 
-int RedOf(COLORREF color) { return static_cast<int>(color & 0xFF); }
-int GreenOf(COLORREF color) { return static_cast<int>((color >> 8) & 0xFF); }
-int BlueOf(COLORREF color) { return static_cast<int>((color >> 16) & 0xFF); }
+int RedOf(COLORREF color)
+{
+    return static_cast<int>(color & 0xFF);
+}
+int GreenOf(COLORREF color)
+{
+    return static_cast<int>((color >> 8) & 0xFF);
+}
+int BlueOf(COLORREF color)
+{
+    return static_cast<int>((color >> 16) & 0xFF);
+}
 
 COLORREF MakeColorRef(int red, int green, int blue)
 {
-    return static_cast<COLORREF>(std::clamp(red, 0, 255))
-        | static_cast<COLORREF>(std::clamp(green, 0, 255)) << 8
+    return static_cast<COLORREF>(std::clamp(red, 0, 255)) | static_cast<COLORREF>(std::clamp(green, 0, 255)) << 8
         | static_cast<COLORREF>(std::clamp(blue, 0, 255)) << 16;
 }
 

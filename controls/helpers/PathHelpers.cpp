@@ -1,7 +1,7 @@
 #include "controls/helpers/PathHelpers.h"
 
-#include "platform/ProgramFolder.h"
 #include "platform/FolderEmptier.h"
+#include "platform/ProgramFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,7 +32,7 @@ std::string HomeFolder()
     if (const char* home = std::getenv("HOME"); home && *home)
         return home;
     std::vector<char> buffer(16384);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
         return found->pw_dir;

@@ -45,12 +45,18 @@ int PixelSize(qreal pixels)
 QFont::StyleHint StyleHintOf(std::uint8_t pitchAndFamily)
 {
     switch (pitchAndFamily & 0xF0) {
-    case kFamilyRoman: return QFont::Serif;
-    case kFamilySwiss: return QFont::SansSerif;
-    case kFamilyModern: return QFont::TypeWriter;
-    case kFamilyScript: return QFont::Cursive;
-    case kFamilyDecorative: return QFont::Decorative;
-    default: return QFont::AnyStyle;
+    case kFamilyRoman:
+        return QFont::Serif;
+    case kFamilySwiss:
+        return QFont::SansSerif;
+    case kFamilyModern:
+        return QFont::TypeWriter;
+    case kFamilyScript:
+        return QFont::Cursive;
+    case kFamilyDecorative:
+        return QFont::Decorative;
+    default:
+        return QFont::AnyStyle;
     }
 }
 
@@ -88,7 +94,8 @@ QFont QFontFromLogFont(const LogFont& logFont)
     if (logFont.lfWidth > 0) {
         const qreal averageWidth = QFontMetricsF(font).averageCharWidth();
         if (averageWidth > 0)
-            font.setStretch(static_cast<int>(std::lround(std::clamp(logFont.lfWidth * 100.0 / averageWidth, 1.0, 4000.0))));
+            font.setStretch(
+                static_cast<int>(std::lround(std::clamp(logFont.lfWidth * 100.0 / averageWidth, 1.0, 4000.0))));
     }
     return font;
 }

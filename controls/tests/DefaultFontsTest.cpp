@@ -19,7 +19,7 @@ TEST(DefaultFonts, AreBoldArialByCellHeight)
     }
     EXPECT_NEAR(QFontMetricsF(title).height(), 18.0, 1.0);
     EXPECT_NEAR(QFontMetricsF(text).height(), 16.0, 1.0);
-    EXPECT_NE(title.stretch(), 100);   // an average width of 8 is asked for
+    EXPECT_NE(title.stretch(), 100); // an average width of 8 is asked for
     EXPECT_EQ(text.stretch(), QFont::AnyStretch);
 
     EXPECT_FALSE(CreateDefaultTitleFont(nullptr));

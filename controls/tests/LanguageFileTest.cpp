@@ -4,9 +4,9 @@
 #include "controls/UiFonts.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/support/HangLimit.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

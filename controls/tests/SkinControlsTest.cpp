@@ -8,13 +8,13 @@
 #include "controls/CSkinSlider.h"
 #include "controls/CSkinSpinEdit.h"
 #include "controls/CTimeLabel.h"
+#include "controls/CTimeMaskEdit.h"
 #include "controls/ProgressBarLayout.h"
 #include "controls/RangeSliderModel.h"
 #include "controls/ScrollThumbGeometry.h"
 #include "controls/SkinDialog.h"
 #include "controls/SliderScale.h"
 #include "controls/tests/SkinTestSetup.h"
-#include "controls/CTimeMaskEdit.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -326,10 +326,13 @@ TEST_F(SkinControls, ScrollBarTakesTheSamePicturesFromTheSkinFolder)
     showFrom(45);
     const QImage fromLibrary = Grab(*bar);
     const std::string folder = kFolder + "skin/main_dlg/vscrollbar/";
-    EXPECT_TRUE(bar->SetImageFiles(folder + "top.bmp", folder + "thumb.bmp", folder + "bottom.bmp", folder + "blank.bmp"));
+    EXPECT_TRUE(
+        bar->SetImageFiles(folder + "top.bmp", folder + "thumb.bmp", folder + "bottom.bmp", folder + "blank.bmp"));
     EXPECT_EQ(Grab(*bar), fromLibrary);
-    EXPECT_FALSE(bar->SetImageFiles(folder + "top.bmp", folder + "thumb.bmp", folder + "bottom.bmp", folder + "none.bmp"));
-    EXPECT_FALSE(bar->SetImageFiles(folder + "top.bmp", folder + "none.bmp", folder + "bottom.bmp", folder + "blank.bmp"));
+    EXPECT_FALSE(
+        bar->SetImageFiles(folder + "top.bmp", folder + "thumb.bmp", folder + "bottom.bmp", folder + "none.bmp"));
+    EXPECT_FALSE(
+        bar->SetImageFiles(folder + "top.bmp", folder + "none.bmp", folder + "bottom.bmp", folder + "blank.bmp"));
 }
 
 TEST_F(SkinControls, HoldingTheDownArrowStepsOneRowThenRepeatsToTheLastRow)

@@ -1,8 +1,8 @@
 #include "controls/SkinDialog.h"
 
-#include "tests/support/QtTestEnvironment.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ColorRef.h"
+#include "tests/support/QtTestEnvironment.h"
 
 #include <QApplication>
 #include <QImage>
@@ -16,8 +16,8 @@
 #include <cmath>
 
 // One Qt application for every test of this executable.
-static ::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controls/helpers/ColorRef.h"
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
+#include "controls/helpers/ColorRef.h"
 #include "platform/XmlFile.h"
 
 #include <QImage>

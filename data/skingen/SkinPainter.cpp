@@ -487,8 +487,8 @@ void PaintNavigationButton(QPainter& painter, const QRect& rect, SkinGlyph glyph
     painter.setPen(QPen(palette.accent.lighter(150), 1));
     painter.drawLine(QPointF(1, 1.5), QPointF(rect.width() - 1, 1.5));
     const double side = rect.height() * 0.55;
-    PaintGlyph(painter, glyph, QRectF(rect.center().x() + 0.5 - side / 2, rect.center().y() + 0.5 - side / 2, side, side),
-               kWhite);
+    PaintGlyph(painter, glyph,
+               QRectF(rect.center().x() + 0.5 - side / 2, rect.center().y() + 0.5 - side / 2, side, side), kWhite);
 }
 
 void PaintTitlePlate(QPainter& painter, const QRect& rect, SkinGlyph glyph, const SkinPalette& palette)
@@ -715,8 +715,7 @@ void PaintDisc(QPainter& painter, const QPointF& centre, double radius, const QC
     painter.drawEllipse(centre, radius * 0.12, radius * 0.12);
 }
 
-void DrawLine(QPainter& painter, const QPointF& at, const QString& text, int pixelSize, int weight,
-              const QColor& color)
+void DrawLine(QPainter& painter, const QPointF& at, const QString& text, int pixelSize, int weight, const QColor& color)
 {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(pixelSize);

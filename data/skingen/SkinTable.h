@@ -11,8 +11,8 @@
 
 // The one table of the project's own skin: every picture of the skin resource files, of
 // the skin folders and of the stock navigation buttons with its place, size and look, the
-// main window's layout and the colours of each skin. The skin generator draws from it; the data tests check the built program
-// folder against it.
+// main window's layout and the colours of each skin. The skin generator draws from it; the data tests check the built
+// program folder against it.
 
 // What a picture is drawn as.
 enum class SkinLook {

@@ -1,7 +1,7 @@
-#include "controls/helpers/CBitmapFile.h"
 #include "controls/CSkinImage.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
+#include "controls/helpers/CBitmapFile.h"
 #include "data/skingen/SkinTable.h"
 #include "platform/XmlFile.h"
 #include "tests/support/QtTestEnvironment.h"

@@ -260,7 +260,8 @@ void CMenuPageCanvas::OnAddBackgroundMusic()
     MenuPage* page = m_model.shownPage();
     if (!page)
         return;
-    const QStringList filters = QtNameFilters(QString::fromLatin1(kMusicFileFilter), {m_audioFilesLabel, m_allFilesLabel});
+    const QStringList filters
+        = QtNameFilters(QString::fromLatin1(kMusicFileFilter), {m_audioFilesLabel, m_allFilesLabel});
     const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString(), filters.join(QStringLiteral(";;")));
     if (!chosen.isEmpty() && IsExistingFile(chosen.toStdString()))
         StorePathField(chosen.toStdString(), page->backgroundmusic);

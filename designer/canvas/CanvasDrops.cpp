@@ -85,10 +85,10 @@ DropOutcome ApplyThumbnailDrop(CanvasModel& model, const ThumbnailItem& item, co
     TitlePage* page = model.pageMode() == kTitlePageKind ? model.currentTitlePage() : nullptr;
     if (!page || page->buttons.size() >= static_cast<std::size_t>(kMaxButtonsPerPage))
         return {};
-    MenuButton* button = AppendTitleButton(
-        model, *page, item,
-        PageRect::FromSize(PlaceInside(point.x(), kDroppedWidth, kCanvasWidth),
-                           PlaceInside(point.y(), kDroppedHeight, kCanvasHeight), kDroppedWidth, kDroppedHeight));
+    MenuButton* button = AppendTitleButton(model, *page, item,
+                                           PageRect::FromSize(PlaceInside(point.x(), kDroppedWidth, kCanvasWidth),
+                                                              PlaceInside(point.y(), kDroppedHeight, kCanvasHeight),
+                                                              kDroppedWidth, kDroppedHeight));
     model.selectionList().clear();
     model.selectButton(button);
     model.hideTracker();

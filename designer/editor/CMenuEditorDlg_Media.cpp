@@ -11,13 +11,13 @@
 #include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/canvas/CanvasModel.h"
-#include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/CEditorDialogs.h"
+#include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/EditorTopics.h"
 #include "designer/editor/dialogs/CSelectStartTimeDlg.h"
 #include "designer/editor/dialogs/CSplitChapterDlg.h"
-#include "designer/editor/dialogs/CTitleBtnPropertiesDlg.h"
 #include "designer/editor/dialogs/CStillImageSettingsDlg.h"
+#include "designer/editor/dialogs/CTitleBtnPropertiesDlg.h"
 #include "designer/lists/CSourceListFrame.h"
 #include "designer/media/BackgroundFiles.h"
 #include "designer/media/BackgroundFrameGrab.h"
@@ -25,8 +25,8 @@
 #include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "menuproject/ChapterPage.h"
-#include "menuproject/MenuButton.h"
 #include "menuproject/GuidePage.h"
+#include "menuproject/MenuButton.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/TitlePage.h"
@@ -94,10 +94,10 @@ void CMenuEditorDlg::createMediaTopic()
 
 void CMenuEditorDlg::OnAddBackground()
 {
-    const QString filter = QStringLiteral("%1(%2 %3);;%4(%3);;%5(%2);;%6(*)")
-                               .arg(text("supportedfiles"), QString::fromLatin1(kVideoPatterns),
-                                    QString::fromLatin1(kImagePatterns), text("imagefiles"), text("videofiles"),
-                                    text("allfiles"));
+    const QString filter
+        = QStringLiteral("%1(%2 %3);;%4(%3);;%5(%2);;%6(*)")
+              .arg(text("supportedfiles"), QString::fromLatin1(kVideoPatterns), QString::fromLatin1(kImagePatterns),
+                   text("imagefiles"), text("videofiles"), text("allfiles"));
     std::vector<std::string> paths;
     const QString folder = QString::fromStdString(m_hostFolder + "menu/image/background");
     for (const QString& file : CStillImageSettingsDlg::ChooseFiles(this, filter, true, folder))
@@ -250,10 +250,12 @@ void CMenuEditorDlg::EnableEditing(bool enable)
     m_pBtnPreview->SetTooltipText(enable ? QStringLiteral("Preview the current page") : QStringLiteral("Stop"), true);
     m_pBtnPreview->update();
     for (QWidget* control : std::initializer_list<QWidget*>{
-             m_pBackgroundList, m_pTitleList, m_pChapterList, m_pCanvas, m_pBtnAddBackground, m_pBtnRemoveBackground,
-             m_pBtnRemove, m_pBtnAddText, m_pBtnFont, m_pBtnAddButton, m_pBtnSave, m_pTabBar, m_pDurationEdit,
-             m_pMusicCombo, m_pBtnMusicStart, m_pBtnVideoStart, m_pBtnUseBackground, m_pBtnAddToPage, m_pBtnAutoAdd,
-             m_pOpacityDisplay, m_pBtnOpacity})
+             m_pBackgroundList,   m_pTitleList,           m_pChapterList,   m_pCanvas,
+             m_pBtnAddBackground, m_pBtnRemoveBackground, m_pBtnRemove,     m_pBtnAddText,
+             m_pBtnFont,          m_pBtnAddButton,        m_pBtnSave,       m_pTabBar,
+             m_pDurationEdit,     m_pMusicCombo,          m_pBtnMusicStart, m_pBtnVideoStart,
+             m_pBtnUseBackground, m_pBtnAddToPage,        m_pBtnAutoAdd,    m_pOpacityDisplay,
+             m_pBtnOpacity})
         control->setEnabled(enable);
     m_pTemplateCombo->setVisible(enable);
     EnablePageTools(enable);
@@ -270,9 +272,12 @@ void CMenuEditorDlg::EnablePageTools(bool enable)
     for (int tool = 0; tool < AutoArrangeTool; ++tool)
         m_alignButtons[tool]->setEnabled(false);
     const std::int32_t mode = model.pageMode();
-    const std::array<QWidget*, 6> pageTools
-        = {m_alignButtons[AutoArrangeTool], m_pBtnAddNewPage, m_pBtnPageUp, m_pBtnPageDown, m_pBtnFirstPage,
-           m_pBtnLastPage};
+    const std::array<QWidget*, 6> pageTools = {m_alignButtons[AutoArrangeTool],
+                                               m_pBtnAddNewPage,
+                                               m_pBtnPageUp,
+                                               m_pBtnPageDown,
+                                               m_pBtnFirstPage,
+                                               m_pBtnLastPage};
     if (!enable || mode == kGuidePageKind) {
         for (QWidget* tool : pageTools)
             tool->setEnabled(false);

@@ -69,18 +69,11 @@ void CMenuEditorDlg::applyTexts(const MenuEditorTexts& texts)
     apply("guidepage", [this](const QString& caption) { m_pTabBar->SetTabText(0, caption); });
     apply("titlepage", [this](const QString& caption) { m_pTabBar->SetTabText(1, caption); });
     apply("chapterpage", [this](const QString& caption) { m_pTabBar->SetTabText(2, caption); });
-    const std::pair<const char*, QAbstractButton*> captions[] = {{"newpage", m_pBtnAddNewPage},
-                                                                 {"first", m_pBtnFirstPage},
-                                                                 {"pageup", m_pBtnPageUp},
-                                                                 {"pagedown", m_pBtnPageDown},
-                                                                 {"last", m_pBtnLastPage},
-                                                                 {"addtext", m_pBtnAddText},
-                                                                 {"fontoption", m_pBtnFont},
-                                                                 {"addbutton", m_pBtnAddButton},
-                                                                 {"remove", m_pBtnRemove},
-                                                                 {"save", m_pBtnSave},
-                                                                 {"cancel", m_pBtnCancel},
-                                                                 {"ok", m_pBtnOK}};
+    const std::pair<const char*, QAbstractButton*> captions[]
+        = {{"newpage", m_pBtnAddNewPage}, {"first", m_pBtnFirstPage},     {"pageup", m_pBtnPageUp},
+           {"pagedown", m_pBtnPageDown},  {"last", m_pBtnLastPage},       {"addtext", m_pBtnAddText},
+           {"fontoption", m_pBtnFont},    {"addbutton", m_pBtnAddButton}, {"remove", m_pBtnRemove},
+           {"save", m_pBtnSave},          {"cancel", m_pBtnCancel},       {"ok", m_pBtnOK}};
     for (const auto& [key, button] : captions)
         apply(key, [button](const QString& caption) { button->setText(caption); });
     apply("titleproperties", [this](const QString& caption) { m_pCanvas->SetTitlePropertiesCaption(caption); });

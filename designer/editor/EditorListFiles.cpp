@@ -2,11 +2,11 @@
 
 #include "controls/helpers/JpegThumbnail.h"
 #include "designer/canvas/TitleButtonHandles.h"
-#include "platform/MakeTimeStamp.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/menufile/MenuListXmlNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "platform/MakeTimeStamp.h"
 #include "platform/PendingFile.h"
 #include "platform/WholeFile.h"
 #include "platform/WideText.h"

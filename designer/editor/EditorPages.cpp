@@ -1,5 +1,6 @@
 #include "designer/editor/EditorPages.h"
 
+#include "common/FrameGrabRequests.h"
 #include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/canvas/CanvasDrops.h"
 #include "designer/canvas/CanvasModel.h"
@@ -15,7 +16,6 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WholeFile.h"
 #include "platform/WideText.h"
-#include "common/FrameGrabRequests.h"
 
 #include <algorithm>
 

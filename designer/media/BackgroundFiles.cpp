@@ -5,9 +5,9 @@
 #include "designer/media/StillImageTitle.h"
 #include "media/ThumbnailName.h"
 #include "menuproject/GuidePage.h"
-#include "platform/MakeTimeStamp.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/TitlePage.h"
+#include "platform/MakeTimeStamp.h"
 #include "platform/WholeFile.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
@@ -55,7 +55,8 @@ BackgroundAdditions AddBackgroundFiles(const std::string& hostFolder, std::vecto
         auto item = std::make_unique<ThumbnailItem>();
         WriteWideField(item->source, WideFromUtf8(path));
         // The list draws nothing for a picture whose copy could not be written.
-        if (const auto copy = ReserveUniqueFile(folder + stamp + "_" + std::to_string(additions.pictures.size()), ".jpeg")) {
+        if (const auto copy
+            = ReserveUniqueFile(folder + stamp + "_" + std::to_string(additions.pictures.size()), ".jpeg")) {
             SaveJpegThumbnail(path, *copy);
             WriteWideField(item->image, WideFromUtf8(*copy));
         }

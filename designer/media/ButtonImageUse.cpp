@@ -1,12 +1,12 @@
 #include "designer/media/ButtonImageUse.h"
 
+#include "designer/media/StillImageTitle.h"
+#include "media/ThumbnailName.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/TitlePage.h"
-#include "designer/media/StillImageTitle.h"
-#include "media/ThumbnailName.h"
 #include "platform/WideText.h"
 
 #include <algorithm>
@@ -57,7 +57,8 @@ bool IsImageUsedByOtherButton(const MenuProject& project, const std::string& ima
 {
     const ImageUseSearch search(imagePath, except);
     if (project.guide
-        && (search.operatedButtons({&project.guide->btnplay, &project.guide->btnintotitle}) || search.buttons(*project.guide)))
+        && (search.operatedButtons({&project.guide->btnplay, &project.guide->btnintotitle})
+            || search.buttons(*project.guide)))
         return true;
     for (const auto& page : project.titles) {
         if (search.operatedButtons({&page->btnprev, &page->btnnext, &page->btnback, &page->btnplaymovie})

@@ -27,8 +27,8 @@ constexpr std::int32_t RoleKind(OperatedRole role)
     return kPlayButtonKind;
 }
 
-constexpr OperatedRole kAllRoles[] = {OperatedRole::Play, OperatedRole::IntoTitle, OperatedRole::Back,
-                                      OperatedRole::Previous, OperatedRole::Next};
+constexpr OperatedRole kAllRoles[]
+    = {OperatedRole::Play, OperatedRole::IntoTitle, OperatedRole::Back, OperatedRole::Previous, OperatedRole::Next};
 
 bool HasPicture(const OperatedButton& button)
 {
@@ -72,7 +72,9 @@ OperatedButton* PageOperatedButton(MenuPage& page, std::int32_t pageMode, Operat
 {
     if (pageMode == kGuidePageKind) {
         auto& guide = static_cast<GuidePage&>(page);
-        return role == OperatedRole::Play ? &guide.btnplay : role == OperatedRole::IntoTitle ? &guide.btnintotitle : nullptr;
+        return role == OperatedRole::Play     ? &guide.btnplay
+            : role == OperatedRole::IntoTitle ? &guide.btnintotitle
+                                              : nullptr;
     }
     if (pageMode == kTitlePageKind) {
         auto& title = static_cast<TitlePage&>(page);

@@ -5,12 +5,12 @@
 #include "jobs/PageRenderJob.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/GuidePage.h"
-#include "platform/MakeTimeStamp.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
 
 #include <cmath>
@@ -108,8 +108,8 @@ void PreviewSavedWork::keep(const std::string& path)
         return;
     }
     fs::create_directories(m_backupFolder, error);
-    const std::string copy = m_backupFolder + "preview-kept-" + std::to_string(m_kept.size()) + "-"
-        + fs::path(path).filename().string();
+    const std::string copy
+        = m_backupFolder + "preview-kept-" + std::to_string(m_kept.size()) + "-" + fs::path(path).filename().string();
     if (fs::copy_file(path, copy, fs::copy_options::overwrite_existing, error))
         m_kept[path] = copy;
 }
@@ -177,7 +177,8 @@ bool PagePreviewRender::start(const PreviewTarget& target, std::string& whyNot)
     // The renderer writes into the clip's folder but never makes it.
     std::error_code error;
     fs::create_directories(fs::path(target.clipPath).parent_path(), error);
-    auto job = std::make_unique<PageRenderJob>(m_hostFolder, PreviewPageRenderBlockName(MakeTimeStamp()), target.orders);
+    auto job
+        = std::make_unique<PageRenderJob>(m_hostFolder, PreviewPageRenderBlockName(MakeTimeStamp()), target.orders);
     WorkerTimings timings;
     timings.stopGrace = kStopGrace;
     job->setTimings(timings);

@@ -8,7 +8,7 @@
 // its pictures in order and its music.
 struct SlideshowImage {
     std::string thumbnailPath; // "bk", a JPEG of at most 300 x 200
-    std::string sourcePath;    // the picture itself
+    std::string sourcePath; // the picture itself
     bool operator==(const SlideshowImage&) const = default;
 };
 
@@ -20,9 +20,9 @@ struct StillImageTitle {
 
 enum class StillImageJobFault {
     None,
-    Unreadable,  // the job file is missing or no XML
+    Unreadable, // the job file is missing or no XML
     NoSuchTitle, // no title of the root has the id
-    NotWritten,  // the new file could not be written; the old one stays
+    NotWritten, // the new file could not be written; the old one stays
 };
 
 struct StillImageTitleRead {

@@ -76,11 +76,12 @@ std::optional<double> VideoSeconds(const fs::path& clip)
 
 void MakeDvdTitleClip(const fs::path& clip, bool pal, int seconds)
 {
-    const ToolRun encode = RunTool("/usr/bin/ffmpeg",
-        {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-         std::string("testsrc2=size=") + (pal ? "720x576:rate=25" : "720x480:rate=30000/1001"), "-f", "lavfi",
-         "-i", "sine=sample_rate=48000", "-t", std::to_string(seconds), "-target", pal ? "pal-dvd" : "ntsc-dvd",
-         "-aspect", "4:3", clip.string()});
+    const ToolRun encode
+        = RunTool("/usr/bin/ffmpeg",
+                  {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                   std::string("testsrc2=size=") + (pal ? "720x576:rate=25" : "720x480:rate=30000/1001"), "-f", "lavfi",
+                   "-i", "sine=sample_rate=48000", "-t", std::to_string(seconds), "-target",
+                   pal ? "pal-dvd" : "ntsc-dvd", "-aspect", "4:3", clip.string()});
     ASSERT_TRUE(encode.succeeded) << encode.output;
 }
 
@@ -89,11 +90,14 @@ DvdBuild BuildDvdFolder(const fs::path& folder, const fs::path& menuClip, const 
 {
     const std::string format = pal ? "pal" : "ntsc";
     // The video manager names its format even without a menu.
-    std::string xml = "<dvdauthor dest=\"" + folder.string() + "\">\n  <vmgm>\n    <menus>\n"
-                      "      <video format=\"" + format + "\" aspect=\"4:3\"/>\n";
+    std::string xml = "<dvdauthor dest=\"" + folder.string()
+        + "\">\n  <vmgm>\n    <menus>\n"
+          "      <video format=\""
+        + format + "\" aspect=\"4:3\"/>\n";
     if (!menuClip.empty()) {
-        xml += "      <pgc entry=\"title\">\n        <vob file=\"" + menuClip.string() + "\"/>\n"
-               "        <post>jump title 1;</post>\n      </pgc>\n";
+        xml += "      <pgc entry=\"title\">\n        <vob file=\"" + menuClip.string()
+            + "\"/>\n"
+              "        <post>jump title 1;</post>\n      </pgc>\n";
     }
     xml += "    </menus>\n  </vmgm>\n  <titleset>\n    <titles>\n      <video format=\"" + format + "\"/>\n";
     for (const fs::path& title : titleClips)

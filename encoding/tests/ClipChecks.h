@@ -21,7 +21,7 @@ void MakeDvdTitleClip(const std::filesystem::path& clip, bool pal, int seconds);
 
 struct DvdBuild {
     bool succeeded = false;
-    std::string log;  // dvdauthor's standard output and error
+    std::string log; // dvdauthor's standard output and error
 };
 
 // dvdauthor makes a DVD-Video folder at `folder` of one titleset whose titles are the

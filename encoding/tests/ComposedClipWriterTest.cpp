@@ -1,11 +1,11 @@
-#include "common/EncodingRecord.h"
-#include "media/tests/MediaTestTools.h"
-#include "tests/support/DvdEncodingRecord.h"
-#include "tests/support/TemporaryFolder.h"
 #include "encoding/ComposedClipWriter.h"
+#include "common/EncodingRecord.h"
 #include "encoding/EncoderSetup.h"
 #include "encoding/TargetSettings.h"
 #include "encoding/tests/ClipChecks.h"
+#include "media/tests/MediaTestTools.h"
+#include "tests/support/DvdEncodingRecord.h"
+#include "tests/support/TemporaryFolder.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -37,8 +37,8 @@ QImage Solid(QColor color, int width = 720, int height = 576)
 
 bool Near(QColor actual, QColor expected)
 {
-    return std::abs(actual.red() - expected.red()) <= 40 && std::abs(actual.green() - expected.green()) <= 40 &&
-           std::abs(actual.blue() - expected.blue()) <= 40;
+    return std::abs(actual.red() - expected.red()) <= 40 && std::abs(actual.green() - expected.green()) <= 40
+        && std::abs(actual.blue() - expected.blue()) <= 40;
 }
 
 bool HoldsPendingFile(const fs::path& folder)

@@ -1,10 +1,10 @@
+#include "encoding/SoundTrack.h"
 #include "common/EncodingRecord.h"
+#include "encoding/EncoderSetup.h"
+#include "encoding/TargetSettings.h"
 #include "media/tests/MediaTestTools.h"
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/TemporaryFolder.h"
-#include "encoding/EncoderSetup.h"
-#include "encoding/SoundTrack.h"
-#include "encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,7 +21,7 @@ namespace {
 struct Delivered {
     std::int64_t samples = 0;
     std::vector<int> frameSizes;
-    std::vector<float> peaks;  // per frame, first channel
+    std::vector<float> peaks; // per frame, first channel
     bool stampedInOrder = true;
 };
 
@@ -37,17 +37,20 @@ protected:
     Delivered readAll(SoundTrack& track)
     {
         Delivered delivered;
-        EXPECT_EQ(track.readUntil(track.lengthSamples(), [&](AVFrame& frame) {
-            delivered.stampedInOrder = delivered.stampedInOrder && frame.pts == delivered.samples;
-            delivered.samples += frame.nb_samples;
-            delivered.frameSizes.push_back(frame.nb_samples);
-            float peak = 0;
-            const float* samples = reinterpret_cast<const float*>(frame.extended_data[0]);
-            for (int i = 0; i < frame.nb_samples; ++i)
-                peak = std::max(peak, std::fabs(samples[i]));
-            delivered.peaks.push_back(peak);
-            return true;
-        }), MediaError::None);
+        EXPECT_EQ(track.readUntil(track.lengthSamples(),
+                                  [&](AVFrame& frame) {
+                                      delivered.stampedInOrder
+                                          = delivered.stampedInOrder && frame.pts == delivered.samples;
+                                      delivered.samples += frame.nb_samples;
+                                      delivered.frameSizes.push_back(frame.nb_samples);
+                                      float peak = 0;
+                                      const float* samples = reinterpret_cast<const float*>(frame.extended_data[0]);
+                                      for (int i = 0; i < frame.nb_samples; ++i)
+                                          peak = std::max(peak, std::fabs(samples[i]));
+                                      delivered.peaks.push_back(peak);
+                                      return true;
+                                  }),
+                  MediaError::None);
         return delivered;
     }
 

@@ -1,6 +1,6 @@
+#include "encoding/TargetSettings.h"
 #include "common/EncodingRecord.h"
 #include "encoding/EncoderSetup.h"
-#include "encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavutil/macros.h>
@@ -149,11 +149,11 @@ TEST(TargetSettingsTest, FileTargetsKeepTheRecordsChoices)
     EXPECT_TRUE(mpeg2.interlaced);
     EXPECT_EQ(mpeg2.audioCodec, "mp2");
     EXPECT_EQ(mpeg2.channels, 1);
-    EXPECT_EQ(mpeg2.audioKbps, 192);  // one channel of Layer II tops out at 192 kbit/s
+    EXPECT_EQ(mpeg2.audioKbps, 192); // one channel of Layer II tops out at 192 kbit/s
 
     const TargetSettings film = MakeTargetSettings(Record(VideoType::Mpeg1File, TvSystem::Ntsc, [](EncodingRecord& r) {
         r.frameRateCode = FrameRateCode::Fps23_976;
-        r.aspect = 1;  // pel aspect 0.6735
+        r.aspect = 1; // pel aspect 0.6735
         r.displayScan = 1;
     }));
     EXPECT_TRUE(Equal(film.frameRate, {24000, 1001}));
@@ -236,9 +236,9 @@ TEST(TargetSettingsTest, AudioRatesComeFromTheCodecsLadder)
         const char* codec;
         int asked, channels, maxKbps, settled;
     } rows[] = {
-        {"ac3", 100, 2, 0, 96},   {"ac3", 0, 6, 448, 448}, {"ac3", 1000, 2, 0, 640}, {"mp2", 224, 1, 0, 192},
-        {"mp2", 80, 2, 0, 64},    {"mp2", 10, 2, 0, 64},   {"mp2", 0, 2, 0, 224},    {"libmp3lame", 330, 2, 0, 320},
-        {"libmp3lame", 0, 2, 0, 128},
+        {"ac3", 100, 2, 0, 96},  {"ac3", 0, 6, 448, 448},        {"ac3", 1000, 2, 0, 640},
+        {"mp2", 224, 1, 0, 192}, {"mp2", 80, 2, 0, 64},          {"mp2", 10, 2, 0, 64},
+        {"mp2", 0, 2, 0, 224},   {"libmp3lame", 330, 2, 0, 320}, {"libmp3lame", 0, 2, 0, 128},
     };
     for (const auto& row : rows)
         EXPECT_EQ(SettleAudioKbps(row.codec, row.asked, row.channels, row.maxKbps), row.settled)
@@ -264,10 +264,11 @@ TEST(EncoderSetupTest, PicturesKeepTheirShapeOrFillTheFrame)
         {720, 576, {64, 45}, ResizeMode::KeepRatio, DisplayAspect::Ratio16x9, 720, 480, 0, 0},
     };
     for (const auto& row : rows) {
-        const TargetSettings target = MakeTargetSettings(Record(VideoType::DvdVideo, TvSystem::Ntsc, [&](EncodingRecord& r) {
-            r.resizeMode = row.resizeMode;
-            r.aspect = row.aspect;
-        }));
+        const TargetSettings target
+            = MakeTargetSettings(Record(VideoType::DvdVideo, TvSystem::Ntsc, [&](EncodingRecord& r) {
+                  r.resizeMode = row.resizeMode;
+                  r.aspect = row.aspect;
+              }));
         const OutputPicture picture = PlanOutputPicture(target, {row.width, row.height, row.pixelAspect, {25, 1}});
         EXPECT_EQ(picture.width, 720);
         EXPECT_EQ(picture.height, 480);
@@ -290,7 +291,8 @@ TEST(EncoderSetupTest, UnresizedPicturesStayWithinTheirCodec)
     EXPECT_FALSE(odd.scaled);
     EXPECT_EQ(odd.width, 852);
     EXPECT_EQ(odd.height, 478);
-    EXPECT_NE(VideoFilterDescription(mpeg2, {853, 479, {1, 1}, {25, 1}}, odd).find("crop=852:478:0:0"), std::string::npos);
+    EXPECT_NE(VideoFilterDescription(mpeg2, {853, 479, {1, 1}, {25, 1}}, odd).find("crop=852:478:0:0"),
+              std::string::npos);
 
     // A high-definition picture raises the level from Main to High, with High's buffer.
     const OutputPicture high = PlanOutputPicture(mpeg2, {1920, 1080, {1, 1}, {25, 1}});
@@ -307,8 +309,8 @@ TEST(EncoderSetupTest, UnresizedPicturesStayWithinTheirCodec)
 
     const VideoEncoderSettings dvd = SelectVideoEncoder(MakeTargetSettings(Record(VideoType::DvdVideo, TvSystem::Pal)),
                                                         {720, 576, {16, 15}, 720, 576, 0, 0, true});
-    EXPECT_EQ(dvd.profile, 4);  // Main
-    EXPECT_EQ(dvd.level, 8);    // Main
+    EXPECT_EQ(dvd.profile, 4); // Main
+    EXPECT_EQ(dvd.level, 8); // Main
     const VideoEncoderSettings svcd = SelectVideoEncoder(MakeTargetSettings(Record(VideoType::SvcdFile, TvSystem::Pal)),
                                                          {480, 576, {16, 15}, 480, 576, 0, 0, true});
     EXPECT_EQ(svcd.options, (EncoderOptions{{"scan_offset", "1"}}));

@@ -3,8 +3,8 @@
 // without a word), "exit" (no report), "obey" (works until stopped), "ignore-stop" (works
 // and never looks at its stop field), "ignore-term" (also ignores SIGTERM), "silent" (no
 // report, no output) or "linger" (reports done and stays).
-#include "platform/SharedBlock.h"
 #include "jobs/tests/TestWorkerBlock.h"
+#include "platform/SharedBlock.h"
 
 #include <atomic>
 #include <chrono>

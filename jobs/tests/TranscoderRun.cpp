@@ -1,11 +1,11 @@
 #include "jobs/tests/TranscoderRun.h"
 
 #include "common/JobFileNames.h"
+#include "common/LogFontAttributes.h"
+#include "common/SettingsRecordFiles.h"
 #include "common/TargetDefaults.h"
 #include "jobs/tests/RunToOutcome.h"
-#include "common/SettingsRecordFiles.h"
 #include "platform/XmlFile.h"
-#include "common/LogFontAttributes.h"
 
 #include <tinyxml.h>
 
@@ -116,7 +116,8 @@ std::vector<std::string> FailureLines(const std::string& errorOutput)
     return lines;
 }
 
-TranscoderRun::TranscoderRun(const std::string& programFolder, int32_t titleId) : m_job(programFolder, titleId)
+TranscoderRun::TranscoderRun(const std::string& programFolder, int32_t titleId)
+    : m_job(programFolder, titleId)
 {
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/ConversionBlock.h"
-#include "jobs/ConversionJob.h"
 #include "common/EncodingRecord.h"
+#include "jobs/ConversionJob.h"
 
 #include <chrono>
 #include <cstdint>
@@ -31,7 +31,7 @@ struct TitleOrders {
     int32_t startTime = 0;
     int32_t endTime = 0;
     int32_t duration = 0;
-    std::optional<int32_t> needConvert;  // none: the attribute is left out
+    std::optional<int32_t> needConvert; // none: the attribute is left out
     std::optional<SubtitleOrders> subtitle;
     std::vector<std::string> images; // still-image titles
     std::string musicPath; // still-image titles; empty: no music
@@ -49,12 +49,12 @@ int32_t UniqueTitleId();
 
 // What the block showed while the worker ran.
 struct WorkerWatch {
-    std::vector<ConversionBlock> changes;  // every distinct state seen, in order
+    std::vector<ConversionBlock> changes; // every distinct state seen, in order
     ConversionBlock last{};
-    bool ended = false;                    // the worker exited within the limit
+    bool ended = false; // the worker exited within the limit
     bool exitedWithZero = false;
     std::chrono::milliseconds runTime{0};
-    std::optional<std::chrono::milliseconds> afterStop;  // from the stop to the worker's exit
+    std::optional<std::chrono::milliseconds> afterStop; // from the stop to the worker's exit
     std::string errorOutput; // what the worker wrote on standard error
 };
 

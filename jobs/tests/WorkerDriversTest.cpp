@@ -1,20 +1,20 @@
+#include "common/FrameGrabRequests.h"
+#include "common/JobFileNames.h"
+#include "common/MediaRecordArray.h"
+#include "common/SettingsRecordFiles.h"
 #include "jobs/AuthoringJob.h"
 #include "jobs/ConversionJob.h"
 #include "jobs/DiscWriterJob.h"
 #include "jobs/FrameGrabJob.h"
-#include "common/FrameGrabRequests.h"
-#include "common/JobFileNames.h"
-#include "common/MediaRecordArray.h"
-#include "media/tests/MediaTestTools.h"
-#include "platform/NamedLock.h"
 #include "jobs/PageRenderJob.h"
-#include "tests/support/PrivateProgramFolder.h"
 #include "jobs/ProbeLoad.h"
 #include "jobs/tests/RunToOutcome.h"
-#include "common/SettingsRecordFiles.h"
-#include "tests/support/TemporaryFolder.h"
 #include "jobs/tests/TranscoderRun.h"
+#include "media/tests/MediaTestTools.h"
+#include "platform/NamedLock.h"
 #include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/UniqueBlockName.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +144,8 @@ TEST_F(WorkerDriversTest, ProbeLoadIsDoneOrStoppedAndRefusesWhatNoLoadHolds)
     EXPECT_EQ(empty.outcome(), WorkerOutcome::Done);
     EXPECT_EQ(empty.workerCount(), 0u);
 
-    ProbeLoad tooMany(folder(), thumbnails.folder(), std::vector<std::string>(ProbeLoad::kMaxFiles + 1, Clip().string()));
+    ProbeLoad tooMany(folder(), thumbnails.folder(),
+                      std::vector<std::string>(ProbeLoad::kMaxFiles + 1, Clip().string()));
     EXPECT_FALSE(tooMany.start());
     EXPECT_EQ(tooMany.outcome(), WorkerOutcome::Failed);
     EXPECT_NE(tooMany.failureReason().find("1000"), std::string::npos) << tooMany.failureReason();

@@ -1,10 +1,10 @@
+#include "jobs/WorkerJob.h"
+#include "jobs/WorkerBlock.h"
+#include "jobs/tests/RunToOutcome.h"
+#include "jobs/tests/TestWorkerBlock.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/UniqueBlockName.h"
-#include "jobs/tests/RunToOutcome.h"
-#include "jobs/tests/TestWorkerBlock.h"
-#include "jobs/WorkerBlock.h"
-#include "jobs/WorkerJob.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ namespace {
 class TestWorkerJob : public WorkerJob {
 public:
     explicit TestWorkerJob(std::string behaviour, const std::string& program = "QvRunTestWorker")
-        : WorkerJob(TestProgramFolder() + program), m_behaviour(std::move(behaviour))
+        : WorkerJob(TestProgramFolder() + program)
+        , m_behaviour(std::move(behaviour))
     {
         m_name = UniqueBlockName("QvRunTest");
     }
@@ -73,7 +74,10 @@ TEST(WorkerJob, EveryEndHasItsOneOutcome)
     const EndRow rows[] = {
         {"done", Action::None, WorkerOutcome::Done, {Kind::Exited, 0}, ""},
         {"fail", Action::None, WorkerOutcome::Failed, {Kind::Exited, 1}, "the source is gone"},
-        {"fail-quietly", Action::None, WorkerOutcome::Failed, {Kind::Exited, 1},
+        {"fail-quietly",
+         Action::None,
+         WorkerOutcome::Failed,
+         {Kind::Exited, 1},
          "the worker failed without giving a reason"},
         {"exit", Action::None, WorkerOutcome::EndedWithoutReport, {Kind::Exited, 3}, ""},
         {"obey", Action::StopByField, WorkerOutcome::Stopped, {Kind::Exited, 0}, ""},

@@ -98,7 +98,8 @@ CSkinSpinEdit* CCropSettingsDlg::createSpin(const char* name)
 {
     auto* spin = new CSkinSpinEdit(this);
     spin->setObjectName(QString::fromLatin1(name));
-    spin->SetButtonImages(g_programFolder + "skin/main_dlg/spin/up.bmp", g_programFolder + "skin/main_dlg/spin/down.bmp");
+    spin->SetButtonImages(g_programFolder + "skin/main_dlg/spin/up.bmp",
+                          g_programFolder + "skin/main_dlg/spin/down.bmp");
     return spin;
 }
 
@@ -134,9 +135,9 @@ void CCropSettingsDlg::OnInitDialog()
     m_pEditTargetSize->setGeometry(120, 415, 100, 16);
     m_pCheckAutoStop->setGeometry(25, 443, 300, 16);
 
-    for (QWidget* control : std::initializer_list<QWidget*>{m_pCheckEnable, m_pCheckAutoStop, m_pRadioNormal,
-                                                            m_pRadioOutline, m_pRadioAuto, m_pEditSourceSize,
-                                                            m_pEditTargetSize})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_pCheckEnable, m_pCheckAutoStop, m_pRadioNormal, m_pRadioOutline,
+                                         m_pRadioAuto, m_pEditSourceSize, m_pEditTargetSize})
         control->setFont(m_controlFont);
     for (CSkinSpinEdit* spin : {m_pSpinLeft, m_pSpinRight, m_pSpinTop, m_pSpinBottom})
         spin->SetFont(m_controlFont, false);
@@ -165,13 +166,13 @@ void CCropSettingsDlg::OnInitDialog()
     m_pEditTargetSize->setText(
         QString::fromStdString(CropGeometry::StoredTargetSizeText(media.width, media.height, stored)));
     if (!m_item.cropOn) {
-        for (QWidget* control : std::initializer_list<QWidget*>{m_pCheckAutoStop, m_pRadioNormal, m_pRadioOutline,
-                                                                m_pRadioAuto})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{m_pCheckAutoStop, m_pRadioNormal, m_pRadioOutline, m_pRadioAuto})
             control->setEnabled(false);
         enableSpins(false);
     }
-    m_cropFrame = CropGeometry::ScaledFrame(m_previewRect.left(), m_previewRect.top(), media.width, media.height,
-                                            editedCrop());
+    m_cropFrame
+        = CropGeometry::ScaledFrame(m_previewRect.left(), m_previewRect.top(), media.width, media.height, editedCrop());
 
     const std::string thumbnail = Utf8FromWide(ReadWideField(media.thumbnailPath));
     std::error_code error;
@@ -222,7 +223,8 @@ void CCropSettingsDlg::paintEvent(QPaintEvent*)
     if (m_cropFrame) {
         const CropGeometry::Frame& f = *m_cropFrame;
         painter.setPen(QPen(QColor(255, 0, 0), 1));
-        const QPoint corners[] = {{f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}, {f.left, f.top}};
+        const QPoint corners[]
+            = {{f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}, {f.left, f.top}};
         painter.drawPolyline(corners, 5);
     }
 }
@@ -230,8 +232,8 @@ void CCropSettingsDlg::paintEvent(QPaintEvent*)
 void CCropSettingsDlg::OnCheckToggled()
 {
     const bool on = m_pCheckEnable->GetCheck() != 0;
-    for (QWidget* control : std::initializer_list<QWidget*>{m_pCheckAutoStop, m_pRadioNormal, m_pRadioOutline,
-                                                            m_pRadioAuto})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_pCheckAutoStop, m_pRadioNormal, m_pRadioOutline, m_pRadioAuto})
         control->setEnabled(on);
     enableSpins(on && m_pEditTargetSize->isEnabled());
 }

@@ -10,8 +10,8 @@
 #include "controls/UiFonts.h"
 #include "controls/helpers/ColorRef.h"
 #include "controls/helpers/QFontFromLogFont.h"
-#include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/dialogs/TitleDialogChooser.h"
+#include "mainprogram/titles/SourceItem.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -133,7 +133,8 @@ void CSubtitleSettingsDlg::readTexts()
 
 void CSubtitleSettingsDlg::enableFileControls(bool on)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{m_pEditFile, m_pBtnFont, m_pBtnBrowse, m_pBtnColor, m_pBtnOK})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_pEditFile, m_pBtnFont, m_pBtnBrowse, m_pBtnColor, m_pBtnOK})
         control->setEnabled(on);
 }
 

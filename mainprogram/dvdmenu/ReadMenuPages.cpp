@@ -3,9 +3,9 @@
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProject.h"
-#include "platform/XmlFile.h"
 #include "menuproject/menufile/MenuXmlNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -17,8 +17,7 @@ namespace {
 using namespace MenuXml;
 
 // The children after the first one that carry the name, in document order.
-template <typename Action>
-void ForEachNamedAfterFirst(const TiXmlElement& parent, const char* name, Action action)
+template <typename Action> void ForEachNamedAfterFirst(const TiXmlElement& parent, const char* name, Action action)
 {
     const TiXmlElement* first = parent.FirstChildElement();
     for (const TiXmlElement* child = first ? first->NextSiblingElement() : nullptr; child;

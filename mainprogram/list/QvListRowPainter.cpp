@@ -5,8 +5,8 @@
 #include "controls/helpers/ColorRef.h"
 #include "controls/helpers/ImageFile.h"
 #include "controls/helpers/QFontFromLogFont.h"
-#include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/list/QvListRows.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "platform/WideText.h"
 
 #include <QFontMetrics>

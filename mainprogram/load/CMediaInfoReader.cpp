@@ -22,8 +22,8 @@ namespace {
 using NewFunction = void* (*)();
 using DeleteFunction = void (*)(void*);
 using CloseFunction = void (*)(void*);
-using GetFunction = const wchar_t* (*)(void*, int streamKind, std::size_t streamNumber,
-                                       const wchar_t* parameter, int infoKind, int searchKind);
+using GetFunction = const wchar_t* (*)(void*, int streamKind, std::size_t streamNumber, const wchar_t* parameter,
+                                       int infoKind, int searchKind);
 using OptionFunction = const wchar_t* (*)(void*, const wchar_t* option, const wchar_t* value);
 using BufferInitFunction = std::size_t (*)(void*, uint64_t fileSize, uint64_t fileOffset);
 using BufferContinueFunction = std::size_t (*)(void*, uint8_t* buffer, std::size_t size);
@@ -97,8 +97,8 @@ struct CMediaInfoReader::Library {
 
     bool complete() const
     {
-        return create && destroy && close && get && option && bufferInit && bufferContinue && bufferGoTo &&
-               bufferFinalize;
+        return create && destroy && close && get && option && bufferInit && bufferContinue && bufferGoTo
+            && bufferFinalize;
     }
 };
 
@@ -201,26 +201,86 @@ std::string CMediaInfoReader::Get(int streamKind, int streamNumber, const wchar_
     return value ? QString::fromWCharArray(value).toStdString() : std::string();
 }
 
-std::string CMediaInfoReader::GetFormat() { return Get(kStreamGeneral, 0, L"Format"); }
-std::string CMediaInfoReader::GetFileSize() { return Get(kStreamGeneral, 0, L"FileSize/String"); }
-std::string CMediaInfoReader::GetDuration() { return Get(kStreamGeneral, 0, L"Duration/String1"); }
-std::string CMediaInfoReader::GetVideoStreamCount() { return Get(kStreamVideo, 0, L"StreamCount"); }
-std::string CMediaInfoReader::GetAudioStreamCount() { return Get(kStreamAudio, 0, L"StreamCount"); }
-std::string CMediaInfoReader::GetTextStreamCount() { return Get(kStreamText, 0, L"StreamCount"); }
-std::string CMediaInfoReader::GetVideoFormat(int k) { return Get(kStreamVideo, k, L"Format"); }
-std::string CMediaInfoReader::GetVideoFormatVersion(int k) { return Get(kStreamVideo, k, L"Format_Version"); }
-std::string CMediaInfoReader::GetVideoWidth(int k) { return Get(kStreamVideo, k, L"Width"); }
-std::string CMediaInfoReader::GetVideoHeight(int k) { return Get(kStreamVideo, k, L"Height"); }
-std::string CMediaInfoReader::GetVideoFrameRate(int k) { return Get(kStreamVideo, k, L"FrameRate"); }
-std::string CMediaInfoReader::GetVideoBitRate(int k) { return Get(kStreamVideo, k, L"BitRate"); }
-std::string CMediaInfoReader::GetVideoDisplayAspectRatio(int k) { return Get(kStreamVideo, k, L"DisplayAspectRatio/String"); }
-std::string CMediaInfoReader::GetVideoStandard(int k) { return Get(kStreamVideo, k, L"Standard"); }
-std::string CMediaInfoReader::GetAudioFormat(int k) { return Get(kStreamAudio, k, L"Format"); }
-std::string CMediaInfoReader::GetAudioFormatVersion(int k) { return Get(kStreamAudio, k, L"Format_Version"); }
-std::string CMediaInfoReader::GetAudioFormatProfile(int k) { return Get(kStreamAudio, k, L"Format_Profile"); }
-std::string CMediaInfoReader::GetAudioBitRate(int k) { return Get(kStreamAudio, k, L"BitRate"); }
-std::string CMediaInfoReader::GetAudioChannels(int k) { return Get(kStreamAudio, k, L"Channel(s)"); }
-std::string CMediaInfoReader::GetAudioSamplingRate(int k) { return Get(kStreamAudio, k, L"SamplingRate"); }
+std::string CMediaInfoReader::GetFormat()
+{
+    return Get(kStreamGeneral, 0, L"Format");
+}
+std::string CMediaInfoReader::GetFileSize()
+{
+    return Get(kStreamGeneral, 0, L"FileSize/String");
+}
+std::string CMediaInfoReader::GetDuration()
+{
+    return Get(kStreamGeneral, 0, L"Duration/String1");
+}
+std::string CMediaInfoReader::GetVideoStreamCount()
+{
+    return Get(kStreamVideo, 0, L"StreamCount");
+}
+std::string CMediaInfoReader::GetAudioStreamCount()
+{
+    return Get(kStreamAudio, 0, L"StreamCount");
+}
+std::string CMediaInfoReader::GetTextStreamCount()
+{
+    return Get(kStreamText, 0, L"StreamCount");
+}
+std::string CMediaInfoReader::GetVideoFormat(int k)
+{
+    return Get(kStreamVideo, k, L"Format");
+}
+std::string CMediaInfoReader::GetVideoFormatVersion(int k)
+{
+    return Get(kStreamVideo, k, L"Format_Version");
+}
+std::string CMediaInfoReader::GetVideoWidth(int k)
+{
+    return Get(kStreamVideo, k, L"Width");
+}
+std::string CMediaInfoReader::GetVideoHeight(int k)
+{
+    return Get(kStreamVideo, k, L"Height");
+}
+std::string CMediaInfoReader::GetVideoFrameRate(int k)
+{
+    return Get(kStreamVideo, k, L"FrameRate");
+}
+std::string CMediaInfoReader::GetVideoBitRate(int k)
+{
+    return Get(kStreamVideo, k, L"BitRate");
+}
+std::string CMediaInfoReader::GetVideoDisplayAspectRatio(int k)
+{
+    return Get(kStreamVideo, k, L"DisplayAspectRatio/String");
+}
+std::string CMediaInfoReader::GetVideoStandard(int k)
+{
+    return Get(kStreamVideo, k, L"Standard");
+}
+std::string CMediaInfoReader::GetAudioFormat(int k)
+{
+    return Get(kStreamAudio, k, L"Format");
+}
+std::string CMediaInfoReader::GetAudioFormatVersion(int k)
+{
+    return Get(kStreamAudio, k, L"Format_Version");
+}
+std::string CMediaInfoReader::GetAudioFormatProfile(int k)
+{
+    return Get(kStreamAudio, k, L"Format_Profile");
+}
+std::string CMediaInfoReader::GetAudioBitRate(int k)
+{
+    return Get(kStreamAudio, k, L"BitRate");
+}
+std::string CMediaInfoReader::GetAudioChannels(int k)
+{
+    return Get(kStreamAudio, k, L"Channel(s)");
+}
+std::string CMediaInfoReader::GetAudioSamplingRate(int k)
+{
+    return Get(kStreamAudio, k, L"SamplingRate");
+}
 
 bool CMediaInfoReader::IsDvdCompliantMpeg(const std::string& path, int tvSystem, int aspect)
 {
@@ -234,17 +294,17 @@ bool CMediaInfoReader::IsDvdCompliantMpeg(const std::string& path, int tvSystem,
             return false;
         if (!SameText(GetFormat(), "MPEG-PS"))
             return false;
-        if (!SameText(GetVideoFormat(0), "MPEG Video") || !SameText(GetVideoFormatVersion(0), "Version 2") ||
-            !SameText(GetVideoWidth(0), "720"))
+        if (!SameText(GetVideoFormat(0), "MPEG Video") || !SameText(GetVideoFormatVersion(0), "Version 2")
+            || !SameText(GetVideoWidth(0), "720"))
             return false;
 
-        if (tvSystem == DvdNtsc &&
-            (!SameText(GetVideoStandard(0), "NTSC") || !SameText(GetVideoHeight(0), "480") ||
-             !SameText(GetVideoFrameRate(0), "29.970")))
+        if (tvSystem == DvdNtsc
+            && (!SameText(GetVideoStandard(0), "NTSC") || !SameText(GetVideoHeight(0), "480")
+                || !SameText(GetVideoFrameRate(0), "29.970")))
             return false;
-        if (tvSystem == DvdPal &&
-            (!SameText(GetVideoStandard(0), "PAL") || !SameText(GetVideoHeight(0), "576") ||
-             !SameText(GetVideoFrameRate(0), "25.000")))
+        if (tvSystem == DvdPal
+            && (!SameText(GetVideoStandard(0), "PAL") || !SameText(GetVideoHeight(0), "576")
+                || !SameText(GetVideoFrameRate(0), "25.000")))
             return false;
 
         if (aspect == DvdAspect16x9 && !SameText(GetVideoDisplayAspectRatio(0), "16:9"))
@@ -256,8 +316,8 @@ bool CMediaInfoReader::IsDvdCompliantMpeg(const std::string& path, int tvSystem,
             // Only AC-3, MPEG-1 Layer II and LPCM at 48 kHz play on every DVD player;
             // MP3 or 44.1 kHz audio would pass the muxer and fail in the player.
             const std::string format = GetAudioFormat(0);
-            const bool layerTwo = SameText(format, "MPEG Audio") && SameText(GetAudioFormatVersion(0), "Version 1") &&
-                                  SameText(GetAudioFormatProfile(0), "Layer 2");
+            const bool layerTwo = SameText(format, "MPEG Audio") && SameText(GetAudioFormatVersion(0), "Version 1")
+                && SameText(GetAudioFormatProfile(0), "Layer 2");
             if (!SameText(format, "AC-3") && !layerTwo && !SameText(format, "PCM"))
                 return false;
             if (!SameText(GetAudioSamplingRate(0), "48000"))

@@ -1,11 +1,11 @@
 #include "mainprogram/load/IsDvdReadySource.h"
 
-#include "mainprogram/load/CMediaInfoReader.h"
 #include "common/EncodingRecord.h"
 #include "common/OptionsRecord.h"
+#include "mainprogram/load/CMediaInfoReader.h"
 
-bool IsDvdReadySource(const std::string& sourcePath, const GeneralOptions& options,
-                      const EncodingRecord& encoding, CMediaInfoReader& reader)
+bool IsDvdReadySource(const std::string& sourcePath, const GeneralOptions& options, const EncodingRecord& encoding,
+                      CMediaInfoReader& reader)
 {
     if (encoding.videoType != VideoType::DvdVideo || options.convertStdMpeg != 0)
         return false;

@@ -1,9 +1,9 @@
 #include "mainprogram/load/SourceFileLoad.h"
 
 #include "common/MediaRecordArray.h"
-#include "menuproject/MenuProjectUpkeep.h"
-#include "mainprogram/titles/TitleIdGenerator.h"
 #include "jobs/ProbeLoad.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"

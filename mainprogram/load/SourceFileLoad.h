@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/MediaRecord.h"
+#include "jobs/WorkerJob.h"
 #include "mainprogram/load/LoadFailureReport.h"
 #include "mainprogram/titles/SourceItem.h"
-#include "jobs/WorkerJob.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/PreviewPlayer.h"
 #include "encoding/TargetSettings.h"
+#include "media/PreviewPlayer.h"
 
 #include <QSize>
 

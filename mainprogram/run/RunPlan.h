@@ -3,8 +3,8 @@
 #include "common/AuthoringBlock.h"
 #include "common/DiscWriterBlock.h"
 #include "common/PageRenderBlock.h"
-#include "mainprogram/target/OutputMode.h"
 #include "mainprogram/run/RunOutputFiles.h"
+#include "mainprogram/target/OutputMode.h"
 
 #include <cstdint>
 #include <string>

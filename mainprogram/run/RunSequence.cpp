@@ -2,15 +2,15 @@
 
 #include "common/EncodingRecord.h"
 #include "common/JobFileNames.h"
-#include "controls/helpers/PathHelpers.h"
-#include "mainprogram/target/DiscLabel.h"
-#include "platform/MakeTimeStamp.h"
 #include "common/TargetDefaults.h"
+#include "controls/helpers/PathHelpers.h"
 #include "jobs/AuthoringJob.h"
 #include "jobs/ConversionJob.h"
 #include "jobs/DiscWriterJob.h"
 #include "jobs/DiscWriterStage.h"
 #include "jobs/PageRenderJob.h"
+#include "mainprogram/target/DiscLabel.h"
+#include "platform/MakeTimeStamp.h"
 
 #include <algorithm>
 #include <filesystem>

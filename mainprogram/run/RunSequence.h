@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainprogram/run/RunPlan.h"
 #include "jobs/WorkerJob.h"
+#include "mainprogram/run/RunPlan.h"
 
 #include <sys/types.h>
 

@@ -2,13 +2,13 @@
 
 #include "common/EncodingRecord.h"
 #include "common/SettingsRecordFiles.h"
-#include "mainprogram/target/DiscLabel.h"
-#include "mainprogram/dvdmenu/MenuRenderJobs.h"
-#include "mainprogram/target/OutputTargetList.h"
 #include "common/TargetDefaults.h"
-#include "mainprogram/titles/TitleJobFile.h"
-#include "mainprogram/target/XvidSettings.h"
+#include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/RunTitles.h"
+#include "mainprogram/target/DiscLabel.h"
+#include "mainprogram/target/OutputTargetList.h"
+#include "mainprogram/target/XvidSettings.h"
+#include "mainprogram/titles/TitleJobFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mainprogram/target/OutputSizeEstimate.h"
 #include "mainprogram/run/RunPlan.h"
+#include "mainprogram/target/OutputSizeEstimate.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,8 +8,8 @@
 #include "platform/KeyStore.h"
 #include "platform/Process.h"
 #include "platform/WideText.h"
-#include "tests/support/QtTestEnvironment.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/QtTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,8 @@ protected:
     {
         MessageAnswerer answerer;
         window = open();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, HangLimitMs(kStartMs))) << "no message shown";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, HangLimitMs(kStartMs)))
+            << "no message shown";
         return answerer.texts.empty() ? QString() : answerer.texts.front();
     }
 };
@@ -136,7 +137,8 @@ TEST_F(DamagedStartFilesTest, TipIndexBeyondTheTipsShowsTheFirstTip)
     });
     closer.start(10);
     const std::unique_ptr<CMainDlg> window = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tipShown && QApplication::activeModalWidget() == nullptr; }, HangLimitMs(kStartMs)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tipShown && QApplication::activeModalWidget() == nullptr; },
+                                HangLimitMs(kStartMs)));
     window->close();
     OptionsRecord saved;
     ASSERT_TRUE(ReadOptionsBlock(saved, m_folder.folder()));

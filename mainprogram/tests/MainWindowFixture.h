@@ -11,8 +11,8 @@
 #include "controls/UiFonts.h"
 #include "controls/tests/MessageAnswerer.h"
 #include "mainprogram/CMainDlg.h"
-#include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
+#include "mainprogram/startup/CSplashDlg.h"
 #include "tests/support/PrivateProgramFolder.h"
 
 #include <QApplication>
@@ -55,7 +55,6 @@ inline void Drop(QWidget& window, const std::vector<std::string>& paths)
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
 }
-
 
 // Starts the window as QvDiscoria does after its own start-up: the records of the private
 // program folder, the default skin of a first start, the splash shown.

@@ -7,15 +7,16 @@
 #include "controls/CSkinComboBox.h"
 #include "controls/CSkinProgressBar.h"
 #include "controls/CSkinRadioButton.h"
-#include "menuproject/MenuProjectUpkeep.h"
-#include "mainprogram/titles/SourceItem.h"
-#include "mainprogram/titles/TitleIdGenerator.h"
-#include "mainprogram/startup/WorkFolders.h"
+#include "jobs/tests/TranscoderRun.h"
 #include "mainprogram/list/CQvListBox.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
+#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/tests/MainWindowFixture.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/tests/MediaTestTools.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/menufile/MenuFileNames.h"
@@ -24,15 +25,14 @@
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
 #include "platform/WideText.h"
+#include "tests/support/DvdTestMedia.h"
 #include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
-#include "tests/support/DvdTestMedia.h"
-#include "jobs/tests/TranscoderRun.h"
-#include "tests/support/HangLimit.h"
 
 #include <QLineEdit>
 
@@ -518,7 +518,8 @@ TEST_F(MainWindowJobsTest, ARunBesideTheUsersFilesOfItsNamesLeavesThemWholeStopp
     auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
     QTest::mouseClick(start, Qt::LeftButton);
     // The output takes a free name, and its worker the pending name after the user's.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(m_output / "holiday.mp401 (2).mpg.pending1"); }, HangLimitMs(60000)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return fs::exists(m_output / "holiday.mp401 (2).mpg.pending1"); }, HangLimitMs(60000)));
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(60000)));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
@@ -683,7 +684,8 @@ TEST_F(MainWindowJobsTest, KilledProgramLeavesNoWorkerRunning)
             return std::find(running.begin(), running.end(), worker) != running.end();
         });
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !anyAlive(); }, HangLimitMs(60000))) << "the workers outlive their program";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !anyAlive(); }, HangLimitMs(60000)))
+        << "the workers outlive their program";
     for (const pid_t worker : workers)
         ::kill(worker, SIGKILL);
 }
@@ -873,7 +875,8 @@ TEST_F(MainWindowJobsTest, MenuTickedWithoutAMenuOpensTheEditorAndStaysWhenTheEd
     const auto tickWhileEditing = [&](const std::function<void()>& edit) {
         WriteBytes(m_folder.path() / "hold", "");
         QTest::mouseClick(check, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(10000))) << "the editor opens at once";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(10000)))
+            << "the editor opens at once";
         EXPECT_EQ(check->GetCheck(), 1);
         edit();
         fs::remove(m_folder.path() / "hold");

@@ -11,36 +11,36 @@
 #include "controls/CSkinRadioButton.h"
 #include "controls/CSkinSlider.h"
 #include "controls/CTimeLabel.h"
+#include "controls/CVideoView.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
 #include "data/skingen/SkinTable.h"
 #include "mainprogram/CMainDlg.h"
-#include "mainprogram/tests/MainWindowFixture.h"
-#include "mainprogram/load/CMediaInfoReader.h"
-#include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
-#include "mainprogram/titles/TitleIdGenerator.h"
-#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/list/CQvListBox.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/list/QvListRows.h"
 #include "mainprogram/load/CLoadFileDlg.h"
+#include "mainprogram/load/CMediaInfoReader.h"
 #include "mainprogram/load/SourceFileLoad.h"
 #include "mainprogram/load/tests/LoadTestInputs.h"
+#include "mainprogram/startup/CSplashDlg.h"
+#include "mainprogram/startup/WorkFolders.h"
+#include "mainprogram/tests/MainWindowFixture.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
+#include "media/PreviewCapture.h"
+#include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/NamedLock.h"
-#include "media/tests/MediaTestTools.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
-#include "controls/CVideoView.h"
-#include "mainprogram/titles/SourceItem.h"
-#include "tests/support/FixedProbeBlocksLock.h"
-#include "tests/support/HangLimit.h"
-#include "media/PreviewCapture.h"
 #include <QSignalSpy>
 
 #include <QApplication>
@@ -429,7 +429,8 @@ TEST_F(MainWindowTest, DroppedFilesLoadInOrderAndTheReportNamesTheCorruptFile)
     Drop(*window,
          {Input("first.jpg"), Input("dvd.mpg"), Input("second.jpg"), Input("clip.mp4"), Input("song.mp3"),
           Input("corrupt.mpg")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->GetCount() == 4 && window->pendingFiles().empty(); }, HangLimitMs(120000)));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return list->GetCount() == 4 && window->pendingFiles().empty(); }, HangLimitMs(120000)));
     EXPECT_TRUE(dialogs.progressSeen);
 
     ASSERT_EQ(list->GetCount(), 4);
@@ -648,7 +649,8 @@ TEST_F(MainWindowTest, PlayShowsTheTitleMovesTheTimeAndTheEndReturnsToIdle)
     window->OnListSelChange(title.get());
     QTest::mouseClick(play, Qt::LeftButton);
     EXPECT_EQ(play->currentImageId(), 180);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull() && played->text() != "00:00:00"; }, HangLimitMs(10000)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !view->picture().isNull() && played->text() != "00:00:00"; }, HangLimitMs(10000)));
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->geometry(), playWnd->rect());
     EXPECT_EQ(Find<CTimeLabel>(*window, "m_pEditTotalTime")->text(), "00:00:02");
@@ -751,7 +753,8 @@ TEST_F(MainWindowTest, CaptureReadsThePictureBesideTheWindowThatKeepsPainting)
     window->setCaptureFileChooser([&shot](QWidget*) { return QString::fromStdString(shot); });
     window->OnListSelChange(title.get());
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return played->text() >= "00:00:55"; }, HangLimitMs(120000))) << played->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return played->text() >= "00:00:55"; }, HangLimitMs(120000)))
+        << played->text().toStdString();
     QTest::mouseClick(play, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, HangLimitMs(10000)));
 
@@ -806,7 +809,8 @@ TEST_F(MainWindowTest, PlayOnAnotherRowPlaysThatRowAtTheFirstPress)
         ASSERT_TRUE(QTest::qWaitFor([&] { return media(0).inPreview == 1; }, HangLimitMs(10000)));
         way.press(1);
         EXPECT_EQ(list->GetCurSel(), 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return media(1).inPreview == 1 || media(0).previewPaused == 1; }, HangLimitMs(10000)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return media(1).inPreview == 1 || media(0).previewPaused == 1; },
+                                    HangLimitMs(10000)));
         EXPECT_EQ(media(1).inPreview, 1);
         EXPECT_EQ(media(1).previewPaused, 0);
         EXPECT_EQ(media(0).inPreview, 0);
@@ -973,7 +977,8 @@ TEST_F(MainWindowTest, SoundAloneShowsTheThumbnailAndCannotBeCaptured)
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnCapture"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, HangLimitMs(5000)));
     EXPECT_EQ(answerer.texts.front(), "No frame can be captured here.");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, HangLimitMs(10000))) << "the end stops it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, HangLimitMs(10000)))
+        << "the end stops it";
     EXPECT_EQ(title->media->inPreview, 0);
 }
 

@@ -1,18 +1,18 @@
 // QvDiscoria run as a real process from a private program folder: a second start hands its
 // files to the running window, and a closed program leaves its records, key store and temp
 // folder as it should.
+#include "common/RegisterSourceFilters.h"
 #include "common/SettingsRecordFiles.h"
 #include "controls/CMessageDlg.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
 #include "mainprogram/CMainDlg.h"
-#include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/MainWindowSkin.h"
-#include "common/RegisterSourceFilters.h"
-#include "mainprogram/startup/ShutDownWindows.h"
-#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/load/CLoadFileDlg.h"
+#include "mainprogram/startup/HandOverChannel.h"
+#include "mainprogram/startup/ShutDownWindows.h"
+#include "mainprogram/startup/WorkFolders.h"
 #include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
@@ -20,11 +20,11 @@
 #include "platform/ToolRunner.h"
 #include "platform/WideText.h"
 #include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/support/HangLimit.h"
 
 #include <QApplication>
 #include <QTest>
@@ -272,14 +272,15 @@ TEST_F(QvDiscoriaProcessTest, FilesOpenedAtOnceDuringALongLoadAllReachTheList)
             for (int i = 0; i < 3; ++i)
                 EXPECT_TRUE(starts[i].start(program(), {files[i]})) << starts[i].errorText();
         }
-        const bool anyRunning = std::any_of(std::begin(starts), std::end(starts),
-                                            [](ChildProcess& start) { return start.isRunning(); });
+        const bool anyRunning
+            = std::any_of(std::begin(starts), std::end(starts), [](ChildProcess& start) { return start.isRunning(); });
         if (started && !gateOpen && !anyRunning) {
             gateOpen = true;
             WriteBytes(m_folder.path() / "probe-gate", "");
         }
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == 4; }, HangLimitMs(2 * kStartMs + kLoadMs)));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return first.listedSources().size() == 4; }, HangLimitMs(2 * kStartMs + kLoadMs)));
     first.screenshot("qvdiscoria_files_opened_during_a_load.png");
 
     ASSERT_TRUE(gateOpen) << "the three starts never ended";

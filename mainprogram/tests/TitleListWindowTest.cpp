@@ -9,28 +9,28 @@
 #include "controls/CRangeSlider.h"
 #include "controls/CSkinComboBox.h"
 #include "controls/CTimeLabel.h"
+#include "controls/CTimeMaskEdit.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
 #include "controls/tests/MessageAnswerer.h"
 #include "mainprogram/CMainDlg.h"
-#include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
-#include "menuproject/MenuProjectUpkeep.h"
-#include "mainprogram/titles/SourceItem.h"
-#include "mainprogram/titles/TitleIdGenerator.h"
-#include "mainprogram/titles/TitleJobFile.h"
 #include "mainprogram/dialogs/TitleDialogChooser.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/list/QvListRows.h"
-#include "controls/CTimeMaskEdit.h"
+#include "mainprogram/startup/CSplashDlg.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
+#include "mainprogram/titles/TitleJobFile.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/support/HangLimit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -68,14 +68,14 @@ template <typename Control = QWidget> Control* Find(QWidget& window, const char*
 // A 60 s picture, small and sparse, and a thumbnail.
 fs::path TrimInputs()
 {
-    const std::vector<std::string> picture = {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=2:duration=60"};
+    const std::vector<std::string> picture
+        = {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=2:duration=60"};
     std::vector<std::string> clip = picture;
     clip.insert(clip.end(), {"-c:v", "mpeg4", "-q:v", "8", "clip60.avi"});
     std::vector<std::string> thumbnail = picture;
     thumbnail.insert(thumbnail.end(), {"-frames:v", "1", "thumb.jpg"});
     return SharedInputFolder({ToolStep{"/usr/bin/ffmpeg", clip}, ToolStep{"/usr/bin/ffmpeg", thumbnail}});
 }
-
 
 struct ScriptedChooser : TitleDialogChooser {
     QStringList chooseOpenFiles(QWidget*, const std::string& filter, bool) override
@@ -177,7 +177,8 @@ protected:
         media->supportSetEndTime = 1;
         WriteWideField(media->sourcePath, WideFromUtf8(picture));
         WriteWideField(media->thumbnailPath, WideFromUtf8(picture));
-        return addRow(SourceItem::MakeStillImage(std::move(media), m_ids.Acquire(), m_temp.folder(), {picture, picture}));
+        return addRow(
+            SourceItem::MakeStillImage(std::move(media), m_ids.Acquire(), m_temp.folder(), {picture, picture}));
     }
 
     void select(int row)
@@ -226,7 +227,8 @@ TEST_F(TitleListWindow, DoneStoresTheTypedRangeInTheRowTheTitleListAndTheJobFile
     EXPECT_EQ(title.media->startSeconds, 10);
     EXPECT_EQ(title.media->endSeconds, 20);
     EXPECT_EQ(edit("m_pEditDuration"), "00:00:10");
-    EXPECT_NE(ItemXml(m_folder.folder(), title.titleId.value()).find("starttime=\"10\" endtime=\"20\""), std::string::npos)
+    EXPECT_NE(ItemXml(m_folder.folder(), title.titleId.value()).find("starttime=\"10\" endtime=\"20\""),
+              std::string::npos)
         << ItemXml(m_folder.folder(), title.titleId.value());
     screenshot("title_list_trimmed.png");
 
@@ -271,7 +273,8 @@ TEST_F(TitleListWindow, EachRefusalNamesItsReasonAndChangesNothing)
         type("m_pEditEnd", c.end);
         type("m_pEditDuration", c.duration);
         click(c.button);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, HangLimitMs(5000))) << c.what << " " << c.button;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.texts.empty(); }, HangLimitMs(5000)))
+            << c.what << " " << c.button;
         EXPECT_EQ(answerer.texts.front(), c.message) << c.what << " " << c.button;
         EXPECT_EQ(title.media->startSeconds, 0);
         EXPECT_EQ(title.media->endSeconds, 60);
@@ -333,7 +336,8 @@ TEST_F(TitleListWindow, RemovingRowsTakesTheirEntriesAndTheLastResetsTheDisplays
     EXPECT_EQ(m_list->GetCount(), 2);
     EXPECT_EQ(Find<CQvBitmapButton>(*m_window, "m_pBtnPlay")->currentImageId(), 181);
     EXPECT_EQ(ItemXml(m_folder.folder(), ids[0]), "");
-    EXPECT_EQ(ReadBytes(ChapterListPath(m_folder.folder())).find("\"" + std::to_string(ids[0]) + "\""), std::string::npos);
+    EXPECT_EQ(ReadBytes(ChapterListPath(m_folder.folder())).find("\"" + std::to_string(ids[0]) + "\""),
+              std::string::npos);
     EXPECT_EQ(m_list->GetCurSel(), 0);
 
     // The selected one, then the last.
@@ -379,9 +383,12 @@ TEST_F(TitleListWindow, OnlyARealMoveEndsTheSortOrderAndKeysInEditsKeepTheList)
 
     auto* label = Find<QLineEdit>(*m_window, "m_pEditDiscLabel");
     label->setFocus();
-    for (const auto& [key, modifiers] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
-             {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Up, Qt::ControlModifier},
-             {Qt::Key_Down, Qt::AltModifier}, {Qt::Key_Delete, Qt::NoModifier}})
+    for (const auto& [key, modifiers] :
+         std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{{Qt::Key_Delete, Qt::NoModifier},
+                                                                          {Qt::Key_A, Qt::ControlModifier},
+                                                                          {Qt::Key_Up, Qt::ControlModifier},
+                                                                          {Qt::Key_Down, Qt::AltModifier},
+                                                                          {Qt::Key_Delete, Qt::NoModifier}})
         QTest::keyClick(label, key, modifiers);
     EXPECT_EQ(m_list->GetCount(), 2);
     EXPECT_EQ(m_list->GetItemData(1), &first);
@@ -429,8 +436,9 @@ TEST_F(TitleListWindow, SlideshowPicturesMusicAndTheDesignersDialog)
     EXPECT_EQ(show.images[0].sourcePath, "/pictures/p.png");
     EXPECT_EQ(show.stillDurationSeconds, 8);
     EXPECT_EQ(edit("m_pEditDuration"), "00:00:08");
-    EXPECT_NE(ItemXml(m_folder.folder(), id).find("    <background>/tmp/p.png5.jpeg</background>\n"
-                                                  "    <sourceimage>/pictures/p.png</sourceimage>\n</item>"),
+    EXPECT_NE(ItemXml(m_folder.folder(), id)
+                  .find("    <background>/tmp/p.png5.jpeg</background>\n"
+                        "    <sourceimage>/pictures/p.png</sourceimage>\n</item>"),
               std::string::npos)
         << ItemXml(m_folder.folder(), id);
 

@@ -9,7 +9,8 @@ constexpr char16_t kDefaultSubtitleFace[] = u"Arial";
 constexpr uint32_t kDefaultSubtitleColor = 0xFFFFFF;
 constexpr int32_t kDefaultSubtitleSize = 14;
 
-std::unique_ptr<SourceItem> MakeTitle(std::unique_ptr<MediaRecord> media, TitleId titleId, const std::string& tempFolder)
+std::unique_ptr<SourceItem> MakeTitle(std::unique_ptr<MediaRecord> media, TitleId titleId,
+                                      const std::string& tempFolder)
 {
     auto item = std::make_unique<SourceItem>();
     item->outputPath = tempFolder + titleId.text() + ".mpg";

@@ -2,7 +2,11 @@
 
 #include <utility>
 
-TitleId::TitleId(std::shared_ptr<Pool> pool, int32_t value) : m_pool(std::move(pool)), m_value(value) {}
+TitleId::TitleId(std::shared_ptr<Pool> pool, int32_t value)
+    : m_pool(std::move(pool))
+    , m_value(value)
+{
+}
 
 TitleId::~TitleId()
 {
@@ -10,7 +14,8 @@ TitleId::~TitleId()
 }
 
 TitleId::TitleId(TitleId&& other) noexcept
-    : m_pool(std::move(other.m_pool)), m_value(std::exchange(other.m_value, 0))
+    : m_pool(std::move(other.m_pool))
+    , m_value(std::exchange(other.m_value, 0))
 {
 }
 

@@ -2,7 +2,10 @@
 
 #include <limits>
 
-TitleIdGenerator::TitleIdGenerator() : m_pool(std::make_shared<TitleId::Pool>()) {}
+TitleIdGenerator::TitleIdGenerator()
+    : m_pool(std::make_shared<TitleId::Pool>())
+{
+}
 
 TitleId TitleIdGenerator::Acquire()
 {

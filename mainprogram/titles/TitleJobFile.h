@@ -10,12 +10,12 @@ struct SourceItem;
 
 // What the job file "menu/data/alltitles.xml" is written from.
 struct TitleJobFileRequest {
-    std::string programFolder;             // ends in '/'
-    std::vector<const SourceItem*> rows;   // the source list in row order
-    int32_t videoType = 0;                 // of the encoding record
-    int32_t outputMode = 0;                // an OutputMode value
-    std::string targetFolder;              // the text of the target list (non-DVD targets)
-    std::string timeStamp;                 // MakeTimeStamp() of this write
+    std::string programFolder; // ends in '/'
+    std::vector<const SourceItem*> rows; // the source list in row order
+    int32_t videoType = 0; // of the encoding record
+    int32_t outputMode = 0; // an OutputMode value
+    std::string targetFolder; // the text of the target list (non-DVD targets)
+    std::string timeStamp; // MakeTimeStamp() of this write
     // IsDvdReadySource for the run's records and media facts reader.
     std::function<bool(const std::string& sourcePath)> isDvdReadySource;
     // For a run: every converted title's output is reserved there under a free name, so
@@ -24,9 +24,9 @@ struct TitleJobFileRequest {
 };
 
 enum class JobFileOutcome {
-    NotWritten,  // nothing to write: the old file stays
+    NotWritten, // nothing to write: the old file stays
     Written,
-    WriteFailed,  // the old file stays; the run must not start on it
+    WriteFailed, // the old file stays; the run must not start on it
 };
 
 struct JobFileResult {

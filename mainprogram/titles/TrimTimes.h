@@ -15,9 +15,9 @@ inline constexpr std::int64_t kSliderUnits = 10000;
 
 enum class Verdict {
     Accepted,
-    Refused,        // silently: no duration to trim against
+    Refused, // silently: no duration to trim against
     ErrorStartTime, // the start is not before the end
-    TimeOverflow,   // the end lies past the title's duration
+    TimeOverflow, // the end lies past the title's duration
 };
 
 // Characters 0-1, 3-4 and 6-7 as hours, minutes and seconds; a pair stops at its first

@@ -1,5 +1,5 @@
-#include "media/Demuxer.h"
 #include "media/FrameGrab.h"
+#include "media/Demuxer.h"
 #include "media/MediaFacts.h"
 #include "media/tests/MediaTestTools.h"
 #include "tests/support/HangLimit.h"

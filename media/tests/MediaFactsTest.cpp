@@ -1,7 +1,7 @@
 #include "media/MediaFacts.h"
-#include "media/tests/MediaTestTools.h"
 #include "media/ProbeMediaLength.h"
 #include "media/WmFileProbe.h"
+#include "media/tests/MediaTestTools.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +63,10 @@ TEST_F(MediaFactsTest, KindIsWindowsMediaForAsfAndStillImageForPictures)
         const char* name;
         SourceKind kind;
     } rows[] = {
-        {"program.mpg", SourceKind::Media},         {"h264.mp4", SourceKind::Media},
-        {"cover.mp3", SourceKind::Media},           {"windows.wmv", SourceKind::WindowsMedia},
-        {"windows.wma", SourceKind::WindowsMedia},  {"picture.jpg", SourceKind::StillImage},
-        {"picture.png", SourceKind::StillImage},    {"picture.bmp", SourceKind::StillImage},
+        {"program.mpg", SourceKind::Media},        {"h264.mp4", SourceKind::Media},
+        {"cover.mp3", SourceKind::Media},          {"windows.wmv", SourceKind::WindowsMedia},
+        {"windows.wma", SourceKind::WindowsMedia}, {"picture.jpg", SourceKind::StillImage},
+        {"picture.png", SourceKind::StillImage},   {"picture.bmp", SourceKind::StillImage},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -3,7 +3,6 @@
 #include "platform/Process.h"
 #include "tests/support/TemporaryFolder.h"
 
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,8 +19,7 @@ const char kFfmpegPath[] = "/usr/bin/ffmpeg";
 
 std::vector<std::string> VideoSource(double seconds, const char* size = "160x120")
 {
-    return {"-f", "lavfi", "-i",
-            std::string("testsrc2=size=") + size + ":rate=25:duration=" + std::to_string(seconds)};
+    return {"-f", "lavfi", "-i", std::string("testsrc2=size=") + size + ":rate=25:duration=" + std::to_string(seconds)};
 }
 
 std::vector<std::string> AudioSource(double seconds)
@@ -56,11 +54,16 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 const std::vector<SampleSpec>& AllSamples()
 {
     static const std::vector<SampleSpec> samples = {
-        {Sample::MpegProgramStream, "program.mpg"}, {Sample::H264Mp4, "h264.mp4"},
-        {Sample::Matroska, "video.mkv"},            {Sample::AviWithMp3, "mp3audio.avi"},
-        {Sample::WindowsMediaVideo, "windows.wmv"}, {Sample::WindowsMediaAudio, "windows.wma"},
-        {Sample::Mp3WithCover, "cover.mp3"},        {Sample::Jpeg, "picture.jpg"},
-        {Sample::Png, "picture.png"},               {Sample::Bmp, "picture.bmp"},
+        {Sample::MpegProgramStream, "program.mpg"},
+        {Sample::H264Mp4, "h264.mp4"},
+        {Sample::Matroska, "video.mkv"},
+        {Sample::AviWithMp3, "mp3audio.avi"},
+        {Sample::WindowsMediaVideo, "windows.wmv"},
+        {Sample::WindowsMediaAudio, "windows.wma"},
+        {Sample::Mp3WithCover, "cover.mp3"},
+        {Sample::Jpeg, "picture.jpg"},
+        {Sample::Png, "picture.png"},
+        {Sample::Bmp, "picture.bmp"},
     };
     return samples;
 }
@@ -92,7 +95,8 @@ std::vector<std::string> SampleRecipe(Sample sample, double seconds)
     case Sample::WindowsMediaAudio:
         return Join({audio, {"-c:a", "wmav2", "-b:a", "64k"}});
     case Sample::Mp3WithCover:
-        return Join({audio, VideoSource(1, "64x64"),
+        return Join({audio,
+                     VideoSource(1, "64x64"),
                      {"-map", "0", "-map", "1", "-frames:v", "1", "-c:a", "libmp3lame", "-c:v", "mjpeg",
                       "-disposition:v", "attached_pic"}});
     case Sample::Jpeg:
@@ -134,17 +138,22 @@ fs::path LateStartSource(LateStart source)
     const auto tone = AudioSource(kLateStartSeconds);
     static const fs::path folder = SharedInputFolder({
         // A key-frame distance longer than the file; no mux delay, so the first stamp is the offset.
-        ToolStep{kFfmpegPath, FfmpegArguments(Join({picture, tone,
-                                                   {"-c:v", "libx264", "-profile:v", "high", "-preset", "veryfast",
-                                                    "-bf", "3", "-g", "1000", "-sc_threshold", "0", "-c:a", "aac",
-                                                    "-muxdelay", "0", "-muxpreload", "0", "-output_ts_offset", "1.48",
-                                                    "-f", "mpegts"}}),
-                                             "one key frame.ts")},
+        ToolStep{
+            kFfmpegPath,
+            FfmpegArguments(
+                Join({picture,
+                      tone,
+                      {"-c:v",        "libx264", "-profile:v",        "high", "-preset", "veryfast", "-bf",       "3",
+                       "-g",          "1000",    "-sc_threshold",     "0",    "-c:a",    "aac",      "-muxdelay", "0",
+                       "-muxpreload", "0",       "-output_ts_offset", "1.48", "-f",      "mpegts"}}),
+                "one key frame.ts")},
         // Open groups of 15 pictures with B-frames, as DVD camcorders write them.
-        ToolStep{kFfmpegPath, FfmpegArguments(Join({picture, tone,
-                                                   {"-c:v", "mpeg2video", "-bf", "2", "-g", "15", "-c:a", "mp2",
-                                                    "-output_ts_offset", "0.53", "-f", "vob"}}),
-                                             "camcorder.mpg")},
+        ToolStep{kFfmpegPath,
+                 FfmpegArguments(Join({picture,
+                                       tone,
+                                       {"-c:v", "mpeg2video", "-bf", "2", "-g", "15", "-c:a", "mp2",
+                                        "-output_ts_offset", "0.53", "-f", "vob"}}),
+                                 "camcorder.mpg")},
     });
     return folder / (source == LateStart::OneKeyFrameTransportStream ? "one key frame.ts" : "camcorder.mpg");
 }
@@ -188,10 +197,11 @@ QImage FfmpegFrameAt(const fs::path& source, double seconds, QSize size)
     const fs::path frame = folder / "frame.png";
     // -ss after the input decodes from the start: exact even where seeking in the file
     // lands on a picture that cannot be decoded on its own.
-    std::vector<std::string> arguments = {"-v", "error", "-y", "-i", source.string(), "-ss", std::to_string(seconds),
-                                          "-frames:v", "1"};
+    std::vector<std::string> arguments
+        = {"-v", "error", "-y", "-i", source.string(), "-ss", std::to_string(seconds), "-frames:v", "1"};
     if (size.isValid())
-        arguments.insert(arguments.end(), {"-vf", "scale=" + std::to_string(size.width()) + ":" + std::to_string(size.height())});
+        arguments.insert(arguments.end(),
+                         {"-vf", "scale=" + std::to_string(size.width()) + ":" + std::to_string(size.height())});
     arguments.push_back(frame.string());
     if (!RunTool(kFfmpegPath, arguments).succeeded)
         return {};
@@ -202,7 +212,8 @@ QImage FfmpegDecode(const fs::path& picture)
 {
     TemporaryFolder folder;
     const fs::path decoded = folder / "decoded.png";
-    if (!RunTool(kFfmpegPath, {"-v", "error", "-y", "-i", picture.string(), "-pix_fmt", "rgb24", decoded.string()}).succeeded)
+    if (!RunTool(kFfmpegPath, {"-v", "error", "-y", "-i", picture.string(), "-pix_fmt", "rgb24", decoded.string()})
+             .succeeded)
         return {};
     return QImage(QString::fromStdString(decoded.string()));
 }

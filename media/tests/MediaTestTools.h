@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tests/support/Ffprobe.h"
-#include "tests/support/ToolRun.h"
 #include "tests/support/SharedInputFolder.h"
+#include "tests/support/ToolRun.h"
 
 #include <QImage>
 
@@ -16,12 +16,12 @@
 
 enum class Sample {
     MpegProgramStream, // MPEG-2 video, MP2 audio, .mpg
-    H264Mp4,           // H.264 video, AAC audio, .mp4
-    Matroska,          // H.264 video, Vorbis audio, .mkv
-    AviWithMp3,        // MPEG-4 video, MP3 audio, .avi
+    H264Mp4, // H.264 video, AAC audio, .mp4
+    Matroska, // H.264 video, Vorbis audio, .mkv
+    AviWithMp3, // MPEG-4 video, MP3 audio, .avi
     WindowsMediaVideo, // WMV2 video, WMA2 audio, .wmv
     WindowsMediaAudio, // WMA2 audio only, .wma
-    Mp3WithCover,      // MP3 audio with a JPEG cover picture
+    Mp3WithCover, // MP3 audio with a JPEG cover picture
     Jpeg,
     Png,
     Bmp,
@@ -47,7 +47,7 @@ void MakePicture(const std::filesystem::path& path, int width, int height);
 // counts its frames, so a wrong frame differs clearly from the right one.
 enum class LateStart {
     OneKeyFrameTransportStream, // H.264 High with B-frames and AAC in MPEG-TS, from 1.48 s; one key frame
-    ProgramStream,              // MPEG-2 video with B-frames and MP2 in an MPEG program stream, from 0.53 s
+    ProgramStream, // MPEG-2 video with B-frames and MP2 in an MPEG program stream, from 0.53 s
 };
 inline constexpr LateStart kAllLateStarts[] = {LateStart::OneKeyFrameTransportStream, LateStart::ProgramStream};
 constexpr double kLateStartSeconds = 8;

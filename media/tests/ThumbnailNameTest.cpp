@@ -1,6 +1,6 @@
-#include "tests/support/TemporaryFolder.h"
 #include "media/ThumbnailName.h"
 #include "platform/MakeTimeStamp.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,8 @@ TEST(ThumbnailNameTest, ALongSourceNameIsCutAtACharacterToFitOneFileName)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string stem = ThumbnailStem(folder.folder(), row.source, stamp, row.tail);
-        const std::string namePart = stem.substr(folder.folder().size(), stem.size() - folder.folder().size() - stamp.size());
+        const std::string namePart
+            = stem.substr(folder.folder().size(), stem.size() - folder.folder().size() - stamp.size());
         EXPECT_EQ(namePart.size(), row.namePartBytes);
         EXPECT_TRUE(row.source.starts_with(namePart));
         std::set<std::string> names;

@@ -1,6 +1,6 @@
+#include "media/VideoFrameSource.h"
 #include "media/FrameGrab.h"
 #include "media/tests/MediaTestTools.h"
-#include "media/VideoFrameSource.h"
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -65,9 +65,8 @@ TEST(VideoFrameSourceTest, SoundComesStampedLikeThePicturesFromBeforeTheAskedTim
             ASSERT_EQ(source.open(path.string()), MediaError::None);
             source.seek(seconds);
             std::vector<double> sound;
-            const VideoFrameSource::FrameHandler take = [&](const AVFrame& frame) {
-                return SecondsOf(frame.pts, source.timeBase()) < seconds;
-            };
+            const VideoFrameSource::FrameHandler take
+                = [&](const AVFrame& frame) { return SecondsOf(frame.pts, source.timeBase()) < seconds; };
             const VideoFrameSource::PacketHandler hear = [&](const AVPacket& packet) {
                 const AVStream& stream = *source.format().streams[packet.stream_index];
                 EXPECT_EQ(stream.codecpar->codec_type, AVMEDIA_TYPE_AUDIO);

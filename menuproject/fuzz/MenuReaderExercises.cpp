@@ -8,8 +8,8 @@
 #include "menuproject/MenuTemplate.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
-#include "platform/WholeFile.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "platform/WholeFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -66,8 +66,8 @@ bool IsConsistentButton(const MenuButton& button, std::size_t index, const MenuP
         return false;
     for (std::size_t i = 0; i < button.chapters.size(); ++i) {
         const ChapterPage& chapter = *button.chapters[i];
-        if (chapter.pageindex != static_cast<std::int32_t>(i) || chapter.ownerbutton != &button ||
-            !IsConsistentPage(chapter, kChapterPageKind))
+        if (chapter.pageindex != static_cast<std::int32_t>(i) || chapter.ownerbutton != &button
+            || !IsConsistentPage(chapter, kChapterPageKind))
             return false;
     }
     return true;
@@ -117,9 +117,9 @@ bool ExerciseMenuProjectReader(std::string_view bytes, const std::string& workFo
     const std::string second = workFolder + "second.xml";
     auto again = MakeProject();
     MenuTemplateState againState;
-    return SaveMenuProject(project.get(), first, templateState) &&
-           LoadMenuProject(again.get(), first, kProgramFolder, againState) && IsConsistentTree(*again) &&
-           SaveMenuProject(again.get(), second, againState) && ReadFile(first) == ReadFile(second);
+    return SaveMenuProject(project.get(), first, templateState)
+        && LoadMenuProject(again.get(), first, kProgramFolder, againState) && IsConsistentTree(*again)
+        && SaveMenuProject(again.get(), second, againState) && ReadFile(first) == ReadFile(second);
 }
 
 bool ExerciseMenuTemplateReader(std::string_view bytes, const std::string& workFolder)
@@ -127,8 +127,8 @@ bool ExerciseMenuTemplateReader(std::string_view bytes, const std::string& workF
     const std::string qvmt = workFolder + "t.qvmt";
     std::error_code error;
     std::filesystem::create_directory(workFolder + "t", error);
-    if (!WriteWholeFile(qvmt, std::string("t\0\0\0", 4)) ||
-        !WriteWholeFile(workFolder + "t/t.xml", bytes.data(), bytes.size()))
+    if (!WriteWholeFile(qvmt, std::string("t\0\0\0", 4))
+        || !WriteWholeFile(workFolder + "t/t.xml", bytes.data(), bytes.size()))
         return false;
 
     MenuProject model;
@@ -137,8 +137,8 @@ bool ExerciseMenuTemplateReader(std::string_view bytes, const std::string& workF
         return false;
     auto target = MakeTarget();
     MenuProject applyModel;
-    if (ApplyMenuTemplate(qvmt, &applyModel, *target) != loaded || !IsConsistentTree(applyModel) ||
-        !IsConsistentTree(*target))
+    if (ApplyMenuTemplate(qvmt, &applyModel, *target) != loaded || !IsConsistentTree(applyModel)
+        || !IsConsistentTree(*target))
         return false;
     if (!loaded)
         return true;

@@ -56,11 +56,10 @@ std::string TitlePageBitmapName(const std::string& programFolder, std::int32_t p
     return programFolder + kPagesFolder + "page_Title_" + TwoDigits(pageIndex) + ".bmp";
 }
 
-std::string ChapterPageBitmapName(const std::string& programFolder, std::int32_t chapterPageIndex,
-                                  std::int32_t titleId)
+std::string ChapterPageBitmapName(const std::string& programFolder, std::int32_t chapterPageIndex, std::int32_t titleId)
 {
-    return programFolder + kPagesFolder + "page_Chapter" + TwoDigits(chapterPageIndex) + "_" +
-           Decimal(titleId) + ".bmp";
+    return programFolder + kPagesFolder + "page_Chapter" + TwoDigits(chapterPageIndex) + "_" + Decimal(titleId)
+        + ".bmp";
 }
 
 std::string GuidePageClipName(const std::string& programFolder)
@@ -73,11 +72,10 @@ std::string TitlePageClipName(const std::string& programFolder, std::int32_t pag
     return programFolder + kOutputFolder + "page_Title_" + TwoDigits(pageIndex) + ".mpg";
 }
 
-std::string ChapterPageClipName(const std::string& programFolder, std::int32_t chapterPageIndex,
-                                std::int32_t titleId)
+std::string ChapterPageClipName(const std::string& programFolder, std::int32_t chapterPageIndex, std::int32_t titleId)
 {
-    return programFolder + kOutputFolder + "page_chapter_" + TwoDigits(chapterPageIndex) + "_" +
-           Decimal(titleId) + ".mpg";
+    return programFolder + kOutputFolder + "page_chapter_" + TwoDigits(chapterPageIndex) + "_" + Decimal(titleId)
+        + ".mpg";
 }
 
 std::string GuideButtonClipName(const std::string& programFolder, std::int32_t buttonIndex)
@@ -85,20 +83,18 @@ std::string GuideButtonClipName(const std::string& programFolder, std::int32_t b
     return programFolder + kOutputFolder + "guide_btn_" + TwoDigits(buttonIndex) + ".mpg";
 }
 
-std::string TitleButtonClipName(const std::string& programFolder, std::int32_t width,
-                                std::int32_t height, std::int32_t titleId)
+std::string TitleButtonClipName(const std::string& programFolder, std::int32_t width, std::int32_t height,
+                                std::int32_t titleId)
 {
-    return programFolder + kOutputFolder + Decimal(width) + "_" + Decimal(height) + "_title_btn_" +
-           Decimal(titleId) + ".mpg";
+    return programFolder + kOutputFolder + Decimal(width) + "_" + Decimal(height) + "_title_btn_" + Decimal(titleId)
+        + ".mpg";
 }
 
-std::string ChapterButtonClipName(const std::string& programFolder, std::int32_t width,
-                                  std::int32_t height, std::int32_t titleId,
-                                  std::int32_t chapterPageIndex, std::int32_t buttonIndex)
+std::string ChapterButtonClipName(const std::string& programFolder, std::int32_t width, std::int32_t height,
+                                  std::int32_t titleId, std::int32_t chapterPageIndex, std::int32_t buttonIndex)
 {
-    return programFolder + kOutputFolder + Decimal(width) + "_" + Decimal(height) +
-           "_chapter_btn_" + Decimal(titleId) + "_" + TwoDigits(chapterPageIndex) + "_" +
-           TwoDigits(buttonIndex) + ".mpg";
+    return programFolder + kOutputFolder + Decimal(width) + "_" + Decimal(height) + "_chapter_btn_" + Decimal(titleId)
+        + "_" + TwoDigits(chapterPageIndex) + "_" + TwoDigits(buttonIndex) + ".mpg";
 }
 
 std::string ButtonKindFolderName(std::int32_t kind)

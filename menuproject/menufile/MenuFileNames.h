@@ -8,11 +8,11 @@
 // files. Each takes the program folder (with its trailing '/') and returns the full path.
 
 // The menu project files under "menu/data/".
-std::string MenuProjectPath(const std::string& programFolder);         // menu.xml
-std::string MenuRenderProjectPath(const std::string& programFolder);   // menutmp.xml
-std::string TitleListPath(const std::string& programFolder);           // titlebtn.xml
-std::string ChapterListPath(const std::string& programFolder);         // chapterlist.xml
-std::string BackgroundListPath(const std::string& programFolder);      // background.xml
+std::string MenuProjectPath(const std::string& programFolder); // menu.xml
+std::string MenuRenderProjectPath(const std::string& programFolder); // menutmp.xml
+std::string TitleListPath(const std::string& programFolder); // titlebtn.xml
+std::string ChapterListPath(const std::string& programFolder); // chapterlist.xml
+std::string BackgroundListPath(const std::string& programFolder); // background.xml
 
 // Page bitmaps under "menu/image/pages/", written by the designer.
 std::string GuidePageBitmapName(const std::string& programFolder);
@@ -23,14 +23,12 @@ std::string ChapterPageBitmapName(const std::string& programFolder, std::int32_t
 // Page clips and button motion clips under "menu/output/", written by the page renderer.
 std::string GuidePageClipName(const std::string& programFolder);
 std::string TitlePageClipName(const std::string& programFolder, std::int32_t pageIndex);
-std::string ChapterPageClipName(const std::string& programFolder, std::int32_t chapterPageIndex,
-                                std::int32_t titleId);
+std::string ChapterPageClipName(const std::string& programFolder, std::int32_t chapterPageIndex, std::int32_t titleId);
 std::string GuideButtonClipName(const std::string& programFolder, std::int32_t buttonIndex);
-std::string TitleButtonClipName(const std::string& programFolder, std::int32_t width,
-                                std::int32_t height, std::int32_t titleId);
-std::string ChapterButtonClipName(const std::string& programFolder, std::int32_t width,
-                                  std::int32_t height, std::int32_t titleId,
-                                  std::int32_t chapterPageIndex, std::int32_t buttonIndex);
+std::string TitleButtonClipName(const std::string& programFolder, std::int32_t width, std::int32_t height,
+                                std::int32_t titleId);
+std::string ChapterButtonClipName(const std::string& programFolder, std::int32_t width, std::int32_t height,
+                                  std::int32_t titleId, std::int32_t chapterPageIndex, std::int32_t buttonIndex);
 
 // The stock picture folders under "menu/image/buttons/": a navigation button kind's
 // ("play", "intotitle", "previous", "next", "back"), or the title buttons' (kind -1, "title").

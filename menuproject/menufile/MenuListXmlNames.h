@@ -17,10 +17,10 @@ inline constexpr char kEndTime[] = "endtime";
 inline constexpr char kDuration[] = "duration";
 inline constexpr char kSupportSetEndTime[] = "supportsetendtime";
 inline constexpr char kSupportSeeking[] = "supportseeking";
-inline constexpr char kBackground[] = "background";    // first child: the thumbnail
-inline constexpr char kSourceMedia[] = "sourcemedia";  // second child of a video title
-inline constexpr char kSourceImage[] = "sourceimage";  // second child of a still-image title
-inline constexpr char kMusic[] = "music";              // third child of a still-image title
+inline constexpr char kBackground[] = "background"; // first child: the thumbnail
+inline constexpr char kSourceMedia[] = "sourcemedia"; // second child of a video title
+inline constexpr char kSourceImage[] = "sourceimage"; // second child of a still-image title
+inline constexpr char kMusic[] = "music"; // third child of a still-image title
 
 // chapterlist.xml
 inline constexpr char kChapterListRoot[] = "chapterlist";

@@ -10,7 +10,7 @@ inline constexpr char kGuide[] = "guide";
 inline constexpr char kTitle[] = "title";
 inline constexpr char kChapter[] = "chapter";
 inline constexpr char kButton[] = "button";
-inline constexpr char kText[] = "text";            // a page's text, and a title button's caption
+inline constexpr char kText[] = "text"; // a page's text, and a title button's caption
 inline constexpr char kTemplate[] = "template";
 inline constexpr char kBackground[] = "background";
 inline constexpr char kOutputBackground[] = "outputbackground";
@@ -33,14 +33,14 @@ inline constexpr char kEnable[] = "enable";
 inline constexpr char kCurrentEditMode[] = "currenteditmode";
 inline constexpr char kEnableGuide[] = "enableguide";
 inline constexpr char kEnableTitle[] = "enabletitle";
-inline constexpr char kBSaveForLocal[] = "bsaveforlocal";  // templates only
+inline constexpr char kBSaveForLocal[] = "bsaveforlocal"; // templates only
 
 // Attributes of pages.
 inline constexpr char kDuration[] = "duration";
 inline constexpr char kUseVideoForBk[] = "usevideoforbk";
 inline constexpr char kCurrentEdit[] = "currentedit";
 inline constexpr char kEnableChapter[] = "enablechapter";
-inline constexpr char kStartTime[] = "starttime";  // also of backgroundmusic, backgroundvideo
+inline constexpr char kStartTime[] = "starttime"; // also of backgroundmusic, backgroundvideo
 
 // Attributes of button.
 inline constexpr char kId[] = "id";

@@ -1,8 +1,8 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 
+#include "menuproject/menufile/MenuXmlDefaults.h"
 #include "platform/TrimBlanks.h"
 #include "platform/WideText.h"
-#include "menuproject/menufile/MenuXmlDefaults.h"
 
 #include <tinyxml.h>
 
@@ -103,8 +103,8 @@ void SetFixed2Attribute(TiXmlElement& element, const char* name, double value)
 std::int32_t ReadInt32Attribute(const TiXmlElement& element, const char* name)
 {
     const std::optional<std::int64_t> value = IntegerAttribute(element, name);
-    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
-        *value > std::numeric_limits<std::int32_t>::max())
+    if (!value || *value < std::numeric_limits<std::int32_t>::min()
+        || *value > std::numeric_limits<std::int32_t>::max())
         return static_cast<std::int32_t>(MenuXmlDefaultValue(name));
     return static_cast<std::int32_t>(*value);
 }
@@ -118,8 +118,8 @@ std::uint32_t ReadColorRefAttribute(const TiXmlElement& element, const char* nam
 {
     // Written unsigned; a signed 32-bit spelling of the same bits is taken too.
     const std::optional<std::int64_t> value = IntegerAttribute(element, name);
-    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
-        *value > std::numeric_limits<std::uint32_t>::max())
+    if (!value || *value < std::numeric_limits<std::int32_t>::min()
+        || *value > std::numeric_limits<std::uint32_t>::max())
         return static_cast<std::uint32_t>(MenuXmlDefaultValue(name));
     return static_cast<std::uint32_t>(*value);
 }
@@ -197,8 +197,8 @@ void ReadCutTextField(const TiXmlElement* element, char16_t* field, std::size_t 
 
 bool StorePathField(std::string_view path, char16_t* field, std::size_t capacity)
 {
-    if (IsValidUtf8(path) && path.find('\0') == std::string_view::npos &&
-        WriteWideField(field, capacity, WideFromUtf8(path)))
+    if (IsValidUtf8(path) && path.find('\0') == std::string_view::npos
+        && WriteWideField(field, capacity, WideFromUtf8(path)))
         return true;
     std::fill(field, field + capacity, u'\0');
     return false;

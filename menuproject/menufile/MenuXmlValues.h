@@ -88,38 +88,32 @@ bool StorePathField(std::string_view path, char16_t* field, std::size_t capacity
 std::u16string_view FieldText(const char16_t* field, std::size_t capacity);
 std::string FieldUtf8(const char16_t* field, std::size_t capacity);
 
-template <std::size_t N>
-void ReadPathField(const TiXmlElement* element, char16_t (&field)[N])
+template <std::size_t N> void ReadPathField(const TiXmlElement* element, char16_t (&field)[N])
 {
     ReadPathField(element, field, N);
 }
 
-template <std::size_t N>
-void ReadCutTextField(const TiXmlElement* element, char16_t (&field)[N])
+template <std::size_t N> void ReadCutTextField(const TiXmlElement* element, char16_t (&field)[N])
 {
     ReadCutTextField(element, field, N);
 }
 
-template <std::size_t N>
-bool StorePathField(std::string_view path, char16_t (&field)[N])
+template <std::size_t N> bool StorePathField(std::string_view path, char16_t (&field)[N])
 {
     return StorePathField(path, field, N);
 }
 
-template <std::size_t N>
-std::u16string_view FieldText(const char16_t (&field)[N])
+template <std::size_t N> std::u16string_view FieldText(const char16_t (&field)[N])
 {
     return FieldText(field, N);
 }
 
-template <std::size_t N>
-std::string FieldUtf8(const char16_t (&field)[N])
+template <std::size_t N> std::string FieldUtf8(const char16_t (&field)[N])
 {
     return FieldUtf8(field, N);
 }
 
-template <std::size_t N>
-void ClearField(char16_t (&field)[N])
+template <std::size_t N> void ClearField(char16_t (&field)[N])
 {
     for (char16_t& unit : field)
         unit = u'\0';

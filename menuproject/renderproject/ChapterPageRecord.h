@@ -7,7 +7,10 @@ struct ButtonRecord;
 
 // A page of chapter buttons that belongs to one title button.
 struct ChapterPageRecord : RenderPage {
-    ChapterPageRecord() : RenderPage(RenderPageKind::Chapter) {}
+    ChapterPageRecord()
+        : RenderPage(RenderPageKind::Chapter)
+    {
+    }
 
     // Back first, so that where the buttons overlap the next button lies on top.
     std::vector<const OperatedButtonRecord*> operatedButtons() const override { return {&back, &prev, &next}; }
@@ -15,7 +18,7 @@ struct ChapterPageRecord : RenderPage {
     OperatedButtonRecord prev;
     OperatedButtonRecord next;
     OperatedButtonRecord back;
-    std::int32_t chapterPageIndex = 0;  // chapter pages of the same button read before this one
+    std::int32_t chapterPageIndex = 0; // chapter pages of the same button read before this one
     std::int32_t currentedit = 0;
     const ButtonRecord* ownerButton = nullptr;
 };

@@ -46,6 +46,6 @@ void ScaleOperatedButtonToPal(OperatedButtonRecord& button, bool palScaling)
     const std::int64_t height = static_cast<std::int64_t>(button.bottom) - button.top;
     button.top = Stretch(button.top);
     const std::int64_t bottom = button.top + height * 6 / 5;
-    button.bottom = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(bottom, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    button.bottom = static_cast<std::int32_t>(std::clamp<std::int64_t>(bottom, std::numeric_limits<std::int32_t>::min(),
+                                                                       std::numeric_limits<std::int32_t>::max()));
 }

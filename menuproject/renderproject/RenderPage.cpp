@@ -2,6 +2,9 @@
 
 #include "menuproject/renderproject/ButtonRecord.h"
 
-RenderPage::RenderPage(RenderPageKind pageKind) : kind(pageKind) {}
+RenderPage::RenderPage(RenderPageKind pageKind)
+    : kind(pageKind)
+{
+}
 
 RenderPage::~RenderPage() = default;

@@ -27,20 +27,20 @@ struct RenderPage {
 
     const RenderPageKind kind;
 
-    std::int32_t videoSeconds = 0;   // whole seconds of the background video
-    std::int32_t videoHasAudio = 0;  // 1 when the background video has sound
+    std::int32_t videoSeconds = 0; // whole seconds of the background video
+    std::int32_t videoHasAudio = 0; // 1 when the background video has sound
     // Set for a page that is not to be rendered, and once a page's background frames
     // are all there; read by other threads while frames are extracted.
     std::atomic<std::int32_t> finished{0};
-    std::int32_t duration = 0;       // seconds
-    std::int32_t usevideoforbk = 0;  // 1: the background is a video
-    double videoStart = 0;           // seconds into the background video
-    double musicStart = 0;           // seconds into the music
+    std::int32_t duration = 0; // seconds
+    std::int32_t usevideoforbk = 0; // 1: the background is a video
+    double videoStart = 0; // seconds into the background video
+    double musicStart = 0; // seconds into the music
     std::string background;
-    std::string outputbackground;    // the page bitmap drawn as still background
-    std::string outputmedia;         // the clip this worker writes
+    std::string outputbackground; // the page bitmap drawn as still background
+    std::string outputmedia; // the clip this worker writes
     std::string musicPath;
-    std::string videoPath;           // read only while usevideoforbk is set
+    std::string videoPath; // read only while usevideoforbk is set
     std::vector<std::unique_ptr<ButtonRecord>> buttons;
     std::vector<TextRecord> texts;
 };

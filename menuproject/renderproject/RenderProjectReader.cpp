@@ -2,8 +2,6 @@
 #include "platform/WholeFile.h"
 
 #include "common/JobFileNames.h"
-#include "platform/WideText.h"
-#include "platform/XmlFile.h"
 #include "common/LogFontAttributes.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlNames.h"
@@ -12,6 +10,8 @@
 #include "menuproject/renderproject/ChapterPageRecord.h"
 #include "menuproject/renderproject/PageSize.h"
 #include "menuproject/renderproject/PalScaling.h"
+#include "platform/WideText.h"
+#include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -56,7 +56,8 @@ void ReadInt(const TiXmlElement& element, const char* name, std::int32_t& field,
 {
     const char* text = element.Attribute(name);
     const std::optional<std::int64_t> value = text ? ParseInteger(text) : std::nullopt;
-    if (value && *value >= std::numeric_limits<std::int32_t>::min() && *value <= std::numeric_limits<std::int32_t>::max())
+    if (value && *value >= std::numeric_limits<std::int32_t>::min()
+        && *value <= std::numeric_limits<std::int32_t>::max())
         field = std::clamp(static_cast<std::int32_t>(*value), bounds.lowest, bounds.highest);
 }
 
@@ -64,7 +65,8 @@ void ReadColor(const TiXmlElement& element, const char* name, COLORREF& field)
 {
     const char* text = element.Attribute(name);
     const std::optional<std::int64_t> value = text ? ParseInteger(text) : std::nullopt;
-    if (value && *value >= std::numeric_limits<std::int32_t>::min() && *value <= std::numeric_limits<std::uint32_t>::max())
+    if (value && *value >= std::numeric_limits<std::int32_t>::min()
+        && *value <= std::numeric_limits<std::uint32_t>::max())
         field = static_cast<COLORREF>(*value);
 }
 
@@ -119,7 +121,8 @@ QString ReadCutText(const TiXmlElement* element, std::size_t units)
 } // namespace
 
 RenderProjectReader::RenderProjectReader(bool palScaling, std::string programFolder)
-    : m_palScaling(palScaling), m_programFolder(std::move(programFolder))
+    : m_palScaling(palScaling)
+    , m_programFolder(std::move(programFolder))
 {
 }
 
@@ -147,7 +150,8 @@ bool RenderProjectReader::ReadRenderProject(RenderProject& project, const std::s
 
     for (const TiXmlElement* child = guide->NextSiblingElement(); child; child = child->NextSiblingElement()) {
         if (HasName(*child, kTitle))
-            project.titlePages.push_back(ReadTitlePage(*child, PositionOf(project.titlePages.size()), project.enableguide));
+            project.titlePages.push_back(
+                ReadTitlePage(*child, PositionOf(project.titlePages.size()), project.enableguide));
     }
     return true;
 }
@@ -362,7 +366,8 @@ void RenderProjectReader::ReadTitleMedia(ButtonRecord& button)
     if (!*m_jobFile)
         return;
     const std::vector<TitleJob>& titles = **m_jobFile;
-    const auto title = std::find_if(titles.begin(), titles.end(), [&](const TitleJob& job) { return job.id == button.id; });
+    const auto title
+        = std::find_if(titles.begin(), titles.end(), [&](const TitleJob& job) { return job.id == button.id; });
     if (title == titles.end())
         return;
     button.titleDuration = title->duration;

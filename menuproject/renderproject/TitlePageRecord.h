@@ -5,7 +5,10 @@
 
 // A page of title buttons with its previous, next, back and play-movie buttons.
 struct TitlePageRecord : RenderPage {
-    TitlePageRecord() : RenderPage(RenderPageKind::Title) {}
+    TitlePageRecord()
+        : RenderPage(RenderPageKind::Title)
+    {
+    }
 
     std::vector<const OperatedButtonRecord*> operatedButtons() const override
     {
@@ -16,7 +19,7 @@ struct TitlePageRecord : RenderPage {
     OperatedButtonRecord next;
     OperatedButtonRecord back;
     OperatedButtonRecord playMovie;
-    std::int32_t pageIndex = 0;      // title pages read before this one
+    std::int32_t pageIndex = 0; // title pages read before this one
     std::int32_t currentedit = 0;
     std::int32_t enablechapter = 0;
 };

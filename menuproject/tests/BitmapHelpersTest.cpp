@@ -16,8 +16,8 @@
 #include <filesystem>
 
 // One Qt application for every test of this executable.
-static ::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
 
 namespace {
 
@@ -82,13 +82,13 @@ TEST(DibNumColors, FollowsTheBitCountOfEitherHeader)
         std::uint32_t paletteBytes;
     };
     const Case cases[] = {
-        {40, 1, 2, 8}, {40, 4, 16, 64}, {40, 8, 256, 1024}, {40, 16, 0, 0}, {40, 24, 0, 0}, {40, 32, 0, 0},
-        {12, 1, 2, 6}, {12, 8, 256, 768}, {12, 24, 0, 0},
+        {40, 1, 2, 8},  {40, 4, 16, 64}, {40, 8, 256, 1024}, {40, 16, 0, 0}, {40, 24, 0, 0},
+        {40, 32, 0, 0}, {12, 1, 2, 6},   {12, 8, 256, 768},  {12, 24, 0, 0},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::to_string(test.headerSize) + " / " + std::to_string(test.bitCount));
         PackedDib header = Header(test.headerSize, test.bitCount);
-        header[32] = 7;   // colours used: never consulted
+        header[32] = 7; // colours used: never consulted
         EXPECT_EQ(DibNumColors(header), test.colors);
         EXPECT_EQ(DibPaletteSize(header), test.paletteBytes);
     }
@@ -113,7 +113,7 @@ TEST(BitmapToDib, APageBecomesA24BitDibWithPaddedRowsBottomFirst)
     EXPECT_EQ(Read32(dib, 0), 40u);
     EXPECT_EQ(Read32(dib, 4), 720u);
     EXPECT_EQ(Read32(dib, 8), 480u);
-    EXPECT_EQ(dib[12], 1);   // planes
+    EXPECT_EQ(dib[12], 1); // planes
     EXPECT_EQ(dib[14], 24);
     EXPECT_EQ(Read32(dib, 16), 0u);
     EXPECT_EQ(Read32(dib, 20), 2160u * 480u);
@@ -139,11 +139,11 @@ TEST(BitmapToDib, PadsOddWidthsAndKeepsIndexedImages)
     const PackedDib monoDib = BitmapToDib(mono);
     ASSERT_EQ(monoDib.size(), 40u + 8u + 2u * 4u);
     EXPECT_EQ(monoDib[14], 1);
-    EXPECT_EQ(monoDib[40], 30);    // entry 0: blue, green, red, 0
+    EXPECT_EQ(monoDib[40], 30); // entry 0: blue, green, red, 0
     EXPECT_EQ(monoDib[42], 10);
     EXPECT_EQ(monoDib[44 + 2], 200);
-    EXPECT_EQ(monoDib[48], 0x20);  // bottom row: pixel 2 set
-    EXPECT_EQ(monoDib[52], 0x80);  // top row: pixel 0 set
+    EXPECT_EQ(monoDib[48], 0x20); // bottom row: pixel 2 set
+    EXPECT_EQ(monoDib[52], 0x80); // top row: pixel 0 set
 
     QImage indexed(5, 1, QImage::Format_Indexed8);
     indexed.setColorTable({qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)});
@@ -153,7 +153,7 @@ TEST(BitmapToDib, PadsOddWidthsAndKeepsIndexedImages)
     ASSERT_EQ(indexedDib.size(), 40u + 1024u + 8u);
     EXPECT_EQ(indexedDib[14], 8);
     EXPECT_EQ(indexedDib[40 + 4 * 2], 9);
-    EXPECT_EQ(indexedDib[40 + 4 * 3], 0);   // table entries beyond the image's are black
+    EXPECT_EQ(indexedDib[40 + 4 * 3], 0); // table entries beyond the image's are black
     EXPECT_EQ(std::memcmp(indexedDib.data() + 40 + 1024, "\x00\x01\x02\x00\x01\x00\x00\x00", 8), 0);
 
     // A given palette replaces the image's colours; pixels take their nearest entry.

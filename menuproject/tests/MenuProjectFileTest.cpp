@@ -1,16 +1,16 @@
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
-#include "menuproject/tests/MenuProjectFixture.h"
 #include "menuproject/MenuProjectReader.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuTemplate.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
-#include "tests/support/TemporaryFolder.h"
-#include "platform/WideText.h"
 #include "menuproject/XMLDeleteMenuTitle.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "menuproject/tests/MenuProjectFixture.h"
+#include "platform/WideText.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QImage>
 
@@ -30,7 +30,8 @@ const std::string kProgramFolder = "/opt/qv/";
 // Numbers the C library formats for this thread follow the named locale while it lives.
 class ThreadLocale {
 public:
-    explicit ThreadLocale(const char* name) : m_locale(newlocale(LC_ALL_MASK, name, nullptr))
+    explicit ThreadLocale(const char* name)
+        : m_locale(newlocale(LC_ALL_MASK, name, nullptr))
     {
         if (m_locale != nullptr)
             m_previous = uselocale(m_locale);
@@ -82,8 +83,7 @@ std::unique_ptr<MenuProject> LoadBytes(const TemporaryFolder& folder, const std:
     return project;
 }
 
-template <std::size_t N>
-std::u16string Text(const char16_t (&field)[N])
+template <std::size_t N> std::u16string Text(const char16_t (&field)[N])
 {
     return ReadWideField(field);
 }
@@ -137,7 +137,8 @@ TEST(MenuProjectFile, EditModeIsFoldedIntoTheThreeModes)
     TemporaryFolder folder;
     for (const auto& [stored, expected] : cases) {
         SCOPED_TRACE(stored);
-        const auto project = LoadBytes(folder, std::string("<menu currenteditmode=\"") + stored + "\"><guide /></menu>");
+        const auto project
+            = LoadBytes(folder, std::string("<menu currenteditmode=\"") + stored + "\"><guide /></menu>");
         EXPECT_EQ(expected, project->currenteditmode);
     }
 }
@@ -146,7 +147,8 @@ TEST(MenuProjectFile, RootWithoutChildrenKeepsTheGuidePageAndFails)
 {
     TemporaryFolder folder;
     bool loaded = true;
-    const auto project = LoadBytes(folder, "<menu enable=\"1\" currenteditmode=\"0\" enableguide=\"1\" enabletitle=\"1\" />", &loaded);
+    const auto project
+        = LoadBytes(folder, "<menu enable=\"1\" currenteditmode=\"0\" enableguide=\"1\" enabletitle=\"1\" />", &loaded);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(1, project->enable);
     EXPECT_EQ(1, project->enabletitle);
@@ -156,7 +158,8 @@ TEST(MenuProjectFile, RootWithoutChildrenKeepsTheGuidePageAndFails)
 TEST(MenuProjectFile, OpacityIsLimitedOnButtonsAndTextsOnly)
 {
     TemporaryFolder folder;
-    const auto project = LoadBytes(folder,
+    const auto project = LoadBytes(
+        folder,
         "<menu><guide usevideoforbk=\"0\"><background /><outputbackground /><outputmedia /><backgroundmusic />"
         "<button opacity=\"1.50\" /><button opacity=\"-0.20\" /><text opacity=\"1.50\" /><text />"
         "</guide><title><background /><outputbackground /><outputmedia /><backgroundmusic />"
@@ -179,7 +182,8 @@ TEST(MenuProjectFile, ChildrenAfterThePositionalOnesAreTakenByName)
 {
     TemporaryFolder folder;
     // Without a background video the fifth child is a text; with one it is the video.
-    const auto project = LoadBytes(folder,
+    const auto project = LoadBytes(
+        folder,
         "<menu><guide usevideoforbk=\"0\"><background>a.jpg</background><outputbackground /><outputmedia />"
         "<backgroundmusic starttime=\"2.50\">m.mp3</backgroundmusic><text><background /><content>hello</content></text>"
         "</guide>"
@@ -203,13 +207,15 @@ TEST(MenuProjectFile, ChildrenAfterThePositionalOnesAreTakenByName)
 TEST(MenuProjectFile, EveryElementAfterTheSixthChildOfATitleButtonIsAChapterPage)
 {
     TemporaryFolder folder;
-    const auto project = LoadBytes(folder,
+    const auto project = LoadBytes(
+        folder,
         "<menu><guide /><title><background /><outputbackground /><outputmedia /><backgroundmusic />"
         "<button id=\"517\" ownertype=\"1\" width=\"150\" height=\"100\"><background /><sourcemedia /><outputmedia />"
         "<fontname>Arial</fontname><text /><previewbkimage />"
         "<chapter duration=\"9\" />"
         "<chapter><background /><outputbackground /><outputmedia /><backgroundmusic />"
-        "<button id=\"517\" ownertype=\"2\" width=\"120\" height=\"80\" /><button id=\"517\" ownertype=\"2\" width=\"120\" height=\"80\" />"
+        "<button id=\"517\" ownertype=\"2\" width=\"120\" height=\"80\" /><button id=\"517\" ownertype=\"2\" "
+        "width=\"120\" height=\"80\" />"
         "<btnback disable=\"1\" /></chapter>"
         "<other /></button></title></menu>");
     ASSERT_EQ(1u, project->titles.size());
@@ -225,12 +231,14 @@ TEST(MenuProjectFile, EveryElementAfterTheSixthChildOfATitleButtonIsAChapterPage
         const ChapterPage& chapter = *button.chapters[i];
         EXPECT_EQ(static_cast<std::int32_t>(i), chapter.pageindex);
         EXPECT_EQ(&button, chapter.ownerbutton);
-        EXPECT_EQ(WideFromUtf8(ChapterPageBitmapName(kProgramFolder, chapter.pageindex, 517)), Text(chapter.outputbackground));
+        EXPECT_EQ(WideFromUtf8(ChapterPageBitmapName(kProgramFolder, chapter.pageindex, 517)),
+                  Text(chapter.outputbackground));
         EXPECT_EQ(WideFromUtf8(ChapterPageClipName(kProgramFolder, chapter.pageindex, 517)), Text(chapter.outputmedia));
     }
     const ChapterPage& second = *button.chapters[1];
     ASSERT_EQ(2u, second.buttons.size());
-    EXPECT_EQ(WideFromUtf8(ChapterButtonClipName(kProgramFolder, 120, 80, 517, 1, 1)), Text(second.buttons[1]->outputmedia));
+    EXPECT_EQ(WideFromUtf8(ChapterButtonClipName(kProgramFolder, 120, 80, 517, 1, 1)),
+              Text(second.buttons[1]->outputmedia));
     EXPECT_EQ(&second, second.buttons[1]->ownerpage);
     EXPECT_EQ(1, second.btnback.disable);
     EXPECT_EQ(kBackButtonKind, second.btnback.kind);
@@ -239,7 +247,8 @@ TEST(MenuProjectFile, EveryElementAfterTheSixthChildOfATitleButtonIsAChapterPage
 TEST(MenuProjectFile, PagesWithoutStoredNamesTakeTheSystemNames)
 {
     TemporaryFolder folder;
-    const auto project = LoadBytes(folder,
+    const auto project = LoadBytes(
+        folder,
         "<menu><guide><background /><outputbackground /><outputmedia /><backgroundmusic /><button /><button /></guide>"
         "<title /><title><background /><outputbackground /><outputmedia>/keep/this.mpg</outputmedia></title></menu>");
     EXPECT_EQ(u"", Text(project->guide->outputbackground));
@@ -329,13 +338,15 @@ TEST(MenuProjectFile, TemplateElementLoadsOnlyAnExistingTemplate)
 
     MenuTemplateState state;
     state.CurrentTemplatePath = "/earlier/Red.qvmt";
-    WriteBytes(Path(folder, "menu.xml"), "<menu><guide /><template>" + Path(folder, "Gone.qvmt") + "</template></menu>");
+    WriteBytes(Path(folder, "menu.xml"),
+               "<menu><guide /><template>" + Path(folder, "Gone.qvmt") + "</template></menu>");
     auto project = MakeEmptyProject();
     ASSERT_TRUE(LoadMenuProject(project.get(), Path(folder, "menu.xml"), kProgramFolder, state));
     EXPECT_EQ("/earlier/Red.qvmt", state.CurrentTemplatePath);
     EXPECT_FALSE(state.TemplateModel);
 
-    WriteBytes(Path(folder, "menu.xml"), "<menu><guide /><template>" + Path(folder, "Blue.qvmt") + "</template></menu>");
+    WriteBytes(Path(folder, "menu.xml"),
+               "<menu><guide /><template>" + Path(folder, "Blue.qvmt") + "</template></menu>");
     auto again = MakeEmptyProject();
     ASSERT_TRUE(LoadMenuProject(again.get(), Path(folder, "menu.xml"), kProgramFolder, state));
     EXPECT_EQ(Path(folder, "Blue.qvmt"), state.CurrentTemplatePath);
@@ -357,17 +368,33 @@ TEST(MenuProjectFile, HostileFilesReadWithoutHarm)
         {"unclosed", "<menu><guide>", false},
         {"deep nesting", DeeplyNested(100000), false},
         {"nesting within bounds", "<menu>" + DeeplyNested(200) + "</menu>", true},
-        {"wrong names", "<x><y><z /><z /><z /><z /><z /><z /></y><title><q /><q /><q /><q /><q /><q /><q /></title><title>t</title></x>", true},
-        {"title button without children", "<menu><guide usevideoforbk=\"1\" /><title usevideoforbk=\"1\"><a /><b /><c /><d /><e />"
-                                          "<button ownertype=\"1\" /><button ownertype=\"1\"><a /><b /><c /><d /><e /><f /><chapter usevideoforbk=\"1\" /></button></title></menu>", true},
-        {"absurd numbers", "<menu enable=\"1e999\" currenteditmode=\"-2147483648\"><guide duration=\"99999999999\" usevideoforbk=\"-1\">"
-                           "<background /><outputbackground /><outputmedia /><backgroundmusic starttime=\"1e308\" /><backgroundvideo starttime=\"-nan\" />"
-                           "<button id=\"0x10\" ownertype=\"1\" opacity=\"inf\" width=\"-2147483648\" lfItalic=\"-1\" clrfont=\"4294967296\" /></guide></menu>", true},
-        {"over-long texts", "<menu><guide><background>" + longText + "</background><outputbackground /><outputmedia>" + longText +
-                            "</outputmedia><backgroundmusic /><btnplay><background /><content>" + longText + "</content><fontname>" +
-                            longText + "</fontname></btnplay></guide><title><background /><outputbackground /><outputmedia /><backgroundmusic /><button ownertype=\"1\"><a /><b /><c /><fontname>" + longText +
-                            "</fontname><text>" + longText + "</text><previewbkimage>" + longText + "</previewbkimage></button></title></menu>", true},
-        {"windows-1252 bytes", "<menu><guide><background>C:\\Bilder\\Fr\xfchling.jpg</background></guide></menu>", true},
+        {"wrong names",
+         "<x><y><z /><z /><z /><z /><z /><z /></y><title><q /><q /><q /><q /><q /><q /><q "
+         "/></title><title>t</title></x>",
+         true},
+        {"title button without children",
+         "<menu><guide usevideoforbk=\"1\" /><title usevideoforbk=\"1\"><a /><b /><c /><d /><e />"
+         "<button ownertype=\"1\" /><button ownertype=\"1\"><a /><b /><c /><d /><e /><f /><chapter usevideoforbk=\"1\" "
+         "/></button></title></menu>",
+         true},
+        {"absurd numbers",
+         "<menu enable=\"1e999\" currenteditmode=\"-2147483648\"><guide duration=\"99999999999\" usevideoforbk=\"-1\">"
+         "<background /><outputbackground /><outputmedia /><backgroundmusic starttime=\"1e308\" /><backgroundvideo "
+         "starttime=\"-nan\" />"
+         "<button id=\"0x10\" ownertype=\"1\" opacity=\"inf\" width=\"-2147483648\" lfItalic=\"-1\" "
+         "clrfont=\"4294967296\" /></guide></menu>",
+         true},
+        {"over-long texts",
+         "<menu><guide><background>" + longText + "</background><outputbackground /><outputmedia>" + longText
+             + "</outputmedia><backgroundmusic /><btnplay><background /><content>" + longText + "</content><fontname>"
+             + longText
+             + "</fontname></btnplay></guide><title><background /><outputbackground /><outputmedia /><backgroundmusic "
+               "/><button ownertype=\"1\"><a /><b /><c /><fontname>"
+             + longText + "</fontname><text>" + longText + "</text><previewbkimage>" + longText
+             + "</previewbkimage></button></title></menu>",
+         true},
+        {"windows-1252 bytes", "<menu><guide><background>C:\\Bilder\\Fr\xfchling.jpg</background></guide></menu>",
+         true},
     };
     TemporaryFolder folder;
     for (const Case& test : cases) {

@@ -3,9 +3,9 @@
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuText.h"
-#include "platform/WideText.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "platform/WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,7 @@ std::u16string Wide(const std::string& text)
     return WideFromUtf8(text);
 }
 
-template <std::size_t N>
-std::u16string Text(const char16_t (&field)[N])
+template <std::size_t N> std::u16string Text(const char16_t (&field)[N])
 {
     return ReadWideField(field);
 }
@@ -71,8 +70,7 @@ void AddText(MenuPage& page, std::int32_t ownerkind, std::u16string content, flo
     page.texts.push_back(std::move(text));
 }
 
-MenuButton& AddButton(MenuPage& page, std::int32_t ownertype, std::int32_t id, std::int32_t width,
-                      std::int32_t height)
+MenuButton& AddButton(MenuPage& page, std::int32_t ownertype, std::int32_t id, std::int32_t width, std::int32_t height)
 {
     auto button = std::make_unique<MenuButton>();
     button->index = static_cast<std::int32_t>(page.buttons.size());
@@ -117,8 +115,10 @@ ChapterPage& AddChapterPage(MenuButton& owner, const std::string& programFolder,
     SetPath(page->outputmedia, ChapterPageClipName(programFolder, page->pageindex, owner.id));
     page->btnprev = MakeOperatedButton(kPreviousButtonKind, page->pageindex == 0 ? 1 : 0, 1.0f, 20, u"Prev",
                                        "/opt/qv/menu/image/buttons/previous/prev.png");
-    page->btnnext = MakeOperatedButton(kNextButtonKind, 0, 1.0f, 100, u"Next", "/opt/qv/menu/image/buttons/next/next.png");
-    page->btnback = MakeOperatedButton(kBackButtonKind, 0, 0.5f, 180, u"Back", "/opt/qv/menu/image/buttons/back/back.png");
+    page->btnnext
+        = MakeOperatedButton(kNextButtonKind, 0, 1.0f, 100, u"Next", "/opt/qv/menu/image/buttons/next/next.png");
+    page->btnback
+        = MakeOperatedButton(kBackButtonKind, 0, 0.5f, 180, u"Back", "/opt/qv/menu/image/buttons/back/back.png");
     owner.chapters.push_back(std::move(page));
     return *owner.chapters.back();
 }
@@ -163,7 +163,8 @@ std::unique_ptr<MenuProject> MakeRichProject(const std::string& programFolder, c
     FillPagePaths(guide, "guide", true);
     SetPath(guide.outputbackground, GuidePageBitmapName(programFolder));
     SetPath(guide.outputmedia, GuidePageClipName(programFolder));
-    guide.btnplay = MakeOperatedButton(kPlayButtonKind, 0, 1.0f, 200, u"Play", "/opt/qv/menu/image/buttons/play/play.png");
+    guide.btnplay
+        = MakeOperatedButton(kPlayButtonKind, 0, 1.0f, 200, u"Play", "/opt/qv/menu/image/buttons/play/play.png");
     guide.btnintotitle = MakeOperatedButton(kIntoTitleButtonKind, 0, 0.25f, 400, u"Titles & more",
                                             "/opt/qv/menu/image/buttons/intotitle/titles.png");
     MenuButton& guideButton = AddButton(guide, kChapterButtonOwnerType, 7, 120, 80);
@@ -185,7 +186,8 @@ std::unique_ptr<MenuProject> MakeRichProject(const std::string& programFolder, c
                                            "/opt/qv/menu/image/buttons/previous/prev.png");
         page->btnnext = MakeOperatedButton(kNextButtonKind, i == 2 ? 1 : 0, 1.0f, 100, u"Next",
                                            "/opt/qv/menu/image/buttons/next/next.png");
-        page->btnback = MakeOperatedButton(kBackButtonKind, 0, 0.5f, 180, u"Back", "/opt/qv/menu/image/buttons/back/back.png");
+        page->btnback
+            = MakeOperatedButton(kBackButtonKind, 0, 0.5f, 180, u"Back", "/opt/qv/menu/image/buttons/back/back.png");
         page->btnplaymovie = MakeOperatedButton(kPlayButtonKind, 0, 0.75f, 260, u"Play all",
                                                 "/opt/qv/menu/image/buttons/play/play.png");
         project->titles.push_back(std::move(page));

@@ -13,8 +13,7 @@ struct OperatedButton;
 
 // Test helpers for building and comparing menu projects.
 
-template <std::size_t N>
-void SetField(char16_t (&field)[N], std::u16string_view text)
+template <std::size_t N> void SetField(char16_t (&field)[N], std::u16string_view text)
 {
     std::fill(std::begin(field), std::end(field), u'\0');
     std::copy(text.begin(), text.end(), field);

@@ -1,11 +1,11 @@
+#include "menuproject/MenuTemplate.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
-#include "menuproject/tests/MenuProjectFixture.h"
-#include "menuproject/MenuTemplate.h"
 #include "menuproject/MenuText.h"
-#include "tests/support/TemporaryFolder.h"
-#include "platform/WideText.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "menuproject/tests/MenuProjectFixture.h"
+#include "platform/WideText.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <std::size_t N>
-std::u16string Text(const char16_t (&field)[N])
+template <std::size_t N> std::u16string Text(const char16_t (&field)[N])
 {
     return ReadWideField(field);
 }
@@ -223,9 +222,10 @@ TEST(MenuTemplate, MusicOfATemplateSavedForAnotherMachineIsLookedUpBesideIt)
     const std::string qvmt = MakeFile(folder, "Blue.qvmt", QvmtBytes(u"Blue"));
     const auto writeXml = [&](const char* saveForLocal) {
         MakeFile(folder, "Blue/Blue.xml",
-                 std::string("<menu bsaveforlocal=\"") + saveForLocal +
-                     "\"><guide usevideoforbk=\"1\"><background /><backgroundmusic starttime=\"2.00\">D:\\x\\song.mp3</backgroundmusic>"
-                     "<backgroundvideo starttime=\"1.00\">D:\\x\\clip.mpg</backgroundvideo></guide></menu>");
+                 std::string("<menu bsaveforlocal=\"") + saveForLocal
+                     + "\"><guide usevideoforbk=\"1\"><background /><backgroundmusic "
+                       "starttime=\"2.00\">D:\\x\\song.mp3</backgroundmusic>"
+                       "<backgroundvideo starttime=\"1.00\">D:\\x\\clip.mpg</backgroundvideo></guide></menu>");
     };
     struct Case {
         const char* saveForLocal;

@@ -40,8 +40,7 @@ protected:
 };
 
 // Exit code of a forked child that ran body; the child never returns into the test.
-template <typename Body>
-int RunInChild(Body body)
+template <typename Body> int RunInChild(Body body)
 {
     const pid_t pid = fork();
     if (pid == 0)
@@ -201,7 +200,8 @@ TEST_F(KeyStoreTest, DamagedFileIsKeptAsideAndTheUserToldOnce)
         EXPECT_EQ(ReadBytes(m_folder / name), bytes) << name;
 
     // A well-formed file is kept in place, even with a value that does not read.
-    const std::string wellFormed = "<registry><key path=\"A\"><value name=\"v\" type=\"dword\" data=\"12x\"/></key></registry>";
+    const std::string wellFormed
+        = "<registry><key path=\"A\"><value name=\"v\" type=\"dword\" data=\"12x\"/></key></registry>";
     WriteBytes(storePath(), wellFormed);
     testing::internal::CaptureStderr();
     EXPECT_EQ(m_store.readDword("A", "v"), std::nullopt);

@@ -1,11 +1,11 @@
 #include "platform/NamedLock.h"
 
-#include "platform/tests/PlatformPeer.h"
-#include "tests/support/PrivateProgramFolder.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
-#include "platform/FileDescriptor.h"
+#include "platform/tests/PlatformPeer.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/PrivateProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +88,8 @@ TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
 
     const auto waitStart = std::chrono::steady_clock::now();
     EXPECT_FALSE(lock->wait(300));
-    const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - waitStart).count();
+    const auto waitedMs
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - waitStart).count();
     EXPECT_GE(waitedMs, 300);
     EXPECT_LT(waitedMs, 3000);
 

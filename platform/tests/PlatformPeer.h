@@ -45,8 +45,7 @@ inline constexpr std::size_t kPeerBlockUnit = 8;
 inline constexpr std::size_t kPeerBlockMaxUnits = 4096 / kPeerBlockUnit;
 
 // Polls until the condition holds; false when the hang limit of timeoutMs passed first.
-template <typename Condition>
-bool WaitUntil(Condition condition, int timeoutMs)
+template <typename Condition> bool WaitUntil(Condition condition, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::milliseconds(timeoutMs));
     while (!condition()) {

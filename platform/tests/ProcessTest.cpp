@@ -1,10 +1,10 @@
 #include "platform/Process.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/tests/PlatformPeer.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/TemporaryFolder.h"
-#include "platform/FileDescriptor.h"
-#include "tests/support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ TEST(ProcessTest, ExitCodeAndSignalAreKeptApart)
 {
     const struct {
         std::string commandLine;
-        int signalNumber;   // sent once started; 0: none
+        int signalNumber; // sent once started; 0: none
         ProcessExit::Kind kind;
         int code;
     } cases[] = {
@@ -193,13 +193,15 @@ TEST(ProcessTest, ChildStartsCleanInItsOwnGroup)
     // Waits out descriptors the child's own start-up may hold for a moment.
     const std::vector<std::string> standardStreams = {"0", "1", "2"};
     std::vector<std::string> descriptors;
-    WaitUntil([&] {
-        descriptors.clear();
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(peer.pid()) + "/fd"))
-            descriptors.push_back(entry.path().filename().string());
-        std::sort(descriptors.begin(), descriptors.end());
-        return descriptors == standardStreams;
-    }, 5000);
+    WaitUntil(
+        [&] {
+            descriptors.clear();
+            for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(peer.pid()) + "/fd"))
+                descriptors.push_back(entry.path().filename().string());
+            std::sort(descriptors.begin(), descriptors.end());
+            return descriptors == standardStreams;
+        },
+        5000);
     EXPECT_EQ(descriptors, standardStreams);
     EXPECT_EQ(getpgid(peer.pid()), peer.pid());
 

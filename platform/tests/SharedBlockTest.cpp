@@ -1,10 +1,10 @@
 #include "platform/SharedBlock.h"
 
-#include "platform/tests/PlatformPeer.h"
-#include "tests/support/PrivateProgramFolder.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
+#include "platform/tests/PlatformPeer.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/PrivateProgramFolder.h"
 
 #include <gtest/gtest.h>
 

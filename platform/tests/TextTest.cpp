@@ -95,12 +95,12 @@ TEST(WideText, ConvertsValidUtf8AndRecognisesInvalid)
     EXPECT_EQ(WideFromUtf8("\xF0\x9F\x8E\xAC"), u"\U0001F3AC");
 
     const std::vector<std::string> invalid = {
-        "caf\xE9",            // Windows-1252 byte
-        "ab\xC3",             // sequence cut at the end
-        "\x80",               // lone continuation byte
-        "\xC0\xAF",           // overlong
-        "\xED\xA0\x80",       // surrogate
-        "\xF4\x90\x80\x80",   // past U+10FFFF
+        "caf\xE9", // Windows-1252 byte
+        "ab\xC3", // sequence cut at the end
+        "\x80", // lone continuation byte
+        "\xC0\xAF", // overlong
+        "\xED\xA0\x80", // surrogate
+        "\xF4\x90\x80\x80", // past U+10FFFF
         "\xFF\xFE",
     };
     for (const std::string& text : invalid)

@@ -1,9 +1,9 @@
 #include "platform/ToolRunner.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/tests/PlatformPeer.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/TemporaryFolder.h"
-#include "platform/FileDescriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // itself and prints the five results on one line.
 #include "common/OptionsRecord.h"
 #include "common/SettingsLibrary.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Library.h"
+#include "platform/ProgramFolder.h"
 
 #include <cstdio>
 #include <memory>

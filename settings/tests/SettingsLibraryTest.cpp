@@ -204,8 +204,8 @@ private:
 
 TEST_F(SettingsLibrary, ExportsOnlyItsFiveEntryPoints)
 {
-    const ToolRun symbols = RunTool("/usr/bin/nm", {"-D", "--defined-only", m_folder.program(SettingsLibraryFileName)},
-                                    ToolText::Output);
+    const ToolRun symbols
+        = RunTool("/usr/bin/nm", {"-D", "--defined-only", m_folder.program(SettingsLibraryFileName)}, ToolText::Output);
     ASSERT_TRUE(symbols.succeeded) << symbols.output;
     std::vector<std::string> names;
     const std::regex line(R"(^\S+ \S (\S+)$)");

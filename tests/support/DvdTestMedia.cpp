@@ -3,8 +3,8 @@
 #include "common/EncodingRecord.h"
 
 #include "burner/tests/DiscTestMedia.h"
-#include "tests/support/TemporaryFolder.h"
 #include "tests/support/SharedInputFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,8 @@ std::vector<UnauthoredMenu> ReadMenus(const TiXmlElement* domain)
 {
     std::vector<UnauthoredMenu> menus;
     const TiXmlElement* list = domain ? domain->FirstChildElement("menus") : nullptr;
-    for (const TiXmlElement* pgc = list ? list->FirstChildElement("pgc") : nullptr; pgc; pgc = pgc->NextSiblingElement("pgc")) {
+    for (const TiXmlElement* pgc = list ? list->FirstChildElement("pgc") : nullptr; pgc;
+         pgc = pgc->NextSiblingElement("pgc")) {
         UnauthoredMenu menu;
         menu.pre = ChildText(*pgc, "pre");
         menu.post = ChildText(*pgc, "post");
@@ -84,8 +85,8 @@ UnauthoredDvd Unauthor(const fs::path& dvdFolder)
 {
     TemporaryFolder work;
     // dvdunauthor writes into its working folder.
-    const ToolRun run = RunTool("/usr/bin/dvdunauthor", {fs::absolute(dvdFolder).string()},
-                                ToolText::OutputAndError, work.path().string());
+    const ToolRun run = RunTool("/usr/bin/dvdunauthor", {fs::absolute(dvdFolder).string()}, ToolText::OutputAndError,
+                                work.path().string());
     EXPECT_TRUE(run.succeeded) << run.output;
     TiXmlDocument document;
     EXPECT_TRUE(document.LoadFile((work / "dvdauthor.xml").string().c_str()));

@@ -15,7 +15,7 @@ std::filesystem::path SharedDvdClip(std::int32_t tvSystem, int seconds);
 // One title as lsdvd lists it.
 struct ListedTitle {
     int chapters = 0;
-    std::string length;  // "00:00:03.000"
+    std::string length; // "00:00:03.000"
 };
 std::vector<ListedTitle> ListTitles(const std::filesystem::path& dvdFolder);
 

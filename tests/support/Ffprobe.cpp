@@ -34,8 +34,9 @@ double Rate(const QString& text)
 
 std::optional<ProbedFile> Ffprobe(const fs::path& path)
 {
-    const ToolRun run = RunTool(kFfprobePath,
-        {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", path.string()}, ToolText::Output);
+    const ToolRun run = RunTool(
+        kFfprobePath, {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", path.string()},
+        ToolText::Output);
     if (!run.succeeded)
         return std::nullopt;
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(run.output)).object();

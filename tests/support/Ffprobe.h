@@ -8,14 +8,14 @@
 // Facts of a media file as ffprobe reads them, started from an argument vector.
 
 struct ProbedStream {
-    std::string type;          // "video", "audio", ...
-    std::string codecName;     // "mpeg2video", "ac3", ...
-    std::string codecTag;      // FourCC as ffprobe prints it ("XVID")
-    std::string displayAspectRatio;  // "16:9"; empty when not stated
+    std::string type; // "video", "audio", ...
+    std::string codecName; // "mpeg2video", "ac3", ...
+    std::string codecTag; // FourCC as ffprobe prints it ("XVID")
+    std::string displayAspectRatio; // "16:9"; empty when not stated
     bool attachedPicture = false;
     int width = 0;
     int height = 0;
-    double frameRate = 0;      // average frame rate, else the base rate
+    double frameRate = 0; // average frame rate, else the base rate
     std::optional<double> durationSeconds;
     std::optional<long long> bitRate;
     int sampleRate = 0;

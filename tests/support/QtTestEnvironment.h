@@ -9,8 +9,7 @@
 // test of an executable and destroys it after the last. Register it once per test
 // executable:
 //   static auto* const environment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
-template <class Application>
-class QtTestEnvironment : public ::testing::Environment {
+template <class Application> class QtTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {

@@ -58,8 +58,7 @@ bool MakeInputs(const std::vector<InputStep>& steps, const fs::path& folder)
 {
     for (const InputStep& step : steps) {
         if (const auto* tool = std::get_if<ToolStep>(&step)) {
-            const ToolRun run
-                = RunTool(tool->executable, tool->arguments, ToolText::OutputAndError, folder.string());
+            const ToolRun run = RunTool(tool->executable, tool->arguments, ToolText::OutputAndError, folder.string());
             if (!run.succeeded) {
                 ADD_FAILURE() << "cannot make the test inputs in " << folder << ": " << tool->executable
                               << " failed: " << run.output;

@@ -1,8 +1,8 @@
 // QvPageDesignerHost: runs the menu editor of "QvPageDesigner.so" in a process of its own.
 // The main program only waits for its end, so every failure ends it quietly with 0.
 #include "common/PageDesignerLibrary.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Library.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
 

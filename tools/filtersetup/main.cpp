@@ -4,8 +4,8 @@
 // Nothing reads "Source Filter", "pth", "depth" or the extension keys: FFmpeg chooses
 // demuxers and decoders by a file's content. The tool still writes them so that the key
 // store matches the design and both buttons keep their meaning.
-#include "platform/ProgramFolder.h"
 #include "common/RegisterSourceFilters.h"
+#include "platform/ProgramFolder.h"
 #include "tools/filtersetup/RepairFilterRegistrations.h"
 
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "workers/authoring/AuthoringInputs.h"
 
-#include "platform/WholeFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/WholeFile.h"
 
 #include <filesystem>
 
@@ -19,8 +19,8 @@ std::optional<std::string> MenuProjectFault(const std::string& menuProjectPath, 
     std::error_code error;
     if (!std::filesystem::exists(menuProjectPath, error)) {
         // An enabled menu renders the guide page or, without a guide, the first title page.
-        const bool pagesRendered =
-            IsExistingFile(GuidePageClipName(programFolder)) || IsExistingFile(TitlePageClipName(programFolder, 0));
+        const bool pagesRendered
+            = IsExistingFile(GuidePageClipName(programFolder)) || IsExistingFile(TitlePageClipName(programFolder, 0));
         return pagesRendered ? std::optional(file + "is missing, but its pages are rendered.") : std::nullopt;
     }
     if (!IsExistingFile(menuProjectPath))

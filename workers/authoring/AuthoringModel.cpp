@@ -58,7 +58,8 @@ void AuthoringModel::CollectChapterMenus()
     for (const auto& page : m_project.titlePages) {
         for (const auto& button : page->buttons) {
             for (const auto& chapterPage : button->chapterPages)
-                m_chapterMenus.push_back({static_cast<std::int32_t>(m_chapterMenus.size()) + 1, chapterPage->outputmedia});
+                m_chapterMenus.push_back(
+                    {static_cast<std::int32_t>(m_chapterMenus.size()) + 1, chapterPage->outputmedia});
         }
     }
 }

@@ -8,23 +8,23 @@
 
 // One title of the job file, in file order.
 struct TitleRecord {
-    std::int32_t number = 0;   // from 1
-    std::int32_t written = 0;  // 1 once the DVD project holds the title
-    std::string source;        // the source file, which title buttons name
-    std::string output;        // the converted title that goes on the disc
+    std::int32_t number = 0; // from 1
+    std::int32_t written = 0; // 1 once the DVD project holds the title
+    std::string source; // the source file, which title buttons name
+    std::string output; // the converted title that goes on the disc
 };
 
 // One chapter page of the whole menu, numbered across all title buttons.
 struct ChapterMenuRecord {
-    std::int32_t number = 0;   // from 1
-    std::string path;          // the page's clip
+    std::int32_t number = 0; // from 1
+    std::string path; // the page's clip
 };
 
 // One title button of the whole menu with the title it plays.
 struct TitleButtonRecord {
-    std::int32_t number = 0;       // from 1
-    std::int32_t titleNumber = 0;  // the matching TitleRecord; 0 when no title has the button's source
-    std::string clip;              // the button's motion clip
+    std::int32_t number = 0; // from 1
+    std::int32_t titleNumber = 0; // the matching TitleRecord; 0 when no title has the button's source
+    std::string clip; // the button's motion clip
     std::string source;
     std::string titleOutput;
 };

@@ -20,5 +20,5 @@ struct ButtonArea {
 // The part of the rectangle inside the frame, its vertical edges widened to even lines;
 // empty when nothing of it is inside, so a misplaced button is left out instead of
 // failing the menu.
-std::optional<ButtonArea> ClampButtonArea(std::int32_t left, std::int32_t top, std::int32_t width,
-                                          std::int32_t height, FrameSize frame);
+std::optional<ButtonArea> ClampButtonArea(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                                          FrameSize frame);

@@ -1,5 +1,9 @@
 #include "workers/authoring/CAuthoringDlg.h"
 
+#include "common/FailureLine.h"
+#include "common/WorkerExitCode.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WholeFile.h"
 #include "workers/authoring/AuthoringInputs.h"
 #include "workers/authoring/BuildStatus.h"
 #include "workers/authoring/BuildStatusMessage.h"
@@ -7,10 +11,6 @@
 #include "workers/authoring/DvdProjectWriter.h"
 #include "workers/authoring/DvdProjectXml.h"
 #include "workers/authoring/TerminationRequest.h"
-#include "platform/WholeFile.h"
-#include "common/FailureLine.h"
-#include "common/WorkerExitCode.h"
-#include "platform/ProgramFolder.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "workers/authoring/AuthoringModel.h"
-#include "workers/authoring/DvdBuildCallback.h"
-#include "common/WorkerCommandLines.h"
 #include "common/AuthoringBlock.h"
 #include "common/WorkerBlockView.h"
+#include "common/WorkerCommandLines.h"
+#include "workers/authoring/AuthoringModel.h"
+#include "workers/authoring/DvdBuildCallback.h"
 
 #include <chrono>
 #include <cstdint>

@@ -20,8 +20,8 @@ std::optional<double> ParseTime(std::string_view text)
             return std::nullopt;
         const std::string_view part = text.substr(0, end);
         double value = 0;
-        const auto [last, error] = std::from_chars(part.data(), part.data() + part.size(), value,
-                                                   std::chars_format::fixed);
+        const auto [last, error]
+            = std::from_chars(part.data(), part.data() + part.size(), value, std::chars_format::fixed);
         if (part.empty() || error != std::errc() || last != part.data() + part.size() || value < 0
             || (index < 2 && part.find('.') != std::string_view::npos))
             return std::nullopt;

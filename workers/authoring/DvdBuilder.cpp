@@ -1,5 +1,9 @@
 #include "workers/authoring/DvdBuilder.h"
 
+#include "platform/CreatedFiles.h"
+#include "platform/FileDescriptor.h"
+#include "platform/ToolRunner.h"
+#include "platform/WholeFile.h"
 #include "workers/authoring/ButtonArea.h"
 #include "workers/authoring/DvdBuildCallback.h"
 #include "workers/authoring/DvdLayout.h"
@@ -9,10 +13,6 @@
 #include "workers/authoring/ReadableFile.h"
 #include "workers/authoring/SpumuxOutput.h"
 #include "workers/authoring/SubpictureMask.h"
-#include "platform/CreatedFiles.h"
-#include "platform/WholeFile.h"
-#include "platform/FileDescriptor.h"
-#include "platform/ToolRunner.h"
 
 #include <QBuffer>
 
@@ -60,7 +60,10 @@ bool SavePng(const QImage& image, const std::string& path)
 // Removes the work folder however the build ends.
 class WorkFolder {
 public:
-    explicit WorkFolder(fs::path path) : m_path(std::move(path)) {}
+    explicit WorkFolder(fs::path path)
+        : m_path(std::move(path))
+    {
+    }
     ~WorkFolder()
     {
         std::error_code ignored;
@@ -87,7 +90,7 @@ constexpr std::uint64_t kFullDiskBytes = 1 << 20;
 
 bool HasNoRoomLeft(const std::string& folder)
 {
-    struct statvfs disk {};
+    struct statvfs disk { };
     return statvfs(folder.c_str(), &disk) == 0
         && std::uint64_t(disk.f_bavail) * std::uint64_t(disk.f_frsize) < kFullDiskBytes;
 }
@@ -105,13 +108,18 @@ std::string ExitText(const ProcessExit& exit)
 // stays below 100 until the build has succeeded.
 class DvdBuilder::Progress {
 public:
-    Progress(DvdBuildCallback* callback, std::int64_t totalBytes) : m_callback(callback), m_totalBytes(totalBytes) {}
+    Progress(DvdBuildCallback* callback, std::int64_t totalBytes)
+        : m_callback(callback)
+        , m_totalBytes(totalBytes)
+    {
+    }
 
     // Bytes done of the step in work.
     void ReportStep(std::int64_t stepDoneBytes)
     {
         if (m_totalBytes > 0)
-            Publish(static_cast<std::int32_t>(std::clamp<std::int64_t>((m_stepsDoneBytes + stepDoneBytes) * 100 / m_totalBytes, 0, 99)));
+            Publish(static_cast<std::int32_t>(
+                std::clamp<std::int64_t>((m_stepsDoneBytes + stepDoneBytes) * 100 / m_totalBytes, 0, 99)));
     }
     void EndStep(std::int64_t stepBytes) { m_stepsDoneBytes += stepBytes; }
     void Finish() { Publish(100); }
@@ -250,7 +258,8 @@ bool DvdBuilder::RunDvdauthor(const std::string& projectPath, std::int64_t input
         kDvdauthorExecutable, {"-O", m_outputFolder, "-x", projectPath}, {.endsWithStartingThread = true},
         [&](std::string_view line) {
             told = ParseDvdauthorLine(std::move(told), line);
-            progress.ReportStep(static_cast<std::int64_t>(DvdauthorDoneShare(told, inputBytes) * 2.0 * double(inputBytes)));
+            progress.ReportStep(
+                static_cast<std::int64_t>(DvdauthorDoneShare(told, inputBytes) * 2.0 * double(inputBytes)));
         },
         [this] { return !m_callback || m_callback->OnContinue(); });
 
@@ -410,8 +419,8 @@ bool DvdBuilder::WriteDvdOrNothing(DvdauthorPlan& plan, const std::vector<Dvdaut
     return false;
 }
 
-bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus,
-                          std::int64_t totalBytes, std::int64_t dvdauthorBytes)
+bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus, std::int64_t totalBytes,
+                          std::int64_t dvdauthorBytes)
 {
     const FrameSize frame = FrameSizeOf(m_standard);
     std::error_code error;

@@ -44,8 +44,8 @@ std::optional<DvdLayout> DvdLayout::Make(const DvdProject& project, std::string&
         }
         const int titleSetNumber = static_cast<int>(layout.m_titleSets.size()) + 1;
         for (std::size_t index = 0; index < titleSet.titles.size(); ++index) {
-            layout.m_titles[titleSet.titles[index]->id] = TitlePlace{
-                titleSetNumber, static_cast<int>(index) + 1, ++globalNumber, titleSet.titles[index]};
+            layout.m_titles[titleSet.titles[index]->id]
+                = TitlePlace{titleSetNumber, static_cast<int>(index) + 1, ++globalNumber, titleSet.titles[index]};
         }
         for (std::size_t index = 0; index < source.menus.size(); ++index) {
             const int programChain = static_cast<int>(index) + 1;

@@ -34,9 +34,9 @@ public:
     };
 
     struct TitlePlace {
-        int titleSet = 0;      // from 1
-        int localNumber = 0;   // within its title set, from 1
-        int globalNumber = 0;  // on the disc, from 1
+        int titleSet = 0; // from 1
+        int localNumber = 0; // within its title set, from 1
+        int globalNumber = 0; // on the disc, from 1
         const DvdTitle* title = nullptr;
     };
 

@@ -36,9 +36,9 @@ std::optional<DvdNavigation> ParseDvdNavigation(std::string_view text)
         if (!number)
             return std::nullopt;
         std::optional<std::int32_t>* slot = name == "Menu" ? &menu
-                                          : name == "Title" ? &title
-                                          : name == "Chapter" ? &chapter
-                                          : nullptr;
+            : name == "Title"                              ? &title
+            : name == "Chapter"                            ? &chapter
+                                                           : nullptr;
         if (!slot || *slot)
             return std::nullopt;
         *slot = number;

@@ -10,7 +10,7 @@
 struct DvdNavigation {
     enum class Kind { Menu, Title };
     Kind kind = Kind::Menu;
-    std::int32_t id = 0;                 // menu id or title id
+    std::int32_t id = 0; // menu id or title id
     std::optional<std::int32_t> chapter; // titles only, from 1
 
     bool operator==(const DvdNavigation&) const = default;

@@ -14,8 +14,8 @@ enum class MaskRole { Pattern = 0, Background = 1, Emphasis1 = 2, Emphasis2 = 3 
 inline constexpr int kMaskRoleCount = 4;
 
 struct SubpictureColor {
-    std::uint32_t rgb = 0;   // 0xRRGGBB
-    int contrast = 0;        // 0 (transparent) to 15 (opaque)
+    std::uint32_t rgb = 0; // 0xRRGGBB
+    int contrast = 0; // 0 (transparent) to 15 (opaque)
 };
 
 // Colour and contrast per mask role in one button state; a role the project leaves out
@@ -24,7 +24,7 @@ using ButtonStateColors = std::array<std::optional<SubpictureColor>, kMaskRoleCo
 
 struct DvdMask {
     std::string file;
-    std::array<std::uint32_t, kMaskRoleCount> roleColors{};  // 0xRRGGBB of each role in the file
+    std::array<std::uint32_t, kMaskRoleCount> roleColors{}; // 0xRRGGBB of each role in the file
 };
 
 struct DvdButton {
@@ -38,7 +38,7 @@ struct DvdButton {
 struct DvdMenu {
     std::int32_t id = 0;
     std::string entry;
-    std::string backgroundFile;  // the menu's MPEG clip
+    std::string backgroundFile; // the menu's MPEG clip
     DvdMask mask;
     ButtonStateColors display;
     ButtonStateColors selection;
@@ -49,7 +49,7 @@ struct DvdMenu {
 struct DvdTitle {
     std::int32_t id = 0;
     std::string postNavigate;
-    std::string chapters;        // "hh:mm:ss;" per chapter
+    std::string chapters; // "hh:mm:ss;" per chapter
     std::string videoFile;
 };
 

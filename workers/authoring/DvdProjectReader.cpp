@@ -1,8 +1,8 @@
 #include "workers/authoring/DvdProjectReader.h"
 
+#include "platform/XmlFile.h"
 #include "workers/authoring/DvdProjectXml.h"
 #include "workers/authoring/ReadableFile.h"
-#include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 
@@ -208,7 +208,8 @@ DvdProjectReading ReadDvdProject(const std::string& path)
     if (!LoadXmlFile(path, document)) {
         reading.problem = "the project is not well-formed XML";
         if (document.Error())
-            reading.problem += std::string(": ") + document.ErrorDesc() + " in line " + std::to_string(document.ErrorRow());
+            reading.problem
+                += std::string(": ") + document.ErrorDesc() + " in line " + std::to_string(document.ErrorRow());
         return reading;
     }
     const TiXmlElement* root = document.RootElement();

@@ -1,8 +1,8 @@
 #include "workers/authoring/DvdProjectWriter.h"
 
-#include "workers/authoring/DvdProjectXml.h"
 #include "menuproject/renderproject/ButtonRecord.h"
 #include "menuproject/renderproject/ChapterPageRecord.h"
+#include "workers/authoring/DvdProjectXml.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,11 +26,21 @@ std::string Escaped(const std::string& text)
     std::string escaped;
     for (const char character : text) {
         switch (character) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&apos;"; break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&apos;";
+            break;
         default:
             if (static_cast<unsigned char>(character) < 0x20)
                 escaped += "&#" + std::to_string(static_cast<unsigned char>(character)) + ";";
@@ -125,19 +135,23 @@ void DvdProjectWriter::WriteColors(int depth)
             record += (record.empty() ? open : kLineEnd + continuation) + line;
         WriteUtf8Line(record + "/>");
     };
-    element(X::kMask, {Attribute(X::kFile, Escaped(maskFile)), Attribute(X::kMaskPatternColor, "#000000"),
-                       Attribute(X::kMaskBackgroundColor, "#FFFFFF"), Attribute(X::kMaskEmphasisColor1, "#00FF00"),
-                       Attribute(X::kMaskEmphasisColor2, "#0000FF")});
-    element(X::kDisplay, {Attribute(X::kPatternColor, "#FFFFFF") + " " + Attribute(X::kPatternContrast, "F"),
-                          Attribute(X::kBackgroundColor, "#FFFFFF") + " " + Attribute(X::kBackgroundContrast, "0")});
-    element(X::kSelection, {Attribute(X::kPatternColor, "#FFFFFF") + " " + Attribute(X::kPatternContrast, "6"),
-                            Attribute(X::kBackgroundColor, "#000000") + " " + Attribute(X::kBackgroundContrast, "6"),
-                            Attribute(X::kEmphasis1Color, "#000000") + " " + Attribute(X::kEmphasis1Contrast, "6"),
-                            Attribute(X::kEmphasis2Color, "#000000") + " " + Attribute(X::kEmphasis2Contrast, "6")});
-    element(X::kAction, {Attribute(X::kPatternColor, "#00FF00") + " " + Attribute(X::kPatternContrast, "6"),
-                         Attribute(X::kBackgroundColor, "#000000") + " " + Attribute(X::kBackgroundContrast, "0"),
-                         Attribute(X::kEmphasis2Color, "#000000") + " " + Attribute(X::kEmphasis2Contrast, "0"),
-                         Attribute(X::kEmphasis1Color, "#000000") + " " + Attribute(X::kEmphasis1Contrast, "0")});
+    element(X::kMask,
+            {Attribute(X::kFile, Escaped(maskFile)), Attribute(X::kMaskPatternColor, "#000000"),
+             Attribute(X::kMaskBackgroundColor, "#FFFFFF"), Attribute(X::kMaskEmphasisColor1, "#00FF00"),
+             Attribute(X::kMaskEmphasisColor2, "#0000FF")});
+    element(X::kDisplay,
+            {Attribute(X::kPatternColor, "#FFFFFF") + " " + Attribute(X::kPatternContrast, "F"),
+             Attribute(X::kBackgroundColor, "#FFFFFF") + " " + Attribute(X::kBackgroundContrast, "0")});
+    element(X::kSelection,
+            {Attribute(X::kPatternColor, "#FFFFFF") + " " + Attribute(X::kPatternContrast, "6"),
+             Attribute(X::kBackgroundColor, "#000000") + " " + Attribute(X::kBackgroundContrast, "6"),
+             Attribute(X::kEmphasis1Color, "#000000") + " " + Attribute(X::kEmphasis1Contrast, "6"),
+             Attribute(X::kEmphasis2Color, "#000000") + " " + Attribute(X::kEmphasis2Contrast, "6")});
+    element(X::kAction,
+            {Attribute(X::kPatternColor, "#00FF00") + " " + Attribute(X::kPatternContrast, "6"),
+             Attribute(X::kBackgroundColor, "#000000") + " " + Attribute(X::kBackgroundContrast, "0"),
+             Attribute(X::kEmphasis2Color, "#000000") + " " + Attribute(X::kEmphasis2Contrast, "0"),
+             Attribute(X::kEmphasis1Color, "#000000") + " " + Attribute(X::kEmphasis1Contrast, "0")});
 }
 
 DvdProjectWriter::Rectangle DvdProjectWriter::Scaled(Rectangle rectangle) const
@@ -167,8 +181,10 @@ void DvdProjectWriter::WriteNavigationButton(int depth, const NavigationButton& 
 {
     if (button.disable)
         return;
-    WriteButton(depth, {button.left, button.top, std::int64_t(button.right) - button.left,
-                        std::int64_t(button.bottom) - button.top}, navigate);
+    WriteButton(
+        depth,
+        {button.left, button.top, std::int64_t(button.right) - button.left, std::int64_t(button.bottom) - button.top},
+        navigate);
 }
 
 std::int64_t DvdProjectWriter::ChapterMenuId(const std::string& path) const
@@ -286,15 +302,16 @@ void DvdProjectWriter::WriteChapterTitleSets()
                 for (std::size_t position = 0; position < page.buttons.size(); ++position) {
                     const ButtonRecord& chapter = *page.buttons[position];
                     WriteButton(4, {chapter.x, chapter.y, chapter.width, chapter.height},
-                                "Title=" + std::to_string(title) + "; Chapter ="
-                                    + std::to_string(chapterCount + std::int64_t(position) + 1));
+                                "Title=" + std::to_string(title)
+                                    + "; Chapter =" + std::to_string(chapterCount + std::int64_t(position) + 1));
                     if (chapterPageIndex == 0 && position == 0 && chapter.starttime > 0)
                         baseSeconds = chapter.starttime;
                     chapters += FormatChapterTime(std::int64_t(chapter.starttime) - baseSeconds) + ";";
                 }
                 WriteNavigationButton(4, page.prev, "Menu=" + std::to_string(id - 1) + ";");
                 WriteNavigationButton(4, page.next, "Menu=" + std::to_string(id + 1) + ";");
-                WriteNavigationButton(4, page.back, "Menu=" + std::to_string(m_firstTitleMenu + std::int64_t(pageIndex)) + ";");
+                WriteNavigationButton(4, page.back,
+                                      "Menu=" + std::to_string(m_firstTitleMenu + std::int64_t(pageIndex)) + ";");
                 WriteUtf8Line(Indent(3) + "</" + X::kMenu + ">");
                 chapterCount += std::int64_t(page.buttons.size());
             }

@@ -31,9 +31,9 @@ std::optional<std::int64_t> MegabytesIn(std::string_view text)
 
 // Errors of the project's navigation or of the XML made from it.
 constexpr std::string_view kProjectErrors[] = {
-    "Cannot jump", "That form of jumping", "Cannot call", "Cannot 'call'", "Cannot find", "Cannot specify", "Cannot omit",
-    "Cannot set SPRM", "Parse error", "Parser failed", "Error in parsing XML", "Cannot match",
-    "Cannot have titles", "Cannot parse chapter",
+    "Cannot jump",          "That form of jumping", "Cannot call",        "Cannot 'call'",        "Cannot find",
+    "Cannot specify",       "Cannot omit",          "Cannot set SPRM",    "Parse error",          "Parser failed",
+    "Error in parsing XML", "Cannot match",         "Cannot have titles", "Cannot parse chapter",
 };
 
 // Errors of the file system; "Error N -- text -- writing data", "Error N opening file: text".
@@ -103,7 +103,7 @@ std::string DescribeDvdauthorError(std::string_view error)
         if (rest.starts_with(kOfTitle)) {
             const std::string_view title = rest.substr(kOfTitle.size(), rest.find(',') - kOfTitle.size());
             return "Chapter " + std::string(chapter) + " of title " + std::string(title)
-                 + " starts after the end of the title.";
+                + " starts after the end of the title.";
         }
     }
     return "dvdauthor: " + std::string(error);

@@ -10,10 +10,10 @@
 // manager) is read ("STAT: VOBU 16 at 7MB, 2 PGCs") and then fixed ("STAT: fixing VOBU
 // at 7MB (17/55, 29%)", "STAT: fixed 55 VOBUs"), so the work is twice its size.
 struct DvdauthorOutput {
-    std::int64_t finishedMegabytes = 0;  // read and fixed, of the domains done
-    std::int64_t readMegabytes = 0;      // of the domain in work
-    std::int64_t fixedMegabytes = 0;     // of the domain in work
-    std::string firstError;              // text after the first "ERR:"
+    std::int64_t finishedMegabytes = 0; // read and fixed, of the domains done
+    std::int64_t readMegabytes = 0; // of the domain in work
+    std::int64_t fixedMegabytes = 0; // of the domain in work
+    std::string firstError; // text after the first "ERR:"
 
     std::int64_t doneMegabytes() const { return finishedMegabytes + readMegabytes + fixedMegabytes; }
 };

@@ -27,7 +27,8 @@ DvdauthorPlan::Menu PlanMenu(const DvdMenu& source, const CommandOrigin& from, N
     for (const DvdButton& button : source.buttons) {
         if (menu.buttons.size() == DvdauthorPlan::kMaxButtons)
             break;
-        const std::optional<ButtonArea> area = ClampButtonArea(button.left, button.top, button.width, button.height, frame);
+        const std::optional<ButtonArea> area
+            = ClampButtonArea(button.left, button.top, button.width, button.height, frame);
         if (!area)
             continue;
         const std::optional<std::string> command = CommandFor(router, from, button.navigate);
@@ -123,8 +124,9 @@ std::optional<DvdauthorPlan> DvdauthorPlan::Make(const DvdLayout& layout,
         }
         for (const DvdTitle* title : source.titles) {
             const auto points = chapters.find(title->id);
-            titleSet.titles.push_back({title, points != chapters.end() ? points->second.dvdauthorList() : "0",
-                                       CommandFor(router, {Domain::Title, titleSetNumber}, title->postNavigate).value_or("")});
+            titleSet.titles.push_back(
+                {title, points != chapters.end() ? points->second.dvdauthorList() : "0",
+                 CommandFor(router, {Domain::Title, titleSetNumber}, title->postNavigate).value_or("")});
         }
         plan.m_titleSets.push_back(std::move(titleSet));
     }
@@ -181,8 +183,9 @@ std::string DvdauthorPlan::Xml(VideoStandard standard) const
         const std::vector<std::vector<std::string>> shares = Shares(m_managerEntries);
         for (std::size_t share = 0; share < shares.size(); ++share) {
             const int next = static_cast<int>(m_managerMenus.size() + share) + 2;
-            AddCommandMenu(*menus, Lines(shares[share]) + " "
-                + (share + 1 < shares.size() ? "jump vmgm menu " + std::to_string(next) + ";" : giveUp));
+            AddCommandMenu(*menus,
+                           Lines(shares[share]) + " "
+                               + (share + 1 < shares.size() ? "jump vmgm menu " + std::to_string(next) + ";" : giveUp));
         }
     }
 
@@ -199,7 +202,8 @@ std::string DvdauthorPlan::Xml(VideoStandard standard) const
                     // that matched nothing leaves.
                     const int firstOverflow = static_cast<int>(titleSet.menus.size()) + 1;
                     if (!titleSet.overflowEntries.empty())
-                        menu.openingCommands.push_back("if (" + routeRegister + " != 0) jump menu " + std::to_string(firstOverflow) + ";");
+                        menu.openingCommands.push_back("if (" + routeRegister + " != 0) jump menu "
+                                                       + std::to_string(firstOverflow) + ";");
                     if (!menu.source)
                         menu.openingCommands.push_back(giveUp);
                 }
@@ -208,9 +212,11 @@ std::string DvdauthorPlan::Xml(VideoStandard standard) const
             const std::vector<std::vector<std::string>> shares = Shares(titleSet.overflowEntries);
             for (std::size_t share = 0; share < shares.size(); ++share) {
                 const int next = static_cast<int>(titleSet.menus.size() + share) + 2;
-                AddCommandMenu(*menus, Lines(shares[share]) + " "
-                    + (share + 1 < shares.size() ? "jump menu " + std::to_string(next) + ";"
-                                                 : routeRegister + " = 0; jump menu " + std::to_string(rootMenu) + ";"));
+                AddCommandMenu(*menus,
+                               Lines(shares[share]) + " "
+                                   + (share + 1 < shares.size()
+                                          ? "jump menu " + std::to_string(next) + ";"
+                                          : routeRegister + " = 0; jump menu " + std::to_string(rootMenu) + ";"));
             }
         }
         TiXmlElement* titles = AddElement(*element, "titles");

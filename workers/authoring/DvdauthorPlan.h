@@ -24,7 +24,7 @@ public:
     static constexpr std::size_t kEntriesPerDispatcher = 30;
 
     struct Button {
-        std::string name;  // "b1", "b2" ... as spumux and dvdauthor know it
+        std::string name; // "b1", "b2" ... as spumux and dvdauthor know it
         ButtonArea area;
         std::string command;
     };
@@ -33,19 +33,19 @@ public:
         const DvdMenu* source = nullptr;
         std::vector<Button> buttons;
         std::string clipFile;
-        std::vector<std::string> openingCommands;  // root menus: the routes into the title set
-        const char* entry = nullptr;               // "title", "root" or none
+        std::vector<std::string> openingCommands; // root menus: the routes into the title set
+        const char* entry = nullptr; // "title", "root" or none
     };
 
     struct Title {
         const DvdTitle* source = nullptr;
-        std::string chapters;     // dvdauthor's list
-        std::string postCommand;  // empty: the title ends the play
+        std::string chapters; // dvdauthor's list
+        std::string postCommand; // empty: the title ends the play
     };
 
     struct TitleSet {
-        std::vector<Menu> menus;  // a root made for routes comes first
-        std::vector<std::string> overflowEntries;  // route lines beyond the root's share
+        std::vector<Menu> menus; // a root made for routes comes first
+        std::vector<std::string> overflowEntries; // route lines beyond the root's share
         std::vector<Title> titles;
     };
 

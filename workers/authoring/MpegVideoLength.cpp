@@ -44,7 +44,7 @@ std::vector<std::int64_t> VideoTimeStamps(const std::vector<std::uint8_t>& bytes
             || (p[13] & 0x01) == 0)
             continue;
         const std::int64_t stamp = (std::int64_t(p[9] >> 1) & 0x07) << 30 | std::int64_t(p[10]) << 22
-                                 | std::int64_t(p[11] >> 1) << 15 | std::int64_t(p[12]) << 7 | std::int64_t(p[13] >> 1);
+            | std::int64_t(p[11] >> 1) << 15 | std::int64_t(p[12]) << 7 | std::int64_t(p[13] >> 1);
         stamps.push_back(stamp);
     }
     return stamps;
@@ -55,7 +55,7 @@ std::vector<std::int64_t> VideoTimeStamps(const std::vector<std::uint8_t>& bytes
 std::optional<double> MpegVideoLengthSeconds(const std::string& path)
 {
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
+    struct stat status { };
     if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     const off_t size = status.st_size;

@@ -15,7 +15,7 @@
 struct CommandOrigin {
     enum class Domain { FirstPlay, ManagerMenu, TitleSetMenu, Title };
     Domain domain = Domain::FirstPlay;
-    int titleSet = 0;  // TitleSetMenu and Title, from 1
+    int titleSet = 0; // TitleSetMenu and Title, from 1
 };
 
 // Turns the project's navigations into dvdauthor commands. The disc's machine allows a
@@ -47,8 +47,8 @@ public:
     bool needsCreatedRoot(int titleSet) const { return m_createdRoots.contains(titleSet); }
 
 private:
-    std::string Route(const CommandOrigin& from, const std::string& key, int titleSet,
-                      const std::string& rootAction, const std::string& directManagerAction);
+    std::string Route(const CommandOrigin& from, const std::string& key, int titleSet, const std::string& rootAction,
+                      const std::string& directManagerAction);
     int RouteValue(const std::string& key);
     std::string Test(int value) const;
 

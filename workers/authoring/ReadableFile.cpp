@@ -12,7 +12,7 @@ int ReadableFileError(const std::string& path)
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         return errno;
-    struct stat status {};
+    struct stat status { };
     if (fstat(file.get(), &status) != 0)
         return errno;
     return S_ISDIR(status.st_mode) ? EISDIR : 0;

@@ -8,7 +8,7 @@
 // written ("INFO: 7356416 bytes of data written"), which follow the bytes it read.
 struct SpumuxOutput {
     std::int64_t writtenBytes = 0;
-    std::string firstError;  // text after the first "ERR:"
+    std::string firstError; // text after the first "ERR:"
 };
 
 SpumuxOutput ParseSpumuxLine(SpumuxOutput output, std::string_view line);

@@ -1,7 +1,7 @@
 #include "workers/authoring/SubpictureMask.h"
 
-#include "workers/authoring/ButtonArea.h"
 #include "controls/helpers/CBitmapFile.h"
+#include "workers/authoring/ButtonArea.h"
 
 namespace {
 
@@ -84,6 +84,7 @@ ButtonStateImages PaintButtonStates(const SubpictureMask& mask, const DvdMenu& m
         }
     }
     for (int role = 0; role < kMaskRoleCount; ++role)
-        images.displayVisible = images.displayVisible || (rolePresent[role] && qAlpha(images.display.color(role + 1)) != 0);
+        images.displayVisible
+            = images.displayVisible || (rolePresent[role] && qAlpha(images.display.color(role + 1)) != 0);
     return images;
 }

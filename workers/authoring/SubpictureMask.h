@@ -19,15 +19,14 @@ class SubpictureMask {
 public:
     // Reads the .bmp file and gives each pixel the role whose colour is nearest; a mask of
     // another size is stretched to the frame. Empty when the file is no readable bitmap.
-    static std::optional<SubpictureMask> Load(const std::string& path,
-                                              const std::array<std::uint32_t, kMaskRoleCount>& roleColors,
-                                              FrameSize frame);
+    static std::optional<SubpictureMask>
+    Load(const std::string& path, const std::array<std::uint32_t, kMaskRoleCount>& roleColors, FrameSize frame);
 
     MaskRole roleAt(int x, int y) const { return static_cast<MaskRole>(m_roles[std::size_t(y) * m_frame.width + x]); }
 
 private:
     FrameSize m_frame;
-    std::vector<std::uint8_t> m_roles;  // one role per pixel, rows top first
+    std::vector<std::uint8_t> m_roles; // one role per pixel, rows top first
 };
 
 // The three subpicture images of a menu's buttons, frame-sized, transparent outside the
@@ -36,7 +35,7 @@ struct ButtonStateImages {
     QImage display;
     QImage selection;
     QImage action;
-    bool displayVisible = false;  // false when the display image is transparent throughout
+    bool displayVisible = false; // false when the display image is transparent throughout
 };
 
 ButtonStateImages PaintButtonStates(const SubpictureMask& mask, const DvdMenu& menu,

@@ -15,7 +15,7 @@ void OnTerminationSignal(int)
 
 void CatchTerminationSignals()
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "burner/BurnerJobOwner.h"
-#include "common/WorkerCommandLines.h"
+#include "burner/engine/BurnerEngine.h"
 #include "common/DiscWriterBlock.h"
 #include "common/WorkerBlockView.h"
-#include "burner/engine/BurnerEngine.h"
+#include "common/WorkerCommandLines.h"
 
 #include <QTimer>
 

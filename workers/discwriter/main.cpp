@@ -1,11 +1,11 @@
 // QvDiscWriter: makes an ISO image of a folder or writes it to a disc, and reports in the
 // disc writer block named on its command line.
-#include "workers/discwriter/CDiscWriterDlg.h"
-#include "common/WorkerCommandLines.h"
+#include "burner/engine/LibburnEngine.h"
 #include "common/FailureLine.h"
+#include "common/WorkerCommandLines.h"
 #include "common/WorkerExitCode.h"
 #include "platform/ProgramFolder.h"
-#include "burner/engine/LibburnEngine.h"
+#include "workers/discwriter/CDiscWriterDlg.h"
 
 #include <QApplication>
 

@@ -1,13 +1,13 @@
 #include "workers/framegrab/ChapterRequest.h"
 
-#include "media/FrameGrab.h"
 #include "common/FrameGrabRequests.h"
-#include "platform/NamedLock.h"
-#include "workers/framegrab/RequestDocument.h"
-#include "platform/XmlFile.h"
+#include "media/FrameGrab.h"
 #include "media/ThumbnailName.h"
-#include "platform/MakeTimeStamp.h"
 #include "media/VideoFrameSource.h"
+#include "platform/MakeTimeStamp.h"
+#include "platform/NamedLock.h"
+#include "platform/XmlFile.h"
+#include "workers/framegrab/RequestDocument.h"
 
 #include <filesystem>
 

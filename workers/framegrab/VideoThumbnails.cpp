@@ -1,12 +1,12 @@
 #include "workers/framegrab/VideoThumbnails.h"
 
-#include "media/FrameGrab.h"
 #include "common/FrameGrabRequests.h"
-#include "workers/framegrab/RequestDocument.h"
-#include "platform/XmlFile.h"
+#include "media/FrameGrab.h"
 #include "media/ThumbnailName.h"
 #include "platform/MakeTimeStamp.h"
 #include "platform/WholeFile.h"
+#include "platform/XmlFile.h"
+#include "workers/framegrab/RequestDocument.h"
 
 #include <tinyxml.h>
 

@@ -1,13 +1,13 @@
 // QvFrameGrab: chapter and background thumbnails for the menu designer.
 // Command line: the quoted program folder (chapter mode), optionally followed by the
 // quoted path of a background request (background mode).
-#include "workers/framegrab/ChapterRequest.h"
-#include "common/FrameGrabRequests.h"
-#include "media/MediaLibraryLog.h"
-#include "workers/framegrab/VideoThumbnails.h"
-#include "common/WorkerCommandLines.h"
 #include "common/FailureLine.h"
+#include "common/FrameGrabRequests.h"
+#include "common/WorkerCommandLines.h"
 #include "common/WorkerExitCode.h"
+#include "media/MediaLibraryLog.h"
+#include "workers/framegrab/ChapterRequest.h"
+#include "workers/framegrab/VideoThumbnails.h"
 
 #include <QCoreApplication>
 

@@ -60,8 +60,8 @@ bool ClipFrameReader::takeDecoded(const AVFrame& decoded)
 
     if (m_scaler.process(decoded) != MediaError::None) {
         // The first picture, or one whose shape changed midway.
-        if (m_scaler.open(decoded, m_size.width(), m_size.height(), AV_PIX_FMT_RGB24) != MediaError::None ||
-            m_scaler.process(decoded) != MediaError::None) {
+        if (m_scaler.open(decoded, m_size.width(), m_size.height(), AV_PIX_FMT_RGB24) != MediaError::None
+            || m_scaler.process(decoded) != MediaError::None) {
             m_error = MediaError::ScaleFailed;
             return false;
         }
@@ -73,9 +73,10 @@ bool ClipFrameReader::takeDecoded(const AVFrame& decoded)
     }
     scaled->pts = stamped;
     if (!m_frameRateOpen) {
-        const std::string description =
-            "fps=fps=" + std::to_string(m_rate.num) + "/" + std::to_string(m_rate.den) + ":start_time=0";
-        if (const MediaError error = m_frameRate.open(*scaled, m_source.timeBase(), description); error != MediaError::None) {
+        const std::string description
+            = "fps=fps=" + std::to_string(m_rate.num) + "/" + std::to_string(m_rate.den) + ":start_time=0";
+        if (const MediaError error = m_frameRate.open(*scaled, m_source.timeBase(), description);
+            error != MediaError::None) {
             m_error = error;
             return false;
         }

@@ -42,8 +42,8 @@ private:
     bool m_frameRateOpen = false;
     AVRational m_rate{25, 1};
     QSize m_size;
-    int64_t m_origin = 0;                // the start in the stream's time base
-    int64_t m_end = 0;                   // end of the last picture handed to the filter
+    int64_t m_origin = 0; // the start in the stream's time base
+    int64_t m_end = 0; // end of the last picture handed to the filter
     const FrameHandler* m_onFrame = nullptr;
     bool m_refused = false;
     MediaError m_error = MediaError::None;

@@ -1,14 +1,15 @@
 #include "workers/pagerender/ExtractionJob.h"
 
+#include "controls/helpers/ImageFile.h"
 #include "workers/pagerender/ClipFrameReader.h"
 #include "workers/pagerender/FrameFolder.h"
-#include "controls/helpers/ImageFile.h"
 
 #include <filesystem>
 #include <system_error>
 
 ExtractionJob::ExtractionJob(std::atomic<std::int32_t>& ownerFinished, FrameReport report)
-    : m_ownerFinished(ownerFinished), m_report(std::move(report))
+    : m_ownerFinished(ownerFinished)
+    , m_report(std::move(report))
 {
 }
 

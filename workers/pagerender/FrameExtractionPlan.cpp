@@ -1,9 +1,9 @@
 #include "workers/pagerender/FrameExtractionPlan.h"
 
-#include "workers/pagerender/FrameFolder.h"
-#include "workers/pagerender/PageRenderOptions.h"
 #include "menuproject/renderproject/ButtonRecord.h"
 #include "menuproject/renderproject/RenderPage.h"
+#include "workers/pagerender/FrameFolder.h"
+#include "workers/pagerender/PageRenderOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +39,8 @@ std::optional<FrameExtractionPlan> FrameExtractionPlan::ForButton(const ButtonRe
 {
     if (button.bStillImage != 0)
         return std::nullopt;
-    const std::int64_t seconds =
-        std::min(static_cast<std::int64_t>(button.endtime) - button.starttime - 1, kMaxButtonClipSeconds);
+    const std::int64_t seconds
+        = std::min(static_cast<std::int64_t>(button.endtime) - button.starttime - 1, kMaxButtonClipSeconds);
     return Plan(button.sourcemedia, button.outputmedia, button.starttime, seconds, frameRate,
                 QSize(button.width, button.height), pageHeight);
 }
@@ -51,8 +51,8 @@ std::optional<FrameExtractionPlan> FrameExtractionPlan::ForPageBackground(const 
     if (page.usevideoforbk == 0 || !std::isfinite(page.videoStart))
         return std::nullopt;
     // The video's whole seconds after its start, the start cut to whole seconds first.
-    const std::int64_t left = static_cast<std::int64_t>(page.videoSeconds) -
-        static_cast<std::int64_t>(std::trunc(std::clamp(page.videoStart, -1e9, 1e9)));
+    const std::int64_t left = static_cast<std::int64_t>(page.videoSeconds)
+        - static_cast<std::int64_t>(std::trunc(std::clamp(page.videoStart, -1e9, 1e9)));
     const std::int64_t seconds = page.duration < left ? page.duration : left - 1;
     if (seconds < 1)
         return std::nullopt;

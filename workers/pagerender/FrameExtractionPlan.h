@@ -26,8 +26,7 @@ struct FrameExtractionPlan {
 
     // A motion button's clip: from its start, one second short of its end, at most ten
     // seconds. None for a still-image title or a clip of a second or less.
-    static std::optional<FrameExtractionPlan> ForButton(const ButtonRecord& button, double frameRate,
-                                                        int pageHeight);
+    static std::optional<FrameExtractionPlan> ForButton(const ButtonRecord& button, double frameRate, int pageHeight);
     // A page's background video: the page's length, or one second short of the video's
     // end when the video ends first. None without a background video or with less than a
     // second of it.

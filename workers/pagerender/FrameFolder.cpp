@@ -1,10 +1,10 @@
 #include "workers/pagerender/FrameFolder.h"
 
-#include "workers/pagerender/DeleteFolderTree.h"
 #include "controls/helpers/ImageFile.h"
-#include "platform/WholeFile.h"
 #include "menuproject/renderproject/ButtonRecord.h"
 #include "menuproject/renderproject/RenderPage.h"
+#include "platform/WholeFile.h"
+#include "workers/pagerender/DeleteFolderTree.h"
 
 #include <chrono>
 #include <cstdio>

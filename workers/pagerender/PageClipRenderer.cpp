@@ -1,5 +1,8 @@
 #include "workers/pagerender/PageClipRenderer.h"
 
+#include "encoding/SoundTrack.h"
+#include "media/MediaError.h"
+#include "menuproject/renderproject/RenderPage.h"
 #include "workers/pagerender/ExtractionJob.h"
 #include "workers/pagerender/FrameExtractionPlan.h"
 #include "workers/pagerender/FrameFolder.h"
@@ -9,9 +12,6 @@
 #include "workers/pagerender/PageRenderProgress.h"
 #include "workers/pagerender/PageSound.h"
 #include "workers/pagerender/PageTiming.h"
-#include "media/MediaError.h"
-#include "menuproject/renderproject/RenderPage.h"
-#include "encoding/SoundTrack.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,7 +20,8 @@ extern "C" {
 #include <filesystem>
 
 PageClipRenderer::PageClipRenderer(const PageRenderOptions& options, PageRenderProgress& progress)
-    : m_options(options), m_progress(progress)
+    : m_options(options)
+    , m_progress(progress)
 {
 }
 
@@ -49,7 +50,7 @@ PageClipRenderer::Outcome PageClipRenderer::render(RenderPage& page)
 }
 
 PageClipRenderer::Outcome PageClipRenderer::renderFrames(RenderPage& page, ComposedClipWriter& writer,
-                                                        const TargetSettings& target)
+                                                         const TargetSettings& target)
 {
     const PageTiming timing(page.duration, m_options.frameRate);
     const int sampleRate = writer.audioEncoder().context()->sample_rate;

@@ -1,14 +1,14 @@
 #include "workers/pagerender/PageComposer.h"
 
-#include "workers/pagerender/FrameFolder.h"
 #include "controls/helpers/ImageFile.h"
-#include "workers/pagerender/PageRenderOptions.h"
-#include "platform/WholeFile.h"
 #include "controls/helpers/PageTextPainter.h"
 #include "controls/helpers/QFontFromLogFont.h"
 #include "menuproject/renderproject/ButtonRecord.h"
 #include "menuproject/renderproject/OperatedButtonRecord.h"
 #include "menuproject/renderproject/RenderPage.h"
+#include "platform/WholeFile.h"
+#include "workers/pagerender/FrameFolder.h"
+#include "workers/pagerender/PageRenderOptions.h"
 
 #include <QPainter>
 
@@ -30,9 +30,11 @@ double PictureOpacity(double opacity)
 } // namespace
 
 PageComposer::PageComposer(const RenderPage& page, int pageHeight, double frameRate, KeepWaiting keepWaiting)
-    : m_page(page), m_frameRate(frameRate), m_keepWaiting(std::move(keepWaiting)),
-      m_frame(kPageWidth, pageHeight, QImage::Format_RGB32),
-      m_motionCounters(page.buttons.size(), 0)
+    : m_page(page)
+    , m_frameRate(frameRate)
+    , m_keepWaiting(std::move(keepWaiting))
+    , m_frame(kPageWidth, pageHeight, QImage::Format_RGB32)
+    , m_motionCounters(page.buttons.size(), 0)
 {
     // A fresh frame buffer is black, like a new bitmap.
     m_frame.fill(Qt::black);

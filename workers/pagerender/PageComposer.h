@@ -56,10 +56,10 @@ private:
     QImage m_frame;
     std::int64_t m_backgroundCounter = 0;
     std::string m_usedBackgroundFile;
-    std::vector<std::int32_t> m_motionCounters;                // per button
-    std::vector<std::optional<SlideshowEntry>> m_slideshows;   // per button of a title page
-    std::vector<QFont> m_textFonts;                            // per text
-    std::vector<QFont> m_buttonFonts;                          // per button
-    std::vector<QFont> m_operatedButtonFonts;                  // per navigation button
+    std::vector<std::int32_t> m_motionCounters; // per button
+    std::vector<std::optional<SlideshowEntry>> m_slideshows; // per button of a title page
+    std::vector<QFont> m_textFonts; // per text
+    std::vector<QFont> m_buttonFonts; // per button
+    std::vector<QFont> m_operatedButtonFonts; // per navigation button
     std::map<std::pair<std::string, std::pair<int, int>>, QImage> m_pictures;
 };

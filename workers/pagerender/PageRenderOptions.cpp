@@ -6,14 +6,22 @@
 double PageFrameRate(std::int32_t frameRateCode, double current)
 {
     switch (frameRateCode) {
-    case FrameRateCode::Fps23_976: return 23.98;
-    case FrameRateCode::Fps24: return 24;
-    case FrameRateCode::Fps25: return 25;
-    case FrameRateCode::Fps29_97: return 29.97;
-    case FrameRateCode::Fps30: return 30;
-    case FrameRateCode::Fps59_94: return 59.94;
-    case FrameRateCode::Fps60: return 60;
-    default: return current;
+    case FrameRateCode::Fps23_976:
+        return 23.98;
+    case FrameRateCode::Fps24:
+        return 24;
+    case FrameRateCode::Fps25:
+        return 25;
+    case FrameRateCode::Fps29_97:
+        return 29.97;
+    case FrameRateCode::Fps30:
+        return 30;
+    case FrameRateCode::Fps59_94:
+        return 59.94;
+    case FrameRateCode::Fps60:
+        return 60;
+    default:
+        return current;
     }
 }
 

@@ -11,8 +11,8 @@
 struct PageRenderOptions {
     EncodingRecord encoding{};
     double frameRate = 29.97;
-    int pageHeight = kNtscPageHeight;  // kPalPageHeight for PAL
-    bool palScaling = false;   // PAL: vertical positions and heights are stretched by 1.2
+    int pageHeight = kNtscPageHeight; // kPalPageHeight for PAL
+    bool palScaling = false; // PAL: vertical positions and heights are stretched by 1.2
 };
 
 // The frame rate of a frame-rate code; a code without a rate of its own (50 frames per

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 PageRenderProgress::PageRenderProgress(std::string blockName, RenderJobList& jobs)
-    : m_blockName(std::move(blockName)), m_jobs(jobs)
+    : m_blockName(std::move(blockName))
+    , m_jobs(jobs)
 {
 }
 
@@ -55,9 +56,8 @@ bool PageRenderProgress::writeLocked()
     }
     // The mean of the job percents falls when a job is added or the list is cleared;
     // the parent sees a value that only rises and never passes 100.
-    m_image.percent = m_image.percent < 100
-        ? std::clamp(std::max(m_image.percent, m_jobs.overallProgress()), 0.0, 100.0)
-        : 100.0;
+    m_image.percent
+        = m_image.percent < 100 ? std::clamp(std::max(m_image.percent, m_jobs.overallProgress()), 0.0, 100.0) : 100.0;
     block.store(&PageRenderBlock::percent, m_image.percent);
     block.store(&PageRenderBlock::done, m_image.done);
     return true;

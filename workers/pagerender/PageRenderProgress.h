@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workers/pagerender/RenderJobList.h"
 #include "common/PageRenderBlock.h"
+#include "workers/pagerender/RenderJobList.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,17 +1,17 @@
 #include "workers/pagerender/PageRenderWorker.h"
 
+#include "common/FailureLine.h"
+#include "common/SettingsRecordFiles.h"
+#include "media/ProbeMediaLength.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/RenderProjectReader.h"
+#include "platform/WholeFile.h"
 #include "workers/pagerender/ExtractionJob.h"
 #include "workers/pagerender/FrameExtractionPlan.h"
 #include "workers/pagerender/FrameFolder.h"
 #include "workers/pagerender/PageClipRenderer.h"
-#include "media/ProbeMediaLength.h"
-#include "platform/WholeFile.h"
-#include "common/FailureLine.h"
-#include "common/SettingsRecordFiles.h"
-#include "menuproject/menufile/MenuFileNames.h"
 #include "workers/pagerender/RenderJobPlanner.h"
-#include "menuproject/renderproject/ButtonRecord.h"
-#include "menuproject/renderproject/RenderProjectReader.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,8 +35,8 @@ bool ShowsMotion(const RenderPage& page, const ButtonRecord& button)
 {
     switch (page.kind) {
     case RenderPageKind::Title:
-        return button.bDisableBK == 0 && button.bUseOtherImageForBK == 0 && button.bStillImage == 0 &&
-               button.finished == 0;
+        return button.bDisableBK == 0 && button.bUseOtherImageForBK == 0 && button.bStillImage == 0
+            && button.finished == 0;
     case RenderPageKind::Chapter:
         return button.bStillImage == 0;
     case RenderPageKind::Guide:
@@ -48,7 +48,8 @@ bool ShowsMotion(const RenderPage& page, const ButtonRecord& button)
 } // namespace
 
 PageRenderWorker::PageRenderWorker(std::string blockName, std::string programFolder)
-    : m_programFolder(std::move(programFolder)), m_progress(std::move(blockName), m_jobs)
+    : m_programFolder(std::move(programFolder))
+    , m_progress(std::move(blockName), m_jobs)
 {
 }
 
@@ -106,7 +107,8 @@ void PageRenderWorker::RenderSelectedPages()
 {
     PageClipRenderer renderer(m_options, m_progress);
     for (;;) {
-        const auto next = std::find_if(m_pages.begin(), m_pages.end(), [](const RenderPage* page) { return page->finished == 0; });
+        const auto next
+            = std::find_if(m_pages.begin(), m_pages.end(), [](const RenderPage* page) { return page->finished == 0; });
         if (next == m_pages.end())
             return;
         RenderPage& page = **next;
@@ -131,7 +133,8 @@ bool PageRenderWorker::PrepareButtonClips(RenderPage& page)
         if (ShowsMotion(page, *button)) {
             const ButtonRecord& clip = *button;
             ExtractionJob job(button->finished, [this, &clip](std::int64_t written, std::int64_t count) {
-                return m_progress.reportClipProgress(clip, static_cast<double>(written) * 100 / static_cast<double>(count));
+                return m_progress.reportClipProgress(clip,
+                                                     static_cast<double>(written) * 100 / static_cast<double>(count));
             });
             job.StartFrameExtraction(FrameExtractionPlan::ForButton(clip, m_options.frameRate, m_options.pageHeight));
             // One clip at a time; the block is looked at meanwhile, so a cancel is seen

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "menuproject/renderproject/RenderProject.h"
 #include "workers/pagerender/PageRenderOptions.h"
 #include "workers/pagerender/PageRenderProgress.h"
 #include "workers/pagerender/RenderJobList.h"
-#include "menuproject/renderproject/RenderProject.h"
 
 #include <string>
 #include <vector>
@@ -32,5 +32,5 @@ private:
     RenderJobList m_jobs;
     PageRenderProgress m_progress;
     RenderProject m_project;
-    std::vector<RenderPage*> m_pages;  // the page jobs in job order
+    std::vector<RenderPage*> m_pages; // the page jobs in job order
 };

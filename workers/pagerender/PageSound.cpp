@@ -1,7 +1,7 @@
 #include "workers/pagerender/PageSound.h"
 
-#include "platform/WholeFile.h"
 #include "menuproject/renderproject/RenderPage.h"
+#include "platform/WholeFile.h"
 
 PageSound ChoosePageSound(const RenderPage& page)
 {

@@ -13,7 +13,7 @@ struct PageTiming {
 
     std::int64_t frameCount = 0;
     std::int64_t frameTicks = 0;
-    std::int64_t durationTicks = 0;  // the page's designed length
+    std::int64_t durationTicks = 0; // the page's designed length
 
     std::int64_t frameStart(std::int64_t frame) const { return frame * frameTicks; }
     std::int64_t frameStop(std::int64_t frame) const { return (frame + 1) * frameTicks; }

@@ -11,7 +11,7 @@ enum class RenderJobKind : std::int32_t { ButtonClip = 0, GuidePage = 1, TitlePa
 // One page or motion-button clip to render, and how far it has come.
 struct RenderJob {
     RenderJobKind kind = RenderJobKind::GuidePage;
-    RenderPage* page = nullptr;      // page jobs
-    ButtonRecord* button = nullptr;  // clip jobs
-    double percent = 0;              // 0 to 100, only rises
+    RenderPage* page = nullptr; // page jobs
+    ButtonRecord* button = nullptr; // clip jobs
+    double percent = 0; // 0 to 100, only rises
 };

@@ -1,9 +1,9 @@
 #include "workers/pagerender/RenderJobPlanner.h"
 
-#include "workers/pagerender/RenderJobList.h"
 #include "menuproject/renderproject/ButtonRecord.h"
 #include "menuproject/renderproject/ChapterPageRecord.h"
 #include "menuproject/renderproject/RenderProject.h"
+#include "workers/pagerender/RenderJobList.h"
 
 #include <algorithm>
 

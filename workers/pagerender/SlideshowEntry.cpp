@@ -11,10 +11,12 @@ std::optional<SlideshowEntry> SlideshowEntry::Plan(const ButtonRecord& button, d
     if (button.images.empty() || button.titleDuration <= 0 || !(frameRate > 0))
         return std::nullopt;
     SlideshowEntry entry;
-    entry.m_imageCount = static_cast<std::int32_t>(std::min<std::size_t>(button.images.size(), std::numeric_limits<std::int32_t>::max()));
+    entry.m_imageCount = static_cast<std::int32_t>(
+        std::min<std::size_t>(button.images.size(), std::numeric_limits<std::int32_t>::max()));
     // More pictures than frames still gives every picture one frame.
     const double frames = std::trunc(button.titleDuration * frameRate / entry.m_imageCount);
-    entry.m_framesPerImage = static_cast<std::int32_t>(std::clamp(frames, 1.0, double(std::numeric_limits<std::int32_t>::max())));
+    entry.m_framesPerImage
+        = static_cast<std::int32_t>(std::clamp(frames, 1.0, double(std::numeric_limits<std::int32_t>::max())));
     entry.m_firstSecondFrames = static_cast<std::int64_t>(std::trunc(frameRate));
     return entry;
 }

@@ -1,10 +1,10 @@
 // QvPageRender: renders the pages of a DVD menu into MPEG-2 clips.
 // Command line: the name of its PageRenderBlock, quotes included, nothing else.
-#include "media/MediaLibraryLog.h"
-#include "workers/pagerender/PageRenderWorker.h"
-#include "common/WorkerCommandLines.h"
 #include "common/FailureLine.h"
+#include "common/WorkerCommandLines.h"
+#include "media/MediaLibraryLog.h"
 #include "platform/ProgramFolder.h"
+#include "workers/pagerender/PageRenderWorker.h"
 
 #include <QGuiApplication>
 

@@ -1,13 +1,13 @@
 #include "workers/probe/CMediaProbe.h"
 
-#include "media/FrameGrab.h"
 #include "common/MediaRecord.h"
-#include "media/ThumbnailName.h"
-#include "platform/MakeTimeStamp.h"
-#include "media/TruncateToInt32.h"
-#include "platform/WideText.h"
-#include "media/WmFileProbe.h"
 #include "controls/helpers/JpegThumbnail.h"
+#include "media/FrameGrab.h"
+#include "media/ThumbnailName.h"
+#include "media/TruncateToInt32.h"
+#include "media/WmFileProbe.h"
+#include "platform/MakeTimeStamp.h"
+#include "platform/WideText.h"
 
 #include <QString>
 
@@ -43,7 +43,8 @@ void RemoveFile(const std::string& path)
 } // namespace
 
 CMediaProbe::CMediaProbe(std::string programFolder, std::string thumbFolder)
-    : m_programFolder(std::move(programFolder)), m_thumbFolder(std::move(thumbFolder))
+    : m_programFolder(std::move(programFolder))
+    , m_thumbFolder(std::move(thumbFolder))
 {
 }
 
@@ -73,8 +74,8 @@ bool CMediaProbe::ProbeFile(const std::u16string& widePath, MediaRecord& record)
 bool CMediaProbe::ProbeStillImage(const std::string& path, const std::string& name, const std::string& stamp)
 {
     SetStillImageFacts();
-    const auto thumbnail = ReserveUniqueFile(ThumbnailStem(m_thumbFolder, name, stamp, kStillThumbnailTail),
-                                             kStillThumbnailTail);
+    const auto thumbnail
+        = ReserveUniqueFile(ThumbnailStem(m_thumbFolder, name, stamp, kStillThumbnailTail), kStillThumbnailTail);
     // A picture that does not load (damaged, or no picture under a picture's name) fails.
     if (!thumbnail || !SaveJpegThumbnail(path, *thumbnail) || !SetThumbnailPath(*thumbnail)) {
         if (thumbnail)
@@ -241,8 +242,8 @@ void CMediaProbe::ReadVideoOnlyInfo()
 bool CMediaProbe::GrabFrameToJpeg(const std::string& path, const std::string& name, const std::string& stamp,
                                   double seconds)
 {
-    const auto thumbnail = ReserveUniqueFile(ThumbnailStem(m_thumbFolder, name, stamp, kVideoThumbnailTail),
-                                             kVideoThumbnailTail);
+    const auto thumbnail
+        = ReserveUniqueFile(ThumbnailStem(m_thumbFolder, name, stamp, kVideoThumbnailTail), kVideoThumbnailTail);
     if (!thumbnail)
         return false;
     const GrabResult result = ::GrabFrameToJpeg(path, *thumbnail, seconds);

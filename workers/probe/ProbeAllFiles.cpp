@@ -1,10 +1,10 @@
 #include "workers/probe/ProbeAllFiles.h"
 
-#include "workers/probe/CMediaProbe.h"
-#include "platform/WideText.h"
 #include "common/FailureLine.h"
 #include "common/MediaRecordArray.h"
 #include "common/WorkerBlockView.h"
+#include "platform/WideText.h"
+#include "workers/probe/CMediaProbe.h"
 
 #include <atomic>
 

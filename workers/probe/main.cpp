@@ -1,11 +1,11 @@
 // QvProbe: fills its share of a load's media records and makes their thumbnails.
 // Command line: "%d:" of (workerCount << 16) | workerIndex, then the thumbnail folder.
-#include "media/MediaLibraryLog.h"
-#include "workers/probe/ProbeAllFiles.h"
-#include "common/WorkerCommandLines.h"
 #include "common/FailureLine.h"
+#include "common/WorkerCommandLines.h"
 #include "common/WorkerExitCode.h"
+#include "media/MediaLibraryLog.h"
 #include "platform/ProgramFolder.h"
+#include "workers/probe/ProbeAllFiles.h"
 
 #include <QCoreApplication>
 

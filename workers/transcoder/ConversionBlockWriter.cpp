@@ -12,7 +12,10 @@ constexpr double kHighestProgress = 99.9;
 
 } // namespace
 
-ConversionBlockWriter::ConversionBlockWriter(std::string blockName) : m_blockName(std::move(blockName)) {}
+ConversionBlockWriter::ConversionBlockWriter(std::string blockName)
+    : m_blockName(std::move(blockName))
+{
+}
 
 bool ConversionBlockWriter::parentPresent() const
 {

@@ -13,9 +13,9 @@ extern "C" {
 // in order in the output. Pieces start on whole output frames, where the source has a key
 // frame when it says where one is, so that no piece decodes pictures it does not keep.
 struct ConversionSegment {
-    int64_t firstFrame = 0;               // of the output, at its frame rate
-    double startSeconds = 0;              // from the window's start: firstFrame's time
-    std::optional<double> lengthSeconds;  // none: to the window's end
+    int64_t firstFrame = 0; // of the output, at its frame rate
+    double startSeconds = 0; // from the window's start: firstFrame's time
+    std::optional<double> lengthSeconds; // none: to the window's end
     bool startsOnKeyFrame = false;
 };
 

@@ -1,9 +1,9 @@
 #include "workers/transcoder/SegmentPipeline.h"
 
+#include "encoding/TargetWriter.h"
 #include "media/MediaError.h"
 #include "media/StageClock.h"
 #include "workers/transcoder/TitleFilters.h"
-#include "encoding/TargetWriter.h"
 
 #include <thread>
 
@@ -38,7 +38,8 @@ void SegmentPipeline::run(const SegmentOrders& orders, const ConversionSegment& 
         SourceReader reader;
         const SourceWindow window{orders.windowStartSeconds + segment.startSeconds, segment.lengthSeconds,
                                   segment.startsOnKeyFrame};
-        if (const MediaError error = reader.open(orders.sourcePath, window, SourceStreams::Picture, orders.decoderThreads);
+        if (const MediaError error
+            = reader.open(orders.sourcePath, window, SourceStreams::Picture, orders.decoderThreads);
             error != MediaError::None) {
             m_halt.halt(MediaErrorText(error));
             return;

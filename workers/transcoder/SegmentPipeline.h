@@ -1,13 +1,13 @@
 #pragma once
 
+#include "encoding/EncoderSetup.h"
+#include "encoding/TargetSettings.h"
 #include "media/BoundedQueue.h"
 #include "media/Encoder.h"
 #include "media/SubtitleOverlay.h"
 #include "workers/transcoder/ConversionHalt.h"
 #include "workers/transcoder/ConversionSegments.h"
 #include "workers/transcoder/SourceReader.h"
-#include "encoding/EncoderSetup.h"
-#include "encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -29,12 +29,12 @@ using EncodedPackets = BoundedQueue<EncodedPacket>;
 struct SegmentOrders {
     const TargetSettings* target = nullptr;
     std::string sourcePath;
-    double windowStartSeconds = 0;       // of the title, in the source
+    double windowStartSeconds = 0; // of the title, in the source
     SourcePicture source;
     OutputPicture picture;
     VideoEncoderSettings encoder;
     bool flipSource = false;
-    const std::vector<SrtCue>* subtitles = nullptr;  // none: no subtitles
+    const std::vector<SrtCue>* subtitles = nullptr; // none: no subtitles
     SubtitleStyle subtitleStyle;
     int decoderThreads = 1;
     int scalerThreads = 1;
@@ -47,7 +47,8 @@ struct SegmentOrders {
 class SegmentPipeline {
 public:
     SegmentPipeline(ConversionHalt& halt, std::atomic<int64_t>& framesEncoded)
-        : m_halt(halt), m_framesEncoded(framesEncoded)
+        : m_halt(halt)
+        , m_framesEncoded(framesEncoded)
     {
     }
 

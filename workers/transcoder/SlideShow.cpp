@@ -1,11 +1,11 @@
 #include "workers/transcoder/SlideShow.h"
 
-#include "workers/transcoder/ConversionBlockWriter.h"
 #include "common/EncodingRecord.h"
-#include "workers/transcoder/StillImageSlideshow.h"
+#include "common/FailureLine.h"
 #include "common/TitleJob.h"
 #include "platform/WholeFile.h"
-#include "common/FailureLine.h"
+#include "workers/transcoder/ConversionBlockWriter.h"
+#include "workers/transcoder/StillImageSlideshow.h"
 
 #include <filesystem>
 
@@ -48,7 +48,8 @@ void ConvertStillImageTitle(const TitleJob& title, const EncodingRecord& record,
     const bool stretch = record.resizeMode == ResizeMode::Stretch;
     std::int32_t result = 0;
     if (music)
-        result = stretch ? MakeSlideshowWithMusicStretched(title, record, block) : MakeSlideshowWithMusic(title, record, block);
+        result = stretch ? MakeSlideshowWithMusicStretched(title, record, block)
+                         : MakeSlideshowWithMusic(title, record, block);
     else
         result = stretch ? MakeSlideshowStretched(title, record, block) : MakeSlideshow(title, record, block);
     if (result < 0) {

@@ -7,7 +7,9 @@
 #include <cmath>
 
 SlideshowCanvas::SlideshowCanvas(int width, int height, Placement placement, std::vector<std::string> pictures)
-    : m_frame(width, height, QImage::Format_RGB32), m_placement(placement), m_pictures(std::move(pictures))
+    : m_frame(width, height, QImage::Format_RGB32)
+    , m_placement(placement)
+    , m_pictures(std::move(pictures))
 {
     // A new frame bitmap is black.
     m_frame.fill(Qt::black);

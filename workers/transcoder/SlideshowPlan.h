@@ -14,9 +14,9 @@ public:
 
     // What one frame draws.
     struct Step {
-        std::int64_t picture = 0;       // the current picture
-        bool draws = false;             // false: the frame repeats the one before
-        bool drawsPrevious = false;     // the picture before is drawn first
+        std::int64_t picture = 0; // the current picture
+        bool draws = false; // false: the frame repeats the one before
+        bool drawsPrevious = false; // the picture before is drawn first
         double previousOpacity = 0;
         double currentOpacity = 0;
     };

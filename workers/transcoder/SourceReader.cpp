@@ -72,7 +72,8 @@ SourcePicture SourceReader::picture() const
     SourcePicture picture;
     picture.width = video.codecpar->width;
     picture.height = video.codecpar->height;
-    picture.pixelAspect = video.sample_aspect_ratio.num > 0 ? video.sample_aspect_ratio : video.codecpar->sample_aspect_ratio;
+    picture.pixelAspect
+        = video.sample_aspect_ratio.num > 0 ? video.sample_aspect_ratio : video.codecpar->sample_aspect_ratio;
     picture.frameRate = m_video.frameRate();
     return picture;
 }
@@ -169,7 +170,8 @@ MediaError SourceReader::process(const Push& push, const std::atomic<bool>& stop
     }
 
     const int64_t videoEnd = m_videoLength ? std::min(*m_videoLength, m_videoEnd) : m_videoEnd;
-    if (m_streams == SourceStreams::Picture && !m_push({StageItem::Stream::Video, nullptr, m_video.timeBase(), videoEnd}))
+    if (m_streams == SourceStreams::Picture
+        && !m_push({StageItem::Stream::Video, nullptr, m_video.timeBase(), videoEnd}))
         return MediaError::None;
     if (m_audioIndex >= 0)
         m_push({StageItem::Stream::Audio, nullptr, m_audioTimeBase, m_audioEnd});

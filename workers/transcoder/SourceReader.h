@@ -1,9 +1,9 @@
 #pragma once
 
-#include "media/Decoder.h"
-#include "workers/transcoder/StageItem.h"
-#include "media/VideoFrameSource.h"
 #include "encoding/EncoderSetup.h"
+#include "media/Decoder.h"
+#include "media/VideoFrameSource.h"
+#include "workers/transcoder/StageItem.h"
 
 #include <atomic>
 #include <functional>
@@ -61,18 +61,18 @@ private:
     int m_audioIndex = -1;
     AVRational m_audioTimeBase{1, 1};
     SourceStreams m_streams = SourceStreams::Picture;
-    double m_windowStart = 0;         // seconds of the source
-    int64_t m_videoOrigin = 0;        // the window's start in the video stream's time base
+    double m_windowStart = 0; // seconds of the source
+    int64_t m_videoOrigin = 0; // the window's start in the video stream's time base
     int64_t m_audioOrigin = 0;
     std::optional<int64_t> m_videoLength;
     std::optional<int64_t> m_audioLength;
 
     Push m_push;
-    bool m_refused = false;           // push refused: the conversion is ending
+    bool m_refused = false; // push refused: the conversion is ending
     MediaError m_error = MediaError::None;
     bool m_videoDone = false;
     bool m_audioDone = false;
-    int64_t m_videoEnd = 0;           // end of the last picture handed on, stamped from 0
+    int64_t m_videoEnd = 0; // end of the last picture handed on, stamped from 0
     int64_t m_nextAudioTime = AV_NOPTS_VALUE;
     int64_t m_audioEnd = 0;
 };

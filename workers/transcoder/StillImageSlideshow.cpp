@@ -1,14 +1,14 @@
 #include "workers/transcoder/StillImageSlideshow.h"
 
-#include "workers/transcoder/ConversionBlockWriter.h"
 #include "common/EncodingRecord.h"
-#include "workers/transcoder/SlideshowPlan.h"
-#include "common/TitleJob.h"
 #include "common/FailureLine.h"
-#include "media/MediaError.h"
+#include "common/TitleJob.h"
 #include "encoding/ComposedClipWriter.h"
 #include "encoding/SoundTrack.h"
 #include "encoding/TargetSettings.h"
+#include "media/MediaError.h"
+#include "workers/transcoder/ConversionBlockWriter.h"
+#include "workers/transcoder/SlideshowPlan.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -43,15 +43,18 @@ std::int64_t SamplesAt(std::int64_t ticks, const ComposedClipWriter& writer)
 } // namespace
 
 StillImageSlideshow::StillImageSlideshow(SlideshowCanvas::Placement placement, bool withMusic)
-    : m_placement(placement), m_withMusic(withMusic)
+    : m_placement(placement)
+    , m_withMusic(withMusic)
 {
 }
 
-std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecord& record, ConversionBlockWriter& block) const
+std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecord& record,
+                                      ConversionBlockWriter& block) const
 {
     if (title.isStillImage == 0)
         return Refuse("title " + std::to_string(title.id) + " is no still-image title");
-    const std::optional<SlideshowPlan> plan = SlideshowPlan::Make(static_cast<std::int64_t>(title.images.size()), title.duration);
+    const std::optional<SlideshowPlan> plan
+        = SlideshowPlan::Make(static_cast<std::int64_t>(title.images.size()), title.duration);
     if (!plan)
         return Refuse("a slideshow of " + std::to_string(title.images.size()) + " pictures over "
                       + std::to_string(title.duration) + " s: it needs a picture and from 1 to "

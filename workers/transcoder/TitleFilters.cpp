@@ -8,8 +8,14 @@
 TitleFilters::TitleFilters(const TargetSettings& target, const SourcePicture& source, const OutputPicture& picture,
                            const Encoder* audioEncoder, std::optional<double> endSeconds, SubtitleOverlay* subtitles,
                            double startSeconds, bool flipSource, int scalerThreads)
-    : m_target(target), m_source(source), m_picture(picture), m_audioEncoder(audioEncoder), m_endSeconds(endSeconds),
-      m_subtitles(subtitles), m_startSeconds(startSeconds), m_flipSource(flipSource)
+    : m_target(target)
+    , m_source(source)
+    , m_picture(picture)
+    , m_audioEncoder(audioEncoder)
+    , m_endSeconds(endSeconds)
+    , m_subtitles(subtitles)
+    , m_startSeconds(startSeconds)
+    , m_flipSource(flipSource)
 {
     m_video.limitThreads(scalerThreads);
     // The sound chain is light: threads of its own would only wait.
@@ -49,7 +55,8 @@ MediaError TitleFilters::process(StageItem& item, const Push& push)
 {
     if (m_refused)
         return MediaError::None;
-    const MediaError error = item.stream == StageItem::Stream::Video ? processVideo(item, push) : processAudio(item, push);
+    const MediaError error
+        = item.stream == StageItem::Stream::Video ? processVideo(item, push) : processAudio(item, push);
     return m_handOnError != MediaError::None ? m_handOnError : error;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "media/FilterGraph.h"
-#include "workers/transcoder/StageItem.h"
 #include "encoding/EncoderSetup.h"
 #include "encoding/TargetSettings.h"
+#include "media/FilterGraph.h"
+#include "workers/transcoder/StageItem.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,7 +49,7 @@ private:
     FilterGraph m_audio;
     bool m_videoOpen = false;
     bool m_audioOpen = false;
-    bool m_refused = false;  // the next stage took no more: the conversion is ending
+    bool m_refused = false; // the next stage took no more: the conversion is ending
     int64_t m_videoFramesOut = 0;
     int64_t m_audioSamplesOut = 0;
     MediaError m_handOnError = MediaError::None;

@@ -1,11 +1,12 @@
 #include "workers/transcoder/TranscoderMain.h"
 
 #include "common/FailureLine.h"
+#include "common/FfdshowSettings.h"
 #include "common/JobFileNames.h"
 #include "common/SettingsRecordFiles.h"
 #include "common/TitleJob.h"
 #include "common/WorkerCommandLines.h"
-#include "common/FfdshowSettings.h"
+#include "encoding/TargetSettings.h"
 #include "media/SrtFile.h"
 #include "media/StageClock.h"
 #include "platform/WholeFile.h"
@@ -13,7 +14,6 @@
 #include "workers/transcoder/SlideShow.h"
 #include "workers/transcoder/StageThreads.h"
 #include "workers/transcoder/VideoConversion.h"
-#include "encoding/TargetSettings.h"
 
 extern "C" {
 #include <libavutil/cpu.h>
@@ -164,7 +164,8 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
     }
 
     // The cores this process may run on, as the decoder and the encoder count them.
-    const StageThreads threads = ShareCores(av_cpu_count(), ConversionWorkerCount(programFolder, jobFile), record->codingThreads);
+    const StageThreads threads
+        = ShareCores(av_cpu_count(), ConversionWorkerCount(programFolder, jobFile), record->codingThreads);
     TargetSettings target = MakeTargetSettings(*record);
     target.threadCount = threads.encoder;
     VideoConversion conversion(threads);

@@ -1,9 +1,9 @@
 #include "workers/transcoder/VideoConversion.h"
 
+#include "encoding/TargetWriter.h"
 #include "media/MediaError.h"
 #include "media/StageClock.h"
 #include "workers/transcoder/TitleFilters.h"
-#include "encoding/TargetWriter.h"
 
 #include <chrono>
 #include <limits>
@@ -212,7 +212,8 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
     }
     pieces.encoder = writer.videoSettings();
     m_frameSeconds = av_q2d(av_inv_q(pieces.encoder.frameRate));
-    const double expectedSeconds = orders.window.lengthSeconds.value_or(sound.durationSeconds() - orders.window.startSeconds);
+    const double expectedSeconds
+        = orders.window.lengthSeconds.value_or(sound.durationSeconds() - orders.window.startSeconds);
     m_segments = PlanSegments(orders.window.lengthSeconds, expectedSeconds, pieces.encoder.frameRate,
                               JoinsInPieces(pieces.encoder) ? m_threads.segments : 1,
                               [&pictureFacts](double seconds) { return pictureFacts.keyFrameAtOrBefore(seconds); });
@@ -231,8 +232,9 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
         m_changed.notify_all();
     });
 
-    TitleFilters soundFilters(target, pieces.source, pieces.picture, writer.hasAudio() ? &writer.audioEncoder() : nullptr,
-                              orders.window.lengthSeconds, nullptr, orders.window.startSeconds, false, 1);
+    TitleFilters soundFilters(target, pieces.source, pieces.picture,
+                              writer.hasAudio() ? &writer.audioEncoder() : nullptr, orders.window.lengthSeconds,
+                              nullptr, orders.window.startSeconds, false, 1);
     std::vector<std::thread> pieceRunners;
     for (int runner = 0; runner < atOnce; ++runner)
         pieceRunners.emplace_back([&] { pieceStage(pieces); });

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "encoding/TargetSettings.h"
 #include "media/SubtitleOverlay.h"
 #include "workers/transcoder/ConversionHalt.h"
 #include "workers/transcoder/ConversionSegments.h"
 #include "workers/transcoder/SegmentPipeline.h"
 #include "workers/transcoder/SourceReader.h"
 #include "workers/transcoder/StageThreads.h"
-#include "encoding/TargetSettings.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -44,7 +44,10 @@ public:
     // thread; false stops the conversion.
     using ProgressReport = std::function<bool(double percent)>;
 
-    explicit VideoConversion(StageThreads threads) : m_threads(threads) {}
+    explicit VideoConversion(StageThreads threads)
+        : m_threads(threads)
+    {
+    }
 
     ConversionEnd run(const TargetSettings& target, const VideoTitleOrders& orders, const ProgressReport& keepGoing);
     // Why the run failed, in words for the worker's failure line.
@@ -68,11 +71,11 @@ private:
     double m_frameSeconds = 0;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;  // the join moved on, a stage ended, or the halt
+    std::condition_variable m_changed; // the join moved on, a stage ended, or the halt
     std::size_t m_nextPiece = 0;
     std::size_t m_piecesJoined = 0;
-    double m_joinedSeconds = 0;         // of the picture in the file
-    double m_soundSeconds = 0;          // of the sound in the file
+    double m_joinedSeconds = 0; // of the picture in the file
+    double m_soundSeconds = 0; // of the sound in the file
     bool m_joinEnded = false;
     bool m_soundEnded = false;
     int m_stagesRunning = 2;

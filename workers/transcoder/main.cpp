@@ -1,11 +1,11 @@
 // QvTranscoder: converts one title into its target file and reports through the
 // conversion block named by its command line, the title id.
-#include "workers/transcoder/ConversionBlockWriter.h"
+#include "common/FailureLine.h"
 #include "media/MediaLibraryLog.h"
 #include "media/StageClock.h"
-#include "workers/transcoder/TranscoderMain.h"
-#include "common/FailureLine.h"
 #include "platform/ProgramFolder.h"
+#include "workers/transcoder/ConversionBlockWriter.h"
+#include "workers/transcoder/TranscoderMain.h"
 
 #include <QGuiApplication>
 

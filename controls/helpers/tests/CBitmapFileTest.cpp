@@ -40,7 +40,7 @@ struct TestBmp {
     std::uint16_t bitCount = 24;
     std::uint32_t compression = 0;
     std::uint32_t colorsUsed = 0;
-    std::string table;    // colour masks and colour table
+    std::string table; // colour masks and colour table
     std::string pixels;
 
     std::string bytes() const
@@ -77,8 +77,8 @@ TestBmp ThreeByTwo24()
     TestBmp bmp;
     bmp.width = 3;
     bmp.height = 2;
-    bmp.pixels = Bgr(kWhite) + Bgr(kBlack) + Bgr(kRed) + std::string(3, '\xEE')
-        + Bgr(kRed) + Bgr(kGreen) + Bgr(kBlue) + std::string(3, '\xEE');
+    bmp.pixels = Bgr(kWhite) + Bgr(kBlack) + Bgr(kRed) + std::string(3, '\xEE') + Bgr(kRed) + Bgr(kGreen) + Bgr(kBlue)
+        + std::string(3, '\xEE');
     return bmp;
 }
 
@@ -144,7 +144,7 @@ TEST_F(CBitmapFileTest, Loads8BitWithItsFullPalette)
 {
     const TestBmp bmp = FourByTwo8();
     const std::string bytes = bmp.bytes();
-    ASSERT_EQ(bytes[10], char(0x36));   // bfOffBits 1078
+    ASSERT_EQ(bytes[10], char(0x36)); // bfOffBits 1078
     ASSERT_EQ(bytes[11], char(0x04));
 
     CBitmapFile bitmap;
@@ -165,10 +165,18 @@ TEST_F(CBitmapFileTest, LoadsEveryPlainBitCountAndColourMasks)
         std::uint32_t compression;
         std::uint32_t colorsUsed;
         std::string table;
-        std::string pixels;   // bottom row first, 2 x 2: top red green, bottom blue white
+        std::string pixels; // bottom row first, 2 x 2: top red green, bottom blue white
     };
-    const auto le16 = [](std::uint16_t value) { std::string s; Put16(s, value); return s; };
-    const auto le32 = [](std::uint32_t value) { std::string s; Put32(s, value); return s; };
+    const auto le16 = [](std::uint16_t value) {
+        std::string s;
+        Put16(s, value);
+        return s;
+    };
+    const auto le32 = [](std::uint32_t value) {
+        std::string s;
+        Put32(s, value);
+        return s;
+    };
     const std::string pad2(2, '\0');
     const std::string pad3(3, '\0');
     std::string sixteen;
@@ -176,9 +184,11 @@ TEST_F(CBitmapFileTest, LoadsEveryPlainBitCountAndColourMasks)
         sixteen += ColorEntry(color);
     sixteen += std::string(11 * 4, '\0');
     const Case cases[] = {
-        {"1 bit", 1, 0, 0, ColorEntry(kRed) + ColorEntry(kBlue), std::string("\x80", 1) + pad3 + std::string("\x40", 1) + pad3},
+        {"1 bit", 1, 0, 0, ColorEntry(kRed) + ColorEntry(kBlue),
+         std::string("\x80", 1) + pad3 + std::string("\x40", 1) + pad3},
         {"4 bit", 4, 0, 0, sixteen, std::string("\x34", 1) + pad3 + std::string("\x12", 1) + pad3},
-        {"4 bit, 5 colours used", 4, 0, 5, sixteen.substr(0, 20), std::string("\x34", 1) + pad3 + std::string("\x12", 1) + pad3},
+        {"4 bit, 5 colours used", 4, 0, 5, sixteen.substr(0, 20),
+         std::string("\x34", 1) + pad3 + std::string("\x12", 1) + pad3},
         {"16 bit 5-5-5", 16, 0, 0, "", le16(0x001F) + le16(0x7FFF) + le16(0x7C00) + le16(0x03E0)},
         {"16 bit 5-6-5 masks", 16, 3, 0, le32(0xF800) + le32(0x07E0) + le32(0x001F),
          le16(0x001F) + le16(0xFFFF) + le16(0xF800) + le16(0x07E0)},
@@ -244,19 +254,51 @@ TEST_F(CBitmapFileTest, RefusesMalformedFiles)
         {"pixel offset inside the header", changed(rgb, [](TestBmp& b) { b.pixelOffset = 30; })},
         {"pixel offset zero", changed(rgb, [](TestBmp& b) { b.pixelOffset = 0; })},
         {"palette bigger than the file",
-         changed(indexed, [](TestBmp& b) { b.table.resize(16); b.colorsUsed = 256; })},
+         changed(indexed,
+                 [](TestBmp& b) {
+                     b.table.resize(16);
+                     b.colorsUsed = 256;
+                 })},
         {"palette bigger than the bit count allows",
-         changed(indexed, [](TestBmp& b) { b.colorsUsed = 257; b.table += std::string(4, '\0'); })},
-        {"colours used overflowing 32 bits",
-         changed(rgb, [](TestBmp& b) { b.colorsUsed = 0x40000001; })},
+         changed(indexed,
+                 [](TestBmp& b) {
+                     b.colorsUsed = 257;
+                     b.table += std::string(4, '\0');
+                 })},
+        {"colours used overflowing 32 bits", changed(rgb, [](TestBmp& b) { b.colorsUsed = 0x40000001; })},
         {"width times height overflowing 32 bits",
-         changed(rgb, [](TestBmp& b) { b.width = 0x10000; b.height = 0x10000; })},
-        {"largest width and height", changed(rgb, [](TestBmp& b) { b.width = 0x7FFFFFFF; b.height = 0x7FFFFFFF; })},
+         changed(rgb,
+                 [](TestBmp& b) {
+                     b.width = 0x10000;
+                     b.height = 0x10000;
+                 })},
+        {"largest width and height",
+         changed(rgb,
+                 [](TestBmp& b) {
+                     b.width = 0x7FFFFFFF;
+                     b.height = 0x7FFFFFFF;
+                 })},
         {"width over 16384",
-         changed(rgb, [](TestBmp& b) { b.width = 16385; b.height = 1; b.pixels.assign(16385 * 3 + 1, '\0'); })},
-        {"height over 16384", changed(rgb, [](TestBmp& b) { b.width = 1; b.height = 16385; b.pixels.assign(16385 * 4, '\0'); })},
+         changed(rgb,
+                 [](TestBmp& b) {
+                     b.width = 16385;
+                     b.height = 1;
+                     b.pixels.assign(16385 * 3 + 1, '\0');
+                 })},
+        {"height over 16384",
+         changed(rgb,
+                 [](TestBmp& b) {
+                     b.width = 1;
+                     b.height = 16385;
+                     b.pixels.assign(16385 * 4, '\0');
+                 })},
         {"top-down height over 16384",
-         changed(rgb, [](TestBmp& b) { b.width = 1; b.height = -16385; b.pixels.assign(16385 * 4, '\0'); })},
+         changed(rgb,
+                 [](TestBmp& b) {
+                     b.width = 1;
+                     b.height = -16385;
+                     b.pixels.assign(16385 * 4, '\0');
+                 })},
         {"smallest height", changed(rgb, [](TestBmp& b) { b.height = std::int32_t(0x80000000u); })},
         {"zero width", changed(rgb, [](TestBmp& b) { b.width = 0; })},
         {"negative width", changed(rgb, [](TestBmp& b) { b.width = -3; })},
@@ -265,20 +307,62 @@ TEST_F(CBitmapFileTest, RefusesMalformedFiles)
         {"bit count 2", changed(rgb, [](TestBmp& b) { b.bitCount = 2; })},
         {"bit count 64", changed(rgb, [](TestBmp& b) { b.bitCount = 64; })},
         {"run-length 8 compression", changed(indexed, [](TestBmp& b) { b.compression = 1; })},
-        {"run-length 4 compression", changed(indexed, [](TestBmp& b) { b.compression = 2; b.bitCount = 4; })},
+        {"run-length 4 compression",
+         changed(indexed,
+                 [](TestBmp& b) {
+                     b.compression = 2;
+                     b.bitCount = 4;
+                 })},
         {"colour masks on 24 bits", changed(rgb, [](TestBmp& b) { b.compression = 3; })},
         {"JPEG compression", changed(rgb, [](TestBmp& b) { b.compression = 4; })},
         {"colour masks missing",
-         changed(rgb, [](TestBmp& b) { b.bitCount = 16; b.compression = 3; b.width = 1; b.height = 1; b.pixels.assign(4, '\0'); })},
-        {"zero colour mask", changed(rgb, [](TestBmp& b) {
-             b.bitCount = 32; b.compression = 3; b.width = 1; b.height = 1; b.pixels.assign(4, '\0');
-             b.table.clear(); Put32(b.table, 0xFF0000); Put32(b.table, 0); Put32(b.table, 0xFF); })},
-        {"colour mask with a gap", changed(rgb, [](TestBmp& b) {
-             b.bitCount = 32; b.compression = 3; b.width = 1; b.height = 1; b.pixels.assign(4, '\0');
-             b.table.clear(); Put32(b.table, 0xF0F000); Put32(b.table, 0xFF00); Put32(b.table, 0xFF); })},
-        {"colour mask beyond 16 bits", changed(rgb, [](TestBmp& b) {
-             b.bitCount = 16; b.compression = 3; b.width = 1; b.height = 1; b.pixels.assign(4, '\0');
-             b.table.clear(); Put32(b.table, 0xF80000); Put32(b.table, 0x07E0); Put32(b.table, 0x1F); })},
+         changed(rgb,
+                 [](TestBmp& b) {
+                     b.bitCount = 16;
+                     b.compression = 3;
+                     b.width = 1;
+                     b.height = 1;
+                     b.pixels.assign(4, '\0');
+                 })},
+        {"zero colour mask",
+         changed(rgb,
+                 [](TestBmp& b) {
+                     b.bitCount = 32;
+                     b.compression = 3;
+                     b.width = 1;
+                     b.height = 1;
+                     b.pixels.assign(4, '\0');
+                     b.table.clear();
+                     Put32(b.table, 0xFF0000);
+                     Put32(b.table, 0);
+                     Put32(b.table, 0xFF);
+                 })},
+        {"colour mask with a gap",
+         changed(rgb,
+                 [](TestBmp& b) {
+                     b.bitCount = 32;
+                     b.compression = 3;
+                     b.width = 1;
+                     b.height = 1;
+                     b.pixels.assign(4, '\0');
+                     b.table.clear();
+                     Put32(b.table, 0xF0F000);
+                     Put32(b.table, 0xFF00);
+                     Put32(b.table, 0xFF);
+                 })},
+        {"colour mask beyond 16 bits",
+         changed(rgb,
+                 [](TestBmp& b) {
+                     b.bitCount = 16;
+                     b.compression = 3;
+                     b.width = 1;
+                     b.height = 1;
+                     b.pixels.assign(4, '\0');
+                     b.table.clear();
+                     Put32(b.table, 0xF80000);
+                     Put32(b.table, 0x07E0);
+                     Put32(b.table, 0x1F);
+                 })},
         {"rows not padded to 4 bytes", changed(rgb, [](TestBmp& b) { b.pixels.resize(18); })},
         {"truncated pixel data", changed(rgb, [](TestBmp& b) { b.pixels.pop_back(); })},
         {"no pixel data", changed(indexed, [](TestBmp& b) { b.pixels.clear(); })},

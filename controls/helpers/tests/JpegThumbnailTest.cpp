@@ -14,7 +14,8 @@ std::string MakePicture(const TemporaryFolder& folder, int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    const std::string path = (folder / ("source" + std::to_string(width) + "x" + std::to_string(height) + ".png")).string();
+    const std::string path
+        = (folder / ("source" + std::to_string(width) + "x" + std::to_string(height) + ".png")).string();
     EXPECT_TRUE(image.save(QString::fromStdString(path), "png"));
     return path;
 }
@@ -30,7 +31,7 @@ TEST(SaveJpegThumbnail, ShrinksOnlyPicturesWiderThan300AndTallerThan200)
         {320, 240, 300, 200},
         {320, 200, 320, 200},
         {300, 400, 300, 400},
-        {1920, 1080, 300, 200},   // no aspect correction
+        {1920, 1080, 300, 200}, // no aspect correction
     };
     TemporaryFolder folder;
     for (const Case& test : cases) {

@@ -1,7 +1,7 @@
 #include "controls/helpers/PathHelpers.h"
 
-#include "tests/support/TemporaryFolder.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -122,10 +122,10 @@ TEST(EmptyFolder, RefusesRootShortPathsTheProgramFolderAndWhatHoldsIt)
     fs::create_directory_symlink("/tmp", temporary / "linkToTmp");
     const std::string programFolder = GetProgramFolder();
 
-    for (const std::string& refused : {std::string("/"), std::string("//"), std::string("/tmp"),
-                                       std::string("/tmp/"), std::string("/usr/../tmp"), std::string("/tmp/.."),
-                                       (temporary / "linkToRoot").string(), (temporary / "linkToTmp").string() + "/",
-                                       programFolder, programFolder + "../", programFolder + "../.."}) {
+    for (const std::string& refused :
+         {std::string("/"), std::string("//"), std::string("/tmp"), std::string("/tmp/"), std::string("/usr/../tmp"),
+          std::string("/tmp/.."), (temporary / "linkToRoot").string(), (temporary / "linkToTmp").string() + "/",
+          programFolder, programFolder + "../", programFolder + "../.."}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(CanEmptyFolder(refused));
     }
@@ -155,13 +155,13 @@ TEST(EllipsizeFileName, ShortensLongNamesAroundTheExtension)
         const char* expected;
     };
     const Case cases[] = {
-        {"abcdefghijklmnopqrstuvwx.avi", 20, "abcdefghij....avi"},    // 28 characters: 17
-        {"abcdefghijklmnopqrstuvwxyz", 20, "abcdefghijkl..."},          // 26 without a dot: 15
-        {"abcdefghijklmnopq.mpg", 21, "abcdefghijklmnopq.mpg"},        // exactly the maximum
+        {"abcdefghijklmnopqrstuvwx.avi", 20, "abcdefghij....avi"}, // 28 characters: 17
+        {"abcdefghijklmnopqrstuvwxyz", 20, "abcdefghijkl..."}, // 26 without a dot: 15
+        {"abcdefghijklmnopq.mpg", 21, "abcdefghijklmnopq.mpg"}, // exactly the maximum
         {"abcdefghijklmnopqrst", 20, "abcdefghijklmnopqrst"},
-        {"my.holiday.video.clip.vob", 20, "my.holiday....vob"},          // from the last dot
-        {"ab.verylongextension", 10, "....verylongextension"},          // longer than the maximum
-        {"abcdefghij", 5, "..."},                                       // negative count: nothing
+        {"my.holiday.video.clip.vob", 20, "my.holiday....vob"}, // from the last dot
+        {"ab.verylongextension", 10, "....verylongextension"}, // longer than the maximum
+        {"abcdefghij", 5, "..."}, // negative count: nothing
         {"", 0, ""},
     };
     for (const Case& test : cases) {

@@ -13,8 +13,8 @@
 #include <limits>
 
 // One Qt application for every test of this executable.
-static ::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
 
 namespace {
 
@@ -65,8 +65,8 @@ TEST(LogFont, WeightStyleAndFamilyFlagsCarryOver)
 
     LogFont modern;
     modern.lfHeight = -12;
-    modern.lfPitchAndFamily = 0x30 | 1;   // modern family, fixed pitch
-    modern.lfQuality = 3;                 // not antialiased
+    modern.lfPitchAndFamily = 0x30 | 1; // modern family, fixed pitch
+    modern.lfQuality = 3; // not antialiased
     const QFont fixed = QFontFromLogFont(modern);
     EXPECT_TRUE(fixed.fixedPitch());
     EXPECT_EQ(fixed.styleHint(), QFont::TypeWriter);

@@ -81,8 +81,7 @@ TEST_F(CanvasPointerTest, CtrlClickOnTitleButtonOverTextSelectsBothOnlyOnTitlePa
     ChapterPage* chapter = BuildChapterPages(model, host.path("request.xml"), &button);
     ASSERT_NE(chapter, nullptr);
     const MenuButton& firstChapter = *chapter->buttons[0];
-    MenuText& chapterText
-        = AddText(*chapter, PageRect::FromSize(firstChapter.x - 10, firstChapter.y - 10, 100, 20));
+    MenuText& chapterText = AddText(*chapter, PageRect::FromSize(firstChapter.x - 10, firstChapter.y - 10, 100, 20));
     pointer.press({firstChapter.x + 10, firstChapter.y + 5}, true);
     pointer.release(true);
     ASSERT_EQ(model.selectionList().size(), 1);

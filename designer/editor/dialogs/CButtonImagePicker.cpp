@@ -11,7 +11,6 @@
 #include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
 
-
 #include <filesystem>
 
 CButtonImagePicker::CButtonImagePicker(std::string hostFolder, int listId, int addId, int removeId, int visibleRows,
@@ -55,7 +54,8 @@ void CButtonImagePicker::Fill(const std::vector<std::string>& folders, const std
     int selected = -1;
     for (const std::string& folder : folders) {
         for (const std::string& path : ListButtonImages(folder)) {
-            if (selected < 0 && !wanted.isEmpty() && QString::fromStdString(path).compare(wanted, Qt::CaseInsensitive) == 0)
+            if (selected < 0 && !wanted.isEmpty()
+                && QString::fromStdString(path).compare(wanted, Qt::CaseInsensitive) == 0)
                 selected = m_pList->GetCount();
             addRow(path);
         }
@@ -82,8 +82,7 @@ void CButtonImagePicker::setPickEnabled(bool enabled)
 
 void CButtonImagePicker::OnAddImages()
 {
-    const QString filter
-        = QStringLiteral("%1(*.jpg *.jpeg *.bmp *.png *.tiff)").arg(m_imageFilesLabel);
+    const QString filter = QStringLiteral("%1(*.jpg *.jpeg *.bmp *.png *.tiff)").arg(m_imageFilesLabel);
     const QStringList files = CStillImageSettingsDlg::ChooseFiles(window(), filter, true);
     if (files.isEmpty() || m_addFolder.empty())
         return;

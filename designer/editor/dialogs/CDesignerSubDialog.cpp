@@ -76,4 +76,6 @@ void CDesignerSubDialog::paintEvent(QPaintEvent*)
     paintBody(painter);
 }
 
-void CDesignerSubDialog::paintBody(QPainter&) {}
+void CDesignerSubDialog::paintBody(QPainter&)
+{
+}

@@ -182,8 +182,8 @@ void COperatedButtonDlg::ShowRole()
     if (m_templateState && m_templateState->TemplateModel && !m_templateState->CurrentTemplatePath.empty()) {
         const std::string& path = m_templateState->CurrentTemplatePath;
         if (const auto name = ReadTemplateName(path))
-            folders.push_back(path.substr(0, path.find_last_of('/') + 1) + *name + "/" + ButtonKindFolderName(button.kind)
-                              + "/");
+            folders.push_back(path.substr(0, path.find_last_of('/') + 1) + *name + "/"
+                              + ButtonKindFolderName(button.kind) + "/");
     }
     m_pImages->Fill(folders, Picture(button));
     update();
@@ -257,7 +257,8 @@ void COperatedButtonDlg::paintEvent(QPaintEvent* event)
     painter.drawRect(area.adjusted(0, 0, -1, -1));
     if (m_shownRole < 0 || !m_pEnable->isChecked())
         return;
-    const OperatedButton& button = m_copies[static_cast<std::size_t>(m_roles[static_cast<std::size_t>(m_shownRole)].role)];
+    const OperatedButton& button
+        = m_copies[static_cast<std::size_t>(m_roles[static_cast<std::size_t>(m_shownRole)].role)];
     const QSize size(std::clamp(button.right - button.left, 0, kWidth - 42),
                      std::clamp(button.bottom - button.top, 0, kPreviewHeight - 2));
     const QRect rect(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),

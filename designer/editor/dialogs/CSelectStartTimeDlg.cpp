@@ -14,9 +14,9 @@
 
 #include <QLabel>
 
-#include <optional>
 #include <QLineEdit>
 #include <QPainter>
+#include <optional>
 
 namespace {
 
@@ -196,8 +196,8 @@ void CSelectStartTimeDlg::GrabStartFrame(double seconds)
     const std::string host = hostFolder();
     const std::string video = m_mediaPath;
     const std::string replaced = Utf8FromWide(ReadWideField(m_page->background));
-    const std::string picture
-        = WaitOffGuiThread([host, video, replaced, seconds] { return SaveFramePicture(host, "PageTemp.bmp", video, replaced, seconds); });
+    const std::string picture = WaitOffGuiThread(
+        [host, video, replaced, seconds] { return SaveFramePicture(host, "PageTemp.bmp", video, replaced, seconds); });
     // The page shows the new picture only once it is written.
     if (!picture.empty())
         WriteWideField(m_page->background, WideFromUtf8(picture));

@@ -3,6 +3,7 @@
 #include "common/FrameGrabRequests.h"
 #include "controls/CMessageDlg.h"
 #include "controls/CQvBitmapButton.h"
+#include "controls/CTimeMaskEdit.h"
 #include "controls/DefaultFonts.h"
 #include "controls/DialogResults.h"
 #include "controls/LanguageSection.h"
@@ -12,7 +13,6 @@
 #include "designer/media/ChapterPoints.h"
 #include "designer/media/ChapterRequestFile.h"
 #include "jobs/FrameGrabJob.h"
-#include "controls/CTimeMaskEdit.h"
 #include "menuproject/MenuButton.h"
 #include "platform/NamedLock.h"
 #include "platform/WideText.h"
@@ -208,8 +208,9 @@ void CSplitChapterDlg::accept()
         return;
     }
     if (!WriteSplitRequest()) {
-        CMessageDlg(QStringLiteral("\"%1\" cannot be written.").arg(QString::fromStdString(hostFolder() + kChapterRequestFile)),
-                    MB_OK, false, this)
+        CMessageDlg(
+            QStringLiteral("\"%1\" cannot be written.").arg(QString::fromStdString(hostFolder() + kChapterRequestFile)),
+            MB_OK, false, this)
             .exec();
         return;
     }
@@ -304,8 +305,8 @@ int RunSplitChapterDlg(const std::string& hostFolder, const MenuButton& button, 
     }
     waitCursor.reset();
     if (!lock || !lock->owned()) {
-        CMessageDlg(QStringLiteral("The chapters cannot be made now: an earlier chapter job is still running."),
-                    MB_OK, false, parent)
+        CMessageDlg(QStringLiteral("The chapters cannot be made now: an earlier chapter job is still running."), MB_OK,
+                    false, parent)
             .exec();
         return IDCANCEL;
     }

@@ -3,6 +3,7 @@
 #include "common/JobFileNames.h"
 #include "controls/CMessageDlg.h"
 #include "controls/CQvBitmapButton.h"
+#include "controls/CTimeMaskEdit.h"
 #include "controls/DefaultFonts.h"
 #include "controls/DialogResults.h"
 #include "controls/LanguageSection.h"
@@ -10,7 +11,6 @@
 #include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/lists/CQvImageListBox.h"
 #include "designer/lists/CSourceListFrame.h"
-#include "controls/CTimeMaskEdit.h"
 #include "platform/WideText.h"
 
 #include <QFileDialog>

@@ -160,8 +160,8 @@ void CTitleBtnPropertiesDlg::LoadTexts()
         .key("ok", [&ok](const QString& text) { ok = text; });
     ReadLanguageSection(LanguageFilePath(hostFolder()), "dlg_titlebtnproperties", keys);
     setAnswerTexts(ok, cancel);
-    for (QWidget* control : std::initializer_list<QWidget*>{m_pBtnFont, m_pEnableBackground, m_pUseSource,
-                                                             m_pUseImage, m_pEnableText})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_pBtnFont, m_pEnableBackground, m_pUseSource, m_pUseImage, m_pEnableText})
         SetUiFont(control, g_buttonFont);
 }
 
@@ -185,8 +185,8 @@ void CTitleBtnPropertiesDlg::showSource(bool show)
 
 void CTitleBtnPropertiesDlg::showFrame(const QImage& frame)
 {
-    m_pVideoWindow->setPixmap(QPixmap::fromImage(
-        frame.scaled(m_pVideoWindow->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    m_pVideoWindow->setPixmap(
+        QPixmap::fromImage(frame.scaled(m_pVideoWindow->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void CTitleBtnPropertiesDlg::OnEnableBackground()

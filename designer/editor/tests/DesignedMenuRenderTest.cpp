@@ -9,13 +9,16 @@
 #include "designer/canvas/PageStructure.h"
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "designer/lists/ThumbnailItem.h"
-#include "menuproject/MenuProjectUpkeep.h"
+#include "encoding/tests/ClipChecks.h"
+#include "encoding/tests/ColourClip.h"
+#include "encoding/tests/PageTestCases.h"
 #include "jobs/PageRenderJob.h"
 #include "jobs/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProjectReader.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/MenuText.h"
@@ -28,9 +31,6 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/ToolRun.h"
-#include "encoding/tests/ColourClip.h"
-#include "encoding/tests/PageTestCases.h"
-#include "encoding/tests/ClipChecks.h"
 
 #include <QGuiApplication>
 #include <QImage>

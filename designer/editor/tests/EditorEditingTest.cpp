@@ -11,10 +11,10 @@
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/EditorListFiles.h"
-#include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProjectReader.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuTemplate.h"
 #include "menuproject/MenuTemplateState.h"
@@ -24,9 +24,9 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
-#include "tests/support/HangLimit.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -13,13 +13,13 @@
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/MenuProjectWriter.h"
-#include "menuproject/MenuText.h"
 #include "menuproject/MenuTemplateState.h"
+#include "menuproject/MenuText.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
-#include "tests/support/HangLimit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,10 +47,11 @@ protected:
     {
         ASSERT_TRUE(WriteMenuRenderRecord(m_folder.folder(), dvd ? VideoType::DvdVideo : VideoType::Mpeg1File));
         m_inputs = SharedInputFolder(
-            {ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=720x480", "-frames:v", "1",
-                                          "guide.png"}},
-             ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=330:duration=40", "-c:a",
-                                          "mp2", "guide.mp2"}}});
+            {ToolStep{"/usr/bin/ffmpeg",
+                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=720x480", "-frames:v", "1", "guide.png"}},
+             ToolStep{
+                 "/usr/bin/ffmpeg",
+                 {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=330:duration=40", "-c:a", "mp2", "guide.mp2"}}});
         fs::create_directories(m_folder.path() / "menu/data");
         CanvasModel model(m_folder.folder(), nullptr);
         MenuProject& project = model.project();
@@ -86,7 +87,8 @@ TEST_F(EditorPreview, PreviewRendersThePageAndShowsItsClip)
     editor.findChild<QAbstractButton*>(QStringLiteral("preview414"))->click();
     auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, HangLimitMs(120000)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, HangLimitMs(120000)));
     EXPECT_EQ(editor.findChild<CSkinProgressBar*>(QStringLiteral("progress501"))->text(), "100.00%");
     const std::string clip = GuidePageClipName(m_folder.folder());
     EXPECT_EQ(fs::path(clip).filename(), "page_Guide.mpg");
@@ -152,7 +154,8 @@ TEST_F(EditorPreview, PreviewButtonWhileRenderingStopsTheWorkerAndGivesEditingBa
     editor.grab().save(QString::fromStdString(TestProgramFolder() + "menu_editor_rendering.png"));
     preview->click();
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([progress] { return !progress->isVisible() && !PageRenderRunning(); }, HangLimitMs(1000)));
+    EXPECT_TRUE(
+        QTest::qWaitFor([progress] { return !progress->isVisible() && !PageRenderRunning(); }, HangLimitMs(1000)));
     EXPECT_FALSE(editor.findChild<QLabel*>(QStringLiteral("previewScreen"))->isVisible());
 }
 
@@ -181,7 +184,8 @@ TEST_F(EditorPreview, RightClickStopsPlayingAndAnOldClipPlaysAgainWhenNotRebuilt
     auto* preview = editor.findChild<QAbstractButton*>(QStringLiteral("preview414"));
     auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
     preview->click();
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, HangLimitMs(120000)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, HangLimitMs(120000)));
     QTest::mouseRelease(screen, Qt::RightButton, {}, screen->rect().center());
     EXPECT_EQ(popupItems, QStringList{"Stop"});
     EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, HangLimitMs(20000)));

@@ -5,6 +5,7 @@
 #include "designer/editor/EditorDialogs.h"
 #include "designer/editor/EditorTopics.h"
 
+#include "common/FrameGrabRequests.h"
 #include "designer/canvas/CanvasModel.h"
 #include "designer/canvas/PageStructure.h"
 #include "designer/canvas/tests/CanvasFixture.h"
@@ -17,7 +18,6 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WholeFile.h"
-#include "common/FrameGrabRequests.h"
 
 #include <gtest/gtest.h>
 

@@ -24,9 +24,9 @@
 // "popup <item>[*]|...", "state <page number> <enabled of pageUp, pageDown, first, last>",
 // "stillopen", "result <n>".
 #include "common/PageDesignerLibrary.h"
-#include "platform/ProgramFolder.h"
 #include "designer/lists/ThumbnailPayload.h"
 #include "platform/Library.h"
+#include "platform/ProgramFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>

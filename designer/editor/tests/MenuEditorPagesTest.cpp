@@ -12,6 +12,7 @@
 #include "designer/canvas/PageStructure.h"
 #include "designer/canvas/TitleButtonHandles.h"
 #include "designer/canvas/tests/CanvasFixture.h"
+#include "encoding/tests/ClipChecks.h"
 #include "jobs/PageRenderJob.h"
 #include "jobs/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
@@ -24,7 +25,6 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "tests/support/SharedInputFolder.h"
-#include "encoding/tests/ClipChecks.h"
 
 #include <QImage>
 
@@ -51,10 +51,10 @@ fs::path TitleInputs()
 // 30 s whose picture counts its frames, seekable, for chapters.
 fs::path ThirtySecondTitle()
 {
-    const fs::path folder = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i",
-                                                                    "testsrc2=size=320x240:rate=25:duration=30",
-                                                                    "-c:v", "libx264", "-g", "50", "-pix_fmt",
-                                                                    "yuv420p", "title.mp4"}}});
+    const fs::path folder
+        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=30",
+                                       "-c:v", "libx264", "-g", "50", "-pix_fmt", "yuv420p", "title.mp4"}}});
     return folder / "title.mp4";
 }
 
@@ -200,10 +200,15 @@ TEST(MenuEditorPages, TitleSplitIntoThreeGivesOneChapterPageAndARemovedChapterRe
     const std::string record = host + "title1.record";
     WriteBytes(record, std::string(reinterpret_cast<const char*>(before.items[0].get()), sizeof(ThumbnailItem)));
     // The second grid slot holds the chapter from 10 s.
-    const std::string script = "drop " + record + " 300 200\ndialog edit chapterCount258 3\n"
-        "dialog button splitByNumber259\ndialog shot " + TestProgramFolder() + "menu_editor_split_dialog.png\n"
-        "dialog button ok1\ntab 2\nstate\nshot " + TestProgramFolder() + "menu_editor_chapter_page.png\n"
-        "click 360 100\nbutton remove411\nbutton save415\nbutton cancel2\n";
+    const std::string script = "drop " + record
+        + " 300 200\ndialog edit chapterCount258 3\n"
+          "dialog button splitByNumber259\ndialog shot "
+        + TestProgramFolder()
+        + "menu_editor_split_dialog.png\n"
+          "dialog button ok1\ntab 2\nstate\nshot "
+        + TestProgramFolder()
+        + "menu_editor_chapter_page.png\n"
+          "click 360 100\nbutton remove411\nbutton save415\nbutton cancel2\n";
     const EditorRun editor = RunEditorScript(folder, "chapters.script", script);
     EXPECT_TRUE(editor.messages.empty()) << editor.output;
     EXPECT_EQ(editor.states, std::vector<std::string>{"01/01 0 0 0 0"}) << editor.output;
@@ -239,10 +244,11 @@ TEST(MenuEditorPages, PictureAndClipAddedAsBackgroundsThenOneRemoved)
     WriteTitlesProject(host, 1);
     fs::create_directories(host + "menu/image/background");
     const fs::path inputs = SharedInputFolder(
-        {ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1",
-                                      "background.png"}},
-         ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
-                                      "-c:v", "mpeg2video", "background.mpg"}}});
+        {ToolStep{"/usr/bin/ffmpeg",
+                  {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1", "background.png"}},
+         ToolStep{"/usr/bin/ffmpeg",
+                  {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-c:v", "mpeg2video",
+                   "background.mpg"}}});
     const std::string picture = (inputs / "background.png").string();
     const std::string clip = (inputs / "background.mpg").string();
     const EditorRun added = RunEditorScript(folder, "add.script",

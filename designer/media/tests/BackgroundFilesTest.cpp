@@ -29,8 +29,8 @@ TEST(BackgroundFiles, PicturesAreCopiedAtOnceAndVideosGoToTheRequest)
     const std::string listed = (folder / "listed.png").string();
     const std::string video = (folder / "clip.mp4").string();
 
-    const BackgroundAdditions added
-        = AddBackgroundFiles(folder.folder(), {listed}, {picture, listed, video, picture, (folder / "sky.png").string()});
+    const BackgroundAdditions added = AddBackgroundFiles(
+        folder.folder(), {listed}, {picture, listed, video, picture, (folder / "sky.png").string()});
     ASSERT_EQ(added.pictures.size(), 2u); // the other letter case is another file
     const ThumbnailItem& item = *added.pictures[0];
     EXPECT_EQ(item.usevideoforbackground, 0);
@@ -54,12 +54,21 @@ TEST(BackgroundFiles, OnlyGrabbedVideosWithBothFilesAreListed)
     WriteBytes(video, "video");
     WriteBytes(frame, "frame");
     const std::string request = (folder / "videobackground.xml").string();
-    WriteBytes(request, "<backgroundmedia>"
-                        "<path succeed=\"1\">" + video + "<source>" + video + "</source><bmp>" + frame + "</bmp></path>"
-                        "<path succeed=\"0\"><source>" + video + "</source><bmp>" + frame + "</bmp></path>"
-                        "<path succeed=\"1\"><source>/gone.mp4</source><bmp>" + frame + "</bmp></path>"
-                        "<path><source>" + video + "</source><bmp>" + frame + "</bmp></path>"
-                        "</backgroundmedia>");
+    WriteBytes(request,
+               "<backgroundmedia>"
+               "<path succeed=\"1\">"
+                   + video + "<source>" + video + "</source><bmp>" + frame
+                   + "</bmp></path>"
+                     "<path succeed=\"0\"><source>"
+                   + video + "</source><bmp>" + frame
+                   + "</bmp></path>"
+                     "<path succeed=\"1\"><source>/gone.mp4</source><bmp>"
+                   + frame
+                   + "</bmp></path>"
+                     "<path><source>"
+                   + video + "</source><bmp>" + frame
+                   + "</bmp></path>"
+                     "</backgroundmedia>");
     const BackgroundItems items = ReadVideoSnapshots(request);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->usevideoforbackground, 1);

@@ -15,10 +15,11 @@ namespace {
 
 TEST(BackgroundFrameGrab, VideoFollowsWithItsFirstFrameAndACorruptClipAddsNothing)
 {
-    const fs::path inputs = SharedInputFolder(
-        {ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=5",
-                                      "-c:v", "libx264", "-pix_fmt", "yuv420p", "clip.mp4"}},
-         FileStep{"corrupt.mp4", std::string(4096, '\x5A')}});
+    const fs::path inputs
+        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=5",
+                                       "-c:v", "libx264", "-pix_fmt", "yuv420p", "clip.mp4"}},
+                             FileStep{"corrupt.mp4", std::string(4096, '\x5A')}});
     PrivateProgramFolder folder;
     fs::create_directories(folder.path() / "menu/data");
     fs::create_directories(folder.path() / kChapterThumbnailFolder);
@@ -32,7 +33,8 @@ TEST(BackgroundFrameGrab, VideoFollowsWithItsFirstFrameAndACorruptClipAddsNothin
     const QImage frame(QString::fromStdString(Utf8FromWide(ReadWideField(items[0]->image))));
     ASSERT_FALSE(frame.isNull());
     const QImage expected = FfmpegFrameAt(clip, 0, frame.size());
-    EXPECT_GT(LumaPsnr(frame.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32)), 35.0);
+    EXPECT_GT(LumaPsnr(frame.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32)),
+              35.0);
     EXPECT_FALSE(RunBackgroundFrameGrab(folder.folder(), folder.folder() + "menu/data/none.xml"));
 }
 

@@ -58,8 +58,9 @@ TEST(ButtonImageUse, FolderListsPicturesByNameAndCopiesNeverOverwrite)
     for (const char* name : {"b.PNG", "a.jpg", "c.gif", "d.tiff"})
         WriteBytes(folder / name, name);
     std::filesystem::create_directories(folder / "sub.png");
-    EXPECT_EQ(ListButtonImages(folder.folder()),
-              (std::vector<std::string>{folder.folder() + "a.jpg", folder.folder() + "b.PNG", folder.folder() + "d.tiff"}));
+    EXPECT_EQ(
+        ListButtonImages(folder.folder()),
+        (std::vector<std::string>{folder.folder() + "a.jpg", folder.folder() + "b.PNG", folder.folder() + "d.tiff"}));
     EXPECT_TRUE(ListButtonImages(folder.folder() + "none/").empty());
 
     std::filesystem::create_directories(folder / "stock");

@@ -26,7 +26,8 @@ TEST(ChapterPoints, SplitRulesFollowTheTable)
         {"more chapters than seconds: no point", SplitChaptersByNumber(10, 12, 5), Points{}},
         {"into 0: the list stays", SplitChaptersByNumber(0, 30, 0), std::nullopt},
         {"into a negative number: the list stays", SplitChaptersByNumber(0, 30, -2), std::nullopt},
-        {"every 2 min from 10 s: the end is no point", SplitChaptersByInterval(10, 610, 120), Points{130, 250, 370, 490}},
+        {"every 2 min from 10 s: the end is no point", SplitChaptersByInterval(10, 610, 120),
+         Points{130, 250, 370, 490}},
         {"an interval as long as the title: the list stays", SplitChaptersByInterval(0, 600, 600), std::nullopt},
         {"a zero interval: the list stays", SplitChaptersByInterval(0, 600, 0), std::nullopt},
     };
@@ -61,12 +62,13 @@ TEST(ChapterRequestFile, WritesTheSourceAndOneButtonPerChapter)
     const std::string path = (folder / "splitchapterInfo.xml").string();
     WriteBytes(path, "<old/>");
     ASSERT_TRUE(WriteChapterRequest(path, "/v/a & b.mp4", ChapterRanges(0, 30, {10, 20})));
-    EXPECT_EQ(ReadBytes(path), "<chapter>\n"
-                               "    <source>/v/a &amp; b.mp4</source>\n"
-                               "    <button starttime=\"0\" endtime=\"10\" />\n"
-                               "    <button starttime=\"10\" endtime=\"20\" />\n"
-                               "    <button starttime=\"20\" endtime=\"30\" />\n"
-                               "</chapter>\n");
+    EXPECT_EQ(ReadBytes(path),
+              "<chapter>\n"
+              "    <source>/v/a &amp; b.mp4</source>\n"
+              "    <button starttime=\"0\" endtime=\"10\" />\n"
+              "    <button starttime=\"10\" endtime=\"20\" />\n"
+              "    <button starttime=\"20\" endtime=\"30\" />\n"
+              "</chapter>\n");
     EXPECT_EQ(ChapterRequestSource(path), "/v/a & b.mp4");
     WriteBytes(path, "<chapter><button/></chapter>");
     EXPECT_EQ(ChapterRequestSource(path), std::nullopt);

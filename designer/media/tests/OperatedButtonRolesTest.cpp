@@ -31,10 +31,14 @@ TEST(OperatedButtonRoles, EachPageOffersItsRoles)
     const Case cases[] = {
         {"guide", OfferedOperatedRoles(kGuidePageKind, true, 0, 1), {"Play Movie Button", "Into Title Button"}},
         {"only title page, guide off", OfferedOperatedRoles(kTitlePageKind, false, 0, 1), {"Play Movie Button"}},
-        {"first of two title pages", OfferedOperatedRoles(kTitlePageKind, true, 0, 2),
+        {"first of two title pages",
+         OfferedOperatedRoles(kTitlePageKind, true, 0, 2),
          {"Play Movie Button", "Back To Guide Button", "Next Page Button"}},
-        {"last title page", OfferedOperatedRoles(kTitlePageKind, false, 2, 3), {"Play Movie Button", "Previous Page Button"}},
-        {"middle of three chapter pages", OfferedOperatedRoles(kChapterPageKind, true, 1, 3),
+        {"last title page",
+         OfferedOperatedRoles(kTitlePageKind, false, 2, 3),
+         {"Play Movie Button", "Previous Page Button"}},
+        {"middle of three chapter pages",
+         OfferedOperatedRoles(kChapterPageKind, true, 1, 3),
          {"Back To Title Button", "Previous Page Button", "Next Page Button"}},
     };
     for (const Case& c : cases)

@@ -38,7 +38,10 @@ TEST(PagePreviewRender, ProgressTextsAndTheBlockName)
         double percent;
         const char* text;
         double position;
-    } cases[] = {{0, "0.00%", 0}, {42.5, "42.50%", 42.5}, {99.985, "99.98%", 99.985}, {99.995, "99.99%", 99.99},
+    } cases[] = {{0, "0.00%", 0},
+                 {42.5, "42.50%", 42.5},
+                 {99.985, "99.98%", 99.985},
+                 {99.995, "99.99%", 99.99},
                  {std::numeric_limits<double>::quiet_NaN(), "99.99%", 99.99}};
     for (const auto& c : cases) {
         EXPECT_EQ(PreviewProgressText(c.percent), c.text) << c.percent;
@@ -78,10 +81,11 @@ protected:
     {
         ASSERT_TRUE(WriteMenuRenderRecord(m_folder.folder(), dvd ? VideoType::DvdVideo : VideoType::Mpeg1File));
         const fs::path inputs = SharedInputFolder(
-            {ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=720x480", "-frames:v", "1",
-                                          "guide.png"}},
-             ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=330:duration=40", "-c:a",
-                                          "mp2", "guide.mp2"}}});
+            {ToolStep{"/usr/bin/ffmpeg",
+                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=720x480", "-frames:v", "1", "guide.png"}},
+             ToolStep{
+                 "/usr/bin/ffmpeg",
+                 {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=330:duration=40", "-c:a", "mp2", "guide.mp2"}}});
         m_model.project().enable = 1;
         GuidePage& guide = *m_model.project().guide;
         guide.duration = seconds;

@@ -36,8 +36,7 @@ TEST(StillImageTitle, ReadsCompleteImagesAndTheLastMusic)
     const StillImageTitleRead read = ReadStillImageTitle(path, 3);
     ASSERT_EQ(read.fault, StillImageJobFault::None);
     EXPECT_EQ(read.title.duration, 90);
-    EXPECT_EQ(read.title.images,
-              (std::vector<SlideshowImage>{{"/t/a.jpeg", "/p/a.png"}, {"/t/b.jpeg", "/p/b.jpg"}}));
+    EXPECT_EQ(read.title.images, (std::vector<SlideshowImage>{{"/t/a.jpeg", "/p/a.png"}, {"/t/b.jpeg", "/p/b.jpg"}}));
     EXPECT_EQ(read.title.musicPath, "/m/second.mp3");
 
     EXPECT_EQ(ReadStillImageTitle(path, 9).fault, StillImageJobFault::NoSuchTitle);
@@ -56,23 +55,26 @@ TEST(StillImageTitle, RewriteKeepsOutputAndAttributesAndDropsOtherChildren)
     StillImageTitle title{150, {{"/t/b.jpeg", "/p/b.jpg"}, {"/t/c.jpeg", "/p/c.bmp"}}, music};
     ASSERT_EQ(RewriteStillImageTitle(path, 3, title), StillImageJobFault::None);
     const std::string rewritten = ReadBytes(path);
-    EXPECT_EQ(rewritten, "<alltitles>\n"
-                         "    <title id=\"2\" bStillImage=\"0\" duration=\"60\">\n"
-                         "        <output>/t/2.mpg</output>\n"
-                         "    </title>\n"
-                         "    <title id=\"3\" bStillImage=\"1\" duration=\"150\" starttime=\"0\">\n"
-                         "        <output>/t/3.mpg</output>\n"
-                         "        <image>\n"
-                         "            <bk>/t/b.jpeg</bk>\n"
-                         "            <source>/p/b.jpg</source>\n"
-                         "        </image>\n"
-                         "        <image>\n"
-                         "            <bk>/t/c.jpeg</bk>\n"
-                         "            <source>/p/c.bmp</source>\n"
-                         "        </image>\n"
-                         "        <music>" + music + "</music>\n"
-                         "    </title>\n"
-                         "</alltitles>\n");
+    EXPECT_EQ(rewritten,
+              "<alltitles>\n"
+              "    <title id=\"2\" bStillImage=\"0\" duration=\"60\">\n"
+              "        <output>/t/2.mpg</output>\n"
+              "    </title>\n"
+              "    <title id=\"3\" bStillImage=\"1\" duration=\"150\" starttime=\"0\">\n"
+              "        <output>/t/3.mpg</output>\n"
+              "        <image>\n"
+              "            <bk>/t/b.jpeg</bk>\n"
+              "            <source>/p/b.jpg</source>\n"
+              "        </image>\n"
+              "        <image>\n"
+              "            <bk>/t/c.jpeg</bk>\n"
+              "            <source>/p/c.bmp</source>\n"
+              "        </image>\n"
+              "        <music>"
+                  + music
+                  + "</music>\n"
+                    "    </title>\n"
+                    "</alltitles>\n");
 
     // Music that names no file is written empty.
     title.musicPath = "/m/missing.mp3";

@@ -11,26 +11,26 @@
 #include "controls/UiFonts.h"
 #include "controls/tests/MessageAnswerer.h"
 #include "mainprogram/CMainDlg.h"
-#include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/MainWindowSkin.h"
-#include "mainprogram/titles/SourceItem.h"
-#include "mainprogram/dialogs/TitleDialogChooser.h"
-#include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/commands/AcceleratorTable.h"
 #include "mainprogram/commands/MenuCommands.h"
 #include "mainprogram/commands/PopupMenus.h"
 #include "mainprogram/commands/ShellRequests.h"
+#include "mainprogram/dialogs/TitleDialogChooser.h"
+#include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/startup/CSplashDlg.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/KeyStore.h"
 #include "platform/WideText.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
-#include "tests/support/HangLimit.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -121,7 +121,6 @@ std::optional<SeenPopup> WhilePopup(const std::function<void()>& action, int cho
     QTest::qWait(30);
     return seen;
 }
-
 
 // Answers the output list's folder dialog in turn.
 struct Folders : TargetPathChooser {
@@ -479,7 +478,8 @@ TEST_F(MainWindowMenusTest, RemoveAllWhilePlayingLeavesNoNoticeOfAFreedTitle)
     window->OnListSelChange(list(*window).GetItemData(0));
     auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list(*window).GetItemData(0)->media->inPreview == 1; }, HangLimitMs(10000)));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return list(*window).GetItemData(0)->media->inPreview == 1; }, HangLimitMs(10000)));
     {
         MessageAnswerer yes("m_pBtnYes");
         window->OnCommand(Cmd::RemoveAll);

@@ -1,9 +1,9 @@
 #include "mainprogram/commands/ShellRequests.h"
 #include "controls/ReportMail.h"
 #include "platform/KeyStore.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
-#include "tests/support/HangLimit.h"
 
 #include <QCoreApplication>
 #include <QTest>

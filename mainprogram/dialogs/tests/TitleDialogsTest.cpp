@@ -11,10 +11,10 @@
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
 #include "controls/tests/MessageAnswerer.h"
-#include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/dialogs/CCropSettingsDlg.h"
 #include "mainprogram/dialogs/CSubtitleSettingsDlg.h"
 #include "mainprogram/dialogs/TitleDialogChooser.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "platform/WideText.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
@@ -65,7 +65,6 @@ struct ScriptedChooser : TitleDialogChooser {
     std::vector<std::string> filters;
     std::vector<int> initialPointSizes;
 };
-
 
 // Runs the dialog modally and acts in it once it shows; its result.
 int RunModal(QDialog& dialog, const std::function<void()>& act)

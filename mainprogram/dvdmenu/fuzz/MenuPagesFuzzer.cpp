@@ -1,5 +1,5 @@
-#include "menuproject/fuzz/FuzzWorkFolder.h"
 #include "mainprogram/dvdmenu/fuzz/MenuUpkeepExercises.h"
+#include "menuproject/fuzz/FuzzWorkFolder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "mainprogram/dvdmenu/fuzz/MenuUpkeepExercises.h"
 
 #include "common/MediaRecord.h"
+#include "mainprogram/dvdmenu/ReadMenuPages.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/MenuProjectUpkeep.h"
-#include "mainprogram/dvdmenu/ReadMenuPages.h"
+#include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WholeFile.h"
 #include "platform/XmlFile.h"
-#include "menuproject/menufile/MenuFileNames.h"
 
 #include <tinyxml.h>
 

@@ -1,16 +1,16 @@
-#include "menuproject/ChapterPage.h"
+#include "menuproject/MenuProjectUpkeep.h"
 #include "common/MediaRecord.h"
+#include "mainprogram/dvdmenu/ReadMenuPages.h"
+#include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProject.h"
-#include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuTemplateState.h"
-#include "mainprogram/dvdmenu/ReadMenuPages.h"
-#include "tests/support/TemporaryFolder.h"
-#include "platform/WideText.h"
-#include "platform/XmlFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "platform/WideText.h"
+#include "platform/XmlFile.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <tinyxml.h>
 
@@ -148,15 +148,18 @@ TEST(MenuProjectUpkeep, ScriptedSequenceKeepsTheFilesInStepWithTheSourceList)
     AddTitleToMenuProject(titleList, 14, audioOnly);
     ASSERT_TRUE(SaveXmlFile(titleList, TitleListPath(folder)));
     EXPECT_EQ("<title>\n"
-              "    <item id=\"11\" bStillImage=\"0\" starttime=\"0\" endtime=\"60\" duration=\"60\" supportsetendtime=\"0\" supportseeking=\"1\">\n"
+              "    <item id=\"11\" bStillImage=\"0\" starttime=\"0\" endtime=\"60\" duration=\"60\" "
+              "supportsetendtime=\"0\" supportseeking=\"1\">\n"
               "        <background>/tmp/qv/a.mp4.jpg</background>\n"
               "        <sourcemedia>/media/a.mp4</sourcemedia>\n"
               "    </item>\n"
-              "    <item id=\"12\" bStillImage=\"0\" starttime=\"0\" endtime=\"90\" duration=\"90\" supportsetendtime=\"0\" supportseeking=\"1\">\n"
+              "    <item id=\"12\" bStillImage=\"0\" starttime=\"0\" endtime=\"90\" duration=\"90\" "
+              "supportsetendtime=\"0\" supportseeking=\"1\">\n"
               "        <background>/tmp/qv/b.avi.jpg</background>\n"
               "        <sourcemedia>/media/b.avi</sourcemedia>\n"
               "    </item>\n"
-              "    <item id=\"13\" bStillImage=\"1\" starttime=\"0\" endtime=\"3\" duration=\"3\" supportsetendtime=\"1\" supportseeking=\"1\">\n"
+              "    <item id=\"13\" bStillImage=\"1\" starttime=\"0\" endtime=\"3\" duration=\"3\" "
+              "supportsetendtime=\"1\" supportseeking=\"1\">\n"
               "        <background>/tmp/qv/c.jpg.jpg</background>\n"
               "        <sourceimage>/media/c.jpg</sourceimage>\n"
               "    </item>\n"
@@ -165,24 +168,29 @@ TEST(MenuProjectUpkeep, ScriptedSequenceKeepsTheFilesInStepWithTheSourceList)
 
     // The designer places titles 12 and 13 and writes its lists.
     WriteBytes(TitleListPath(folder),
-               "<title>\n    <item id=\"11\" bStillImage=\"0\" starttime=\"0\" endtime=\"60\" duration=\"60\" supportsetendtime=\"0\" supportseeking=\"1\">\n"
-               "        <background>/tmp/qv/a.mp4.jpg</background>\n        <sourcemedia>/media/a.mp4</sourcemedia>\n    </item>\n</title>\n");
+               "<title>\n    <item id=\"11\" bStillImage=\"0\" starttime=\"0\" endtime=\"60\" duration=\"60\" "
+               "supportsetendtime=\"0\" supportseeking=\"1\">\n"
+               "        <background>/tmp/qv/a.mp4.jpg</background>\n        <sourcemedia>/media/a.mp4</sourcemedia>\n  "
+               "  </item>\n</title>\n");
     PlaceTitles(folder);
     WriteBytes(ChapterListPath(folder),
                "<chapterlist cursel=\"2\">\n"
                "    <item id=\"12\" bChild=\"0\" cureditchapterpage=\"0\" enable=\"1\" duration=\"90\" />\n"
-               "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"0\" enable=\"1\" duration=\"30\" starttime=\"0\" endtime=\"30\">\n"
+               "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"0\" enable=\"1\" duration=\"30\" starttime=\"0\" "
+               "endtime=\"30\">\n"
                "        <background>/tmp/qv/12_0.jpg</background>\n    </item>\n"
-               "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"0\" enable=\"1\" duration=\"30\" starttime=\"30\" endtime=\"60\">\n"
+               "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"0\" enable=\"1\" duration=\"30\" "
+               "starttime=\"30\" endtime=\"60\">\n"
                "        <background>/tmp/qv/12_1.jpg</background>\n    </item>\n"
-               "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"1\" enable=\"1\" duration=\"30\" starttime=\"60\" endtime=\"90\">\n"
+               "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"1\" enable=\"1\" duration=\"30\" "
+               "starttime=\"60\" endtime=\"90\">\n"
                "        <background>/tmp/qv/12_2.jpg</background>\n    </item>\n"
                "    <item id=\"13\" bChild=\"0\" cureditchapterpage=\"0\" enable=\"1\" duration=\"3\" />\n"
                "</chapterlist>\n");
     const std::string ownClips[] = {
-        TitleButtonClipName(folder, 150, 100, 12),
-        ChapterButtonClipName(folder, 120, 80, 12, 0, 0), ChapterButtonClipName(folder, 120, 80, 12, 0, 1),
-        ChapterButtonClipName(folder, 120, 80, 12, 1, 0), ChapterButtonClipName(folder, 120, 80, 12, 1, 1),
+        TitleButtonClipName(folder, 150, 100, 12),        ChapterButtonClipName(folder, 120, 80, 12, 0, 0),
+        ChapterButtonClipName(folder, 120, 80, 12, 0, 1), ChapterButtonClipName(folder, 120, 80, 12, 1, 0),
+        ChapterButtonClipName(folder, 120, 80, 12, 1, 1),
     };
     for (const std::string& clip : ownClips)
         TouchFile(clip);
@@ -192,8 +200,10 @@ TEST(MenuProjectUpkeep, ScriptedSequenceKeepsTheFilesInStepWithTheSourceList)
     // Done on the listed title 11: only its item changes.
     const std::string menuBefore = program.read(MenuProjectPath(folder));
     EXPECT_TRUE(upkeep.UpdateTitleTimes(11, 3, 40));
-    EXPECT_EQ("<title>\n    <item id=\"11\" bStillImage=\"0\" starttime=\"3\" endtime=\"40\" duration=\"60\" supportsetendtime=\"0\" supportseeking=\"1\">\n"
-              "        <background>/tmp/qv/a.mp4.jpg</background>\n        <sourcemedia>/media/a.mp4</sourcemedia>\n    </item>\n</title>\n",
+    EXPECT_EQ("<title>\n    <item id=\"11\" bStillImage=\"0\" starttime=\"3\" endtime=\"40\" duration=\"60\" "
+              "supportsetendtime=\"0\" supportseeking=\"1\">\n"
+              "        <background>/tmp/qv/a.mp4.jpg</background>\n        <sourcemedia>/media/a.mp4</sourcemedia>\n   "
+              " </item>\n</title>\n",
               program.read(TitleListPath(folder)));
     EXPECT_EQ(menuBefore, program.read(MenuProjectPath(folder)));
 
@@ -222,11 +232,14 @@ TEST(MenuProjectUpkeep, ScriptedSequenceKeepsTheFilesInStepWithTheSourceList)
 
     EXPECT_EQ("<chapterlist cursel=\"2\">\n"
               "    <item id=\"12\" bChild=\"0\" cureditchapterpage=\"0\" enable=\"1\" duration=\"90\" />\n"
-              "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"0\" enable=\"1\" duration=\"30\" starttime=\"0\" endtime=\"30\">\n"
+              "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"0\" enable=\"1\" duration=\"30\" starttime=\"0\" "
+              "endtime=\"30\">\n"
               "        <background>/tmp/qv/12_0.jpg</background>\n    </item>\n"
-              "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"0\" enable=\"1\" duration=\"30\" starttime=\"30\" endtime=\"60\">\n"
+              "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"0\" enable=\"1\" duration=\"30\" starttime=\"30\" "
+              "endtime=\"60\">\n"
               "        <background>/tmp/qv/12_1.jpg</background>\n    </item>\n"
-              "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"1\" enable=\"1\" duration=\"30\" starttime=\"60\" endtime=\"90\">\n"
+              "    <item id=\"12\" bChild=\"1\" cureditchapterpage=\"1\" enable=\"1\" duration=\"30\" starttime=\"60\" "
+              "endtime=\"90\">\n"
               "        <background>/tmp/qv/12_2.jpg</background>\n    </item>\n"
               "</chapterlist>\n",
               program.read(ChapterListPath(folder)));
@@ -248,9 +261,11 @@ TEST(MenuProjectUpkeep, OnlyTheSystemsOwnClipNamesAreDeleted)
     // under another title's name.
     WriteBytes(MenuProjectPath(folder),
                "<menu><guide /><title><background /><button id=\"12\" ownertype=\"1\" width=\"150\" height=\"100\">"
-               "<background /><sourcemedia /><outputmedia>" + userFile + "</outputmedia><fontname /><text /><previewbkimage />"
-               "<chapter><button id=\"12\" width=\"120\" height=\"80\"><background /><sourcemedia /><outputmedia>" + renamedClip +
-               "</outputmedia></button></chapter></button></title></menu>");
+               "<background /><sourcemedia /><outputmedia>"
+                   + userFile
+                   + "</outputmedia><fontname /><text /><previewbkimage />"
+                     "<chapter><button id=\"12\" width=\"120\" height=\"80\"><background /><sourcemedia /><outputmedia>"
+                   + renamedClip + "</outputmedia></button></chapter></button></title></menu>");
     MenuProjectUpkeep upkeep(folder);
     EXPECT_TRUE(upkeep.UpdateMenuProjectTimes(12, 1, 2));
     EXPECT_TRUE(fs::exists(userFile));
@@ -280,8 +295,10 @@ TEST(MenuProjectUpkeep, StartUpResetsTheMenuAndDropsVideoBackgrounds)
     WriteBytes(TitleListPath(folder), "<title>\n    <item id=\"11\" />\n</title>\n");
     WriteBytes(BackgroundListPath(folder),
                "<background>\n"
-               "    <item usevideoforbackground=\"1\">\n        <bkimage>/tmp/v.jpg</bkimage>\n        <source>/media/v.mpg</source>\n    </item>\n"
-               "    <item usevideoforbackground=\"0\">\n        <bkimage>/tmp/p.jpg</bkimage>\n        <imagesource>/media/p.png</imagesource>\n    </item>\n"
+               "    <item usevideoforbackground=\"1\">\n        <bkimage>/tmp/v.jpg</bkimage>\n        "
+               "<source>/media/v.mpg</source>\n    </item>\n"
+               "    <item usevideoforbackground=\"0\">\n        <bkimage>/tmp/p.jpg</bkimage>\n        "
+               "<imagesource>/media/p.png</imagesource>\n    </item>\n"
                "</background>\n");
     WriteBytes(ChapterListPath(folder), "<chapterlist cursel=\"0\" />\n");
 
@@ -294,7 +311,8 @@ TEST(MenuProjectUpkeep, StartUpResetsTheMenuAndDropsVideoBackgrounds)
     EXPECT_EQ("<menu enable=\"1\" currenteditmode=\"0\" enableguide=\"1\" enabletitle=\"1\" />\n",
               program.read(MenuProjectPath(folder)));
     EXPECT_EQ("<background>\n"
-              "    <item usevideoforbackground=\"0\">\n        <bkimage>/tmp/p.jpg</bkimage>\n        <imagesource>/media/p.png</imagesource>\n    </item>\n"
+              "    <item usevideoforbackground=\"0\">\n        <bkimage>/tmp/p.jpg</bkimage>\n        "
+              "<imagesource>/media/p.png</imagesource>\n    </item>\n"
               "</background>\n",
               program.read(BackgroundListPath(folder)));
     EXPECT_EQ("<chapterlist cursel=\"0\" />\n", program.read(ChapterListPath(folder)));
@@ -334,8 +352,9 @@ TEST(MenuProjectUpkeep, PlacedStillImageTitleTakesItsNewFirstImage)
     EXPECT_TRUE(upkeep.UpdateMenuProjectImage(13, "/tmp/qv/first.jpeg", "/media/first.png"));
     EXPECT_FALSE(upkeep.UpdateMenuProjectImage(77, "/tmp/qv/x.jpeg", "/media/x.png"));
     const std::string menu = program.read(MenuProjectPath(folder));
-    EXPECT_NE(std::string::npos, menu.find("<background>/tmp/qv/first.jpeg</background>\n"
-                                           "            <sourcemedia>/media/first.png</sourcemedia>"));
+    EXPECT_NE(std::string::npos,
+              menu.find("<background>/tmp/qv/first.jpeg</background>\n"
+                        "            <sourcemedia>/media/first.png</sourcemedia>"));
 }
 
 TEST(MenuProjectUpkeep, ScriptedSlideshowEditsRewriteOnlyTheListedItem)
@@ -359,31 +378,34 @@ TEST(MenuProjectUpkeep, ScriptedSlideshowEditsRewriteOnlyTheListedItem)
     AddTitleToMenuProject(titleList, 11, MakeRecord(false, 0, 60, u"a.mp4"));
     AddTitleToMenuProject(titleList, 13, MakeRecord(true, 0, 3, u"c.jpg"));
     ASSERT_TRUE(SaveXmlFile(titleList, path));
-    const std::string video = "    <item id=\"11\" bStillImage=\"0\" starttime=\"0\" endtime=\"60\" duration=\"60\" supportsetendtime=\"0\" supportseeking=\"1\">\n"
+    const std::string video = "    <item id=\"11\" bStillImage=\"0\" starttime=\"0\" endtime=\"60\" duration=\"60\" "
+                              "supportsetendtime=\"0\" supportseeking=\"1\">\n"
                               "        <background>/tmp/qv/a.mp4.jpg</background>\n"
                               "        <sourcemedia>/media/a.mp4</sourcemedia>\n"
                               "    </item>\n";
-    const std::string still = "    <item id=\"13\" bStillImage=\"1\" starttime=\"0\" endtime=\"3\" duration=\"3\" supportsetendtime=\"1\" supportseeking=\"1\">\n";
+    const std::string still = "    <item id=\"13\" bStillImage=\"1\" starttime=\"0\" endtime=\"3\" duration=\"3\" "
+                              "supportsetendtime=\"1\" supportseeking=\"1\">\n";
 
     // Music twice: one music child, the last one chosen.
     EXPECT_TRUE(upkeep.ReplaceTitleMusic(13, "/media/a.mp3"));
     EXPECT_TRUE(upkeep.ReplaceTitleMusic(13, "/media/b.ogg"));
-    EXPECT_EQ("<title>\n" + video + still +
-              "        <background>/tmp/qv/c.jpg.jpg</background>\n"
-              "        <sourceimage>/media/c.jpg</sourceimage>\n"
-              "        <music>/media/b.ogg</music>\n"
-              "    </item>\n</title>\n",
+    EXPECT_EQ("<title>\n" + video + still
+                  + "        <background>/tmp/qv/c.jpg.jpg</background>\n"
+                    "        <sourceimage>/media/c.jpg</sourceimage>\n"
+                    "        <music>/media/b.ogg</music>\n"
+                    "    </item>\n</title>\n",
               program.read(path));
 
     // The dialog's result: the first image in place of every child, then a title without images.
     EXPECT_TRUE(upkeep.ReplaceTitleImage(13, "/tmp/qv/p.png1214.jpeg", "/media/p.png"));
-    EXPECT_EQ("<title>\n" + video + still +
-              "        <background>/tmp/qv/p.png1214.jpeg</background>\n"
-              "        <sourceimage>/media/p.png</sourceimage>\n"
-              "    </item>\n</title>\n",
+    EXPECT_EQ("<title>\n" + video + still
+                  + "        <background>/tmp/qv/p.png1214.jpeg</background>\n"
+                    "        <sourceimage>/media/p.png</sourceimage>\n"
+                    "    </item>\n</title>\n",
               program.read(path));
     EXPECT_TRUE(upkeep.ReplaceTitleImage(13, "", ""));
-    EXPECT_EQ("<title>\n" + video + still + "        <background></background>\n        <sourceimage></sourceimage>\n    </item>\n</title>\n",
+    EXPECT_EQ("<title>\n" + video + still
+                  + "        <background></background>\n        <sourceimage></sourceimage>\n    </item>\n</title>\n",
               program.read(path));
 
     // A placed title is not in the list: the list stays byte for byte.
@@ -495,7 +517,8 @@ TEST(ReadMenuPages, ReadsPagesByPositionAndName)
                "<menu enable=\"1\" enableguide=\"0\" enabletitle=\"1\" currenteditmode=\"2\">"
                "<notguide duration=\"31\" /><other duration=\"99\" />"
                "<title duration=\"12\"><button id=\"1\" ownertype=\"1\" /><background />"
-               "<button id=\"2\" ownertype=\"1\"><chapter duration=\"5\" /><chapter duration=\"6\" /><chapter duration=\"7\" /></button>"
+               "<button id=\"2\" ownertype=\"1\"><chapter duration=\"5\" /><chapter duration=\"6\" /><chapter "
+               "duration=\"7\" /></button>"
                "<button id=\"3\" ownertype=\"2\"><a /><chapter duration=\"8\" /></button></title>"
                "<title duration=\"13\" /></menu>");
     MenuProject project;

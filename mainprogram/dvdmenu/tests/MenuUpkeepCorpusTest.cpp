@@ -9,8 +9,7 @@
 namespace {
 
 // Replays every stored fuzzing input of one reader, so the suite keeps what the fuzzers found.
-template <typename Exercise>
-void ReplayCorpus(const std::string& name, Exercise exercise)
+template <typename Exercise> void ReplayCorpus(const std::string& name, Exercise exercise)
 {
     const std::filesystem::path corpus = std::filesystem::path(QV_UPKEEP_FUZZ_CORPUS) / name;
     ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;

@@ -1,18 +1,18 @@
-#include "mainprogram/load/CMediaInfoReader.h"
 #include "common/EncodingRecord.h"
-#include "mainprogram/load/IsDvdReadySource.h"
 #include "common/JobFileNames.h"
-#include "mainprogram/load/LoadFailureReport.h"
-#include "media/tests/MediaTestTools.h"
 #include "common/OptionsRecord.h"
-#include "mainprogram/titles/SourceItem.h"
-#include "tests/support/TemporaryFolder.h"
-#include "mainprogram/titles/TitleIdGenerator.h"
 #include "common/TitleJob.h"
+#include "mainprogram/load/CMediaInfoReader.h"
+#include "mainprogram/load/IsDvdReadySource.h"
+#include "mainprogram/load/LoadFailureReport.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
 #include "mainprogram/titles/TitleJobFile.h"
+#include "media/tests/MediaTestTools.h"
 #include "platform/WideText.h"
-#include "tests/support/SharedInputFolder.h"
 #include "tests/support/DvdEncodingRecord.h"
+#include "tests/support/SharedInputFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <tinyxml.h>
 
@@ -134,29 +134,34 @@ TEST_F(MediaFacts, FactsEqualWhatTheMediainfoCommandPrints)
         ASSERT_TRUE(m_reader.Open(Path(file))) << file;
         CMediaInfoReader& reader = m_reader;
 
-        std::string facts = reader.GetFormat() + "|" + reader.GetFileSize() + "|" + reader.GetDuration() + "|" +
-                            reader.GetVideoStreamCount() + "|" + reader.GetAudioStreamCount() + "|" + reader.GetTextStreamCount();
-        EXPECT_EQ(facts, MediainfoPrints(Path(file), "General;%Format%|%FileSize/String%|%Duration/String1%|"
-                                                     "%VideoCount%|%AudioCount%|%TextCount%"))
+        std::string facts = reader.GetFormat() + "|" + reader.GetFileSize() + "|" + reader.GetDuration() + "|"
+            + reader.GetVideoStreamCount() + "|" + reader.GetAudioStreamCount() + "|" + reader.GetTextStreamCount();
+        EXPECT_EQ(facts,
+                  MediainfoPrints(Path(file),
+                                  "General;%Format%|%FileSize/String%|%Duration/String1%|"
+                                  "%VideoCount%|%AudioCount%|%TextCount%"))
             << file;
 
         facts.clear();
         for (int k = 0; k < std::stoi("0" + reader.GetVideoStreamCount()); ++k)
-            facts += reader.GetVideoFormat(k) + "|" + reader.GetVideoFormatVersion(k) + "|" + reader.GetVideoWidth(k) + "|" +
-                     reader.GetVideoHeight(k) + "|" + reader.GetVideoFrameRate(k) + "|" + reader.GetVideoBitRate(k) + "|" +
-                     reader.GetVideoDisplayAspectRatio(k) + "|" + reader.GetVideoStandard(k) + "\n";
+            facts += reader.GetVideoFormat(k) + "|" + reader.GetVideoFormatVersion(k) + "|" + reader.GetVideoWidth(k)
+                + "|" + reader.GetVideoHeight(k) + "|" + reader.GetVideoFrameRate(k) + "|" + reader.GetVideoBitRate(k)
+                + "|" + reader.GetVideoDisplayAspectRatio(k) + "|" + reader.GetVideoStandard(k) + "\n";
         EXPECT_EQ(WithoutTrailingNewlines(facts),
-                  MediainfoPrints(Path(file), "Video;%Format%|%Format_Version%|%Width%|%Height%|%FrameRate%|"
-                                              "%BitRate%|%DisplayAspectRatio/String%|%Standard%\\n"))
+                  MediainfoPrints(Path(file),
+                                  "Video;%Format%|%Format_Version%|%Width%|%Height%|%FrameRate%|"
+                                  "%BitRate%|%DisplayAspectRatio/String%|%Standard%\\n"))
             << file;
 
         facts.clear();
         for (int k = 0; k < std::stoi("0" + reader.GetAudioStreamCount()); ++k)
-            facts += reader.GetAudioFormat(k) + "|" + reader.GetAudioFormatVersion(k) + "|" + reader.GetAudioFormatProfile(k) + "|" +
-                     reader.GetAudioBitRate(k) + "|" + reader.GetAudioChannels(k) + "|" + reader.GetAudioSamplingRate(k) + "\n";
+            facts += reader.GetAudioFormat(k) + "|" + reader.GetAudioFormatVersion(k) + "|"
+                + reader.GetAudioFormatProfile(k) + "|" + reader.GetAudioBitRate(k) + "|" + reader.GetAudioChannels(k)
+                + "|" + reader.GetAudioSamplingRate(k) + "\n";
         EXPECT_EQ(WithoutTrailingNewlines(facts),
-                  MediainfoPrints(Path(file), "Audio;%Format%|%Format_Version%|%Format_Profile%|%BitRate%|"
-                                              "%Channel(s)%|%SamplingRate%\\n"))
+                  MediainfoPrints(Path(file),
+                                  "Audio;%Format%|%Format_Version%|%Format_Profile%|%BitRate%|"
+                                  "%Channel(s)%|%SamplingRate%\\n"))
             << file;
         reader.Close();
     }
@@ -223,9 +228,8 @@ TEST_F(MediaFacts, CompliantSourceGoesIntoTheJobFileUnconverted)
     request.programFolder = program.folder();
     request.rows = {items[0].get(), items[1].get()};
     request.videoType = encoding.videoType;
-    request.isDvdReadySource = [&](const std::string& path) {
-        return IsDvdReadySource(path, options, encoding, m_reader);
-    };
+    request.isDvdReadySource
+        = [&](const std::string& path) { return IsDvdReadySource(path, options, encoding, m_reader); };
     ASSERT_EQ(WriteTitleJobFile(request).outcome, JobFileOutcome::Written);
 
     const auto titles = ReadJobFile((program / kJobFileName).string());
@@ -275,7 +279,8 @@ TEST_F(LoadFailureReportTest, NamesEachFailedFileTheReaderCanOpen)
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->Value(), "AllFileInfo");
     std::vector<const TiXmlElement*> entries;
-    for (const TiXmlElement* entry = root->FirstChildElement("FileInfo"); entry; entry = entry->NextSiblingElement("FileInfo"))
+    for (const TiXmlElement* entry = root->FirstChildElement("FileInfo"); entry;
+         entry = entry->NextSiblingElement("FileInfo"))
         entries.push_back(entry);
     ASSERT_EQ(entries.size(), 3u);
 
@@ -292,7 +297,8 @@ TEST_F(LoadFailureReportTest, NamesEachFailedFileTheReaderCanOpen)
     EXPECT_EQ(Text(video, "Width"), "720");
     EXPECT_EQ(Text(video, "Standard"), "PAL");
     int audioCount = 0;
-    for (const TiXmlElement* audio = entries[1]->FirstChildElement("Audio"); audio; audio = audio->NextSiblingElement("Audio")) {
+    for (const TiXmlElement* audio = entries[1]->FirstChildElement("Audio"); audio;
+         audio = audio->NextSiblingElement("Audio")) {
         EXPECT_EQ(Text(audio, "SamplingRate"), "48000");
         ++audioCount;
     }
@@ -312,8 +318,8 @@ TEST_F(LoadFailureReportTest, NoFailureLeavesAnEmptyRoot)
 TEST_F(LoadFailureReportTest, MissingReportFolderIsReported)
 {
     fs::remove_all(m_program / "report");
-    EXPECT_FALSE(WriteLoadFailureReport(m_program.folder(), {{Path("corrupt.mpg"), LoadFailureKind::ProbeFailed}},
-                                        m_reader));
+    EXPECT_FALSE(
+        WriteLoadFailureReport(m_program.folder(), {{Path("corrupt.mpg"), LoadFailureKind::ProbeFailed}}, m_reader));
 }
 
 } // namespace

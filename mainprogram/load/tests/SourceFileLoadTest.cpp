@@ -6,11 +6,11 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/NamedLock.h"
 #include "platform/XmlFile.h"
-#include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/Ffprobe.h"
+#include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/support/FixedProbeBlocksLock.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -4,9 +4,9 @@
 #include "controls/SkinResourceLibrary.h"
 #include "controls/tests/SkinTestSetup.h"
 #include "mainprogram/preview/PreviewFullScreen.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
-#include "tests/support/HangLimit.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,14 @@
 #include "burner/engine/PseudoDrives.h"
 #include "burner/tests/RecordingOwner.h"
 #include "common/SettingsRecordFiles.h"
+#include "jobs/tests/RunToOutcome.h"
+#include "jobs/tests/TranscoderRun.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
-#include "jobs/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/KeyStore.h"
+#include "tests/support/DvdTestMedia.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
@@ -21,8 +23,6 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 #include "tests/support/UniqueBlockName.h"
-#include "tests/support/DvdTestMedia.h"
-#include "jobs/tests/TranscoderRun.h"
 
 #include <gtest/gtest.h>
 
@@ -304,7 +304,8 @@ TEST_F(RunSequenceTest, TheUsersFilesOfTheOutputsNamesOutlastStopKillAndCompleti
         }));
         ASSERT_TRUE(writing) << "the worker was never seen writing";
         EXPECT_EQ(killed.result(), RunResult::TitlesFailed);
-        EXPECT_EQ(FolderContents(m_output.path()), before) << "neither the reserved name nor the half-written file stays";
+        EXPECT_EQ(FolderContents(m_output.path()), before)
+            << "neither the reserved name nor the half-written file stays";
     }
     {
         RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip()}, m_output.path(), ".mpg", true);

@@ -116,9 +116,10 @@ TEST(OutputTargetListTest, NewTextsKeepTheChosenItemsAndTheSelection)
         SCOPED_TRACE(row.select);
         OutputTargetList list;
         list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {"Writer A", "Writer B"}, "");
-        Walk(list, {{0, "/out/one", 4, OutputToFolder, "/out/one", -1},
-                    {1, "/out/disc.iso", 5, OutputToImage, "/out/disc.iso", -1},
-                    {0, "/out/two", 6, OutputToFolder, "/out/two", -1}});
+        Walk(list,
+             {{0, "/out/one", 4, OutputToFolder, "/out/one", -1},
+              {1, "/out/disc.iso", 5, OutputToImage, "/out/disc.iso", -1},
+              {0, "/out/two", 6, OutputToFolder, "/out/two", -1}});
         if (row.select >= 0) {
             Answers none;
             list.choose(row.select, none);

@@ -16,7 +16,8 @@ TEST(CropGeometry, FullFrameSitsOnePixelInsideAtTheFarSides)
     EXPECT_EQ(*frame, (Frame{kLeft, kTop, kLeft + 299, kTop + 219}));
     EXPECT_EQ(StoredTargetSizeText(720, 480, {0, 720, 0, 480}), "720 x 480");
     EXPECT_EQ(SizeText(720, 480), "720 x 480");
-    EXPECT_EQ(ScaledFrame(kLeft, kTop, 720, 480, {360, 540, 120, 240}), (Frame{kLeft + 150, kTop + 55, kLeft + 225, kTop + 110}));
+    EXPECT_EQ(ScaledFrame(kLeft, kTop, 720, 480, {360, 540, 120, 240}),
+              (Frame{kLeft + 150, kTop + 55, kLeft + 225, kTop + 110}));
 }
 
 TEST(CropGeometry, SourceWithoutSizeHasNoFrame)

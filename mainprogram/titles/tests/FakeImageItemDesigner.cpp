@@ -1,8 +1,8 @@
 // A stand-in designer library whose still-image dialog answers from "imageitemdialog.txt"
 // in its folder: the result, the total duration, the music text, then one
 // "thumbnail<TAB>picture" line per image. With result 1 it rewrites the title in the job
-// file as the designer does, or deletes the job file for the duration "-"; it notes the thumbnail folder it was given in
-// "imageitemfolder.txt".
+// file as the designer does, or deletes the job file for the duration "-"; it notes the thumbnail folder it was given
+// in "imageitemfolder.txt".
 #include "platform/Library.h"
 #include "platform/WideText.h"
 
@@ -26,7 +26,7 @@ void AppendText(TiXmlElement& parent, const char* name, const std::string& text)
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int ShowImageItemSettingDlg(int32_t titleId,
-                                                                           const char16_t* thumbnailFolder)
+                                                                              const char16_t* thumbnailFolder)
 {
     const std::string folder = LoadedFileFolder(reinterpret_cast<const void*>(&ShowImageItemSettingDlg));
     std::ofstream(folder + "imageitemfolder.txt") << Utf8FromWide(thumbnailFolder);

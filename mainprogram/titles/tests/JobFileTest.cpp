@@ -1,12 +1,12 @@
 #include "common/EncodingRecord.h"
 #include "common/JobFileNames.h"
+#include "common/TitleJob.h"
 #include "mainprogram/target/OutputMode.h"
 #include "mainprogram/titles/SourceItem.h"
-#include "tests/support/TemporaryFolder.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
-#include "common/TitleJob.h"
 #include "mainprogram/titles/TitleJobFile.h"
 #include "platform/WideText.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ class JobFile : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(m_folder / "menu/data"); }
 
-    SourceItem& addVideo(const std::string& sourcePath, int32_t startSeconds, int32_t endSeconds, int32_t durationSeconds)
+    SourceItem& addVideo(const std::string& sourcePath, int32_t startSeconds, int32_t endSeconds,
+                         int32_t durationSeconds)
     {
         auto media = Facts(sourcePath, static_cast<int32_t>(m_items.size()) + 1, 0);
         media->startSeconds = startSeconds;
@@ -143,8 +144,7 @@ TEST_F(JobFile, StillImageFileHoldsOnlyStillImageTitles)
     EXPECT_EQ(WriteStillImageJobFile(request(VideoType::DvdVideo), m_items[0].get()).outcome,
               JobFileOutcome::NotWritten);
     EXPECT_EQ(ReadBytes(jobFile()), "old");
-    EXPECT_EQ(WriteStillImageJobFile(request(VideoType::DvdVideo), m_items[1].get()).outcome,
-              JobFileOutcome::Written);
+    EXPECT_EQ(WriteStillImageJobFile(request(VideoType::DvdVideo), m_items[1].get()).outcome, JobFileOutcome::Written);
     EXPECT_EQ(ReadBytes(jobFile()), ReadBytes(QV_GOLDEN_FOLDER "alltitles-stillimages.xml"));
 }
 

@@ -1,6 +1,6 @@
-#include "platform/MakeTimeStamp.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
+#include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
 
 #include <gtest/gtest.h>
@@ -93,9 +93,9 @@ TEST(MakeTimeStamp, RunsUtcFieldsTogetherWithoutLeadingZeros)
         const char* stamp;
     };
     const Row rows[] = {
-        {1236089109, "331459"},      // 2009-03-03 14:05:09 UTC
-        {1260835199, "1214235959"},  // 2009-12-14 23:59:59 UTC
-        {1262304000, "11000"},       // 2010-01-01 00:00:00 UTC
+        {1236089109, "331459"}, // 2009-03-03 14:05:09 UTC
+        {1260835199, "1214235959"}, // 2009-12-14 23:59:59 UTC
+        {1262304000, "11000"}, // 2010-01-01 00:00:00 UTC
     };
     for (const Row& row : rows)
         EXPECT_EQ(MakeTimeStamp(row.time), row.stamp);

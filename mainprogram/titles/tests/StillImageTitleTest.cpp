@@ -1,13 +1,13 @@
 // The still-image commands on a slideshow title, and the designer's dialog through a
 // stand-in library, without a window.
+#include "mainprogram/titles/StillImageTitle.h"
 #include "common/JobFileNames.h"
 #include "common/TitleJob.h"
+#include "mainprogram/titles/FileDialogFilter.h"
+#include "mainprogram/titles/ImageItemDialogCall.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "mainprogram/titles/TitleJobFile.h"
-#include "mainprogram/titles/FileDialogFilter.h"
-#include "mainprogram/titles/ImageItemDialogCall.h"
-#include "mainprogram/titles/StillImageTitle.h"
 #include "platform/WideText.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
@@ -76,8 +76,9 @@ TEST(StillImageTitle, SameNamedPicturesFromTwoFoldersGetTwoThumbnails)
     const std::unique_ptr<SourceItem> title = Slideshow(ids, temp);
 
     const StillImageTitle::AddedImages added = StillImageTitle::AddImages(
-        *title, {(folder / "one/a.jpg").string(), (folder / "two/a.jpg").string(), (folder / "two/b.gif").string(),
-                 (folder / "two/C.PNG").string(), "/pictures/" + std::string(300, 'x') + ".jpg", "/pictures/\xff.jpg"},
+        *title,
+        {(folder / "one/a.jpg").string(), (folder / "two/a.jpg").string(), (folder / "two/b.gif").string(),
+         (folder / "two/C.PNG").string(), "/pictures/" + std::string(300, 'x') + ".jpg", "/pictures/\xff.jpg"},
         temp);
     EXPECT_EQ(added.added, 3);
     EXPECT_EQ(added.refused.size(), 2u) << "too long, and not UTF-8";
@@ -110,7 +111,8 @@ TEST(StillImageTitle, DialogResultIsReadBackFromTheJobFile)
     request.rows = {title.get()};
     request.timeStamp = "1";
     request.isDvdReadySource = [](const std::string&) { return false; };
-    const auto answer = [&program](const std::string& text) { WriteBytes(program.path() / "imageitemdialog.txt", text); };
+    const auto answer
+        = [&program](const std::string& text) { WriteBytes(program.path() / "imageitemdialog.txt", text); };
     const auto run = [&] {
         EXPECT_EQ(WriteStillImageJobFile(request, title.get()).outcome, JobFileOutcome::Written);
         return RunImageItemSettingDlg(program.folder(), title->titleId.value(), temp);
@@ -145,7 +147,8 @@ TEST(StillImageTitle, DialogResultIsReadBackFromTheJobFile)
 
     // A loaded library stays mapped under its path, so the other libraries live elsewhere.
     const TemporaryFolder other;
-    EXPECT_EQ(RunImageItemSettingDlg(other.folder(), title->titleId.value(), temp), ImageItemDialogOutcome::LibraryMissing);
+    EXPECT_EQ(RunImageItemSettingDlg(other.folder(), title->titleId.value(), temp),
+              ImageItemDialogOutcome::LibraryMissing);
     fs::copy_file(TestProgramFolder() + "QvFakePageDesigner.so", other / "QvPageDesigner.so");
     EXPECT_EQ(RunImageItemSettingDlg(other.folder(), title->titleId.value(), temp),
               ImageItemDialogOutcome::EntryPointMissing);

@@ -70,7 +70,8 @@ TEST(MenuXmlValues, CaptionsAreCutWithoutSplittingACharacter)
 {
     TiXmlElement element("text");
     // Four units fit beside the terminator; the fourth and fifth form one character.
-    element.LinkEndChild(new TiXmlText("abc\xF0\x9F\x98\x80" "d"));
+    element.LinkEndChild(new TiXmlText("abc\xF0\x9F\x98\x80"
+                                       "d"));
     char16_t field[5] = {u'x', u'x', u'x', u'x', u'x'};
     ReadCutTextField(&element, field);
     EXPECT_EQ(u"abc", FieldText(field));

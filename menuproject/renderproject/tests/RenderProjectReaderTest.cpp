@@ -1,8 +1,8 @@
-#include "tests/support/TemporaryFolder.h"
+#include "menuproject/renderproject/RenderProjectReader.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/renderproject/ButtonRecord.h"
 #include "menuproject/renderproject/ChapterPageRecord.h"
-#include "menuproject/renderproject/RenderProjectReader.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +13,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kFont[] =
-    R"(lfCharSet="0" lfClipPrecision="0" lfEscapement="0" lfHeight="-16" lfItalic="0" lfOrientation="0" )"
-    R"(lfOutPrecision="0" lfPitchAndFamily="0" lfQuality="0" lfStrikeOut="0" lfUnderline="0" lfWeight="700" lfWidth="0")";
+constexpr char kFont[]
+    = R"(lfCharSet="0" lfClipPrecision="0" lfEscapement="0" lfHeight="-16" lfItalic="0" lfOrientation="0" )"
+      R"(lfOutPrecision="0" lfPitchAndFamily="0" lfQuality="0" lfStrikeOut="0" lfUnderline="0" lfWeight="700" lfWidth="0")";
 
-std::string Operated(const std::string& name, const std::string& extra = "disable=\"0\" opacity=\"1.50\" left=\"20\" top=\"10\" right=\"80\" bottom=\"21\"")
+std::string Operated(const std::string& name,
+                     const std::string& extra
+                     = "disable=\"0\" opacity=\"1.50\" left=\"20\" top=\"10\" right=\"80\" bottom=\"21\"")
 {
-    return "<" + name + " " + extra + " colorfont=\"255\" " + kFont + "><background>/img/" + name +
-           ".png</background><content>" + name + "</content><fontname>Arial</fontname></" + name + ">";
+    return "<" + name + " " + extra + " colorfont=\"255\" " + kFont + "><background>/img/" + name
+        + ".png</background><content>" + name + "</content><fontname>Arial</fontname></" + name + ">";
 }
 
 // A guide page with one text, a title page with a video title button (two chapter pages,
 // the second under a foreign element name) and a still-image title button, and a second
 // title page.
-std::string MenuXml(const std::string& rootAttributes = "enable=\"1\" currenteditmode=\"-4\" enableguide=\"1\" enabletitle=\"1\"")
+std::string MenuXml(const std::string& rootAttributes
+                    = "enable=\"1\" currenteditmode=\"-4\" enableguide=\"1\" enabletitle=\"1\"")
 {
     std::string xml = "<menu " + rootAttributes + ">";
     xml += "<guide duration=\"12\" usevideoforbk=\"0\"><background>/img/guide.jpg</background>"
@@ -34,30 +37,40 @@ std::string MenuXml(const std::string& rootAttributes = "enable=\"1\" currentedi
            "<backgroundmusic starttime=\"3.25\">/music/theme.mp3</backgroundmusic>";
     xml += "<text static=\"1\" opacity=\"0.50\" x=\"10\" y=\"100\" width=\"300\" height=\"50\" color=\"16777215\" ";
     xml += kFont;
-    xml += " lineheight=\"30\"><background></background><content>Line one&#x0D;&#x0A;Line two</content><fontname>Arial</fontname></text>";
+    xml += " lineheight=\"30\"><background></background><content>Line one&#x0D;&#x0A;Line "
+           "two</content><fontname>Arial</fontname></text>";
     xml += Operated("btnplay") + Operated("btnintotitle") + "</guide>";
 
     xml += "<title duration=\"20\" usevideoforbk=\"0\" currentedit=\"1\" enablechapter=\"1\"><background></background>"
            "<outputbackground>/pages/page_Title_00.bmp</outputbackground><outputmedia></outputmedia>"
            "<backgroundmusic starttime=\"0.00\"></backgroundmusic>";
-    xml += Operated("btnprev") + Operated("btnnext") +
-           Operated("btnback", "disable=\"1\" opacity=\"1.00\" left=\"1\" top=\"2\" right=\"3\" bottom=\"4\"") +
-           Operated("btnplaymovie");
-    xml += "<button id=\"517\" bStillImage=\"0\" ownertype=\"1\" opacity=\"1.5\" x=\"40\" y=\"100\" width=\"150\" height=\"50\" "
-           "starttime=\"5\" endtime=\"20\" duration=\"90\" supportsetendtime=\"1\" supportseeking=\"1\" bDisableBK=\"0\" "
+    xml += Operated("btnprev") + Operated("btnnext")
+        + Operated("btnback", "disable=\"1\" opacity=\"1.00\" left=\"1\" top=\"2\" right=\"3\" bottom=\"4\"")
+        + Operated("btnplaymovie");
+    xml += "<button id=\"517\" bStillImage=\"0\" ownertype=\"1\" opacity=\"1.5\" x=\"40\" y=\"100\" width=\"150\" "
+           "height=\"50\" "
+           "starttime=\"5\" endtime=\"20\" duration=\"90\" supportsetendtime=\"1\" supportseeking=\"1\" "
+           "bDisableBK=\"0\" "
            "bUseOtherImageForBK=\"0\" previewstarttime=\"30\" clrfont=\"65280\" ";
     xml += kFont;
-    xml += "><background>/thumbs/517.jpg</background><sourcemedia>/videos/movie.avi</sourcemedia><outputmedia>x</outputmedia>"
+    xml += "><background>/thumbs/517.jpg</background><sourcemedia>/videos/movie.avi</sourcemedia><outputmedia>x</"
+           "outputmedia>"
            "<fontname>Tahoma</fontname><text>Movie</text><previewbkimage>/img/other.jpg</previewbkimage>";
     for (const char* name : {"chapter", "anything"}) {
-        xml += std::string("<") + name + " duration=\"15\" usevideoforbk=\"0\" currentedit=\"0\"><background></background>"
-               "<outputbackground></outputbackground><outputmedia></outputmedia><backgroundmusic starttime=\"0.00\"></backgroundmusic>"
-               "<button id=\"517\" bStillImage=\"0\" ownertype=\"2\" opacity=\"0.8\" x=\"10\" y=\"10\" width=\"120\" height=\"80\" "
-               "starttime=\"0\" endtime=\"30\" duration=\"1\"><background></background><sourcemedia>/videos/movie.avi</sourcemedia>"
-               "<outputmedia></outputmedia></button>" + Operated("btnback") + "</" + name + ">";
+        xml += std::string("<") + name
+            + " duration=\"15\" usevideoforbk=\"0\" currentedit=\"0\"><background></background>"
+              "<outputbackground></outputbackground><outputmedia></outputmedia><backgroundmusic "
+              "starttime=\"0.00\"></backgroundmusic>"
+              "<button id=\"517\" bStillImage=\"0\" ownertype=\"2\" opacity=\"0.8\" x=\"10\" y=\"10\" width=\"120\" "
+              "height=\"80\" "
+              "starttime=\"0\" endtime=\"30\" "
+              "duration=\"1\"><background></background><sourcemedia>/videos/movie.avi</sourcemedia>"
+              "<outputmedia></outputmedia></button>"
+            + Operated("btnback") + "</" + name + ">";
     }
     xml += "</button>";
-    xml += "<button id=\"9\" bStillImage=\"1\" ownertype=\"1\" opacity=\"1\" x=\"300\" y=\"100\" width=\"150\" height=\"100\" "
+    xml += "<button id=\"9\" bStillImage=\"1\" ownertype=\"1\" opacity=\"1\" x=\"300\" y=\"100\" width=\"150\" "
+           "height=\"100\" "
            "starttime=\"5\" endtime=\"1\" previewstarttime=\"0\" ";
     xml += kFont;
     xml += "><background></background><sourcemedia></sourcemedia><outputmedia></outputmedia><fontname>Arial</fontname>"
@@ -126,7 +139,7 @@ TEST_F(RenderProjectReaderTest, ReadsEveryPageUnderItsDesignedClipName)
     EXPECT_EQ(chapter.ownerButton, &movie);
     EXPECT_EQ(chapter.outputmedia, ChapterPageClipName(m_folder.folder(), 1, 517));
     ASSERT_EQ(chapter.buttons.size(), 1u);
-    EXPECT_EQ(chapter.buttons[0]->duration, 90);  // the owning title button's
+    EXPECT_EQ(chapter.buttons[0]->duration, 90); // the owning title button's
     EXPECT_EQ(chapter.buttons[0]->outputmedia, ChapterButtonClipName(m_folder.folder(), 120, 80, 517, 1, 0));
     EXPECT_EQ(chapter.back.content, QStringLiteral("btnback"));
     // Clip starts stay as the file has them; the renderer moves them when it plans.
@@ -136,7 +149,7 @@ TEST_F(RenderProjectReaderTest, ReadsEveryPageUnderItsDesignedClipName)
 TEST_F(RenderProjectReaderTest, BackButtonFollowsTheGuidePageSwitch)
 {
     ASSERT_TRUE(read(MenuXml()));
-    EXPECT_EQ(title(0).back.disable, 0);  // the file says 1
+    EXPECT_EQ(title(0).back.disable, 0); // the file says 1
     ASSERT_TRUE(read(MenuXml("enableguide=\"0\"")));
     EXPECT_EQ(title(0).back.disable, 1);
     // Chapter pages keep their back button as read.
@@ -170,10 +183,17 @@ TEST_F(RenderProjectReaderTest, StillImageTitleTakesExistingPicturesAndMusicFrom
     WriteBytes(m_folder / "menu" / "data" / "alltitles.xml",
                "<alltitles><title id=\"4\" bStillImage=\"1\" duration=\"3\"/>"
                "<title id=\"9\" bStillImage=\"1\" duration=\"40\"><output>/tmp/9.mpg</output>"
-               "<image><source>" + pictureA.string() + "</source><bk>/thumbs/a.jpg</bk></image>"
-               "<image><bk>/thumbs/b.jpg</bk><source>" + (m_folder / "missing.jpg").string() + "</source></image>"
-               "<image><bk></bk><source>" + pictureC.string() + "</source></image>"
-               "<music>" + music.string() + "</music></title></alltitles>");
+               "<image><source>"
+                   + pictureA.string()
+                   + "</source><bk>/thumbs/a.jpg</bk></image>"
+                     "<image><bk>/thumbs/b.jpg</bk><source>"
+                   + (m_folder / "missing.jpg").string()
+                   + "</source></image>"
+                     "<image><bk></bk><source>"
+                   + pictureC.string()
+                   + "</source></image>"
+                     "<music>"
+                   + music.string() + "</music></title></alltitles>");
     ASSERT_TRUE(read(MenuXml()));
     const ButtonRecord& still = *title(0).buttons[1];
     EXPECT_EQ(still.titleDuration, 40);
@@ -192,22 +212,24 @@ TEST_F(RenderProjectReaderTest, NumbersBeyondWhatAMenuCanHoldAreClampedAsTheyAre
 {
     const std::string max = "2147483647";
     const std::string min = "-2147483648";
-    const std::string hostileFont = "lfHeight=\"" + max + "\" lfWidth=\"" + min + "\" lfWeight=\"" + max +
-                                    "\" lfEscapement=\"" + min + "\" lfOrientation=\"" + max + "\"";
+    const std::string hostileFont = "lfHeight=\"" + max + "\" lfWidth=\"" + min + "\" lfWeight=\"" + max
+        + "\" lfEscapement=\"" + min + "\" lfOrientation=\"" + max + "\"";
     const std::string pagePaths = "<background/><outputbackground/><outputmedia/>";
-    std::string xml = "<menu enable=\"1\" enableguide=\"1\"><guide duration=\"" + max + "\" usevideoforbk=\"1\">" +
-                      pagePaths + "<backgroundmusic starttime=\"1e300\">/m.mp3</backgroundmusic>"
-                      "<backgroundvideo starttime=\"-5\">/v.mpg</backgroundvideo>";
-    xml += "<text x=\"" + min + "\" y=\"" + max + "\" width=\"" + max + "\" height=\"-9\" lineheight=\"" + min + "\" " +
-           hostileFont + "><background/><content>x</content><fontname/></text>";
-    xml += "<btnplay left=\"" + min + "\" top=\"" + min + "\" right=\"" + max + "\" bottom=\"" + max + "\" lfHeight=\"" +
-           min + "\"><background/><content/><fontname/></btnplay></guide>";
+    std::string xml = "<menu enable=\"1\" enableguide=\"1\"><guide duration=\"" + max + "\" usevideoforbk=\"1\">"
+        + pagePaths
+        + "<backgroundmusic starttime=\"1e300\">/m.mp3</backgroundmusic>"
+          "<backgroundvideo starttime=\"-5\">/v.mpg</backgroundvideo>";
+    xml += "<text x=\"" + min + "\" y=\"" + max + "\" width=\"" + max + "\" height=\"-9\" lineheight=\"" + min + "\" "
+        + hostileFont + "><background/><content>x</content><fontname/></text>";
+    xml += "<btnplay left=\"" + min + "\" top=\"" + min + "\" right=\"" + max + "\" bottom=\"" + max + "\" lfHeight=\""
+        + min + "\"><background/><content/><fontname/></btnplay></guide>";
     xml += "<title duration=\"-1\" usevideoforbk=\"0\">" + pagePaths + "<backgroundmusic/>";
-    xml += "<button id=\"" + max + "\" ownertype=\"1\" x=\"" + max + "\" y=\"" + min + "\" width=\"" + min + "\" height=\"" +
-           max + "\" starttime=\"" + min + "\" endtime=\"" + max + "\" duration=\"" + max + "\" previewstarttime=\"" + max +
-           "\" " + hostileFont + "><background/><sourcemedia/><outputmedia/><fontname/><text/><previewbkimage/>";
-    xml += "<chapter duration=\"" + max + "\">" + pagePaths + "<backgroundmusic/><button ownertype=\"2\" starttime=\"" + max +
-           "\" endtime=\"" + min + "\"><background/><sourcemedia/><outputmedia/></button></chapter>";
+    xml += "<button id=\"" + max + "\" ownertype=\"1\" x=\"" + max + "\" y=\"" + min + "\" width=\"" + min
+        + "\" height=\"" + max + "\" starttime=\"" + min + "\" endtime=\"" + max + "\" duration=\"" + max
+        + "\" previewstarttime=\"" + max + "\" " + hostileFont
+        + "><background/><sourcemedia/><outputmedia/><fontname/><text/><previewbkimage/>";
+    xml += "<chapter duration=\"" + max + "\">" + pagePaths + "<backgroundmusic/><button ownertype=\"2\" starttime=\""
+        + max + "\" endtime=\"" + min + "\"><background/><sourcemedia/><outputmedia/></button></chapter>";
     xml += "</button></title></menu>";
     ASSERT_TRUE(read(xml));
 

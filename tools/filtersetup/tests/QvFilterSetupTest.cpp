@@ -1,7 +1,7 @@
 #include "platform/KeyStore.h"
 #include "platform/Process.h"
-#include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/PrivateProgramFolder.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

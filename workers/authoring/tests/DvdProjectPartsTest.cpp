@@ -1,8 +1,8 @@
+#include "tests/support/TemporaryFolder.h"
 #include "workers/authoring/ButtonArea.h"
 #include "workers/authoring/ChapterPoints.h"
 #include "workers/authoring/DvdNavigation.h"
 #include "workers/authoring/DvdProjectReader.h"
-#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST(ChapterPointsTest, AtMostNinetyNineChaptersAreKept)
     std::string points;
     for (int second = 0; second < 120; ++second)
         points += "00:" + std::string(second / 60 < 10 ? "0" : "") + std::to_string(second / 60) + ":"
-                + (second % 60 < 10 ? "0" : "") + std::to_string(second % 60) + ";";
+            + (second % 60 < 10 ? "0" : "") + std::to_string(second % 60) + ";";
     const std::optional<ChapterPoints> chapters = ChapterPoints::Make(points, std::nullopt);
     ASSERT_TRUE(chapters);
     EXPECT_EQ(chapters->startSeconds().size(), ChapterPoints::kMaxChapters);

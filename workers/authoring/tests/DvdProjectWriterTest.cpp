@@ -1,10 +1,10 @@
-#include "workers/authoring/AuthoringModel.h"
-#include "workers/authoring/BuildStatusMessage.h"
 #include "workers/authoring/DvdProjectWriter.h"
-#include "tests/support/TemporaryFolder.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "menuproject/renderproject/ButtonRecord.h"
 #include "menuproject/renderproject/ChapterPageRecord.h"
+#include "tests/support/TemporaryFolder.h"
+#include "workers/authoring/AuthoringModel.h"
+#include "workers/authoring/BuildStatusMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ std::unique_ptr<ButtonRecord> Button(std::int32_t x, std::int32_t y, std::int32_
 }
 
 // The motion clip is named by the title, as the page renderer names it.
-std::unique_ptr<ButtonRecord> TitleButton(std::int32_t x, std::int32_t y, const std::string& source, std::int32_t titleId)
+std::unique_ptr<ButtonRecord> TitleButton(std::int32_t x, std::int32_t y, const std::string& source,
+                                          std::int32_t titleId)
 {
     auto button = Button(x, y, 200, 120);
     button->ownertype = kTitleButtonOwnerType;
@@ -79,12 +80,14 @@ protected:
     // Titles 1 to 3 play "/src/a.avi", "/src/b.avi" and "/src/c d&e.avi".
     void ReadTitles(const std::string& extra = {})
     {
-        WriteBytes(m_folder / "alltitles.xml",
-                   "<alltitles>"
-                   "<title id=\"11\" bStillImage=\"0\"><output>/tmp/qv/11.mpg</output><source>/src/a.avi</source></title>"
-                   "<title id=\"12\" bStillImage=\"0\"><output>/tmp/qv/12.mpg</output><source>/src/b.avi</source></title>"
-                   "<title id=\"13\" bStillImage=\"0\"><output>/tmp/qv/13 &amp; &lt;x&gt;.mpg</output><source>/src/c d&amp;e.avi</source></title>"
-                   + extra + "</alltitles>");
+        WriteBytes(
+            m_folder / "alltitles.xml",
+            "<alltitles>"
+            "<title id=\"11\" bStillImage=\"0\"><output>/tmp/qv/11.mpg</output><source>/src/a.avi</source></title>"
+            "<title id=\"12\" bStillImage=\"0\"><output>/tmp/qv/12.mpg</output><source>/src/b.avi</source></title>"
+            "<title id=\"13\" bStillImage=\"0\"><output>/tmp/qv/13 &amp; &lt;x&gt;.mpg</output><source>/src/c "
+            "d&amp;e.avi</source></title>"
+                + extra + "</alltitles>");
         m_model.ReadTitleList((m_folder / "alltitles.xml").string());
     }
 
@@ -124,7 +127,10 @@ protected:
         return DvdProjectWriter(m_model, ntsc, "/opt/qv/").Compose();
     }
 
-    static std::string Golden(const std::string& name) { return ReadBytes(std::string(QV_AUTHORING_GOLDEN_FOLDER) + name); }
+    static std::string Golden(const std::string& name)
+    {
+        return ReadBytes(std::string(QV_AUTHORING_GOLDEN_FOLDER) + name);
+    }
 
     TemporaryFolder m_folder;
     AuthoringModel m_model;
@@ -176,9 +182,11 @@ TEST_F(DvdProjectWriterTest, PalRectangles)
 TEST(BuildStatusMessageTest, EveryStatusHasItsText)
 {
     const std::pair<std::int32_t, const char*> rows[] = {
-        {1, "System error"}, {2, "Interrupted"}, {3, "Invalid XML project"}, {4, "Invalid input video stream"},
-        {5, "Unknown result."}, {6, "Subpicture encoding failed"}, {7, "Data stream error"}, {8, "Unknown result."},
-        {1000, "Unknown result."}, {-1, "Unknown result."},
+        {1, "System error"},        {2, "Interrupted"},
+        {3, "Invalid XML project"}, {4, "Invalid input video stream"},
+        {5, "Unknown result."},     {6, "Subpicture encoding failed"},
+        {7, "Data stream error"},   {8, "Unknown result."},
+        {1000, "Unknown result."},  {-1, "Unknown result."},
     };
     for (const auto& [status, text] : rows)
         EXPECT_EQ(BuildStatusMessage(status), text) << status;

@@ -48,8 +48,8 @@ std::unique_ptr<Built> Plan(DvdProject project)
         for (const DvdTitle* title : titleSet.titles)
             built->chapters.emplace(title->id, *ChapterPoints::Make(title->chapters, std::nullopt));
     }
-    built->plan = DvdauthorPlan::Make(*built->layout, built->chapters, built->project.firstPlayNavigate, kNtsc,
-                                      built->problem);
+    built->plan
+        = DvdauthorPlan::Make(*built->layout, built->chapters, built->project.firstPlayNavigate, kNtsc, built->problem);
     return built;
 }
 
@@ -68,10 +68,12 @@ std::vector<std::string> CommandMenus(const std::string& xml, int titleSet)
     document.Parse(xml.c_str());
     const TiXmlElement* domain = document.RootElement()->FirstChildElement("vmgm");
     for (int index = 0; index < titleSet; ++index)
-        domain = index == 0 ? document.RootElement()->FirstChildElement("titleset") : domain->NextSiblingElement("titleset");
+        domain = index == 0 ? document.RootElement()->FirstChildElement("titleset")
+                            : domain->NextSiblingElement("titleset");
     std::vector<std::string> commands;
     const TiXmlElement* menus = domain->FirstChildElement("menus");
-    for (const TiXmlElement* pgc = menus ? menus->FirstChildElement("pgc") : nullptr; pgc; pgc = pgc->NextSiblingElement("pgc")) {
+    for (const TiXmlElement* pgc = menus ? menus->FirstChildElement("pgc") : nullptr; pgc;
+         pgc = pgc->NextSiblingElement("pgc")) {
         if (!pgc->FirstChildElement("vob"))
             commands.push_back(pgc->FirstChildElement("pre")->GetText());
     }
@@ -84,14 +86,16 @@ TEST(DvdauthorPlanTest, DirectJumpsWhereTheDiscAllowsThem)
     project.firstPlayNavigate = "Menu=50000;";
     project.managerMenus = {Menu(50000, {"Title=1;", "Menu=50001;"}, "title"),
                             Menu(50001, {"Menu=50002;", "Title=2;", "Menu=50000;"}, "title")};
-    project.titleSets = {{{Menu(50002, {"Title=1; Chapter =1", "Title=1; Chapter =2", "Menu=50003;", "Menu=50001;"}, "root"),
-                           Menu(50003, {"Title=1; Chapter =3", "Menu=50002;"})},
-                          {Title(1, "Title=2", "00:00:00;00:00:01;00:00:02;"), Title(2, "Title=1")}}};
+    project.titleSets
+        = {{{Menu(50002, {"Title=1; Chapter =1", "Title=1; Chapter =2", "Menu=50003;", "Menu=50001;"}, "root"),
+             Menu(50003, {"Title=1; Chapter =3", "Menu=50002;"})},
+            {Title(1, "Title=2", "00:00:00;00:00:01;00:00:02;"), Title(2, "Title=1")}}};
     const auto built = Plan(std::move(project));
     ASSERT_TRUE(built->plan) << built->problem;
     DvdauthorPlan& plan = *built->plan;
 
-    EXPECT_EQ(Commands(plan.managerMenus()[0]), (std::vector<std::string>{"b1: jump title 1;", "b2: jump vmgm menu 2;"}));
+    EXPECT_EQ(Commands(plan.managerMenus()[0]),
+              (std::vector<std::string>{"b1: jump title 1;", "b2: jump vmgm menu 2;"}));
     EXPECT_STREQ(plan.managerMenus()[0].entry, "title");
     // Only one menu of the video manager is its title menu.
     EXPECT_EQ(plan.managerMenus()[1].entry, nullptr);
@@ -99,9 +103,11 @@ TEST(DvdauthorPlanTest, DirectJumpsWhereTheDiscAllowsThem)
               (std::vector<std::string>{"b1: jump titleset 1 menu;", "b2: jump title 2;", "b3: jump vmgm menu 1;"}));
     const DvdauthorPlan::TitleSet& titleSet = plan.titleSets()[0];
     EXPECT_STREQ(titleSet.menus[0].entry, "root");
-    EXPECT_EQ(Commands(titleSet.menus[0]), (std::vector<std::string>{"b1: jump title 1;", "b2: jump title 1 chapter 2;",
-                                                                     "b3: jump menu 2;", "b4: jump vmgm menu 2;"}));
-    EXPECT_EQ(Commands(titleSet.menus[1]), (std::vector<std::string>{"b1: jump title 1 chapter 3;", "b2: jump menu 1;"}));
+    EXPECT_EQ(Commands(titleSet.menus[0]),
+              (std::vector<std::string>{"b1: jump title 1;", "b2: jump title 1 chapter 2;", "b3: jump menu 2;",
+                                        "b4: jump vmgm menu 2;"}));
+    EXPECT_EQ(Commands(titleSet.menus[1]),
+              (std::vector<std::string>{"b1: jump title 1 chapter 3;", "b2: jump menu 1;"}));
     EXPECT_EQ(titleSet.titles[0].postCommand, "jump title 2;");
     EXPECT_EQ(titleSet.titles[0].chapters, "0:00:00,0:00:01,0:00:02");
     EXPECT_EQ(titleSet.titles[1].postCommand, "jump title 1;");
@@ -120,7 +126,8 @@ TEST(DvdauthorPlanTest, PlayNextTitleAcrossTitleSetsGoesThroughTheDispatcher)
     EXPECT_EQ(plan.titleSets()[1].titles[0].postCommand, "g0 = 2; call vmgm menu 1;");
     EXPECT_EQ(plan.titleSets()[2].titles[0].postCommand, "");
     EXPECT_EQ(CommandMenus(plan.Xml(VideoStandard::Ntsc), 0),
-              (std::vector<std::string>{"if (g0 == 1) { g0 = 0; jump title 2; } if (g0 == 2) { g0 = 0; jump title 3; } g0 = 0; exit;"}));
+              (std::vector<std::string>{
+                  "if (g0 == 1) { g0 = 0; jump title 2; } if (g0 == 2) { g0 = 0; jump title 3; } g0 = 0; exit;"}));
 }
 
 TEST(DvdauthorPlanTest, TargetsOutOfReachAreRoutedThroughRootMenus)
@@ -128,33 +135,36 @@ TEST(DvdauthorPlanTest, TargetsOutOfReachAreRoutedThroughRootMenus)
     DvdProject project;
     project.firstPlayNavigate = "Title=2; Chapter =2";
     project.managerMenus = {Menu(50000, {"Menu=50002;", "Title=2; Chapter =2"}, "title")};
-    project.titleSets = {{{Menu(50001, {"Title=2;", "Menu=50002;"}, "root"), Menu(50002, {"Menu=50001;"})},
-                          {Title(1, "")}},
-                         {{}, {Title(2, "Title=1", "00:00:00;00:00:05;")}}};
+    project.titleSets
+        = {{{Menu(50001, {"Title=2;", "Menu=50002;"}, "root"), Menu(50002, {"Menu=50001;"})}, {Title(1, "")}},
+           {{}, {Title(2, "Title=1", "00:00:00;00:00:05;")}}};
     const auto built = Plan(std::move(project));
     ASSERT_TRUE(built->plan) << built->problem;
     DvdauthorPlan& plan = *built->plan;
 
     // The first play reaches no chapter: it enters title set 2 by a root menu made for it.
-    EXPECT_EQ(Commands(plan.managerMenus()[0]), (std::vector<std::string>{"b1: g0 = 2; jump titleset 1 menu;",
-                                                                          "b2: g0 = 1; jump titleset 2 menu;"}));
+    EXPECT_EQ(Commands(plan.managerMenus()[0]),
+              (std::vector<std::string>{"b1: g0 = 2; jump titleset 1 menu;", "b2: g0 = 1; jump titleset 2 menu;"}));
     const DvdauthorPlan::TitleSet& first = plan.titleSets()[0];
     EXPECT_EQ(first.menus[0].openingCommands, (std::vector<std::string>{"if (g0 == 2) { g0 = 0; jump menu 2; }"}));
-    EXPECT_EQ(Commands(first.menus[0]), (std::vector<std::string>{"b1: g0 = 3; jump vmgm menu 2;", "b2: jump menu 2;"}));
+    EXPECT_EQ(Commands(first.menus[0]),
+              (std::vector<std::string>{"b1: g0 = 3; jump vmgm menu 2;", "b2: jump menu 2;"}));
     const DvdauthorPlan::TitleSet& second = plan.titleSets()[1];
     ASSERT_EQ(second.menus.size(), 1u);
     EXPECT_EQ(second.menus[0].source, nullptr);
     EXPECT_STREQ(second.menus[0].entry, "root");
-    EXPECT_EQ(second.menus[0].openingCommands, (std::vector<std::string>{"if (g0 == 1) { g0 = 0; jump title 1 chapter 2; }"}));
+    EXPECT_EQ(second.menus[0].openingCommands,
+              (std::vector<std::string>{"if (g0 == 1) { g0 = 0; jump title 1 chapter 2; }"}));
     EXPECT_EQ(second.titles[0].postCommand, "g0 = 4; call vmgm menu 2;");
 
     const std::string xml = plan.Xml(VideoStandard::Ntsc);
     EXPECT_NE(xml.find("<fpc>g0 = 1; jump titleset 2 menu;</fpc>"), std::string::npos);
-    EXPECT_EQ(CommandMenus(xml, 0), (std::vector<std::string>{
-        "if (g0 == 3) { g0 = 0; jump title 2; } if (g0 == 4) { g0 = 0; jump title 1; } g0 = 0; jump vmgm menu 1;"}));
+    EXPECT_EQ(CommandMenus(xml, 0),
+              (std::vector<std::string>{"if (g0 == 3) { g0 = 0; jump title 2; } if (g0 == 4) { g0 = 0; jump title 1; } "
+                                        "g0 = 0; jump vmgm menu 1;"}));
     // A root made for routes that matched nothing leaves for the title menu.
-    EXPECT_EQ(CommandMenus(xml, 2), (std::vector<std::string>{
-        "if (g0 == 1) { g0 = 0; jump title 1 chapter 2; } g0 = 0; jump vmgm menu 1;"}));
+    EXPECT_EQ(CommandMenus(xml, 2),
+              (std::vector<std::string>{"if (g0 == 1) { g0 = 0; jump title 1 chapter 2; } g0 = 0; jump vmgm menu 1;"}));
 }
 
 TEST(DvdauthorPlanTest, ButtonsThatCannotWorkAreLeftOut)
@@ -163,7 +173,7 @@ TEST(DvdauthorPlanTest, ButtonsThatCannotWorkAreLeftOut)
     for (int index = 0; index < 40; ++index)
         navigations.push_back("Title=1;");
     DvdMenu menu = Menu(50000, navigations, "title");
-    menu.buttons[4].left = 900;  // outside the frame
+    menu.buttons[4].left = 900; // outside the frame
     DvdProject project;
     project.managerMenus = {menu};
     project.titleSets = {{{}, {Title(1, "Title=5", "00:00:00;00:00:10;")}}};
@@ -236,11 +246,14 @@ TEST(DvdauthorPlanTest, RootMenusHandManyRoutesOnToOverflowMenus)
     EXPECT_EQ(built->plan->managerMenus()[1].buttons[3].command, "g0 = 34; jump titleset 1 menu;");
 
     const std::string xml = built->plan->Xml(VideoStandard::Ntsc);
-    EXPECT_NE(xml.find("if (g0 == 30) { g0 = 0; jump title 1 chapter 31; } if (g0 != 0) jump menu 2;</pre>"), std::string::npos);
-    EXPECT_EQ(CommandMenus(xml, 1), (std::vector<std::string>{
-        "if (g0 == 31) { g0 = 0; jump title 1 chapter 32; } if (g0 == 32) { g0 = 0; jump title 1 chapter 33; } "
-        "if (g0 == 33) { g0 = 0; jump title 1 chapter 34; } if (g0 == 34) { g0 = 0; jump title 1 chapter 35; } "
-        "g0 = 0; jump menu 1;"}));
+    EXPECT_NE(xml.find("if (g0 == 30) { g0 = 0; jump title 1 chapter 31; } if (g0 != 0) jump menu 2;</pre>"),
+              std::string::npos);
+    EXPECT_EQ(
+        CommandMenus(xml, 1),
+        (std::vector<std::string>{
+            "if (g0 == 31) { g0 = 0; jump title 1 chapter 32; } if (g0 == 32) { g0 = 0; jump title 1 chapter 33; } "
+            "if (g0 == 33) { g0 = 0; jump title 1 chapter 34; } if (g0 == 34) { g0 = 0; jump title 1 chapter 35; } "
+            "g0 = 0; jump menu 1;"}));
 }
 
 } // namespace

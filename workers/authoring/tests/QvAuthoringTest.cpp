@@ -1,29 +1,29 @@
 #include "common/AuthoringBlock.h"
-#include "jobs/AuthoringJob.h"
-#include "tests/support/DvdTestMedia.h"
 #include "common/EncodingRecord.h"
-#include "workers/authoring/VideoStandard.h"
-#include "workers/authoring/CAuthoringDlg.h"
-#include "menuproject/ChapterPage.h"
-#include "workers/authoring/DvdBuilder.h"
 #include "common/JobFileNames.h"
-#include "menuproject/MenuButton.h"
-#include "menuproject/tests/MenuProjectFixture.h"
-#include "menuproject/MenuProjectWriter.h"
-#include "menuproject/MenuTemplateState.h"
-#include "workers/authoring/MpegVideoLength.h"
-#include "tests/support/PrivateProgramFolder.h"
-#include "platform/Process.h"
-#include "jobs/tests/RunToOutcome.h"
-#include "platform/SharedBlock.h"
-#include "tests/support/SmallDisk.h"
-#include "tests/support/TemporaryFolder.h"
 #include "common/WorkerCommandLines.h"
 #include "common/WorkerExitCode.h"
+#include "jobs/AuthoringJob.h"
+#include "jobs/tests/RunToOutcome.h"
+#include "menuproject/ChapterPage.h"
+#include "menuproject/MenuButton.h"
+#include "menuproject/MenuProjectWriter.h"
+#include "menuproject/MenuTemplateState.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "menuproject/tests/MenuProjectFixture.h"
 #include "platform/FileDescriptor.h"
+#include "platform/Process.h"
+#include "platform/SharedBlock.h"
+#include "tests/support/DvdTestMedia.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/TemporaryFolder.h"
+#include "workers/authoring/CAuthoringDlg.h"
+#include "workers/authoring/DvdBuilder.h"
+#include "workers/authoring/MpegVideoLength.h"
+#include "workers/authoring/VideoStandard.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ protected:
     {
         static std::atomic<int> s_counter = 0;
         m_blockName = std::string(kAuthoringBlockName) + ".test." + std::to_string(getpid()) + "."
-                    + std::to_string(++s_counter);
+            + std::to_string(++s_counter);
     }
 
     // The block of the last run, as its driver last saw it.
@@ -112,7 +112,7 @@ protected:
         std::string text = "<alltitles>";
         for (std::size_t index = 0; index < outputs.size(); ++index) {
             text += "<title id=\"" + std::to_string(index + 1) + "\" bStillImage=\"0\"><output>" + outputs[index]
-                  + "</output><source>/src/" + std::to_string(index + 1) + ".avi</source></title>";
+                + "</output><source>/src/" + std::to_string(index + 1) + ".avi</source></title>";
         }
         fs::create_directories(Folder() + "menu/data");
         WriteBytes(Folder() + kJobFileName, text + "</alltitles>");
@@ -155,7 +155,8 @@ protected:
             page->btnprev = Navigation(pageIndex == 0 ? 1 : 0, 20, 400);
             page->btnnext = Navigation(pageIndex == 1 ? 1 : 0, 620, 400);
             page->btnback = Navigation(0, 300, 400);
-            const std::vector<std::int32_t> starts = pageIndex == 0 ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{2};
+            const std::vector<std::int32_t> starts
+                = pageIndex == 0 ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{2};
             for (const std::int32_t start : starts)
                 AddButton(*page, kChapterButtonOwnerType, 1, 40 + 250 * start % 500, 60).starttime = start;
             if (pageIndex == 1 && extraChapterStart >= 0)
@@ -169,8 +170,9 @@ protected:
 
         const fs::path clip = Clip(standard, 1);
         fs::create_directories(folder + "menu/output");
-        for (const std::string& name : {GuidePageClipName(folder), TitlePageClipName(folder, 0), TitlePageClipName(folder, 1),
-                                        ChapterPageClipName(folder, 0, 1), ChapterPageClipName(folder, 1, 1)})
+        for (const std::string& name :
+             {GuidePageClipName(folder), TitlePageClipName(folder, 0), TitlePageClipName(folder, 1),
+              ChapterPageClipName(folder, 0, 1), ChapterPageClipName(folder, 1, 1)})
             fs::copy_file(clip, name);
     }
 
@@ -185,7 +187,8 @@ protected:
     {
         m_job = std::make_unique<AuthoringJob>(Folder(), orders);
         m_job->setWorkingFolder(m_workingFolder);
-        const int standardOutput = open((m_output / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int standardOutput
+            = open((m_output / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         m_job->setStandardOutput(standardOutput);
         const bool started = m_job->start();
         close(standardOutput);
@@ -211,7 +214,8 @@ protected:
 
     std::string Compose(const AuthoringCommandLine& orders) const
     {
-        const ComposedCommandLine composed = ComposeAuthoringCommandLine(m_programFolder.program("QvAuthoring"), orders);
+        const ComposedCommandLine composed
+            = ComposeAuthoringCommandLine(m_programFolder.program("QvAuthoring"), orders);
         EXPECT_TRUE(composed.ok());
         return composed.text;
     }
@@ -259,7 +263,7 @@ protected:
 
     PrivateProgramFolder m_programFolder;
     TemporaryFolder m_output;
-    std::string m_workingFolder;  // empty: the test's own
+    std::string m_workingFolder; // empty: the test's own
     std::string m_blockName;
     std::unique_ptr<AuthoringJob> m_job;
 };
@@ -293,9 +297,11 @@ TEST_F(QvAuthoringTest, NtscMenusChaptersAndPlayNextTitleWork)
     EXPECT_EQ(dvd.firstPlay, "jump vmgm menu 1;");
     ASSERT_EQ(dvd.managerMenus.size(), 4u);
     EXPECT_EQ(dvd.managerMenus[0].buttons, (Buttons{"jump title 1;", "jump vmgm menu 2;"}));
-    EXPECT_EQ(dvd.managerMenus[1].buttons, (Buttons{"jump titleset 1 menu entry root;", "jump title 2;",
-                                                    "jump vmgm menu 3;", "jump vmgm menu 1;", "jump title 1;"}));
-    EXPECT_EQ(dvd.managerMenus[2].buttons, (Buttons{"jump title 3;", "jump vmgm menu 2;", "jump vmgm menu 1;", "jump title 1;"}));
+    EXPECT_EQ(dvd.managerMenus[1].buttons,
+              (Buttons{"jump titleset 1 menu entry root;", "jump title 2;", "jump vmgm menu 3;", "jump vmgm menu 1;",
+                       "jump title 1;"}));
+    EXPECT_EQ(dvd.managerMenus[2].buttons,
+              (Buttons{"jump title 3;", "jump vmgm menu 2;", "jump vmgm menu 1;", "jump title 1;"}));
     // A menu clip that ends plays again.
     EXPECT_EQ(dvd.managerMenus[0].post, "jump cell 1;");
     // The dispatcher that plays the next title of another title set.
@@ -304,11 +310,14 @@ TEST_F(QvAuthoringTest, NtscMenusChaptersAndPlayNextTitleWork)
 
     ASSERT_EQ(dvd.titleSetMenus.size(), 3u);
     ASSERT_GE(dvd.titleSetMenus[0].size(), 2u);
-    EXPECT_EQ(dvd.titleSetMenus[0][0].buttons, (Buttons{"jump title 1;", "jump title 1 chapter 2;", "jump pgc 2;", "jump vmgm menu 2;"}));
-    EXPECT_EQ(dvd.titleSetMenus[0][1].buttons, (Buttons{"jump title 1 chapter 3;", "jump pgc 1;", "jump vmgm menu 2;"}));
+    EXPECT_EQ(dvd.titleSetMenus[0][0].buttons,
+              (Buttons{"jump title 1;", "jump title 1 chapter 2;", "jump pgc 2;", "jump vmgm menu 2;"}));
+    EXPECT_EQ(dvd.titleSetMenus[0][1].buttons,
+              (Buttons{"jump title 1 chapter 3;", "jump pgc 1;", "jump vmgm menu 2;"}));
     EXPECT_EQ(dvd.titleSetMenus[0][1].post, "jump cell 1;");
-    EXPECT_EQ(dvd.titlePosts, (std::vector<std::vector<std::string>>{
-        {"g0 = 1; call vmgm menu 4 resume 1;"}, {"g0 = 2; call vmgm menu 4 resume 1;"}, {"exit;"}}));
+    EXPECT_EQ(dvd.titlePosts,
+              (std::vector<std::vector<std::string>>{
+                  {"g0 = 1; call vmgm menu 4 resume 1;"}, {"g0 = 2; call vmgm menu 4 resume 1;"}, {"exit;"}}));
 
     // A second run into the same folder replaces the DVD instead of adding to it.
     ASSERT_EQ(Run(Orders(VideoStandard::Ntsc)), 0) << StandardError();
@@ -383,7 +392,8 @@ TEST_F(QvAuthoringTest, FailuresAreReportedInTheBlock)
     fs::copy_file(title, pipeTitle);
     const Row rows[] = {
         // Status 1 writes the system's own text first.
-        {"missing title", (m_output / "missing.mpg").string(), false, "System error", std::string(std::strerror(ENOENT)) + "\r\n"},
+        {"missing title", (m_output / "missing.mpg").string(), false, "System error",
+         std::string(std::strerror(ENOENT)) + "\r\n"},
         {"title run by the shell", pipeTitle.string(), false, "Invalid XML project", ""},
         {"stop before the build", title, true, "Interrupted", ""},
     };
@@ -437,7 +447,7 @@ TEST_F(QvAuthoringTest, AMenuProjectThatDoesNotReadFailsInsteadOfBuildingWithout
         const char* name;
         MenuFile file;
         bool pagesRendered;
-        std::string reason;  // empty: the run has no menu and succeeds
+        std::string reason; // empty: the run has no menu and succeeds
     } rows[] = {
         {"empty", MenuFile::Empty, true, "is empty."},
         {"cut short", MenuFile::CutShort, true, "does not read as a menu project."},
@@ -552,24 +562,29 @@ TEST_F(QvAuthoringTest, RoutedJumpsPassDvdauthor)
     const std::string mask = std::string(QV_BUILD_PROGRAM_FOLDER) + "ntscmask.bmp";
     const auto menuStart = [&](int id, const char* entry) {
         return "<menu id=\"" + std::to_string(id) + "\"" + (*entry ? std::string(" entry=\"") + entry + "\"" : "")
-             + "><background file=\"" + menu + "\"/><mask file=\"" + mask + "\" patternColor=\"#000000\" "
-               "backgroundColor=\"#FFFFFF\" emphasisColor1=\"#00FF00\" emphasisColor2=\"#0000FF\"/>"
-               "<selection backgroundColor=\"#000000\" backgroundContrast=\"6\"/>";
+            + "><background file=\"" + menu + "\"/><mask file=\"" + mask
+            + "\" patternColor=\"#000000\" "
+              "backgroundColor=\"#FFFFFF\" emphasisColor1=\"#00FF00\" emphasisColor2=\"#0000FF\"/>"
+              "<selection backgroundColor=\"#000000\" backgroundContrast=\"6\"/>";
     };
     const auto button = [](int top, const char* navigate) {
         return "<button left=\"100\" top=\"" + std::to_string(top) + "\" width=\"200\" height=\"40\" navigate=\""
-             + navigate + "\"/>";
+            + navigate + "\"/>";
     };
     WriteBytes(m_output / "createdvd.xml",
                "<dvd><videoManager firstPlayNavigate=\"Title=2; Chapter =2\"><menus>" + menuStart(50000, "title")
                    + button(60, "Menu=50002;") + button(120, "Title=2; Chapter =2") + button(180, "Title=1;")
                    + "</menu></menus></videoManager>"
-               "<titleSet><menus>" + menuStart(50001, "root") + button(60, "Title=2;") + button(120, "Menu=50002;")
-                   + "</menu>" + menuStart(50002, "") + button(60, "Menu=50000;") + "</menu></menus><titles>"
-                   "<title id=\"1\" postNavigate=\"Title=2\" chapters=\"00:00:00;00:00:01;\"><videoObject file=\"" + title
+                     "<titleSet><menus>"
+                   + menuStart(50001, "root") + button(60, "Title=2;") + button(120, "Menu=50002;") + "</menu>"
+                   + menuStart(50002, "") + button(60, "Menu=50000;")
+                   + "</menu></menus><titles>"
+                     "<title id=\"1\" postNavigate=\"Title=2\" chapters=\"00:00:00;00:00:01;\"><videoObject file=\""
+                   + title
                    + "\"/></title></titles></titleSet>"
-               "<titleSet><titles><title id=\"2\" postNavigate=\"Menu=50002;\" chapters=\"00:00:00;00:00:01;\">"
-                   "<videoObject file=\"" + title + "\"/></title></titles></titleSet></dvd>");
+                     "<titleSet><titles><title id=\"2\" postNavigate=\"Menu=50002;\" chapters=\"00:00:00;00:00:01;\">"
+                     "<videoObject file=\""
+                   + title + "\"/></title></titles></titleSet></dvd>");
     DvdBuilder builder;
     builder.SetProjectFile((m_output / "createdvd.xml").string());
     builder.SetOutputFolder(Output().string());
@@ -580,16 +595,18 @@ TEST_F(QvAuthoringTest, RoutedJumpsPassDvdauthor)
     EXPECT_NE(dvd.firstPlay.find("jump titleset 2 menu"), std::string::npos) << dvd.firstPlay;
     ASSERT_EQ(dvd.managerMenus.size(), 2u);
     // dvdauthor moves a button's two commands into the menu's closing commands.
-    EXPECT_NE(dvd.managerMenus[0].post.find("g0 = 2; jump titleset 1 menu"), std::string::npos) << dvd.managerMenus[0].post;
+    EXPECT_NE(dvd.managerMenus[0].post.find("g0 = 2; jump titleset 1 menu"), std::string::npos)
+        << dvd.managerMenus[0].post;
     EXPECT_EQ(dvd.managerMenus[0].buttons[2], "jump title 1;");
     ASSERT_EQ(dvd.titleSetMenus.size(), 2u);
-    EXPECT_NE(dvd.titleSetMenus[1][0].pre.find("jump title 1 chapter 2;"), std::string::npos) << dvd.titleSetMenus[1][0].pre;
+    EXPECT_NE(dvd.titleSetMenus[1][0].pre.find("jump title 1 chapter 2;"), std::string::npos)
+        << dvd.titleSetMenus[1][0].pre;
     EXPECT_NE(dvd.titlePosts[1][0].find("call vmgm menu 2"), std::string::npos) << dvd.titlePosts[1][0];
 }
 
 enum class StopBy { BlockFlag, Signal, ClosedBlock };
 
-class QvAuthoringStopTest : public QvAuthoringTest, public testing::WithParamInterface<StopBy> {};
+class QvAuthoringStopTest : public QvAuthoringTest, public testing::WithParamInterface<StopBy> { };
 
 TEST_P(QvAuthoringStopTest, StopMidBuildEndsDvdauthor)
 {

@@ -1,6 +1,6 @@
-#include "workers/authoring/ButtonArea.h"
 #include "workers/authoring/SubpictureMask.h"
 #include "tests/support/TemporaryFolder.h"
+#include "workers/authoring/ButtonArea.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,8 @@ TEST(SubpictureMaskTest, ShippedMasksMakeTheSelectedButtonDarkAndShowNothingElse
     const DvdMenu menu = DesignedMenu();
     for (const VideoStandard standard : {VideoStandard::Ntsc, VideoStandard::Pal}) {
         const FrameSize frame = FrameSizeOf(standard);
-        const std::string path = std::string(QV_BUILD_PROGRAM_FOLDER) + (standard == VideoStandard::Ntsc ? "ntscmask.bmp" : "palmask.bmp");
+        const std::string path
+            = std::string(QV_BUILD_PROGRAM_FOLDER) + (standard == VideoStandard::Ntsc ? "ntscmask.bmp" : "palmask.bmp");
         const std::optional<SubpictureMask> mask = SubpictureMask::Load(path, menu.mask.roleColors, frame);
         ASSERT_TRUE(mask) << path;
         const ButtonArea whole{0, 0, frame.width, frame.height};

@@ -59,8 +59,9 @@ TEST(DvdauthorOutputTest, RecordedBuildRisesToTheWholeWorkWithoutError)
 TEST(DvdauthorOutputTest, FirstErrorIsKeptAndLaterLinesChangeNothingOfIt)
 {
     DvdauthorOutput output;
-    for (const char* line : {"STAT: Processing menu_spu.mpg...", "ERR:  Cannot jump to chapter 4 of title 1, only 2 exist",
-                             "ERR:  in VTSM pgc 0, button b1"})
+    for (const char* line :
+         {"STAT: Processing menu_spu.mpg...", "ERR:  Cannot jump to chapter 4 of title 1, only 2 exist",
+          "ERR:  in VTSM pgc 0, button b1"})
         output = ParseDvdauthorLine(output, line);
     EXPECT_EQ(output.firstError, "Cannot jump to chapter 4 of title 1, only 2 exist");
     EXPECT_EQ(DescribeDvdauthorError(output.firstError), "Chapter 4 of title 1 starts after the end of the title.");
@@ -80,7 +81,8 @@ TEST(DvdauthorOutputTest, ErrorsMapToTheirStatus)
         {"Error 28 -- No space left on device -- writing data", BuildStatus::SystemError, ENOSPC},
         {"Error 2 opening /x/t.mpg: No such file or directory", BuildStatus::SystemError, ENOENT},
         {"cannot create dir /x/VIDEO_TS: Permission denied", BuildStatus::SystemError, 0},
-        {"Cannot infer pts for VOBU at inoffset 0x0 if there is no audio or video and it is the", BuildStatus::InvalidVideoStream, 0},
+        {"Cannot infer pts for VOBU at inoffset 0x0 if there is no audio or video and it is the",
+         BuildStatus::InvalidVideoStream, 0},
     };
     for (const Row& row : rows) {
         int systemError = -1;
@@ -101,8 +103,8 @@ TEST(SpumuxOutputTest, WrittenBytesAndTheFirstError)
     EXPECT_TRUE(output.firstError.empty());
 
     // spumux ends with status 0 after this one; the error alone fails the menu.
-    for (const char* line : {"ERR:  Unable to open file missing.png", "WARN: Bad image,  skipping line -1",
-                             "ERR:  second"})
+    for (const char* line :
+         {"ERR:  Unable to open file missing.png", "WARN: Bad image,  skipping line -1", "ERR:  second"})
         output = ParseSpumuxLine(output, line);
     EXPECT_EQ(output.firstError, "Unable to open file missing.png");
 }

@@ -1,20 +1,20 @@
 #include "burner/BurnerJobRunner.h"
-#include "workers/discwriter/CDiscWriterDlg.h"
-#include "burner/tests/DiscTestMedia.h"
-#include "common/DiscWriterBlock.h"
-#include "jobs/DiscWriterJob.h"
-#include "platform/KeyStore.h"
-#include "tests/support/PrivateProgramFolder.h"
-#include "platform/Process.h"
-#include "burner/tests/RecordingOwner.h"
-#include "jobs/tests/RunToOutcome.h"
-#include "tests/support/SmallDisk.h"
-#include "tests/support/TemporaryFolder.h"
-#include "common/WorkerCommandLines.h"
-#include "common/WorkerExitCode.h"
 #include "burner/engine/LibburnEngine.h"
 #include "burner/engine/PseudoDrives.h"
+#include "burner/tests/DiscTestMedia.h"
+#include "burner/tests/RecordingOwner.h"
+#include "common/DiscWriterBlock.h"
+#include "common/WorkerCommandLines.h"
+#include "common/WorkerExitCode.h"
+#include "jobs/DiscWriterJob.h"
+#include "jobs/tests/RunToOutcome.h"
+#include "platform/KeyStore.h"
+#include "platform/Process.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/TemporaryFolder.h"
+#include "workers/discwriter/CDiscWriterDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ protected:
     {
         static std::atomic<int> s_counter = 0;
         m_blockName = std::string(kDiscWriterBlockName) + ".test." + std::to_string(getpid()) + "."
-                    + std::to_string(++s_counter);
+            + std::to_string(++s_counter);
         // The stage's block from the start, so a test can set fields before the first job.
         m_stage = std::make_unique<DiscWriterStage>(m_blockName);
         ASSERT_TRUE(m_stage->prepareStart());
@@ -98,7 +98,8 @@ protected:
 
     std::string Compose(const DiscWriterCommandLine& orders) const
     {
-        const ComposedCommandLine composed = ComposeDiscWriterCommandLine(m_programFolder.program("QvDiscWriter"), orders);
+        const ComposedCommandLine composed
+            = ComposeDiscWriterCommandLine(m_programFolder.program("QvDiscWriter"), orders);
         EXPECT_TRUE(composed.ok());
         return composed.text;
     }
@@ -174,7 +175,8 @@ TEST_F(QvDiscWriterTest, FullDiskFailsTheImageWithItsReasonAndLeavesNoPartOfIt)
     ASSERT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(kRunLimitMs)));
     EXPECT_EQ(writer->outcome(), WorkerOutcome::Failed);
     EXPECT_EQ(Block().failureStage, DiscWriterFailedMakingImage);
-    EXPECT_TRUE(writer->failureReason().starts_with("QvDiscWriter: the image \"" + orders.imagePath + "\" was not made: "))
+    EXPECT_TRUE(
+        writer->failureReason().starts_with("QvDiscWriter: the image \"" + orders.imagePath + "\" was not made: "))
         << writer->standardError().text();
     EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), fs::directory_iterator()), 1);
     EXPECT_EQ(ReadBytes(disk / "user.txt"), "the user's");
@@ -273,7 +275,8 @@ TEST_F(QvDiscWriterTest, ClosedBlockStopsTheJob)
     for (const char* name : {"1.avi", "2.avi", "3.avi"})
         MakeSparseFile(source / name, 1LL << 30);
     SetPseudoDrive("stdio:/dev/null");
-    const std::unique_ptr<DiscWriterJob> writer = StartJob(Orders(DiscWriterKind::Data, DiscWriterMode::Disc, source.string()));
+    const std::unique_ptr<DiscWriterJob> writer
+        = StartJob(Orders(DiscWriterKind::Data, DiscWriterMode::Disc, source.string()));
     RunUntilItWrites(*writer);
     writer->stop(StopWay::CloseBlock);
     ASSERT_TRUE(RunToOutcome(*writer, std::chrono::milliseconds(kRunLimitMs)));

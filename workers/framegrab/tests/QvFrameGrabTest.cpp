@@ -1,14 +1,14 @@
-#include "jobs/FrameGrabJob.h"
 #include "common/FrameGrabRequests.h"
-#include "media/tests/MediaTestTools.h"
-#include "platform/NamedLock.h"
-#include "tests/support/PrivateProgramFolder.h"
-#include "workers/framegrab/RequestDocument.h"
-#include "platform/Process.h"
+#include "jobs/FrameGrabJob.h"
 #include "jobs/tests/RunToOutcome.h"
-#include "tests/support/TemporaryFolder.h"
+#include "media/tests/MediaTestTools.h"
 #include "platform/FileDescriptor.h"
+#include "platform/NamedLock.h"
+#include "platform/Process.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/TemporaryFolder.h"
+#include "workers/framegrab/RequestDocument.h"
 
 #include <tinyxml.h>
 
@@ -122,20 +122,30 @@ TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)
     MakeSample(Sample::Matroska, second);
     MakeSample(Sample::Mp3WithCover, music);
     const fs::path request = m_programFolder.path() / kBackgroundRequestFile;
-    WriteBytes(request, "<backgroundmedia>\n"
-                        "    <path>" + first.string() + "</path>\n"
-                        "    <path>" + (m_inputs / "gone.mpg").string() + "</path>\n"
-                        "    <path />\n"
-                        "    <path>" + second.string() + "</path>\n"
-                        "    <path>" + music.string() + "</path>\n"
-                        "</backgroundmedia>\n");
+    WriteBytes(request,
+               "<backgroundmedia>\n"
+               "    <path>"
+                   + first.string()
+                   + "</path>\n"
+                     "    <path>"
+                   + (m_inputs / "gone.mpg").string()
+                   + "</path>\n"
+                     "    <path />\n"
+                     "    <path>"
+                   + second.string()
+                   + "</path>\n"
+                     "    <path>"
+                   + music.string()
+                   + "</path>\n"
+                     "</backgroundmedia>\n");
 
     run(request.string());
 
     TiXmlDocument document;
     ASSERT_TRUE(document.LoadFile(request.c_str()));
     std::vector<const TiXmlElement*> paths;
-    for (const TiXmlElement* path = document.RootElement()->FirstChildElement(); path; path = path->NextSiblingElement())
+    for (const TiXmlElement* path = document.RootElement()->FirstChildElement(); path;
+         path = path->NextSiblingElement())
         paths.push_back(path);
     ASSERT_EQ(paths.size(), 5u);
     EXPECT_EQ(TrimmedElementText(*paths[0]), first.string());
@@ -157,7 +167,8 @@ TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)
     }
     for (const std::size_t video : {0u, 1u}) {
         ASSERT_TRUE(HoldsJpeg(thumbnails[video])) << "a thumbnail named .bmp holds JPEG";
-        EXPECT_GT(Psnr(FfmpegDecode(thumbnails[video]), FfmpegFrameAt(*TrimmedElementText(*paths[video * 3]), 0)), 35.0);
+        EXPECT_GT(Psnr(FfmpegDecode(thumbnails[video]), FfmpegFrameAt(*TrimmedElementText(*paths[video * 3]), 0)),
+                  35.0);
     }
     EXPECT_NE(thumbnails[0], thumbnails[1]) << "equally named videos get their own thumbnails";
     EXPECT_FALSE(fs::exists(thumbnails[2])) << "music gives no picture";
@@ -191,11 +202,13 @@ TEST_F(QvFrameGrabTest, RecordingsThatStartLateGiveTheirFramesForChaptersAndBack
         path = path->NextSiblingElement();
 
         const fs::path request = m_programFolder.path() / kChapterRequestFile;
-        WriteBytes(request, "<chapter>\n    <source>" + movie.string() + "</source>\n"
-                            "    <button starttime=\"0\" endtime=\"3\" />\n"
-                            "    <button starttime=\"3\" endtime=\"6\" />\n"
-                            "    <button starttime=\"6\" endtime=\"8\" />\n"
-                            "</chapter>\n");
+        WriteBytes(request,
+                   "<chapter>\n    <source>" + movie.string()
+                       + "</source>\n"
+                         "    <button starttime=\"0\" endtime=\"3\" />\n"
+                         "    <button starttime=\"3\" endtime=\"6\" />\n"
+                         "    <button starttime=\"6\" endtime=\"8\" />\n"
+                         "</chapter>\n");
         run();
         TiXmlDocument chapters;
         ASSERT_TRUE(chapters.LoadFile(request.c_str()));
@@ -218,7 +231,8 @@ TEST_F(QvFrameGrabTest, RequestsWithoutWorkAreLeftAsTheyAre)
     run();
     EXPECT_FALSE(fs::exists(m_programFolder.path() / kChapterRequestFile));
 
-    const std::string noSource = "<chapter>\n    <source />\n    <button starttime=\"0\" endtime=\"1\" />\n</chapter>\n";
+    const std::string noSource
+        = "<chapter>\n    <source />\n    <button starttime=\"0\" endtime=\"1\" />\n</chapter>\n";
     WriteBytes(m_programFolder.path() / kChapterRequestFile, noSource);
     run();
     EXPECT_EQ(ReadBytes(m_programFolder.path() / kChapterRequestFile), noSource);

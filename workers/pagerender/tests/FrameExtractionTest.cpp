@@ -1,15 +1,15 @@
-#include "encoding/tests/ColourClip.h"
-#include "workers/pagerender/ExtractionJob.h"
-#include "workers/pagerender/FrameExtractionPlan.h"
-#include "workers/pagerender/FrameFolder.h"
 #include "controls/helpers/ImageFile.h"
-#include "media/tests/MediaTestTools.h"
+#include "encoding/tests/ColourClip.h"
 #include "encoding/tests/PageTestCases.h"
+#include "media/tests/MediaTestTools.h"
+#include "menuproject/renderproject/ButtonRecord.h"
+#include "menuproject/renderproject/GuidePageRecord.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
-#include "menuproject/renderproject/ButtonRecord.h"
-#include "menuproject/renderproject/GuidePageRecord.h"
+#include "workers/pagerender/ExtractionJob.h"
+#include "workers/pagerender/FrameExtractionPlan.h"
+#include "workers/pagerender/FrameFolder.h"
 
 #include <QGuiApplication>
 
@@ -20,8 +20,8 @@
 #include <thread>
 
 // One application for the whole test program, the worker tests beside these included.
-static ::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
 
 namespace fs = std::filesystem;
 
@@ -115,12 +115,10 @@ TEST(FrameExtractionPlanTest, LengthsOfButtonClipsAndBackgrounds)
     };
     // A 15-second page at 25 frames a second.
     const Case cases[] = {
-        {1, 12, 2.5, 9 * 25},   // the video ends first: 12 - 2 - 1 seconds
-        {1, 60, 0, 15 * 25},    // the page's length
-        {1, 16, 0, 15 * 25},
-        {1, 15, 0, 14 * 25},
-        {1, 1, 0, std::nullopt},
-        {1, -1, 0, std::nullopt},  // a length that could not be read
+        {1, 12, 2.5, 9 * 25}, // the video ends first: 12 - 2 - 1 seconds
+        {1, 60, 0, 15 * 25}, // the page's length
+        {1, 16, 0, 15 * 25},      {1, 15, 0, 14 * 25},
+        {1, 1, 0, std::nullopt},  {1, -1, 0, std::nullopt}, // a length that could not be read
         {0, 60, 0, std::nullopt},
     };
     page.duration = 15;
@@ -233,7 +231,7 @@ TEST_F(FrameExtractionTest, AClipThatEndsEarlyOrCannotBeReadStillFinishesItsOwne
         EXPECT_TRUE(job.StartFrameExtraction(PlanFor(row.clip, folder, 0, 1000)));
         ASSERT_TRUE(WaitUntilFinished(finished, std::chrono::seconds(30)));
         if (row.somethingWritten) {
-            EXPECT_EQ(EntriesIn(folder), 75u);  // three seconds at 25
+            EXPECT_EQ(EntriesIn(folder), 75u); // three seconds at 25
         }
     }
     // Nothing to extract: finished at once, no folder.

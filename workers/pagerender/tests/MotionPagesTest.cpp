@@ -1,19 +1,19 @@
-#include "encoding/tests/ColourClip.h"
 #include "common/EncodingRecord.h"
 #include "common/JobFileNames.h"
-#include "media/tests/MediaTestTools.h"
 #include "common/PageRenderBlock.h"
-#include "jobs/PageRenderJob.h"
+#include "common/SettingsRecordFiles.h"
+#include "encoding/tests/ClipChecks.h"
+#include "encoding/tests/ColourClip.h"
 #include "encoding/tests/PageTestCases.h"
+#include "jobs/PageRenderJob.h"
+#include "jobs/tests/RunToOutcome.h"
+#include "media/tests/MediaTestTools.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
-#include "jobs/tests/RunToOutcome.h"
-#include "common/SettingsRecordFiles.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UniqueBlockName.h"
-#include "tests/support/DvdEncodingRecord.h"
-#include "menuproject/menufile/MenuFileNames.h"
-#include "encoding/tests/ClipChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kFont[] =
-    R"(lfCharSet="0" lfClipPrecision="0" lfEscapement="0" lfHeight="-60" lfItalic="0" lfOrientation="0" )"
-    R"(lfOutPrecision="0" lfPitchAndFamily="0" lfQuality="0" lfStrikeOut="0" lfUnderline="0" lfWeight="900" lfWidth="0")";
+constexpr char kFont[]
+    = R"(lfCharSet="0" lfClipPrecision="0" lfEscapement="0" lfHeight="-60" lfItalic="0" lfOrientation="0" )"
+      R"(lfOutPrecision="0" lfPitchAndFamily="0" lfQuality="0" lfStrikeOut="0" lfUnderline="0" lfWeight="900" lfWidth="0")";
 
 // The title's clip shows one colour a second; the page background video two others.
 const std::vector<QColor> kTitleColours = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
@@ -40,8 +40,8 @@ const QColor kChapterBitmap(90, 90, 90);
 struct Expectation {
     int x;
     int y;
-    QColor early;  // 0.4 s into the clip
-    QColor late;   // 1.5 s into the clip
+    QColor early; // 0.4 s into the clip
+    QColor late; // 1.5 s into the clip
 };
 
 void SavePicture(const fs::path& path, int width, int height, QColor color)
@@ -59,10 +59,10 @@ std::string Attribute(const char* name, int value)
 
 std::string ChapterButton(int x, int start, int end)
 {
-    return "<button id=\"4\" bStillImage=\"0\" ownertype=\"2\" opacity=\"1.00\"" + Attribute("x", x) +
-           " y=\"60\" width=\"160\" height=\"120\"" + Attribute("starttime", start) + Attribute("endtime", end) +
-           " duration=\"4\" supportsetendtime=\"0\" supportseeking=\"1\"><background></background><sourcemedia>{title}"
-           "</sourcemedia><outputmedia></outputmedia></button>";
+    return "<button id=\"4\" bStillImage=\"0\" ownertype=\"2\" opacity=\"1.00\"" + Attribute("x", x)
+        + " y=\"60\" width=\"160\" height=\"120\"" + Attribute("starttime", start) + Attribute("endtime", end)
+        + " duration=\"4\" supportsetendtime=\"0\" supportseeking=\"1\"><background></background><sourcemedia>{title}"
+          "</sourcemedia><outputmedia></outputmedia></button>";
 }
 
 std::string FrameFolders(const fs::path& output)
@@ -112,9 +112,13 @@ protected:
             SavePicture(ChapterPageBitmapName(folder, page, 4), 720, 480, kChapterBitmap);
         WriteBytes(m_program.path() / kJobFileName,
                    "<alltitles><title id=\"5\" bStillImage=\"1\" duration=\"2\"><output>/tmp/5.mpg</output>"
-                   "<image><bk></bk><source>" + input("yellow.png") + "</source></image>"
-                   "<image><bk></bk><source>" + input("white.png") + "</source></image>"
-                   "<music></music></title></alltitles>");
+                   "<image><bk></bk><source>"
+                       + input("yellow.png")
+                       + "</source></image>"
+                         "<image><bk></bk><source>"
+                       + input("white.png")
+                       + "</source></image>"
+                         "<music></music></title></alltitles>");
     }
 
     static std::string input(const char* name) { return (*s_inputs / name).string(); }
@@ -126,38 +130,45 @@ protected:
     {
         const std::string folder = m_program.folder();
         std::string xml = "<menu enable=\"1\" currenteditmode=\"0\" enableguide=\"1\" enabletitle=\"1\">";
-        xml += "<guide" + Attribute("duration", pageSeconds) + " usevideoforbk=\"1\"><background></background>"
-               "<outputbackground></outputbackground><outputmedia></outputmedia>"
-               "<backgroundmusic starttime=\"0.00\"></backgroundmusic><backgroundvideo starttime=\"0.00\">" +
-               backgroundVideo + "</backgroundvideo>";
-        xml += std::string("<text opacity=\"1.00\" x=\"40\" y=\"40\" width=\"200\" height=\"80\" color=\"16777215\" ") +
-               kFont + " lineheight=\"80\"><background></background><content>\u2588</content><fontname>Arial"
-               "</fontname></text>";
+        xml += "<guide" + Attribute("duration", pageSeconds)
+            + " usevideoforbk=\"1\"><background></background>"
+              "<outputbackground></outputbackground><outputmedia></outputmedia>"
+              "<backgroundmusic starttime=\"0.00\"></backgroundmusic><backgroundvideo starttime=\"0.00\">"
+            + backgroundVideo + "</backgroundvideo>";
+        xml += std::string("<text opacity=\"1.00\" x=\"40\" y=\"40\" width=\"200\" height=\"80\" color=\"16777215\" ")
+            + kFont
+            + " lineheight=\"80\"><background></background><content>\u2588</content><fontname>Arial"
+              "</fontname></text>";
         xml += std::string("<btnplay disable=\"0\" opacity=\"1.00\" left=\"300\" top=\"380\" right=\"420\" "
-                           "bottom=\"440\" colorfont=\"0\" ") + kFont + "><background>" + input("yellow.png") +
-               "</background><content></content><fontname>Arial</fontname></btnplay></guide>";
-        xml += "<title" + Attribute("duration", pageSeconds) + " usevideoforbk=\"0\" currentedit=\"1\" "
-               "enablechapter=\"1\"><background></background><outputbackground>" + TitlePageBitmapName(folder, 0) +
-               "</outputbackground><outputmedia></outputmedia><backgroundmusic starttime=\"0.00\">" +
-               input("music.mp3") + "</backgroundmusic>";
-        const auto titleButton = [&](int id, int still, int x, int previewStart, const std::string& clip,
-                                     const std::string& chapters) {
-            return "<button" + Attribute("id", id) + Attribute("bStillImage", still) +
-                   " ownertype=\"1\" opacity=\"1.00\"" + Attribute("x", x) +
-                   " y=\"60\" width=\"200\" height=\"150\" starttime=\"0\" endtime=\"4\" duration=\"4\" "
-                   "supportsetendtime=\"0\" supportseeking=\"1\" bDisableBK=\"0\" bUseOtherImageForBK=\"0\"" +
-                   Attribute("previewstarttime", previewStart) + " clrfont=\"0\" " +
-                   kFont + "><background></background><sourcemedia>" + clip + "</sourcemedia><outputmedia>"
-                   "</outputmedia><fontname>Arial</fontname><text></text><previewbkimage></previewbkimage>" + chapters +
-                   "</button>";
-        };
+                           "bottom=\"440\" colorfont=\"0\" ")
+            + kFont + "><background>" + input("yellow.png")
+            + "</background><content></content><fontname>Arial</fontname></btnplay></guide>";
+        xml += "<title" + Attribute("duration", pageSeconds)
+            + " usevideoforbk=\"0\" currentedit=\"1\" "
+              "enablechapter=\"1\"><background></background><outputbackground>"
+            + TitlePageBitmapName(folder, 0)
+            + "</outputbackground><outputmedia></outputmedia><backgroundmusic starttime=\"0.00\">" + input("music.mp3")
+            + "</backgroundmusic>";
+        const auto titleButton
+            = [&](int id, int still, int x, int previewStart, const std::string& clip, const std::string& chapters) {
+                  return "<button" + Attribute("id", id) + Attribute("bStillImage", still)
+                      + " ownertype=\"1\" opacity=\"1.00\"" + Attribute("x", x)
+                      + " y=\"60\" width=\"200\" height=\"150\" starttime=\"0\" endtime=\"4\" duration=\"4\" "
+                        "supportsetendtime=\"0\" supportseeking=\"1\" bDisableBK=\"0\" bUseOtherImageForBK=\"0\""
+                      + Attribute("previewstarttime", previewStart) + " clrfont=\"0\" " + kFont
+                      + "><background></background><sourcemedia>" + clip
+                      + "</sourcemedia><outputmedia>"
+                        "</outputmedia><fontname>Arial</fontname><text></text><previewbkimage></previewbkimage>"
+                      + chapters + "</button>";
+              };
         const auto chapterPage = [&](const std::string& buttons) {
             return "<chapter duration=\"2\" usevideoforbk=\"0\" currentedit=\"0\"><background></background>"
                    "<outputbackground>{bitmap}</outputbackground><outputmedia></outputmedia>"
-                   "<backgroundmusic starttime=\"0.00\"></backgroundmusic>" + buttons + "</chapter>";
+                   "<backgroundmusic starttime=\"0.00\"></backgroundmusic>"
+                + buttons + "</chapter>";
         };
-        std::string chapters = chapterPage(ChapterButton(40, 0, 3) + ChapterButton(300, 1, 4)) +
-                               chapterPage(ChapterButton(40, 2, 5));
+        std::string chapters
+            = chapterPage(ChapterButton(40, 0, 3) + ChapterButton(300, 1, 4)) + chapterPage(ChapterButton(40, 2, 5));
         // Each chapter page has its own bitmap, named by its index.
         for (int page = 0; page < 2; ++page)
             chapters.replace(chapters.find("{bitmap}"), 8, ChapterPageBitmapName(folder, page, 4));
@@ -219,14 +230,13 @@ protected:
         for (const bool early : {true, false}) {
             const QImage frame = FfmpegFrameAt(clip, early ? 0.4 : 1.5);
             ASSERT_FALSE(frame.isNull());
-            frame.save(QString::fromStdString(TestProgramFolder() + stem +
-                                              (early ? "_0.4s.png" : "_1.5s.png")));
+            frame.save(QString::fromStdString(TestProgramFolder() + stem + (early ? "_0.4s.png" : "_1.5s.png")));
             for (const Expectation& place : places) {
                 const QColor want = early ? place.early : place.late;
                 const QColor got = frame.pixelColor(place.x, int(place.y * scale));
-                EXPECT_TRUE(NearColour(got, want)) << (early ? "early " : "late ") << place.x << "," << place.y
-                                                   << ": got " << got.name().toStdString() << ", want "
-                                                   << want.name().toStdString();
+                EXPECT_TRUE(NearColour(got, want))
+                    << (early ? "early " : "late ") << place.x << "," << place.y << ": got " << got.name().toStdString()
+                    << ", want " << want.name().toStdString();
             }
         }
     }
@@ -254,17 +264,20 @@ TEST_F(QvPageMotionTest, MotionButtonsVideoBackgroundsAndChapterPagesForPalAndNt
         EXPECT_EQ(FrameFolders(output()), "");
 
         // The background video, with the text and the play button drawn over it.
-        expectFrames("pagemotion", guideClip(), tv,
-                     {{600, 250, Qt::magenta, Qt::cyan}, {55, 80, Qt::white, Qt::white},
-                      {360, 410, Qt::yellow, Qt::yellow}});
+        expectFrames(
+            "pagemotion", guideClip(), tv,
+            {{600, 250, Qt::magenta, Qt::cyan}, {55, 80, Qt::white, Qt::white}, {360, 410, Qt::yellow, Qt::yellow}});
         // Both motion buttons move, the second from its preview start; the slideshow
         // turns to its second picture; the page bitmap lies beneath.
         expectFrames("pagemotion", titleClip(), tv,
-                     {{140, 135, Qt::red, Qt::green}, {360, 135, Qt::green, Qt::blue},
-                      {580, 135, Qt::yellow, Qt::white}, {20, 400, kTitleBitmap, kTitleBitmap}});
+                     {{140, 135, Qt::red, Qt::green},
+                      {360, 135, Qt::green, Qt::blue},
+                      {580, 135, Qt::yellow, Qt::white},
+                      {20, 400, kTitleBitmap, kTitleBitmap}});
         // Each chapter button shows its own chapter, moving.
         expectFrames("pagemotion", chapterClip(0), tv,
-                     {{120, 120, Qt::red, Qt::green}, {380, 120, Qt::green, Qt::blue},
+                     {{120, 120, Qt::red, Qt::green},
+                      {380, 120, Qt::green, Qt::blue},
                       {20, 400, kChapterBitmap, kChapterBitmap}});
         expectFrames("pagemotion", chapterClip(1), tv,
                      {{120, 120, Qt::blue, Qt::yellow}, {380, 120, kChapterBitmap, kChapterBitmap}});
@@ -285,7 +298,7 @@ TEST_F(QvPageMotionTest, CancelDuringExtractionEndsAtOnceAndLeavesNoFrames)
     struct Case {
         int32_t mode;
         std::string clip;
-        fs::path frameFolder;  // cancelled once it appears
+        fs::path frameFolder; // cancelled once it appears
     };
     // A motion button's clip, extracted before its page; a background, beside its page.
     const Case cases[] = {
@@ -332,7 +345,8 @@ TEST_F(QvPageMotionTest, MissingOrCorruptSourcesRenderThePagesWithoutTheirMotion
     EXPECT_EQ(FrameFolders(output()), "");
     // The bitmaps show where the motion would be; the slideshow still runs.
     expectFrames("pagemotion_nosource", titleClip(), kNtsc,
-                 {{140, 135, kTitleBitmap, kTitleBitmap}, {360, 135, kTitleBitmap, kTitleBitmap},
+                 {{140, 135, kTitleBitmap, kTitleBitmap},
+                  {360, 135, kTitleBitmap, kTitleBitmap},
                   {580, 135, Qt::yellow, Qt::white}});
     expectFrames("pagemotion_nosource", chapterClip(0), kNtsc, {{120, 120, kChapterBitmap, kChapterBitmap}});
     // Without background frames the guide page is black beneath its text and button.

@@ -1,13 +1,13 @@
-#include "workers/pagerender/FrameFolder.h"
 #include "workers/pagerender/PageComposer.h"
-#include "tests/support/QtTestEnvironment.h"
-#include "tests/support/TemporaryFolder.h"
-#include "platform/WideText.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "menuproject/renderproject/ButtonRecord.h"
 #include "menuproject/renderproject/ChapterPageRecord.h"
 #include "menuproject/renderproject/GuidePageRecord.h"
 #include "menuproject/renderproject/TitlePageRecord.h"
+#include "platform/WideText.h"
+#include "tests/support/QtTestEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "workers/pagerender/FrameFolder.h"
 
 #include <QGuiApplication>
 
@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <thread>
 
-static ::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
 
 namespace fs = std::filesystem;
 
@@ -35,8 +35,8 @@ void SavePicture(const fs::path& path, QColor color, int width = 64, int height 
 ::testing::AssertionResult Near(QColor actual, QColor expected)
 {
     const int tolerance = 12;
-    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
-        std::abs(actual.blue() - expected.blue()) <= tolerance)
+    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got " << actual.name().toStdString() << ", want "
                                          << expected.name().toStdString();
@@ -126,7 +126,7 @@ TEST(PageComposerTest, StillTitlePageDrawsItsButtonsOverThePageBitmapOnly)
     for (int x = 10; x < 110; x += 5)
         EXPECT_TRUE(Near(At(composer, x, 340), Qt::blue)) << x;
 
-    composer.composeFrame(56);  // picture b fades in over a: 6 of 12
+    composer.composeFrame(56); // picture b fades in over a: 6 of 12
     EXPECT_TRUE(Near(At(composer, 250, 50), QColor(127, 255, 0)));
     composer.composeFrame(62);
     EXPECT_TRUE(Near(At(composer, 250, 50), Qt::yellow));
@@ -144,7 +144,7 @@ TEST(PageComposerTest, VideoBackgroundShowsEachFrameOnceThenKeepsTheLast)
     const std::string frames = FrameFolderOf(page.outputmedia);
     SavePicture(FrameFileName(frames, 0), Qt::red, 72, 48);
     SavePicture(FrameFileName(frames, 1), Qt::green, 72, 48);
-    page.finished = 1;  // every frame is there
+    page.finished = 1; // every frame is there
     TextRecord& text = page.texts.emplace_back();
     text.x = 300;
     text.y = 200;

@@ -1,10 +1,10 @@
-#include "workers/pagerender/PageRenderOptions.h"
 #include "workers/pagerender/PageRenderProgress.h"
-#include "platform/SharedBlock.h"
 #include "menuproject/renderproject/ButtonRecord.h"
 #include "menuproject/renderproject/GuidePageRecord.h"
 #include "menuproject/renderproject/TitlePageRecord.h"
+#include "platform/SharedBlock.h"
 #include "tests/support/UniqueBlockName.h"
+#include "workers/pagerender/PageRenderOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +150,8 @@ TEST(PageFrameRateTest, EveryCodeGivesItsRateAndOthersKeepTheCurrentOne)
     const struct {
         int32_t code;
         double rate;
-    } rows[] = {{0, 23.98}, {1, 24}, {2, 25}, {3, 29.97}, {4, 30}, {5, 29.97}, {6, 59.94}, {7, 60}, {-1, 29.97}, {8, 29.97}};
+    } rows[]
+        = {{0, 23.98}, {1, 24}, {2, 25}, {3, 29.97}, {4, 30}, {5, 29.97}, {6, 59.94}, {7, 60}, {-1, 29.97}, {8, 29.97}};
     for (const auto& row : rows)
         EXPECT_EQ(PageFrameRate(row.code, 29.97), row.rate) << row.code;
     EXPECT_EQ(PageFrameRate(5, 25), 25);

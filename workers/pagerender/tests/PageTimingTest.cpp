@@ -42,7 +42,8 @@ TEST(PageTimingTest, SoundOfTheLongestPageAFileCanNameKeepsItsCount)
     // product of its ticks and the rate is not.
     const PageTiming page(std::numeric_limits<std::int32_t>::max(), 25);
     EXPECT_EQ(page.endTicks(), std::int64_t{std::numeric_limits<std::int32_t>::max()} * PageTiming::kTicksPerSecond);
-    EXPECT_EQ(PageTiming::SamplesAt(page.endTicks(), 48000), std::int64_t{std::numeric_limits<std::int32_t>::max()} * 48000);
+    EXPECT_EQ(PageTiming::SamplesAt(page.endTicks(), 48000),
+              std::int64_t{std::numeric_limits<std::int32_t>::max()} * 48000);
     EXPECT_EQ(PageTiming::SamplesAt(page.frameStop(0), 48000), 1920);
     EXPECT_EQ(PageTiming::SamplesAt(333667, 48000), 1601);
 }

@@ -1,22 +1,22 @@
 #include "common/EncodingRecord.h"
 #include "common/JobFileNames.h"
-#include "media/tests/MediaTestTools.h"
 #include "common/PageRenderBlock.h"
-#include "jobs/PageRenderJob.h"
-#include "encoding/tests/PageTestCases.h"
-#include "tests/support/PrivateProgramFolder.h"
-#include "platform/Process.h"
-#include "tests/support/QtTestEnvironment.h"
-#include "jobs/tests/RunToOutcome.h"
 #include "common/SettingsRecordFiles.h"
-#include "platform/SharedBlock.h"
-#include "tests/support/TemporaryFolder.h"
-#include "platform/WholeFile.h"
-#include "menuproject/menufile/MenuFileNames.h"
 #include "encoding/tests/ClipChecks.h"
-#include "tests/support/HangLimit.h"
-#include "tests/support/UniqueBlockName.h"
+#include "encoding/tests/PageTestCases.h"
+#include "jobs/PageRenderJob.h"
+#include "jobs/tests/RunToOutcome.h"
+#include "media/tests/MediaTestTools.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "platform/Process.h"
+#include "platform/SharedBlock.h"
+#include "platform/WholeFile.h"
 #include "tests/support/DvdEncodingRecord.h"
+#include "tests/support/HangLimit.h"
+#include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/QtTestEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/UniqueBlockName.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -31,16 +31,16 @@
 #include <filesystem>
 #include <functional>
 
-static ::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kFont[] =
-    R"(lfCharSet="0" lfClipPrecision="0" lfEscapement="0" lfHeight="-24" lfItalic="0" lfOrientation="0" )"
-    R"(lfOutPrecision="0" lfPitchAndFamily="0" lfQuality="0" lfStrikeOut="0" lfUnderline="0" lfWeight="700" lfWidth="0")";
+constexpr char kFont[]
+    = R"(lfCharSet="0" lfClipPrecision="0" lfEscapement="0" lfHeight="-24" lfItalic="0" lfOrientation="0" )"
+      R"(lfOutPrecision="0" lfPitchAndFamily="0" lfQuality="0" lfStrikeOut="0" lfUnderline="0" lfWeight="700" lfWidth="0")";
 
 const QColor kGuideColor(0, 0, 160);
 const QColor kTitleColor(0, 120, 0);
@@ -78,9 +78,13 @@ protected:
         m_music = SharedInputFolder({SampleStep(Sample::Mp3WithCover, "music.mp3", 4)}) / "music.mp3";
         WriteBytes(m_program.path() / kJobFileName,
                    "<alltitles><title id=\"5\" bStillImage=\"1\" duration=\"4\"><output>/tmp/5.mpg</output>"
-                   "<image><bk></bk><source>" + (m_inputs / "yellow.png").string() + "</source></image>"
-                   "<image><bk></bk><source>" + (m_inputs / "magenta.png").string() + "</source></image>"
-                   "<music></music></title></alltitles>");
+                   "<image><bk></bk><source>"
+                       + (m_inputs / "yellow.png").string()
+                       + "</source></image>"
+                         "<image><bk></bk><source>"
+                       + (m_inputs / "magenta.png").string()
+                       + "</source></image>"
+                         "<music></music></title></alltitles>");
         writeMenu(2);
     }
 
@@ -88,34 +92,42 @@ protected:
     {
         const std::string folder = m_program.folder();
         std::string xml = "<menu enable=\"1\" currenteditmode=\"0\" enableguide=\"1\" enabletitle=\"1\">";
-        xml += "<guide duration=\"" + std::to_string(guideSeconds) + "\" usevideoforbk=\"0\"><background></background>"
-               "<outputbackground>" + GuidePageBitmapName(folder) + "</outputbackground><outputmedia>" +
-               GuidePageClipName(folder) + "</outputmedia><backgroundmusic starttime=\"0.50\">" + m_music.string() +
-               "</backgroundmusic>";
-        xml += std::string("<text opacity=\"1.00\" x=\"400\" y=\"300\" width=\"200\" height=\"60\" color=\"65535\" ") + kFont +
-               " lineheight=\"30\"><background></background><content>Not drawn</content><fontname>Arial</fontname></text>";
-        xml += std::string("<btnplay disable=\"0\" opacity=\"1.00\" left=\"400\" top=\"400\" right=\"500\" bottom=\"450\" "
-                           "colorfont=\"255\" ") + kFont + "><background>" + (m_inputs / "yellow.png").string() +
-               "</background><content>Play</content><fontname>Arial</fontname></btnplay>";
+        xml += "<guide duration=\"" + std::to_string(guideSeconds)
+            + "\" usevideoforbk=\"0\"><background></background>"
+              "<outputbackground>"
+            + GuidePageBitmapName(folder) + "</outputbackground><outputmedia>" + GuidePageClipName(folder)
+            + "</outputmedia><backgroundmusic starttime=\"0.50\">" + m_music.string() + "</backgroundmusic>";
+        xml += std::string("<text opacity=\"1.00\" x=\"400\" y=\"300\" width=\"200\" height=\"60\" color=\"65535\" ")
+            + kFont
+            + " lineheight=\"30\"><background></background><content>Not "
+              "drawn</content><fontname>Arial</fontname></text>";
+        xml += std::string(
+                   "<btnplay disable=\"0\" opacity=\"1.00\" left=\"400\" top=\"400\" right=\"500\" bottom=\"450\" "
+                   "colorfont=\"255\" ")
+            + kFont + "><background>" + (m_inputs / "yellow.png").string()
+            + "</background><content>Play</content><fontname>Arial</fontname></btnplay>";
         // A video button on the guide page, which the designer never puts there, has no
         // motion to wait for.
         xml += "<button id=\"7\" bStillImage=\"0\" ownertype=\"2\" opacity=\"1\" x=\"500\" y=\"50\" width=\"100\" "
                "height=\"80\" starttime=\"0\" endtime=\"30\" duration=\"30\"><background></background>"
                "<sourcemedia>/videos/none.avi</sourcemedia><outputmedia></outputmedia></button>";
         xml += "</guide>";
-        xml += "<title duration=\"2\" usevideoforbk=\"0\" currentedit=\"1\" enablechapter=\"0\"><background></background>"
-               "<outputbackground>" + TitlePageBitmapName(folder, 0) + "</outputbackground><outputmedia>" +
-               TitlePageClipName(folder, 0) + "</outputmedia><backgroundmusic starttime=\"0.00\"></backgroundmusic>";
+        xml += "<title duration=\"2\" usevideoforbk=\"0\" currentedit=\"1\" "
+               "enablechapter=\"0\"><background></background>"
+               "<outputbackground>"
+            + TitlePageBitmapName(folder, 0) + "</outputbackground><outputmedia>" + TitlePageClipName(folder, 0)
+            + "</outputmedia><backgroundmusic starttime=\"0.00\"></backgroundmusic>";
         const auto button = [](int id, int still, int x, int disable, int other, const std::string& other_image,
                                const char* caption) {
-            return "<button id=\"" + std::to_string(id) + "\" bStillImage=\"" + std::to_string(still) +
-                   "\" ownertype=\"1\" opacity=\"1.00\" x=\"" + std::to_string(x) +
-                   "\" y=\"100\" width=\"200\" height=\"150\" starttime=\"0\" endtime=\"30\" duration=\"30\" "
-                   "supportsetendtime=\"0\" supportseeking=\"1\" bDisableBK=\"" + std::to_string(disable) +
-                   "\" bUseOtherImageForBK=\"" + std::to_string(other) + "\" previewstarttime=\"0\" clrfont=\"16777215\" " +
-                   kFont + "><background></background><sourcemedia>/videos/none.avi</sourcemedia><outputmedia></outputmedia>"
-                   "<fontname>Arial</fontname><text>" + caption + "</text><previewbkimage>" + other_image +
-                   "</previewbkimage></button>";
+            return "<button id=\"" + std::to_string(id) + "\" bStillImage=\"" + std::to_string(still)
+                + "\" ownertype=\"1\" opacity=\"1.00\" x=\"" + std::to_string(x)
+                + "\" y=\"100\" width=\"200\" height=\"150\" starttime=\"0\" endtime=\"30\" duration=\"30\" "
+                  "supportsetendtime=\"0\" supportseeking=\"1\" bDisableBK=\""
+                + std::to_string(disable) + "\" bUseOtherImageForBK=\"" + std::to_string(other)
+                + "\" previewstarttime=\"0\" clrfont=\"16777215\" " + kFont
+                + "><background></background><sourcemedia>/videos/none.avi</sourcemedia><outputmedia></outputmedia>"
+                  "<fontname>Arial</fontname><text>"
+                + caption + "</text><previewbkimage>" + other_image + "</previewbkimage></button>";
         };
         xml += button(4, 0, 40, 0, 1, (m_inputs / "other.jpg").string(), "Movie");
         xml += button(5, 1, 300, 0, 0, "", "");
@@ -277,17 +289,17 @@ TEST_F(QvPageRenderTest, NumbersAtTheEndsOf32BitsInTheMenuFileStillRenderThePage
     std::string xml = "<menu enable=\"1\" enableguide=\"1\" enabletitle=\"1\">";
     xml += "<guide duration=\"1\" usevideoforbk=\"1\"><background/><outputbackground/><outputmedia/>"
            "<backgroundmusic starttime=\"0\"/><backgroundvideo starttime=\"0\"/>";
-    xml += "<text opacity=\"1\" " + rectangle + " color=\"65535\" lineheight=\"" + max + "\" " + font +
-           "><background/><content>A&#x0D;&#x0A;B</content><fontname>Arial</fontname></text>";
-    xml += "<btnplay disable=\"0\" opacity=\"1\" left=\"" + min + "\" top=\"" + min + "\" right=\"" + max +
-           "\" bottom=\"" + max + "\" " + font + "><background>" + (m_inputs / "yellow.png").string() +
-           "</background><content>Play</content><fontname>Arial</fontname></btnplay></guide>";
-    xml += "<title duration=\"1\" usevideoforbk=\"0\"><background/><outputbackground>" + TitlePageBitmapName(folder, 0) +
-           "</outputbackground><outputmedia/><backgroundmusic starttime=\"0\"/>";
+    xml += "<text opacity=\"1\" " + rectangle + " color=\"65535\" lineheight=\"" + max + "\" " + font
+        + "><background/><content>A&#x0D;&#x0A;B</content><fontname>Arial</fontname></text>";
+    xml += "<btnplay disable=\"0\" opacity=\"1\" left=\"" + min + "\" top=\"" + min + "\" right=\"" + max
+        + "\" bottom=\"" + max + "\" " + font + "><background>" + (m_inputs / "yellow.png").string()
+        + "</background><content>Play</content><fontname>Arial</fontname></btnplay></guide>";
+    xml += "<title duration=\"1\" usevideoforbk=\"0\"><background/><outputbackground>" + TitlePageBitmapName(folder, 0)
+        + "</outputbackground><outputmedia/><backgroundmusic starttime=\"0\"/>";
     for (const char* look : {"bDisableBK=\"1\"", "bUseOtherImageForBK=\"1\""}) {
-        xml += "<button id=\"4\" ownertype=\"1\" opacity=\"1\" " + rectangle + " " + look + " " + font +
-               "><background/><sourcemedia/><outputmedia/><fontname>Arial</fontname><text>Movie</text><previewbkimage>" +
-               (m_inputs / "other.jpg").string() + "</previewbkimage></button>";
+        xml += "<button id=\"4\" ownertype=\"1\" opacity=\"1\" " + rectangle + " " + look + " " + font
+            + "><background/><sourcemedia/><outputmedia/><fontname>Arial</fontname><text>Movie</text><previewbkimage>"
+            + (m_inputs / "other.jpg").string() + "</previewbkimage></button>";
     }
     xml += "</title></menu>";
     WriteBytes(MenuRenderProjectPath(folder), xml);
@@ -357,7 +369,7 @@ TEST_F(QvPageRenderTest, NamedPipesAsMenuProjectOrJobFileAreNotRead)
         const char* file;
         std::string path;
         bool rendered;
-        std::string failureLine;  // what the worker writes on standard error
+        std::string failureLine; // what the worker writes on standard error
     } rows[] = {
         {"menu project", menuProject, false,
          "QvPageRender: the menu project \"" + menuProject + "\" is not a regular file\n"},

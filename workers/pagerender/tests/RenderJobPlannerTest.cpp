@@ -1,10 +1,10 @@
 #include "workers/pagerender/RenderJobPlanner.h"
 
 #include "menuproject/menufile/MenuXmlValues.h"
-#include "workers/pagerender/RenderJobList.h"
 #include "menuproject/renderproject/ButtonRecord.h"
 #include "menuproject/renderproject/ChapterPageRecord.h"
 #include "menuproject/renderproject/RenderProject.h"
+#include "workers/pagerender/RenderJobList.h"
 
 #include <gtest/gtest.h>
 

@@ -37,17 +37,18 @@ TEST(SlideshowEntryTest, TwoPicturesOverTwentySecondsAtTwentyFive)
     const std::optional<SlideshowEntry> entry = SlideshowEntry::Plan(*StillButton(2, 20), 25);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->framesPerImage(), 250);
-    ExpectFrames(*entry, {
-        {0, 0, std::nullopt, 1},
-        {25, 0, std::nullopt, 1},
-        {26, 0, 1, 26.0 / 62},
-        {62, 0, 1, 1},
-        {63, 0, std::nullopt, 1},
-        {250, 1, 0, 0},
-        {312, 1, 0, 1},
-        {313, 1, std::nullopt, 1},
-        {500, 0, 1, 0},
-    });
+    ExpectFrames(*entry,
+                 {
+                     {0, 0, std::nullopt, 1},
+                     {25, 0, std::nullopt, 1},
+                     {26, 0, 1, 26.0 / 62},
+                     {62, 0, 1, 1},
+                     {63, 0, std::nullopt, 1},
+                     {250, 1, 0, 0},
+                     {312, 1, 0, 1},
+                     {313, 1, std::nullopt, 1},
+                     {500, 0, 1, 0},
+                 });
 }
 
 TEST(SlideshowEntryTest, ThreePicturesOverNineSeconds)
@@ -55,15 +56,16 @@ TEST(SlideshowEntryTest, ThreePicturesOverNineSeconds)
     const std::optional<SlideshowEntry> entry = SlideshowEntry::Plan(*StillButton(3, 9), 25);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->framesPerImage(), 75);
-    ExpectFrames(*entry, {
-        {74, 0, std::nullopt, 1},
-        {75, 1, 0, 0},
-        {93, 1, 0, 1},
-        {94, 1, std::nullopt, 1},
-        {168, 2, 1, 1},
-        {225, 0, 2, 0},
-        {243, 0, 2, 1},
-    });
+    ExpectFrames(*entry,
+                 {
+                     {74, 0, std::nullopt, 1},
+                     {75, 1, 0, 0},
+                     {93, 1, 0, 1},
+                     {94, 1, std::nullopt, 1},
+                     {168, 2, 1, 1},
+                     {225, 0, 2, 0},
+                     {243, 0, 2, 1},
+                 });
 }
 
 TEST(SlideshowEntryTest, NothingToShowOrMorePicturesThanFrames)

@@ -1,17 +1,17 @@
 #include "common/MediaRecord.h"
 #include "common/MediaRecordArray.h"
+#include "common/WorkerExitCode.h"
+#include "jobs/ProbeLoad.h"
+#include "jobs/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
 #include "platform/NamedLock.h"
+#include "platform/Process.h"
+#include "platform/SharedBlock.h"
+#include "platform/WideText.h"
+#include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
-#include "jobs/ProbeLoad.h"
-#include "platform/Process.h"
-#include "jobs/tests/RunToOutcome.h"
 #include "tests/support/TemporaryFolder.h"
-#include "platform/WideText.h"
-#include "common/WorkerExitCode.h"
-#include "platform/SharedBlock.h"
-#include "tests/support/FixedProbeBlocksLock.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct LoadResult {
-    std::vector<MediaRecord> records;    // the files' records and the two after them
-    ProbeProgressBlock progress {};
-    std::vector<std::string> thumbnails;  // thumbnailPath of each file's record
+    std::vector<MediaRecord> records; // the files' records and the two after them
+    ProbeProgressBlock progress{};
+    std::vector<std::string> thumbnails; // thumbnailPath of each file's record
 };
 
 class QvProbeTest : public ::testing::Test {
@@ -80,7 +80,7 @@ protected:
 
     std::unique_ptr<NamedLock> m_lock;
     PrivateProgramFolder m_programFolder;
-    TemporaryFolder m_temp;     // the thumbnail folder
+    TemporaryFolder m_temp; // the thumbnail folder
     TemporaryFolder m_inputs;
 };
 

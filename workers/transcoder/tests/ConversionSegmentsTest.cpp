@@ -30,16 +30,16 @@ TEST(ConversionSegmentsTest, PiecesCoverTheWindowOnWholeFramesFromKeyFrames)
         bool onKeyFrames;
     };
     const Case cases[] = {
-        {60.0, 60, 1, 2, {0}, false},                 // one at once: one piece
-        {std::nullopt, 19.9, 2, 2, {0}, false},       // too short for two pieces of 10 s
-        {60.0, 60, 2, 2, {0, 420, 900, 1319}, true},  // two rounds of two, at the key frames nearest
-                                                      // 15, 30 and 45 s: 14, 30 and 44 s
-        {std::nullopt, 60, 2, 0, {0, 450, 900, 1349}, false},  // no key frames known: the aims
-        {50.0, 50, 2, 2, {0, 360, 720, 1079}, true},  // 12 s pieces: 36 s is frame 1078.9
-        {25.0, 25, 4, 0, {0, 375}, false},            // no more than pieces of 10 s allow
+        {60.0, 60, 1, 2, {0}, false}, // one at once: one piece
+        {std::nullopt, 19.9, 2, 2, {0}, false}, // too short for two pieces of 10 s
+        {60.0, 60, 2, 2, {0, 420, 900, 1319}, true}, // two rounds of two, at the key frames nearest
+                                                     // 15, 30 and 45 s: 14, 30 and 44 s
+        {std::nullopt, 60, 2, 0, {0, 450, 900, 1349}, false}, // no key frames known: the aims
+        {50.0, 50, 2, 2, {0, 360, 720, 1079}, true}, // 12 s pieces: 36 s is frame 1078.9
+        {25.0, 25, 4, 0, {0, 375}, false}, // no more than pieces of 10 s allow
         {30.0, 30, 2, 250 * 1001.0 / 30000, {0, 500}, true}, // the key frame at 16.68 s, nearer than 8.34
-        {40.0, 40, 2, 30, {0, 900}, true},            // within half a piece of the aim
-        {40.0, 40, 2, 45, {0, 600}, false},           // key frames too far apart: the aim
+        {40.0, 40, 2, 30, {0, 900}, true}, // within half a piece of the aim
+        {40.0, 40, 2, 45, {0, 600}, false}, // key frames too far apart: the aim
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.expectedSeconds) + " s, " + std::to_string(c.atOnce) + " at once");

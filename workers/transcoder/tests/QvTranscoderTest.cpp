@@ -1,16 +1,16 @@
 #include "common/EncodingRecord.h"
+#include "common/SettingsRecordFiles.h"
+#include "encoding/TargetSettings.h"
+#include "jobs/tests/TranscoderRun.h"
 #include "media/tests/MediaTestTools.h"
+#include "platform/KeyStore.h"
+#include "platform/Process.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
-#include "platform/Process.h"
-#include "common/SettingsRecordFiles.h"
+#include "tests/support/SharedInputFolder.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/transcoder/VideoConversion.h"
-#include "encoding/TargetSettings.h"
-#include "jobs/tests/TranscoderRun.h"
-#include "platform/KeyStore.h"
-#include "tests/support/SharedInputFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <cmath>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <random>
 #include <regex>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -43,23 +43,25 @@ const char kFfprobePath[] = "/usr/bin/ffprobe";
 
 // Sources as users bring them, made at test time.
 enum class Input {
-    WideMp4,          // H.264 1280 x 720 16:9 with stereo AAC
-    ProgramStream,    // MPEG-2 video with mono MPEG audio
-    WindowsMedia,     // WMV with stereo WMA
+    WideMp4, // H.264 1280 x 720 16:9 with stereo AAC
+    ProgramStream, // MPEG-2 video with mono MPEG audio
+    WindowsMedia, // WMV with stereo WMA
     SurroundMatroska, // H.264 at 23.976 with 5.1 AC-3
-    Silent,           // H.264 without sound
-    OddSize,          // 853 x 479 H.264 4:4:4 with stereo AAC
+    Silent, // H.264 without sound
+    OddSize, // 853 x 479 H.264 4:4:4 with stereo AAC
 };
 
 void MakeInput(Input input, const fs::path& path, int seconds)
 {
     const std::string length = std::to_string(seconds);
     const auto picture = [&](const std::string& size, const std::string& rate) {
-        return std::vector<std::string>{"-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=" + rate + ":duration=" + length};
+        return std::vector<std::string>{"-f", "lavfi", "-i",
+                                        "testsrc2=size=" + size + ":rate=" + rate + ":duration=" + length};
     };
     const std::vector<std::string> tone = {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + length};
     std::vector<std::string> arguments = {"-v", "error", "-y"};
-    const auto add = [&](const std::vector<std::string>& more) { arguments.insert(arguments.end(), more.begin(), more.end()); };
+    const auto add
+        = [&](const std::vector<std::string>& more) { arguments.insert(arguments.end(), more.begin(), more.end()); };
     switch (input) {
     case Input::WideMp4:
         add(picture("1280x720", "25")), add(tone);
@@ -77,7 +79,8 @@ void MakeInput(Input input, const fs::path& path, int seconds)
         add(picture("320x240", "24000/1001"));
         add({"-f", "lavfi", "-i",
              "aevalsrc=0.1*sin(440*2*PI*t)|0.1*sin(550*2*PI*t)|0.1*sin(660*2*PI*t)|0.1*sin(110*2*PI*t)"
-             "|0.1*sin(770*2*PI*t)|0.1*sin(880*2*PI*t):channel_layout=5.1:sample_rate=48000:duration=" + length});
+             "|0.1*sin(770*2*PI*t)|0.1*sin(880*2*PI*t):channel_layout=5.1:sample_rate=48000:duration="
+                 + length});
         add({"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "ac3"});
         break;
     case Input::Silent:
@@ -96,12 +99,18 @@ void MakeInput(Input input, const fs::path& path, int seconds)
 const char* FileNameOf(Input input)
 {
     switch (input) {
-    case Input::WideMp4: return "wide.mp4";
-    case Input::ProgramStream: return "program.mpg";
-    case Input::WindowsMedia: return "windows.wmv";
-    case Input::SurroundMatroska: return "surround.mkv";
-    case Input::Silent: return "silent.mp4";
-    case Input::OddSize: return "odd size.mp4";
+    case Input::WideMp4:
+        return "wide.mp4";
+    case Input::ProgramStream:
+        return "program.mpg";
+    case Input::WindowsMedia:
+        return "windows.wmv";
+    case Input::SurroundMatroska:
+        return "surround.mkv";
+    case Input::Silent:
+        return "silent.mp4";
+    case Input::OddSize:
+        return "odd size.mp4";
     }
     return "";
 }
@@ -117,8 +126,9 @@ double AspectOf(const std::string& ratio)
 
 int CountPackets(const fs::path& path, const char* stream)
 {
-    const ToolRun run = RunTool(kFfprobePath, {"-v", "error", "-select_streams", stream, "-count_packets",
-                                              "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", path.string()},
+    const ToolRun run = RunTool(kFfprobePath,
+                                {"-v", "error", "-select_streams", stream, "-count_packets", "-show_entries",
+                                 "stream=nb_read_packets", "-of", "csv=p=0", path.string()},
                                 ToolText::Output);
     return run.succeeded ? std::atoi(run.output.c_str()) : -1;
 }
@@ -176,7 +186,8 @@ protected:
         return title;
     }
 
-    WorkerWatch convert(const TitleOrders& title, const std::function<void(const ConversionBlock&, TranscoderRun&)>& onChange = {})
+    WorkerWatch convert(const TitleOrders& title,
+                        const std::function<void(const ConversionBlock&, TranscoderRun&)>& onChange = {})
     {
         WriteJobFile(programFolder(), {title});
         TranscoderRun run(programFolder(), title.id);
@@ -198,9 +209,9 @@ struct TargetRow {
     int width, height;
     double frameRate;
     double displayAspect;
-    const char* audioCodec;  // null: no sound
+    const char* audioCodec; // null: no sound
     int sampleRate, channels;
-    const char* codecTag;    // null: not looked at
+    const char* codecTag; // null: not looked at
 };
 
 void PrintTo(const TargetRow& row, std::ostream* out)
@@ -213,29 +224,29 @@ const auto Keep = [](EncodingRecord&) {};
 constexpr double Ntsc = 30000.0 / 1001;
 
 const TargetRow kTargetRows[] = {
-    {"Mpeg1PalFromWideMp4", VideoType::Mpeg1File, TvSystem::Pal, Input::WideMp4, Keep,
-     "mpeg1video", 352, 288, 25, 4.0 / 3, "mp2", 48000, 2, nullptr},
-    {"Mpeg1NtscFromProgramStream", VideoType::Mpeg1File, TvSystem::Ntsc, Input::ProgramStream, Keep,
-     "mpeg1video", 352, 240, Ntsc, 4.0 / 3, "mp2", 48000, 1, nullptr},
-    {"VcdPalFromWindowsMedia", VideoType::VcdFile, TvSystem::Pal, Input::WindowsMedia, Keep,
-     "mpeg1video", 352, 288, 25, 4.0 / 3, "mp2", 44100, 2, nullptr},
-    {"VcdNtscFromSurround", VideoType::VcdFile, TvSystem::Ntsc, Input::SurroundMatroska, kWide,
-     "mpeg1video", 352, 240, Ntsc, 4.0 / 3, "mp2", 44100, 2, nullptr},
-    {"Mpeg2PalWithoutSound", VideoType::Mpeg2File, TvSystem::Pal, Input::Silent, Keep,
-     "mpeg2video", 720, 576, 25, 4.0 / 3, nullptr, 0, 0, nullptr},
-    {"Mpeg2NtscFromOddSize", VideoType::Mpeg2File, TvSystem::Ntsc, Input::OddSize, kWide,
-     "mpeg2video", 720, 480, Ntsc, 16.0 / 9, "ac3", 48000, 2, nullptr},
-    {"SvcdPalFromSurround", VideoType::SvcdFile, TvSystem::Pal, Input::SurroundMatroska, Keep,
-     "mpeg2video", 480, 576, 25, 4.0 / 3, "mp2", 44100, 2, nullptr},
-    {"SvcdNtscFromWideMp4", VideoType::SvcdFile, TvSystem::Ntsc, Input::WideMp4, kWide,
-     "mpeg2video", 480, 480, Ntsc, 16.0 / 9, "mp2", 44100, 2, nullptr},
-    {"DvdPalFromSurround", VideoType::DvdVideo, TvSystem::Pal, Input::SurroundMatroska, Keep,
-     "mpeg2video", 720, 576, 25, 4.0 / 3, "ac3", 48000, 6, nullptr},
-    {"DvdNtscFromWideMp4", VideoType::DvdVideo, TvSystem::Ntsc, Input::WideMp4, kWide,
-     "mpeg2video", 720, 480, Ntsc, 16.0 / 9, "ac3", 48000, 2, nullptr},
+    {"Mpeg1PalFromWideMp4", VideoType::Mpeg1File, TvSystem::Pal, Input::WideMp4, Keep, "mpeg1video", 352, 288, 25,
+     4.0 / 3, "mp2", 48000, 2, nullptr},
+    {"Mpeg1NtscFromProgramStream", VideoType::Mpeg1File, TvSystem::Ntsc, Input::ProgramStream, Keep, "mpeg1video", 352,
+     240, Ntsc, 4.0 / 3, "mp2", 48000, 1, nullptr},
+    {"VcdPalFromWindowsMedia", VideoType::VcdFile, TvSystem::Pal, Input::WindowsMedia, Keep, "mpeg1video", 352, 288, 25,
+     4.0 / 3, "mp2", 44100, 2, nullptr},
+    {"VcdNtscFromSurround", VideoType::VcdFile, TvSystem::Ntsc, Input::SurroundMatroska, kWide, "mpeg1video", 352, 240,
+     Ntsc, 4.0 / 3, "mp2", 44100, 2, nullptr},
+    {"Mpeg2PalWithoutSound", VideoType::Mpeg2File, TvSystem::Pal, Input::Silent, Keep, "mpeg2video", 720, 576, 25,
+     4.0 / 3, nullptr, 0, 0, nullptr},
+    {"Mpeg2NtscFromOddSize", VideoType::Mpeg2File, TvSystem::Ntsc, Input::OddSize, kWide, "mpeg2video", 720, 480, Ntsc,
+     16.0 / 9, "ac3", 48000, 2, nullptr},
+    {"SvcdPalFromSurround", VideoType::SvcdFile, TvSystem::Pal, Input::SurroundMatroska, Keep, "mpeg2video", 480, 576,
+     25, 4.0 / 3, "mp2", 44100, 2, nullptr},
+    {"SvcdNtscFromWideMp4", VideoType::SvcdFile, TvSystem::Ntsc, Input::WideMp4, kWide, "mpeg2video", 480, 480, Ntsc,
+     16.0 / 9, "mp2", 44100, 2, nullptr},
+    {"DvdPalFromSurround", VideoType::DvdVideo, TvSystem::Pal, Input::SurroundMatroska, Keep, "mpeg2video", 720, 576,
+     25, 4.0 / 3, "ac3", 48000, 6, nullptr},
+    {"DvdNtscFromWideMp4", VideoType::DvdVideo, TvSystem::Ntsc, Input::WideMp4, kWide, "mpeg2video", 720, 480, Ntsc,
+     16.0 / 9, "ac3", 48000, 2, nullptr},
     {"DvdNtscWithoutSoundInterlaced", VideoType::DvdVideo, TvSystem::Ntsc, Input::Silent,
-     [](EncodingRecord& record) { record.displayScan = 1; },
-     "mpeg2video", 720, 480, Ntsc, 4.0 / 3, nullptr, 0, 0, nullptr},
+     [](EncodingRecord& record) { record.displayScan = 1; }, "mpeg2video", 720, 480, Ntsc, 4.0 / 3, nullptr, 0, 0,
+     nullptr},
     {"DvdPalHalfSizeMpegAudioFromOddSize", VideoType::DvdVideo, TvSystem::Pal, Input::OddSize,
      [](EncodingRecord& record) {
          record.width = 352, record.height = 288;
@@ -243,20 +254,20 @@ const TargetRow kTargetRows[] = {
      },
      "mpeg2video", 352, 288, 25, 4.0 / 3, "mp2", 48000, 2, nullptr},
     {"DvdNtscFromProgramStream", VideoType::DvdVideo, TvSystem::Ntsc, Input::ProgramStream,
-     [](EncodingRecord& record) { record.audioChannels = 2; },
-     "mpeg2video", 720, 480, Ntsc, 4.0 / 3, "ac3", 48000, 2, nullptr},
-    {"XvidPalFromOddSize", VideoType::XvidAvi, TvSystem::Pal, Input::OddSize, Keep,
-     "mpeg4", 720, 576, 25, 4.0 / 3, "mp3", 48000, 2, "XVID"},
+     [](EncodingRecord& record) { record.audioChannels = 2; }, "mpeg2video", 720, 480, Ntsc, 4.0 / 3, "ac3", 48000, 2,
+     nullptr},
+    {"XvidPalFromOddSize", VideoType::XvidAvi, TvSystem::Pal, Input::OddSize, Keep, "mpeg4", 720, 576, 25, 4.0 / 3,
+     "mp3", 48000, 2, "XVID"},
     {"XvidNtscFromWindowsMediaAsDx50", VideoType::XvidAvi, TvSystem::Ntsc, Input::WindowsMedia,
-     [](EncodingRecord& record) { record.fourccIndex = FourccIndex::Dx50; },
-     "mpeg4", 720, 480, Ntsc, 4.0 / 3, "mp3", 48000, 2, "DX50"},
-    {"DivxPalFromProgramStream", VideoType::DivxAvi, TvSystem::Pal, Input::ProgramStream, kWide,
-     "mpeg4", 720, 576, 25, 16.0 / 9, "mp3", 48000, 1, "DIVX"},
-    {"DivxNtscWithoutSound", VideoType::DivxAvi, TvSystem::Ntsc, Input::Silent, Keep,
-     "mpeg4", 720, 480, Ntsc, 4.0 / 3, nullptr, 0, 0, "DIVX"},
+     [](EncodingRecord& record) { record.fourccIndex = FourccIndex::Dx50; }, "mpeg4", 720, 480, Ntsc, 4.0 / 3, "mp3",
+     48000, 2, "DX50"},
+    {"DivxPalFromProgramStream", VideoType::DivxAvi, TvSystem::Pal, Input::ProgramStream, kWide, "mpeg4", 720, 576, 25,
+     16.0 / 9, "mp3", 48000, 1, "DIVX"},
+    {"DivxNtscWithoutSound", VideoType::DivxAvi, TvSystem::Ntsc, Input::Silent, Keep, "mpeg4", 720, 480, Ntsc, 4.0 / 3,
+     nullptr, 0, 0, "DIVX"},
 };
 
-class EveryTargetTest : public QvTranscoderTest, public ::testing::WithParamInterface<TargetRow> {};
+class EveryTargetTest : public QvTranscoderTest, public ::testing::WithParamInterface<TargetRow> { };
 
 TEST_P(EveryTargetTest, GivesItsStandardStreams)
 {
@@ -322,14 +333,42 @@ INSTANTIATE_TEST_SUITE_P(Targets, EveryTargetTest, ::testing::ValuesIn(kTargetRo
 // Black, then red from 2 s, then blue from 5 s: a cut from 2 s to 5 s holds red only.
 void MakeColouredSource(const fs::path& path)
 {
-    ASSERT_TRUE(RunTool(kFfmpeg, {"-v", "error", "-y",
-                                 "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=2",
-                                 "-f", "lavfi", "-i", "color=c=red:size=320x240:rate=25:duration=3",
-                                 "-f", "lavfi", "-i", "color=c=blue:size=320x240:rate=25:duration=1",
-                                 "-f", "lavfi", "-i", "sine=frequency=440:duration=6",
-                                 "-filter_complex", "[0:v][1:v][2:v]concat=n=3:v=1:a=0[v]",
-                                 "-map", "[v]", "-map", "3:a", "-c:v", "libx264", "-preset", "ultrafast",
-                                 "-g", "10", "-c:a", "aac", path.string()}).succeeded);
+    ASSERT_TRUE(RunTool(kFfmpeg,
+                        {"-v",
+                         "error",
+                         "-y",
+                         "-f",
+                         "lavfi",
+                         "-i",
+                         "color=c=black:size=320x240:rate=25:duration=2",
+                         "-f",
+                         "lavfi",
+                         "-i",
+                         "color=c=red:size=320x240:rate=25:duration=3",
+                         "-f",
+                         "lavfi",
+                         "-i",
+                         "color=c=blue:size=320x240:rate=25:duration=1",
+                         "-f",
+                         "lavfi",
+                         "-i",
+                         "sine=frequency=440:duration=6",
+                         "-filter_complex",
+                         "[0:v][1:v][2:v]concat=n=3:v=1:a=0[v]",
+                         "-map",
+                         "[v]",
+                         "-map",
+                         "3:a",
+                         "-c:v",
+                         "libx264",
+                         "-preset",
+                         "ultrafast",
+                         "-g",
+                         "10",
+                         "-c:a",
+                         "aac",
+                         path.string()})
+                    .succeeded);
 }
 
 bool IsRed(const QImage& image)
@@ -370,9 +409,10 @@ TEST_F(QvTranscoderTest, TrimOfTwoToFiveSecondsGivesThreeSecondsOfThatPart)
 // The sizes of the file's pictures in decoding order, in bits.
 std::vector<long long> PictureBits(const fs::path& path)
 {
-    const ToolRun run = RunTool(kFfprobePath, {"-v", "error", "-select_streams", "v", "-show_entries", "packet=size",
-                                              "-of", "csv=p=0", path.string()},
-                                ToolText::Output);
+    const ToolRun run = RunTool(
+        kFfprobePath,
+        {"-v", "error", "-select_streams", "v", "-show_entries", "packet=size", "-of", "csv=p=0", path.string()},
+        ToolText::Output);
     std::vector<long long> bits;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);)
@@ -403,9 +443,29 @@ int BufferUnderflows(const std::vector<long long>& pictureBits, const TargetSett
 TEST_F(QvTranscoderTest, PiecesConvertedAtOnceJoinIntoTheWholeTitleWithinTheBufferLimits)
 {
     const fs::path source = m_files / "long.mp4";
-    ASSERT_TRUE(RunTool(kFfmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=24",
-                                  "-f", "lavfi", "-i", "sine=frequency=440:duration=24", "-ac", "2", "-c:v", "libx264",
-                                  "-preset", "ultrafast", "-g", "50", "-c:a", "aac", source.string()})
+    ASSERT_TRUE(RunTool(kFfmpeg,
+                        {"-v",
+                         "error",
+                         "-y",
+                         "-f",
+                         "lavfi",
+                         "-i",
+                         "testsrc2=size=640x360:rate=25:duration=24",
+                         "-f",
+                         "lavfi",
+                         "-i",
+                         "sine=frequency=440:duration=24",
+                         "-ac",
+                         "2",
+                         "-c:v",
+                         "libx264",
+                         "-preset",
+                         "ultrafast",
+                         "-g",
+                         "50",
+                         "-c:a",
+                         "aac",
+                         source.string()})
                     .succeeded);
     const TargetSettings target = MakeTargetSettings(TargetDefaults(VideoType::DvdVideo, TvSystem::Ntsc));
     VideoTitleOrders orders;
@@ -596,8 +656,10 @@ int BrightPixelsInLowerHalf(const QImage& frame)
 TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
 {
     const fs::path source = m_files / "black.mp4";
-    ASSERT_TRUE(RunTool(kFfmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4",
-                                 "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", source.string()}).succeeded);
+    ASSERT_TRUE(RunTool(kFfmpeg,
+                        {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4",
+                         "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", source.string()})
+                    .succeeded);
     const fs::path srt = m_files / "cues.srt";
     WriteBytes(srt, "1\r\n00:00:01,000 --> 00:00:02,000\r\nSubtitle text\r\n\r\n");
     writeRecord(TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal));
@@ -605,7 +667,7 @@ TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
     // Cue times are times of the source, also when the title starts later.
     const struct {
         int32_t startTime;
-        std::vector<double> shown, hidden;  // output seconds
+        std::vector<double> shown, hidden; // output seconds
     } rows[] = {
         {0, {1.2, 1.8}, {0.5, 0.9, 2.2, 3.5}},
         {1, {0.2, 0.8}, {1.2, 2.5}},
@@ -619,9 +681,11 @@ TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
         ASSERT_TRUE(watch.ended);
         ASSERT_EQ(watch.last.failed, 0);
         for (const double seconds : row.shown)
-            EXPECT_GT(BrightPixelsInLowerHalf(FfmpegFrameAt(output, seconds)), 300) << "start " << row.startTime << ", at " << seconds;
+            EXPECT_GT(BrightPixelsInLowerHalf(FfmpegFrameAt(output, seconds)), 300)
+                << "start " << row.startTime << ", at " << seconds;
         for (const double seconds : row.hidden)
-            EXPECT_EQ(BrightPixelsInLowerHalf(FfmpegFrameAt(output, seconds)), 0) << "start " << row.startTime << ", at " << seconds;
+            EXPECT_EQ(BrightPixelsInLowerHalf(FfmpegFrameAt(output, seconds)), 0)
+                << "start " << row.startTime << ", at " << seconds;
     }
 }
 
@@ -844,10 +908,11 @@ TEST_F(QvTranscoderTest, StopEndsTheWorkerWithinASecondAndLeavesNoFile)
     for (const bool byClosing : {false, true}) {
         SCOPED_TRACE(byClosing ? "block closed" : "stop requested");
         const fs::path output = m_files / "stopped.mpg";
-        const WorkerWatch watch = convert(wholeTitle(source, output, 30), [byClosing](const ConversionBlock& state, TranscoderRun& run) {
-            if (state.percent > 0 && state.finished == 0)
-                byClosing ? run.closeBlock() : run.requestStop();
-        });
+        const WorkerWatch watch
+            = convert(wholeTitle(source, output, 30), [byClosing](const ConversionBlock& state, TranscoderRun& run) {
+                  if (state.percent > 0 && state.finished == 0)
+                      byClosing ? run.closeBlock() : run.requestStop();
+              });
         ASSERT_TRUE(watch.ended);
         ASSERT_TRUE(watch.afterStop);
         // The worker looks at its block every 100 ms and ends in well under a second; longer

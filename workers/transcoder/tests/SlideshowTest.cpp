@@ -1,21 +1,21 @@
+#include "workers/transcoder/SlideShow.h"
 #include "common/ConversionBlock.h"
-#include "workers/transcoder/ConversionBlockWriter.h"
 #include "common/EncodingRecord.h"
+#include "common/SettingsRecordFiles.h"
+#include "common/TitleJob.h"
+#include "encoding/tests/ClipChecks.h"
+#include "jobs/tests/TranscoderRun.h"
 #include "media/tests/MediaTestTools.h"
+#include "platform/SharedBlock.h"
+#include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
-#include "common/SettingsRecordFiles.h"
-#include "platform/SharedBlock.h"
-#include "workers/transcoder/SlideShow.h"
-#include "workers/transcoder/SlideshowCanvas.h"
-#include "workers/transcoder/SlideshowPlan.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UniqueBlockName.h"
-#include "tests/support/DvdEncodingRecord.h"
-#include "common/TitleJob.h"
-#include "jobs/tests/TranscoderRun.h"
-#include "encoding/tests/ClipChecks.h"
+#include "workers/transcoder/ConversionBlockWriter.h"
+#include "workers/transcoder/SlideshowCanvas.h"
+#include "workers/transcoder/SlideshowPlan.h"
 
 #include <QGuiApplication>
 
@@ -30,8 +30,8 @@
 #include <functional>
 #include <limits>
 
-static ::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
+static ::testing::Environment* const qtEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
 
 namespace fs = std::filesystem;
 
@@ -56,10 +56,9 @@ TEST(SlideshowPlanTest, FourteenFramesPerPictureOverTheTitle)
         bool drawsPrevious;
         double currentOpacity;
     } rows[] = {
-        {0, 0, true, false, 1},     {3, 0, true, false, 1},        {4, 0, false, false, 0},
-        {14, 1, true, true, 0},     {15, 1, true, true, 1.0 / 3},  {16, 1, true, true, 2.0 / 3},
-        {17, 1, true, false, 1},    {18, 1, false, false, 0},      {29, 2, true, true, 1.0 / 3},
-        {31, 2, true, false, 1},    {41, 2, false, false, 0},
+        {0, 0, true, false, 1},       {3, 0, true, false, 1},       {4, 0, false, false, 0},  {14, 1, true, true, 0},
+        {15, 1, true, true, 1.0 / 3}, {16, 1, true, true, 2.0 / 3}, {17, 1, true, false, 1},  {18, 1, false, false, 0},
+        {29, 2, true, true, 1.0 / 3}, {31, 2, true, false, 1},      {41, 2, false, false, 0},
     };
     for (const auto& row : rows) {
         const SlideshowPlan::Step step = three->stepAt(row.frame);
@@ -103,8 +102,9 @@ EncodingRecord DvdRecord(bool pal, std::int16_t resizeMode, std::int32_t audioEn
 
 bool Near(QColor actual, QColor expected, int tolerance = 40)
 {
-    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
+    return std::abs(actual.red() - expected.red()) <= tolerance
+        && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
 class SlideshowTest : public ::testing::Test {
@@ -116,7 +116,8 @@ protected:
             const char* name;
             QColor color;
             int width, height;
-        } pictures[] = {{"red.jpg", Qt::red, 320, 240}, {"green.png", Qt::green, 240, 320}, {"blue.bmp", Qt::blue, 400, 200}};
+        } pictures[]
+            = {{"red.jpg", Qt::red, 320, 240}, {"green.png", Qt::green, 240, 320}, {"blue.bmp", Qt::blue, 400, 200}};
         for (const auto& picture : pictures) {
             QImage image(picture.width, picture.height, QImage::Format_RGB32);
             image.fill(picture.color);

@@ -11,9 +11,9 @@ TEST(StageThreadsTest, WorkersShareTheCoresAndEveryStageKeepsOneThread)
         StageThreads expected;
     };
     const Case cases[] = {
-        {8, 1, 0, {8, 2, 2, 2}}, {16, 1, 0, {16, 4, 4, 2}}, {8, 2, 0, {4, 1, 1, 1}}, {8, 4, 0, {2, 1, 1, 1}},
-        {8, 5, 0, {1, 1, 1, 1}}, {2, 1, 0, {2, 1, 1, 1}}, {2, 4, 0, {1, 1, 1, 1}},
-        {0, 0, 0, {1, 1, 1, 1}}, // nothing known of the machine or the options
+        {8, 1, 0, {8, 2, 2, 2}}, {16, 1, 0, {16, 4, 4, 2}}, {8, 2, 0, {4, 1, 1, 1}},
+        {8, 4, 0, {2, 1, 1, 1}}, {8, 5, 0, {1, 1, 1, 1}},   {2, 1, 0, {2, 1, 1, 1}},
+        {2, 4, 0, {1, 1, 1, 1}}, {0, 0, 0, {1, 1, 1, 1}}, // nothing known of the machine or the options
         {8, 2, 3, {4, 1, 3, 1}}, // the record's coding threads are the encoder's
     };
     for (const Case& c : cases) {

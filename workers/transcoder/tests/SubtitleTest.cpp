@@ -107,8 +107,8 @@ Frame BlackFrame(int width, int height)
 }
 
 struct Marks {
-    int brightLuma = 0;    // pixels well above black
-    int reddish = 0;       // chroma samples towards red
+    int brightLuma = 0; // pixels well above black
+    int reddish = 0; // chroma samples towards red
 };
 
 Marks MarksOf(const AVFrame& frame)
@@ -131,7 +131,7 @@ TEST(SubtitleOverlayTest, CueShowsWithinItsTimeOnlyAndNearTheBottom)
     style.faceName = "Arial";
     style.sizePoints = 20;
     style.bold = true;
-    style.textColor = 0x0000FF;  // red
+    style.textColor = 0x0000FF; // red
     style.outlineColor = 0x000000;
     SubtitleOverlay overlay;
     overlay.open({{1000, 2000, QStringLiteral("Hello subtitles")}}, style, 720, 480);

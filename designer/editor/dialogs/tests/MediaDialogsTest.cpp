@@ -23,11 +23,11 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -46,11 +46,12 @@ constexpr int kTrackWidth = 295; // the slider's 300 pixels less the thumb's
 fs::path Inputs()
 {
     return SharedInputFolder(
-        {ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=120",
-                                      "-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-pix_fmt", "yuv420p",
-                                      "clip.mp4"}},
-         ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=120", "-c:a",
-                                      "mp2", "music.mp2"}}});
+        {ToolStep{"/usr/bin/ffmpeg",
+                  {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=120", "-c:v", "libx264",
+                   "-preset", "ultrafast", "-g", "50", "-pix_fmt", "yuv420p", "clip.mp4"}},
+         ToolStep{
+             "/usr/bin/ffmpeg",
+             {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=120", "-c:a", "mp2", "music.mp2"}}});
 }
 
 std::string WriteSolidImageFile(const std::string& path, QColor color)
@@ -99,8 +100,7 @@ TEST_F(StartTimeDialog, VideoShowsTheFrameAtTheSliderAndOkStoresItsTimeAndPictur
     const double seconds = 120.0 * x / kTrackWidth; // 75.66 s
     const QImage expected = FfmpegFrameAt(Inputs() / "clip.mp4", seconds).convertToFormat(QImage::Format_RGB32);
     double shownPsnr = 0;
-    const ModalDriver driver(
-                             {[x](QWidget& dialog) { ClickTrack(dialog, x); },
+    const ModalDriver driver({[x](QWidget& dialog) { ClickTrack(dialog, x); },
                               [&](QWidget& dialog) {
                                   // The PSNR is checked after the dialog ends.
                                   (void)QTest::qWaitFor(
@@ -110,7 +110,8 @@ TEST_F(StartTimeDialog, VideoShowsTheFrameAtTheSliderAndOkStoresItsTimeAndPictur
                                           return shownPsnr > 35;
                                       },
                                       HangLimitMs(10000));
-                                  dialog.grab().save(QString::fromStdString(TestProgramFolder() + "start_time_video.png"));
+                                  dialog.grab().save(
+                                      QString::fromStdString(TestProgramFolder() + "start_time_video.png"));
                                   ModalDriver::Click(dialog, "ok1");
                               }});
     CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, false, AudioSinkFactory());
@@ -123,7 +124,8 @@ TEST_F(StartTimeDialog, VideoShowsTheFrameAtTheSliderAndOkStoresItsTimeAndPictur
     const QImage saved(QString::fromStdString(picture));
     ASSERT_EQ(saved.size(), QSize(300, 200));
     const QImage reference = FfmpegFrameAt(Inputs() / "clip.mp4", seconds, QSize(300, 200));
-    EXPECT_GT(LumaPsnr(saved.convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32)), 35.0);
+    EXPECT_GT(LumaPsnr(saved.convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32)),
+              35.0);
     EXPECT_TRUE(fs::exists(m_oldPicture));
 }
 
@@ -132,7 +134,7 @@ TEST_F(StartTimeDialog, MoveUnderOneSecondKeepsTimeAndPictureAndNoMediaChangesNo
     m_page.videostarttime = 75.5;
     {
         const ModalDriver driver({[](QWidget& dialog) { ClickTrack(dialog, 185); }, // 75.25 s
-                                                         [](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); }});
+                                  [](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); }});
         CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, false, AudioSinkFactory());
         ASSERT_EQ(dialog.exec(), IDOK);
     }
@@ -140,8 +142,8 @@ TEST_F(StartTimeDialog, MoveUnderOneSecondKeepsTimeAndPictureAndNoMediaChangesNo
     EXPECT_EQ(background(), m_oldPicture);
 
     WriteWideField(m_page.backgroundvideo, u"");
-    const ModalDriver driver({[](QWidget& dialog) { ClickTrack(dialog, 100); },
-                                                     [](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); }});
+    const ModalDriver driver(
+        {[](QWidget& dialog) { ClickTrack(dialog, 100); }, [](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); }});
     CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, false, AudioSinkFactory());
     ASSERT_EQ(dialog.exec(), IDOK);
     EXPECT_EQ(m_page.videostarttime, 75.5);
@@ -152,10 +154,10 @@ TEST_F(StartTimeDialog, MusicAtThirtySecondsOpensWithTheThumbAtAQuarter)
 {
     m_page.musicstarttime = 30;
     int thumbLeft = -1;
-    const ModalDriver driver(
-                             {[&thumbLeft](QWidget& dialog) {
+    const ModalDriver driver({[&thumbLeft](QWidget& dialog) {
                                   thumbLeft = dialog.findChild<QWidget*>(QStringLiteral("thumb16"))->x();
-                                  dialog.grab().save(QString::fromStdString(TestProgramFolder() + "start_time_music.png"));
+                                  dialog.grab().save(
+                                      QString::fromStdString(TestProgramFolder() + "start_time_music.png"));
                               },
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "playPause260"); },
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "playPause260"); },
@@ -177,7 +179,8 @@ TEST_F(StartTimeDialog, MusicPlaysOnTheSinksAndTheTakenTimeIsWhereItPlayed)
     bool heard = false;
     const ModalDriver driver({[](QWidget& dialog) { ModalDriver::Click(dialog, "playPause260"); },
                               [&](QWidget& dialog) {
-                                  heard = QTest::qWaitFor([&sink] { return GivenSeconds(*sink) > 6.1; }, HangLimitMs(60000));
+                                  heard = QTest::qWaitFor([&sink] { return GivenSeconds(*sink) > 6.1; },
+                                                          HangLimitMs(60000));
                                   ModalDriver::Click(dialog, "playPause260");
                               },
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "takeTime261"); },
@@ -236,14 +239,16 @@ TEST_F(TitleButtonDialog, FrameAtThirtySecondsBecomesTheBackgroundOnSave)
     const ModalDriver driver({[](QWidget& dialog) { ClickTrack(dialog, 105, "timeSlider524"); },
                               [](QWidget& dialog) {
                                   QTest::qWait(300);
-                                  dialog.grab().save(QString::fromStdString(TestProgramFolder() + "title_button_dialog.png"));
+                                  dialog.grab().save(
+                                      QString::fromStdString(TestProgramFolder() + "title_button_dialog.png"));
                                   ModalDriver::Click(dialog, "ok1");
                               }});
     ASSERT_EQ(RunTitleButtonProperties(m_folder.folder(), *m_button, m_project, nullptr), IDOK);
     EXPECT_EQ(m_button->previewstarttime, 30);
     const std::string frame = Utf8FromWide(ReadWideField(m_button->thumbnailsource));
     EXPECT_EQ(frame.rfind(m_folder.folder() + "menu/image/clip.mp4_", 0), 0u) << frame;
-    const QImage reference = FfmpegFrameAt(Inputs() / "clip.mp4", 30, QSize(200, 150)).convertToFormat(QImage::Format_RGB32);
+    const QImage reference
+        = FfmpegFrameAt(Inputs() / "clip.mp4", 30, QSize(200, 150)).convertToFormat(QImage::Format_RGB32);
     const QImage grabbed = QImage(QString::fromStdString(frame)).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(grabbed.isNull());
     EXPECT_GT(LumaPsnr(grabbed.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), reference), 35.0);
@@ -288,8 +293,7 @@ TEST_F(TitleButtonDialog, PicturesAddedAndRemovedAndTheFontChosen)
              files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(added));
              QMetaObject::invokeMethod(&files, "accept");
          },
-         clickRow,
-         [](QWidget& dialog) { ModalDriver::Click(dialog, "font519"); },
+         clickRow, [](QWidget& dialog) { ModalDriver::Click(dialog, "font519"); },
          [](QWidget& fonts) {
              QFont font(QStringLiteral("DejaVu Sans"));
              font.setPixelSize(20);

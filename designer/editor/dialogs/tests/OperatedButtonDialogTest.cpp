@@ -50,22 +50,23 @@ TEST(OperatedButtonDialog, RolesOfTheFirstTitlePageAreEditedAndWrittenBackOnOk)
     WriteWideField(page.btnplaymovie.background, WideFromUtf8(play));
 
     QStringList roles;
-    const ModalDriver driver(
-        {[&roles](QWidget& dialog) {
-             auto* combo = dialog.findChild<CSkinComboBox*>(QStringLiteral("buttonRole512"));
-             for (int i = 0; i < combo->count(); ++i)
-                 roles << combo->itemText(i);
-             dialog.grab().save(QString::fromStdString(TestProgramFolder() + "operated_button_dialog.png"));
-         },
-         [](QWidget& dialog) { ChooseRole(dialog, QStringLiteral("Next Page Button")); },
-         [](QWidget& dialog) { ModalDriver::Click(dialog, "enableText516"); },
-         [](QWidget& dialog) {
-             auto* text = dialog.findChild<QLineEdit*>(QStringLiteral("text517"));
-             text->setFocus();
-             QTest::keyClicks(text, QString(120, QLatin1Char('n')));
-         },
-         [](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); }});
-    ASSERT_EQ(RunOperatedButtonDlg(folder.folder(), page, kTitlePageKind, project, nullptr, &page.btnnext, nullptr), IDOK);
+    const ModalDriver driver({[&roles](QWidget& dialog) {
+                                  auto* combo = dialog.findChild<CSkinComboBox*>(QStringLiteral("buttonRole512"));
+                                  for (int i = 0; i < combo->count(); ++i)
+                                      roles << combo->itemText(i);
+                                  dialog.grab().save(
+                                      QString::fromStdString(TestProgramFolder() + "operated_button_dialog.png"));
+                              },
+                              [](QWidget& dialog) { ChooseRole(dialog, QStringLiteral("Next Page Button")); },
+                              [](QWidget& dialog) { ModalDriver::Click(dialog, "enableText516"); },
+                              [](QWidget& dialog) {
+                                  auto* text = dialog.findChild<QLineEdit*>(QStringLiteral("text517"));
+                                  text->setFocus();
+                                  QTest::keyClicks(text, QString(120, QLatin1Char('n')));
+                              },
+                              [](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); }});
+    ASSERT_EQ(RunOperatedButtonDlg(folder.folder(), page, kTitlePageKind, project, nullptr, &page.btnnext, nullptr),
+              IDOK);
     EXPECT_EQ(roles, (QStringList{"Play Movie Button", "Back To Guide Button", "Next Page Button"}));
     EXPECT_EQ(page.btnnext.kind, kNextButtonKind);
     EXPECT_EQ(ReadWideField(page.btnnext.content), std::u16string(99, u'n'));
@@ -85,7 +86,8 @@ TEST(OperatedButtonDialog, CancelLeavesThePageButItsKinds)
     guide.btnintotitle.kind = 3;
     const ModalDriver driver({[](QWidget& dialog) { ModalDriver::Click(dialog, "enable514"); },
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "cancel2"); }});
-    EXPECT_EQ(RunOperatedButtonDlg(folder.folder(), guide, kGuidePageKind, project, nullptr, nullptr, nullptr), IDCANCEL);
+    EXPECT_EQ(RunOperatedButtonDlg(folder.folder(), guide, kGuidePageKind, project, nullptr, nullptr, nullptr),
+              IDCANCEL);
     EXPECT_EQ(guide.btnintotitle.kind, kIntoTitleButtonKind);
     EXPECT_EQ(guide.btnplay.disable, 0);
 }

@@ -36,10 +36,10 @@ namespace {
 // 30 s whose picture counts its frames, made once per build.
 fs::path ThirtySecondTitle()
 {
-    const fs::path folder = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg", {"-v", "error", "-f", "lavfi", "-i",
-                                                                    "testsrc2=size=320x240:rate=25:duration=30",
-                                                                    "-c:v", "libx264", "-g", "50", "-pix_fmt",
-                                                                    "yuv420p", "title.mp4"}}});
+    const fs::path folder
+        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=30",
+                                       "-c:v", "libx264", "-g", "50", "-pix_fmt", "yuv420p", "title.mp4"}}});
     return folder / "title.mp4";
 }
 
@@ -74,21 +74,20 @@ protected:
 TEST_F(SplitChapterDialog, ThreeChaptersGetTheFramesAtTheirStartsAndOnePage)
 {
     const ModalDriver driver(
-                             {[](QWidget& dialog) {
-                                  // A whole time fits each of the narrow time edits.
-                                  for (const char* name : {"chapterTime256", "chapterInterval263"}) {
-                                      const auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
-                                      EXPECT_LE(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")),
-                                                edit->width() - 4)
-                                          << name;
-                                  }
-                                  TypeInto(dialog, "chapterCount258", "3");
-                              },
-                              [](QWidget& dialog) { ModalDriver::Click(dialog, "splitByNumber259"); },
-                              [](QWidget& dialog) {
-                                  dialog.grab().save(QString::fromStdString(TestProgramFolder() + "split_chapter_dialog.png"));
-                                  ModalDriver::Click(dialog, "ok1");
-                              }});
+        {[](QWidget& dialog) {
+             // A whole time fits each of the narrow time edits.
+             for (const char* name : {"chapterTime256", "chapterInterval263"}) {
+                 const auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
+                 EXPECT_LE(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")), edit->width() - 4)
+                     << name;
+             }
+             TypeInto(dialog, "chapterCount258", "3");
+         },
+         [](QWidget& dialog) { ModalDriver::Click(dialog, "splitByNumber259"); },
+         [](QWidget& dialog) {
+             dialog.grab().save(QString::fromStdString(TestProgramFolder() + "split_chapter_dialog.png"));
+             ModalDriver::Click(dialog, "ok1");
+         }});
     ASSERT_EQ(RunSplitChapterDlg(m_folder.folder(), *m_button, nullptr), IDOK);
     EXPECT_TRUE(driver.messages().empty());
 
@@ -106,8 +105,9 @@ TEST_F(SplitChapterDialog, ThreeChaptersGetTheFramesAtTheirStartsAndOnePage)
         const QImage grabbed(QString::fromStdString(picture));
         ASSERT_FALSE(grabbed.isNull()) << picture;
         const QImage expected = FfmpegFrameAt(ThirtySecondTitle(), start, grabbed.size());
-        EXPECT_GT(LumaPsnr(grabbed.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32)),
-                  35.0)
+        EXPECT_GT(
+            LumaPsnr(grabbed.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32)),
+            35.0)
             << "chapter at " << start;
         chapter = chapter->NextSiblingElement(kChapterButtonElement);
     }
@@ -122,8 +122,7 @@ TEST_F(SplitChapterDialog, ThreeChaptersGetTheFramesAtTheirStartsAndOnePage)
 
 TEST_F(SplitChapterDialog, EmptyListKeepsTheDialogAndMoreThan99ChaptersAreRefused)
 {
-    const ModalDriver driver(
-                             {[](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); },
+    const ModalDriver driver({[](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); },
                               [](QWidget& dialog) { TypeInto(dialog, "chapterCount258", "100"); },
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "splitByNumber259"); },
                               [](QWidget& dialog) { ModalDriver::Click(dialog, "ok1"); },

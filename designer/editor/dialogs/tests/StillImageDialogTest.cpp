@@ -70,14 +70,21 @@ protected:
         e = Picture(m_pictures / "e.JPG", Qt::yellow);
         WriteBytes(m_pictures / "d.gif", "GIF89a");
         WriteBytes(m_pictures / "song.mp3", "ID3");
-        WriteBytes(jobFile(), "<alltitles>\n"
-                              "    <title id=\"3\" bStillImage=\"1\" duration=\"20\">\n"
-                              "        <output>/t/3.mpg</output>\n"
-                              "        <image><bk>" + a + "</bk><source>" + a + "</source></image>\n"
-                              "        <image><bk>" + b + "</bk><source>" + b + "</source></image>\n"
-                              "        <music>" + (m_pictures / "song.mp3").string() + "</music>\n"
-                              "    </title>\n"
-                              "</alltitles>\n");
+        WriteBytes(jobFile(),
+                   "<alltitles>\n"
+                   "    <title id=\"3\" bStillImage=\"1\" duration=\"20\">\n"
+                   "        <output>/t/3.mpg</output>\n"
+                   "        <image><bk>"
+                       + a + "</bk><source>" + a
+                       + "</source></image>\n"
+                         "        <image><bk>"
+                       + b + "</bk><source>" + b
+                       + "</source></image>\n"
+                         "        <music>"
+                       + (m_pictures / "song.mp3").string()
+                       + "</music>\n"
+                         "    </title>\n"
+                         "</alltitles>\n");
     }
 
     std::string jobFile() const { return m_folder.folder() + "menu/data/alltitles.xml"; }
@@ -91,9 +98,8 @@ protected:
 TEST_F(StillImageDialog, AddedAndReorderedImagesClearedMusicAndLengthAreWritten)
 {
     const HostRun run = RunHost(m_folder, 3, thumbnails(),
-                                {"add:" + c + "|" + (m_pictures / "d.gif").string() + "|" + e, "row:3", "up",
-                                 "clear", "duration:000130", "shot:" + TestProgramFolder() + "still_image_dialog.png",
-                                 "ok"});
+                                {"add:" + c + "|" + (m_pictures / "d.gif").string() + "|" + e, "row:3", "up", "clear",
+                                 "duration:000130", "shot:" + TestProgramFolder() + "still_image_dialog.png", "ok"});
     EXPECT_EQ(run.result, 1) << run.output;
     EXPECT_TRUE(run.messages.empty()) << run.output;
     ASSERT_FALSE(run.counts.empty()) << run.output;
@@ -107,7 +113,8 @@ TEST_F(StillImageDialog, AddedAndReorderedImagesClearedMusicAndLengthAreWritten)
     const std::vector<std::string> sources{read.title.images[0].sourcePath, read.title.images[1].sourcePath,
                                            read.title.images[2].sourcePath, read.title.images[3].sourcePath};
     EXPECT_EQ(sources, (std::vector<std::string>{a, b, e, c}));
-    for (const auto& [image, name] : {std::pair{read.title.images[2], "e.JPG"}, std::pair{read.title.images[3], "c.png"}}) {
+    for (const auto& [image, name] :
+         {std::pair{read.title.images[2], "e.JPG"}, std::pair{read.title.images[3], "c.png"}}) {
         EXPECT_EQ(image.thumbnailPath.rfind(thumbnails() + name, 0), 0u) << image.thumbnailPath;
         EXPECT_EQ(QImage(QString::fromStdString(image.thumbnailPath)).size(), QSize(300, 200));
     }
@@ -143,7 +150,8 @@ TEST_F(StillImageDialog, PictureThatGivesNoThumbnailIsNamedAndNotAdded)
 TEST_F(StillImageDialog, CancelAndZeroLengthWriteNothingAndTheLastImageStays)
 {
     const std::string before = ReadBytes(jobFile());
-    const HostRun run = RunHost(m_folder, 3, thumbnails(), {"row:0", "remove", "remove", "duration:000000", "ok", "cancel"});
+    const HostRun run
+        = RunHost(m_folder, 3, thumbnails(), {"row:0", "remove", "remove", "duration:000000", "ok", "cancel"});
     EXPECT_EQ(run.result, 2) << run.output;
     EXPECT_EQ(run.counts, (std::vector<std::string>{"2", "1", "1", "1", "1", "1"})) << run.output;
     EXPECT_EQ(ReadBytes(jobFile()), before);

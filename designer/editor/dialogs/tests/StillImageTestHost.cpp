@@ -6,8 +6,8 @@
 // "duration:<HHMMSS>" types the length; "shot:<png>" saves a screenshot; "ok", "cancel".
 // Output lines: "message <text>", "count <text>" after each action, "result <n>".
 #include "common/PageDesignerLibrary.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Library.h"
+#include "platform/ProgramFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
