@@ -44,6 +44,13 @@ std::string Numbered(const fs::path& path, int attempt)
     return (folder / name).string();
 }
 
+// Our workers run as this user: a file of another account is never one of theirs.
+bool OwnedByThisUser(const std::string& path)
+{
+    struct stat status { };
+    return lstat(path.c_str(), &status) == 0 && status.st_uid == geteuid();
+}
+
 // PendingFile's names beside target: target + ".pending" with no number or with one.
 bool IsPendingNameOf(const std::string& name, const std::string& targetName)
 {
@@ -131,7 +138,7 @@ void RunOutputFiles::removePending(const std::string& target)
         return;
     for (const std::string& path : PendingPaths(target)) {
         const auto identity = IdentityOf(path, false);
-        if (identity && !noted->second.contains(*identity))
+        if (identity && !noted->second.contains(*identity) && OwnedByThisUser(path))
             unlink(path.c_str());
     }
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -89,7 +91,11 @@ TEST(RunOutputFilesTest, PendingFilesOfAKilledWorkerGoAndThoseThatWereThereStay)
     files.notePendingNames(target);
     WriteBytes(target + ".pending1", "half a film");
     WriteBytes(target + ".pending22", "half another");
+    // Made meanwhile by another account in a shared folder: never one of our workers' files.
+    WriteBytes(target + ".pending3", "another account's");
+    const bool otherOwner = geteuid() == 0 && chown((target + ".pending3").c_str(), 65534, 65534) == 0;
     files.removePending(target);
+    EXPECT_EQ(fs::exists(target + ".pending3"), otherOwner);
     EXPECT_EQ(ReadBytes(target + ".pending"), "the user's");
     EXPECT_EQ(ReadBytes(target + ".pendingx"), "the user's too");
     EXPECT_FALSE(fs::exists(target + ".pending1"));

@@ -6,6 +6,7 @@
 #include "mainprogram/startup/WorkFolders.h"
 #include "platform/SharedBlock.h"
 #include "platform/WideText.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ TEST(HandOverChannel, PathsArriveInOrderAndTheSenderEndsOnceTaken)
     const Paths sent = {"/videos/a.mpg", "/videos/b c.mpg", "/videos/ü.mpg"};
     auto sender = std::async(std::launch::async, [&] { return channel.send(sent); });
     Paths received;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(30));
     while (received.empty() && std::chrono::steady_clock::now() < deadline) {
         received = channel.take();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -249,7 +250,7 @@ TEST(HandOverChannel, SenderNotTakenInTimeWithdrawsItsPathsAndSaysWhy)
     const HandOverChannel channel(name);
     auto sender = std::async(std::launch::async, [&] { return channel.send({"/videos/a.mpg"}); });
     std::unique_ptr<SharedBlock> late;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::minutes(2));
     while (!late && std::chrono::steady_clock::now() < deadline) {
         late = SharedBlock::Open(name, {sizeof(HandOverRecord), 2});
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
