@@ -6,6 +6,7 @@
 #include "jobs/tests/RunToOutcome.h"
 #include "media/tests/MediaTestTools.h"
 #include "platform/NamedLock.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -64,7 +65,7 @@ bool Loop(const std::string& tool, const std::vector<std::string>& options, cons
 
 int main(int argc, char* argv[])
 {
-    const std::string programFolder = argc > 1 ? std::string(argv[1]) + "/" : QV_BUILD_PROGRAM_FOLDER;
+    const std::string programFolder = argc > 1 ? std::string(argv[1]) + "/" : BuildProgramFolder();
     // The probe blocks have fixed names; tests that use them take the same lock.
     const auto lock = NamedLock::Create(kFixedProbeBlocksLock, true);
     if (!lock || !lock->wait(-1))

@@ -4,6 +4,7 @@
 #include "controls/UiFonts.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -332,7 +333,7 @@ const char* const kReadSections[] = {
 
 TEST(ShippedLanguageFile, EnglishIsEnabledAndEveryLanguageHoldsTheSameKeys)
 {
-    const std::string path = LanguageFilePath(QV_BUILD_PROGRAM_FOLDER);
+    const std::string path = LanguageFilePath(BuildProgramFolder());
     const std::vector<LanguageEntry> languages = ReadLanguageList(path);
     ASSERT_EQ(languages.size(), 2u);
     EXPECT_EQ(languages[0].name, "English");

@@ -10,6 +10,7 @@
 #include "controls/SkinDialog.h"
 #include "controls/SkinToolTip.h"
 #include "controls/tests/SkinTestSetup.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -33,7 +34,7 @@ static ::testing::Environment* const qtEnvironment
 
 namespace {
 
-const std::string kFolder = QV_BUILD_PROGRAM_FOLDER;
+const std::string kFolder = BuildProgramFolder();
 
 // A skinned dialog face holding one of every control, as a window would place them.
 class ControlsWindow : public QWidget {

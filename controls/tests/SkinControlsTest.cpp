@@ -15,6 +15,7 @@
 #include "controls/SkinDialog.h"
 #include "controls/SliderScale.h"
 #include "controls/tests/SkinTestSetup.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -45,7 +46,7 @@ static ::testing::Environment* const qtEnvironment
 
 namespace {
 
-const std::string kFolder = QV_BUILD_PROGRAM_FOLDER;
+const std::string kFolder = BuildProgramFolder();
 constexpr int kRowHeight = 18;
 constexpr int kVisibleRows = 10;
 

@@ -2,6 +2,7 @@
 // refused, where Qt would follow its offsets out of the file at the first picture read.
 #include "controls/ResourceFileCheck.h"
 #include "controls/SkinResourceLibrary.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 namespace {
 
-const std::string kResourceFile = QV_BUILD_PROGRAM_FOLDER "skin/QvRes.rcc";
+const std::string kResourceFile = BuildProgramFolder() + "skin/QvRes.rcc";
 constexpr int kTimeLabelBitmap = 194;
 constexpr int kBackgroundJpeg = 195;
 

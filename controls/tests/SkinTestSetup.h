@@ -5,6 +5,7 @@
 #include "controls/UiFonts.h"
 #include "controls/helpers/ColorRef.h"
 #include "platform/XmlFile.h"
+#include "tests/support/BuildFolders.h"
 
 #include <QImage>
 #include <QString>
@@ -15,12 +16,12 @@
 #include <string>
 
 // The built program folder's stock skin and language, as a program sets them at start-up.
-inline void UseBuiltSkin(const std::string& programFolder = QV_BUILD_PROGRAM_FOLDER)
+inline void UseBuiltSkin(const std::string& programFolder = BuildProgramFolder())
 {
     g_programFolder = programFolder;
     g_skinResourcePath = "skin/QvRes.rcc";
     TiXmlDocument skin;
-    if (LoadXmlFile(QV_BUILD_PROGRAM_FOLDER "skin/azure.xml", skin) && skin.RootElement()) {
+    if (LoadXmlFile(BuildProgramFolder() + "skin/azure.xml", skin) && skin.RootElement()) {
         int color = 0;
         if (skin.RootElement()->QueryIntAttribute("subdlgbkcolor", &color) == TIXML_SUCCESS)
             g_skinBkColor = COLORREF(color);
@@ -42,5 +43,5 @@ inline QImage Grab(QWidget& widget)
 // Saves a screenshot for a person to look at.
 inline void SaveScreenshot(QWidget& widget, const char* name)
 {
-    Grab(widget).save(QString::fromUtf8(QV_TEST_BINARY_FOLDER) + QString::fromUtf8(name));
+    Grab(widget).save(QString::fromStdString(TestProgramFolder()) + QString::fromUtf8(name));
 }

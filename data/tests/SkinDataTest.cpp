@@ -4,6 +4,7 @@
 #include "controls/helpers/CBitmapFile.h"
 #include "data/skingen/SkinTable.h"
 #include "platform/XmlFile.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/QtTestEnvironment.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ static ::testing::Environment* const qtEnvironment
 
 namespace {
 
-const std::string kProgramFolder = QV_BUILD_PROGRAM_FOLDER;
+const std::string kProgramFolder = BuildProgramFolder();
 
 struct Resource {
     int id;

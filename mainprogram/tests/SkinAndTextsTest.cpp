@@ -4,6 +4,7 @@
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/MainWindowTexts.h"
 #include "platform/WideText.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const std::string kProgramFolder = QV_BUILD_PROGRAM_FOLDER;
+const std::string kProgramFolder = BuildProgramFolder();
 
 std::vector<std::string> Names(const MainWindowSkin& skin)
 {

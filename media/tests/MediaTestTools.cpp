@@ -1,6 +1,7 @@
 #include "media/tests/MediaTestTools.h"
 
 #include "platform/Process.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ void MakeHostileInputs(const fs::path& folder)
     fs::copy_file(scratch / "picture.png", loaded / "png-named.avi");
 
     for (const char* outcome : {"failed", "loaded"}) {
-        const fs::path crafted = fs::path(QV_HOSTILE_INPUTS) / outcome;
+        const fs::path crafted = fs::path(SourceFolder() + "media/tests/hostile") / outcome;
         if (fs::exists(crafted))
             for (const fs::directory_entry& entry : fs::directory_iterator(crafted))
                 fs::copy_file(entry.path(), folder / outcome / entry.path().filename());

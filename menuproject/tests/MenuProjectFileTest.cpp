@@ -10,6 +10,7 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "menuproject/tests/MenuProjectFixture.h"
 #include "platform/WideText.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QImage>
@@ -62,7 +63,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 std::string Golden(const std::string& name)
 {
-    return ReadBytes(std::string(QV_MENU_GOLDEN_FOLDER) + name);
+    return ReadBytes(SourceFolder() + "menuproject/tests/golden/" + name);
 }
 
 std::string Path(const TemporaryFolder& folder, const std::string& name)

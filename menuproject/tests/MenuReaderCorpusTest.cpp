@@ -1,5 +1,6 @@
 #include "menuproject/fuzz/MenuReaderExercises.h"
 
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace {
 // Replays every stored fuzzing input of one reader, so the suite keeps what the fuzzers found.
 template <typename Exercise> void ReplayCorpus(const std::string& name, Exercise exercise)
 {
-    const std::filesystem::path corpus = std::filesystem::path(QV_MENU_FUZZ_CORPUS) / name;
+    const std::filesystem::path corpus = std::filesystem::path(SourceFolder() + "menuproject/fuzz/corpus/") / name;
     ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {

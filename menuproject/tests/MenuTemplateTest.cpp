@@ -5,6 +5,7 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "menuproject/tests/MenuProjectFixture.h"
 #include "platform/WideText.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ TEST(MenuTemplate, SaveWritesTheNameFileTheFolderAndTheImageCopies)
     for (const char* inner : {"play", "intotitle", "previous", "next", "back"})
         EXPECT_TRUE(fs::is_directory(base + "Blue/" + inner)) << inner;
     const std::string xml = ReplaceAll(ReadBytes(base + "Blue/Blue.xml"), folder.folder(), "@FOLDER@/");
-    EXPECT_EQ(ReadBytes(std::string(QV_MENU_GOLDEN_FOLDER) + "template.xml"), xml);
+    EXPECT_EQ(ReadBytes(SourceFolder() + "menuproject/tests/golden/" + "template.xml"), xml);
 }
 
 TEST(MenuTemplate, LoadTakesImagesFromWhereverTheTemplateNowLies)

@@ -1,4 +1,5 @@
 #include "platform/ProgramFolder.h"
+#include "tests/support/BuildFolders.h"
 
 #include <QString>
 
@@ -8,7 +9,7 @@
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningExecutableWithATrailingSlash)
 {
-    const std::string expected = std::filesystem::canonical(QV_TEST_BINARY_FOLDER).string() + "/";
+    const std::string expected = std::filesystem::canonical(TestProgramFolder()).string() + "/";
     EXPECT_EQ(GetProgramFolder(), expected);
     EXPECT_EQ(GetModuleFolder(), QString::fromStdString(expected).toStdU16String());
 }

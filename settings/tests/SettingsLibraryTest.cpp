@@ -112,7 +112,7 @@ protected:
         // path it first came from, and each test has a folder of its own.
         const fs::path library = m_folder.path() / SettingsLibraryFileName;
         fs::remove(library);
-        fs::copy_file(fs::path(QV_BUILD_PROGRAM_FOLDER) / SettingsLibraryFileName, library);
+        fs::copy_file(fs::path(BuildProgramFolder()) / SettingsLibraryFileName, library);
         m_record = DefaultOptionsRecord(m_folder.folder());
         useSkin("skin/azure.xml");
         // The main program writes the ffdshow values at every start.

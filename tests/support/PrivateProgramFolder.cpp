@@ -1,5 +1,7 @@
 #include "tests/support/PrivateProgramFolder.h"
 
+#include "tests/support/BuildFolders.h"
+
 #include <set>
 #include <system_error>
 
@@ -60,16 +62,11 @@ void LinkTree(const fs::path& root, const fs::path& from, const fs::path& to)
 
 PrivateProgramFolder::PrivateProgramFolder()
 {
-    const fs::path build = fs::path(QV_BUILD_PROGRAM_FOLDER).parent_path();
+    const fs::path build = fs::path(BuildProgramFolder()).parent_path();
     LinkTree(build, build, m_temporary.path());
 }
 
 void PrivateProgramFolder::addTestProgram(const std::string& name) const
 {
     LinkOrCopy(TestProgramFolder() + name, m_temporary.path() / name);
-}
-
-std::string TestProgramFolder()
-{
-    return QV_TEST_BINARY_FOLDER;
 }

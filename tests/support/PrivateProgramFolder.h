@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
@@ -23,6 +24,3 @@ public:
 private:
     TemporaryFolder m_temporary;
 };
-
-// Folder of the helper programs built beside the tests, with a trailing '/'.
-std::string TestProgramFolder();

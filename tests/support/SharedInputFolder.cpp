@@ -1,6 +1,7 @@
 #include "tests/support/SharedInputFolder.h"
 
 #include "platform/FileDescriptor.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 
@@ -120,7 +121,7 @@ void MakeAndPublish(const std::vector<InputStep>& steps, const fs::path& folder)
 
 fs::path SharedInputFolder(const std::vector<InputStep>& steps)
 {
-    const fs::path folder = fs::path(QV_TEST_BINARY_FOLDER) / "inputs" / Digest(RecipeText(steps));
+    const fs::path folder = fs::path(TestProgramFolder()) / "inputs" / Digest(RecipeText(steps));
     // Published by renaming: a folder that exists is complete.
     if (fs::exists(folder))
         return folder;

@@ -13,6 +13,7 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WideText.h"
+#include "tests/support/BuildFolders.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -66,7 +67,7 @@ protected:
 
     void save(const char* name)
     {
-        canvas.grab().save(QString::fromUtf8(QV_TEST_BINARY_FOLDER) + QString::fromLatin1(name));
+        canvas.grab().save(QString::fromStdString(TestProgramFolder()) + QString::fromLatin1(name));
     }
 
     CanvasHost host;

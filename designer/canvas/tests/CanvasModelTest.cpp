@@ -5,6 +5,7 @@
 #include "menuproject/MenuButton.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WideText.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/QtTestEnvironment.h"
 
 #include <QGuiApplication>
@@ -61,10 +62,10 @@ TEST(CanvasModel, DefaultGuidePageCentresItsTwoButtons)
 
 TEST(CanvasModel, StockImagesOfTheProgramFolderSizeTheDefaultButtons)
 {
-    const CanvasModel model(QV_BUILD_PROGRAM_FOLDER, nullptr);
+    const CanvasModel model(BuildProgramFolder(), nullptr);
     EXPECT_EQ(ItemRect(model.project().guide->btnplay), (PageRect{180, 220, 280, 260}));
     for (std::int32_t kind = kPlayButtonKind; kind <= kBackButtonKind; ++kind)
-        EXPECT_FALSE(GetDefaultOperatedButtonImage(QV_BUILD_PROGRAM_FOLDER, kind).empty()) << kind;
+        EXPECT_FALSE(GetDefaultOperatedButtonImage(BuildProgramFolder(), kind).empty()) << kind;
 }
 
 TEST(CanvasModel, DefaultOperatedButtonImageIsTheFirstPictureByName)

@@ -10,6 +10,7 @@
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WideText.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/QtTestEnvironment.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ int FramePixels(const QImage& shown, const QImage& page, const PageRect& rect)
 // a text and the navigation buttons of the built program folder.
 std::unique_ptr<CMenuPageCanvas> MakeTitleCanvas(const CanvasHost& host)
 {
-    auto canvas = std::make_unique<CMenuPageCanvas>(QV_BUILD_PROGRAM_FOLDER, nullptr);
+    auto canvas = std::make_unique<CMenuPageCanvas>(BuildProgramFolder(), nullptr);
     CanvasModel& model = canvas->model();
     TitlePage* page = AddTitlePage(model);
     model.setPageMode(kTitlePageKind);
@@ -91,7 +92,7 @@ TEST(CanvasWindow, ShowsThePageWithItsTrackersAndBand)
     model.setBandRect({260, 300, 700, 470});
     canvas->RedrawPage();
     const QImage shown = Grab(*canvas);
-    shown.save(QString::fromUtf8(QV_TEST_BINARY_FOLDER "designer_canvas_trackers.png"));
+    shown.save(QString::fromUtf8(TestProgramFolder() + "designer_canvas_trackers.png"));
     EXPECT_EQ(shown.size(), QSize(720, 480));
     // Inside the first title button its picture; around the second its hatched frame.
     EXPECT_EQ(shown.pixel(60, 86), qRgb(200, 80, 60));
@@ -105,7 +106,7 @@ TEST(CanvasWindow, ShowsThePageWithItsTrackersAndBand)
     model.showTracker(ItemRect(*page.buttons[2]));
     canvas->update();
     const QImage single = Grab(*canvas);
-    single.save(QString::fromUtf8(QV_TEST_BINARY_FOLDER "designer_canvas_single_tracker.png"));
+    single.save(QString::fromUtf8(TestProgramFolder() + "designer_canvas_single_tracker.png"));
     EXPECT_EQ(FramePixels(single, bare, ChapterGridSlot(1)), 0);
     EXPECT_GT(FramePixels(single, bare, ChapterGridSlot(2)), 20);
 }

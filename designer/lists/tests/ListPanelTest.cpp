@@ -4,6 +4,7 @@
 #include "designer/lists/CSourceListFrame.h"
 #include "designer/lists/ThumbnailPayload.h"
 #include "platform/WideText.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -51,7 +52,7 @@ std::string WriteThumbnail(const TemporaryFolder& folder, int hue)
 class ListPanelTest : public ::testing::Test {
 protected:
     ListPanelTest()
-        : frame(QV_BUILD_PROGRAM_FOLDER)
+        : frame(BuildProgramFolder())
     {
         frame.resize(kPanelWidth, 6 * 70);
         frame.list()->SetLockDisabled(true);
@@ -228,7 +229,7 @@ TEST_F(ListPanelTest, PanelOfSevenItemsScreenshot)
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(frame.list(), &down);
     const QImage shown = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    shown.save(QString::fromUtf8(QV_TEST_BINARY_FOLDER "designer_list_panel.png"));
+    shown.save(QString::fromUtf8(TestProgramFolder() + "designer_list_panel.png"));
     // Scrolled by one row: the selected header item on top, then its chapters.
     EXPECT_EQ(frame.list()->topIndex(), 1);
     EXPECT_EQ(shown.pixel(2, 2), qRgb(0xB4, 0xB4, 0xB4));

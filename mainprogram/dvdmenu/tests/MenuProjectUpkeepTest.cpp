@@ -10,6 +10,7 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <tinyxml.h>
@@ -218,7 +219,7 @@ TEST(MenuProjectUpkeep, ScriptedSequenceKeepsTheFilesInStepWithTheSourceList)
     EXPECT_TRUE(upkeep.RemoveTitleFromMenuProject(13));
     EXPECT_TRUE(upkeep.RemoveChapterListItem(13));
 
-    EXPECT_EQ(ReadBytes(std::string(QV_UPKEEP_GOLDEN_FOLDER) + "upkeep_menu.xml"),
+    EXPECT_EQ(ReadBytes(SourceFolder() + "mainprogram/dvdmenu/tests/golden/" + "upkeep_menu.xml"),
               ReplaceAll(program.read(MenuProjectPath(folder)), folder, "@FOLDER@/"));
     MenuProject pages;
     pages.guide = std::make_unique<GuidePage>();

@@ -1,5 +1,6 @@
 #include "mainprogram/dvdmenu/fuzz/MenuUpkeepExercises.h"
 
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@ namespace {
 // Replays every stored fuzzing input of one reader, so the suite keeps what the fuzzers found.
 template <typename Exercise> void ReplayCorpus(const std::string& name, Exercise exercise)
 {
-    const std::filesystem::path corpus = std::filesystem::path(QV_UPKEEP_FUZZ_CORPUS) / name;
+    const std::filesystem::path corpus
+        = std::filesystem::path(SourceFolder() + "mainprogram/dvdmenu/fuzz/corpus/") / name;
     ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {

@@ -49,7 +49,7 @@ TEST(CLoadFileDlg, ShowsTheCountsAndTheShareLoaded)
 TEST(CLoadFileDlg, OnlyTheEndOfTheLoadClosesIt)
 {
     SkinResourceLibrary library;
-    ASSERT_TRUE(library.load(std::string(QV_BUILD_PROGRAM_FOLDER) + "skin/QvRes.rcc"));
+    ASSERT_TRUE(library.load(BuildProgramFolder() + "skin/QvRes.rcc"));
     bool ended = false;
     int polls = 0;
     CLoadFileDlg dialog(

@@ -5,6 +5,7 @@
 #include "mainprogram/titles/SourceItem.h"
 #include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
@@ -98,7 +99,7 @@ TEST_F(PreviewProcessorsTest, WidePictureOnAFourByThreeDiscShowsBarsTopAndBottom
     EXPECT_TRUE(IsBlackRow(picture, 10));
     EXPECT_TRUE(IsBlackRow(picture, 470));
     EXPECT_FALSE(IsBlackRow(picture, 240));
-    picture.save(QString::fromStdString(std::string(QV_TEST_BINARY_FOLDER) + "preview_letterbox.png"));
+    picture.save(QString::fromStdString(TestProgramFolder() + "preview_letterbox.png"));
 }
 
 TEST_F(PreviewProcessorsTest, RecordWithoutSizeKeepsTheSourcePicture)
@@ -131,7 +132,7 @@ TEST_F(PreviewProcessorsTest, SubtitleCueShowsOnlyInsideItsTime)
     const QImage outside = pictureAt(0.84);
     EXPECT_NE(inside, plainInside);
     EXPECT_EQ(outside, plainOutside);
-    inside.save(QString::fromStdString(std::string(QV_TEST_BINARY_FOLDER) + "preview_cue.png"));
+    inside.save(QString::fromStdString(TestProgramFolder() + "preview_cue.png"));
 }
 
 TEST(PreviewPictureChainTest, ShownSizeFollowsTheOutputPicture)

@@ -6,6 +6,7 @@
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "mainprogram/titles/TitleJobFile.h"
 #include "platform/WideText.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -130,14 +131,15 @@ TEST_F(JobFile, DvdRunMatchesTheReviewedFile)
     const JobFileResult result = WriteTitleJobFile(request(VideoType::DvdVideo));
     EXPECT_EQ(result.outcome, JobFileOutcome::Written);
     EXPECT_FALSE(result.targetFolderMissing);
-    EXPECT_EQ(ReadBytes(jobFile()), ReadBytes(QV_GOLDEN_FOLDER "alltitles.xml"));
+    EXPECT_EQ(ReadBytes(jobFile()), ReadBytes(SourceFolder() + "mainprogram/titles/tests/golden/" + "alltitles.xml"));
 }
 
 TEST_F(JobFile, StillImageFileHoldsOnlyStillImageTitles)
 {
     addMixedList();
     EXPECT_EQ(WriteStillImageJobFile(request(VideoType::DvdVideo), nullptr).outcome, JobFileOutcome::Written);
-    EXPECT_EQ(ReadBytes(jobFile()), ReadBytes(QV_GOLDEN_FOLDER "alltitles-stillimages.xml"));
+    EXPECT_EQ(ReadBytes(jobFile()),
+              ReadBytes(SourceFolder() + "mainprogram/titles/tests/golden/" + "alltitles-stillimages.xml"));
 
     // The same title given alone; a video given alone writes nothing.
     WriteBytes(jobFile(), "old");
@@ -145,7 +147,8 @@ TEST_F(JobFile, StillImageFileHoldsOnlyStillImageTitles)
               JobFileOutcome::NotWritten);
     EXPECT_EQ(ReadBytes(jobFile()), "old");
     EXPECT_EQ(WriteStillImageJobFile(request(VideoType::DvdVideo), m_items[1].get()).outcome, JobFileOutcome::Written);
-    EXPECT_EQ(ReadBytes(jobFile()), ReadBytes(QV_GOLDEN_FOLDER "alltitles-stillimages.xml"));
+    EXPECT_EQ(ReadBytes(jobFile()),
+              ReadBytes(SourceFolder() + "mainprogram/titles/tests/golden/" + "alltitles-stillimages.xml"));
 }
 
 TEST_F(JobFile, WorkersReadBackWhatTheRunWrote)

@@ -2,6 +2,7 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "menuproject/renderproject/ButtonRecord.h"
 #include "menuproject/renderproject/ChapterPageRecord.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/authoring/AuthoringModel.h"
 #include "workers/authoring/BuildStatusMessage.h"
@@ -129,7 +130,7 @@ protected:
 
     static std::string Golden(const std::string& name)
     {
-        return ReadBytes(std::string(QV_AUTHORING_GOLDEN_FOLDER) + name);
+        return ReadBytes(SourceFolder() + "workers/authoring/tests/golden/" + name);
     }
 
     TemporaryFolder m_folder;

@@ -1,3 +1,4 @@
+#include "tests/support/BuildFolders.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,7 @@
 // FFmpeg libraries stay out of it.
 TEST(QvAuthoringLibraries, LinksNoFfmpegLibrary)
 {
-    const ToolRun ldd
-        = RunTool("/usr/bin/ldd", {std::string(QV_BUILD_PROGRAM_FOLDER) + "QvAuthoring"}, ToolText::Output);
+    const ToolRun ldd = RunTool("/usr/bin/ldd", {BuildProgramFolder() + "QvAuthoring"}, ToolText::Output);
     ASSERT_TRUE(ldd.succeeded) << ldd.output;
     for (const char* library : {"libavcodec", "libavformat", "libavfilter", "libavutil", "libswscale", "libswresample"})
         EXPECT_EQ(ldd.output.find(library), std::string::npos) << library << "\n" << ldd.output;

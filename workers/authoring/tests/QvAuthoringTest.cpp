@@ -559,7 +559,7 @@ TEST_F(QvAuthoringTest, RoutedJumpsPassDvdauthor)
 {
     const std::string menu = Clip(VideoStandard::Ntsc, 1).string();
     const std::string title = Clip(VideoStandard::Ntsc, 3).string();
-    const std::string mask = std::string(QV_BUILD_PROGRAM_FOLDER) + "ntscmask.bmp";
+    const std::string mask = BuildProgramFolder() + "ntscmask.bmp";
     const auto menuStart = [&](int id, const char* entry) {
         return "<menu id=\"" + std::to_string(id) + "\"" + (*entry ? std::string(" entry=\"") + entry + "\"" : "")
             + "><background file=\"" + menu + "\"/><mask file=\"" + mask

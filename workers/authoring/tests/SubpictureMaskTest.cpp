@@ -1,4 +1,5 @@
 #include "workers/authoring/SubpictureMask.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/authoring/ButtonArea.h"
 
@@ -76,7 +77,7 @@ TEST(SubpictureMaskTest, ShippedMasksMakeTheSelectedButtonDarkAndShowNothingElse
     for (const VideoStandard standard : {VideoStandard::Ntsc, VideoStandard::Pal}) {
         const FrameSize frame = FrameSizeOf(standard);
         const std::string path
-            = std::string(QV_BUILD_PROGRAM_FOLDER) + (standard == VideoStandard::Ntsc ? "ntscmask.bmp" : "palmask.bmp");
+            = BuildProgramFolder() + (standard == VideoStandard::Ntsc ? "ntscmask.bmp" : "palmask.bmp");
         const std::optional<SubpictureMask> mask = SubpictureMask::Load(path, menu.mask.roleColors, frame);
         ASSERT_TRUE(mask) << path;
         const ButtonArea whole{0, 0, frame.width, frame.height};

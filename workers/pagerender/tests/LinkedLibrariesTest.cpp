@@ -1,3 +1,4 @@
+#include "tests/support/BuildFolders.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,7 @@
 // QvPageRender draws its pages with Qt Gui alone: no widget library is loaded with it.
 TEST(QvPageRenderLibraries, LinksNoQtWidgets)
 {
-    const ToolRun ldd
-        = RunTool("/usr/bin/ldd", {std::string(QV_BUILD_PROGRAM_FOLDER) + "QvPageRender"}, ToolText::Output);
+    const ToolRun ldd = RunTool("/usr/bin/ldd", {BuildProgramFolder() + "QvPageRender"}, ToolText::Output);
     ASSERT_TRUE(ldd.succeeded) << ldd.output;
     EXPECT_EQ(ldd.output.find("libQt6Widgets"), std::string::npos) << ldd.output;
 }

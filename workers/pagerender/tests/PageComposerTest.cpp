@@ -5,6 +5,7 @@
 #include "menuproject/renderproject/GuidePageRecord.h"
 #include "menuproject/renderproject/TitlePageRecord.h"
 #include "platform/WideText.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/pagerender/FrameFolder.h"
@@ -131,7 +132,7 @@ TEST(PageComposerTest, StillTitlePageDrawsItsButtonsOverThePageBitmapOnly)
     composer.composeFrame(62);
     EXPECT_TRUE(Near(At(composer, 250, 50), Qt::yellow));
     EXPECT_TRUE(composer.takeUsedBackgroundFile().empty());
-    const fs::path artefact = fs::path(QV_TEST_BINARY_FOLDER) / "pagerender_still_title_page.png";
+    const fs::path artefact = fs::path(TestProgramFolder()) / "pagerender_still_title_page.png";
     composer.frame().save(QString::fromStdString(artefact.string()));
 }
 
