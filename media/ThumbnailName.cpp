@@ -1,6 +1,8 @@
 #include "media/ThumbnailName.h"
 
+#include "platform/MakeTimeStamp.h"
 #include "platform/WholeFile.h"
+#include "platform/WideText.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,9 +15,17 @@ constexpr int kMaxAttempts = 10000;
 // The longest counter ReserveUniqueFile adds: "-10000".
 constexpr std::size_t kCounterBytes = 6;
 
-bool IsContinuationByte(char byte)
+// Bytes of the UTF-8 character that starts with this byte; 1 for a byte that starts none.
+std::size_t CharacterBytes(char first)
 {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+    const auto byte = static_cast<unsigned char>(first);
+    if (byte >= 0xF0)
+        return 4;
+    if (byte >= 0xE0)
+        return 3;
+    if (byte >= 0xC0)
+        return 2;
+    return 1;
 }
 
 } // namespace
@@ -35,15 +45,32 @@ std::optional<std::string> ReserveUniqueFile(const std::string& stem, const std:
     return std::nullopt;
 }
 
-std::string ThumbnailStem(const std::string& folder, std::string_view name, const std::string& stamp,
-                          std::string_view tail)
+std::optional<std::string> ThumbnailStem(const std::string& folder, std::string_view name, const std::string& stamp,
+                                         std::string_view tail, std::size_t maxPathUnits)
 {
-    const std::size_t beside = stamp.size() + kCounterBytes + tail.size() + kWholeFileTemporaryTailBytes;
-    if (beside < NAME_MAX && name.size() > NAME_MAX - beside) {
-        std::size_t end = NAME_MAX - beside;
-        while (end > 0 && IsContinuationByte(name[end]))
-            --end;
-        name = name.substr(0, end);
+    // Stamp, counter and tail are ASCII: as many units as bytes.
+    const std::size_t besideBytes = stamp.size() + kCounterBytes + tail.size();
+    const std::size_t besideUnits = WideFromUtf8(folder).size() + besideBytes;
+    if (besideBytes + kWholeFileTemporaryTailBytes > NAME_MAX || besideUnits > maxPathUnits)
+        return std::nullopt;
+    const std::size_t nameBytes = NAME_MAX - besideBytes - kWholeFileTemporaryTailBytes;
+    const std::size_t nameUnits = maxPathUnits - besideUnits;
+    std::size_t bytes = 0;
+    std::size_t units = 0;
+    while (bytes < name.size()) {
+        const std::size_t length = CharacterBytes(name[bytes]);
+        // A character past the basic plane takes two units.
+        const std::size_t characterUnits = length == 4 ? 2 : 1;
+        if (bytes + length > nameBytes || units + characterUnits > nameUnits)
+            break;
+        bytes += length;
+        units += characterUnits;
     }
-    return folder + std::string(name) + stamp;
+    return folder + std::string(name.substr(0, bytes)) + stamp;
+}
+
+bool ThumbnailFolderFits(const std::string& folder, std::size_t maxPathUnits)
+{
+    const std::string longestStamp(kLongestTimeStampBytes, '9');
+    return ThumbnailStem(folder, {}, longestStamp, kStillThumbnailTail, maxPathUnits).has_value();
 }

@@ -15,5 +15,11 @@ bool IsDvdReadySource(const std::string& sourcePath, const GeneralOptions& optio
         aspect = DvdAspect16x9;
     else if (encoding.aspect == DisplayAspect::Ratio4x3)
         aspect = DvdAspect4x3;
-    return reader.IsDvdCompliantMpeg(sourcePath, tvSystem, aspect);
+    if (!reader.IsDvdCompliantMpeg(sourcePath, tvSystem, aspect) || !reader.Open(sourcePath))
+        return false;
+    // A source without sound converts to get its silent track: every title of a disc carries
+    // the same streams.
+    const bool withSound = reader.GetAudioStreamCount() == "1";
+    reader.Close();
+    return withSound;
 }

@@ -87,6 +87,9 @@ const char* RefusalReason(LoadFailureKind kind)
 {
     if (kind == LoadFailureKind::PathTooLong)
         return "The path is longer than 259 characters and cannot be loaded.";
+    if (kind == LoadFailureKind::TempFolderTooLong)
+        return "The path of the temporary folder leaves no room for the thumbnail of this file; choose a "
+               "temporary folder with a shorter path in the options.";
     if (kind == LoadFailureKind::ListFull)
         return "The source list holds 99 titles already; the file was not added.";
     return "The path is not valid UTF-8 and cannot be loaded.";
@@ -109,8 +112,7 @@ bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<
     auto* root = new TiXmlElement("AllFileInfo");
     document.LinkEndChild(root);
     for (const LoadFailure& failure : failures) {
-        if (failure.kind == LoadFailureKind::PathTooLong || failure.kind == LoadFailureKind::PathNotUtf8
-            || failure.kind == LoadFailureKind::ListFull) {
+        if (failure.kind != LoadFailureKind::ProbeFailed) {
             AppendRefusal(*root, failure, RefusalReason(failure.kind));
         } else if (IsOtherThanRegularFile(failure.sourcePath)) {
             AppendRefusal(*root, failure, "This is not a regular file (a named pipe or a device) and was not read.");

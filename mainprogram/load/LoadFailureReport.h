@@ -13,6 +13,7 @@ enum class LoadFailureKind {
     ProbeFailed, // the probe worker failed or never finished the file
     PathNotUtf8, // refused before probing: the name cannot go into a record
     PathTooLong, // refused before probing: more than 259 UTF-16 units
+    TempFolderTooLong, // refused before probing: no thumbnail path in the temp folder fits a record
     ListFull, // probed, or not, after the list had reached its last row
 };
 

@@ -3,6 +3,7 @@
 #include "common/MediaRecordArray.h"
 #include "jobs/ProbeLoad.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
+#include "media/ThumbnailName.h"
 #include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
@@ -33,12 +34,16 @@ SourceFileLoad::SourceFileLoad(std::string programFolder, std::string tempFolder
     , m_rowsHeld(rowsHeld)
 {
     m_timings.silenceLimit = kSilenceLimit;
+    // Every file the probe loads gets a thumbnail in the temp folder, whose path its record holds.
+    const bool thumbnailsFit = ThumbnailFolderFits(m_tempFolder, kMediaPathUnits - 1);
     for (std::string& path : sourcePaths) {
         const RecordPathFault fault = CheckRecordPath(path);
-        if (fault == RecordPathFault::None)
-            m_probedPaths.push_back(std::move(path));
-        else
+        if (fault != RecordPathFault::None)
             m_refused.push_back({std::move(path), RefusalKind(fault)});
+        else if (!thumbnailsFit)
+            m_refused.push_back({std::move(path), LoadFailureKind::TempFolderTooLong});
+        else
+            m_probedPaths.push_back(std::move(path));
     }
 }
 

@@ -75,8 +75,12 @@ std::vector<ListedTitle> ListTitles(const fs::path& dvdFolder)
         int number = 0;
         char length[32] = {};
         int chapters = 0;
-        if (std::sscanf(line.c_str(), "Title: %d, Length: %31s Chapters: %d", &number, length, &chapters) == 3)
-            titles.push_back({chapters, length});
+        if (std::sscanf(line.c_str(), "Title: %d, Length: %31s Chapters: %d", &number, length, &chapters) != 3)
+            continue;
+        int audioStreams = 0;
+        if (const std::size_t audio = line.find("Audio streams: "); audio != std::string::npos)
+            std::sscanf(line.c_str() + audio, "Audio streams: %d", &audioStreams);
+        titles.push_back({chapters, length, audioStreams});
     }
     return titles;
 }

@@ -16,6 +16,7 @@ std::filesystem::path SharedDvdClip(std::int32_t tvSystem, int seconds);
 struct ListedTitle {
     int chapters = 0;
     std::string length; // "00:00:03.000"
+    int audioStreams = 0;
 };
 std::vector<ListedTitle> ListTitles(const std::filesystem::path& dvdFolder);
 

@@ -74,8 +74,7 @@ bool CMediaProbe::ProbeFile(const std::u16string& widePath, MediaRecord& record)
 bool CMediaProbe::ProbeStillImage(const std::string& path, const std::string& name, const std::string& stamp)
 {
     SetStillImageFacts();
-    const auto thumbnail
-        = ReserveUniqueFile(ThumbnailStem(m_thumbFolder, name, stamp, kStillThumbnailTail), kStillThumbnailTail);
+    const auto thumbnail = ReserveThumbnail(name, stamp, kStillThumbnailTail);
     // A picture that does not load (damaged, or no picture under a picture's name) fails.
     if (!thumbnail || !SaveJpegThumbnail(path, *thumbnail) || !SetThumbnailPath(*thumbnail)) {
         if (thumbnail)
@@ -242,19 +241,26 @@ void CMediaProbe::ReadVideoOnlyInfo()
 bool CMediaProbe::GrabFrameToJpeg(const std::string& path, const std::string& name, const std::string& stamp,
                                   double seconds)
 {
-    const auto thumbnail
-        = ReserveUniqueFile(ThumbnailStem(m_thumbFolder, name, stamp, kVideoThumbnailTail), kVideoThumbnailTail);
+    const auto thumbnail = ReserveThumbnail(name, stamp, kVideoThumbnailTail);
     if (!thumbnail)
         return false;
     const GrabResult result = ::GrabFrameToJpeg(path, *thumbnail, seconds);
-    if (result == GrabResult::Written) {
+    if (result == GrabResult::Written && SetThumbnailPath(*thumbnail)) {
         m_record->supportSeeking = 1;
-        return SetThumbnailPath(*thumbnail);
+        return true;
     }
     RemoveFile(*thumbnail);
-    if (result == GrabResult::Failed)
+    if (result != GrabResult::NoFrame)
         return false;
     return SetThumbnailPath(m_programFolder + kDefaultThumbnail);
+}
+
+std::optional<std::string> CMediaProbe::ReserveThumbnail(const std::string& name, const std::string& stamp,
+                                                         const std::string& tail) const
+{
+    // The whole path goes into the record, terminator and all.
+    const std::optional<std::string> stem = ThumbnailStem(m_thumbFolder, name, stamp, tail, kMediaPathUnits - 1);
+    return stem ? ReserveUniqueFile(*stem, tail) : std::nullopt;
 }
 
 bool CMediaProbe::SetThumbnailPath(const std::string& path)

@@ -3,6 +3,7 @@
 #include "media/Demuxer.h"
 #include "media/MediaFacts.h"
 
+#include <optional>
 #include <string>
 
 struct MediaRecord;
@@ -27,6 +28,9 @@ private:
     void ReadVideoFrameInfo(const StreamFacts& video);
     void SetStillImageFacts();
     bool GrabFrameToJpeg(const std::string& path, const std::string& name, const std::string& stamp, double seconds);
+    // An empty file in the thumbnail folder whose path fits the record.
+    std::optional<std::string> ReserveThumbnail(const std::string& name, const std::string& stamp,
+                                                const std::string& tail) const;
     bool SetThumbnailPath(const std::string& path);
 
     std::string m_programFolder;

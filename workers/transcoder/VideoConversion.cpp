@@ -1,9 +1,15 @@
 #include "workers/transcoder/VideoConversion.h"
 
+#include "common/EncodingRecord.h"
+#include "encoding/SoundTrack.h"
 #include "encoding/TargetWriter.h"
 #include "media/MediaError.h"
 #include "media/StageClock.h"
 #include "workers/transcoder/TitleFilters.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 
 #include <chrono>
 #include <limits>
@@ -91,22 +97,13 @@ void VideoConversion::joinStage(TargetWriter& writer)
     stageEnded(writer);
 }
 
-void VideoConversion::soundStage(SourceReader& reader, TitleFilters& filters, TargetWriter& writer)
+void VideoConversion::soundStage(SourceReader& reader, TitleFilters& filters, TargetWriter& writer,
+                                 const TargetSettings& target)
 {
     m_halt.guarded([&] {
         const TitleFilters::Push encode = [&](StageItem item) {
             const double startSeconds = item.frame->pts * av_q2d(item.timeBase);
-            {
-                const StageClock::Scope waiting(Stage::Idle);
-                std::unique_lock lock(m_mutex);
-                // The sound before this frame is with the writer: the picture may go on to it.
-                m_soundSeconds = startSeconds;
-                m_changed.notify_all();
-                m_changed.wait(lock, [&] {
-                    return m_halt.halted() || m_joinEnded || startSeconds < m_joinedSeconds + kLeadSeconds;
-                });
-            }
-            if (m_halt.halted())
+            if (!awaitPicture(startSeconds, startSeconds - kLeadSeconds))
                 return false;
             const StageClock::Scope encoding(Stage::Sound);
             if (const MediaError error = writer.writeAudio(*item.frame, item.timeBase); error != MediaError::None) {
@@ -126,7 +123,9 @@ void VideoConversion::soundStage(SourceReader& reader, TitleFilters& filters, Ta
             return !m_halt.halted();
         };
         if (writer.hasAudio()) {
-            if (const MediaError error = reader.process(filter, m_halt.flag()); error != MediaError::None)
+            const MediaError error
+                = reader.audioChannels() > 0 ? reader.process(filter, m_halt.flag()) : writeSilence(writer, target);
+            if (error != MediaError::None)
                 m_halt.halt(MediaErrorText(error));
         }
         if (m_halt.halted())
@@ -141,6 +140,44 @@ void VideoConversion::soundStage(SourceReader& reader, TitleFilters& filters, Ta
         m_changed.notify_all();
     }
     stageEnded(writer);
+}
+
+bool VideoConversion::awaitPicture(double soundSeconds, double pictureSeconds)
+{
+    const StageClock::Scope waiting(Stage::Idle);
+    std::unique_lock lock(m_mutex);
+    // The sound before this time is with the writer: the picture may go on to it.
+    m_soundSeconds = soundSeconds;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_halt.halted() || m_joinEnded || pictureSeconds <= m_joinedSeconds; });
+    return !m_halt.halted();
+}
+
+MediaError VideoConversion::writeSilence(TargetWriter& writer, const TargetSettings& target)
+{
+    const Encoder& encoder = writer.audioEncoder();
+    SoundTrack silence;
+    // As long as the picture turns out to be: the track ends with the first frame past it.
+    if (const MediaError error = silence.open({}, 0, std::numeric_limits<int64_t>::max(), target, encoder);
+        error != MediaError::None)
+        return error;
+    const AVRational timeBase{1, encoder.context()->sample_rate};
+    MediaError written = MediaError::None;
+    silence.readUntil(std::numeric_limits<int64_t>::max(), [&](AVFrame& frame) {
+        const double startSeconds = frame.pts * av_q2d(timeBase);
+        // Silence follows the picture, so that it never runs past the picture's end.
+        if (!awaitPicture(startSeconds, (frame.pts + frame.nb_samples) * av_q2d(timeBase)))
+            return false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_joinEnded && startSeconds >= m_joinedSeconds)
+                return false;
+        }
+        const StageClock::Scope encoding(Stage::Sound);
+        written = writer.writeAudio(frame, timeBase);
+        return written == MediaError::None;
+    });
+    return written;
 }
 
 void VideoConversion::stageEnded(TargetWriter& writer)
@@ -203,7 +240,10 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
         pieces.subtitles = &orders.subtitles;
     pieces.subtitleStyle = orders.subtitleStyle;
 
-    const int channels = sound.audioChannels() > 0 ? OutputChannels(target, sound.audioChannels()) : 0;
+    // Every title of a disc carries the same streams, as players keep their step only then: on a
+    // DVD a source without sound gets silence in the disc's sound format.
+    const bool withoutSound = sound.audioChannels() <= 0 && target.standard->videoType != VideoType::DvdVideo;
+    const int channels = withoutSound ? 0 : OutputChannels(target, sound.audioChannels());
     TargetWriter writer;
     if (const MediaError error = writer.open(target, pieces.picture, channels, orders.outputPath);
         error != MediaError::None) {
@@ -239,7 +279,7 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
     for (int runner = 0; runner < atOnce; ++runner)
         pieceRunners.emplace_back([&] { pieceStage(pieces); });
     std::thread joinThread([&] { joinStage(writer); });
-    std::thread soundThread([&] { soundStage(sound, soundFilters, writer); });
+    std::thread soundThread([&] { soundStage(sound, soundFilters, writer, target); });
     const bool wanted = waitForTheEnd(keepGoing, expectedSeconds);
     if (!wanted)
         m_halt.halt({});

@@ -58,7 +58,12 @@ private:
     // that many ahead of the join.
     void pieceStage(const SegmentOrders& orders);
     void joinStage(TargetWriter& writer);
-    void soundStage(SourceReader& reader, TitleFilters& filters, TargetWriter& writer);
+    void soundStage(SourceReader& reader, TitleFilters& filters, TargetWriter& writer, const TargetSettings& target);
+    // Tells the join the sound is with the writer up to soundSeconds, then waits until the
+    // picture in the file reaches pictureSeconds or ends; false on a halt.
+    bool awaitPicture(double soundSeconds, double pictureSeconds);
+    // Silence in the writer's sound format, for a source without sound, until the picture's end.
+    MediaError writeSilence(TargetWriter& writer, const TargetSettings& target);
     // The join and the sound each end here; the last completes the file.
     void stageEnded(TargetWriter& writer);
     bool waitForTheEnd(const ProgressReport& keepGoing, double expectedSeconds);

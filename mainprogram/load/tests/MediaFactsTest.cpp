@@ -186,6 +186,7 @@ TEST_F(MediaFacts, DvdReadySourceFollowsTargetOptionsAndAspect)
         int32_t tvSystem;
         int32_t aspect;
         bool ready;
+        const char* file = "pal.mpg";
     };
     const Row rows[] = {
         {VideoType::DvdVideo, 0, TvSystem::Pal, DisplayAspect::Ratio4x3, true},
@@ -195,6 +196,8 @@ TEST_F(MediaFacts, DvdReadySourceFollowsTargetOptionsAndAspect)
         {VideoType::DvdVideo, 0, TvSystem::Pal, DisplayAspect::Ratio16x9, false},
         {VideoType::DvdVideo, 0, TvSystem::Pal, 3, true},
         {VideoType::DvdVideo, 0, 0, DisplayAspect::Ratio4x3, true},
+        // Compliant, but converted to get the silent track every title of the disc needs.
+        {VideoType::DvdVideo, 0, TvSystem::Pal, DisplayAspect::Ratio4x3, false, "silent.mpg"},
     };
     for (const Row& row : rows) {
         GeneralOptions options{};
@@ -203,8 +206,9 @@ TEST_F(MediaFacts, DvdReadySourceFollowsTargetOptionsAndAspect)
         encoding.videoType = row.videoType;
         encoding.tvSystem = row.tvSystem;
         encoding.aspect = row.aspect;
-        EXPECT_EQ(IsDvdReadySource(Path("pal.mpg"), options, encoding, m_reader), row.ready)
-            << row.videoType << " " << int(row.convertStdMpeg) << " " << row.tvSystem << " " << row.aspect;
+        EXPECT_EQ(IsDvdReadySource(Path(row.file), options, encoding, m_reader), row.ready)
+            << row.file << " " << row.videoType << " " << int(row.convertStdMpeg) << " " << row.tvSystem << " "
+            << row.aspect;
     }
 }
 

@@ -3,8 +3,10 @@
 
 #include "mainprogram/load/CMediaInfoReader.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
+#include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/NamedLock.h"
+#include "platform/WideText.h"
 #include "platform/XmlFile.h"
 #include "tests/support/Ffprobe.h"
 #include "tests/support/FixedProbeBlocksLock.h"
@@ -20,6 +22,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -158,6 +161,67 @@ TEST_F(SourceFileLoadTest, LimitsNameWhatTheyKeepOut)
     EXPECT_FALSE(tooMany.start());
     EXPECT_NE(tooMany.failureReason().find("1000"), std::string::npos) << tooMany.failureReason();
     EXPECT_EQ(tooMany.progress().totalCount, 0);
+}
+
+// Folder, with its trailing '/', of `units` characters inside `inside`; made.
+std::string FolderOfLength(const TemporaryFolder& inside, std::size_t units)
+{
+    std::string folder = inside.folder();
+    if (folder.size() + 1 < units)
+        folder += std::string(units - folder.size() - 1, 'd') + "/";
+    fs::create_directories(folder);
+    return folder;
+}
+
+// A 200-byte name in a short folder makes a 228-character path, which its record holds; the
+// temp folder lies as deep as a program folder under a home folder. Only when that folder
+// leaves no room for any thumbnail are the files refused, saying why.
+TEST_F(SourceFileLoadTest, LongNamesLoadWithThumbnailsThatFitTheirRecords)
+{
+    TemporaryFolder sources;
+    const std::string folder = FolderOfLength(sources, 28);
+    const std::string video = folder + std::string(196, 'v') + ".mp4";
+    const std::string picture = folder + std::string(196, 'p') + ".jpg";
+    fs::copy_file(Input("clip.mp4"), video);
+    fs::copy_file(Input("first.jpg"), picture);
+    const std::string tempFolder = FolderOfLength(m_temp, 60);
+
+    SourceFileLoad load(m_program.folder(), tempFolder, {video, picture}, 0);
+    ASSERT_TRUE(load.start()) << load.failureReason();
+    const SourceLoadResult result = run(load);
+    EXPECT_TRUE(result.failures.empty()) << ReadText(m_program.path() / kLoadFailureReportName);
+    ASSERT_EQ(result.titles.size(), 2u);
+    ASSERT_EQ(result.stillTitle, result.titles[1].get());
+    const std::string thumbnails[] = {Utf8FromWide(ReadWideField(result.titles[0]->media->thumbnailPath)),
+                                      result.stillTitle->images[0].thumbnailPath};
+    std::set<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(tempFolder))
+        left.insert(entry.path().string());
+    EXPECT_EQ(left, std::set<std::string>(std::begin(thumbnails), std::end(thumbnails)))
+        << "the thumbnails, and nothing else";
+    const char namedAfter[] = {'v', 'p'};
+    for (int index = 0; index < 2; ++index) {
+        const std::string& thumbnail = thumbnails[index];
+        EXPECT_TRUE(HoldsJpeg(thumbnail)) << thumbnail;
+        EXPECT_LE(WideFromUtf8(thumbnail).size(), kMediaPathUnits - 1);
+        EXPECT_TRUE(fs::path(thumbnail).filename().string().starts_with(std::string(100, namedAfter[index])))
+            << thumbnail;
+    }
+
+    const std::string tooDeep = FolderOfLength(m_temp, 230);
+    SourceFileLoad refused(m_program.folder(), tooDeep, {video, picture}, 0);
+    ASSERT_TRUE(refused.start()) << refused.failureReason();
+    const SourceLoadResult refusedResult = run(refused);
+    EXPECT_TRUE(refusedResult.titles.empty());
+    ASSERT_EQ(refusedResult.failures.size(), 2u);
+    const std::string report = ReadText(m_program.path() / kLoadFailureReportName);
+    for (const LoadFailure& failure : refusedResult.failures) {
+        EXPECT_EQ(failure.kind, LoadFailureKind::TempFolderTooLong);
+        EXPECT_NE(report.find(failure.sourcePath), std::string::npos) << report;
+    }
+    EXPECT_NE(report.find("The path of the temporary folder leaves no room for the thumbnail"), std::string::npos)
+        << report;
+    EXPECT_TRUE(fs::is_empty(tooDeep));
 }
 
 TEST_F(SourceFileLoadTest, AWorkerThatDiesOrFallsSilentLeavesItsFilesReported)

@@ -57,6 +57,16 @@ fs::path LongClip()
     return folder / "long.mp4";
 }
 
+// One second of 160 x 120 picture without sound.
+fs::path SoundlessClip()
+{
+    static const fs::path folder
+        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                      {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-t",
+                                       "1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "soundless.mp4"}}});
+    return folder / "soundless.mp4";
+}
+
 // Each title's progress in plan order, for comparisons.
 std::vector<TitleProgress> Progresses(const RunSequence& run)
 {
@@ -397,6 +407,32 @@ TEST_F(RunSequenceTest, DvdToAFolderAndToAnImage)
     EXPECT_NE(info.output.find("Volume id: MYFILM"), std::string::npos) << info.output;
     EXPECT_EQ(ListTitles(dvd.isoPath).size(), 2u);
     EXPECT_TRUE(fs::is_empty(work)) << "the work folder ends empty";
+}
+
+// A player steps from title to title only when all carry the same streams: on a DVD a video
+// without sound gets a silent track in the disc's sound format; an MPEG file stays without.
+TEST_F(RunSequenceTest, AVideoWithoutSoundGetsASilentTrackOnADvdOnly)
+{
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Pal, {Clip(), SoundlessClip(), Clip()}, m_temp.path());
+    dvd.outputFolder = (m_output / "DiscLabel").string();
+    RunSequence run(dvd, m_answers);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(RunToOutcome(run));
+    ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
+    const std::vector<ListedTitle> titles = ListTitles(dvd.outputFolder);
+    ASSERT_EQ(titles.size(), 3u);
+    for (const ListedTitle& title : titles)
+        EXPECT_EQ(title.audioStreams, 1) << title.length;
+
+    RunPlan mpeg = plan(VideoType::Mpeg2File, TvSystem::Pal, {SoundlessClip()}, m_output.path());
+    RunSequence file(mpeg, m_answers);
+    ASSERT_TRUE(file.start());
+    ASSERT_TRUE(RunToOutcome(file));
+    ASSERT_EQ(file.result(), RunResult::Completed) << file.detail();
+    const std::optional<ProbedFile> probed = Ffprobe(mpeg.titles[0].outputPath);
+    ASSERT_TRUE(probed);
+    ASSERT_EQ(probed->streams.size(), 1u);
+    EXPECT_EQ(probed->streams[0].type, "video");
 }
 
 TEST_F(RunSequenceTest, TwoCopiesToAPseudoDriveAndAFailedDiscDeclined)

@@ -244,8 +244,9 @@ const TargetRow kTargetRows[] = {
      25, 4.0 / 3, "ac3", 48000, 6, nullptr},
     {"DvdNtscFromWideMp4", VideoType::DvdVideo, TvSystem::Ntsc, Input::WideMp4, kWide, "mpeg2video", 720, 480, Ntsc,
      16.0 / 9, "ac3", 48000, 2, nullptr},
+    // A DVD's titles all carry sound: silence for a source without.
     {"DvdNtscWithoutSoundInterlaced", VideoType::DvdVideo, TvSystem::Ntsc, Input::Silent,
-     [](EncodingRecord& record) { record.displayScan = 1; }, "mpeg2video", 720, 480, Ntsc, 4.0 / 3, nullptr, 0, 0,
+     [](EncodingRecord& record) { record.displayScan = 1; }, "mpeg2video", 720, 480, Ntsc, 4.0 / 3, "ac3", 48000, 2,
      nullptr},
     {"DvdPalHalfSizeMpegAudioFromOddSize", VideoType::DvdVideo, TvSystem::Pal, Input::OddSize,
      [](EncodingRecord& record) {
