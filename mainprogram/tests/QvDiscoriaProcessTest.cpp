@@ -30,6 +30,7 @@
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -181,8 +182,9 @@ std::string Bracketed(const Paths& paths)
 // hand-over block as QvDiscoria's window does.
 class RunningWindow {
 public:
-    explicit RunningWindow(const std::string& programFolder, Paths namedFiles)
+    explicit RunningWindow(const std::string& programFolder, Paths namedFiles, const EncodingRecord& encoding = {})
         : m_lock(NamedLock::Create(kSingleInstanceLockName, true))
+        , m_encoding(encoding)
     {
         g_programFolder = programFolder;
         OptionsRecord record;
@@ -197,6 +199,13 @@ public:
     ~RunningWindow() { FreeUiFonts(); }
 
     bool ownsTheInstance() const { return m_lock && m_lock->owned(); }
+    bool isVisible() const { return m_window->isVisible(); }
+    void click(const char* buttonName) const
+    {
+        auto* button = m_window->findChild<QAbstractButton*>(QString::fromLatin1(buttonName));
+        ASSERT_TRUE(button) << buttonName;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     void screenshot(const char* name) const
     {
         m_window->grab().save(QString::fromStdString(TestProgramFolder() + name));
@@ -214,7 +223,7 @@ public:
 
 private:
     std::unique_ptr<NamedLock> m_lock;
-    EncodingRecord m_encoding{};
+    EncodingRecord m_encoding;
     std::unique_ptr<CMainDlg> m_window;
 };
 
@@ -538,6 +547,31 @@ TEST_F(QvDiscoriaProcessTest, WorkFolderThatCannotBeMadeEndsWithItsNameAndCode1)
     EXPECT_EQ(result.exit.code, 1);
     EXPECT_NE(errors.find("\"" + m_folder.folder() + "report/\""), std::string::npos) << errors;
     EXPECT_FALSE(fs::exists(m_folder.path() / "menu/data"));
+}
+
+TEST_F(QvDiscoriaProcessTest, FileOpenedWhileTheMenuEditorRunsIsListedWhenItEnds)
+{
+    fs::remove(m_folder.path() / "QvPageDesigner.so");
+    fs::copy_file(TestProgramFolder() + "QvFakePageDesigner.so", m_folder.path() / "QvPageDesigner.so");
+    WriteBytes(m_folder.path() / "hold", "");
+    const Paths clips = Clips();
+    RunningWindow first(m_folder.folder(), {}, DvdEncodingRecord(TvSystem::Ntsc));
+    ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
+    first.click("m_pBtnEditDVDMenu");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.isVisible(); }, HangLimitMs(10000))) << "the editor opens";
+
+    // A file manager opens a video meanwhile.
+    ChildProcess second;
+    ASSERT_TRUE(second.start(program(), {clips[0]}));
+    ASSERT_TRUE(WaitForEnd(second, kStartMs));
+    EXPECT_TRUE(Exited(second, 0)) << "its file was not taken";
+    EXPECT_TRUE(first.listedSources().empty()) << "nothing loads while the editor works on the menu";
+    EXPECT_FALSE(first.isVisible());
+
+    fs::remove(m_folder.path() / "hold");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isVisible(); }, HangLimitMs(10000)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources() == Paths{clips[0]}; }, HangLimitMs(kLoadMs)));
+    first.screenshot("qvdiscoria_file_opened_while_editing_the_menu.png");
 }
 
 TEST_F(QvDiscoriaProcessTest, RequestToEndWithTheMenuEditorOpenEndsBothAndLeavesTheMenuWhole)
