@@ -124,8 +124,11 @@ void CMainApp::ExitInstance()
 void CMainApp::onTerminationRequested()
 {
     // Closing saves as when the person closes the window; before it runs, it closes once it does.
-    if (m_window)
-        m_window->close();
-    else
+    if (!m_window) {
         m_terminationRequested = true;
+        return;
+    }
+    m_window->close();
+    // A window hidden behind the menu editor ends no event loop when it closes.
+    QCoreApplication::quit();
 }

@@ -98,8 +98,6 @@ void CMainDlg::OnEditDvdMenu()
         ShowMessageOk(texts.value("messagetips/openqvpagedesignerdll"));
         return;
     }
-    // The editor owns the menu project until it ends: no hand-over loads titles meanwhile.
-    m_handOverPoll.stop();
     QTimer::singleShot(kHideDelayMs, this, [this, waitCursor]() mutable {
         waitCursor.reset();
         hide();
@@ -117,5 +115,7 @@ void CMainDlg::OnDesignerHostEnded()
         EstimateOutputSize(0);
     raise();
     activateWindow();
-    m_handOverPoll.start();
+    // Files handed over while the editor ran are loaded now.
+    if (!m_pendingFiles.empty())
+        m_loadFilesTimer.start();
 }

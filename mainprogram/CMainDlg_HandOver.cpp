@@ -1,6 +1,8 @@
 // Files that reach the running window: handed over by a second start, or dropped on it.
 #include "mainprogram/CMainDlg.h"
 
+#include "mainprogram/dvdmenu/DesignerHostRun.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -30,6 +32,9 @@ void CMainDlg::PollHandOverBlock()
         return;
     m_pendingFiles.insert(m_pendingFiles.end(), received.begin(), received.end());
     m_loadFilesTimer.start();
+    // The window stays hidden behind the menu editor; the files wait for the editor's end.
+    if (m_designerHost && m_designerHost->isRunning())
+        return;
     // The person who opened the files sees the window they went to.
     if (isMinimized())
         showNormal();

@@ -10,6 +10,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/helpers/ScopedWaitCursor.h"
+#include "mainprogram/dvdmenu/DesignerHostRun.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/load/CLoadFileDlg.h"
 #include "mainprogram/load/CMediaInfoReader.h"
@@ -57,8 +58,9 @@ LoadDialogTexts ReadLoadDialogTexts()
 
 void CMainDlg::OnLoadFilesTimer()
 {
-    // The dialogs of a load run their own event loops; files that come meanwhile wait for its end.
-    if (loadRunning)
+    // The dialogs of a load run their own event loops, and the menu editor owns the menu
+    // project until it ends; files that come meanwhile wait for their end.
+    if (loadRunning || (m_designerHost && m_designerHost->isRunning()))
         return;
     m_loadFilesTimer.stop();
     // The hand-over poll goes on: a second start waits only a few seconds for its files

@@ -29,8 +29,10 @@ void CMainDlg::SetFullScreen(bool enter)
         return;
     }
     setFixedSize(kWindowSize);
-    // A run may have ended meanwhile.
+    // A run may have ended meanwhile, and the last row may have gone.
     ShowTargetControls(IsBusy());
+    if (m_pListSource->GetCount() == 0)
+        m_pListSource->hide();
     m_pListSource->setFocus();
 }
 

@@ -10,6 +10,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/MainWindowSkin.h"
+#include "mainprogram/dvdmenu/DesignerHostRun.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/startup/WorkFolders.h"
@@ -91,6 +92,10 @@ void CMainDlg::closeEvent(QCloseEvent* event)
     // ends it and takes away its unfinished files before the program does.
     if (m_runDriver)
         m_runDriver->stopAndWait();
+    // Only a request to end closes the window behind the menu editor: the editor goes
+    // first, so the menu project is reset when nobody edits it any more.
+    if (m_designerHost)
+        m_designerHost->stop();
     OnDestroy();
     event->accept();
 }

@@ -3,6 +3,8 @@
 namespace {
 
 constexpr int kPollMs = 100;
+// The editor's host gets this long to end after SIGTERM.
+constexpr int kStopGraceMs = 2000;
 
 } // namespace
 
@@ -17,7 +19,8 @@ bool DesignerHostRun::start(const std::string& programFolder)
 {
     if (m_started)
         return false;
-    m_started = m_host.start(programFolder + "QvPageDesignerHost", {});
+    // Started from the window's thread, which lives as long as the program.
+    m_started = m_host.start(programFolder + "QvPageDesignerHost", {}, {.endsWithStartingThread = true});
     return m_started;
 }
 
@@ -25,6 +28,13 @@ void DesignerHostRun::watch()
 {
     if (m_started)
         m_poll.start();
+}
+
+void DesignerHostRun::stop()
+{
+    m_poll.stop();
+    m_host.stop(kStopGraceMs);
+    m_started = false;
 }
 
 void DesignerHostRun::poll()

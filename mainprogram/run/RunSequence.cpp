@@ -384,10 +384,11 @@ void RunSequence::pollWriting()
         const std::string reason = Reason(*m_writer);
         if (m_writer->outcome() == WorkerOutcome::Failed)
             m_writingStage->discountFailedDisc();
+        // The question told the reason: No ends the run as Stop does.
         if (m_questions.confirmRetry(m_writer->state().failureStage, reason))
             startWriting();
         else
-            finish(RunResult::WritingFailed, reason);
+            finish(RunResult::Stopped);
         break;
     }
     }

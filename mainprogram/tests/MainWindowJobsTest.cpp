@@ -478,7 +478,8 @@ TEST_F(MainWindowJobsTest, StoppedTitleShowsItWasStopped)
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
 }
 
-// The image's folder cannot hold it: the question is the image stage's, with the writer's reason.
+// The image's folder cannot hold it: the question is the image stage's, with the writer's
+// reason, and its No ends the run without a second box.
 TEST_F(MainWindowJobsTest, FailedImageAsksTheImageQuestionWithTheWritersReason)
 {
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
@@ -491,7 +492,7 @@ TEST_F(MainWindowJobsTest, FailedImageAsksTheImageQuestionWithTheWritersReason)
     MessageAnswerer messages(
         [](const QString& text) { return text.contains(QStringLiteral("try it again")) ? "m_pBtnNo" : "m_pBtnOK"; });
     ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
-    ASSERT_GE(messages.texts.size(), 1u);
+    ASSERT_EQ(messages.texts.size(), 1u);
     const QStringList lines = messages.texts[0].split('\n');
     ASSERT_EQ(lines.size(), 2) << messages.texts[0].toStdString();
     EXPECT_EQ(lines[0], "Create iso error, do you want to try it again?");

@@ -1,6 +1,6 @@
 // QvDiscoria run as a real process from a private program folder: a second start hands its
-// files to the running window, and a closed program leaves its records, key store and temp
-// folder as it should.
+// files to the running window, a closed program leaves its records, key store and temp
+// folder as it should, and the menu editor's host lives no longer than the program.
 #include "common/RegisterSourceFilters.h"
 #include "common/SettingsRecordFiles.h"
 #include "controls/CMessageDlg.h"
@@ -10,15 +10,19 @@
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/load/CLoadFileDlg.h"
+#include "mainprogram/run/tests/DesignerMenu.h"
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/WorkFolders.h"
+#include "menuproject/menufile/MenuFileNames.h"
 #include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
 #include "platform/ToolRunner.h"
 #include "platform/WideText.h"
+#include "platform/XmlFile.h"
+#include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
@@ -26,19 +30,27 @@
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -101,6 +113,63 @@ private:
     QTimer m_timer;
 };
 
+// The parent of a live process; 0 once it has gone.
+pid_t ParentOf(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    int parent = 0;
+    char state = 0;
+    if (close == std::string::npos || std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) != 2)
+        return 0;
+    return parent;
+}
+
+// The live QvPageDesignerHost processes a process started: other test processes may run theirs.
+std::vector<pid_t> DesignerHostsOf(pid_t starter)
+{
+    std::vector<pid_t> hosts;
+    for (const pid_t pid : FindProcessesByExecutableName("QvPageDesignerHost")) {
+        if (ParentOf(pid) == starter)
+            hosts.push_back(pid);
+    }
+    return hosts;
+}
+
+bool IsLiveDesignerHost(pid_t pid)
+{
+    const std::vector<pid_t> hosts = FindProcessesByExecutableName("QvPageDesignerHost");
+    return std::find(hosts.begin(), hosts.end(), pid) != hosts.end();
+}
+
+// Environment values for the programs a test starts from here on, undone at its end.
+class ChildEnvironment {
+public:
+    ChildEnvironment(std::initializer_list<std::pair<const char*, std::string>> values)
+    {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            setenv(name, value.c_str(), 1);
+        }
+    }
+    ~ChildEnvironment()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    }
+    ChildEnvironment(const ChildEnvironment&) = delete;
+    ChildEnvironment& operator=(const ChildEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
 std::string Bracketed(const Paths& paths)
 {
     std::string text;
@@ -113,8 +182,9 @@ std::string Bracketed(const Paths& paths)
 // hand-over block as QvDiscoria's window does.
 class RunningWindow {
 public:
-    explicit RunningWindow(const std::string& programFolder, Paths namedFiles)
+    explicit RunningWindow(const std::string& programFolder, Paths namedFiles, const EncodingRecord& encoding = {})
         : m_lock(NamedLock::Create(kSingleInstanceLockName, true))
+        , m_encoding(encoding)
     {
         g_programFolder = programFolder;
         OptionsRecord record;
@@ -129,6 +199,13 @@ public:
     ~RunningWindow() { FreeUiFonts(); }
 
     bool ownsTheInstance() const { return m_lock && m_lock->owned(); }
+    bool isVisible() const { return m_window->isVisible(); }
+    void click(const char* buttonName) const
+    {
+        auto* button = m_window->findChild<QAbstractButton*>(QString::fromLatin1(buttonName));
+        ASSERT_TRUE(button) << buttonName;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     void screenshot(const char* name) const
     {
         m_window->grab().save(QString::fromStdString(TestProgramFolder() + name));
@@ -146,7 +223,7 @@ public:
 
 private:
     std::unique_ptr<NamedLock> m_lock;
-    EncodingRecord m_encoding{};
+    EncodingRecord m_encoding;
     std::unique_ptr<CMainDlg> m_window;
 };
 
@@ -188,6 +265,33 @@ protected:
         child.terminate();
         ASSERT_TRUE(child.wait(HangLimitMs(kStartMs)));
         EXPECT_TRUE(Exited(child, 0));
+    }
+
+    // Starts QvDiscoria for a DVD with a person who clicks the DVD menu button at once, and
+    // waits until the window hides behind the stand-in editor, which runs until "hold"
+    // leaves the program folder. host: the editor's host.
+    void startWithTheEditorOpen(ChildProcess& child, pid_t& host)
+    {
+        fs::remove(m_folder.path() / "QvPageDesigner.so");
+        fs::copy_file(TestProgramFolder() + "QvFakePageDesigner.so", m_folder.path() / "QvPageDesigner.so");
+        WriteBytes(m_folder.path() / "hold", "");
+        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_folder.folder()), DvdEncodingRecord(TvSystem::Ntsc)));
+        {
+            const ChildEnvironment person({{"QT_PLUGIN_PATH", TestProgramFolder() + "qtplugins"},
+                                           {"QT_QPA_GENERIC_PLUGINS", "QvPersonAtTheWindow:m_pBtnEditDVDMenu"}});
+            ASSERT_TRUE(child.start(program(), {})) << child.errorText();
+        }
+        std::vector<pid_t> hosts;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                hosts = DesignerHostsOf(child.pid());
+                return (!hosts.empty() && ReadBytes(m_folder.path() / "person.txt") == "clicked\nhidden\n")
+                    || !child.isRunning();
+            },
+            HangLimitMs(kStartMs)));
+        ASSERT_TRUE(child.isRunning()) << "QvDiscoria ended";
+        ASSERT_EQ(hosts.size(), 1u);
+        host = hosts[0];
     }
 
     std::optional<std::uint32_t> isResize() const
@@ -443,6 +547,60 @@ TEST_F(QvDiscoriaProcessTest, WorkFolderThatCannotBeMadeEndsWithItsNameAndCode1)
     EXPECT_EQ(result.exit.code, 1);
     EXPECT_NE(errors.find("\"" + m_folder.folder() + "report/\""), std::string::npos) << errors;
     EXPECT_FALSE(fs::exists(m_folder.path() / "menu/data"));
+}
+
+TEST_F(QvDiscoriaProcessTest, FileOpenedWhileTheMenuEditorRunsIsListedWhenItEnds)
+{
+    fs::remove(m_folder.path() / "QvPageDesigner.so");
+    fs::copy_file(TestProgramFolder() + "QvFakePageDesigner.so", m_folder.path() / "QvPageDesigner.so");
+    WriteBytes(m_folder.path() / "hold", "");
+    const Paths clips = Clips();
+    RunningWindow first(m_folder.folder(), {}, DvdEncodingRecord(TvSystem::Ntsc));
+    ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
+    first.click("m_pBtnEditDVDMenu");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.isVisible(); }, HangLimitMs(10000))) << "the editor opens";
+
+    // A file manager opens a video meanwhile.
+    ChildProcess second;
+    ASSERT_TRUE(second.start(program(), {clips[0]}));
+    ASSERT_TRUE(WaitForEnd(second, kStartMs));
+    EXPECT_TRUE(Exited(second, 0)) << "its file was not taken";
+    EXPECT_TRUE(first.listedSources().empty()) << "nothing loads while the editor works on the menu";
+    EXPECT_FALSE(first.isVisible());
+
+    fs::remove(m_folder.path() / "hold");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isVisible(); }, HangLimitMs(10000)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources() == Paths{clips[0]}; }, HangLimitMs(kLoadMs)));
+    first.screenshot("qvdiscoria_file_opened_while_editing_the_menu.png");
+}
+
+TEST_F(QvDiscoriaProcessTest, RequestToEndWithTheMenuEditorOpenEndsBothAndLeavesTheMenuWhole)
+{
+    ChildProcess first;
+    pid_t host = 0;
+    ASSERT_NO_FATAL_FAILURE(startWithTheEditorOpen(first, host));
+    // What the editor has saved so far.
+    ASSERT_NO_FATAL_FAILURE(WriteDesignerMenu(m_folder.folder(), {{1, "/a.mp4"}}));
+
+    // The session ends: SIGTERM to the program alone, as a logout sends it.
+    first.terminate();
+    ASSERT_TRUE(first.wait(HangLimitMs(20000))) << "QvDiscoria still runs behind its editor";
+    EXPECT_TRUE(Exited(first, 0));
+    EXPECT_FALSE(IsLiveDesignerHost(host));
+    EXPECT_EQ(isResize(), 0u) << "the exit ran";
+    TiXmlDocument menu;
+    EXPECT_TRUE(LoadXmlFile(MenuProjectPath(m_folder.folder()), menu) && menu.RootElement());
+}
+
+TEST_F(QvDiscoriaProcessTest, KilledProgramLeavesNoMenuEditorRunning)
+{
+    ChildProcess first;
+    pid_t host = 0;
+    ASSERT_NO_FATAL_FAILURE(startWithTheEditorOpen(first, host));
+    first.kill();
+    ASSERT_TRUE(first.wait(HangLimitMs(kStartMs)));
+    // The stand-in editor would stay a minute while "hold" lies there.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !IsLiveDesignerHost(host); }, HangLimitMs(10000)));
 }
 
 } // namespace

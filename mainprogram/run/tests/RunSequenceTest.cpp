@@ -462,10 +462,11 @@ TEST_F(RunSequenceTest, TwoCopiesToAPseudoDriveAndAFailedDiscDeclined)
     RunSequence failing(dvd, m_answers);
     ASSERT_TRUE(failing.start());
     ASSERT_TRUE(RunToOutcome(failing));
-    EXPECT_EQ(failing.result(), RunResult::WritingFailed);
+    // The question carried the writer's reason; its No ends the run as Stop does.
+    EXPECT_EQ(failing.result(), RunResult::Stopped);
     ASSERT_EQ(m_answers.retries.size(), 1u);
-    EXPECT_EQ(failing.detail(), m_answers.retries[0]);
-    EXPECT_EQ(failing.detail().rfind("QvDiscWriter: ", 0), 0u) << failing.detail();
+    EXPECT_EQ(m_answers.retries[0].rfind("QvDiscWriter: ", 0), 0u) << m_answers.retries[0];
+    EXPECT_EQ(failing.detail(), "");
     EXPECT_TRUE(fs::is_empty(work));
 }
 
