@@ -1,9 +1,11 @@
 // The menu editor window in this process, on a private program folder, driven as a person
-// would: texts edited in place while a template comes or Save is clicked, Go To Title from
+// would: texts edited in place while a template comes or Save is clicked, long texts, Go To Title from
 // a chapter page, the guide page's check box, and new title pages inside the title-safe area.
 #include "designer/editor/CMenuEditorDlg.h"
 
 #include "common/MediaRecord.h"
+#include "controls/DialogResults.h"
+#include "controls/tests/MessageAnswerer.h"
 #include "designer/canvas/CCanvasTextEdit.h"
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/canvas/DefaultOperatedButtons.h"
@@ -188,6 +190,18 @@ protected:
         return texts;
     }
 
+    PageRect SavedGuideTextPlace(std::size_t index) const
+    {
+        MenuProject project;
+        project.guide = std::make_unique<GuidePage>();
+        MenuTemplateState state;
+        EXPECT_TRUE(LoadMenuProject(&project, MenuProjectPath(m_folder.folder()), m_folder.folder(), state));
+        const PageRect place
+            = index < project.guide->texts.size() ? ItemRect(*project.guide->texts[index]) : PageRect();
+        FreeMenuProject(project);
+        return place;
+    }
+
     // The editor as it shows; with the frame, the title-safe area drawn over the canvas.
     void Screenshot(const char* name, bool titleSafeFrame = false) const
     {
@@ -213,6 +227,64 @@ TEST_F(EditorEditing, SaveWritesTheTextBeingEdited)
     Click("save415");
     EXPECT_EQ(SavedGuideTexts(), std::vector<std::u16string>{u"Hello"});
     EXPECT_FALSE(canvas().editBoxVisible());
+}
+
+// A caption longer than the page is wide wraps at its right edge and OK saves it whole, at
+// the page's bottom too; one taller than the page is named, and its box and the editor stay
+// open until it is shortened.
+TEST_F(EditorEditing, LongTextWrapsOnThePageAndOneThatCannotBePlacedHoldsOk)
+{
+    const QString caption = QStringLiteral(
+        "Our summer by the lake: swimming, the boat trip, a picnic on the island and the long walk home in the rain");
+    ASSERT_EQ(caption.size(), 106);
+    WriteProject(kGuidePageKind);
+    for (const int y : {160, 470}) {
+        SCOPED_TRACE(y);
+        CMenuEditorDlg& editor = Open();
+        Click("addText412");
+        QTest::mouseClick(&canvas(), Qt::LeftButton, {}, QPoint(200, y));
+        QTest::keyClicks(canvas().textEdit(), caption);
+        Screenshot(y == 160 ? "menu_editor_long_text.png" : "menu_editor_long_text_bottom.png");
+        Click("ok1");
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(editor.result(), IDOK);
+        const std::vector<std::u16string> saved = SavedGuideTexts();
+        ASSERT_EQ(saved.size(), y == 160 ? 2u : 3u);
+        QString lines = QString::fromStdU16String(saved.back());
+        EXPECT_TRUE(lines.contains(QStringLiteral("\r\n"))) << lines.toStdString();
+        EXPECT_EQ(lines.replace(QStringLiteral("\r\n"), QStringLiteral(" ")), caption);
+        const PageRect place = SavedGuideTextPlace(saved.size() - 1);
+        EXPECT_EQ(place.left, 202);
+        EXPECT_LE(place.right, kCanvasWidth);
+        EXPECT_LE(place.top, y);
+        EXPECT_LE(place.bottom, kCanvasHeight);
+    }
+
+    CMenuEditorDlg& editor = Open();
+    Click("addText412");
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, QPoint(40, 20));
+    for (int line = 1; line <= 30; ++line) {
+        QTest::keyClicks(canvas().textEdit(), QStringLiteral("Line %1").arg(line));
+        QTest::keyClick(canvas().textEdit(), Qt::Key_Return);
+    }
+    {
+        MessageAnswerer messages;
+        Click("ok1");
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(messages.texts[0],
+                  QStringLiteral("The text does not fit on the page. Shorten it or choose a "
+                                 "smaller font, then save again."));
+    }
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_TRUE(canvas().editBoxVisible());
+    EXPECT_EQ(SavedGuideTexts().size(), 3u);
+    canvas().textEdit()->selectAll();
+    QTest::keyClicks(canvas().textEdit(), QStringLiteral("The end"));
+    Click("ok1");
+    EXPECT_FALSE(editor.isVisible());
+    const std::vector<std::u16string> shortened = SavedGuideTexts();
+    ASSERT_EQ(shortened.size(), 4u);
+    EXPECT_EQ(shortened.back(), u"The end");
 }
 
 TEST_F(EditorEditing, RemoveWhileATextIsEditedTakesItsBoxAway)
