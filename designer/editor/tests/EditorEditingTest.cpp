@@ -13,6 +13,7 @@
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/EditorListFiles.h"
+#include "designer/lists/CSourceListFrame.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProjectReader.h"
@@ -415,6 +416,31 @@ TEST_F(EditorEditing, NewTitlePagesKeepEveryButtonInsideTheTitleSafeArea)
     Click("pageDown408");
     Screenshot("menu_editor_title_safe.png", true);
     Click("ok1");
+}
+
+// A fresh project: the main menu shows, and every listed title already sits on title pages
+// behind its title-list button.
+TEST_F(EditorEditing, FreshProjectPutsEveryListedTitleOnTitlePages)
+{
+    fs::create_directories(m_folder.folder() + "menu/data");
+    WriteTitleList(12);
+    CMenuEditorDlg& editor = Open();
+    EXPECT_EQ(model().pageMode(), kGuidePageKind);
+    EXPECT_EQ(editor.findChild<CSkinTabBar*>(QStringLiteral("tabBar405"))->GetCurSel(), kGuidePageKind);
+    EXPECT_EQ(model().project().guide->btnintotitle.disable, 0);
+    const auto& titles = model().project().titles;
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0]->buttons.size(), 9u);
+    EXPECT_EQ(titles[1]->buttons.size(), 3u);
+    EXPECT_EQ(editor.findChild<CSourceListFrame*>(QStringLiteral("titleList404"))->GetCount(), 0);
+    Screenshot("menu_editor_fresh_project.png");
+    Click("ok1");
+    MenuProject saved;
+    saved.guide = std::make_unique<GuidePage>();
+    MenuTemplateState state;
+    ASSERT_TRUE(LoadMenuProject(&saved, MenuProjectPath(m_folder.folder()), m_folder.folder(), state));
+    EXPECT_EQ(saved.titles.size(), 2u);
+    FreeMenuProject(saved);
 }
 
 TEST_F(EditorEditing, BackgroundDialogListsDivxAmongTheSupportedFiles)
