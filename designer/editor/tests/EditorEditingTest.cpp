@@ -5,6 +5,8 @@
 
 #include "common/MediaRecord.h"
 #include "controls/DialogResults.h"
+#include "controls/LanguageSection.h"
+#include "controls/UiFonts.h"
 #include "controls/tests/MessageAnswerer.h"
 #include "designer/canvas/CCanvasTextEdit.h"
 #include "designer/canvas/CMenuPageCanvas.h"
@@ -378,6 +380,64 @@ TEST_F(EditorEditing, GuidePageCheckBoxShowsItsWholeCaption)
     EXPECT_LE(enable->geometry().right(), music->x() - 40);
     EXPECT_LE(enable->geometry().bottom(), canvas().y() - 2);
     Screenshot("menu_editor_guide_caption.png");
+}
+
+// Every caption of the editor reads whole on each tab, in both languages: the painted
+// captions keep clear of every control and of each other, with the language's UI fonts and
+// without them, and each button's and tab's caption fits its width.
+TEST_F(EditorEditing, EveryCaptionReadsWholeOnEachTabInBothLanguages)
+{
+    for (const char* language : {"English", "Deutsch"}) {
+        for (const bool uiFonts : {true, false}) {
+            EnableOnlyLanguage(m_folder.folder(), language);
+            if (uiFonts)
+                LoadUiFonts(LanguageFilePath(m_folder.folder()));
+            WriteProject(kTitlePageKind);
+            CMenuEditorDlg& editor = Open();
+            auto* tabs = editor.findChild<CSkinTabBar*>(QStringLiteral("tabBar405"));
+            for (const std::int32_t mode : {kGuidePageKind, kTitlePageKind, kChapterPageKind}) {
+                const std::string name
+                    = std::string(language) + (uiFonts ? "" : "_without_fonts") + "_tab" + std::to_string(mode);
+                SCOPED_TRACE(name);
+                if (mode == kChapterPageKind) {
+                    const QPoint onButton = kTitleButton.toQRect().center();
+                    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, onButton);
+                    QTest::mouseDClick(&canvas(), Qt::LeftButton, {}, onButton);
+                } else {
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->hitRect(mode).center());
+                }
+                ASSERT_EQ(model().pageMode(), mode);
+                const std::vector<CMenuEditorDlg::PaintedLabel> labels = editor.paintedLabels();
+                ASSERT_GE(labels.size(), 5u);
+                for (std::size_t i = 0; i < labels.size(); ++i) {
+                    const CMenuEditorDlg::PaintedLabel& label = labels[i];
+                    SCOPED_TRACE(label.text.toStdString());
+                    EXPECT_FALSE(label.text.isEmpty());
+                    EXPECT_EQ(label.rect.width(), QFontMetrics(label.font).horizontalAdvance(label.text));
+                    EXPECT_TRUE(editor.rect().contains(label.rect));
+                    for (const QWidget* control : editor.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                        if (control->isVisible())
+                            EXPECT_FALSE(label.rect.intersects(control->geometry()))
+                                << control->objectName().toStdString();
+                    for (std::size_t j = i + 1; j < labels.size(); ++j)
+                        EXPECT_FALSE(label.rect.intersects(labels[j].rect)) << labels[j].text.toStdString();
+                }
+                // Buttons and tabs draw in the language's fonts, which the program always has.
+                if (uiFonts) {
+                    for (const auto* button : editor.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+                        if (button->isVisible() && !qobject_cast<const QCheckBox*>(button))
+                            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+                                << button->text().toStdString();
+                    const QFontMetrics tabMetrics(g_tabFont.value_or(tabs->font()));
+                    for (int tab = 0; tab < 3; ++tab)
+                        EXPECT_LE(tabMetrics.horizontalAdvance(tabs->tabText(tab)), tabs->hitRect(tab).width());
+                }
+                Screenshot(("menu_editor_captions_" + name + ".png").c_str());
+            }
+            m_editor.reset();
+            FreeUiFonts();
+        }
+    }
 }
 
 TEST_F(EditorEditing, NewTitlePagesKeepEveryButtonInsideTheTitleSafeArea)
