@@ -64,12 +64,12 @@ QString BoxText(const std::u16string& content);
 
 enum class TextCommit {
     Closed, // the box is to be emptied and hidden
-    KeptOpen, // the text passes the page's right edge or is taller than the page: the box stays open
+    KeptOpen, // wider or taller than the page: the box stays for the user to shorten the text
 };
 // A new text of the shown page from a visible box with text, moved up as far as its lines
 // need to end on the page. An empty box just closes.
 TextCommit CommitNewText(CanvasModel& model, const TextBox& box, const TextStyle& style);
 // The edited text takes the box's size, font, colour and content, keeping its place unless
-// its lines need it higher; an empty box removes the text from its page. A text that does not fit keeps its former
-// content until a later commit succeeds.
+// its lines need it higher; an empty box removes the text from its page. A text that does
+// not fit keeps its former content until a later commit succeeds.
 TextCommit CommitTextEdit(CanvasModel& model, MenuText& text, const TextBox& box, const TextStyle& style);
