@@ -2,12 +2,14 @@
 
 #include "designer/canvas/CanvasTexts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -19,10 +21,15 @@ CCanvasTextEdit::CCanvasTextEdit(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document()->setDocumentMargin(0);
+    // The text starts where the committed text will: the box's inset in from its left.
+    setViewportMargins(kTextBoxInset, 0, 0, 0);
+    setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
     m_actions = {m_menu->addAction(QStringLiteral("Cut         Ctrl+X")),
                  m_menu->addAction(QStringLiteral("Copy        Ctrl+C")),
@@ -37,17 +44,42 @@ int CCanvasTextEdit::GetLineHeight() const
     return fontMetrics().lineSpacing();
 }
 
+QStringList CCanvasTextEdit::ShownLines() const
+{
+    QStringList lines;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        // Asking for its place lays a block out that was not shown yet.
+        document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        const int count = layout ? layout->lineCount() : 0;
+        if (count == 0) {
+            lines << block.text();
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            const QTextLine line = layout->lineAt(i);
+            QString text = block.text().mid(line.textStart(), line.textLength());
+            if (i + 1 < count) {
+                while (text.endsWith(u' '))
+                    text.chop(1);
+            }
+            lines << text;
+        }
+    }
+    return lines;
+}
+
 int CCanvasTextEdit::WidestLine() const
 {
     int widest = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        widest = std::max(widest, fontMetrics().horizontalAdvance(block.text()));
+    for (const QString& line : ShownLines())
+        widest = std::max(widest, fontMetrics().horizontalAdvance(line));
     return widest;
 }
 
 int CCanvasTextEdit::LineCount() const
 {
-    return document()->blockCount();
+    return static_cast<int>(ShownLines().size());
 }
 
 void CCanvasTextEdit::setTextColor(const QColor& color)

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QStringList>
 
 #include <array>
 
 class QAction;
 class QMenu;
 
-// The box in which the canvas's texts are typed in place: frameless, no scroll bars, no
-// wrapping (a line that passes the page keeps the box open), white behind the text. Its
-// own menu and keys cut, copy and paste; a paste first makes room for its lines.
+// The box in which the canvas's texts are typed in place: frameless, no scroll bars, white
+// behind the text, which shows where the page will have it and wraps at the page's right
+// edge. Its own menu and keys cut, copy and paste; a paste first makes room for its lines.
 class CCanvasTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -17,8 +18,12 @@ public:
 
     // The height of one line in the box's font.
     int GetLineHeight() const;
-    // The widest line in the box's font.
+    // The lines as the box shows them: a wrapped line ends at its break, without the
+    // blanks there.
+    QStringList ShownLines() const;
+    // The widest shown line in the box's font.
     int WidestLine() const;
+    // The number of shown lines.
     int LineCount() const;
     // The colour of the text typed.
     void setTextColor(const QColor& color);

@@ -139,12 +139,13 @@ void CMenuPageCanvas::UpdateAlignTools()
         m_opacityDisplay->setText(*state.opacityText);
 }
 
-void CMenuPageCanvas::CommitOpenText()
+bool CMenuPageCanvas::CommitOpenText()
 {
     if (m_model.editedText())
-        CommitTextEdit();
-    else if (editBoxVisible() && !m_textEdit->toPlainText().isEmpty())
-        CommitNewText();
+        return CommitTextEdit();
+    if (editBoxVisible() && !m_textEdit->toPlainText().isEmpty())
+        return CommitNewText();
+    return true;
 }
 
 void CMenuPageCanvas::EndEditing()

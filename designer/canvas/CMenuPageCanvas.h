@@ -46,7 +46,8 @@ public:
     // title-properties button shows only on a selected title button.
     void UpdateAlignTools();
     // The text in the edit box committed: the one being edited, or a new one with text.
-    void CommitOpenText();
+    // False while it does not fit on the page: the box stays open.
+    bool CommitOpenText();
     // Before a preview or closing: the open text committed, no selection.
     void EndEditing();
     // Every page bitmap; 0 when one could not be written.

@@ -31,8 +31,12 @@ bool CMenuPageCanvas::editBoxVisible() const
 TextBox CMenuPageCanvas::currentBox() const
 {
     const QRect place = m_textEdit->geometry();
-    return {!m_textEdit->isHidden(), PageRect::FromSize(place.x(), place.y(), place.width(), place.height()),
-            m_textEdit->toPlainText(), m_textEdit->LineCount(), m_textEdit->WidestLine()};
+    return {!m_textEdit->isHidden(),
+            PageRect::FromSize(place.x(), place.y(), place.width(), place.height()),
+            m_textEdit->ShownLines().join(u'\n'),
+            m_textEdit->LineCount(),
+            m_textEdit->WidestLine(),
+            m_textEdit->GetLineHeight()};
 }
 
 void CMenuPageCanvas::placeBox(const PageRect& rect)

@@ -8,11 +8,28 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-// The edit box starts 2 pixels left of its text.
-constexpr int kBoxInset = 2;
+// Where the text goes: the fitted rectangle, as high as its lines and moved up as far as
+// they need to end on the page (the box alone was cut at its bottom). Nothing for lines
+// taller than the page or wider than it.
+std::optional<PageRect> PlacedText(const TextBox& box)
+{
+    const EditTextRect fitted = GetEditTextRect(box);
+    if (!fitted.fits)
+        return std::nullopt;
+    PageRect rect = fitted.rect;
+    if (box.lineHeight <= 0)
+        return rect;
+    const int height = box.lineCount * box.lineHeight;
+    if (height > kCanvasHeight)
+        return std::nullopt;
+    rect.top = std::min(rect.top, kCanvasHeight - height);
+    rect.bottom = rect.top + height;
+    return rect;
+}
 
 void FillText(MenuText& text, const TextBox& box, const PageRect& rect, const TextStyle& style)
 {
@@ -45,7 +62,7 @@ PageRect NewTextBoxRect(const QPoint& click, int lineHeight)
 
 PageRect EditTextBoxRect(const MenuText& text)
 {
-    return {text.x - kBoxInset, text.y, kCanvasWidth, text.y + text.height};
+    return {text.x - kTextBoxInset, text.y, kCanvasWidth, text.y + text.height};
 }
 
 PageRect BoxForLineCount(const PageRect& box, int lineCount, int lineHeight)
@@ -88,7 +105,7 @@ EditTextRect GetEditTextRect(const TextBox& box)
         rect.right = kCanvasWidth;
         return {rect, false};
     }
-    rect.left += kBoxInset;
+    rect.left += kTextBoxInset;
     rect.right = rect.left + box.widestLine;
     if (rect.right <= kCanvasWidth)
         return {rect, true};
@@ -117,8 +134,8 @@ TextCommit CommitNewText(CanvasModel& model, const TextBox& box, const TextStyle
 {
     if (!box.visible || box.text.isEmpty())
         return TextCommit::Closed;
-    const EditTextRect fitted = GetEditTextRect(box);
-    if (!fitted.fits)
+    const std::optional<PageRect> placed = PlacedText(box);
+    if (!placed)
         return TextCommit::KeptOpen;
     MenuPage* page = model.shownPage();
     if (!page)
@@ -128,9 +145,9 @@ TextCommit CommitNewText(CanvasModel& model, const TextBox& box, const TextStyle
     text->ownerkind = model.pageMode();
     text->ownerpage = page;
     text->opacity = 1.0f;
-    text->x = fitted.rect.left;
-    text->y = fitted.rect.top;
-    FillText(*text, box, fitted.rect, style);
+    text->x = placed->left;
+    text->y = placed->top;
+    FillText(*text, box, *placed, style);
     page->texts.push_back(std::move(text));
     return TextCommit::Closed;
 }
@@ -142,10 +159,11 @@ TextCommit CommitTextEdit(CanvasModel& model, MenuText& text, const TextBox& box
         RemovePageText(model, text.ownerpage, &text);
         return TextCommit::Closed;
     }
-    const EditTextRect fitted = GetEditTextRect(box);
-    if (!fitted.fits)
+    const std::optional<PageRect> placed = PlacedText(box);
+    if (!placed)
         return TextCommit::KeptOpen;
-    FillText(text, box, fitted.rect, style);
+    text.y = placed->top;
+    FillText(text, box, *placed, style);
     model.setEditedText(nullptr);
     return TextCommit::Closed;
 }

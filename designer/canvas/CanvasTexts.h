@@ -23,14 +23,19 @@ struct TextStyle {
 };
 TextStyle DefaultTextStyle();
 
-// What the edit box holds: its rectangle on the page, its text (lines separated by line
-// feeds), its number of lines and the width of its widest line in its font.
+// The edit box starts this far left of its text.
+inline constexpr int kTextBoxInset = 2;
+
+// What the edit box holds: its rectangle on the page, its text as it shows it (lines,
+// wrapped ones too, separated by line feeds), its number of lines, the width of its
+// widest line and the height of one line in its font.
 struct TextBox {
     bool visible = false;
     PageRect rect;
     QString text;
     int lineCount = 1;
     int widestLine = 0;
+    int lineHeight = 0;
 };
 
 // One line high at the click, never below the page, as wide as the page allows.
@@ -59,11 +64,12 @@ QString BoxText(const std::u16string& content);
 
 enum class TextCommit {
     Closed, // the box is to be emptied and hidden
-    KeptOpen, // the text passes the page's right edge: the box stays for the user to shorten it
+    KeptOpen, // wider or taller than the page: the box stays for the user to shorten the text
 };
-// A new text of the shown page from a visible box with text. An empty box just closes.
+// A new text of the shown page from a visible box with text, moved up as far as its lines
+// need to end on the page. An empty box just closes.
 TextCommit CommitNewText(CanvasModel& model, const TextBox& box, const TextStyle& style);
-// The edited text takes the box's size, font, colour and content, keeping its place; an
-// empty box removes the text from its page. A text that does not fit keeps its former
-// content until a later commit succeeds.
+// The edited text takes the box's size, font, colour and content, keeping its place unless
+// its lines need it higher; an empty box removes the text from its page. A text that does
+// not fit keeps its former content until a later commit succeeds.
 TextCommit CommitTextEdit(CanvasModel& model, MenuText& text, const TextBox& box, const TextStyle& style);

@@ -34,7 +34,7 @@ int PageBitmapWriter::SaveGuidePageBitmap(GuidePage* page)
         return 0;
     if (page->usevideoforbk != 0)
         return 1;
-    return write(ComposeGuidePage(page, false), page->outputbackground) ? 1 : 0;
+    return write(ComposeGuidePage(page, m_project.titles.size(), false), page->outputbackground) ? 1 : 0;
 }
 
 int PageBitmapWriter::SaveTitlePageBitmap(TitlePage* page)

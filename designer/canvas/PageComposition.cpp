@@ -139,9 +139,10 @@ QImage ComposePage(Page* page, bool drawButtons, const MenuText* hiddenText, con
 
 } // namespace
 
-QImage ComposeGuidePage(GuidePage* page, bool drawButtons, const MenuText* hiddenText)
+QImage ComposeGuidePage(GuidePage* page, std::size_t titlePageCount, bool drawButtons, const MenuText* hiddenText)
 {
-    return ComposePage(page, drawButtons, hiddenText);
+    // Without a title page the title-list button leads nowhere and is not shown.
+    return ComposePage(page, drawButtons, hiddenText, page && titlePageCount == 0 ? &page->btnintotitle : nullptr);
 }
 
 QImage ComposeTitlePage(TitlePage* page, std::int32_t enableguide, bool drawButtons, const MenuText* hiddenText)
@@ -163,6 +164,6 @@ QImage ComposeShownPage(const CanvasModel& model)
     case kChapterPageKind:
         return ComposeChapterPage(model.currentChapterPage(), true, model.editedText());
     default:
-        return ComposeGuidePage(model.project().guide.get(), true, model.editedText());
+        return ComposeGuidePage(model.project().guide.get(), model.project().titles.size(), true, model.editedText());
     }
 }

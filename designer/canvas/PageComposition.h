@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
 
 class CanvasModel;
@@ -16,7 +17,9 @@ struct TitlePage;
 // missing or unreadable file only leaves its layer out. Composing writes each drawn text's
 // width (its widest line). A null page gives a black picture. The hidden text, the one
 // open in the canvas's edit box, is left out.
-QImage ComposeGuidePage(GuidePage* page, bool drawButtons, const MenuText* hiddenText = nullptr);
+// The guide page's title-list button shows only while the project has title pages.
+QImage ComposeGuidePage(GuidePage* page, std::size_t titlePageCount, bool drawButtons,
+                        const MenuText* hiddenText = nullptr);
 // A title page's back button shows only while the project's enableguide is set.
 QImage ComposeTitlePage(TitlePage* page, std::int32_t enableguide, bool drawButtons,
                         const MenuText* hiddenText = nullptr);

@@ -5,8 +5,11 @@
 #include "designer/editor/MenuEditorTexts.h"
 #include "media/AudioSink.h"
 
+#include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -60,6 +63,16 @@ public:
     void SelectMusicInCombo(const std::u16string& path);
     // Arranges the tool panel and the background list for the page mode.
     void LayoutForPageMode();
+
+    // A caption the window paints, whole in its rectangle.
+    struct PaintedLabel {
+        QString text;
+        QFont font;
+        QColor colour;
+        QRect rect;
+    };
+    // The captions the window paints now, each measured in its font.
+    std::vector<PaintedLabel> paintedLabels() const;
 
 public slots:
     void accept() override; // OK: Save, and close only when every file was written
@@ -120,6 +133,18 @@ private:
     // Painting helpers
     void paintFrames(QPainter& painter) const;
     void paintLabels(QPainter& painter) const;
+    // The captioned fields give way to the right where their captions need the room.
+    void placeCaptionedFields();
+    // A field's caption: the text of the key in the font, and where it goes.
+    struct FieldCaptionSpec {
+        const char* key;
+        QFont font;
+        QWidget* field;
+        QRect tableField;
+        int top;
+        int roomLeft;
+    };
+    std::vector<FieldCaptionSpec> fieldCaptions() const;
 
     const std::string m_hostFolder;
     MenuTemplateState& m_templateState;

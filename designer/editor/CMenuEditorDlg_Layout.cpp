@@ -12,6 +12,7 @@
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/CTexturedStatic.h"
+#include "designer/editor/FieldCaption.h"
 #include "designer/lists/CSourceListFrame.h"
 #include "menuproject/MenuText.h"
 #include "platform/WholeFile.h"
@@ -28,7 +29,14 @@ constexpr int H = CMenuEditorDlg::kHeight;
 constexpr int D = CMenuEditorDlg::kListHeight;
 constexpr int kListWidth = 120;
 constexpr int kGuideListWidth = 250;
-constexpr int kMusicComboWidth = 420;
+constexpr int kMarginLeft = 20;
+
+// The table places of the fields with a caption on their left.
+constexpr QRect kMusicComboPlace(160, 67, 420, 200);
+constexpr QRect kDurationPlace(690, 70, 30, 17);
+constexpr QRect kOpacityPlace(384, 584, 50, 14);
+constexpr QRect kProgressPlace(100, H - 35, 600, 18);
+constexpr QRect kTemplatePlace(100, H - 37, 400, 200);
 
 const std::array<const char*, kAlignToolCount> kAlignFiles
     = {"left.bmp",  "right.bmp",  "top.bmp",  "bottom.bmp", "hcenter.bmp", "vcenter.bmp", "center.bmp",
@@ -41,6 +49,12 @@ QRect AlignToolPlace(int tool)
     if (tool == kAlignToolCount - 1)
         return {283, 582, 24, 19};
     return {52 + 21 * (tool - 1), 582, 21, 19};
+}
+
+QSize CaptionSize(const QFont& font, const QString& caption)
+{
+    const QFontMetrics metrics(font);
+    return {metrics.horizontalAdvance(caption), metrics.height()};
 }
 
 // A rectangle one pixel outside the control.
@@ -119,14 +133,14 @@ void CMenuEditorDlg::LayoutControls()
     m_pBtnPreview->setGeometry(732, 601, 40, 40);
     m_pBtnSave->setGeometry(W - 255, H - 35, 65, 19);
     m_pBtnAddButton->setGeometry(597, 584, 66, 15);
-    m_pDurationEdit->setGeometry(690, 70, 30, 17);
+    m_pDurationEdit->setGeometry(kDurationPlace);
     for (int i = 0; i < kAlignToolCount; ++i)
         m_alignButtons[i]->setGeometry(AlignToolPlace(i));
-    m_pOpacityDisplay->setGeometry(384, 584, 50, 14);
+    m_pOpacityDisplay->setGeometry(kOpacityPlace);
     m_pBtnOpacity->setGeometry(434, 583, 16, 17);
-    m_pProgress->setGeometry(100, H - 35, 600, 18);
-    m_pMusicCombo->setGeometry(160, 67, kMusicComboWidth, 200);
-    m_pTemplateCombo->setGeometry(100, H - 37, 400, 200);
+    m_pProgress->setGeometry(kProgressPlace);
+    m_pMusicCombo->setGeometry(kMusicComboPlace);
+    m_pTemplateCombo->setGeometry(kTemplatePlace);
     m_pBtnUseBackground->setGeometry(769, D + 70, 38, 26);
     m_pBtnAddToPage->setGeometry(901, D + 70, 57, 26);
     m_pBtnAutoAdd->setGeometry(958, D + 70, 53, 26);
@@ -145,8 +159,6 @@ void CMenuEditorDlg::LayoutControls()
 
 void CMenuEditorDlg::LayoutForPageMode()
 {
-    if (m_pMusicCombo->width() < kMusicComboWidth)
-        m_pMusicCombo->setGeometry(160, 67, kMusicComboWidth, 200);
     const bool guide = m_pCanvas->model().pageMode() == kGuidePageKind;
     m_pEnableGuide->setVisible(guide);
     m_pBtnAddToPage->setVisible(!guide);
@@ -162,7 +174,59 @@ void CMenuEditorDlg::LayoutForPageMode()
                       m_pMusicCombo->sizeHint().height());
     m_pBtnMusicStart->setGeometry(combo.right() + 2, combo.top(), 20, 21);
     m_pBtnVideoStart->setGeometry(m_pDurationEdit->geometry().right() + 4, m_pDurationEdit->y() - 1, 20, 19);
+    placeCaptionedFields();
     update();
+}
+
+std::vector<CMenuEditorDlg::FieldCaptionSpec> CMenuEditorDlg::fieldCaptions() const
+{
+    const QFont staticFont = g_staticFont.value_or(font());
+    const QFont buttonFont = g_buttonFont.value_or(font());
+    const auto after = [](const QWidget* control) { return control->geometry().right() + 1 + kFieldCaptionGap; };
+    // On the guide page the music caption stays right of the guide page's check box.
+    const int musicRoom = m_pEnableGuide->isHidden() ? kMarginLeft : after(m_pEnableGuide);
+    return {
+        {"music", buttonFont, m_pMusicCombo, kMusicComboPlace, kMusicComboPlace.top() + 2, musicRoom},
+        {"duration", buttonFont, m_pDurationEdit, kDurationPlace, kDurationPlace.top(), after(m_pBtnMusicStart)},
+        {"opacity", buttonFont, m_pOpacityDisplay, kOpacityPlace, kOpacityPlace.top(), after(m_alignButtons.back())},
+        {"building", staticFont, m_pProgress, kProgressPlace, H - 35, kMarginLeft},
+        {"template", staticFont, m_pTemplateCombo, kTemplatePlace, H - 35, kMarginLeft}};
+}
+
+void CMenuEditorDlg::placeCaptionedFields()
+{
+    for (const FieldCaptionSpec& spec : fieldCaptions()) {
+        const QSize caption = CaptionSize(spec.font, text(spec.key));
+        spec.field->setGeometry(PlaceFieldCaption(spec.tableField, caption, spec.top, spec.roomLeft).field);
+    }
+}
+
+std::vector<CMenuEditorDlg::PaintedLabel> CMenuEditorDlg::paintedLabels() const
+{
+    std::vector<PaintedLabel> labels;
+    for (const FieldCaptionSpec& spec : fieldCaptions()) {
+        if (spec.field->isHidden())
+            continue;
+        const QString caption = text(spec.key);
+        const QColor colour = spec.field == m_pMusicCombo && !m_pMusicCombo->isEnabled()
+            ? QColorFromColorRef(kGrayTextColor)
+            : QColor(Qt::black);
+        labels.push_back(
+            {caption, spec.font, colour,
+             PlaceFieldCaption(spec.field->geometry(), CaptionSize(spec.font, caption), spec.top, spec.roomLeft)
+                 .caption});
+    }
+    const QFont titleFont = g_titleFont.value_or(font());
+    const std::pair<const CSourceListFrame*, const char*> lists[]
+        = {{m_pBackgroundList, "background"}, {m_pTitleList, "bktitle"}, {m_pChapterList, "bkchapter"}};
+    for (const auto& [list, key] : lists) {
+        if (list->isHidden())
+            continue;
+        const QString title = text(key);
+        labels.push_back(
+            {title, titleFont, QColor(Qt::black), PlaceListTitle(list->geometry(), CaptionSize(titleFont, title))});
+    }
+    return labels;
 }
 
 void CMenuEditorDlg::paintFrames(QPainter& painter) const
@@ -198,32 +262,11 @@ void CMenuEditorDlg::paintLabels(QPainter& painter) const
         painter.setFont(*g_titleFont);
     painter.drawText(QRect(0, 0, W, 26), Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
 
-    const auto drawAt = [&painter](int x, int y, const QString& label) {
-        painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), label);
-    };
-    painter.setPen(Qt::black);
-    if (g_staticFont)
-        painter.setFont(*g_staticFont);
-    if (m_pProgress->isVisible())
-        drawAt(20, H - 35, text("building"));
-    if (m_pTemplateCombo->isVisible())
-        drawAt(20, H - 35, text("template"));
-
-    painter.setPen(m_pMusicCombo->isEnabled() ? QColor(Qt::black) : QColorFromColorRef(kGrayTextColor));
-    if (g_buttonFont)
-        painter.setFont(*g_buttonFont);
-    drawAt(m_pMusicCombo->x() - 40, m_pMusicCombo->y() + 2, text("music"));
-    drawAt(m_pDurationEdit->x() - 72, m_pDurationEdit->y(), text("duration"));
-    drawAt(m_pOpacityDisplay->x() - 50, m_pOpacityDisplay->y(), text("opacity"));
-
-    if (g_titleFont)
-        painter.setFont(*g_titleFont);
-    const QRect background = m_pBackgroundList->geometry();
-    drawAt(background.left() + background.width() / 2 - 45, background.top() - 20, text("background"));
-    if (m_pTitleList->isVisible())
-        drawAt(m_pTitleList->x() + 40, m_pTitleList->y() - 20, text("bktitle"));
-    if (m_pChapterList->isVisible())
-        drawAt(m_pChapterList->x() + 25, m_pChapterList->y() - 20, text("bkchapter"));
+    for (const PaintedLabel& label : paintedLabels()) {
+        painter.setFont(label.font);
+        painter.setPen(label.colour);
+        painter.drawText(label.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label.text);
+    }
 }
 
 void CMenuEditorDlg::paintEvent(QPaintEvent*)

@@ -8,6 +8,7 @@
 #include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/CTexturedStatic.h"
 #include "designer/editor/EditorListFiles.h"
+#include "designer/editor/EditorTopics.h"
 #include "designer/lists/CQvImageListBox.h"
 #include "designer/lists/CSourceListFrame.h"
 #include "menuproject/ChapterPage.h"
@@ -46,6 +47,9 @@ void CMenuEditorDlg::ReadProjectAndLists()
     FillPanel(*m_pTitleList, ReadTitleList(TitleListPath(m_hostFolder)));
     FillPanel(*m_pChapterList,
               ReadChapterList(ChapterListPath(m_hostFolder), model.project(), model.titleButtonHandles()));
+    // Without title pages the guide's title-list button and every title but the first
+    // would lead nowhere on the disc.
+    m_pTopics->tools.PlaceTitlesOnEmptyProject();
 }
 
 void CMenuEditorDlg::InitEditorState()

@@ -1,5 +1,5 @@
-// Save, OK and Cancel. OK closes only after a Save that wrote every file, so a failed
-// Save loses no edit; Cancel and Close write nothing.
+// Save, OK and Cancel. OK closes only after a Save that placed the open text and wrote
+// every file, so a failed Save loses no edit; Cancel and Close write nothing.
 #include "designer/editor/CMenuEditorDlg.h"
 
 #include "controls/CMessageDlg.h"
@@ -10,6 +10,9 @@
 #include "designer/lists/CSourceListFrame.h"
 
 namespace {
+
+const QString kTextNotPlaced = QStringLiteral("The text does not fit on the page. Shorten it or choose a smaller "
+                                              "font, then save again.");
 
 ThumbnailItems ItemsOf(const CSourceListFrame& panel)
 {
@@ -23,10 +26,14 @@ ThumbnailItems ItemsOf(const CSourceListFrame& panel)
 
 bool CMenuEditorDlg::OnSave()
 {
+    // menu.xml holds the text as the box shows it; one that does not fit is not lost.
+    if (!m_pCanvas->CommitOpenText()) {
+        const QString* message = FindText(m_texts.messagetips, "textnotplaced");
+        CMessageDlg(message ? *message : kTextNotPlaced, MB_OK, false, this).exec();
+        return false;
+    }
     const std::vector<std::string> failed = [this] {
         const ScopedWaitCursor waitCursor;
-        // menu.xml holds the text as the box shows it.
-        m_pCanvas->CommitOpenText();
         EditorListsToSave lists;
         lists.titles = ItemsOf(*m_pTitleList);
         lists.chapters = ItemsOf(*m_pChapterList);

@@ -57,6 +57,7 @@ void CMenuEditorDlg::LoadTexts()
              m_pBtnAddNewPage, m_pBtnPageUp, m_pBtnPageDown, m_pBtnFirstPage, m_pBtnLastPage, m_pEnableGuide,
              m_pBtnFont, m_pBtnAddButton, m_pBtnRemove, m_pBtnSave, m_pBtnOK, m_pBtnCancel, m_pBtnAddText})
         SetUiFont(control, g_buttonFont);
+    placeCaptionedFields();
 }
 
 void CMenuEditorDlg::applyTexts(const MenuEditorTexts& texts)

@@ -165,6 +165,19 @@ void EditorToolPanel::OnAutoAddTitles()
     emit m_context.events.selectionToolsUpdated();
 }
 
+void EditorToolPanel::PlaceTitlesOnEmptyProject()
+{
+    CanvasModel& model = m_context.model;
+    if (!model.project().titles.empty() || m_context.titleList.GetCount() == 0)
+        return;
+    const std::int32_t mode = model.pageMode();
+    model.setPageMode(kTitlePageKind);
+    m_pages.MakeCurrent(AddTitlePage(model));
+    OnAutoAddTitles();
+    model.setPageMode(mode);
+    model.hideTracker();
+}
+
 void EditorToolPanel::OnEnableGuide(bool checked)
 {
     m_context.model.project().enableguide = checked ? 1 : 0;

@@ -36,6 +36,9 @@ public:
     void OnUseBackground(); // 700
     void OnAddItemToPage(); // 701
     void OnAutoAddTitles(); // 702
+    // A project without title pages gets every listed title put on title pages made for
+    // them, as Auto Add would; the page mode stays.
+    void PlaceTitlesOnEmptyProject();
     void OnEnableGuide(bool checked); // 705
     // Whether the canvas has anything selected the opacity popup could change.
     bool HasSelection() const;

@@ -915,6 +915,36 @@ TEST_F(MainWindowJobsTest, EditDvdMenuRunsTheRealEditorAndShowsTheWindowAgain)
     EXPECT_TRUE(Find(*window, "m_pBtnStart")->isEnabled());
 }
 
+// In a fresh folder the ticked menu opens the real editor, which is left with OK as it first
+// shows: the disc's first menu leads to a title menu with a button for every title.
+TEST_F(MainWindowJobsTest, MenuTickedInAFreshFolderAndLeftWithOkReachesEveryTitle)
+{
+    fs::rename(m_folder.path() / "QvPageDesigner.so", m_folder.path() / "QvPageDesignerReal.so");
+    fs::copy_file(TestProgramFolder() + "QvDrivenPageDesigner.so", m_folder.path() / "QvPageDesigner.so");
+    WriteBytes(m_folder.path() / "editor-ok", "");
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string(), EightSecondH264Clip().string()}, 2));
+    auto* check = Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu");
+    QTest::mouseClick(check, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(10000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, HangLimitMs(60000)));
+    EXPECT_NE(ReadBytes(m_folder.path() / "editor.txt").find("shown"), std::string::npos);
+    ASSERT_EQ(check->GetCheck(), 1);
+
+    MessageAnswerer messages;
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    const fs::path dvd = m_folder.path() / "output" / "MY_DVD";
+    ASSERT_EQ(ListTitles(dvd).size(), 2u);
+    const UnauthoredDvd unauthored = Unauthor(dvd);
+    ASSERT_GE(unauthored.managerMenus.size(), 2u) << "the main menu and a title menu";
+    EXPECT_EQ(unauthored.managerMenus[0].buttons, (std::vector<std::string>{"jump title 1;", "jump vmgm menu 2;"}))
+        << "Play and the title list";
+    const std::vector<std::string>& titleButtons = unauthored.managerMenus[1].buttons;
+    for (const char* title : {"jump title 1;", "jump title 2;"})
+        EXPECT_NE(std::find(titleButtons.begin(), titleButtons.end(), title), titleButtons.end()) << title;
+}
+
 TEST_F(MainWindowJobsTest, AdvancedSettingsBringTheControlsInLineOrNameTheMissingLibrary)
 {
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);

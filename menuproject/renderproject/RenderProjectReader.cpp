@@ -153,6 +153,9 @@ bool RenderProjectReader::ReadRenderProject(RenderProject& project, const std::s
             project.titlePages.push_back(
                 ReadTitlePage(*child, PositionOf(project.titlePages.size()), project.enableguide));
     }
+    // Without a title page the guide's title-list button leads nowhere and is not shown.
+    if (project.titlePages.empty())
+        project.guide->intoTitle.disable = 1;
     return true;
 }
 

@@ -182,18 +182,39 @@ TEST_F(CanvasEditingWindowTest, AddTextTypesTwoLinesAndAWideTextKeepsItsFormerCo
     EXPECT_EQ(text.lineheight, text.height / 2);
     EXPECT_EQ(text.content, u"Hi\r\nthere");
 
-    // Edited too wide, the text stays open and keeps its content; the end of editing
-    // leaves the former content in the record.
+    // Edited past the page's right edge, the text wraps there and moves up as far as its
+    // lines need; edited taller than the page, it stays open and the end of editing leaves
+    // the former content in the record.
     canvas.SetAddTextMode(false);
-    QTest::mouseClick(&canvas, Qt::LeftButton, {}, {text.x + 3, text.y + 3});
-    QTest::mouseDClick(&canvas, Qt::LeftButton, {}, {text.x + 3, text.y + 3});
-    ASSERT_TRUE(box.isVisible());
-    EXPECT_EQ(model.editedText(), page.texts[0].get());
-    box.moveCursor(QTextCursor::End);
+    const auto editText = [&] {
+        const MenuText& shown = *page.texts[0];
+        QTest::mouseClick(&canvas, Qt::LeftButton, {}, {shown.x + 3, shown.y + 3});
+        QTest::mouseDClick(&canvas, Qt::LeftButton, {}, {shown.x + 3, shown.y + 3});
+        ASSERT_TRUE(box.isVisible());
+        EXPECT_EQ(model.editedText(), page.texts[0].get());
+        box.moveCursor(QTextCursor::End);
+    };
+    ASSERT_NO_FATAL_FAILURE(editText());
     QTest::keyClicks(&box, QString(120, u'W'));
     canvas.EndEditing();
+    EXPECT_FALSE(box.isVisible());
+    const MenuText& wrapped = *page.texts[0];
+    const QStringList lines = QString::fromStdU16String(wrapped.content).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.join(QString()), QStringLiteral("Hithere") + QString(120, u'W'));
+    EXPECT_EQ(wrapped.x, 102);
+    EXPECT_LE(wrapped.x + wrapped.width, 720);
+    EXPECT_EQ(wrapped.height, lines.size() * lineHeight);
+    EXPECT_LE(wrapped.y + wrapped.height, 480);
+    EXPECT_EQ(wrapped.lineheight, lineHeight);
+
+    ASSERT_NO_FATAL_FAILURE(editText());
+    const std::u16string former = page.texts[0]->content;
+    for (int line = 0; line < 480 / lineHeight; ++line)
+        QTest::keyClick(&box, Qt::Key_Return);
+    canvas.EndEditing();
     EXPECT_TRUE(box.isVisible());
-    EXPECT_EQ(page.texts[0]->content, u"Hi\r\nthere");
+    EXPECT_EQ(page.texts[0]->content, former);
 
     box.selectAll();
     QTest::keyClick(&box, Qt::Key_Delete);

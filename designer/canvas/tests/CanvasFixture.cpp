@@ -8,6 +8,7 @@
 #include "menuproject/MenuPage.h"
 #include "menuproject/MenuText.h"
 #include "menuproject/menufile/MenuXmlValues.h"
+#include "platform/XmlFile.h"
 #include "tests/support/DvdEncodingRecord.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <filesystem>
 
@@ -97,4 +99,16 @@ bool WriteMenuRenderRecord(const std::string& host, std::int32_t videoType)
     EncodingRecord record = DvdEncodingRecord(TvSystem::Ntsc);
     record.videoType = videoType;
     return WriteEncodingBlock(EncodingRecordPath(host), record);
+}
+
+void EnableOnlyLanguage(const std::string& host, const char* language)
+{
+    const std::string path = host + "language/lg.xml";
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadXmlFile(path, document));
+    for (TiXmlElement* element = document.RootElement()->FirstChildElement(); element;
+         element = element->NextSiblingElement())
+        element->SetAttribute("enable", std::string(element->Value()) == language ? 1 : 0);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(SaveXmlFile(document, path));
 }

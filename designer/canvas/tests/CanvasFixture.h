@@ -57,3 +57,7 @@ MenuText& AddText(MenuPage& page, const PageRect& rect, const std::u16string& co
 // A chapter request as QvFrameGrab leaves it: a source, then one button per chapter of
 // lengthSeconds with its thumbnail (or none when thumbnails is false).
 void WriteChapterRequest(const std::string& path, int chapters, int lengthSeconds = 10, bool thumbnails = true);
+
+// The host's language file with only the named language enabled. A private program
+// folder's files are links to the build's, so the file is replaced, never written through.
+void EnableOnlyLanguage(const std::string& host, const char* language);

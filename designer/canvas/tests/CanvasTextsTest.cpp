@@ -69,6 +69,21 @@ TEST_F(CanvasTextsTest, TwoLinesCommitWithHalfTheHeightPerLine)
     EXPECT_EQ(guide.texts.size(), 1u);
 }
 
+TEST_F(CanvasTextsTest, LinesPassingTheBottomMoveUpAndATextTallerThanThePageStaysOpen)
+{
+    // The box was cut at the page's bottom; its three lines need 60 pixels.
+    TextBox box = Box(PageRect::FromSize(100, 460, 620, 20), QStringLiteral("a\nb\nc"), 30);
+    box.lineHeight = 20;
+    EXPECT_EQ(CommitNewText(model, box, DefaultTextStyle()), TextCommit::Closed);
+    ASSERT_EQ(guide.texts.size(), 1u);
+    EXPECT_EQ(ItemRect(*guide.texts[0]), PageRect::FromSize(102, 420, 30, 60));
+    EXPECT_EQ(guide.texts[0]->lineheight, 20);
+
+    box.lineCount = 25;
+    EXPECT_EQ(CommitNewText(model, box, DefaultTextStyle()), TextCommit::KeptOpen);
+    EXPECT_EQ(guide.texts.size(), 1u);
+}
+
 TEST_F(CanvasTextsTest, TooWideTextKeepsTheBoxOpenAndItsFormerContent)
 {
     MenuText& text = AddText(guide, PageRect::FromSize(300, 100, 80, 20), u"former");

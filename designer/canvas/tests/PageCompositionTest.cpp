@@ -124,6 +124,16 @@ TEST_F(PageCompositionTest, BackButtonShowsOnTitlePagesOnlyWithTheGuidePage)
     EXPECT_TRUE(Near(ComposeShownPage(model).pixel(onBack), kStockColour));
 }
 
+TEST_F(PageCompositionTest, TitleListButtonShowsOnTheGuidePageOnlyWithATitlePage)
+{
+    GuidePage& guide = *model.project().guide;
+    const QPoint onTitleList = ItemRect(guide.btnintotitle).toQRect().center();
+    const QPoint onPlay = ItemRect(guide.btnplay).toQRect().center();
+    EXPECT_TRUE(Near(ComposeGuidePage(&guide, 1, true).pixel(onTitleList), kStockColour));
+    EXPECT_EQ(ComposeGuidePage(&guide, 0, true).pixel(onTitleList), qRgb(0, 0, 0));
+    EXPECT_TRUE(Near(ComposeGuidePage(&guide, 0, true).pixel(onPlay), kStockColour));
+}
+
 TEST_F(PageCompositionTest, TitleButtonShowsOnePictureByPreference)
 {
     const std::string other = WriteSolidImage(host.path("other.png"), {30, 30}, Qt::red);
@@ -176,8 +186,8 @@ TEST_F(PageCompositionTest, ButtonsAreLeftOutWithoutTheButtonsFlag)
     EXPECT_EQ(without.pixel(310, 210), qRgb(0, 0, 0));
     EXPECT_NE(FirstInkRow(without.copy(0, 380, 720, 60), 100, 200), -1);
     EXPECT_TRUE(Near(without.pixel(70, 30), kStockColour));
-    EXPECT_TRUE(Near(ComposeGuidePage(&guide, true).pixel(310, 60), Qt::blue));
-    EXPECT_EQ(ComposeGuidePage(&guide, false).pixel(310, 60), qRgb(0, 0, 0));
+    EXPECT_TRUE(Near(ComposeGuidePage(&guide, 1, true).pixel(310, 60), Qt::blue));
+    EXPECT_EQ(ComposeGuidePage(&guide, 1, false).pixel(310, 60), qRgb(0, 0, 0));
     EXPECT_TRUE(Near(ComposeChapterPage(&chapter, true).pixel(310, 210), Qt::blue));
     EXPECT_EQ(ComposeChapterPage(&chapter, false).pixel(310, 210), qRgb(0, 0, 0));
 }

@@ -1,9 +1,13 @@
 // The menu editor window in this process, on a private program folder, driven as a person
-// would: texts edited in place while a template comes or Save is clicked, Go To Title from
+// would: texts edited in place while a template comes or Save is clicked, long texts, Go To Title from
 // a chapter page, the guide page's check box, and new title pages inside the title-safe area.
 #include "designer/editor/CMenuEditorDlg.h"
 
 #include "common/MediaRecord.h"
+#include "controls/DialogResults.h"
+#include "controls/LanguageSection.h"
+#include "controls/UiFonts.h"
+#include "controls/tests/MessageAnswerer.h"
 #include "designer/canvas/CCanvasTextEdit.h"
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/canvas/DefaultOperatedButtons.h"
@@ -11,6 +15,7 @@
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/EditorListFiles.h"
+#include "designer/lists/CSourceListFrame.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/MenuProjectReader.h"
@@ -188,6 +193,18 @@ protected:
         return texts;
     }
 
+    PageRect SavedGuideTextPlace(std::size_t index) const
+    {
+        MenuProject project;
+        project.guide = std::make_unique<GuidePage>();
+        MenuTemplateState state;
+        EXPECT_TRUE(LoadMenuProject(&project, MenuProjectPath(m_folder.folder()), m_folder.folder(), state));
+        const PageRect place
+            = index < project.guide->texts.size() ? ItemRect(*project.guide->texts[index]) : PageRect();
+        FreeMenuProject(project);
+        return place;
+    }
+
     // The editor as it shows; with the frame, the title-safe area drawn over the canvas.
     void Screenshot(const char* name, bool titleSafeFrame = false) const
     {
@@ -213,6 +230,64 @@ TEST_F(EditorEditing, SaveWritesTheTextBeingEdited)
     Click("save415");
     EXPECT_EQ(SavedGuideTexts(), std::vector<std::u16string>{u"Hello"});
     EXPECT_FALSE(canvas().editBoxVisible());
+}
+
+// A caption longer than the page is wide wraps at its right edge and OK saves it whole, at
+// the page's bottom too; one taller than the page is named, and its box and the editor stay
+// open until it is shortened.
+TEST_F(EditorEditing, LongTextWrapsOnThePageAndOneThatCannotBePlacedHoldsOk)
+{
+    const QString caption = QStringLiteral(
+        "Our summer by the lake: swimming, the boat trip, a picnic on the island and the long walk home in the rain");
+    ASSERT_EQ(caption.size(), 106);
+    WriteProject(kGuidePageKind);
+    for (const int y : {160, 470}) {
+        SCOPED_TRACE(y);
+        CMenuEditorDlg& editor = Open();
+        Click("addText412");
+        QTest::mouseClick(&canvas(), Qt::LeftButton, {}, QPoint(200, y));
+        QTest::keyClicks(canvas().textEdit(), caption);
+        Screenshot(y == 160 ? "menu_editor_long_text.png" : "menu_editor_long_text_bottom.png");
+        Click("ok1");
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(editor.result(), IDOK);
+        const std::vector<std::u16string> saved = SavedGuideTexts();
+        ASSERT_EQ(saved.size(), y == 160 ? 2u : 3u);
+        QString lines = QString::fromStdU16String(saved.back());
+        EXPECT_TRUE(lines.contains(QStringLiteral("\r\n"))) << lines.toStdString();
+        EXPECT_EQ(lines.replace(QStringLiteral("\r\n"), QStringLiteral(" ")), caption);
+        const PageRect place = SavedGuideTextPlace(saved.size() - 1);
+        EXPECT_EQ(place.left, 202);
+        EXPECT_LE(place.right, kCanvasWidth);
+        EXPECT_LE(place.top, y);
+        EXPECT_LE(place.bottom, kCanvasHeight);
+    }
+
+    CMenuEditorDlg& editor = Open();
+    Click("addText412");
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, QPoint(40, 20));
+    for (int line = 1; line <= 30; ++line) {
+        QTest::keyClicks(canvas().textEdit(), QStringLiteral("Line %1").arg(line));
+        QTest::keyClick(canvas().textEdit(), Qt::Key_Return);
+    }
+    {
+        MessageAnswerer messages;
+        Click("ok1");
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(messages.texts[0],
+                  QStringLiteral("The text does not fit on the page. Shorten it or choose a "
+                                 "smaller font, then save again."));
+    }
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_TRUE(canvas().editBoxVisible());
+    EXPECT_EQ(SavedGuideTexts().size(), 3u);
+    canvas().textEdit()->selectAll();
+    QTest::keyClicks(canvas().textEdit(), QStringLiteral("The end"));
+    Click("ok1");
+    EXPECT_FALSE(editor.isVisible());
+    const std::vector<std::u16string> shortened = SavedGuideTexts();
+    ASSERT_EQ(shortened.size(), 4u);
+    EXPECT_EQ(shortened.back(), u"The end");
 }
 
 TEST_F(EditorEditing, RemoveWhileATextIsEditedTakesItsBoxAway)
@@ -307,6 +382,64 @@ TEST_F(EditorEditing, GuidePageCheckBoxShowsItsWholeCaption)
     Screenshot("menu_editor_guide_caption.png");
 }
 
+// Every caption of the editor reads whole on each tab, in both languages: the painted
+// captions keep clear of every control and of each other, with the language's UI fonts and
+// without them, and each button's and tab's caption fits its width.
+TEST_F(EditorEditing, EveryCaptionReadsWholeOnEachTabInBothLanguages)
+{
+    for (const char* language : {"English", "Deutsch"}) {
+        for (const bool uiFonts : {true, false}) {
+            EnableOnlyLanguage(m_folder.folder(), language);
+            if (uiFonts)
+                LoadUiFonts(LanguageFilePath(m_folder.folder()));
+            WriteProject(kTitlePageKind);
+            CMenuEditorDlg& editor = Open();
+            auto* tabs = editor.findChild<CSkinTabBar*>(QStringLiteral("tabBar405"));
+            for (const std::int32_t mode : {kGuidePageKind, kTitlePageKind, kChapterPageKind}) {
+                const std::string name
+                    = std::string(language) + (uiFonts ? "" : "_without_fonts") + "_tab" + std::to_string(mode);
+                SCOPED_TRACE(name);
+                if (mode == kChapterPageKind) {
+                    const QPoint onButton = kTitleButton.toQRect().center();
+                    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, onButton);
+                    QTest::mouseDClick(&canvas(), Qt::LeftButton, {}, onButton);
+                } else {
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->hitRect(mode).center());
+                }
+                ASSERT_EQ(model().pageMode(), mode);
+                const std::vector<CMenuEditorDlg::PaintedLabel> labels = editor.paintedLabels();
+                ASSERT_GE(labels.size(), 5u);
+                for (std::size_t i = 0; i < labels.size(); ++i) {
+                    const CMenuEditorDlg::PaintedLabel& label = labels[i];
+                    SCOPED_TRACE(label.text.toStdString());
+                    EXPECT_FALSE(label.text.isEmpty());
+                    EXPECT_EQ(label.rect.width(), QFontMetrics(label.font).horizontalAdvance(label.text));
+                    EXPECT_TRUE(editor.rect().contains(label.rect));
+                    for (const QWidget* control : editor.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                        if (control->isVisible())
+                            EXPECT_FALSE(label.rect.intersects(control->geometry()))
+                                << control->objectName().toStdString();
+                    for (std::size_t j = i + 1; j < labels.size(); ++j)
+                        EXPECT_FALSE(label.rect.intersects(labels[j].rect)) << labels[j].text.toStdString();
+                }
+                // Buttons and tabs draw in the language's fonts, which the program always has.
+                if (uiFonts) {
+                    for (const auto* button : editor.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+                        if (button->isVisible() && !qobject_cast<const QCheckBox*>(button))
+                            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+                                << button->text().toStdString();
+                    const QFontMetrics tabMetrics(g_tabFont.value_or(tabs->font()));
+                    for (int tab = 0; tab < 3; ++tab)
+                        EXPECT_LE(tabMetrics.horizontalAdvance(tabs->tabText(tab)), tabs->hitRect(tab).width());
+                }
+                Screenshot(("menu_editor_captions_" + name + ".png").c_str());
+            }
+            m_editor.reset();
+            FreeUiFonts();
+        }
+    }
+}
+
 TEST_F(EditorEditing, NewTitlePagesKeepEveryButtonInsideTheTitleSafeArea)
 {
     WriteProject(kGuidePageKind);
@@ -343,6 +476,31 @@ TEST_F(EditorEditing, NewTitlePagesKeepEveryButtonInsideTheTitleSafeArea)
     Click("pageDown408");
     Screenshot("menu_editor_title_safe.png", true);
     Click("ok1");
+}
+
+// A fresh project: the main menu shows, and every listed title already sits on title pages
+// behind its title-list button.
+TEST_F(EditorEditing, FreshProjectPutsEveryListedTitleOnTitlePages)
+{
+    fs::create_directories(m_folder.folder() + "menu/data");
+    WriteTitleList(12);
+    CMenuEditorDlg& editor = Open();
+    EXPECT_EQ(model().pageMode(), kGuidePageKind);
+    EXPECT_EQ(editor.findChild<CSkinTabBar*>(QStringLiteral("tabBar405"))->GetCurSel(), kGuidePageKind);
+    EXPECT_EQ(model().project().guide->btnintotitle.disable, 0);
+    const auto& titles = model().project().titles;
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0]->buttons.size(), 9u);
+    EXPECT_EQ(titles[1]->buttons.size(), 3u);
+    EXPECT_EQ(editor.findChild<CSourceListFrame*>(QStringLiteral("titleList404"))->GetCount(), 0);
+    Screenshot("menu_editor_fresh_project.png");
+    Click("ok1");
+    MenuProject saved;
+    saved.guide = std::make_unique<GuidePage>();
+    MenuTemplateState state;
+    ASSERT_TRUE(LoadMenuProject(&saved, MenuProjectPath(m_folder.folder()), m_folder.folder(), state));
+    EXPECT_EQ(saved.titles.size(), 2u);
+    FreeMenuProject(saved);
 }
 
 TEST_F(EditorEditing, BackgroundDialogListsDivxAmongTheSupportedFiles)

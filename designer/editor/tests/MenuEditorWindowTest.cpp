@@ -128,20 +128,6 @@ std::map<std::string, std::string> DataFiles(const std::string& host)
     return files;
 }
 
-// The language file of the folder with only the named language enabled. The folder's
-// files are links to the build's, so the file is replaced, never written through.
-void EnableOnlyLanguage(const PrivateProgramFolder& folder, const char* language)
-{
-    const std::string path = folder.folder() + "language/lg.xml";
-    TiXmlDocument document;
-    ASSERT_TRUE(LoadXmlFile(path, document));
-    for (TiXmlElement* element = document.RootElement()->FirstChildElement(); element;
-         element = element->NextSiblingElement())
-        element->SetAttribute("enable", std::string(element->Value()) == language ? 1 : 0);
-    fs::remove(path);
-    ASSERT_TRUE(SaveXmlFile(document, path));
-}
-
 struct ModeCase {
     std::int32_t mode;
     const char* screenshot;
@@ -183,7 +169,7 @@ TEST(MenuEditorWindow, SecondLanguageGivesItsTexts)
     const PrivateProgramFolder folder;
     folder.addTestProgram("QvPageDesignerTestHost");
     WriteProjectFiles(folder.folder(), kTitlePageKind);
-    EnableOnlyLanguage(folder, "Deutsch");
+    EnableOnlyLanguage(folder.folder(), "Deutsch");
     const EditorRun editor = RunEditor(folder, "cancel2", "menu_editor_title_second_language.png");
     EXPECT_EQ(editor.results, std::vector<int>{2});
     EXPECT_EQ(editor.lines.at("title"), "DVD-Men\u00fc-Editor");

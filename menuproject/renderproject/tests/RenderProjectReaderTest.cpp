@@ -156,6 +156,18 @@ TEST_F(RenderProjectReaderTest, BackButtonFollowsTheGuidePageSwitch)
     EXPECT_EQ(title(0).buttons[0]->chapterPages[0]->back.disable, 0);
 }
 
+TEST_F(RenderProjectReaderTest, TitleListButtonShowsOnlyWithATitlePage)
+{
+    ASSERT_TRUE(read(MenuXml()));
+    EXPECT_EQ(m_project.guide->intoTitle.disable, 0);
+    std::string guideOnly = MenuXml();
+    guideOnly = guideOnly.substr(0, guideOnly.find("</guide>") + 8) + "</menu>";
+    ASSERT_TRUE(read(guideOnly));
+    EXPECT_TRUE(m_project.titlePages.empty());
+    EXPECT_EQ(m_project.guide->intoTitle.disable, 1);
+    EXPECT_EQ(m_project.guide->play.disable, 0);
+}
+
 TEST_F(RenderProjectReaderTest, PalPagesStretchVerticalValues)
 {
     ASSERT_TRUE(read(MenuXml(), true));

@@ -1,6 +1,7 @@
 // A designer library that runs the real menu editor of "QvPageDesignerReal.so" beside it
-// and answers it through its keys: Return to any message, Escape to the editor. It notes
-// each editor it saw in "editor.txt" of the program folder.
+// and answers it through its keys: Return to any message, Escape to the editor, or Return
+// (OK) when the program folder holds "editor-ok". It notes each editor it saw in
+// "editor.txt" of the program folder.
 #include "platform/Library.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ extern "C" __attribute__((visibility("default"))) int ShowPageDesignerDlg()
             return;
         if (window->objectName() == QLatin1String("CMenuEditorDlg")) {
             std::ofstream(folder + "editor.txt", std::ios::app) << "shown\n";
-            PressKey(window, Qt::Key_Escape);
+            PressKey(window, std::ifstream(folder + "editor-ok") ? Qt::Key_Return : Qt::Key_Escape);
         } else {
             PressKey(window, Qt::Key_Return);
         }
