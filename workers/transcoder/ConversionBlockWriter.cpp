@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -52,4 +53,13 @@ bool ConversionBlockWriter::WriteConversionBlock()
     m_lastWritten = m_image;
     m_written = true;
     return true;
+}
+
+void ConversionBlockWriter::finishWithOutput(const std::string& outputPath)
+{
+    finish(false);
+    if (WriteConversionBlock())
+        return;
+    std::error_code notRemoved;
+    std::filesystem::remove(outputPath, notRemoved);
 }

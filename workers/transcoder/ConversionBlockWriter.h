@@ -24,6 +24,10 @@ public:
     // last write. False, and nothing written, when the block is gone or holds stopRequest or
     // failed: the caller stops.
     bool WriteConversionBlock();
+    // The last word of a title whose file lies complete at outputPath. A parent that asked
+    // to stop meanwhile takes this report no more and counts the title as stopped, so the
+    // file goes with the stop.
+    void finishWithOutput(const std::string& outputPath);
 
     const ConversionBlock& image() const { return m_image; }
 

@@ -181,5 +181,6 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
         return 0;
     if (end == ConversionEnd::Failed)
         return Fail(block, conversion.failureReason());
-    return Publish(block, false);
+    block.finishWithOutput(title->outputPath);
+    return 0;
 }
