@@ -5,8 +5,10 @@
 #include "common/TargetDefaults.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/RunTitles.h"
+#include "mainprogram/run/RunWorkerOrders.h"
 #include "mainprogram/target/DiscLabel.h"
 #include "mainprogram/target/OutputTargetList.h"
+#include "mainprogram/target/TargetPathCheck.h"
 #include "mainprogram/target/XvidSettings.h"
 #include "mainprogram/titles/TitleJobFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
@@ -62,6 +64,12 @@ RunStartDecision Refuse(RunStartDecision decision, std::string key, std::string 
     return decision;
 }
 
+RunStartDecision Refuse(RunStartDecision decision, std::string key, std::vector<std::string> args)
+{
+    decision.messageArgs = std::move(args);
+    return Refuse(std::move(decision), std::move(key));
+}
+
 // Once Start has made files or folders for the plan, a refusal takes them away again.
 RunStartDecision Refuse(RunStartDecision decision, RunPlan& plan, std::string key, std::string text)
 {
@@ -111,19 +119,29 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
         if (std::optional<std::string> refusal = DiscLabelRefusal(plan.discLabel))
             return Refuse(decision, {}, *refusal);
     }
+    // A listed target may have changed since it was chosen: the image is judged again here,
+    // the folder below, each before the first title converts.
+    if (plan.outputMode == OutputToImage) {
+        const TargetPathCheck image = CheckImagePath(plan.isoPath);
+        if (!image.usable())
+            return Refuse(decision, image.messageKey(), image.messageArgs());
+    }
     if (plan.outputMode == OutputToFolder) {
         std::error_code error;
         const bool existed = fs::is_directory(plan.outputFolder, error);
+        const TargetPathCheck folder = CheckFolderPath(plan.outputFolder);
+        if (!folder.usable())
+            return Refuse(decision, folder.messageKey(), folder.messageArgs());
         if (videoType == VideoType::DvdVideo) {
             // The label folder is the run's when Start makes it: a stopped run takes it away again.
             plan.outputFolder = WithSeparator(plan.outputFolder) + plan.discLabel;
             if (!plan.files.makeFolder(plan.outputFolder))
                 return Refuse(decision, "invalidtarget");
-        } else if (!MakeFolder(plan.outputFolder)) {
-            return Refuse(decision, "invalidtarget");
         }
         decision.folderCreated = !existed && !IsDiscTarget(videoType);
     }
+    if (std::optional<std::string> refusal = WorkerOrdersRefusal(plan))
+        return Refuse(decision, plan, {}, *refusal);
 
     if (IsDiscTarget(videoType)) {
         const OutputSizeEstimate size = EstimateOutputSize(encoding, request.seconds, request.disc, true);
