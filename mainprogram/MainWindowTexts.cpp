@@ -60,7 +60,7 @@ constexpr std::initializer_list<const char*> kMessageKeys = {
     "opensubdllerror",    "openqvpagedesignerdll", "editdvdmenu",         "selecttarget",  "invalidtarget",
     "errorstarttime",     "timeoverflow",          "errorimagesduration", "cannotcapture", "removeallitems",
     "dvdsizeislarger",    "failedloadingfiles",    "targetnotfullpath",   "targetnotmade", "targetnotwritable",
-    "imagefoldermissing", "imageisfolder",         "replaceimage",
+    "imagefoldermissing", "imageisfolder",         "replaceimage",        "toomanymenus",  "toomanychaptermenus",
 };
 
 struct KeyGroup {

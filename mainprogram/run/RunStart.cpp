@@ -3,6 +3,7 @@
 #include "common/EncodingRecord.h"
 #include "common/SettingsRecordFiles.h"
 #include "common/TargetDefaults.h"
+#include "mainprogram/dvdmenu/MenuLimits.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
@@ -89,6 +90,14 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     decision.copiesShown = std::to_string(CopyCount(request.copiesText));
     if (request.rows.empty())
         return Refuse(decision, {}, "There is no title to convert.");
+    // A menu the disc cannot hold is refused before anything is rendered or converted.
+    std::vector<PageRenderBlock> pageJobs;
+    if (request.menuOn)
+        pageJobs = BuildMenuRenderJobs(MenuProjectPath(request.programFolder), videoType);
+    if (!pageJobs.empty()) {
+        if (const std::optional<MenuLimitRefusal> menus = CheckMenuLimits(pageJobs, request.rows.size()))
+            return Refuse(decision, menus->messageKey, {std::to_string(menus->menus), std::to_string(menus->limit)});
+    }
 
     RunPlan plan;
     plan.programFolder = request.programFolder;
@@ -173,8 +182,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
         if (!WriteXvidSettings(request.programFolder, encoding))
             return Refuse(decision, plan, {}, "Cannot write the Xvid settings.");
     }
-    if (request.menuOn)
-        plan.pageJobs = BuildMenuRenderJobs(MenuProjectPath(request.programFolder), videoType);
+    plan.pageJobs = std::move(pageJobs);
     decision.plan = std::move(plan);
     return decision;
 }

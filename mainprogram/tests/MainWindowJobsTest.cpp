@@ -20,6 +20,7 @@
 #include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuTemplateState.h"
+#include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/tests/MenuProjectFixture.h"
 #include "platform/KeyStore.h"
@@ -902,6 +903,33 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
             SaveScreenshot(*window, "main_window_read_only_target.png");
     }
     EXPECT_FALSE(fs::exists(m_output / "a<b" / "MY_DVD"));
+}
+
+// A menu of more title pages than the disc's main menus hold is refused at Start with
+// the limit, before any page renders.
+TEST_F(MainWindowJobsTest, MenuPastTheDiscsLimitIsRefusedAtStartBeforeAnyPageRenders)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    const std::unique_ptr<SourceItem> title = listOneMinute(*window);
+    const std::unique_ptr<MenuProject> project = MakeEmptyProject();
+    project->enable = 1;
+    for (int page = 0; page < 120; ++page)
+        project->titles.push_back(std::make_unique<TitlePage>());
+    ASSERT_TRUE(SaveMenuProject(project.get(), MenuProjectPath(m_folder.folder()), MenuTemplateState()));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(1);
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    MessageAnswerer messages;
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0].toStdString(),
+              "The DVD menu needs 120 menus on the disc's main menu, but a DVD holds at most 99 there. Remove some "
+              "title pages and start again.");
+    EXPECT_FALSE(window->IsBusy());
+    EXPECT_TRUE(OwnTranscoders().empty());
+    EXPECT_FALSE(fs::exists(m_output / "MY_DVD"));
+    EXPECT_FALSE(fs::exists(m_folder.path() / kJobFileName));
+    SaveScreenshot(*window, "main_window_menu_past_the_limit.png");
 }
 
 // An image file the user has, typed over the list, is replaced only after a Yes; the

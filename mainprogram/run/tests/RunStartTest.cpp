@@ -7,6 +7,12 @@
 #include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
+#include "menuproject/MenuProject.h"
+#include "menuproject/MenuProjectWriter.h"
+#include "menuproject/MenuTemplateState.h"
+#include "menuproject/TitlePage.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/tests/MenuProjectFixture.h"
 #include "platform/WideText.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
@@ -259,6 +265,32 @@ TEST_F(RunStartTest, ImageInAReadOnlyFolderIsRefusedWithTheSystemsWords)
     EXPECT_EQ(decision.messageKey, "targetnotwritable");
     EXPECT_EQ(decision.messageArgs, (std::vector<std::string>{disk.path().string(), "Read-only file system"}));
     EXPECT_FALSE(fs::exists(m_program / kJobFileName));
+}
+
+// A menu of more pages than the disc's main menus hold is refused with the limit, before
+// any page renders.
+TEST_F(RunStartTest, MenuPastTheDiscsLimitIsRefusedAtStart)
+{
+    const std::unique_ptr<MenuProject> project = MakeEmptyProject();
+    project->enable = 1;
+    for (int page = 0; page < 120; ++page)
+        project->titles.push_back(std::make_unique<TitlePage>());
+    ASSERT_TRUE(SaveMenuProject(project.get(), MenuProjectPath(m_program.folder()), MenuTemplateState()));
+    RunStartRequest dvd = request(VideoType::DvdVideo, 0, m_output.folder());
+    dvd.menuOn = true;
+    dvd.labelText = "MY_DVD";
+    const RunStartDecision decision = PrepareRun(dvd);
+    EXPECT_FALSE(decision.plan);
+    EXPECT_EQ(decision.messageKey, "toomanymenus");
+    EXPECT_EQ(decision.messageArgs, (std::vector<std::string>{"121", "99"})) << "the pages and a route between titles";
+    EXPECT_FALSE(fs::exists(m_output / "MY_DVD"));
+    EXPECT_FALSE(fs::exists(m_program / kJobFileName));
+
+    project->titles.resize(97);
+    ASSERT_TRUE(SaveMenuProject(project.get(), MenuProjectPath(m_program.folder()), MenuTemplateState()));
+    const RunStartDecision fits = PrepareRun(dvd);
+    ASSERT_TRUE(fits.plan) << fits.messageKey;
+    EXPECT_EQ(fits.plan->pageJobs.size(), 97u);
 }
 
 } // namespace
