@@ -892,15 +892,18 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
         ASSERT_NO_FATAL_FAILURE(typeTarget(*window, row.typed));
-        MessageAnswerer messages;
+        MessageAnswerer messages([&row](const QString&) {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box && row.typed.find("disk") != std::string::npos)
+                SaveScreenshot(*box, "main_window_read_only_target.png");
+            return "m_pBtnOK";
+        });
         QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
         ASSERT_EQ(messages.texts.size(), 1u);
         EXPECT_EQ(messages.texts[0].toStdString(), row.message);
         EXPECT_FALSE(window->IsBusy());
         EXPECT_TRUE(OwnTranscoders().empty());
         EXPECT_FALSE(fs::exists(m_folder.path() / kJobFileName)) << "no title was handed to a converter";
-        if (row.typed.find("disk") != std::string::npos)
-            SaveScreenshot(*window, "main_window_read_only_target.png");
     }
     EXPECT_FALSE(fs::exists(m_output / "a<b" / "MY_DVD"));
 }
@@ -919,7 +922,11 @@ TEST_F(MainWindowJobsTest, MenuPastTheDiscsLimitIsRefusedAtStartBeforeAnyPageRen
     Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(1);
     m_chooser.folder = m_output.folder();
     chooseOutput(*window, 0);
-    MessageAnswerer messages;
+    MessageAnswerer messages([](const QString&) {
+        if (QWidget* box = QApplication::activeModalWidget())
+            SaveScreenshot(*box, "main_window_menu_past_the_limit.png");
+        return "m_pBtnOK";
+    });
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(messages.texts[0].toStdString(),
@@ -929,7 +936,6 @@ TEST_F(MainWindowJobsTest, MenuPastTheDiscsLimitIsRefusedAtStartBeforeAnyPageRen
     EXPECT_TRUE(OwnTranscoders().empty());
     EXPECT_FALSE(fs::exists(m_output / "MY_DVD"));
     EXPECT_FALSE(fs::exists(m_folder.path() / kJobFileName));
-    SaveScreenshot(*window, "main_window_menu_past_the_limit.png");
 }
 
 // An image file the user has, typed over the list, is replaced only after a Yes; the
@@ -945,7 +951,11 @@ TEST_F(MainWindowJobsTest, TypedImageIsReplacedOnlyAfterAYesAndATypedFolderStays
     const std::string question = "\"" + first.string() + "\" already exists. Do you want to replace it?";
 
     ASSERT_NO_FATAL_FAILURE(typeTarget(*window, first.string()));
-    MessageAnswerer no("m_pBtnNo");
+    MessageAnswerer no([](const QString&) {
+        if (QWidget* box = QApplication::activeModalWidget())
+            SaveScreenshot(*box, "main_window_replace_image_question.png");
+        return "m_pBtnNo";
+    });
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
     ASSERT_EQ(no.texts.size(), 1u);
     EXPECT_EQ(no.texts[0].toStdString(), question);
