@@ -3,6 +3,7 @@
 #include "burner/engine/EngineCodes.h"
 
 #include <cstdio>
+#include <system_error>
 #include <utility>
 
 BurnerException::BurnerException(int32_t kind, std::string message)
@@ -13,7 +14,7 @@ BurnerException::BurnerException(int32_t kind, std::string message)
 
 BurnerDeviceException::BurnerDeviceException(int32_t systemError, int32_t deviceError)
     : BurnerException(DeviceFailure,
-                      deviceError == EngineDeviceError::System ? FormatBurnerErrorText("System Error: ", systemError)
+                      deviceError == EngineDeviceError::System ? FormatSystemErrorText(systemError)
                                                                : FormatBurnerErrorText("IDevice Error: ", deviceError))
 {
     m_systemError = systemError;
@@ -23,7 +24,7 @@ BurnerDeviceException::BurnerDeviceException(int32_t systemError, int32_t device
 BurnerDataDiscException::BurnerDataDiscException(int32_t systemError, int32_t dataDiscError)
     : BurnerException(DataDiscFailure,
                       dataDiscError == EngineDataDiscError::System
-                          ? FormatBurnerErrorText("System Error: ", systemError)
+                          ? FormatSystemErrorText(systemError)
                           : FormatBurnerErrorText("IDataDisc Error: ", dataDiscError))
 {
     m_systemError = systemError;
@@ -34,6 +35,11 @@ BurnerVideoDVDException::BurnerVideoDVDException(int32_t videoDvdError)
     : BurnerException(VideoDvdFailure, FormatBurnerErrorText("IVideoDVD Error: ", videoDvdError))
 {
     m_videoDvdError = videoDvdError;
+}
+
+std::string FormatSystemErrorText(int32_t systemError)
+{
+    return "System Error: " + std::system_category().message(systemError);
 }
 
 std::string FormatBurnerErrorText(const char* prefix, int32_t code)

@@ -59,3 +59,5 @@ public:
 
 // "<prefix>0x%06x": six lower-case hexadecimal digits, zero-filled.
 std::string FormatBurnerErrorText(const char* prefix, int32_t code);
+// "System Error: " and the system's own words for the error number ("Read-only file system").
+std::string FormatSystemErrorText(int32_t systemError);

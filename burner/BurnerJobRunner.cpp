@@ -146,7 +146,7 @@ void BurnerJobRunner::runOnJobThread(std::function<void()> operation, PercentCop
             }
         });
     } catch (const std::system_error& error) {
-        fail(BurnerException(0, FormatBurnerErrorText("System Error: ", error.code().value())), ok);
+        fail(BurnerException(0, FormatSystemErrorText(error.code().value())), ok);
         return;
     }
 

@@ -125,7 +125,7 @@ ComposedCommandLine RefusedField(std::string_view what, std::string_view value)
     message += what;
     message += " \"";
     message += value;
-    message += "\" contains '<' or '>', which cannot be passed to the worker. Choose a name without them.";
+    message += "\" contains '<' or '>', which the DVD tools cannot take. Choose a name without them.";
     return Refused(std::move(message));
 }
 

@@ -11,6 +11,10 @@
 // designed to be started through the shell (QvAuthoring, QvDiscWriter), the text begins
 // with its own quoted executable path and one blank, which the parser skips.
 
+// The programs of the workers that get their orders as a composed line, in the program folder.
+inline constexpr char kAuthoringProgramName[] = "QvAuthoring";
+inline constexpr char kDiscWriterProgramName[] = "QvDiscWriter";
+
 // QvTranscoder: the title id in decimal, nothing else; the same text names its block.
 std::string ComposeTranscoderCommandLine(int32_t titleId);
 // The decimal value of the leading digits; a text without digits, or a number that does

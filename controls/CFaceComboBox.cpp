@@ -15,6 +15,8 @@ CFaceComboBox::CFaceComboBox(QWidget* parent, Style style)
     if (style == Style::DropDown) {
         setEditable(true);
         setInsertPolicy(QComboBox::NoInsert);
+        // The field holds what was typed: an item that begins with it is never filled in.
+        setCompleter(nullptr);
         lineEdit()->setCursor(Qt::IBeamCursor);
     }
 }

@@ -7,7 +7,7 @@
 // What every combo box of our windows shares, whoever paints its face: the face is one
 // item high, a height given to it is how far its list drops, the dropped list is at least
 // as wide as its longest item when asked to fit, adding items never selects one, and an
-// editable one keeps its edit field where its face wants it.
+// editable one keeps its edit field where its face wants it and completes nothing typed.
 class CFaceComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 #include <utility>
 
 AuthoringJob::AuthoringJob(const std::string& programFolder, AuthoringCommandLine orders)
-    : WorkerJob(programFolder + "QvAuthoring")
+    : WorkerJob(programFolder + kAuthoringProgramName)
     , m_orders(std::move(orders))
 {
 }

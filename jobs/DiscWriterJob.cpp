@@ -10,7 +10,7 @@ constexpr std::chrono::seconds kDiscStopGrace{30};
 } // namespace
 
 DiscWriterJob::DiscWriterJob(const std::string& programFolder, DiscWriterCommandLine orders, DiscWriterStage& stage)
-    : WorkerJob(programFolder + "QvDiscWriter")
+    : WorkerJob(programFolder + kDiscWriterProgramName)
     , m_orders(std::move(orders))
     , m_stage(stage)
 {

@@ -38,6 +38,7 @@ class CSkinRadioButton;
 class CSkinSlider;
 class CSourceListFrame;
 class SkinResourceLibrary;
+struct TargetPathCheck;
 class CSplashDlg;
 class CTimeLabel;
 class CTimeMaskEdit;
@@ -174,6 +175,10 @@ private:
     // A folder or image path typed into the output list becomes its target, as if chosen
     // in a dialog. False when the path was refused; the user has been told why.
     bool takeTypedTarget();
+    // Tells the user what is wrong with a path that cannot be the output; true for one that can.
+    bool accepted(const TargetPathCheck& check);
+    // The language file's message with its %1 and %2 filled in.
+    QString tipText(const std::string& key, const std::vector<std::string>& args = {}) const;
     void OnRadioSelected(CSkinRadioButton* button);
     void OnTargetFormatChanged();
     void showOutputList();
@@ -187,6 +192,8 @@ private:
     // Start and Stop (CMainDlg_Run.cpp).
     void connectRunControls();
     void OnStart();
+    // False when Start goes no further: the selected image file exists and the user keeps it.
+    bool confirmImageReplace();
     void runShutdownEnd();
     void showRunButton(bool running);
     void onRunProgress(double percent, const QString& caption);

@@ -54,7 +54,7 @@ void CMainDlg::OnStart()
     if (rows.empty() || m_runDriver->isBusy() || !takeTypedTarget())
         return;
     keepMenuInListOrder();
-    if (!confirmMenuBeforeRun())
+    if (!confirmMenuBeforeRun() || !confirmImageReplace())
         return;
 
     CMediaInfoReader reader;
@@ -86,15 +86,28 @@ void CMainDlg::OnStart()
     }
     if (!decision.plan) {
         ShowMessageOk(decision.messageKey.empty() ? QString::fromStdString(decision.messageText)
-                                                  : texts.value("messagetips/" + decision.messageKey));
+                                                  : tipText(decision.messageKey, decision.messageArgs));
         return;
     }
+    // The image this run makes is asked about again at the next Start.
+    m_targets.setReplaceAgreed(false);
     EnableJobControls(false);
     isIdle = false;
     showRunButton(true);
     ResetItemStates(listRows());
     m_pListSource->listBox()->RedrawVisibleRows();
     m_runDriver->start(std::move(*decision.plan));
+}
+
+bool CMainDlg::confirmImageReplace()
+{
+    const std::optional<std::string> image = m_targets.imageToReplace();
+    if (!image)
+        return true;
+    if (::ShowMessage(tipText("replaceimage", {*image}), MB_YESNO) != IDYES)
+        return false;
+    m_targets.setReplaceAgreed(true);
+    return true;
 }
 
 void CMainDlg::showRunButton(bool running)

@@ -22,27 +22,26 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <functional>
 #include <initializer_list>
 
 namespace {
 
-// The folder and ISO dialogs of the output list.
+// The folder and ISO dialogs of the output list; a folder the window refuses is no choice.
 class FileDialogChooser : public TargetPathChooser {
 public:
-    FileDialogChooser(QWidget* owner, QString folderTitle, QString folderNotMade)
+    FileDialogChooser(QWidget* owner, QString folderTitle, std::function<bool(const TargetPathCheck&)> accept)
         : m_owner(owner)
         , m_folderTitle(std::move(folderTitle))
-        , m_folderNotMade(std::move(folderNotMade))
+        , m_accept(std::move(accept))
     {
     }
     std::optional<std::string> chooseFolder() override
     {
         const std::optional<std::string> folder = Chosen(QFileDialog::getExistingDirectory(m_owner, m_folderTitle));
-        // A folder that is not there yet is made; one that cannot be made is no choice.
-        if (folder && CheckTargetPath(*folder, false) != TargetPathVerdict::Folder) {
-            ShowMessageOk(m_folderNotMade);
+        // A folder that is not there yet is made.
+        if (folder && !m_accept(CheckFolderPath(*folder)))
             return std::nullopt;
-        }
         return folder;
     }
     std::optional<std::string> chooseImageFile() override
@@ -66,7 +65,7 @@ private:
 
     QWidget* m_owner;
     QString m_folderTitle;
-    QString m_folderNotMade;
+    std::function<bool(const TargetPathCheck&)> m_accept;
 };
 
 bool HasAspectChoice(int32_t videoType)
@@ -78,8 +77,8 @@ bool HasAspectChoice(int32_t videoType)
 
 void CMainDlg::connectTargetControls()
 {
-    m_fileDialogs = std::make_unique<FileDialogChooser>(this, texts.value("choosetargetfolder"),
-                                                        texts.value("messagetips/invalidtarget"));
+    m_fileDialogs = std::make_unique<FileDialogChooser>(
+        this, texts.value("choosetargetfolder"), [this](const TargetPathCheck& check) { return accepted(check); });
     if (!m_chooser)
         m_chooser = m_fileDialogs.get();
     for (CSkinComboBox* combo : {m_pTargetFolderCombo, m_pTargetFormatCombo, m_pTargetDriverDiskSizeCombo})
@@ -107,23 +106,37 @@ bool CMainDlg::takeTypedTarget()
     QLineEdit* field = m_pTargetFolderCombo->lineEdit();
     if (!field->isModified())
         return true;
-    const std::string path = field->text().trimmed().toStdString();
-    const TargetPathVerdict verdict = path.empty() ? TargetPathVerdict::FolderNotMade
-                                                   : CheckTargetPath(path, IsDiscTarget(m_encodingRecord.videoType));
-    if (verdict == TargetPathVerdict::Folder)
-        m_targets.enter(OutputTargetList::Kind::ChosenFolder, path);
-    else if (verdict == TargetPathVerdict::Image)
-        m_targets.enter(OutputTargetList::Kind::ChosenImage, path);
+    const std::string typed = field->text().trimmed().toStdString();
+    if (typed.empty()) {
+        showOutputList();
+        return true;
+    }
+    const TargetPathCheck check = CheckTargetPath(typed, IsDiscTarget(m_encodingRecord.videoType));
+    if (check.verdict == TargetPathVerdict::Folder)
+        m_targets.enter(OutputTargetList::Kind::ChosenFolder, check.path);
+    else if (check.verdict == TargetPathVerdict::Image)
+        m_targets.enter(OutputTargetList::Kind::ChosenImage, check.path);
     // The field shows the selected item again, whatever was typed.
     showOutputList();
-    if (path.empty())
-        return true;
-    if (verdict == TargetPathVerdict::FolderNotMade)
-        ShowMessageOk(texts.value("messagetips/invalidtarget"));
-    else if (verdict == TargetPathVerdict::ImageFolderMissing)
-        ShowMessageOk(
-            QStringLiteral("The folder of the image file \"%1\" does not exist.").arg(QString::fromStdString(path)));
-    return verdict == TargetPathVerdict::Folder || verdict == TargetPathVerdict::Image;
+    return accepted(check);
+}
+
+bool CMainDlg::accepted(const TargetPathCheck& check)
+{
+    if (!check.usable())
+        ShowMessageOk(tipText(check.messageKey(), check.messageArgs()));
+    return check.usable();
+}
+
+QString CMainDlg::tipText(const std::string& key, const std::vector<std::string>& args) const
+{
+    QString text = texts.value("messagetips/" + key);
+    // All at once, so a '%' in a path is never taken for the next argument's place.
+    if (args.size() == 1)
+        return text.arg(QString::fromStdString(args[0]));
+    if (args.size() == 2)
+        return text.arg(QString::fromStdString(args[0]), QString::fromStdString(args[1]));
+    return text;
 }
 
 void CMainDlg::OnComboSelEndOk(CSkinComboBox* combo)

@@ -57,9 +57,10 @@ constexpr std::initializer_list<const char*> kToolTipKeys = {
 };
 
 constexpr std::initializer_list<const char*> kMessageKeys = {
-    "opensubdllerror", "openqvpagedesignerdll", "editdvdmenu",     "selecttarget",
-    "invalidtarget",   "errorstarttime",        "timeoverflow",    "errorimagesduration",
-    "cannotcapture",   "removeallitems",        "dvdsizeislarger", "failedloadingfiles",
+    "opensubdllerror",    "openqvpagedesignerdll", "editdvdmenu",         "selecttarget",  "invalidtarget",
+    "errorstarttime",     "timeoverflow",          "errorimagesduration", "cannotcapture", "removeallitems",
+    "dvdsizeislarger",    "failedloadingfiles",    "targetnotfullpath",   "targetnotmade", "targetnotwritable",
+    "imagefoldermissing", "imageisfolder",         "replaceimage",        "toomanymenus",  "toomanychaptermenus",
 };
 
 struct KeyGroup {

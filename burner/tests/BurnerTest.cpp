@@ -279,7 +279,7 @@ TEST_F(BurnerTest, FailuresBecomeTheirKindsWithTheEngineNumbers)
     } catch (const BurnerException& failure) {
         const BurnerException copy = failure;
         EXPECT_EQ(copy.kind(), -200);
-        EXPECT_EQ(copy.message(), "System Error: 0x000005");
+        EXPECT_EQ(copy.message(), "System Error: Input/output error");
         EXPECT_EQ(copy.systemError(), 5);
         EXPECT_EQ(copy.dataDiscError(), 1);
     }
@@ -426,7 +426,7 @@ TEST_F(BurnerTest, FailedEraseThrowsTheDeviceNumbers)
     script->drives[0].systemError = 0x1f;
     std::string message;
     EXPECT_EQ(KindThrown([&] { burner.Erase({true, true}); }, &message), -100);
-    EXPECT_EQ(message, "System Error: 0x00001f");
+    EXPECT_EQ(message, "System Error: Too many links");
 }
 
 TEST_F(BurnerTest, LastTrackLayoutFollowsTheMedium)

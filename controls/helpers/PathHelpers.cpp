@@ -27,18 +27,6 @@ fs::path RealPath(const std::string& path)
     return error ? fs::path() : real;
 }
 
-std::string HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return found->pw_dir;
-    return {};
-}
-
 // Both paths are real paths (absolute, no links, no "." or "..").
 bool HoldsOrIs(const fs::path& folder, const fs::path& other)
 {
@@ -59,6 +47,18 @@ bool IsProtected(const fs::path& folder)
 }
 
 } // namespace
+
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_dir;
+    return {};
+}
 
 bool CanEmptyFolder(const std::string& folder)
 {

@@ -4,6 +4,9 @@
 
 #include <string>
 
+// $HOME, or the user's home folder of the password file when it is not set.
+std::string HomeFolder();
+
 // Whether EmptyFolder may work on folder: it exists and, resolved to its real path,
 // is neither "/", a folder of fewer than two components, nor the home folder, the
 // program folder or a folder that holds either of them.

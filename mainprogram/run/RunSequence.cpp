@@ -1,7 +1,6 @@
 #include "mainprogram/run/RunSequence.h"
 
 #include "common/EncodingRecord.h"
-#include "common/JobFileNames.h"
 #include "common/TargetDefaults.h"
 #include "controls/helpers/PathHelpers.h"
 #include "jobs/AuthoringJob.h"
@@ -9,6 +8,7 @@
 #include "jobs/DiscWriterJob.h"
 #include "jobs/DiscWriterStage.h"
 #include "jobs/PageRenderJob.h"
+#include "mainprogram/run/RunWorkerOrders.h"
 #include "mainprogram/target/DiscLabel.h"
 #include "platform/MakeTimeStamp.h"
 
@@ -297,9 +297,7 @@ void RunSequence::afterConversions()
 void RunSequence::startAuthoring()
 {
     m_stage = RunStage::Authoring;
-    AuthoringCommandLine orders{m_plan.programFolder + "menu/data/menu.xml", m_plan.programFolder + kJobFileName,
-                                m_plan.authoringBlockName, m_plan.outputFolder, AuthoringStandard(m_plan.tvSystem)};
-    m_authoring = std::make_unique<AuthoringJob>(m_plan.programFolder, std::move(orders));
+    m_authoring = std::make_unique<AuthoringJob>(m_plan.programFolder, AuthoringOrders(m_plan));
     m_authoring->setTimings(m_timings);
     if (!m_authoring->start())
         finish(RunResult::AuthoringFailed, m_authoring->failureReason());
@@ -338,20 +336,11 @@ void RunSequence::startWriting()
         finish(RunResult::Stopped);
         return;
     }
-    DiscWriterCommandLine orders;
-    orders.kind = m_plan.videoType == VideoType::DvdVideo ? DiscWriterKind::Dvd : DiscWriterKind::Data;
-    orders.mode = image ? DiscWriterMode::Image : DiscWriterMode::Disc;
-    orders.sourceFolder = image ? m_plan.outputFolder : m_plan.workFolder;
-    orders.volumeLabel = m_plan.discLabel;
-    orders.imagePath = image ? m_plan.isoPath : std::string();
-    orders.deviceIndex = m_plan.writerIndex;
-    orders.blockName = m_plan.discWriterBlockName;
-    orders.eject = m_plan.eject;
     // An older image of that name stays until the new one replaces it whole.
     if (image)
         m_plan.files.notePendingNames(m_plan.isoPath);
     m_writer.reset();
-    m_writer = std::make_unique<DiscWriterJob>(m_plan.programFolder, std::move(orders), *m_writingStage);
+    m_writer = std::make_unique<DiscWriterJob>(m_plan.programFolder, DiscWriterOrders(m_plan), *m_writingStage);
     m_writer->setTimings(m_timings);
     if (!m_writer->start())
         finish(RunResult::WritingFailed, m_writer->failureReason());

@@ -3,10 +3,13 @@
 #include "common/EncodingRecord.h"
 #include "common/SettingsRecordFiles.h"
 #include "common/TargetDefaults.h"
+#include "mainprogram/dvdmenu/MenuLimits.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/RunTitles.h"
+#include "mainprogram/run/RunWorkerOrders.h"
 #include "mainprogram/target/DiscLabel.h"
 #include "mainprogram/target/OutputTargetList.h"
+#include "mainprogram/target/TargetPathCheck.h"
 #include "mainprogram/target/XvidSettings.h"
 #include "mainprogram/titles/TitleJobFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
@@ -62,6 +65,12 @@ RunStartDecision Refuse(RunStartDecision decision, std::string key, std::string 
     return decision;
 }
 
+RunStartDecision Refuse(RunStartDecision decision, std::string key, std::vector<std::string> args)
+{
+    decision.messageArgs = std::move(args);
+    return Refuse(std::move(decision), std::move(key));
+}
+
 // Once Start has made files or folders for the plan, a refusal takes them away again.
 RunStartDecision Refuse(RunStartDecision decision, RunPlan& plan, std::string key, std::string text)
 {
@@ -81,6 +90,14 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     decision.copiesShown = std::to_string(CopyCount(request.copiesText));
     if (request.rows.empty())
         return Refuse(decision, {}, "There is no title to convert.");
+    // A menu the disc cannot hold is refused before anything is rendered or converted.
+    std::vector<PageRenderBlock> pageJobs;
+    if (request.menuOn)
+        pageJobs = BuildMenuRenderJobs(MenuProjectPath(request.programFolder), videoType);
+    if (!pageJobs.empty()) {
+        if (const std::optional<MenuLimitRefusal> menus = CheckMenuLimits(pageJobs, request.rows.size()))
+            return Refuse(decision, menus->messageKey, {std::to_string(menus->menus), std::to_string(menus->limit)});
+    }
 
     RunPlan plan;
     plan.programFolder = request.programFolder;
@@ -111,19 +128,29 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
         if (std::optional<std::string> refusal = DiscLabelRefusal(plan.discLabel))
             return Refuse(decision, {}, *refusal);
     }
+    // A listed target may have changed since it was chosen: the image is judged again here,
+    // the folder below, each before the first title converts.
+    if (plan.outputMode == OutputToImage) {
+        const TargetPathCheck image = CheckImagePath(plan.isoPath);
+        if (!image.usable())
+            return Refuse(decision, image.messageKey(), image.messageArgs());
+    }
     if (plan.outputMode == OutputToFolder) {
         std::error_code error;
         const bool existed = fs::is_directory(plan.outputFolder, error);
+        const TargetPathCheck folder = CheckFolderPath(plan.outputFolder);
+        if (!folder.usable())
+            return Refuse(decision, folder.messageKey(), folder.messageArgs());
         if (videoType == VideoType::DvdVideo) {
             // The label folder is the run's when Start makes it: a stopped run takes it away again.
             plan.outputFolder = WithSeparator(plan.outputFolder) + plan.discLabel;
             if (!plan.files.makeFolder(plan.outputFolder))
                 return Refuse(decision, "invalidtarget");
-        } else if (!MakeFolder(plan.outputFolder)) {
-            return Refuse(decision, "invalidtarget");
         }
         decision.folderCreated = !existed && !IsDiscTarget(videoType);
     }
+    if (std::optional<std::string> refusal = WorkerOrdersRefusal(plan))
+        return Refuse(decision, plan, {}, *refusal);
 
     if (IsDiscTarget(videoType)) {
         const OutputSizeEstimate size = EstimateOutputSize(encoding, request.seconds, request.disc, true);
@@ -155,8 +182,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
         if (!WriteXvidSettings(request.programFolder, encoding))
             return Refuse(decision, plan, {}, "Cannot write the Xvid settings.");
     }
-    if (request.menuOn)
-        plan.pageJobs = BuildMenuRenderJobs(MenuProjectPath(request.programFolder), videoType);
+    plan.pageJobs = std::move(pageJobs);
     decision.plan = std::move(plan);
     return decision;
 }

@@ -32,11 +32,13 @@ struct RunStartRequest {
 };
 
 // Start's decision: a plan, with the encoding record, the job file and the Xvid values
-// written; or the reason nothing starts, as a language key (selecttarget, invalidtarget)
-// or a text. The label and the copy count as the window shows them afterwards.
+// written; or the reason nothing starts, as a language key (selecttarget, invalidtarget,
+// a target path's or the menu limits' key) with the texts of its %1 and %2, or a text.
+// The label and the copy count as the window shows them afterwards.
 struct RunStartDecision {
     std::optional<RunPlan> plan;
     std::string messageKey;
+    std::vector<std::string> messageArgs;
     std::string messageText;
     std::string labelShown;
     std::string copiesShown;

@@ -3,6 +3,8 @@
 #include "common/TargetDefaults.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 void OutputTargetList::refill(int32_t videoType, const std::string& folderText, const std::string& imageText,
                               const std::vector<std::string>& writerNames, const std::string& offeredFolder)
@@ -10,7 +12,7 @@ void OutputTargetList::refill(int32_t videoType, const std::string& folderText, 
     m_discTarget = IsDiscTarget(videoType);
     setFixedEntries(folderText, imageText, writerNames);
     if (!offeredFolder.empty())
-        addAndSelect(Kind::ChosenFolder, offeredFolder, m_selected);
+        addAndSelect(Kind::ChosenFolder, offeredFolder, m_selected, false);
 }
 
 void OutputTargetList::setFixedEntries(const std::string& folderText, const std::string& imageText,
@@ -61,18 +63,19 @@ void OutputTargetList::choose(int index, TargetPathChooser& chooser)
         const std::optional<std::string> folder = chooser.chooseFolder();
         m_selected = previous;
         if (folder)
-            addAndSelect(Kind::ChosenFolder, *folder, previous);
+            addAndSelect(Kind::ChosenFolder, *folder, previous, false);
     } else if (kind == Kind::ImageEntry) {
         const std::optional<std::string> image = chooser.chooseImageFile();
         m_selected = previous;
+        // The save dialog asked before it gave an existing file.
         if (image)
-            addAndSelect(Kind::ChosenImage, *image, previous);
+            addAndSelect(Kind::ChosenImage, *image, previous, true);
     } else {
         m_selected = index;
     }
 }
 
-void OutputTargetList::addAndSelect(Kind kind, const std::string& path, int previous)
+void OutputTargetList::addAndSelect(Kind kind, const std::string& path, int previous, bool replaceAgreed)
 {
     const auto listed
         = std::find_if(m_items.begin(), m_items.end(), [&](const Item& item) { return item.text == path; });
@@ -80,7 +83,7 @@ void OutputTargetList::addAndSelect(Kind kind, const std::string& path, int prev
         m_selected = previous;
         return;
     }
-    m_items.push_back({kind, path});
+    m_items.push_back({kind, path, replaceAgreed});
     m_selected = static_cast<int>(m_items.size()) - 1;
 }
 
@@ -92,7 +95,7 @@ void OutputTargetList::enter(Kind kind, const std::string& path)
         m_selected = static_cast<int>(listed - m_items.begin());
         return;
     }
-    m_items.push_back({kind, path});
+    m_items.push_back({kind, path, false});
     m_selected = static_cast<int>(m_items.size()) - 1;
 }
 
@@ -103,6 +106,23 @@ void OutputTargetList::markCreatedFolder()
     std::string& text = m_items[m_selected].text;
     if (!text.empty() && text.back() != '/')
         text += '/';
+}
+
+std::optional<std::string> OutputTargetList::imageToReplace() const
+{
+    if (m_items.empty() || m_items[m_selected].kind != Kind::ChosenImage || m_items[m_selected].replaceAgreed)
+        return std::nullopt;
+    const std::string& path = m_items[m_selected].text;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error))
+        return std::nullopt;
+    return path;
+}
+
+void OutputTargetList::setReplaceAgreed(bool agreed)
+{
+    if (!m_items.empty() && m_items[m_selected].kind == Kind::ChosenImage)
+        m_items[m_selected].replaceAgreed = agreed;
 }
 
 OutputMode OutputTargetList::outputMode() const

@@ -26,6 +26,8 @@ public:
     struct Item {
         Kind kind = Kind::FolderEntry;
         std::string text;
+        // An image file the user agreed to replace: the save dialog asked, or Start did.
+        bool replaceAgreed = false;
     };
 
     // Empties the list for the target: the fixed entries with these texts, the writers
@@ -52,6 +54,13 @@ public:
     // with a trailing '/'.
     void markCreatedFolder();
 
+    // The selected image file when it exists and the user has not agreed to replace it
+    // since it was chosen or since the last run started with it.
+    std::optional<std::string> imageToReplace() const;
+    // The user's answer for the selected image file; a run that starts with it takes the
+    // agreement, so the next Start asks again.
+    void setReplaceAgreed(bool agreed);
+
     const std::vector<Item>& items() const { return m_items; }
     int selected() const { return m_selected; }
     OutputMode outputMode() const;
@@ -63,7 +72,7 @@ public:
 private:
     void setFixedEntries(const std::string& folderText, const std::string& imageText,
                          const std::vector<std::string>& writerNames);
-    void addAndSelect(Kind kind, const std::string& path, int previous);
+    void addAndSelect(Kind kind, const std::string& path, int previous, bool replaceAgreed);
 
     bool m_discTarget = false;
     std::vector<Item> m_items;

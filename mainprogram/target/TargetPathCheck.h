@@ -1,15 +1,36 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// What a path typed into the output list, or given by its folder dialog, names as a target.
+// What a path typed into the output list, or given by its dialogs, names as a target.
 enum class TargetPathVerdict {
-    Folder, // an existing folder, or one made now
-    Image, // an ISO image file in an existing folder
-    FolderNotMade, // not an absolute path, or no folder can be made there
-    ImageFolderMissing, // an ISO image file whose folder does not exist, or a folder by that name
+    Folder, // an existing folder that takes new files, or one made now
+    Image, // an ISO image file in an existing folder that takes new files
+    NotFullPath, // neither absolute nor starting with "~/"
+    FolderNotMade, // no folder can be made there
+    NotWritable, // the folder, or the image file's folder, takes no new files
+    ImageFolderMissing, // an ISO image file whose folder does not exist
+    ImageIsFolder, // an ISO image file name that an existing folder has
+};
+
+struct TargetPathCheck {
+    TargetPathVerdict verdict = TargetPathVerdict::NotFullPath;
+    std::string path; // as typed, a leading "~/" made the home folder
+    bool image = false; // the path was judged as an image file's
+    std::string reason; // the system's words for FolderNotMade and NotWritable
+
+    bool usable() const { return verdict == TargetPathVerdict::Folder || verdict == TargetPathVerdict::Image; }
+    // The "messagetips" key of the language file that says what is wrong, and the texts
+    // of its %1 and %2; empty for a usable path.
+    std::string messageKey() const;
+    std::vector<std::string> messageArgs() const;
 };
 
 // A path the user gave for the output: an ISO image file when images are a target and the
-// name ends in ".iso" (any case), otherwise a folder, made when it does not exist yet.
-TargetPathVerdict CheckTargetPath(const std::string& path, bool imageAllowed);
+// name ends in ".iso" (any case), otherwise a folder.
+TargetPathCheck CheckTargetPath(const std::string& path, bool imageAllowed);
+// A folder for the output, made when it does not exist yet.
+TargetPathCheck CheckFolderPath(const std::string& path);
+// An ISO image file for the output; only named, never made.
+TargetPathCheck CheckImagePath(const std::string& path);

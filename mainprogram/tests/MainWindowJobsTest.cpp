@@ -3,6 +3,7 @@
 // authoring and writing; checked with lsdvd, dvdunauthor, isoinfo and ffprobe. Also the
 // menu designer host, the advanced settings, the shutdown countdown and the size meter.
 #include "burner/engine/PseudoDrives.h"
+#include "common/JobFileNames.h"
 #include "controls/CSkinCheckButton.h"
 #include "controls/CSkinComboBox.h"
 #include "controls/CSkinProgressBar.h"
@@ -19,6 +20,7 @@
 #include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/MenuProjectWriter.h"
 #include "menuproject/MenuTemplateState.h"
+#include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/tests/MenuProjectFixture.h"
 #include "platform/KeyStore.h"
@@ -275,6 +277,32 @@ protected:
 
     fs::path workFolder() const { return m_folder.path() / "temp" / "QvDiscoriaTemp" / "QvDVDVideoTemp"; }
 
+    // Clicks into the output list's field and types the path over what it shows, as a person does.
+    void typeTarget(CMainDlg& window, const std::string& path)
+    {
+        QLineEdit* field = Find<CSkinComboBox>(window, "m_pTargetFolderCombo")->lineEdit();
+        // A message box that has gone leaves the window to be activated again.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(path));
+    }
+
+    // A title of a minute in the list, for a Start that must end before any title converts.
+    std::unique_ptr<SourceItem> listOneMinute(CMainDlg& window)
+    {
+        TitleIdGenerator ids;
+        auto media = std::make_unique<MediaRecord>();
+        media->hasVideo = 1;
+        media->endSeconds = media->durationSeconds = 60;
+        std::unique_ptr<SourceItem> title
+            = SourceItem::MakeVideo(std::move(media), ids.Acquire(), m_folder.folder() + "temp/");
+        window.setSourceRowsReader([item = title.get()] { return std::vector<const SourceItem*>{item}; });
+        return title;
+    }
+
     std::function<void(GeneralOptions&)> m_moreOptions;
     TemporaryFolder m_inputs;
     TemporaryFolder m_output;
@@ -478,20 +506,25 @@ TEST_F(MainWindowJobsTest, StoppedTitleShowsItWasStopped)
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
 }
 
-// The image's folder cannot hold it: the question is the image stage's, with the writer's
-// reason, and its No ends the run without a second box.
+// The image's folder cannot hold it by the time the image is written: the question is the
+// image stage's, with the writer's reason, and its No ends the run without a second box.
 TEST_F(MainWindowJobsTest, FailedImageAsksTheImageQuestionWithTheWritersReason)
 {
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
     ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
     Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
     const fs::path notAFolder = m_output / "plain";
-    std::ofstream(notAFolder) << "a file";
+    fs::create_directories(notAFolder);
     m_chooser.image = (notAFolder / "film.iso").string();
     chooseOutput(*window, 1);
     MessageAnswerer messages(
         [](const QString& text) { return text.contains(QStringLiteral("try it again")) ? "m_pBtnNo" : "m_pBtnOK"; });
-    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(window->IsBusy()) << "Start found the folder there";
+    // The run converts before it writes; meanwhile the folder gives way to a file.
+    fs::remove(notAFolder);
+    std::ofstream(notAFolder) << "a file";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs)));
     ASSERT_EQ(messages.texts.size(), 1u);
     const QStringList lines = messages.texts[0].split('\n');
     ASSERT_EQ(lines.size(), 2) << messages.texts[0].toStdString();
@@ -821,8 +854,133 @@ TEST_F(MainWindowJobsTest, StartWithAnOutputFolderThatCannotBeMadeShowsItsMessag
     MessageAnswerer messages;
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
     ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], "The output folder cannot be created.");
+    EXPECT_EQ(messages.texts[0].toStdString(),
+              "The output folder \"" + m_folder.folder() + "output/\" cannot be created: File exists.");
     EXPECT_FALSE(window->IsBusy());
+}
+
+// Typed over the list, each target is judged when Start is pressed: its message comes
+// before a title converts, in words that name the problem.
+TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    const std::unique_ptr<SourceItem> title = listOneMinute(*window);
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    fs::create_directories(m_output / "film.iso");
+    const SmallDisk readOnly(m_output / "disk", 65536, SmallDisk::Access::ReadOnly);
+    const std::string out = m_output.path().string();
+    struct Row {
+        std::string typed;
+        std::string message;
+    };
+    std::vector<Row> rows = {
+        {"films", "\"films\" is not a full path. Type the whole path, from / or from ~/ for your home folder."},
+        {out + "/film.iso",
+         "\"" + out + "/film.iso\" is a folder, not an image file. Type the name of the image inside it, such as \""
+             + out + "/film.iso/disc.iso\"."},
+        {out + "/a<b",
+         "The output folder \"" + out
+             + "/a<b/MY_DVD\" contains '<' or '>', which the DVD tools cannot take. Choose a name without them."},
+        {out + "/a>b.iso",
+         "The image file path \"" + out
+             + "/a>b.iso\" contains '<' or '>', which the DVD tools cannot take. Choose a name without them."},
+    };
+    // Mounting needs root; the check's own test says when it cannot.
+    if (readOnly.mounted())
+        rows.push_back({out + "/disk/film.iso",
+                        "Nothing can be saved in the folder \"" + out + "/disk\": Read-only file system."});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        ASSERT_NO_FATAL_FAILURE(typeTarget(*window, row.typed));
+        MessageAnswerer messages([&row](const QString&) {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box && row.typed.find("disk") != std::string::npos)
+                SaveScreenshot(*box, "main_window_read_only_target.png");
+            return "m_pBtnOK";
+        });
+        QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(messages.texts[0].toStdString(), row.message);
+        EXPECT_FALSE(window->IsBusy());
+        EXPECT_TRUE(OwnTranscoders().empty());
+        EXPECT_FALSE(fs::exists(m_folder.path() / kJobFileName)) << "no title was handed to a converter";
+    }
+    EXPECT_FALSE(fs::exists(m_output / "a<b" / "MY_DVD"));
+}
+
+// A menu of more title pages than the disc's main menus hold is refused at Start with
+// the limit, before any page renders.
+TEST_F(MainWindowJobsTest, MenuPastTheDiscsLimitIsRefusedAtStartBeforeAnyPageRenders)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    const std::unique_ptr<SourceItem> title = listOneMinute(*window);
+    const std::unique_ptr<MenuProject> project = MakeEmptyProject();
+    project->enable = 1;
+    for (int page = 0; page < 120; ++page)
+        project->titles.push_back(std::make_unique<TitlePage>());
+    ASSERT_TRUE(SaveMenuProject(project.get(), MenuProjectPath(m_folder.folder()), MenuTemplateState()));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(1);
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    MessageAnswerer messages([](const QString&) {
+        if (QWidget* box = QApplication::activeModalWidget())
+            SaveScreenshot(*box, "main_window_menu_past_the_limit.png");
+        return "m_pBtnOK";
+    });
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0].toStdString(),
+              "The DVD menu needs 120 menus on the disc's main menu, but a DVD holds at most 99 there. Remove some "
+              "title pages and start again.");
+    EXPECT_FALSE(window->IsBusy());
+    EXPECT_TRUE(OwnTranscoders().empty());
+    EXPECT_FALSE(fs::exists(m_output / "MY_DVD"));
+    EXPECT_FALSE(fs::exists(m_folder.path() / kJobFileName));
+}
+
+// An image file the user has, typed over the list, is replaced only after a Yes; the
+// start of its path typed is a folder, where the DVD goes; an image an earlier run made
+// is asked about at the next Start.
+TEST_F(MainWindowJobsTest, TypedImageIsReplacedOnlyAfterAYesAndATypedFolderStaysAFolder)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    const fs::path first = m_output / "first.iso";
+    WriteBytes(first, "the user's image");
+    const std::string question = "\"" + first.string() + "\" already exists. Do you want to replace it?";
+
+    ASSERT_NO_FATAL_FAILURE(typeTarget(*window, first.string()));
+    MessageAnswerer no([](const QString&) {
+        if (QWidget* box = QApplication::activeModalWidget())
+            SaveScreenshot(*box, "main_window_replace_image_question.png");
+        return "m_pBtnNo";
+    });
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_EQ(no.texts.size(), 1u);
+    EXPECT_EQ(no.texts[0].toStdString(), question);
+    EXPECT_FALSE(window->IsBusy());
+    EXPECT_EQ(ReadBytes(first), "the user's image");
+
+    // The folder typed where the image is listed: no question, and a DVD in the folder.
+    ASSERT_NO_FATAL_FAILURE(typeTarget(*window, m_output.path().string()));
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_EQ(no.texts.size(), 1u) << no.texts.back().toStdString();
+    EXPECT_EQ(ListTitles(m_output / "MY_DVD").size(), 1u);
+    EXPECT_EQ(ReadBytes(first), "the user's image");
+
+    const fs::path second = m_output / "second.iso";
+    ASSERT_NO_FATAL_FAILURE(typeTarget(*window, second.string()));
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_EQ(no.texts.size(), 1u) << "a new image asks nothing";
+    const std::string made = ReadBytes(second);
+    EXPECT_EQ(ListTitles(second).size(), 1u);
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_EQ(no.texts.size(), 2u);
+    EXPECT_EQ(no.texts[1].toStdString(), "\"" + second.string() + "\" already exists. Do you want to replace it?");
+    EXPECT_FALSE(window->IsBusy());
+    EXPECT_EQ(ReadBytes(second), made);
+    SaveScreenshot(*window, "main_window_typed_image_kept.png");
 }
 
 TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)

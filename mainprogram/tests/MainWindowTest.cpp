@@ -37,6 +37,7 @@
 #include "platform/XmlFile.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HomeOverride.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
@@ -1069,6 +1070,8 @@ TEST_F(MainWindowTest, PathTypedIntoTheOutputListIsTakenAsIfChosen)
     ASSERT_TRUE(field);
     const std::string offered = m_folder.folder() + "output/";
     const int listed = targets->count();
+    const HomeOverride home(m_folder.folder() + "home");
+    fs::create_directories(m_folder.path() / "folder.iso");
     const struct {
         std::string typed;
         std::string shown; // afterwards
@@ -1078,13 +1081,26 @@ TEST_F(MainWindowTest, PathTypedIntoTheOutputListIsTakenAsIfChosen)
         {m_folder.folder() + "disc.iso", m_folder.folder() + "disc.iso", nullptr},
         // A path already listed selects its item.
         {offered, offered, nullptr},
-        {"films", offered, "The output folder cannot be created."},
-        {m_folder.folder() + "missing/disc.iso", offered,
+        // The start of a listed path is a folder of its own, not the listed one completed.
+        {m_folder.folder() + "typed", m_folder.folder() + "typed", nullptr},
+        {m_folder.folder() + "dis", m_folder.folder() + "dis", nullptr},
+        {"~/films", m_folder.folder() + "home/films", nullptr},
+        {"films", m_folder.folder() + "home/films",
+         "\"films\" is not a full path. Type the whole path, from / or from ~/ for your home folder."},
+        {m_folder.folder() + "missing/disc.iso", m_folder.folder() + "home/films",
          "The folder of the image file \"@missing/disc.iso\" does not exist."},
+        {m_folder.folder() + "folder.iso", m_folder.folder() + "home/films",
+         "\"@folder.iso\" is a folder, not an image file. Type the name of the image inside it, such as "
+         "\"@folder.iso/disc.iso\"."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
         MessageAnswerer messages;
+        // A person clicks into the field before typing, once a message box has gone.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(field->hasFocus());
         field->selectAll();
         QTest::keyClicks(field, QString::fromStdString(row.typed));
         QTest::keyClick(field, Qt::Key_Return);
@@ -1100,8 +1116,11 @@ TEST_F(MainWindowTest, PathTypedIntoTheOutputListIsTakenAsIfChosen)
         }
     }
     EXPECT_TRUE(fs::is_directory(m_folder.path() / "typed" / "films")) << "a typed folder is made";
+    EXPECT_TRUE(fs::is_directory(m_folder.path() / "dis"));
+    EXPECT_TRUE(fs::is_directory(m_folder.path() / "home" / "films"));
     EXPECT_FALSE(fs::exists(m_folder.path() / "disc.iso"));
-    EXPECT_EQ(targets->count(), listed + 2) << "the typed folder and image";
+    EXPECT_EQ(targets->count(), listed + 5) << "the typed folders and image";
+    SaveScreenshot(*window, "main_window_typed_targets.png");
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <system_error>
 
-SmallDisk::SmallDisk(std::filesystem::path folder, std::size_t sizeBytes)
+SmallDisk::SmallDisk(std::filesystem::path folder, std::size_t sizeBytes, Access access)
     : m_folder(std::move(folder))
 {
     std::error_code error;
@@ -14,7 +14,9 @@ SmallDisk::SmallDisk(std::filesystem::path folder, std::size_t sizeBytes)
     const std::string options = "size=" + std::to_string(sizeBytes) + ",mode=0755";
     if (error)
         m_whyNot = "cannot make " + m_folder.string() + ": " + error.message();
-    else if (mount("tmpfs", m_folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+    else if (mount("tmpfs", m_folder.c_str(), "tmpfs",
+                   MS_NOSUID | MS_NODEV | (access == Access::ReadOnly ? MS_RDONLY : 0), options.c_str())
+             != 0)
         m_whyNot = "cannot mount a small tmpfs on " + m_folder.string() + ": " + std::strerror(errno);
     else
         m_mounted = true;

@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <string>
 
-// A disk that fills up: a tmpfs of a few bytes mounted on a new folder, unmounted when the
-// object goes away. Mounting needs root; where it cannot mount, mounted() is false and
-// whyNot() says why, for a test to skip with.
+// A disk that fills up, or one that takes nothing: a tmpfs of a few bytes mounted on a new
+// folder, read-only when asked, unmounted when the object goes away. Mounting needs root;
+// where it cannot mount, mounted() is false and whyNot() says why, for a test to skip with.
 class SmallDisk {
 public:
-    SmallDisk(std::filesystem::path folder, std::size_t sizeBytes);
+    enum class Access { Writable, ReadOnly };
+
+    SmallDisk(std::filesystem::path folder, std::size_t sizeBytes, Access access = Access::Writable);
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;

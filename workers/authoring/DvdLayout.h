@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DvdLimits.h"
 #include "workers/authoring/DvdProject.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ public:
     // The disc's limits.
     static constexpr std::size_t kMaxTitleSets = 99;
     static constexpr std::size_t kMaxTitlesPerTitleSet = 99;
-    static constexpr std::size_t kMaxMenusPerDomain = 99;
+    static constexpr std::size_t kMaxMenusPerDomain = DvdLimits::kMenusPerDomain;
 
     struct TitleSet {
         const DvdTitleSet* source = nullptr;

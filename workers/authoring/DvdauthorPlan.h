@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DvdLimits.h"
 #include "workers/authoring/ButtonArea.h"
 #include "workers/authoring/ChapterPoints.h"
 #include "workers/authoring/DvdLayout.h"
@@ -21,7 +22,7 @@ public:
     // A menu shows at most 36 buttons.
     static constexpr std::size_t kMaxButtons = 36;
     // Dispatcher lines per menu; each takes three of the 128 commands a menu may hold.
-    static constexpr std::size_t kEntriesPerDispatcher = 30;
+    static constexpr std::size_t kEntriesPerDispatcher = DvdLimits::kRoutesPerDispatcher;
 
     struct Button {
         std::string name; // "b1", "b2" ... as spumux and dvdauthor know it

@@ -1,40 +1,14 @@
 #include "controls/helpers/PathHelpers.h"
 
 #include "platform/ProgramFolder.h"
+#include "tests/support/HomeOverride.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Points HOME at another folder for one test (each test runs in its own process).
-class HomeOverride {
-public:
-    explicit HomeOverride(const std::string& home)
-    {
-        if (const char* old = std::getenv("HOME"))
-            m_old = old;
-        setenv("HOME", home.c_str(), 1);
-    }
-    ~HomeOverride()
-    {
-        if (m_old)
-            setenv("HOME", m_old->c_str(), 1);
-        else
-            unsetenv("HOME");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
-
-} // namespace
 
 TEST(EmptyFolder, DeletesFilesAndFoldersButKeepsDotEntriesAndTheFolder)
 {

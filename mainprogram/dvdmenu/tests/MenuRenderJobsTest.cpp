@@ -1,6 +1,7 @@
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 
 #include "common/EncodingRecord.h"
+#include "mainprogram/dvdmenu/MenuLimits.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuButton.h"
@@ -93,6 +94,72 @@ TEST(MenuRenderJobsTest, MenuSecondsCountEveryRenderedPageAndEmptinessIgnoresEna
     std::filesystem::remove(path);
     EXPECT_TRUE(IsMenuProjectEmpty(path));
     EXPECT_EQ(MenuDurationSeconds(path, VideoType::DvdVideo), 0);
+}
+
+// The disc's menus for a menu of a guide page, title pages and, per title button of the
+// first title page, chapter pages; titles on the disc beside them.
+struct MenuShape {
+    bool guide;
+    int titlePages;
+    std::vector<int> chapterPages; // per button of the first title page
+    std::size_t titles;
+};
+
+std::vector<PageRenderBlock> PageJobs(const MenuShape& shape)
+{
+    std::vector<PageRenderBlock> jobs;
+    const auto add = [&](int32_t mode, int32_t title, int32_t owner, int32_t page) {
+        PageRenderBlock job{};
+        job.mode = mode;
+        job.titleIndex = title;
+        job.chapterOwnerIndex = owner;
+        job.chapterPageIndex = page;
+        jobs.push_back(job);
+    };
+    if (shape.guide)
+        add(PageRenderGuidePage, 0, 0, 0);
+    for (int title = 0; title < shape.titlePages; ++title) {
+        add(PageRenderTitlePage, title, 0, 0);
+        for (std::size_t button = 0; title == 0 && button < shape.chapterPages.size(); ++button) {
+            for (int page = 0; page < shape.chapterPages[button]; ++page)
+                add(PageRenderChapterPage, title, static_cast<int32_t>(button), page);
+        }
+    }
+    return jobs;
+}
+
+TEST(CheckMenuLimits, MainMenusWithTheirRoutesAndEachTitlesChapterPagesStayWithinNinetyNine)
+{
+    const struct {
+        MenuShape shape;
+        const char* refusal; // the message key; nullptr when the menu fits
+        std::size_t menus;
+    } rows[] = {
+        {{true, 98, {}, 1}, nullptr, 0},
+        {{true, 99, {}, 1}, "toomanymenus", 100},
+        {{false, 99, {}, 1}, nullptr, 0},
+        {{false, 120, {}, 1}, "toomanymenus", 120},
+        // Each title goes on to the next through a command menu for every 30 of them.
+        {{false, 98, {}, 2}, nullptr, 0},
+        {{false, 99, {}, 2}, "toomanymenus", 100},
+        {{true, 96, {}, 61}, nullptr, 0},
+        {{true, 96, {}, 62}, "toomanymenus", 100},
+        // Chapter pages are the menus of their own title's set.
+        {{true, 1, {99, 99}, 2}, nullptr, 0},
+        {{true, 1, {3, 100}, 2}, "toomanychaptermenus", 100},
+        {{false, 0, {}, 99}, nullptr, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.shape.titlePages) + " title pages, " + std::to_string(row.shape.titles)
+                     + " titles");
+        const std::optional<MenuLimitRefusal> refusal = CheckMenuLimits(PageJobs(row.shape), row.shape.titles);
+        ASSERT_EQ(refusal.has_value(), row.refusal != nullptr);
+        if (refusal) {
+            EXPECT_EQ(refusal->messageKey, row.refusal);
+            EXPECT_EQ(refusal->menus, row.menus);
+            EXPECT_EQ(refusal->limit, 99u);
+        }
+    }
 }
 
 } // namespace

@@ -7,7 +7,14 @@
 #include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
+#include "menuproject/MenuProject.h"
+#include "menuproject/MenuProjectWriter.h"
+#include "menuproject/MenuTemplateState.h"
+#include "menuproject/TitlePage.h"
+#include "menuproject/menufile/MenuFileNames.h"
+#include "menuproject/tests/MenuProjectFixture.h"
 #include "platform/WideText.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +163,8 @@ TEST_F(RunStartTest, StartRefusesWithoutATargetOrAWritableJobFile)
     EXPECT_EQ(decision.messageKey, "selecttarget") << "the fixed folder entry names no folder";
 
     decision = PrepareRun(request(VideoType::Mpeg2File, 0, (file / "below").string()));
-    EXPECT_EQ(decision.messageKey, "invalidtarget");
+    EXPECT_EQ(decision.messageKey, "targetnotmade");
+    EXPECT_EQ(decision.messageArgs, (std::vector<std::string>{(file / "below").string(), "Not a directory"}));
 
     RunStartRequest labelled = request(VideoType::DvdVideo, 0, m_output.folder());
     labelled.labelText = "..";
@@ -194,6 +202,95 @@ TEST_F(RunStartTest, OutputsBesideTheUsersFilesOfTheirNamesTakeFreeNames)
     ASSERT_TRUE(decision.plan) << decision.messageText;
     EXPECT_EQ(decision.plan->titles[0].outputPath, m_output.folder() + id + " (2).avi");
     EXPECT_EQ(ReadBytes(m_output / (id + ".avi")), "the user's avi");
+}
+
+// Whatever the list holds is judged again at Start, before a title converts or a page
+// renders: what is wrong is said in the language file's words, and nothing is begun.
+TEST_F(RunStartTest, TargetsTheWorkersCannotUseAreRefusedBeforeAnythingStarts)
+{
+    fs::create_directories(m_output / "film.iso");
+    const struct {
+        int32_t videoType;
+        int index; // 0 the folder entry, 1 the image entry
+        std::string answer;
+        std::string messageKey;
+        std::vector<std::string> messageArgs;
+        std::string messageText; // part of it
+    } rows[] = {
+        {VideoType::DvdVideo, 1, (m_output / "film.iso").string(), "imageisfolder", {(m_output / "film.iso").string()}},
+        {VideoType::XvidAvi,
+         1,
+         (m_output / "gone" / "film.iso").string(),
+         "imagefoldermissing",
+         {(m_output / "gone" / "film.iso").string()}},
+        {VideoType::DvdVideo, 0, (m_output / "a<b").string(), "", {}, "\"" + (m_output / "a<b" / "MY_DVD").string()},
+        {VideoType::DvdVideo, 1, (m_output / "a>b.iso").string(), "", {}, "\"" + (m_output / "a>b.iso").string()},
+        {VideoType::DivxAvi, 1, (m_output / "a>b.iso").string(), "", {}, "contains '<' or '>'"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer);
+        RunStartRequest start = request(row.videoType, row.index, row.answer);
+        start.labelText = "MY_DVD";
+        const RunStartDecision decision = PrepareRun(start);
+        EXPECT_FALSE(decision.plan);
+        EXPECT_EQ(decision.messageKey, row.messageKey);
+        EXPECT_EQ(decision.messageArgs, row.messageArgs);
+        EXPECT_NE(decision.messageText.find(row.messageText), std::string::npos) << decision.messageText;
+        EXPECT_FALSE(fs::exists(m_program / kJobFileName)) << "no job file, so no title converts";
+        EXPECT_FALSE(fs::exists(m_output / "a<b" / "MY_DVD")) << "the DVD's folder is taken away again";
+    }
+    // Files of an MPEG target go to their folder by the converter alone, whose line names no folder.
+    const RunStartDecision mpeg = PrepareRun(request(VideoType::Mpeg2File, 0, (m_output / "a<b").string()));
+    EXPECT_TRUE(mpeg.plan) << mpeg.messageText;
+
+    // The temp folder and the program folder reach the DVD tools too.
+    RunStartRequest temp = request(VideoType::DvdVideo, 2, std::nullopt);
+    const TemporaryFolder angled;
+    temp.tempFolder = (angled / "t<1").string() + "/";
+    EXPECT_NE(PrepareRun(temp).messageText.find("t<1"), std::string::npos);
+    fs::create_directories(angled / "p>1" / "menu" / "data");
+    RunStartRequest program = request(VideoType::DvdVideo, 2, std::nullopt);
+    program.programFolder = (angled / "p>1").string() + "/";
+    EXPECT_NE(PrepareRun(program).messageText.find("p>1"), std::string::npos);
+    EXPECT_FALSE(fs::exists(angled / "p>1" / kJobFileName));
+}
+
+TEST_F(RunStartTest, ImageInAReadOnlyFolderIsRefusedWithTheSystemsWords)
+{
+    const SmallDisk disk(m_output / "disk", 65536, SmallDisk::Access::ReadOnly);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const RunStartDecision decision = PrepareRun(request(VideoType::DvdVideo, 1, (disk / "film.iso").string()));
+    EXPECT_FALSE(decision.plan);
+    EXPECT_EQ(decision.messageKey, "targetnotwritable");
+    EXPECT_EQ(decision.messageArgs, (std::vector<std::string>{disk.path().string(), "Read-only file system"}));
+    EXPECT_FALSE(fs::exists(m_program / kJobFileName));
+}
+
+// A menu of more pages than the disc's main menus hold is refused with the limit, before
+// any page renders.
+TEST_F(RunStartTest, MenuPastTheDiscsLimitIsRefusedAtStart)
+{
+    const std::unique_ptr<MenuProject> project = MakeEmptyProject();
+    project->enable = 1;
+    for (int page = 0; page < 120; ++page)
+        project->titles.push_back(std::make_unique<TitlePage>());
+    ASSERT_TRUE(SaveMenuProject(project.get(), MenuProjectPath(m_program.folder()), MenuTemplateState()));
+    RunStartRequest dvd = request(VideoType::DvdVideo, 0, m_output.folder());
+    dvd.menuOn = true;
+    dvd.labelText = "MY_DVD";
+    const RunStartDecision decision = PrepareRun(dvd);
+    EXPECT_FALSE(decision.plan);
+    EXPECT_EQ(decision.messageKey, "toomanymenus");
+    EXPECT_EQ(decision.messageArgs, (std::vector<std::string>{"121", "99"})) << "the pages and a route between titles";
+    EXPECT_FALSE(fs::exists(m_output / "MY_DVD"));
+    EXPECT_FALSE(fs::exists(m_program / kJobFileName));
+
+    project->titles.resize(97);
+    ASSERT_TRUE(SaveMenuProject(project.get(), MenuProjectPath(m_program.folder()), MenuTemplateState()));
+    const RunStartDecision fits = PrepareRun(dvd);
+    ASSERT_TRUE(fits.plan) << fits.messageKey;
+    EXPECT_EQ(fits.plan->pageJobs.size(), 97u);
 }
 
 } // namespace

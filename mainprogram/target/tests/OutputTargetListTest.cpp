@@ -2,6 +2,8 @@
 
 #include "common/EncodingRecord.h"
 #include "mainprogram/target/TargetPathCheck.h"
+#include "tests/support/HomeOverride.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -197,36 +199,132 @@ TEST(OutputTargetListTest, TypedPathsSelectTheirListedItemOrANewOne)
     EXPECT_EQ(list.items().size(), 6u);
 }
 
-TEST(CheckTargetPath, TakesFoldersMakingMissingOnesAndImagesInExistingFolders)
+// An existing image file is asked about before Start replaces it, unless the save dialog
+// asked already or the user agreed since; a run that starts takes the agreement.
+TEST(OutputTargetListTest, ExistingImageIsToReplaceUntilTheUserAgrees)
 {
     TemporaryFolder folder;
+    const std::string existing = (folder / "old.iso").string();
+    const std::string missing = (folder / "new.iso").string();
+    WriteBytes(existing, "the user's image");
+    OutputTargetList list;
+    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {}, folder.folder());
+    EXPECT_EQ(list.imageToReplace(), std::nullopt) << "a folder";
+
+    list.enter(OutputTargetList::Kind::ChosenImage, existing);
+    EXPECT_EQ(list.imageToReplace(), existing) << "typed";
+    list.setReplaceAgreed(true);
+    EXPECT_EQ(list.imageToReplace(), std::nullopt);
+    list.setReplaceAgreed(false);
+    EXPECT_EQ(list.imageToReplace(), existing) << "the next Start asks again";
+
+    list.enter(OutputTargetList::Kind::ChosenImage, missing);
+    EXPECT_EQ(list.imageToReplace(), std::nullopt) << "nothing to replace";
+    WriteBytes(missing, "an earlier run's image");
+    EXPECT_EQ(list.imageToReplace(), missing);
+
+    OutputTargetList dialog;
+    dialog.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {}, folder.folder());
+    Answers answers;
+    answers.answers = {existing};
+    dialog.choose(1, answers);
+    EXPECT_EQ(dialog.selectedPath(), existing);
+    EXPECT_EQ(dialog.imageToReplace(), std::nullopt) << "the save dialog asked";
+    dialog.setReplaceAgreed(false);
+    EXPECT_EQ(dialog.imageToReplace(), existing);
+}
+
+struct PathCase {
+    std::string path;
+    bool imageAllowed;
+    TargetPathVerdict verdict;
+    std::string taken; // the path as judged
+    std::string messageKey;
+    std::vector<std::string> messageArgs;
+};
+
+void ExpectJudged(const PathCase& row)
+{
+    SCOPED_TRACE(row.path);
+    const TargetPathCheck check = CheckTargetPath(row.path, row.imageAllowed);
+    EXPECT_EQ(check.verdict, row.verdict);
+    EXPECT_EQ(check.path, row.taken);
+    EXPECT_EQ(check.messageKey(), row.messageKey);
+    EXPECT_EQ(check.messageArgs(), row.messageArgs);
+}
+
+TEST(CheckTargetPath, TakesFoldersMakingMissingOnesAndImagesInExistingFoldersAndSaysWhatIsWrong)
+{
+    TemporaryFolder folder;
+    TemporaryFolder home;
+    const HomeOverride at(home.path().string());
     WriteBytes(folder / "file", "");
     const std::string base = folder.folder();
-    const struct {
-        std::string path;
-        bool imageAllowed;
-        TargetPathVerdict verdict;
-    } rows[] = {
-        {base, true, TargetPathVerdict::Folder},
-        {base + "new/deeper", true, TargetPathVerdict::Folder},
-        {base + "disc.ISO", true, TargetPathVerdict::Image},
-        {base + "missing/disc.iso", true, TargetPathVerdict::ImageFolderMissing},
-        {base + "new", true, TargetPathVerdict::Folder},
-        // Without images, an .iso name is a folder's.
-        {base + "films.iso", false, TargetPathVerdict::Folder},
-        {base + "films.iso", true, TargetPathVerdict::ImageFolderMissing},
-        {base + "file", true, TargetPathVerdict::FolderNotMade},
-        {base + "file/below", true, TargetPathVerdict::FolderNotMade},
-        {"relative/folder", true, TargetPathVerdict::FolderNotMade},
-        {"disc.iso", true, TargetPathVerdict::ImageFolderMissing},
+    const std::string homeFolder = home.path().string();
+    using V = TargetPathVerdict;
+    const PathCase rows[] = {
+        {base, true, V::Folder, base, "", {}},
+        {base + "new/deeper", true, V::Folder, base + "new/deeper", "", {}},
+        {base + "disc.ISO", true, V::Image, base + "disc.ISO", "", {}},
+        {base + "missing/disc.iso",
+         true,
+         V::ImageFolderMissing,
+         base + "missing/disc.iso",
+         "imagefoldermissing",
+         {base + "missing/disc.iso"}},
+        {base + "new", true, V::Folder, base + "new", "", {}},
+        // Without images, an .iso name is a folder's; with them, that folder is no image.
+        {base + "films.iso", false, V::Folder, base + "films.iso", "", {}},
+        {base + "films.iso", true, V::ImageIsFolder, base + "films.iso", "imageisfolder", {base + "films.iso"}},
+        {base + "file", true, V::FolderNotMade, base + "file", "targetnotmade", {base + "file", "Not a directory"}},
+        {base + "file/below",
+         true,
+         V::FolderNotMade,
+         base + "file/below",
+         "targetnotmade",
+         {base + "file/below", "Not a directory"}},
+        {"relative/folder", true, V::NotFullPath, "relative/folder", "targetnotfullpath", {"relative/folder"}},
+        {"disc.iso", true, V::NotFullPath, "disc.iso", "targetnotfullpath", {"disc.iso"}},
+        // The home folder as a person types it.
+        {"~/films", true, V::Folder, homeFolder + "/films", "", {}},
+        {"~/films/disc.iso", true, V::Image, homeFolder + "/films/disc.iso", "", {}},
+        {"~films", true, V::NotFullPath, "~films", "targetnotfullpath", {"~films"}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.path);
-        EXPECT_EQ(CheckTargetPath(row.path, row.imageAllowed), row.verdict);
-    }
+    for (const PathCase& row : rows)
+        ExpectJudged(row);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "new" / "deeper"));
+    EXPECT_TRUE(std::filesystem::is_directory(home / "films"));
     EXPECT_FALSE(std::filesystem::exists(folder / "disc.ISO")) << "an image is only named, not made";
     EXPECT_FALSE(std::filesystem::exists("relative"));
+    EXPECT_FALSE(std::filesystem::exists("~"));
+}
+
+TEST(CheckTargetPath, FolderOnAReadOnlyDiskIsRefusedWithTheSystemsWords)
+{
+    TemporaryFolder folder;
+    const SmallDisk disk(folder / "disk", 65536, SmallDisk::Access::ReadOnly);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::string readOnly = disk.path().string();
+    using V = TargetPathVerdict;
+    const PathCase rows[] = {
+        {readOnly, true, V::NotWritable, readOnly, "targetnotwritable", {readOnly, "Read-only file system"}},
+        {readOnly + "/films",
+         true,
+         V::FolderNotMade,
+         readOnly + "/films",
+         "targetnotmade",
+         {readOnly + "/films", "Read-only file system"}},
+        // An image is judged by its folder.
+        {readOnly + "/disc.iso",
+         true,
+         V::NotWritable,
+         readOnly + "/disc.iso",
+         "targetnotwritable",
+         {readOnly, "Read-only file system"}},
+    };
+    for (const PathCase& row : rows)
+        ExpectJudged(row);
 }
 
 } // namespace
