@@ -341,6 +341,47 @@ TEST_F(RunSequenceTest, StopDuringTheAuthoringLeavesNoTitleAndANewRunCompletes)
     EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 1u);
 }
 
+// The DVD of a run goes into a folder the run makes under a free name: a second DVD of the
+// same label leaves the first, with the user's files beside it, as it was, completed or
+// stopped while authoring; a stopped run takes only its own folder away.
+TEST_F(RunSequenceTest, AnEarlierDvdOfTheSameLabelOutlastsACompletedAndAStoppedRun)
+{
+    const auto runInto = [&](RunPlan dvd, bool stopWhileAuthoring) {
+        RunSequence run(std::move(dvd), m_answers);
+        run.setTimings(kPatient);
+        EXPECT_TRUE(run.start()) << run.detail();
+        EXPECT_TRUE(RunToOutcome(run, 4min, [&] {
+            if (stopWhileAuthoring && run.stage() == RunStage::Authoring && run.liveWorkerCount() == 1)
+                run.stop();
+        }));
+        return run.result();
+    };
+    const fs::path earlier = m_output / "MY_DVD";
+    RunPlan first = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    first.outputFolder = first.files.makeFreeFolder(earlier.string()).value_or("");
+    ASSERT_EQ(first.outputFolder, earlier.string());
+    ASSERT_EQ(runInto(std::move(first), false), RunResult::Completed);
+    WriteBytes(earlier / "VIDEO_TS" / "notes.txt", "the user's notes");
+    WriteBytes(earlier / "cover.jpg", "the user's cover");
+    const auto before = FolderContents(earlier);
+
+    RunPlan second = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip(), Clip()}, m_temp.path());
+    second.outputFolder = second.files.makeFreeFolder(earlier.string()).value_or("");
+    ASSERT_EQ(second.outputFolder, (m_output / "MY_DVD (2)").string());
+    ASSERT_EQ(runInto(std::move(second), false), RunResult::Completed);
+    EXPECT_EQ(FolderContents(earlier), before);
+    EXPECT_EQ(ListTitles(earlier).size(), 1u);
+    EXPECT_EQ(ListTitles(m_output / "MY_DVD (2)").size(), 2u);
+
+    RunPlan stopped = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    stopped.outputFolder = stopped.files.makeFreeFolder(earlier.string()).value_or("");
+    ASSERT_EQ(stopped.outputFolder, (m_output / "MY_DVD (3)").string());
+    ASSERT_EQ(runInto(std::move(stopped), true), RunResult::Stopped);
+    EXPECT_EQ(FolderContents(earlier), before);
+    EXPECT_FALSE(fs::exists(m_output / "MY_DVD (3)"));
+    EXPECT_EQ(ListTitles(m_output / "MY_DVD (2)").size(), 2u);
+}
+
 TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
 {
     RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), m_output / "gone.mp4"}, m_output.path());
