@@ -92,6 +92,10 @@ bool RunSequence::start()
             }
         }
     }
+    for (const RunTitle& title : m_plan.titles) {
+        if (title.converts && !title.sourcePath.empty())
+            m_sources.note(title.sourcePath);
+    }
     m_stage = RunStage::Converting;
     startConversions();
     startNextPage();
@@ -219,9 +223,14 @@ void RunSequence::pollConversions()
         }
         const auto title = std::find_if(m_plan.titles.begin(), m_plan.titles.end(),
                                         [&](const RunTitle& row) { return row.titleId == job.titleId(); });
-        if (job.outcome() == WorkerOutcome::Done && job.state().failed == 0) {
-            m_converted.push_back(job.titleId());
+        const bool done = job.outcome() == WorkerOutcome::Done && job.state().failed == 0;
+        // Whatever the worker made of a source that changed meanwhile is not the user's title.
+        const std::optional<std::string> changed
+            = job.outcome() == WorkerOutcome::Stopped ? std::nullopt : m_sources.change(title->sourcePath);
+        if (done)
             m_plan.files.remember(title->outputPath);
+        if (done && !changed) {
+            m_converted.push_back(job.titleId());
             state = {job.titleId(), TitleProgress::Converted, 100};
         } else {
             // A worker that was killed had no time to take its unfinished file away.
@@ -229,7 +238,10 @@ void RunSequence::pollConversions()
             if (job.outcome() == WorkerOutcome::Stopped) {
                 state.progress = TitleProgress::Stopped;
             } else {
-                noteFailure("title \"" + title->name + "\"", job);
+                if (changed)
+                    m_failures.push_back("title \"" + title->name + "\": " + *changed + ".");
+                else
+                    noteFailure("title \"" + title->name + "\"", job);
                 state.progress = TitleProgress::Failed;
             }
         }

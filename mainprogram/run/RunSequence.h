@@ -2,6 +2,7 @@
 
 #include "jobs/WorkerJob.h"
 #include "mainprogram/run/RunPlan.h"
+#include "mainprogram/run/SourceStamps.h"
 
 #include <sys/types.h>
 
@@ -123,6 +124,7 @@ private:
     std::size_t m_pagesDone = 0;
     std::unique_ptr<PageRenderJob> m_page;
     std::vector<std::string> m_failures;
+    SourceStamps m_sources;
     std::unique_ptr<AuthoringJob> m_authoring;
     std::unique_ptr<DiscWriterStage> m_writingStage;
     std::unique_ptr<DiscWriterJob> m_writer;

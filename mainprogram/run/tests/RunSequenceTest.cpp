@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -380,6 +381,53 @@ TEST_F(RunSequenceTest, AnEarlierDvdOfTheSameLabelOutlastsACompletedAndAStoppedR
     EXPECT_EQ(FolderContents(earlier), before);
     EXPECT_FALSE(fs::exists(m_output / "MY_DVD (3)"));
     EXPECT_EQ(ListTitles(m_output / "MY_DVD (2)").size(), 2u);
+}
+
+// A source cut short, rewritten in place or removed while its title converts: the title
+// fails naming the file, whatever the worker made of what it read (a shorter title, or
+// the whole of a removed file it still held open).
+TEST_F(RunSequenceTest, ASourceThatChangesWhileItsTitleConvertsFailsTheTitleNamingIt)
+{
+    TemporaryFolder sources;
+    const fs::path source = sources / "film.mp4";
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        const char* said;
+    } rows[] = {
+        {"cut short", [&] { fs::resize_file(source, fs::file_size(source) / 3); }, "changed"},
+        {"rewritten in place",
+         [&] {
+             std::string bytes = ReadBytes(source);
+             bytes[bytes.size() / 2] ^= 0x55;
+             WriteBytes(source, bytes);
+         },
+         "changed"},
+        {"removed", [&] { fs::remove(source); }, "was removed"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        fs::copy_file(LongClip(), source, fs::copy_options::overwrite_existing);
+        RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {source, Clip()}, m_output.path(), ".mpg", true);
+        RunSequence run(files, m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start());
+        bool changed = false;
+        ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+            const TitleState& title = run.titleStates()[0];
+            if (!changed && title.progress == TitleProgress::Converting && title.percent > 0) {
+                row.apply();
+                changed = true;
+            }
+        }));
+        ASSERT_TRUE(changed) << "the title was never seen converting";
+        EXPECT_EQ(run.result(), RunResult::TitlesFailed);
+        EXPECT_EQ(run.detail(),
+                  "title \"film.mp4\": the source \"" + source.string() + "\" " + row.said
+                      + " while the title converted.");
+        EXPECT_EQ(Progresses(run), (std::vector{TitleProgress::Failed, TitleProgress::Converted}));
+        EXPECT_FALSE(fs::exists(files.titles[0].outputPath)) << "no title of the changed source stays";
+    }
 }
 
 TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
