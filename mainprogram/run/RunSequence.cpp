@@ -3,6 +3,7 @@
 #include "common/EncodingRecord.h"
 #include "common/JobFileNames.h"
 #include "common/TargetDefaults.h"
+#include "common/UnreadablePictureLine.h"
 #include "controls/helpers/PathHelpers.h"
 #include "jobs/AuthoringJob.h"
 #include "jobs/ConversionJob.h"
@@ -231,6 +232,7 @@ void RunSequence::pollConversions()
             m_plan.files.remember(title->outputPath);
         if (done && !changed) {
             m_converted.push_back(job.titleId());
+            noteUnreadablePictures(*title, job);
             state = {job.titleId(), TitleProgress::Converted, 100};
         } else {
             // A worker that was killed had no time to take its unfinished file away.
@@ -286,6 +288,15 @@ TitleState& RunSequence::titleState(int32_t titleId)
 void RunSequence::noteFailure(const std::string& what, const WorkerJob& job)
 {
     m_failures.push_back(what + ": " + Reason(job));
+}
+
+void RunSequence::noteUnreadablePictures(const RunTitle& title, const WorkerJob& job)
+{
+    for (const std::string& line : job.standardError().lines()) {
+        const std::optional<std::size_t> number = UnreadablePictureNumber(line);
+        if (number && *number <= title.pictures.size())
+            m_unreadablePictures.push_back(title.pictures[*number - 1]);
+    }
 }
 
 void RunSequence::afterConversions()
@@ -412,6 +423,13 @@ void RunSequence::finish(RunResult result, std::string detail)
     m_detail = std::move(detail);
     if (result == RunResult::RefusedToStart)
         return;
+    if (result != RunResult::Stopped && !m_unreadablePictures.empty()) {
+        m_detail += m_detail.empty() ? "" : "\n\n";
+        m_detail += "These pictures could not be read; their slideshows show black or the picture before in their "
+                    "place:";
+        for (const std::string& picture : m_unreadablePictures)
+            m_detail += "\n" + picture;
+    }
     // Intermediate files: the DVD's converted titles and everything of the work folder.
     if (m_plan.videoType == VideoType::DvdVideo)
         deleteConvertedOutputs();

@@ -29,6 +29,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <QImage>
+
 #include <csignal>
 #include <unistd.h>
 
@@ -428,6 +430,42 @@ TEST_F(RunSequenceTest, ASourceThatChangesWhileItsTitleConvertsFailsTheTitleNami
         EXPECT_EQ(Progresses(run), (std::vector{TitleProgress::Failed, TitleProgress::Converted}));
         EXPECT_FALSE(fs::exists(files.titles[0].outputPath)) << "no title of the changed source stays";
     }
+}
+
+// Pictures gone or damaged after they were added: the slideshow is made as before, and the
+// run's end names them, and only them.
+TEST_F(RunSequenceTest, SlideshowPicturesThatCannotBeReadAreNamedAtTheEnd)
+{
+    TemporaryFolder pictures;
+    std::vector<std::string> paths;
+    for (const char* name : {"red.png", "gone.png", "blue.png", "damaged.jpg"}) {
+        paths.push_back((pictures / name).string());
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(QString::fromStdString(paths.back())));
+    }
+    fs::remove(paths[1]);
+    WriteBytes(paths[3], "no longer a picture");
+    EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal)));
+    TitleOrders show;
+    show.id = UniqueTitleId();
+    show.stillImage = 1;
+    show.endTime = show.duration = 4;
+    show.outputPath = (m_output / "show.mpg").string();
+    show.images = paths;
+    WriteJobFile(folder(), {show});
+    RunPlan files;
+    files.programFolder = folder();
+    files.videoType = VideoType::Mpeg2File;
+    files.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
+    RunSequence run(files, m_answers);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(RunToOutcome(run));
+    EXPECT_EQ(run.result(), RunResult::Completed);
+    EXPECT_EQ(run.detail(),
+              "These pictures could not be read; their slideshows show black or the picture before in their place:\n"
+                  + paths[1] + "\n" + paths[3]);
+    EXPECT_EQ(VideoOf(show.outputPath), "mpeg2video,720,576");
 }
 
 TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
