@@ -150,7 +150,8 @@ void CMainDlg::onRunFinished(RunResult result, const QString& detail)
     EnableJobControls(true);
     // Start settled the size question and lowered the rate to fit: the meter only reads again.
     EstimateOutputSize(1);
-    if (result != RunResult::Completed && result != RunResult::Stopped && !detail.isEmpty())
+    // A completed run has a detail only when it names what it had to leave out.
+    if (result != RunResult::Stopped && !detail.isEmpty())
         ShowMessageOk(detail);
     if (result == RunResult::Completed)
         runShutdownEnd();

@@ -34,14 +34,16 @@ std::optional<std::tuple<dev_t, ino_t, time_t, long>> IdentityOf(const std::stri
     return IdentityIn(status);
 }
 
-// "<name> (n)<extension>" for the n-th try; the first try is the path itself.
-std::string Numbered(const fs::path& path, int attempt)
+// "<name> (n)<extension>" for the n-th try; the first try is the path itself. A folder's
+// name has no extension: "MY.DVD (2)".
+std::string Numbered(const fs::path& path, int attempt, bool folder = false)
 {
     if (attempt == 1)
         return path.string();
-    const fs::path folder = path.parent_path();
-    const std::string name = path.stem().string() + " (" + std::to_string(attempt) + ")" + path.extension().string();
-    return (folder / name).string();
+    const std::string number = " (" + std::to_string(attempt) + ")";
+    const std::string name
+        = folder ? path.filename().string() + number : path.stem().string() + number + path.extension().string();
+    return (path.parent_path() / name).string();
 }
 
 // Our workers run as this user: a file of another account is never one of theirs.
@@ -108,18 +110,28 @@ void RunOutputFiles::remember(const std::string& path)
         m_files[path] = *identity;
 }
 
-bool RunOutputFiles::makeFolder(const std::string& folder)
+std::optional<std::string> RunOutputFiles::makeFreeFolder(const std::string& folder)
 {
+    const fs::path path(folder);
     std::error_code error;
-    const bool existed = fs::exists(fs::symlink_status(folder, error));
-    fs::create_directories(folder, error);
-    if (!fs::is_directory(folder, error))
-        return false;
-    if (!existed) {
-        if (const auto identity = IdentityOf(folder, true))
-            m_folders[folder] = *identity;
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path(), error);
+    for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
+        const std::string candidate = Numbered(path, attempt, true);
+        if (mkdir(candidate.c_str(), 0755) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return std::nullopt;
+        }
+        const auto identity = IdentityOf(candidate, true);
+        if (!identity) {
+            rmdir(candidate.c_str());
+            return std::nullopt;
+        }
+        m_folders[candidate] = *identity;
+        return candidate;
     }
-    return true;
+    return std::nullopt;
 }
 
 void RunOutputFiles::notePendingNames(const std::string& target)

@@ -20,9 +20,10 @@ public:
     std::optional<std::string> reserve(const std::string& path);
     // A worker reported the file at path done; it replaced what the run reserved there.
     void remember(const std::string& path);
-    // Makes the folder (and what it lacks above it) when missing; one made here is
-    // remembered. False when no folder stands there afterwards.
-    bool makeFolder(const std::string& folder);
+    // Makes a new folder at folder or, when that name is taken, at "<name> (2)", " (3)" ...,
+    // with what it lacks above it, and remembers it: nothing of the user's is ever in it.
+    // The folder made; nullopt when none can be made there.
+    std::optional<std::string> makeFreeFolder(const std::string& folder);
 
     // Before a worker writes target under a pending name: the pending names beside it
     // that are taken now stay out of removePending's reach.

@@ -15,6 +15,7 @@ struct RunTitle {
     int32_t titleId = 0;
     std::string name; // for messages: the title as the list shows it
     std::string sourcePath; // empty for a still-image title
+    std::vector<std::string> pictures; // of a still-image title, in order
     std::string outputPath;
     bool converts = true; // false: the source goes onto the disc as it is
 };

@@ -2,6 +2,7 @@
 
 #include "common/EncodingRecord.h"
 #include "common/TargetDefaults.h"
+#include "common/UnreadablePictureLine.h"
 #include "controls/helpers/PathHelpers.h"
 #include "jobs/AuthoringJob.h"
 #include "jobs/ConversionJob.h"
@@ -91,6 +92,10 @@ bool RunSequence::start()
                 return false;
             }
         }
+    }
+    for (const RunTitle& title : m_plan.titles) {
+        if (title.converts && !title.sourcePath.empty())
+            m_sources.note(title.sourcePath);
     }
     m_stage = RunStage::Converting;
     startConversions();
@@ -219,9 +224,15 @@ void RunSequence::pollConversions()
         }
         const auto title = std::find_if(m_plan.titles.begin(), m_plan.titles.end(),
                                         [&](const RunTitle& row) { return row.titleId == job.titleId(); });
-        if (job.outcome() == WorkerOutcome::Done && job.state().failed == 0) {
-            m_converted.push_back(job.titleId());
+        const bool done = job.outcome() == WorkerOutcome::Done && job.state().failed == 0;
+        // Whatever the worker made of a source that changed meanwhile is not the user's title.
+        const std::optional<std::string> changed
+            = job.outcome() == WorkerOutcome::Stopped ? std::nullopt : m_sources.change(title->sourcePath);
+        if (done)
             m_plan.files.remember(title->outputPath);
+        if (done && !changed) {
+            m_converted.push_back(job.titleId());
+            noteUnreadablePictures(*title, job);
             state = {job.titleId(), TitleProgress::Converted, 100};
         } else {
             // A worker that was killed had no time to take its unfinished file away.
@@ -229,7 +240,10 @@ void RunSequence::pollConversions()
             if (job.outcome() == WorkerOutcome::Stopped) {
                 state.progress = TitleProgress::Stopped;
             } else {
-                noteFailure("title \"" + title->name + "\"", job);
+                if (changed)
+                    m_failures.push_back("title \"" + title->name + "\": " + *changed + ".");
+                else
+                    noteFailure("title \"" + title->name + "\"", job);
                 state.progress = TitleProgress::Failed;
             }
         }
@@ -274,6 +288,15 @@ TitleState& RunSequence::titleState(int32_t titleId)
 void RunSequence::noteFailure(const std::string& what, const WorkerJob& job)
 {
     m_failures.push_back(what + ": " + Reason(job));
+}
+
+void RunSequence::noteUnreadablePictures(const RunTitle& title, const WorkerJob& job)
+{
+    for (const std::string& line : job.standardError().lines()) {
+        const std::optional<std::size_t> number = UnreadablePictureNumber(line);
+        if (number && *number <= title.pictures.size())
+            m_unreadablePictures.push_back(title.pictures[*number - 1]);
+    }
 }
 
 void RunSequence::afterConversions()
@@ -390,6 +413,13 @@ void RunSequence::finish(RunResult result, std::string detail)
     m_detail = std::move(detail);
     if (result == RunResult::RefusedToStart)
         return;
+    if (result != RunResult::Stopped && !m_unreadablePictures.empty()) {
+        m_detail += m_detail.empty() ? "" : "\n\n";
+        m_detail += "These pictures could not be read; their slideshows show black or the picture before in their "
+                    "place:";
+        for (const std::string& picture : m_unreadablePictures)
+            m_detail += "\n" + picture;
+    }
     // Intermediate files: the DVD's converted titles and everything of the work folder.
     if (m_plan.videoType == VideoType::DvdVideo)
         deleteConvertedOutputs();

@@ -2,6 +2,7 @@
 
 #include "jobs/WorkerJob.h"
 #include "mainprogram/run/RunPlan.h"
+#include "mainprogram/run/SourceStamps.h"
 
 #include <sys/types.h>
 
@@ -37,7 +38,8 @@ struct TitleState {
     double percent = 0; // of its conversion, 0 to 100
 };
 
-// How a run ended, for the message the window shows.
+// How a run ended, for the message the window shows. Slideshow pictures that could not be
+// read are named in the detail of every end but a stop, a completed run's too.
 enum class RunResult {
     None, // not ended yet
     Completed,
@@ -106,6 +108,7 @@ private:
     void deleteUnfinishedOutputs();
     void deleteConvertedOutputs();
     void noteFailure(const std::string& what, const WorkerJob& job);
+    void noteUnreadablePictures(const RunTitle& title, const WorkerJob& job);
     TitleState& titleState(int32_t titleId);
 
     RunPlan m_plan;
@@ -123,6 +126,8 @@ private:
     std::size_t m_pagesDone = 0;
     std::unique_ptr<PageRenderJob> m_page;
     std::vector<std::string> m_failures;
+    SourceStamps m_sources;
+    std::vector<std::string> m_unreadablePictures;
     std::unique_ptr<AuthoringJob> m_authoring;
     std::unique_ptr<DiscWriterStage> m_writingStage;
     std::unique_ptr<DiscWriterJob> m_writer;

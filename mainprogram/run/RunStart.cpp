@@ -142,10 +142,13 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
         if (!folder.usable())
             return Refuse(decision, folder.messageKey(), folder.messageArgs());
         if (videoType == VideoType::DvdVideo) {
-            // The label folder is the run's when Start makes it: a stopped run takes it away again.
-            plan.outputFolder = WithSeparator(plan.outputFolder) + plan.discLabel;
-            if (!plan.files.makeFolder(plan.outputFolder))
+            // The DVD goes into a folder the run makes, "<label> (2)" when the label's is taken:
+            // an earlier DVD there stays, and a stopped run takes only its own folder away.
+            const std::optional<std::string> made
+                = plan.files.makeFreeFolder(WithSeparator(plan.outputFolder) + plan.discLabel);
+            if (!made)
                 return Refuse(decision, "invalidtarget");
+            plan.outputFolder = *made;
         }
         decision.folderCreated = !existed && !IsDiscTarget(videoType);
     }

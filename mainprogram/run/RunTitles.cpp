@@ -13,8 +13,11 @@ std::optional<std::vector<RunTitle>> ReadRunTitles(const std::string& programFol
     std::vector<RunTitle> titles;
     for (const TitleJob& job : *jobs) {
         const std::string& named = job.sourcePath.empty() ? job.outputPath : job.sourcePath;
-        titles.push_back({job.id, std::filesystem::path(named).filename().string(), job.sourcePath, job.outputPath,
-                          job.needConvert != 0});
+        std::vector<std::string> pictures;
+        for (const TitleJobImage& image : job.images)
+            pictures.push_back(image.sourcePath);
+        titles.push_back({job.id, std::filesystem::path(named).filename().string(), job.sourcePath, std::move(pictures),
+                          job.outputPath, job.needConvert != 0});
     }
     return titles;
 }

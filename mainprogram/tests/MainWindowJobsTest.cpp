@@ -485,6 +485,33 @@ TEST_F(MainWindowJobsTest, DvdRunWithTwoFilesPaintsEachRowsProgressThenItsEnd)
     }
 }
 
+// A second DVD of the same label into the same folder went over the first. It goes into
+// "MY_DVD (2)" now: the first DVD, with the user's files beside it, stays as it was, and
+// the disc keeps the typed label.
+TEST_F(MainWindowJobsTest, ASecondDvdOfTheSameLabelLeavesTheFirstWhole)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    MessageAnswerer messages;
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    const fs::path first = m_output / "MY_DVD";
+    ASSERT_EQ(ListTitles(first).size(), 1u);
+    WriteBytes(first / "VIDEO_TS" / "notes.txt", "the user's notes");
+    WriteBytes(first / "cover.jpg", "the user's cover");
+    const auto before = FolderContents(first);
+
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 2));
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    EXPECT_EQ(FolderContents(first), before);
+    EXPECT_EQ(ListTitles(m_output / "MY_DVD (2)").size(), 2u);
+    EXPECT_EQ(Find<QLineEdit>(*window, "m_pEditDiscLabel")->text(), "MY_DVD");
+    SaveScreenshot(*window, "main_window_run_second_dvd.png");
+}
+
 // A title whose conversion was stopped says so, as does one whose worker was killed below.
 TEST_F(MainWindowJobsTest, StoppedTitleShowsItWasStopped)
 {

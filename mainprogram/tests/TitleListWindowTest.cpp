@@ -506,6 +506,45 @@ TEST_F(TitleListWindow, DoubleClickOnASlideshowWhileBusyLeavesTheRunsJobFile)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsBusy(); }, HangLimitMs(30000)));
 }
 
+// A slideshow picture removed after it was added: the run completes as before, and a
+// message at its end names the picture, and only it.
+TEST_F(TitleListWindow, ACompletedRunNamesTheSlideshowPicturesItCouldNotRead)
+{
+    const TemporaryFolder pictures;
+    const fs::path kept = pictures / "kept.jpg";
+    const fs::path gone = pictures / "gone.jpg";
+    fs::copy_file(TrimInputs() / "thumb.jpg", kept);
+    fs::copy_file(TrimInputs() / "thumb.jpg", gone);
+    SourceItem& show = addSlideshow(kept.string());
+    show.images.push_back({gone.string(), gone.string()});
+    show.stillDurationSeconds = 2;
+    const TemporaryFolder output;
+    ChosenFolder folder;
+    folder.folder = output.folder();
+    m_window->setTargetPathChooser(&folder);
+    auto* formats = Find<CSkinComboBox>(*m_window, "m_pTargetFormatCombo");
+    formats->setCurrentIndex(formats->findText("MPEG2 - PAL"));
+    emit formats->UWM_COMBO_SELENDOK(formats);
+    auto* targets = Find<CSkinComboBox>(*m_window, "m_pTargetFolderCombo");
+    emit targets->UWM_COMBO_SELENDOK(targets);
+    fs::remove(gone);
+
+    MessageAnswerer messages([](const QString&) {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->grab().save(QString::fromStdString(TestProgramFolder() + "title_list_unread_picture.png"));
+        return "m_pBtnOK";
+    });
+    click("m_pBtnStart");
+    ASSERT_TRUE(m_window->IsBusy());
+    // The end's message is answered before the window is idle again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsBusy(); }, HangLimitMs(120000)));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.texts[0].contains(QString::fromStdString(gone.string()))) << messages.texts[0].toStdString();
+    EXPECT_FALSE(messages.texts[0].contains(QString::fromStdString(kept.string()))) << messages.texts[0].toStdString();
+    EXPECT_EQ(std::distance(fs::directory_iterator(output.path()), fs::directory_iterator()), 1)
+        << "the slideshow is made";
+}
+
 TEST_F(TitleListWindow, AddAsksForFilesUnlessTheListIsFull)
 {
     m_chooser.files = {"/videos/one.mkv", "/videos/two.MP4"};

@@ -36,6 +36,10 @@ const QImage& SlideshowCanvas::picture(std::int64_t index)
     if (m_loadedIndex[slot] != index) {
         m_loadedIndex[slot] = index;
         const QImage source = LoadImageFile(QString::fromStdString(m_pictures[static_cast<std::size_t>(index)]));
+        if (source.isNull())
+            m_unreadable.insert(index);
+        else
+            m_unreadable.erase(index);
         QRect rectangle = m_frame.rect();
         if (m_placement == Placement::KeepRatio && !source.isNull())
             rectangle = KeepRatioRectangle(source.width(), source.height(), m_frame.width(), m_frame.height());

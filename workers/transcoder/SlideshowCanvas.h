@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     // first frames.
     bool anyPictureLoads();
     const QImage& frame() const { return m_frame; }
+    // The pictures, by index, that did not load when last wanted: they were not drawn.
+    const std::set<std::int64_t>& unreadablePictures() const { return m_unreadable; }
 
     // Where a w x h picture goes in a keep-ratio frame: a picture narrower than high gets
     // the frame's height, any other the frame's width; centred, so a picture less flat
@@ -42,4 +45,5 @@ private:
     std::int64_t m_loadedIndex[2] = {-1, -1};
     QImage m_loaded[2];
     QRect m_loadedRectangle[2];
+    std::set<std::int64_t> m_unreadable;
 };

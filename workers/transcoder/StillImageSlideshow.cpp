@@ -3,6 +3,7 @@
 #include "common/EncodingRecord.h"
 #include "common/FailureLine.h"
 #include "common/TitleJob.h"
+#include "common/UnreadablePictureLine.h"
 #include "encoding/ComposedClipWriter.h"
 #include "encoding/SoundTrack.h"
 #include "encoding/TargetSettings.h"
@@ -133,6 +134,9 @@ std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecor
         failure = completed;
     if (failure != MediaError::None)
         return Refuse("the slideshow " + title.outputPath + " failed: " + MediaErrorText(failure));
+    for (const std::int64_t index : canvas.unreadablePictures())
+        WriteUnreadablePictureLine(static_cast<std::size_t>(index) + 1,
+                                   title.images[static_cast<std::size_t>(index)].sourcePath);
     block.finish(false);
     block.WriteConversionBlock();
     return 0;

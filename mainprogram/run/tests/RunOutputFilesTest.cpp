@@ -102,23 +102,37 @@ TEST(RunOutputFilesTest, PendingFilesOfAKilledWorkerGoAndThoseThatWereThereStay)
     EXPECT_FALSE(fs::exists(target + ".pending22"));
 }
 
-TEST(RunOutputFilesTest, AFolderTheRunMadeGoesOnlyWhenEmptyOneThatWasThereStays)
+// A folder of the name, or a file, or a link in its place: the run makes the next free
+// name and only its own folders go, and only when empty.
+TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndGoesOnlyWhenEmpty)
 {
     TemporaryFolder folder;
-    fs::create_directory(folder / "there");
-    RunOutputFiles files;
-    ASSERT_TRUE(files.makeFolder((folder / "there").string()));
-    ASSERT_TRUE(files.makeFolder((folder / "made").string()));
-    ASSERT_TRUE(files.makeFolder((folder / "filled").string()));
-    WriteBytes(folder / "filled" / "kept.txt", "x");
+    fs::create_directory(folder / "MY.DVD");
+    WriteBytes(folder / "MY.DVD" / "VIDEO_TS.IFO", "the user's DVD");
     WriteBytes(folder / "in the way", "x");
-    EXPECT_FALSE(files.makeFolder((folder / "in the way").string()));
+    fs::create_symlink(folder / "elsewhere", folder / "link");
+    const auto before = Contents(folder.path());
+
+    RunOutputFiles files;
+    const struct {
+        const char* asked;
+        const char* made;
+    } rows[] = {{"MY.DVD", "MY.DVD (2)"}, {"MY.DVD", "MY.DVD (3)"}, {"in the way", "in the way (2)"},
+                {"link", "link (2)"},     {"made", "made"},         {"new/below", "new/below"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(files.makeFreeFolder((folder / row.asked).string()), (folder / row.made).string()) << row.asked;
+    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+    EXPECT_FALSE(files.makeFreeFolder((folder / "in the way" / "below").string()));
+    WriteBytes(folder / "MY.DVD (3)" / "kept.txt", "x");
 
     files.removeAll();
-    EXPECT_TRUE(fs::is_directory(folder / "there"));
+    EXPECT_FALSE(fs::exists(folder / "MY.DVD (2)"));
     EXPECT_FALSE(fs::exists(folder / "made"));
-    EXPECT_TRUE(fs::exists(folder / "filled" / "kept.txt"));
-    EXPECT_EQ(ReadBytes(folder / "in the way"), "x");
+    EXPECT_FALSE(fs::exists(folder / "new" / "below"));
+    EXPECT_EQ(ReadBytes(folder / "MY.DVD (3)" / "kept.txt"), "x");
+    fs::remove_all(folder / "MY.DVD (3)");
+    fs::remove(folder / "new");
+    EXPECT_EQ(Contents(folder.path()), before);
 }
 
 } // namespace

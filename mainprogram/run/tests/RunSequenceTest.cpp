@@ -29,10 +29,13 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <QImage>
+
 #include <csignal>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -349,6 +352,130 @@ TEST_F(RunSequenceTest, StopDuringTheAuthoringLeavesNoTitleAndANewRunCompletes)
     ASSERT_TRUE(RunToOutcome(again));
     EXPECT_EQ(again.result(), RunResult::Completed) << again.detail();
     EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 1u);
+}
+
+// The DVD of a run goes into a folder the run makes under a free name: a second DVD of the
+// same label leaves the first, with the user's files beside it, as it was, completed or
+// stopped while authoring; a stopped run takes only its own folder away.
+TEST_F(RunSequenceTest, AnEarlierDvdOfTheSameLabelOutlastsACompletedAndAStoppedRun)
+{
+    const auto runInto = [&](RunPlan dvd, bool stopWhileAuthoring) {
+        RunSequence run(std::move(dvd), m_answers);
+        run.setTimings(kPatient);
+        EXPECT_TRUE(run.start()) << run.detail();
+        EXPECT_TRUE(RunToOutcome(run, 4min, [&] {
+            if (stopWhileAuthoring && run.stage() == RunStage::Authoring && run.liveWorkerCount() == 1)
+                run.stop();
+        }));
+        return run.result();
+    };
+    const fs::path earlier = m_output / "MY_DVD";
+    RunPlan first = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    first.outputFolder = first.files.makeFreeFolder(earlier.string()).value_or("");
+    ASSERT_EQ(first.outputFolder, earlier.string());
+    ASSERT_EQ(runInto(std::move(first), false), RunResult::Completed);
+    WriteBytes(earlier / "VIDEO_TS" / "notes.txt", "the user's notes");
+    WriteBytes(earlier / "cover.jpg", "the user's cover");
+    const auto before = FolderContents(earlier);
+
+    RunPlan second = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip(), Clip()}, m_temp.path());
+    second.outputFolder = second.files.makeFreeFolder(earlier.string()).value_or("");
+    ASSERT_EQ(second.outputFolder, (m_output / "MY_DVD (2)").string());
+    ASSERT_EQ(runInto(std::move(second), false), RunResult::Completed);
+    EXPECT_EQ(FolderContents(earlier), before);
+    EXPECT_EQ(ListTitles(earlier).size(), 1u);
+    EXPECT_EQ(ListTitles(m_output / "MY_DVD (2)").size(), 2u);
+
+    RunPlan stopped = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    stopped.outputFolder = stopped.files.makeFreeFolder(earlier.string()).value_or("");
+    ASSERT_EQ(stopped.outputFolder, (m_output / "MY_DVD (3)").string());
+    ASSERT_EQ(runInto(std::move(stopped), true), RunResult::Stopped);
+    EXPECT_EQ(FolderContents(earlier), before);
+    EXPECT_FALSE(fs::exists(m_output / "MY_DVD (3)"));
+    EXPECT_EQ(ListTitles(m_output / "MY_DVD (2)").size(), 2u);
+}
+
+// A source cut short, rewritten in place or removed while its title converts: the title
+// fails naming the file, whatever the worker made of what it read (a shorter title, or
+// the whole of a removed file it still held open).
+TEST_F(RunSequenceTest, ASourceThatChangesWhileItsTitleConvertsFailsTheTitleNamingIt)
+{
+    TemporaryFolder sources;
+    const fs::path source = sources / "film.mp4";
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        const char* said;
+    } rows[] = {
+        {"cut short", [&] { fs::resize_file(source, fs::file_size(source) / 3); }, "changed"},
+        {"rewritten in place",
+         [&] {
+             std::string bytes = ReadBytes(source);
+             bytes[bytes.size() / 2] ^= 0x55;
+             WriteBytes(source, bytes);
+         },
+         "changed"},
+        {"removed", [&] { fs::remove(source); }, "was removed"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        fs::copy_file(LongClip(), source, fs::copy_options::overwrite_existing);
+        RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {source, Clip()}, m_output.path(), ".mpg", true);
+        RunSequence run(files, m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start());
+        bool changed = false;
+        ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+            const TitleState& title = run.titleStates()[0];
+            if (!changed && title.progress == TitleProgress::Converting && title.percent > 0) {
+                row.apply();
+                changed = true;
+            }
+        }));
+        ASSERT_TRUE(changed) << "the title was never seen converting";
+        EXPECT_EQ(run.result(), RunResult::TitlesFailed);
+        EXPECT_EQ(run.detail(),
+                  "title \"film.mp4\": the source \"" + source.string() + "\" " + row.said
+                      + " while the title converted.");
+        EXPECT_EQ(Progresses(run), (std::vector{TitleProgress::Failed, TitleProgress::Converted}));
+        EXPECT_FALSE(fs::exists(files.titles[0].outputPath)) << "no title of the changed source stays";
+    }
+}
+
+// Pictures gone or damaged after they were added: the slideshow is made as before, and the
+// run's end names them, and only them.
+TEST_F(RunSequenceTest, SlideshowPicturesThatCannotBeReadAreNamedAtTheEnd)
+{
+    TemporaryFolder pictures;
+    std::vector<std::string> paths;
+    for (const char* name : {"red.png", "gone.png", "blue.png", "damaged.jpg"}) {
+        paths.push_back((pictures / name).string());
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(QString::fromStdString(paths.back())));
+    }
+    fs::remove(paths[1]);
+    WriteBytes(paths[3], "no longer a picture");
+    EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal)));
+    TitleOrders show;
+    show.id = UniqueTitleId();
+    show.stillImage = 1;
+    show.endTime = show.duration = 4;
+    show.outputPath = (m_output / "show.mpg").string();
+    show.images = paths;
+    WriteJobFile(folder(), {show});
+    RunPlan files;
+    files.programFolder = folder();
+    files.videoType = VideoType::Mpeg2File;
+    files.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
+    RunSequence run(files, m_answers);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(RunToOutcome(run));
+    EXPECT_EQ(run.result(), RunResult::Completed);
+    EXPECT_EQ(run.detail(),
+              "These pictures could not be read; their slideshows show black or the picture before in their place:\n"
+                  + paths[1] + "\n" + paths[3]);
+    EXPECT_EQ(VideoOf(show.outputPath), "mpeg2video,720,576");
 }
 
 TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)

@@ -113,6 +113,32 @@ TEST_F(RunStartTest, MpegFilesGoIntoTheChosenFolderStartCreates)
     EXPECT_FALSE(dvd.folderCreated) << "only the MPEG targets name the folder they made";
 }
 
+// The label's folder holding an earlier DVD, or a file of the label's name: the DVD goes
+// into a folder of its own under the next free name, and the disc keeps its label.
+TEST_F(RunStartTest, DvdFolderOfTheLabelsNameThatIsTakenGivesAFreeName)
+{
+    fs::create_directories(m_output / "MY_DVD" / "VIDEO_TS");
+    WriteBytes(m_output / "MY_DVD" / "VIDEO_TS" / "VIDEO_TS.IFO", "an earlier DVD");
+    WriteBytes(m_output / "MY_DVD (2)", "a file of the user's");
+    const auto before = FolderContents(m_output.path());
+    RunStartRequest dvd = request(VideoType::DvdVideo, 0, m_output.folder());
+    dvd.labelText = "MY_DVD";
+    RunStartDecision decision = PrepareRun(dvd);
+    ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
+    EXPECT_EQ(decision.plan->outputFolder, m_output.folder() + "MY_DVD (3)");
+    EXPECT_TRUE(fs::is_empty(decision.plan->outputFolder));
+    EXPECT_EQ(decision.plan->discLabel, "MY_DVD");
+    EXPECT_EQ(decision.labelShown, "MY_DVD");
+
+    // The refused run's folder goes again; the user's stay as they were.
+    fs::remove(m_program / kJobFileName);
+    fs::create_directories(m_program / kJobFileName);
+    EXPECT_FALSE(PrepareRun(dvd).plan);
+    RunPlan made = std::move(*decision.plan);
+    made.files.removeAll();
+    EXPECT_EQ(FolderContents(m_output.path()), before);
+}
+
 TEST_F(RunStartTest, DvdImageTooLongForTheDiscIsLoweredToFit)
 {
     RunStartRequest dvd = request(VideoType::DvdVideo, 1, (m_output / "film.iso").string());

@@ -1,0 +1,29 @@
+#include "mainprogram/run/SourceStamps.h"
+
+#include <sys/stat.h>
+
+std::optional<SourceStamps::Stamp> SourceStamps::StampOf(const std::string& path)
+{
+    struct stat status { };
+    if (stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return Stamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+}
+
+void SourceStamps::note(const std::string& path)
+{
+    m_stamps[path] = StampOf(path);
+}
+
+std::optional<std::string> SourceStamps::change(const std::string& path) const
+{
+    const auto noted = m_stamps.find(path);
+    if (noted == m_stamps.end() || !noted->second)
+        return std::nullopt;
+    const std::optional<Stamp> now = StampOf(path);
+    if (!now)
+        return "the source \"" + path + "\" was removed while the title converted";
+    if (*now != *noted->second)
+        return "the source \"" + path + "\" changed while the title converted";
+    return std::nullopt;
+}
