@@ -194,7 +194,8 @@ private:
     void OnStart();
     // False when Start goes no further: the selected image file exists and the user keeps it.
     bool confirmImageReplace();
-    void runShutdownEnd();
+    // True when the countdown ran out and the window closes for the power-off.
+    bool runShutdownEnd();
     void showRunButton(bool running);
     void onRunProgress(double percent, const QString& caption);
     // The rows paint each title's conversion: its bar, then how it ended.

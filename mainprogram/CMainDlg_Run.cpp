@@ -150,26 +150,29 @@ void CMainDlg::onRunFinished(RunResult result, const QString& detail)
     EnableJobControls(true);
     // Start settled the size question and lowered the rate to fit: the meter only reads again.
     EstimateOutputSize(1);
+    // An unattended run powers off without waiting for a box; its note waits for a person
+    // who stayed and cancelled the countdown.
+    if (result == RunResult::Completed && runShutdownEnd())
+        return;
     // A completed run has a detail only when it names what it had to leave out.
     if (result != RunResult::Stopped && !detail.isEmpty())
         ShowMessageOk(detail);
-    if (result == RunResult::Completed)
-        runShutdownEnd();
 }
 
-void CMainDlg::runShutdownEnd()
+bool CMainDlg::runShutdownEnd()
 {
     GeneralOptions& general = options.generalOptions;
     if (!general.shutdownWhenFinished)
-        return;
+        return false;
     if (RunShutdownCountdown(g_programFolder, options.skinSettings) != 1) {
         general.shutdownNow = 0;
-        return;
+        return false;
     }
     // The program's exit powers the computer off once the window has saved these.
     general.shutdownNow = 1;
     general.shutdownWhenFinished = 1;
     close();
+    return true;
 }
 
 bool CMainDlg::confirmNextCopy(int32_t copyNumber)

@@ -36,6 +36,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 
+#include <QImage>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -1161,21 +1162,31 @@ TEST_F(MainWindowJobsTest, AdvancedSettingsBringTheControlsInLineOrNameTheMissin
     EXPECT_EQ(m_encoding.maxBitrate, 4000000) << "the target's defaults are not applied";
 }
 
+// The run's note of a slideshow picture it could not read waits for a person who cancelled
+// the countdown: it never holds up an unattended power-off.
 TEST_F(MainWindowJobsTest, CompletedRunCountsDownToTheShutdownOrStaysWhenCancelled)
 {
     m_moreOptions = [](GeneralOptions& options) { options.shutdownWhenFinished = 1; };
     for (const bool confirmed : {false, true}) {
         SCOPED_TRACE(confirmed);
         const std::unique_ptr<CMainDlg> window = openFor(VideoType::Mpeg2File, TvSystem::Pal);
-        ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+        const TemporaryFolder pictures;
+        const std::string kept = pictures.folder() + "kept.jpg";
+        const std::string picture = pictures.folder() + "gone.jpg";
+        QImage(64, 48, QImage::Format_RGB32).save(QString::fromStdString(kept));
+        ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string(), kept}, 2));
+        // The slideshow's second picture goes after it was added.
+        row(*window, 1)->images.push_back({picture, picture});
         m_chooser.folder = m_output.folder();
         chooseOutput(*window, 0);
         DialogAnswer countdown("CShutDownDlg", confirmed ? "m_pBtnOK" : "m_pBtnCancel");
         MessageAnswerer messages;
         ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
-        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
         EXPECT_EQ(countdown.opened, 1);
         EXPECT_EQ(window->isVisible(), !confirmed);
+        ASSERT_EQ(messages.texts.size(), confirmed ? 0u : 1u);
+        if (!confirmed)
+            EXPECT_TRUE(messages.texts[0].contains(QString::fromStdString(picture))) << messages.texts[0].toStdString();
         if (confirmed) {
             // The window saved the choice; the program's exit powers off, which no test reaches.
             OptionsRecord saved;
