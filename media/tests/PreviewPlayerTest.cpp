@@ -303,11 +303,9 @@ TEST_F(PreviewPlayerTest, PicturesFollowTheTimeTheSinkHasPlayed)
         sink->playableSeconds = 1e9;
     }
     m_player.run();
-    // A device that plays at once takes the whole sound, ahead of any steady time.
-    ASSERT_TRUE(WaitFor([&sink] {
-        const std::lock_guard lock(sink->mutex);
-        return sink->writtenSeconds >= kClipSeconds - 0.05;
-    }));
+    // A device that plays at once takes the whole sound, ahead of any steady time (counted as
+    // given: the end, which may come at once, resets the device's own count).
+    ASSERT_TRUE(WaitFor([&sink] { return GivenSeconds(*sink) >= kClipSeconds - 0.05; }));
     m_time->resume();
     ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); })) << "run dry at the end, the steady clock ends it";
     const std::lock_guard lock(sink->mutex);
