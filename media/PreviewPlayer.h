@@ -49,7 +49,7 @@ public:
         int sampleRate = 0;
         int levels[2] = {-10000, -10000};
     };
-    // Runs on the player's thread.
+    // Runs on the player's sound thread.
     using AudioHandler = std::function<void(const AudioBuffer&)>;
 
     // The decoded pictures' shape, and the time the read starts at after a seek.
