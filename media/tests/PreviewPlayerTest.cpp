@@ -313,6 +313,21 @@ TEST_F(PreviewPlayerTest, PicturesFollowTheTimeTheSinkHasPlayed)
     EXPECT_NEAR(double(sink->samples.size()) / 2 / 44100, kClipSeconds, 0.1);
 }
 
+// A device whose count of played sound stops a frame short of what it was given: once it
+// has taken the whole sound, the steady clock ends the play.
+TEST_F(PreviewPlayerTest, DeviceThatNeverReportsItsLastFramePlayedStillEnds)
+{
+    m_time->freeze();
+    const auto sink = useFakeSink();
+    sink->heldBackSeconds = 1.0 / 44100;
+    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    m_player.run();
+    ASSERT_TRUE(WaitFor([&sink] { return GivenSeconds(*sink) >= kClipSeconds - 0.05; }));
+    m_time->resume();
+    ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
+    EXPECT_NEAR(m_player.currentPosition(), m_player.duration(), 0.01);
+}
+
 TEST_F(PreviewPlayerTest, SinkThatCannotOpenLeavesTheSteadyClock)
 {
     const auto sink = useFakeSink();
