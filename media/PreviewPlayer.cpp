@@ -176,6 +176,15 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
             stream->soundOrigin = av_rescale_q(format.start_time, AV_TIME_BASE_Q, stream->audioTimeBase);
         if (m_sinks)
             stream->sink = m_sinks();
+        // Opened with the file: a device takes a while to open, and a clock running meanwhile
+        // would cut the start of the sound.
+        const int sampleRate = format.streams[audioIndex]->codecpar->sample_rate;
+        if (stream->sink && sampleRate > 0) {
+            if (stream->sink->open(sampleRate, 2))
+                stream->sinkRate = sampleRate;
+            else
+                stream->sink.reset();
+        }
     }
     if (stream->soundOnly && !(m_renderedStreams & AudioStream)) {
         m_renderedStreams = 0;
@@ -185,6 +194,10 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
     m_durationSeconds = format.duration > 0 ? double(format.duration) / AV_TIME_BASE : 0;
     m_path = path;
     m_stream = std::move(stream);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_clock->followSink(m_stream->sinkRate > 0 ? m_stream->sink.get() : nullptr);
+    }
     m_clock->pause();
     m_clock->setSeconds(0);
     m_state = Stopped;

@@ -700,6 +700,10 @@ TEST_F(MainWindowTest, PlayShowsTheTitleMovesTheTimeAndTheEndReturnsToIdle)
     EXPECT_EQ(playWnd->imageFile(), (inputs / "thumb.jpg").string());
 }
 
+// About what a desktop's sound server takes to open a stream; the start of the sound must not
+// be lost to it.
+constexpr std::chrono::milliseconds kDeviceOpeningTime{300};
+
 // A program stream keeps its sound packets behind the pictures of their time; waiting for
 // those pictures must not starve a device that plays in real time.
 TEST_F(MainWindowTest, PreviewPlaysTheWholeSoundOfDvdMpegPageClipAndMkv)
@@ -709,7 +713,7 @@ TEST_F(MainWindowTest, PreviewPlaysTheWholeSoundOfDvdMpegPageClipAndMkv)
                               PreviewInputs() / "clip.mkv"};
     const std::unique_ptr<CMainDlg> window = open();
     const auto heard = std::make_shared<RealTimeSink::Heard>();
-    window->setPreviewSinks(RealTimeSinks(heard));
+    window->setPreviewSinks(RealTimeSinks(heard, kDeviceOpeningTime));
     auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
     for (const fs::path& clip : clips) {
         SCOPED_TRACE(clip.filename().string());

@@ -8,11 +8,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // A sound device that plays in real time: what it is given waits in its queue and is played
 // at its rate by the steady clock while it runs. Time it runs with an empty queue is lost, as
-// on a device that ran dry; what it played stays in heard, the way a listener heard it.
+// on a device that ran dry; what it played stays in heard, the way a listener heard it. Like a
+// device, it may take a while to open.
 class RealTimeSink : public AudioSink {
 public:
     struct Heard {
@@ -21,12 +23,14 @@ public:
         int sampleRate = 0;
     };
 
-    explicit RealTimeSink(std::shared_ptr<Heard> heard)
+    RealTimeSink(std::shared_ptr<Heard> heard, std::chrono::milliseconds openingTime)
         : m_heard(std::move(heard))
+        , m_openingTime(openingTime)
     {
     }
     bool open(int sampleRate, int channels) override
     {
+        std::this_thread::sleep_for(m_openingTime);
         const std::lock_guard lock(m_mutex);
         playDue();
         m_queue.clear();
@@ -92,6 +96,7 @@ private:
     }
 
     std::shared_ptr<Heard> m_heard;
+    const std::chrono::milliseconds m_openingTime;
     mutable std::mutex m_mutex;
     int m_rate = 0;
     bool m_paused = true;
@@ -101,8 +106,9 @@ private:
     mutable std::chrono::steady_clock::time_point m_lookedAt = std::chrono::steady_clock::now();
 };
 
-// A sink factory whose sinks all play into heard.
-inline AudioSinkFactory RealTimeSinks(const std::shared_ptr<RealTimeSink::Heard>& heard)
+// A sink factory whose sinks all play into heard, each taking that long to open.
+inline AudioSinkFactory RealTimeSinks(const std::shared_ptr<RealTimeSink::Heard>& heard,
+                                      std::chrono::milliseconds openingTime)
 {
-    return [heard] { return std::make_unique<RealTimeSink>(heard); };
+    return [heard, openingTime] { return std::make_unique<RealTimeSink>(heard, openingTime); };
 }

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <mutex>
 
@@ -106,6 +107,10 @@ TEST_F(EditorPreview, PreviewRendersThePageAndShowsItsClip)
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
 }
 
+// About what a desktop's sound server takes to open a stream; the start of the sound must not
+// be lost to it.
+constexpr std::chrono::milliseconds kDeviceOpeningTime{300};
+
 // The page's clip, and clips put in its place and played as the old clip, reach a device that
 // plays in real time whole: a program stream keeps its sound behind the pictures of its time.
 TEST_F(EditorPreview, PreviewPlaysTheWholeSoundOfThePageClipAndOfOtherClipsInItsPlace)
@@ -118,7 +123,7 @@ TEST_F(EditorPreview, PreviewPlaysTheWholeSoundOfThePageClipAndOfOtherClipsInIts
                                        "mpeg4", "-c:a", "pcm_s16le", "-ac", "2", "tone.mkv"}}})
         / "tone.mkv";
     const auto heard = std::make_shared<RealTimeSink::Heard>();
-    CMenuEditorDlg editor(m_folder.folder(), m_templates, RealTimeSinks(heard));
+    CMenuEditorDlg editor(m_folder.folder(), m_templates, RealTimeSinks(heard, kDeviceOpeningTime));
     editor.show();
     // The page has a clip from the second preview on: No plays the one in its place.
     QTimer answer;
