@@ -11,6 +11,7 @@
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
+#include "media/AudioSink.h"
 #include "media/PreviewCapture.h"
 
 #include <QFont>
@@ -95,6 +96,9 @@ public:
     // Asks where a captured picture goes; an empty answer cancels.
     using CaptureFileChooser = std::function<QString(QWidget* parent)>;
     void setCaptureFileChooser(CaptureFileChooser chooser) { m_chooseCaptureFile = std::move(chooser); }
+    // Where the preview's sound plays from the next title on: the machine's sound output
+    // unless a test plays it elsewhere.
+    void setPreviewSinks(AudioSinkFactory sinks);
     // The file, font and colour dialogs of the title commands; tests answer in their place.
     void setTitleDialogChooser(TitleDialogChooser* chooser) { m_titleChooser = chooser; }
 

@@ -128,6 +128,11 @@ void CMainDlg::CreatePreview()
     installEventFilter(keys);
 }
 
+void CMainDlg::setPreviewSinks(AudioSinkFactory sinks)
+{
+    m_previewSession->player().setAudioSinks(std::move(sinks));
+}
+
 void CMainDlg::OnListSelChange(SourceItem* selected)
 {
     m_selectedTitle = selected;

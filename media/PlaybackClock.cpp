@@ -4,6 +4,14 @@
 
 #include <utility>
 
+namespace {
+
+// Less sound than this left in the sink counts as run dry: a device may never report the
+// last frame it was given as played, and a clock waiting for it would stand for good.
+constexpr double kHeldSeconds = 0.005;
+
+} // namespace
+
 PlaybackClock::PlaybackClock(TimeSource now)
     : m_now(std::move(now))
 {
@@ -25,7 +33,7 @@ double PlaybackClock::secondsLocked() const
         return steady;
     const double played = m_sink->playedSeconds();
     const double sinkTime = m_sinkOrigin + played;
-    if (m_sink->queuedSeconds() > 0 || sinkTime > steady) {
+    if (m_sink->queuedSeconds() >= kHeldSeconds || sinkTime > steady) {
         m_baseSeconds = sinkTime;
         m_startedAt = now;
         return sinkTime;

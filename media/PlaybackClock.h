@@ -8,7 +8,7 @@ class AudioSink;
 
 // The time the preview has played, in seconds of the file. While a sink holds sound it is
 // the sink's played time, so the pictures follow what is heard; without a sink, and while
-// the sink has run dry, the steady clock goes on from there.
+// the sink has run dry (down to its last few milliseconds), the steady clock goes on from there.
 class PlaybackClock {
 public:
     using TimeSource = std::function<std::chrono::steady_clock::time_point()>;

@@ -12,6 +12,7 @@
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
 #include <libswresample/swresample.h>
 }
 
@@ -32,11 +33,22 @@ constexpr double kSilentLevel = -10000;
 constexpr double kSinkLeadSeconds = 0.2;
 // Sound this far off its time in the sink is moved to it.
 constexpr double kSinkToleranceSeconds = 0.01;
+// The read stays this far ahead of the clock in both queues; a file may keep its sound
+// packets half a second behind the pictures of their time.
+constexpr double kReadAheadSeconds = 1.0;
+// What one queue may hold while the other still waits for its stream to catch up.
+constexpr std::size_t kMostPictureBytes = 128u << 20;
+constexpr std::size_t kMostSoundBytes = 16u << 20;
 
 struct PacketDeleter {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
 struct SwrDeleter {
     void operator()(SwrContext* context) const { swr_free(&context); }
@@ -55,9 +67,30 @@ int LevelOf(int peak)
     return std::max(static_cast<int>(2000 * std::log10(peak / 32767.0)), static_cast<int>(kSilentLevel));
 }
 
+std::size_t FrameBytes(const AVFrame& frame)
+{
+    const int bytes = av_image_get_buffer_size(static_cast<AVPixelFormat>(frame.format), frame.width, frame.height, 1);
+    return bytes > 0 ? std::size_t(bytes) : 0;
+}
+
+struct QueuedPicture {
+    int read = 0;
+    double seconds = 0;
+    std::size_t bytes = 0;
+    FramePtr frame;
+};
+
+struct QueuedSound {
+    int read = 0;
+    std::size_t bytes = 0;
+    PacketPtr packet;
+};
+
 } // namespace
 
 // The open file: its pictures and the decoders and converters of both kinds of stream.
+// The read thread owns the source and the demuxer, the picture thread the picture chain,
+// the sound thread the sound's decoder, converter and sink; the queues go under the mutex.
 struct PreviewPlayer::Stream {
     VideoFrameSource source;
     // A file without pictures is read for its sound alone, its time from the file's start.
@@ -66,15 +99,27 @@ struct PreviewPlayer::Stream {
     int64_t soundOrigin = 0; // in the sound's time base
     int64_t targetStamp = 0;
     double targetSeconds = 0;
+    int read = 0; // the read thread's
+
+    std::deque<QueuedPicture> pictures;
+    std::size_t pictureBytes = 0;
+    double lastPictureSeconds = 0;
+    std::deque<QueuedSound> sounds;
+    std::size_t soundBytes = 0;
+    double lastSoundSeconds = 0;
+
     Scaler scaler;
     FilterGraph filter;
     bool filterOpen = false;
     PictureChain pictureChain; // as it was when the file opened
     std::string filterDescription;
     double readStartSeconds = 0;
+    int pictureRead = -1; // the read the picture chain was set up for
+
     int audioIndex = -1;
     AVRational audioTimeBase{1, 1};
     Decoder audioDecoder;
+    int soundRead = -1; // the read the sound's decoder has had packets of
     std::unique_ptr<SwrContext, SwrDeleter> resampler;
     int resamplerFormat = -1;
     int resamplerRate = 0;
@@ -82,10 +127,17 @@ struct PreviewPlayer::Stream {
     std::vector<int16_t> pcm;
     std::vector<int16_t> output;
     std::vector<int16_t> silence;
-    std::deque<PacketPtr> heldAudio; // sound after a seek, until its picture shows
     std::unique_ptr<AudioSink> sink;
     int sinkRate = 0; // the sink is open at this rate
     AVFormatContext& format() const { return soundOnly ? *soundDemuxer.context() : source.format(); }
+
+    void clearQueues()
+    {
+        pictures.clear();
+        pictureBytes = 0;
+        sounds.clear();
+        soundBytes = 0;
+    }
 };
 
 PreviewPlayer::PreviewPlayer(std::unique_ptr<PlaybackClock> clock, QObject* parent)
@@ -124,6 +176,15 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
             stream->soundOrigin = av_rescale_q(format.start_time, AV_TIME_BASE_Q, stream->audioTimeBase);
         if (m_sinks)
             stream->sink = m_sinks();
+        // Opened with the file: a device takes a while to open, and a clock running meanwhile
+        // would cut the start of the sound.
+        const int sampleRate = format.streams[audioIndex]->codecpar->sample_rate;
+        if (stream->sink && sampleRate > 0) {
+            if (stream->sink->open(sampleRate, 2))
+                stream->sinkRate = sampleRate;
+            else
+                stream->sink.reset();
+        }
     }
     if (stream->soundOnly && !(m_renderedStreams & AudioStream)) {
         m_renderedStreams = 0;
@@ -133,17 +194,21 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
     m_durationSeconds = format.duration > 0 ? double(format.duration) / AV_TIME_BASE : 0;
     m_path = path;
     m_stream = std::move(stream);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_clock->followSink(m_stream->sinkRate > 0 ? m_stream->sink.get() : nullptr);
+    }
     m_clock->pause();
     m_clock->setSeconds(0);
     m_state = Stopped;
-    startThread();
+    startThreads();
     seekTo(0);
     return MediaError::None;
 }
 
 void PreviewPlayer::closeSource()
 {
-    stopThread();
+    stopThreads();
     {
         const std::lock_guard lock(m_mutex);
         m_clock->followSink(nullptr);
@@ -251,23 +316,28 @@ void PreviewPlayer::seekTo(double seconds)
         const std::lock_guard lock(m_mutex);
         m_seekPending = true;
         m_seekSeconds = seconds;
+        ++m_read;
+        m_pictureShown = false;
         m_interrupt = true;
+        m_stream->clearQueues();
         m_clock->setSeconds(seconds);
     }
     m_wake.notify_all();
 }
 
-void PreviewPlayer::startThread()
+void PreviewPlayer::startThreads()
 {
     m_quit = false;
     m_seekPending = false;
     m_interrupt = false;
-    m_thread = std::thread([this] { readLoop(); });
+    m_readThread = std::thread([this] { readLoop(); });
+    m_pictureThread = std::thread([this] { pictureLoop(); });
+    m_soundThread = std::thread([this] { soundLoop(); });
 }
 
-void PreviewPlayer::stopThread()
+void PreviewPlayer::stopThreads()
 {
-    if (!m_thread.joinable())
+    if (!m_readThread.joinable())
         return;
     {
         const std::lock_guard lock(m_mutex);
@@ -275,7 +345,10 @@ void PreviewPlayer::stopThread()
         m_interrupt = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    m_readThread.join();
+    m_pictureThread.join();
+    m_soundThread.join();
+    m_stream->clearQueues();
 }
 
 void PreviewPlayer::readLoop()
@@ -288,27 +361,25 @@ void PreviewPlayer::readLoop()
             continue;
         }
         const double target = m_seekSeconds;
+        const int read = m_read;
         m_seekPending = false;
         m_interrupt = false;
-        m_pictureShown = false;
         lock.unlock();
+        stream.read = read;
         stream.targetSeconds = target;
-        stream.audioDecoder.flush();
-        stream.heldAudio.clear();
         if (stream.soundOnly) {
             readSound(stream);
         } else {
             stream.source.seek(target);
             stream.targetStamp = stream.source.stampOf(target);
-            stream.readStartSeconds = target;
-            // A chain with a frame rate would fill the jump with copies: each read gets its own.
-            stream.filter.close();
-            stream.filterOpen = false;
-            stream.source.process([&](const AVFrame& frame) { return showFrame(stream, &frame); }, m_interrupt,
-                                  [&](const AVPacket& packet) { return playAudio(stream, &packet); });
+            stream.source.process([&](const AVFrame& frame) { return queuePicture(stream, &frame); }, m_interrupt,
+                                  [&](const AVPacket& packet) { return queueSound(stream, &packet); });
         }
-        if (!m_interrupt)
-            finishAtTheEnd();
+        lock.lock();
+        if (m_interrupt || read != m_read)
+            continue;
+        lock.unlock();
+        finishAtTheEnd(read);
         lock.lock();
     }
 }
@@ -322,7 +393,6 @@ void PreviewPlayer::readSound(Stream& stream)
     demuxer.restartDeadline(Demuxer::kDefaultTimeoutMs);
     if (demuxer.seek(stream.targetSeconds) != MediaError::None && stream.targetSeconds > 0)
         return;
-    m_pictureShown = true; // no picture to wait for
     while (!m_interrupt) {
         demuxer.restartDeadline(Demuxer::kDefaultTimeoutMs);
         if (demuxer.process(packet.get()) != MediaError::None)
@@ -333,7 +403,7 @@ void PreviewPlayer::readSound(Stream& stream)
                 packet->pts -= stream.soundOrigin;
             if (packet->dts != AV_NOPTS_VALUE)
                 packet->dts -= stream.soundOrigin;
-            goOn = playAudio(stream, packet.get());
+            goOn = queueSound(stream, packet.get());
         }
         av_packet_unref(packet.get());
         if (!goOn)
@@ -341,15 +411,99 @@ void PreviewPlayer::readSound(Stream& stream)
     }
 }
 
-bool PreviewPlayer::showFrame(Stream& stream, const void* decoded)
+bool PreviewPlayer::queuePicture(Stream& stream, const void* decoded)
 {
     const AVFrame& frame = *static_cast<const AVFrame*>(decoded);
     if (frame.pts < stream.targetStamp)
         return !m_interrupt;
-    const double seconds = double(frame.pts) * av_q2d(stream.source.timeBase());
-    if (m_pictureShown && !waitForClock(seconds))
+    QueuedPicture picture{stream.read, double(frame.pts) * av_q2d(stream.source.timeBase()), FrameBytes(frame),
+                          FramePtr(av_frame_clone(&frame))};
+    if (!picture.frame)
+        return !m_interrupt;
+    std::unique_lock lock(m_mutex);
+    if (!waitForRoom(lock, stream))
         return false;
+    stream.pictureBytes += picture.bytes;
+    stream.lastPictureSeconds = picture.seconds;
+    stream.pictures.push_back(std::move(picture));
+    m_wake.notify_all();
+    return true;
+}
 
+bool PreviewPlayer::queueSound(Stream& stream, const void* compressed)
+{
+    const AVPacket& packet = *static_cast<const AVPacket*>(compressed);
+    if (packet.stream_index != stream.audioIndex)
+        return !m_interrupt;
+    QueuedSound sound{stream.read, std::size_t(std::max(packet.size, 0)), PacketPtr(av_packet_clone(&packet))};
+    if (!sound.packet)
+        return !m_interrupt;
+    std::unique_lock lock(m_mutex);
+    if (!waitForRoom(lock, stream))
+        return false;
+    stream.soundBytes += sound.bytes;
+    if (packet.pts != AV_NOPTS_VALUE)
+        stream.lastSoundSeconds = double(packet.pts) * av_q2d(stream.audioTimeBase);
+    stream.sounds.push_back(std::move(sound));
+    m_wake.notify_all();
+    return true;
+}
+
+bool PreviewPlayer::waitForRoom(std::unique_lock<std::mutex>& lock, const Stream& stream)
+{
+    const bool soundToRead = stream.audioIndex >= 0;
+    for (;;) {
+        if (m_quit || m_interrupt)
+            return false;
+        const double clock = m_clock->seconds();
+        const bool picturesAhead
+            = stream.soundOnly || (!stream.pictures.empty() && stream.lastPictureSeconds - clock >= kReadAheadSeconds);
+        const bool soundAhead
+            = !soundToRead || (!stream.sounds.empty() && stream.lastSoundSeconds - clock >= kReadAheadSeconds);
+        const bool full = stream.pictureBytes >= kMostPictureBytes || stream.soundBytes >= kMostSoundBytes
+            || (picturesAhead && soundAhead);
+        if (!full)
+            return true;
+        // The clock moves without a word: look again shortly.
+        m_wake.wait_for(lock, kLongestWait);
+    }
+}
+
+void PreviewPlayer::pictureLoop()
+{
+    Stream& stream = *m_stream;
+    std::unique_lock lock(m_mutex);
+    while (!m_quit) {
+        if (stream.pictures.empty()) {
+            m_wake.wait(lock);
+            continue;
+        }
+        QueuedPicture picture = std::move(stream.pictures.front());
+        stream.pictures.pop_front();
+        stream.pictureBytes -= picture.bytes;
+        m_wake.notify_all();
+        if (picture.read != m_read)
+            continue;
+        const bool first = !m_pictureShown;
+        if (picture.read != stream.pictureRead) {
+            // A chain with a frame rate would fill the jump with copies: each read gets its own.
+            stream.pictureRead = picture.read;
+            stream.readStartSeconds = m_seekSeconds;
+            stream.filter.close();
+            stream.filterOpen = false;
+        }
+        lock.unlock();
+        // The first picture after a seek shows at once, paused too.
+        if (first || waitForClock(picture.seconds, picture.read))
+            showPicture(stream, picture.frame.get(), picture.seconds, picture.read);
+        picture.frame.reset();
+        lock.lock();
+    }
+}
+
+void PreviewPlayer::showPicture(Stream& stream, const void* decoded, double seconds, int read)
+{
+    const AVFrame& frame = *static_cast<const AVFrame*>(decoded);
     QImage picture;
     const auto toImage = [&](const AVFrame& in) {
         if (stream.scaler.process(in) != MediaError::None
@@ -369,13 +523,13 @@ bool PreviewPlayer::showFrame(Stream& stream, const void* decoded)
             || stream.filter.open(frame, stream.source.timeBase(), stream.filterDescription) == MediaError::None;
     }
     if (!stream.filterOpen)
-        return !m_interrupt;
+        return;
     if (stream.filterDescription.empty())
         toImage(frame);
     else
         stream.filter.process(frame, [&](AVFrame& out) { return toImage(out); });
     if (picture.isNull())
-        return !m_interrupt;
+        return;
 
     std::shared_ptr<SubtitleOverlay> overlay;
     {
@@ -390,29 +544,53 @@ bool PreviewPlayer::showFrame(Stream& stream, const void* decoded)
             painter.drawImage(topLeft, cues);
         }
     }
+    // A seek after this picture was taken leaves it unshown.
     if (m_renderedStreams & VideoStream)
-        post([this, picture] { emit frameReady(picture); });
-    m_pictureShown = true;
-    while (!stream.heldAudio.empty()) {
-        const PacketPtr packet = std::move(stream.heldAudio.front());
-        stream.heldAudio.pop_front();
-        if (!playAudio(stream, packet.get()))
-            return false;
-    }
-    return !m_interrupt;
+        post([this, picture, read] {
+            if (read == m_read)
+                emit frameReady(picture);
+        });
+    const std::lock_guard lock(m_mutex);
+    if (read == m_read)
+        m_pictureShown = true;
 }
 
-bool PreviewPlayer::playAudio(Stream& stream, const void* compressed)
+void PreviewPlayer::soundLoop()
+{
+    Stream& stream = *m_stream;
+    std::unique_lock lock(m_mutex);
+    while (!m_quit) {
+        if (stream.sounds.empty()) {
+            m_wake.wait(lock);
+            continue;
+        }
+        QueuedSound sound = std::move(stream.sounds.front());
+        stream.sounds.pop_front();
+        stream.soundBytes -= sound.bytes;
+        m_wake.notify_all();
+        if (sound.read != m_read)
+            continue;
+        if (sound.read != stream.soundRead) {
+            stream.soundRead = sound.read;
+            stream.audioDecoder.flush();
+        }
+        lock.unlock();
+        playAudio(stream, sound.packet.get(), sound.read);
+        sound.packet.reset();
+        lock.lock();
+    }
+}
+
+void PreviewPlayer::playAudio(Stream& stream, const void* compressed, int read)
 {
     const AVPacket& packet = *static_cast<const AVPacket*>(compressed);
-    if (packet.stream_index != stream.audioIndex)
-        return !m_interrupt;
-    if (!m_pictureShown) {
-        if (PacketPtr held{av_packet_clone(&packet)})
-            stream.heldAudio.push_back(std::move(held));
-        return !m_interrupt;
+    double targetSeconds = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (read != m_read)
+            return;
+        targetSeconds = m_seekSeconds;
     }
-    bool goOn = true;
     stream.audioDecoder.process(&packet, [&](const AVFrame& frame) {
         const int channels = std::min(frame.ch_layout.nb_channels, 2);
         if (channels <= 0 || frame.sample_rate <= 0 || frame.nb_samples <= 0)
@@ -438,7 +616,7 @@ bool PreviewPlayer::playAudio(Stream& stream, const void* compressed)
             stream.resamplerChannels = frame.ch_layout.nb_channels;
         }
         const double seconds = double(frame.pts) * av_q2d(stream.audioTimeBase);
-        if (seconds + double(frame.nb_samples) / frame.sample_rate < stream.targetSeconds)
+        if (seconds + double(frame.nb_samples) / frame.sample_rate < targetSeconds)
             return true;
         const int capacity = swr_get_out_samples(stream.resampler.get(), frame.nb_samples);
         stream.pcm.resize(static_cast<std::size_t>(std::max(capacity, 0)) * 2);
@@ -448,14 +626,11 @@ bool PreviewPlayer::playAudio(Stream& stream, const void* compressed)
         if (converted <= 0)
             return true;
         const double lead = sinkPlays(stream, frame.sample_rate) ? kSinkLeadSeconds : 0;
-        if (!waitForClock(seconds - lead)) {
-            goOn = false;
+        if (!waitForClock(seconds - lead, read))
             return false;
-        }
-        deliverAudio(stream, converted, frame.sample_rate, seconds);
+        deliverAudio(stream, converted, frame.sample_rate, seconds, read);
         return true;
     });
-    return goOn && !m_interrupt;
 }
 
 bool PreviewPlayer::sinkPlays(Stream& stream, int sampleRate)
@@ -478,7 +653,7 @@ bool PreviewPlayer::sinkPlays(Stream& stream, int sampleRate)
     return true;
 }
 
-void PreviewPlayer::deliverAudio(Stream& stream, int frameCount, int sampleRate, double seconds)
+void PreviewPlayer::deliverAudio(Stream& stream, int frameCount, int sampleRate, double seconds, int read)
 {
     AudioBuffer buffer;
     buffer.samples = stream.pcm.data();
@@ -506,14 +681,14 @@ void PreviewPlayer::deliverAudio(Stream& stream, int frameCount, int sampleRate,
     for (std::size_t i = 0; i < stream.output.size(); ++i)
         stream.output[i] = static_cast<int16_t>(std::lround(stream.pcm[i] * gains[i % 2]));
     if (stream.sink)
-        writeToSink(stream, frameCount, sampleRate, seconds);
+        writeToSink(stream, frameCount, sampleRate, seconds, read);
 }
 
-void PreviewPlayer::writeToSink(Stream& stream, int frameCount, int sampleRate, double seconds)
+void PreviewPlayer::writeToSink(Stream& stream, int frameCount, int sampleRate, double seconds, int read)
 {
     const std::lock_guard lock(m_mutex);
     // A seek has reset the sink: this sound belongs to the read before it.
-    if (m_interrupt)
+    if (read != m_read)
         return;
     const double offset = m_clock->sinkEndSeconds() - seconds;
     int skipped = 0;
@@ -528,11 +703,11 @@ void PreviewPlayer::writeToSink(Stream& stream, int frameCount, int sampleRate, 
         stream.sink->write(stream.output.data() + std::size_t(skipped) * 2, frameCount - skipped);
 }
 
-bool PreviewPlayer::waitForClock(double seconds)
+bool PreviewPlayer::waitForClock(double seconds, int read)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (m_quit || m_interrupt)
+        if (m_quit || read != m_read)
             return false;
         if (m_state != Running) {
             m_wake.wait_for(lock, kLongestWait);
@@ -551,13 +726,13 @@ bool PreviewPlayer::waitForClock(double seconds)
     }
 }
 
-void PreviewPlayer::finishAtTheEnd()
+void PreviewPlayer::finishAtTheEnd(int read)
 {
-    if (!waitForClock(m_durationSeconds))
+    if (!waitForClock(m_durationSeconds, read))
         return;
     {
         const std::lock_guard lock(m_mutex);
-        if (m_interrupt || m_quit)
+        if (read != m_read || m_quit)
             return;
         m_clock->pause();
         m_clock->setSeconds(m_durationSeconds);

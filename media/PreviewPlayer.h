@@ -25,11 +25,13 @@ class PlaybackClock;
 class SubtitleOverlay;
 class VideoFrameSource;
 
-// The preview's play object: a file's pictures and sound decoded on a thread of its own,
-// the sound pushed to a sink whose played time is the clock, each picture shown when the
-// clock reaches it. It never starts by itself and never repeats; the end of the file stops
-// it. Seeks go through VideoFrameSource, so the preview and every grab agree on which
-// picture a time shows, while paused too. A file without pictures plays its sound alone.
+// The preview's play object: a file read on a thread of its own into a queue of pictures
+// and a queue of sound, each played out by a thread of its own: the sound pushed to a sink
+// whose played time is the clock, each picture shown when the clock reaches it. Waiting
+// for a picture never holds the sound back, whatever order the file keeps its streams in.
+// It never starts by itself and never repeats; the end of the file stops it. Seeks go
+// through VideoFrameSource, so the preview and every grab agree on which picture a time
+// shows, while paused too. A file without pictures plays its sound alone.
 class PreviewPlayer : public QObject {
     Q_OBJECT
 public:
@@ -47,7 +49,7 @@ public:
         int sampleRate = 0;
         int levels[2] = {-10000, -10000};
     };
-    // Runs on the player's thread.
+    // Runs on the player's sound thread.
     using AudioHandler = std::function<void(const AudioBuffer&)>;
 
     // The decoded pictures' shape, and the time the read starts at after a seek.
@@ -112,24 +114,31 @@ signals:
 private:
     struct Stream;
 
-    void startThread();
-    void stopThread();
+    void startThreads();
+    void stopThreads();
+    // The read thread: pictures and sound from each seek on into their queues.
     void readLoop();
     void readSound(Stream& stream);
-    bool showFrame(Stream& stream, const void* frame);
-    bool playAudio(Stream& stream, const void* packet);
+    bool queuePicture(Stream& stream, const void* frame);
+    bool queueSound(Stream& stream, const void* packet);
+    // Waits while both queues reach far enough ahead of the clock, or one holds its most;
+    // false once a seek or the close interrupts the read.
+    bool waitForRoom(std::unique_lock<std::mutex>& lock, const Stream& stream);
+    // The picture thread and the sound thread.
+    void pictureLoop();
+    void soundLoop();
+    void showPicture(Stream& stream, const void* frame, double seconds, int read);
+    void playAudio(Stream& stream, const void* packet, int read);
     // The sink for sound at this rate; false plays it on the steady clock.
     bool sinkPlays(Stream& stream, int sampleRate);
-    void deliverAudio(Stream& stream, int frameCount, int sampleRate, double seconds);
+    void deliverAudio(Stream& stream, int frameCount, int sampleRate, double seconds, int read);
     // Writes the output so that it plays at its time: silence before it, or its late start cut.
-    void writeToSink(Stream& stream, int frameCount, int sampleRate, double seconds);
+    void writeToSink(Stream& stream, int frameCount, int sampleRate, double seconds, int read);
     // Emits on the player's thread, unless the source is closed by then.
     void post(std::function<void()> signal);
-    // Waits until the clock reaches seconds or a seek, pause or stop interrupts; false then.
-    bool waitForClock(double seconds);
-    void finishAtTheEnd();
-    void setState(State state);
-    void notifyPosition();
+    // Waits until the clock reaches seconds; false once a seek has replaced the read or the source closes.
+    bool waitForClock(double seconds, int read);
+    void finishAtTheEnd(int read);
     void seekTo(double seconds);
 
     std::unique_ptr<PlaybackClock> m_clock;
@@ -149,10 +158,13 @@ private:
     AudioHandler m_tap;
     AudioSinkFactory m_sinks;
     std::unique_ptr<Stream> m_stream;
-    std::thread m_thread;
+    std::thread m_readThread;
+    std::thread m_pictureThread;
+    std::thread m_soundThread;
     bool m_quit = false;
     bool m_seekPending = false;
-    double m_seekSeconds = 0;
+    double m_seekSeconds = 0; // where the current read starts
+    std::atomic<int> m_read{0}; // each seek starts a read; what is queued for an older one is dropped
     bool m_pictureShown = false; // since the last seek
     std::atomic<bool> m_interrupt{false};
     std::atomic<int> m_generation{0}; // of the open source

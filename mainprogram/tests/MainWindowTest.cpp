@@ -1,6 +1,7 @@
 // The main window and the splash under the offscreen platform, started as QvDiscoria starts
 // them in a private program folder, driven by the names of their controls.
 #include "common/LoadFailureReportName.h"
+#include "common/PageRenderBlock.h"
 #include "common/SettingsRecordFiles.h"
 #include "controls/CImagePreviewBox.h"
 #include "controls/CMessageDlg.h"
@@ -15,6 +16,8 @@
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
 #include "data/skingen/SkinTable.h"
+#include "jobs/PageRenderJob.h"
+#include "jobs/tests/RunToOutcome.h"
 #include "mainprogram/CMainDlg.h"
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/list/CQvListBox.h"
@@ -31,10 +34,13 @@
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/PreviewCapture.h"
 #include "media/tests/MediaTestTools.h"
+#include "media/tests/RealTimeSink.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/NamedLock.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/DvdEncodingRecord.h"
+#include "tests/support/DvdTestMedia.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/HomeOverride.h"
@@ -42,6 +48,7 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/UniqueBlockName.h"
 #include <QSignalSpy>
 
 #include <QApplication>
@@ -67,6 +74,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,6 +201,33 @@ fs::path SparseKeyFrameClip()
                   {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=60", "-c:v", "mpeg4",
                    "-q:v", "8", "-g", "100000", "-sc_threshold", "1000000000", "sparse.mkv"}}});
     return folder / "sparse.mkv";
+}
+
+// A 4 s guide page with music as QvPageRender renders it for an NTSC DVD in the program folder.
+fs::path RenderedGuidePageClip(const std::string& programFolder)
+{
+    for (const char* sub : {"menu/data", "menu/output", "menu/image/pages"})
+        fs::create_directories(fs::path(programFolder) / sub);
+    EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(programFolder), DvdEncodingRecord(TvSystem::Ntsc)));
+    QImage page(720, 480, QImage::Format_RGB32);
+    page.fill(Qt::darkBlue);
+    EXPECT_TRUE(page.save(QString::fromStdString(GuidePageBitmapName(programFolder))));
+    const fs::path music = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                                       {"-v", "error", "-f", "lavfi", "-i",
+                                                        "sine=frequency=330:duration=10", "-c:a", "mp2", "music.mp2"}}})
+        / "music.mp2";
+    WriteBytes(MenuRenderProjectPath(programFolder),
+               R"(<menu enable="1" currenteditmode="0" enableguide="1" enabletitle="0">)"
+               R"(<guide duration="4" usevideoforbk="0"><background></background><outputbackground>)"
+                   + GuidePageBitmapName(programFolder) + "</outputbackground><outputmedia>"
+                   + GuidePageClipName(programFolder) + R"(</outputmedia><backgroundmusic starttime="0.00">)"
+                   + music.string() + "</backgroundmusic></guide></menu>");
+    PageRenderBlock orders{};
+    orders.mode = PageRenderGuidePage;
+    PageRenderJob job(programFolder, PageRenderBlockName(1, UniqueBlockName("MainWindowTest")), orders);
+    EXPECT_TRUE(job.start()) << job.failureReason();
+    EXPECT_TRUE(RunToOutcome(job, std::chrono::seconds(240)));
+    return GuidePageClipName(programFolder);
 }
 
 std::unique_ptr<SourceItem> VideoTitle(const fs::path& source, const fs::path& thumbnail = {})
@@ -664,6 +699,45 @@ TEST_F(MainWindowTest, PlayShowsTheTitleMovesTheTimeAndTheEndReturnsToIdle)
     EXPECT_EQ(range->position(), 0.0);
     EXPECT_EQ(title->media->inPreview, 0);
     EXPECT_EQ(playWnd->imageFile(), (inputs / "thumb.jpg").string());
+}
+
+// About what a desktop's sound server takes to open a stream; the start of the sound must not
+// be lost to it.
+constexpr std::chrono::milliseconds kDeviceOpeningTime{300};
+
+// A program stream keeps its sound packets behind the pictures of their time; waiting for
+// those pictures must not starve a device that plays in real time.
+TEST_F(MainWindowTest, PreviewPlaysTheWholeSoundOfDvdMpegPageClipAndMkv)
+{
+    PrivateProgramFolder renderFolder;
+    const fs::path clips[] = {SharedDvdClip(TvSystem::Ntsc, 6), RenderedGuidePageClip(renderFolder.folder()),
+                              PreviewInputs() / "clip.mkv"};
+    const std::unique_ptr<CMainDlg> window = open();
+    const auto heard = std::make_shared<RealTimeSink::Heard>();
+    window->setPreviewSinks(RealTimeSinks(heard, kDeviceOpeningTime));
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    for (const fs::path& clip : clips) {
+        SCOPED_TRACE(clip.filename().string());
+        {
+            const std::lock_guard lock(heard->mutex);
+            heard->samples.clear();
+        }
+        const std::unique_ptr<SourceItem> title = VideoTitle(clip);
+        window->OnListSelChange(title.get());
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 1; }, HangLimitMs(10000)));
+        if (&clip == &clips[0]) {
+            auto* view = Find<CVideoView>(*window, "m_pVideoView");
+            ASSERT_TRUE(QTest::qWaitFor([view] { return !view->picture().isNull(); }, HangLimitMs(10000)));
+            SaveScreenshot(*window, "main_window_preview_with_sound.png");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 0; }, HangLimitMs(30000)));
+        window->OnListSelChange(nullptr);
+        const std::lock_guard lock(heard->mutex);
+        const double inFile = AudibleSeconds(FfmpegSound(clip, heard->sampleRate), heard->sampleRate);
+        EXPECT_GT(inFile, 1.5);
+        EXPECT_GE(AudibleSeconds(heard->samples, heard->sampleRate), 0.95 * inFile);
+    }
 }
 
 TEST_F(MainWindowTest, CorruptTitleLeavesThePreviewIdleWithAMessage)

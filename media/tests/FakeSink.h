@@ -21,6 +21,7 @@ public:
         bool opens = true;
         bool paused = true;
         double playableSeconds = 1e9; // since the last reset
+        double heldBackSeconds = 0; // of what it was given, never reported played
         double writtenSeconds = 0;
     };
 
@@ -55,15 +56,21 @@ public:
     double playedSeconds() const override
     {
         const std::lock_guard lock(m_shared->mutex);
-        return std::min(m_shared->writtenSeconds, m_shared->playableSeconds);
+        return played();
     }
     double queuedSeconds() const override
     {
         const std::lock_guard lock(m_shared->mutex);
-        return m_shared->writtenSeconds - std::min(m_shared->writtenSeconds, m_shared->playableSeconds);
+        return m_shared->writtenSeconds - played();
     }
 
 private:
+    double played() const
+    {
+        const double reported = std::max(m_shared->writtenSeconds - m_shared->heldBackSeconds, 0.0);
+        return std::min(reported, m_shared->playableSeconds);
+    }
+
     std::shared_ptr<Shared> m_shared;
 };
 

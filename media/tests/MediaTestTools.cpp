@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -217,6 +219,39 @@ QImage FfmpegDecode(const fs::path& picture)
              .succeeded)
         return {};
     return QImage(QString::fromStdString(decoded.string()));
+}
+
+std::vector<int16_t> FfmpegSound(const fs::path& source, int sampleRate)
+{
+    TemporaryFolder folder;
+    const fs::path decoded = folder / "sound.raw";
+    if (!RunTool(kFfmpegPath,
+                 {"-v", "error", "-y", "-i", source.string(), "-vn", "-f", "s16le", "-ac", "2", "-ar",
+                  std::to_string(sampleRate), decoded.string()})
+             .succeeded)
+        return {};
+    const std::string bytes = ReadBytes(decoded);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+double AudibleSeconds(const std::vector<int16_t>& samples, int sampleRate)
+{
+    int loudest = 0;
+    for (const int16_t sample : samples)
+        loudest = std::max(loudest, std::abs(int(sample)));
+    if (sampleRate < 100 || loudest == 0)
+        return 0;
+    const std::size_t stretch = std::size_t(sampleRate) / 100 * 2;
+    int audible = 0;
+    for (std::size_t start = 0; start + stretch <= samples.size(); start += stretch) {
+        int peak = 0;
+        for (std::size_t i = start; i < start + stretch; ++i)
+            peak = std::max(peak, std::abs(int(samples[i])));
+        audible += peak * 4 >= loudest ? 1 : 0;
+    }
+    return audible / 100.0;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -71,6 +72,12 @@ double Psnr(const QImage& first, const QImage& second);
 // The same over their luma (BT.601), for pictures whose colour went through 4:2:0 encoding
 // at another size.
 double LumaPsnr(const QImage& first, const QImage& second);
+
+// The file's sound as ffmpeg decodes it: interleaved stereo signed 16-bit at the rate.
+std::vector<int16_t> FfmpegSound(const std::filesystem::path& source, int sampleRate);
+// Seconds of interleaved stereo at the rate with sound in them: 10 ms stretches whose peak
+// reaches a quarter of the loudest sample, so the volume the sound played at does not count.
+double AudibleSeconds(const std::vector<int16_t>& samples, int sampleRate);
 
 // True when the file's bytes start as JPEG does.
 bool HoldsJpeg(const std::filesystem::path& path);

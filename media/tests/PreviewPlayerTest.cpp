@@ -303,16 +303,29 @@ TEST_F(PreviewPlayerTest, PicturesFollowTheTimeTheSinkHasPlayed)
         sink->playableSeconds = 1e9;
     }
     m_player.run();
-    // A device that plays at once takes the whole sound, ahead of any steady time.
-    ASSERT_TRUE(WaitFor([&sink] {
-        const std::lock_guard lock(sink->mutex);
-        return sink->writtenSeconds >= kClipSeconds - 0.05;
-    }));
+    // A device that plays at once takes the whole sound, ahead of any steady time (counted as
+    // given: the end, which may come at once, resets the device's own count).
+    ASSERT_TRUE(WaitFor([&sink] { return GivenSeconds(*sink) >= kClipSeconds - 0.05; }));
     m_time->resume();
     ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); })) << "run dry at the end, the steady clock ends it";
     const std::lock_guard lock(sink->mutex);
     EXPECT_EQ(sink->sampleRate, 44100);
     EXPECT_NEAR(double(sink->samples.size()) / 2 / 44100, kClipSeconds, 0.1);
+}
+
+// A device whose count of played sound stops a frame short of what it was given: once it
+// has taken the whole sound, the steady clock ends the play.
+TEST_F(PreviewPlayerTest, DeviceThatNeverReportsItsLastFramePlayedStillEnds)
+{
+    m_time->freeze();
+    const auto sink = useFakeSink();
+    sink->heldBackSeconds = 1.0 / 44100;
+    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    m_player.run();
+    ASSERT_TRUE(WaitFor([&sink] { return GivenSeconds(*sink) >= kClipSeconds - 0.05; }));
+    m_time->resume();
+    ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
+    EXPECT_NEAR(m_player.currentPosition(), m_player.duration(), 0.01);
 }
 
 TEST_F(PreviewPlayerTest, SinkThatCannotOpenLeavesTheSteadyClock)

@@ -10,6 +10,7 @@
 #include "designer/canvas/PageStructure.h"
 #include "designer/canvas/tests/CanvasFixture.h"
 #include "media/tests/MediaTestTools.h"
+#include "media/tests/RealTimeSink.h"
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuProject.h"
 #include "menuproject/MenuProjectWriter.h"
@@ -17,6 +18,7 @@
 #include "menuproject/MenuText.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
+#include "tests/support/DvdTestMedia.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
@@ -31,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -101,6 +105,56 @@ TEST_F(EditorPreview, PreviewRendersThePageAndShowsItsClip)
     // The clip ends, and editing comes back.
     EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, HangLimitMs(20000)));
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
+}
+
+// About what a desktop's sound server takes to open a stream; the start of the sound must not
+// be lost to it.
+constexpr std::chrono::milliseconds kDeviceOpeningTime{300};
+
+// The page's clip, and clips put in its place and played as the old clip, reach a device that
+// plays in real time whole: a program stream keeps its sound behind the pictures of its time.
+TEST_F(EditorPreview, PreviewPlaysTheWholeSoundOfThePageClipAndOfOtherClipsInItsPlace)
+{
+    prepare(true, 4);
+    const fs::path mkv
+        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3",
+                                       "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=3", "-c:v",
+                                       "mpeg4", "-c:a", "pcm_s16le", "-ac", "2", "tone.mkv"}}})
+        / "tone.mkv";
+    const auto heard = std::make_shared<RealTimeSink::Heard>();
+    CMenuEditorDlg editor(m_folder.folder(), m_templates, RealTimeSinks(heard, kDeviceOpeningTime));
+    editor.show();
+    // The page has a clip from the second preview on: No plays the one in its place.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (window && window->objectName() == QLatin1String("CMessageDlg"))
+            qobject_cast<QDialog*>(window)->reject();
+    });
+    answer.start(50);
+    auto* preview = editor.findChild<QAbstractButton*>(QStringLiteral("preview414"));
+    auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
+    const std::string clip = GuidePageClipName(m_folder.folder());
+    for (const fs::path& source : {fs::path(), SharedDvdClip(TvSystem::Ntsc, 6), mkv}) {
+        SCOPED_TRACE(source.empty() ? std::string("rendered page") : source.filename().string());
+        if (!source.empty())
+            fs::copy_file(source, clip, fs::copy_options::overwrite_existing);
+        {
+            const std::lock_guard lock(heard->mutex);
+            heard->samples.clear();
+        }
+        preview->click();
+        ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); },
+                                    HangLimitMs(120000)));
+        if (source.empty())
+            editor.grab().save(QString::fromStdString(TestProgramFolder() + "menu_editor_preview_with_sound.png"));
+        ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, HangLimitMs(30000)));
+        const std::lock_guard lock(heard->mutex);
+        const double inFile = AudibleSeconds(FfmpegSound(clip, heard->sampleRate), heard->sampleRate);
+        EXPECT_GT(inFile, 1.5);
+        EXPECT_GE(AudibleSeconds(heard->samples, heard->sampleRate), 0.95 * inFile);
+    }
 }
 
 TEST_F(EditorPreview, NonDvdRecordGivesAMessageAndNoClip)

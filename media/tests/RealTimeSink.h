@@ -1,0 +1,114 @@
+#pragma once
+
+#include "media/AudioSink.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A sound device that plays in real time: what it is given waits in its queue and is played
+// at its rate by the steady clock while it runs. Time it runs with an empty queue is lost, as
+// on a device that ran dry; what it played stays in heard, the way a listener heard it. Like a
+// device, it may take a while to open.
+class RealTimeSink : public AudioSink {
+public:
+    struct Heard {
+        std::mutex mutex;
+        std::vector<int16_t> samples; // interleaved stereo, in the order played
+        int sampleRate = 0;
+    };
+
+    RealTimeSink(std::shared_ptr<Heard> heard, std::chrono::milliseconds openingTime)
+        : m_heard(std::move(heard))
+        , m_openingTime(openingTime)
+    {
+    }
+    bool open(int sampleRate, int channels) override
+    {
+        std::this_thread::sleep_for(m_openingTime);
+        const std::lock_guard lock(m_mutex);
+        playDue();
+        m_queue.clear();
+        m_rate = channels == 2 ? sampleRate : 0;
+        m_playedFrames = 0;
+        const std::lock_guard heardLock(m_heard->mutex);
+        m_heard->sampleRate = m_rate;
+        return m_rate > 0;
+    }
+    void write(const int16_t* samples, int frameCount) override
+    {
+        const std::lock_guard lock(m_mutex);
+        playDue();
+        m_queue.insert(m_queue.end(), samples, samples + std::max(frameCount, 0) * 2);
+    }
+    void reset() override
+    {
+        const std::lock_guard lock(m_mutex);
+        playDue();
+        m_queue.clear();
+        m_playedFrames = 0;
+    }
+    void setPaused(bool paused) override
+    {
+        const std::lock_guard lock(m_mutex);
+        playDue();
+        m_paused = paused;
+    }
+    double playedSeconds() const override
+    {
+        const std::lock_guard lock(m_mutex);
+        playDue();
+        return m_rate > 0 ? double(m_playedFrames) / m_rate : 0.0;
+    }
+    double queuedSeconds() const override
+    {
+        const std::lock_guard lock(m_mutex);
+        playDue();
+        return m_rate > 0 ? double(m_queue.size() / 2) / m_rate : 0.0;
+    }
+
+private:
+    // Plays what the time since the last look takes from the queue.
+    void playDue() const
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now - m_lookedAt).count();
+        m_lookedAt = now;
+        if (m_paused || m_rate <= 0 || m_queue.empty()) {
+            m_owedFrames = 0;
+            return;
+        }
+        m_owedFrames += seconds * m_rate;
+        const auto frames = std::min<std::size_t>(static_cast<std::size_t>(m_owedFrames), m_queue.size() / 2);
+        m_owedFrames = m_queue.size() / 2 > frames ? m_owedFrames - double(frames) : 0;
+        const auto end = m_queue.begin() + static_cast<std::ptrdiff_t>(frames * 2);
+        {
+            const std::lock_guard heardLock(m_heard->mutex);
+            m_heard->samples.insert(m_heard->samples.end(), m_queue.begin(), end);
+        }
+        m_queue.erase(m_queue.begin(), end);
+        m_playedFrames += static_cast<long long>(frames);
+    }
+
+    std::shared_ptr<Heard> m_heard;
+    const std::chrono::milliseconds m_openingTime;
+    mutable std::mutex m_mutex;
+    int m_rate = 0;
+    bool m_paused = true;
+    mutable std::deque<int16_t> m_queue;
+    mutable long long m_playedFrames = 0; // since the open or the last reset
+    mutable double m_owedFrames = 0;
+    mutable std::chrono::steady_clock::time_point m_lookedAt = std::chrono::steady_clock::now();
+};
+
+// A sink factory whose sinks all play into heard, each taking that long to open.
+inline AudioSinkFactory RealTimeSinks(const std::shared_ptr<RealTimeSink::Heard>& heard,
+                                      std::chrono::milliseconds openingTime)
+{
+    return [heard, openingTime] { return std::make_unique<RealTimeSink>(heard, openingTime); };
+}
