@@ -181,6 +181,18 @@ protected:
             SourceItem::MakeStillImage(std::move(media), m_ids.Acquire(), m_temp.folder(), {picture, picture}));
     }
 
+    // MPEG-2 files into output, chosen as a person chooses the format and the folder.
+    void chooseMpeg2Output(const TemporaryFolder& output, ChosenFolder& folder)
+    {
+        folder.folder = output.folder();
+        m_window->setTargetPathChooser(&folder);
+        auto* formats = Find<CSkinComboBox>(*m_window, "m_pTargetFormatCombo");
+        formats->setCurrentIndex(formats->findText("MPEG2 - PAL"));
+        emit formats->UWM_COMBO_SELENDOK(formats);
+        auto* targets = Find<CSkinComboBox>(*m_window, "m_pTargetFolderCombo");
+        emit targets->UWM_COMBO_SELENDOK(targets);
+    }
+
     void select(int row)
     {
         m_list->SetCurSel(row);
@@ -485,13 +497,7 @@ TEST_F(TitleListWindow, DoubleClickOnASlideshowWhileBusyLeavesTheRunsJobFile)
     WriteBytes(m_folder.path() / "imageitemdialog.txt", "1\n8\n\n/tmp/p.png5.jpeg\t/pictures/p.png\n");
     const TemporaryFolder output;
     ChosenFolder folder;
-    folder.folder = output.folder();
-    m_window->setTargetPathChooser(&folder);
-    auto* formats = Find<CSkinComboBox>(*m_window, "m_pTargetFormatCombo");
-    formats->setCurrentIndex(formats->findText("MPEG2 - PAL"));
-    emit formats->UWM_COMBO_SELENDOK(formats);
-    auto* targets = Find<CSkinComboBox>(*m_window, "m_pTargetFolderCombo");
-    emit targets->UWM_COMBO_SELENDOK(targets);
+    chooseMpeg2Output(output, folder);
 
     click("m_pBtnStart");
     ASSERT_TRUE(m_window->IsBusy());
@@ -520,13 +526,7 @@ TEST_F(TitleListWindow, ACompletedRunNamesTheSlideshowPicturesItCouldNotRead)
     show.stillDurationSeconds = 2;
     const TemporaryFolder output;
     ChosenFolder folder;
-    folder.folder = output.folder();
-    m_window->setTargetPathChooser(&folder);
-    auto* formats = Find<CSkinComboBox>(*m_window, "m_pTargetFormatCombo");
-    formats->setCurrentIndex(formats->findText("MPEG2 - PAL"));
-    emit formats->UWM_COMBO_SELENDOK(formats);
-    auto* targets = Find<CSkinComboBox>(*m_window, "m_pTargetFolderCombo");
-    emit targets->UWM_COMBO_SELENDOK(targets);
+    chooseMpeg2Output(output, folder);
     fs::remove(gone);
 
     MessageAnswerer messages([](const QString&) {
