@@ -108,7 +108,8 @@ void CMainDlg::LoadSourceFiles()
             const std::string thumbnail = Utf8FromWide(ReadWideField(title->media->thumbnailPath));
             m_pListSource->AddItem(std::move(title));
             if (m_pListSource->GetCount() == 1) {
-                m_pListSource->show();
+                // A full-screen preview keeps the window to itself; leaving it shows the list.
+                m_pListSource->setVisible(!m_bFullScreen);
                 m_pPlayWnd->SetImageFile(thumbnail);
             }
         }

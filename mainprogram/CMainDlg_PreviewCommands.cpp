@@ -29,10 +29,10 @@ void CMainDlg::SetFullScreen(bool enter)
         return;
     }
     setFixedSize(kWindowSize);
-    // A run may have ended meanwhile, and the last row may have gone.
+    // A run may have ended meanwhile, and rows may have come or gone: the list shows as
+    // anywhere else, only with rows.
     ShowTargetControls(IsBusy());
-    if (m_pListSource->GetCount() == 0)
-        m_pListSource->hide();
+    m_pListSource->setVisible(m_pListSource->GetCount() > 0);
     m_pListSource->setFocus();
 }
 

@@ -994,6 +994,35 @@ TEST_F(MainWindowTest, LastRowRemovedInFullScreenLeavesTheEmptyListsFrameHidden)
     SaveScreenshot(*window, "main_window_full_screen_left_empty.png");
 }
 
+// A file that reaches the window while the preview fills the screen, the list being empty,
+// stays behind the preview and shows in its list when full screen ends.
+TEST_F(MainWindowTest, FileLoadedInFullScreenShowsItsRowWhenFullScreenEnds)
+{
+    const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
+    ASSERT_TRUE(lock && lock->wait(-1));
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
+    auto* view = Find<CVideoView>(*window, "m_pVideoView");
+    list->AddItem(VideoTitle(PreviewInputs() / "clip.mkv"));
+    list->show();
+    list->SetCurSel(0);
+    window->OnListSelChange(list->GetItemData(0));
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnPlay"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(10000)));
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(list->GetCount(), 0);
+
+    Drop(*window, {Input("clip.mp4")});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return list->GetCount() == 1 && window->pendingFiles().empty(); }, HangLimitMs(120000)));
+    EXPECT_EQ(window->geometry(), window->screen()->geometry());
+    EXPECT_FALSE(list->isVisible()) << "the list stays behind the full-screen preview";
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_EQ(window->size(), QSize(794, 570));
+    EXPECT_TRUE(list->isVisible());
+}
+
 TEST_F(MainWindowTest, PreviousAndNextRestartThePreviewOnTheNeighbouringTitle)
 {
     const std::unique_ptr<CMainDlg> window = open();
