@@ -1109,7 +1109,9 @@ TEST_F(MainWindowJobsTest, MenuTickedInAFreshFolderAndLeftWithOkReachesEveryTitl
     fs::copy_file(TestProgramFolder() + "QvDrivenPageDesigner.so", m_folder.path() / "QvPageDesigner.so");
     WriteBytes(m_folder.path() / "editor-ok", "");
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
-    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string(), EightSecondH264Clip().string()}, 2));
+    // The same file twice: each of its titles keeps its own button.
+    ASSERT_NO_FATAL_FAILURE(
+        load(*window, {H264Clip().string(), EightSecondH264Clip().string(), H264Clip().string()}, 3));
     auto* check = Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu");
     QTest::mouseClick(check, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(10000)));
@@ -1121,14 +1123,16 @@ TEST_F(MainWindowJobsTest, MenuTickedInAFreshFolderAndLeftWithOkReachesEveryTitl
     ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
     const fs::path dvd = m_folder.path() / "output" / "MY_DVD";
-    ASSERT_EQ(ListTitles(dvd).size(), 2u);
+    ASSERT_EQ(ListTitles(dvd).size(), 3u);
     const UnauthoredDvd unauthored = Unauthor(dvd);
     ASSERT_GE(unauthored.managerMenus.size(), 2u) << "the main menu and a title menu";
     EXPECT_EQ(unauthored.managerMenus[0].buttons, (std::vector<std::string>{"jump title 1;", "jump vmgm menu 2;"}))
         << "Play and the title list";
     const std::vector<std::string>& titleButtons = unauthored.managerMenus[1].buttons;
-    for (const char* title : {"jump title 1;", "jump title 2;"})
-        EXPECT_NE(std::find(titleButtons.begin(), titleButtons.end(), title), titleButtons.end()) << title;
+    // Each title's own button first, then the page's navigation.
+    ASSERT_GE(titleButtons.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(titleButtons.begin(), titleButtons.begin() + 3),
+              (std::vector<std::string>{"jump title 1;", "jump title 2;", "jump title 3;"}));
 }
 
 TEST_F(MainWindowJobsTest, AdvancedSettingsBringTheControlsInLineOrNameTheMissingLibrary)

@@ -43,6 +43,7 @@ void AuthoringModel::ReadTitleList(const std::string& jobFilePath)
     for (const TitleJob& job : *jobs) {
         TitleRecord title;
         title.number = static_cast<std::int32_t>(m_titles.size()) + 1;
+        title.titleId = job.id;
         title.output = job.outputPath;
         if (job.isStillImage == 1)
             title.source = job.images.empty() ? std::string() : job.images.front().sourcePath;
@@ -73,12 +74,20 @@ void AuthoringModel::CollectTitleButtons()
             record.number = static_cast<std::int32_t>(m_titleButtons.size()) + 1;
             record.clip = button->outputmedia;
             record.source = button->sourcemedia;
-            // Where several titles share the source, the last of them wins.
+            // The title of the button's own id, so that two titles of one source file each keep
+            // their button; without it, where several titles share the source, the last of them wins.
+            const TitleRecord* last = nullptr;
+            const TitleRecord* own = nullptr;
             for (const TitleRecord& title : m_titles) {
-                if (!title.source.empty() && title.source == record.source) {
-                    record.titleNumber = title.number;
-                    record.titleOutput = title.output;
-                }
+                if (title.source.empty() || title.source != record.source)
+                    continue;
+                last = &title;
+                if (title.titleId == button->id)
+                    own = &title;
+            }
+            if (const TitleRecord* title = own ? own : last) {
+                record.titleNumber = title->number;
+                record.titleOutput = title->output;
             }
             m_titleButtons.push_back(std::move(record));
         }

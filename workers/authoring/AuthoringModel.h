@@ -9,6 +9,7 @@
 // One title of the job file, in file order.
 struct TitleRecord {
     std::int32_t number = 0; // from 1
+    std::int32_t titleId = 0; // the title's id in the job file, which its title buttons carry
     std::int32_t written = 0; // 1 once the DVD project holds the title
     std::string source; // the source file, which title buttons name
     std::string output; // the converted title that goes on the disc

@@ -205,15 +205,6 @@ const TitleButtonRecord* DvdProjectWriter::ButtonByClip(const std::string& clip)
     return nullptr;
 }
 
-const TitleButtonRecord* DvdProjectWriter::ButtonBySource(const std::string& source) const
-{
-    for (const TitleButtonRecord& record : m_model.titleButtons()) {
-        if (record.source == source)
-            return &record;
-    }
-    return nullptr;
-}
-
 void DvdProjectWriter::WriteManagerMenus()
 {
     const RenderProject& project = m_model.project();
@@ -238,7 +229,7 @@ void DvdProjectWriter::WriteManagerMenus()
             const Rectangle rectangle{button->x, button->y, button->width, button->height};
             if (!button->chapterPages.empty()) {
                 // Without a title its chapter pages have nothing to play: the button is left out.
-                const TitleButtonRecord* owner = ButtonBySource(button->sourcemedia);
+                const TitleButtonRecord* owner = ButtonByClip(button->outputmedia);
                 const std::int64_t chapterMenu = ChapterMenuId(button->chapterPages.front()->outputmedia);
                 if (owner && owner->titleNumber != 0 && chapterMenu >= 0)
                     WriteButton(4, rectangle, "Menu=" + std::to_string(chapterMenu) + ";");
@@ -281,7 +272,7 @@ void DvdProjectWriter::WriteChapterTitleSets()
         for (const auto& button : project.titlePages[pageIndex]->buttons) {
             if (button->chapterPages.empty())
                 continue;
-            const TitleButtonRecord* owner = ButtonBySource(button->sourcemedia);
+            const TitleButtonRecord* owner = ButtonByClip(button->outputmedia);
             if (!owner || owner->titleNumber == 0)
                 continue;
             const std::int32_t title = owner->titleNumber;

@@ -43,7 +43,6 @@ private:
 
     std::int64_t ChapterMenuId(const std::string& path) const;
     const TitleButtonRecord* ButtonByClip(const std::string& clip) const;
-    const TitleButtonRecord* ButtonBySource(const std::string& source) const;
 
     AuthoringModel& m_model;
     const bool m_ntsc;

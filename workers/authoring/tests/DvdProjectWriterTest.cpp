@@ -204,8 +204,8 @@ TEST(FormatChapterTimeTest, HoursMinutesSeconds)
 
 TEST_F(DvdProjectWriterTest, TitleListAndTheJoinedLists)
 {
-    // A still-image title names its first picture; an unknown kind names nothing; a later
-    // title with the same source takes the buttons.
+    // A still-image title names its first picture; an unknown kind names nothing; of two
+    // titles with one source, a button takes the title of its own id, else the later one.
     ReadTitles("<title id=\"14\" bStillImage=\"1\"><output>/tmp/qv/14.mpg</output>"
                "<image><bk>/t/1.jpg</bk><source>/pictures/1.jpg</source></image>"
                "<image><bk>/t/2.jpg</bk><source>/pictures/2.jpg</source></image></title>"
@@ -228,10 +228,14 @@ TEST_F(DvdProjectWriterTest, TitleListAndTheJoinedLists)
     EXPECT_EQ(chapterMenus[3].path, "/opt/qv/menu/output/page_chapter_00_13.mpg");
     const std::vector<TitleButtonRecord>& buttons = m_model.titleButtons();
     ASSERT_EQ(buttons.size(), 5u);
-    EXPECT_EQ(buttons[1].titleNumber, 6);
-    EXPECT_EQ(buttons[1].titleOutput, "/tmp/qv/16.mpg");
+    EXPECT_EQ(buttons[1].titleNumber, 2);
+    EXPECT_EQ(buttons[1].titleOutput, "/tmp/qv/12.mpg");
     EXPECT_EQ(buttons[2].titleNumber, 0);
     EXPECT_EQ(buttons[4].titleNumber, 3);
+    m_model.project().titlePages[0]->buttons[1]->id = 77;
+    m_model.CollectTitleButtons();
+    EXPECT_EQ(m_model.titleButtons()[1].titleNumber, 6);
+    EXPECT_EQ(m_model.titleButtons()[1].titleOutput, "/tmp/qv/16.mpg");
 
     m_model.ReadTitleList((m_folder / "missing.xml").string());
     EXPECT_TRUE(m_model.titles().empty());
