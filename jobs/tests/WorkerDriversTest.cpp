@@ -55,6 +55,15 @@ protected:
         return path;
     }
 
+    // Thirty seconds: a stop comes while the worker converts it.
+    static fs::path LongClip()
+    {
+        const fs::path path = *s_inputs / "long.mp4";
+        if (!fs::exists(path))
+            MakeSample(Sample::H264Mp4, path, 30);
+        return path;
+    }
+
     std::string folder() const { return m_program.folder(); }
 
     PrivateProgramFolder m_program;
@@ -70,12 +79,13 @@ TEST_F(WorkerDriversTest, ConversionIsDoneFailedOrStopped)
     const struct {
         const char* name;
         fs::path source;
+        int32_t seconds;
         bool stop;
         WorkerOutcome outcome;
     } rows[] = {
-        {"good title", Clip(), false, WorkerOutcome::Done},
-        {"missing source", m_output / "gone.mp4", false, WorkerOutcome::Failed},
-        {"stopped", Clip(), true, WorkerOutcome::Stopped},
+        {"good title", Clip(), 1, false, WorkerOutcome::Done},
+        {"missing source", m_output / "gone.mp4", 1, false, WorkerOutcome::Failed},
+        {"stopped", LongClip(), 30, true, WorkerOutcome::Stopped},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -85,7 +95,7 @@ TEST_F(WorkerDriversTest, ConversionIsDoneFailedOrStopped)
         title.id = UniqueTitleId();
         title.sourcePath = row.source.string();
         title.outputPath = output.string();
-        title.endTime = title.duration = 1;
+        title.endTime = title.duration = row.seconds;
         title.needConvert = 1;
         WriteJobFile(folder(), {title});
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -38,8 +37,20 @@ void ConversionBlockWriter::finish(bool failed)
 
 bool ConversionBlockWriter::WriteConversionBlock()
 {
+    return write(false);
+}
+
+void ConversionBlockWriter::publishDone()
+{
+    finish(false);
+    write(true);
+}
+
+bool ConversionBlockWriter::write(bool evenWhenStopped)
+{
     const WorkerBlockView<ConversionBlock> block(m_blockName);
-    if (!block || block.load(&ConversionBlock::stopRequest) != 0 || block.load(&ConversionBlock::failed) != 0)
+    if (!block || (!evenWhenStopped && block.load(&ConversionBlock::stopRequest) != 0)
+        || block.load(&ConversionBlock::failed) != 0)
         return false;
     if (m_image.finished || m_image.percent > 100.0)
         m_image.percent = 100.0;
@@ -53,13 +64,4 @@ bool ConversionBlockWriter::WriteConversionBlock()
     m_lastWritten = m_image;
     m_written = true;
     return true;
-}
-
-void ConversionBlockWriter::finishWithOutput(const std::string& outputPath)
-{
-    finish(false);
-    if (WriteConversionBlock())
-        return;
-    std::error_code notRemoved;
-    std::filesystem::remove(outputPath, notRemoved);
 }

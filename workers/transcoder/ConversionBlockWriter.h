@@ -24,14 +24,15 @@ public:
     // last write. False, and nothing written, when the block is gone or holds stopRequest or
     // failed: the caller stops.
     bool WriteConversionBlock();
-    // The last word of a title whose file lies complete at outputPath. A parent that asked
-    // to stop meanwhile takes this report no more and counts the title as stopped, so the
-    // file goes with the stop.
-    void finishWithOutput(const std::string& outputPath);
+    // The last word of a title whose file is complete under its name. It is published even
+    // when a stop came meanwhile: the title is done, and its parent counts it so.
+    void publishDone();
 
     const ConversionBlock& image() const { return m_image; }
 
 private:
+    bool write(bool evenWhenStopped);
+
     std::string m_blockName;
     ConversionBlock m_image{};
     bool m_written = false;

@@ -181,6 +181,6 @@ int TranscoderMain(const std::string& commandLine, const std::string& programFol
         return 0;
     if (end == ConversionEnd::Failed)
         return Fail(block, conversion.failureReason());
-    block.finishWithOutput(title->outputPath);
+    block.publishDone();
     return 0;
 }

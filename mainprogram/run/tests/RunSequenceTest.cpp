@@ -252,7 +252,8 @@ TEST_F(RunSequenceTest, AnOutputThatWouldOverwriteASourceIsRefusedBeforeAnything
 
 TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
 {
-    const RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip(), Clip()}, m_output.path());
+    // The first title is long enough for the stop to come while it converts.
+    const RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {LongClip(), Clip(), Clip()}, m_output.path());
     {
         RunSequence run(files, m_answers);
         run.setTimings(kPatient);
@@ -276,6 +277,30 @@ TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
     ASSERT_TRUE(again.start());
     ASSERT_TRUE(RunToOutcome(again));
     EXPECT_EQ(again.result(), RunResult::Completed) << again.detail();
+}
+
+// A short title may be complete before its worker sees the stop: it then counts as
+// converted with its whole file, and a title counted as stopped leaves no file.
+TEST_F(RunSequenceTest, TitleStoppedAsItCompletesIsEitherStoppedWithoutFileOrConvertedWhole)
+{
+    const TemporaryFolder output;
+    const RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip(), Clip()}, output.path());
+    RunSequence run(files, m_answers);
+    run.setTimings(kPatient);
+    ASSERT_TRUE(run.start());
+    run.poll();
+    run.stop();
+    ASSERT_TRUE(RunToOutcome(run));
+    EXPECT_EQ(run.result(), RunResult::Stopped);
+    const std::vector<TitleProgress> progress = Progresses(run);
+    ASSERT_EQ(progress.size(), files.titles.size());
+    for (std::size_t title = 0; title < progress.size(); ++title) {
+        SCOPED_TRACE(title);
+        if (progress[title] == TitleProgress::Converted)
+            EXPECT_EQ(VideoOf(files.titles[title].outputPath), "mpeg2video,720,576");
+        else
+            EXPECT_FALSE(fs::exists(files.titles[title].outputPath)) << "a title not converted left its file";
+    }
 }
 
 // Files of the user's under the outputs' names and the names their workers write under:

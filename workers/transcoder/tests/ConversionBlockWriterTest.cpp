@@ -89,4 +89,23 @@ TEST(ConversionBlockWriterTest, StopFailureAndAClosedBlockRefuseEveryWrite)
     EXPECT_FALSE(orphan.WriteConversionBlock());
 }
 
+// A title may be complete under its name before the worker sees the stop: its last word
+// still reaches the parent, which counts it done instead of stopped with a file left over.
+TEST(ConversionBlockWriterTest, ATitleCompletedAsTheStopCameIsReportedDone)
+{
+    const std::string name = UniqueBlockName("transcoder-writer-done-after-stop");
+    auto block = SharedBlock::Create(name, sizeof(ConversionBlock));
+    ASSERT_TRUE(block);
+    ConversionBlock& shared = *block->as<ConversionBlock>();
+    ConversionBlockWriter writer(name);
+    writer.setProgress(60);
+    ASSERT_TRUE(writer.WriteConversionBlock());
+    shared.stopRequest = 1;
+    writer.publishDone();
+    EXPECT_EQ(shared.finished, 1);
+    EXPECT_EQ(shared.failed, 0);
+    EXPECT_EQ(shared.percent, 100);
+    EXPECT_EQ(shared.stopRequest, 1);
+}
+
 } // namespace
