@@ -971,23 +971,30 @@ TEST_F(MainWindowTest, LeavingFullScreenShowsExactlyTheControlsThatShowedBefore)
     }
 }
 
+// Lists one title, plays it, goes full screen and removes the title there with Delete.
+void RemoveTheOnlyRowInFullScreen(CMainDlg& window)
+{
+    auto* list = Find<CSourceListFrame>(window, "m_pListSource");
+    auto* view = Find<CVideoView>(window, "m_pVideoView");
+    list->AddItem(VideoTitle(PreviewInputs() / "clip.mkv"));
+    // As a load shows the list once it has rows.
+    list->show();
+    list->SetCurSel(0);
+    window.OnListSelChange(list->GetItemData(0));
+    QTest::mouseClick(Find<CQvBitmapButton>(window, "m_pBtnPlay"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(10000)));
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(window.geometry(), window.screen()->geometry());
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(list->GetCount(), 0);
+}
+
 TEST_F(MainWindowTest, LastRowRemovedInFullScreenLeavesTheEmptyListsFrameHidden)
 {
     const std::unique_ptr<CMainDlg> window = open();
     auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
     auto* view = Find<CVideoView>(*window, "m_pVideoView");
-    list->AddItem(VideoTitle(PreviewInputs() / "clip.mkv"));
-    // As a load shows the list once it has rows.
-    list->show();
-    list->SetCurSel(0);
-    window->OnListSelChange(list->GetItemData(0));
-    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnPlay"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(10000)));
-    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_EQ(window->geometry(), window->screen()->geometry());
-
-    QTest::keyClick(view, Qt::Key_Delete);
-    ASSERT_EQ(list->GetCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(RemoveTheOnlyRowInFullScreen(*window));
     QTest::keyClick(view, Qt::Key_Escape);
     ASSERT_EQ(window->size(), QSize(794, 570));
     EXPECT_FALSE(list->isVisible()) << "the grey empty area shows, as in a fresh window";
@@ -1003,15 +1010,7 @@ TEST_F(MainWindowTest, FileLoadedInFullScreenShowsItsRowWhenFullScreenEnds)
     const std::unique_ptr<CMainDlg> window = open();
     auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
     auto* view = Find<CVideoView>(*window, "m_pVideoView");
-    list->AddItem(VideoTitle(PreviewInputs() / "clip.mkv"));
-    list->show();
-    list->SetCurSel(0);
-    window->OnListSelChange(list->GetItemData(0));
-    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnPlay"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(10000)));
-    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClick(view, Qt::Key_Delete);
-    ASSERT_EQ(list->GetCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(RemoveTheOnlyRowInFullScreen(*window));
 
     Drop(*window, {Input("clip.mp4")});
     ASSERT_TRUE(

@@ -62,11 +62,11 @@ class PersonAtTheWindow : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "PersonAtTheWindow.json")
 public:
-    QObject* create(const QString&, const QString& specification) override
+    QObject* create(const QString&, const QString& buttonName) override
     {
         // The programs this one starts get no person of their own.
         qunsetenv("QT_QPA_GENERIC_PLUGINS");
-        return new Person(specification);
+        return new Person(buttonName);
     }
 };
 
