@@ -2,6 +2,7 @@
 
 #include "controls/CMessageDlg.h"
 #include "controls/CQvBitmapButton.h"
+#include "tests/support/BuildFolders.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // Answers each skinned message box that opens while it lives with the button the chooser
@@ -32,6 +34,8 @@ public:
 
     // Other modal dialogs that open (a settings dialog a key opened) end as Cancel ends them.
     void cancelOtherDialogs() { m_cancelOthers = true; }
+    // Each box it answers is saved first, as it looks, under this name in the tests folder.
+    void saveScreenshotAs(std::string fileName) { m_screenshot = std::move(fileName); }
 
     std::vector<QString> texts;
 
@@ -46,6 +50,8 @@ private:
             if (!button || !button->isVisible())
                 return;
             texts.push_back(text);
+            if (!m_screenshot.empty())
+                dialog->grab().save(QString::fromStdString(TestProgramFolder() + m_screenshot));
             QTest::mouseClick(button, Qt::LeftButton);
         } else if (auto* other = qobject_cast<QDialog*>(modal); other && m_cancelOthers) {
             other->reject();
@@ -54,5 +60,6 @@ private:
 
     Chooser m_chooser;
     bool m_cancelOthers = false;
+    std::string m_screenshot;
     QTimer m_poll;
 };

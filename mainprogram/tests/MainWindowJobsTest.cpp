@@ -675,11 +675,8 @@ TEST_F(MainWindowJobsTest, DvdOnAFullDiskFailsWithItsReasonAndLeavesNoHalfDvd)
     Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
     m_chooser.folder = disk.path().string() + "/";
     chooseOutput(*window, 0);
-    MessageAnswerer messages([](const QString&) {
-        if (QWidget* box = QApplication::activeModalWidget())
-            SaveScreenshot(*box, "main_window_run_full_disk.png");
-        return "m_pBtnOK";
-    });
+    MessageAnswerer messages;
+    messages.saveScreenshotAs("main_window_run_full_disk.png");
     ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_TRUE(messages.texts[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
@@ -950,11 +947,8 @@ TEST_F(MainWindowJobsTest, MenuPastTheDiscsLimitIsRefusedAtStartBeforeAnyPageRen
     Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(1);
     m_chooser.folder = m_output.folder();
     chooseOutput(*window, 0);
-    MessageAnswerer messages([](const QString&) {
-        if (QWidget* box = QApplication::activeModalWidget())
-            SaveScreenshot(*box, "main_window_menu_past_the_limit.png");
-        return "m_pBtnOK";
-    });
+    MessageAnswerer messages;
+    messages.saveScreenshotAs("main_window_menu_past_the_limit.png");
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(messages.texts[0].toStdString(),
@@ -979,11 +973,8 @@ TEST_F(MainWindowJobsTest, TypedImageIsReplacedOnlyAfterAYesAndATypedFolderStays
     const std::string question = "\"" + first.string() + "\" already exists. Do you want to replace it?";
 
     ASSERT_NO_FATAL_FAILURE(typeTarget(*window, first.string()));
-    MessageAnswerer no([](const QString&) {
-        if (QWidget* box = QApplication::activeModalWidget())
-            SaveScreenshot(*box, "main_window_replace_image_question.png");
-        return "m_pBtnNo";
-    });
+    MessageAnswerer no("m_pBtnNo");
+    no.saveScreenshotAs("main_window_replace_image_question.png");
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
     ASSERT_EQ(no.texts.size(), 1u);
     EXPECT_EQ(no.texts[0].toStdString(), question);

@@ -529,11 +529,8 @@ TEST_F(TitleListWindow, ACompletedRunNamesTheSlideshowPicturesItCouldNotRead)
     chooseMpeg2Output(output, folder);
     fs::remove(gone);
 
-    MessageAnswerer messages([](const QString&) {
-        if (QWidget* box = QApplication::activeModalWidget())
-            box->grab().save(QString::fromStdString(TestProgramFolder() + "title_list_unread_picture.png"));
-        return "m_pBtnOK";
-    });
+    MessageAnswerer messages;
+    messages.saveScreenshotAs("title_list_unread_picture.png");
     click("m_pBtnStart");
     ASSERT_TRUE(m_window->IsBusy());
     // The end's message is answered before the window is idle again.
