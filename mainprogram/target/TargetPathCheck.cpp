@@ -91,9 +91,12 @@ TargetPathCheck CheckFolderPath(const std::string& path)
     const fs::path folder(check.path);
     if (!folder.is_absolute())
         return Judged(check, TargetPathVerdict::NotFullPath);
+    // A folder the system cannot look at (a name part too long, a link loop, no permission)
+    // is refused in the system's words.
     std::error_code error;
-    if (!fs::create_directories(folder, error) && !fs::is_directory(folder))
-        return Judged(check, TargetPathVerdict::FolderNotMade, error.message());
+    std::error_code statusError;
+    if (!fs::create_directories(folder, error) && !fs::is_directory(folder, statusError))
+        return Judged(check, TargetPathVerdict::FolderNotMade, (error ? error : statusError).message());
     if (std::string refusal = WriteRefusal(folder); !refusal.empty())
         return Judged(check, TargetPathVerdict::NotWritable, std::move(refusal));
     return Judged(check, TargetPathVerdict::Folder);

@@ -910,6 +910,20 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
          "The image file path \"" + out
              + "/a>b.iso\" contains '<' or '>', which the DVD tools cannot take. Choose a name without them."},
     };
+    // Folders the system cannot look at are refused in its words, and the window lives on.
+    fs::create_directory_symlink(m_output / "loop", m_output / "loop");
+    const std::string longName = out + "/" + std::string(256, 'n');
+    rows.push_back({longName, "The output folder \"" + longName + "\" cannot be created: File name too long."});
+    rows.push_back(
+        {out + "/loop/films",
+         "The output folder \"" + out + "/loop/films\" cannot be created: Too many levels of symbolic links."});
+    // Root enters every folder: the row of a folder one may not enter is for a person.
+    if (geteuid() != 0) {
+        fs::create_directory(m_output / "locked");
+        fs::permissions(m_output / "locked", fs::perms::owner_all);
+        rows.push_back({out + "/locked/films",
+                        "The output folder \"" + out + "/locked/films\" cannot be created: Permission denied."});
+    }
     // Mounting needs root; the check's own test says when it cannot.
     if (readOnly.mounted())
         rows.push_back({out + "/disk/film.iso",
@@ -931,6 +945,8 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
         EXPECT_FALSE(fs::exists(m_folder.path() / kJobFileName)) << "no title was handed to a converter";
     }
     EXPECT_FALSE(fs::exists(m_output / "a<b" / "MY_DVD"));
+    EXPECT_TRUE(window->isVisible());
+    SaveScreenshot(*window, "main_window_refused_targets.png");
 }
 
 // A menu of more title pages than the disc's main menus hold is refused at Start with
