@@ -292,9 +292,15 @@ TEST(CheckTargetPath, TakesFoldersMakingMissingOnesAndImagesInExistingFoldersAnd
         {"~/films", true, V::Folder, homeFolder + "/films", "", {}},
         {"~/films/disc.iso", true, V::Image, homeFolder + "/films/disc.iso", "", {}},
         {"~films", true, V::NotFullPath, "~films", "targetnotfullpath", {"~films"}},
+        // ".." is taken by name before anything is made: no "skipped" on the way.
+        {base + "made/skipped/../kept", true, V::Folder, base + "made/kept", "", {}},
+        {base + "gone/../disc.iso", true, V::Image, base + "disc.iso", "", {}},
     };
     for (const PathCase& row : rows)
         ExpectJudged(row);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "made" / "kept"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "made" / "skipped"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "new" / "deeper"));
     EXPECT_TRUE(std::filesystem::is_directory(home / "films"));
     EXPECT_FALSE(std::filesystem::exists(folder / "disc.ISO")) << "an image is only named, not made";
