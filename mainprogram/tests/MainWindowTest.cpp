@@ -1206,8 +1206,8 @@ TEST_F(MainWindowTest, PathTypedIntoTheOutputListIsTakenAsIfChosen)
         QTest::mouseClick(field, Qt::LeftButton);
         ASSERT_TRUE(field->hasFocus());
         field->selectAll();
-        QTest::keyClicks(field, QString::fromStdString(row.typed));
-        QTest::keyClick(field, Qt::Key_Return);
+        TypeAtTheWindow(*window, QString::fromStdString(row.typed));
+        PressAtTheWindow(*window, Qt::Key_Return);
         EXPECT_EQ(targets->currentText().toStdString(), row.shown);
         EXPECT_EQ(field->text().toStdString(), row.shown);
         if (row.message) {
