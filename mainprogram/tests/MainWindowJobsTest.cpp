@@ -941,10 +941,12 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
         ASSERT_NO_FATAL_FAILURE(typeTarget(*window, row.typed));
-        MessageAnswerer messages([&row](const QString&) {
+        MessageAnswerer messages([&row, &longName](const QString&) {
             QWidget* box = QApplication::activeModalWidget();
             if (box && row.typed.find("disk") != std::string::npos)
                 SaveScreenshot(*box, "main_window_read_only_target.png");
+            if (box && row.typed == longName)
+                SaveScreenshot(*box, "main_window_too_long_target.png");
             return "m_pBtnOK";
         });
         QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
