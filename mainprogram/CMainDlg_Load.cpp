@@ -82,7 +82,8 @@ void CMainDlg::LoadSourceFiles()
 
     const FfdshowResizeOff ffdshowResizeOff(m_encodingRecord);
     // A temp folder removed since the start gives way to the program's own.
-    if (!std::filesystem::is_directory(Utf8FromWide(ReadWideField(options.generalOptions.tempFolder))))
+    std::error_code error;
+    if (!std::filesystem::is_directory(Utf8FromWide(ReadWideField(options.generalOptions.tempFolder)), error))
         WriteWideField(options.generalOptions.tempFolder, WideFromUtf8(g_programFolder + "menu/output/"));
     SourceFileLoad load(g_programFolder, tempFolder(), std::move(paths), m_pListSource->GetCount());
     if (!load.start()) {

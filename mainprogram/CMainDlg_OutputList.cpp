@@ -23,6 +23,9 @@ void CMainDlg::FillWriterList()
             // No burner, or no writer in it: the list offers the folder and the image only.
         }
     }
+    // A path typed and not yet taken is taken now, as Return would take it, so that a typed
+    // folder stays the output; the list below is filled anew.
+    takeTypedTarget();
     // The folder chosen for the last target, else the one the options remember, is offered at once.
     const std::optional<std::string> chosen
         = m_targets.outputMode() == OutputToFolder ? m_targets.selectedPath() : std::nullopt;

@@ -19,7 +19,6 @@
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <functional>
@@ -85,20 +84,10 @@ void CMainDlg::connectTargetControls()
         connect(combo, &CSkinComboBox::UWM_COMBO_SELENDOK, this, &CMainDlg::OnComboSelEndOk);
     for (CSkinRadioButton* radio : {m_pRadioKeepRatio, m_pRadioStretch, m_pRadio16x9, m_pRadio4x3})
         connect(radio, &CSkinRadioButton::UWM_RADIO_SELECTED, this, &CMainDlg::OnRadioSelected);
-    // Return in the output list's field takes the typed path, before the list looks for an item of that text.
-    m_pTargetFolderCombo->lineEdit()->installEventFilter(this);
-}
-
-bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_pTargetFolderCombo->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            takeTypedTarget();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    // Return in the output list's field takes the typed path, before the list looks for an item
+    // of that text. The combo box hands its keys to the field by a direct call, which no event
+    // filter sees, so the field's own signal is the one place Return shows.
+    connect(m_pTargetFolderCombo->lineEdit(), &QLineEdit::returnPressed, this, &CMainDlg::takeTypedTarget);
 }
 
 bool CMainDlg::takeTypedTarget()

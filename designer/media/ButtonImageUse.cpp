@@ -80,9 +80,12 @@ std::vector<std::string> ListButtonImages(const std::string& folder)
 {
     std::vector<std::string> images;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.is_regular_file(error) && IsSlideshowImageFile(entry.path().string()))
-            images.push_back(entry.path().string());
+    // The range-for's increment would throw on a folder that fails while it is read.
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        std::error_code typeError;
+        if (entries->is_regular_file(typeError) && IsSlideshowImageFile(entries->path().string()))
+            images.push_back(entries->path().string());
     }
     std::sort(images.begin(), images.end());
     return images;

@@ -134,13 +134,13 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
         const TargetPathCheck image = CheckImagePath(plan.isoPath);
         if (!image.usable())
             return Refuse(decision, image.messageKey(), image.messageArgs());
+        plan.isoPath = image.path;
     }
     if (plan.outputMode == OutputToFolder) {
-        std::error_code error;
-        const bool existed = fs::is_directory(plan.outputFolder, error);
         const TargetPathCheck folder = CheckFolderPath(plan.outputFolder);
         if (!folder.usable())
             return Refuse(decision, folder.messageKey(), folder.messageArgs());
+        plan.outputFolder = folder.path;
         if (videoType == VideoType::DvdVideo) {
             // The DVD goes into a folder the run makes, "<label> (2)" when the label's is taken:
             // an earlier DVD there stays, and a stopped run takes only its own folder away.
@@ -150,7 +150,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
                 return Refuse(decision, "invalidtarget");
             plan.outputFolder = *made;
         }
-        decision.folderCreated = !existed && !IsDiscTarget(videoType);
+        decision.folderCreated = folder.folderMade && !IsDiscTarget(videoType);
     }
     if (std::optional<std::string> refusal = WorkerOrdersRefusal(plan))
         return Refuse(decision, plan, {}, *refusal);

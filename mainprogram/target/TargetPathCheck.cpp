@@ -32,6 +32,13 @@ std::string Expanded(const std::string& path)
     return home.empty() ? path : home + path.substr(1);
 }
 
+// The path as judged and used: expanded, and "/a/b/../c" taken as "/a/c" before any folder
+// is made, so that no "b" is made on the way.
+std::string Judgeable(const std::string& path)
+{
+    return fs::path(Expanded(path)).lexically_normal().string();
+}
+
 TargetPathCheck Judged(TargetPathCheck check, TargetPathVerdict verdict, std::string reason = {})
 {
     check.verdict = verdict;
@@ -87,13 +94,17 @@ TargetPathCheck CheckTargetPath(const std::string& path, bool imageAllowed)
 TargetPathCheck CheckFolderPath(const std::string& path)
 {
     TargetPathCheck check;
-    check.path = Expanded(path);
+    check.path = Judgeable(path);
     const fs::path folder(check.path);
     if (!folder.is_absolute())
         return Judged(check, TargetPathVerdict::NotFullPath);
+    // A folder the system cannot look at (a name part too long, a link loop, no permission)
+    // is refused in the system's words.
     std::error_code error;
-    if (!fs::create_directories(folder, error) && !fs::is_directory(folder))
-        return Judged(check, TargetPathVerdict::FolderNotMade, error.message());
+    std::error_code statusError;
+    check.folderMade = fs::create_directories(folder, error);
+    if (!check.folderMade && !fs::is_directory(folder, statusError))
+        return Judged(check, TargetPathVerdict::FolderNotMade, (error ? error : statusError).message());
     if (std::string refusal = WriteRefusal(folder); !refusal.empty())
         return Judged(check, TargetPathVerdict::NotWritable, std::move(refusal));
     return Judged(check, TargetPathVerdict::Folder);
@@ -102,7 +113,7 @@ TargetPathCheck CheckFolderPath(const std::string& path)
 TargetPathCheck CheckImagePath(const std::string& path)
 {
     TargetPathCheck check;
-    check.path = Expanded(path);
+    check.path = Judgeable(path);
     check.image = true;
     const fs::path image(check.path);
     if (!image.is_absolute())

@@ -16,9 +16,10 @@ enum class TargetPathVerdict {
 
 struct TargetPathCheck {
     TargetPathVerdict verdict = TargetPathVerdict::NotFullPath;
-    std::string path; // as typed, a leading "~/" made the home folder
+    std::string path; // as typed, a leading "~/" made the home folder, "." and ".." parts taken by name
     bool image = false; // the path was judged as an image file's
     std::string reason; // the system's words for FolderNotMade and NotWritable
+    bool folderMade = false; // the folder was missing and the check made it
 
     bool usable() const { return verdict == TargetPathVerdict::Folder || verdict == TargetPathVerdict::Image; }
     // The "messagetips" key of the language file that says what is wrong, and the texts

@@ -42,6 +42,19 @@ inline void SaveScreenshot(QWidget& widget, const char* name)
     widget.grab().save(QString::fromStdString(TestProgramFolder() + name));
 }
 
+// Keys as a person types them: the window system hands them to the window, which gives
+// them to the control that has the focus (an editable combo box, not its field).
+inline void TypeAtTheWindow(QWidget& window, const QString& text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window.windowHandle(), character.toLatin1());
+}
+
+inline void PressAtTheWindow(QWidget& window, Qt::Key key)
+{
+    QTest::keyClick(window.windowHandle(), key);
+}
+
 // Drops the files onto the window as a file manager would.
 inline void Drop(QWidget& window, const std::vector<std::string>& paths)
 {

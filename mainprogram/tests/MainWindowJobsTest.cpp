@@ -239,6 +239,16 @@ protected:
         fs::copy_file(TestProgramFolder() + "QvFakePageDesigner.so", m_folder.path() / "QvPageDesigner.so");
     }
 
+    // Picks a format: the focus leaves the output list's field for the format list, as a
+    // click there takes it, and the item is chosen.
+    void chooseFormat(CMainDlg& window, const char* text)
+    {
+        auto* formats = Find<CSkinComboBox>(window, "m_pTargetFormatCombo");
+        formats->setFocus(Qt::MouseFocusReason);
+        formats->setCurrentIndex(formats->findText(QString::fromLatin1(text)));
+        emit formats->activated(formats->currentIndex());
+    }
+
     void chooseOutput(CMainDlg& window, int index)
     {
         auto* targets = Find<CSkinComboBox>(window, "m_pTargetFolderCombo");
@@ -288,7 +298,7 @@ protected:
         QTest::mouseClick(field, Qt::LeftButton);
         ASSERT_TRUE(field->hasFocus());
         field->selectAll();
-        QTest::keyClicks(field, QString::fromStdString(path));
+        TypeAtTheWindow(window, QString::fromStdString(path));
     }
 
     // A title of a minute in the list, for a Start that must end before any title converts.
@@ -910,6 +920,20 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
          "The image file path \"" + out
              + "/a>b.iso\" contains '<' or '>', which the DVD tools cannot take. Choose a name without them."},
     };
+    // Folders the system cannot look at are refused in its words, and the window lives on.
+    fs::create_directory_symlink(m_output / "loop", m_output / "loop");
+    const std::string longName = out + "/" + std::string(256, 'n');
+    rows.push_back({longName, "The output folder \"" + longName + "\" cannot be created: File name too long."});
+    rows.push_back(
+        {out + "/loop/films",
+         "The output folder \"" + out + "/loop/films\" cannot be created: Too many levels of symbolic links."});
+    // Root enters every folder: the row of a folder one may not enter is for a person.
+    if (geteuid() != 0) {
+        fs::create_directory(m_output / "locked");
+        fs::permissions(m_output / "locked", fs::perms::owner_all);
+        rows.push_back({out + "/locked/films",
+                        "The output folder \"" + out + "/locked/films\" cannot be created: Permission denied."});
+    }
     // Mounting needs root; the check's own test says when it cannot.
     if (readOnly.mounted())
         rows.push_back({out + "/disk/film.iso",
@@ -917,10 +941,12 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
         ASSERT_NO_FATAL_FAILURE(typeTarget(*window, row.typed));
-        MessageAnswerer messages([&row](const QString&) {
+        MessageAnswerer messages([&row, &longName](const QString&) {
             QWidget* box = QApplication::activeModalWidget();
             if (box && row.typed.find("disk") != std::string::npos)
                 SaveScreenshot(*box, "main_window_read_only_target.png");
+            if (box && row.typed == longName)
+                SaveScreenshot(*box, "main_window_too_long_target.png");
             return "m_pBtnOK";
         });
         QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
@@ -931,6 +957,8 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
         EXPECT_FALSE(fs::exists(m_folder.path() / kJobFileName)) << "no title was handed to a converter";
     }
     EXPECT_FALSE(fs::exists(m_output / "a<b" / "MY_DVD"));
+    EXPECT_TRUE(window->isVisible());
+    SaveScreenshot(*window, "main_window_refused_targets.png");
 }
 
 // A menu of more title pages than the disc's main menus hold is refused at Start with
@@ -1000,6 +1028,52 @@ TEST_F(MainWindowJobsTest, TypedImageIsReplacedOnlyAfterAYesAndATypedFolderStays
     EXPECT_FALSE(window->IsBusy());
     EXPECT_EQ(ReadBytes(second), made);
     SaveScreenshot(*window, "main_window_typed_image_kept.png");
+}
+
+// A folder typed over the output list and taken with Return stays the output when the
+// format changes, and the run's file goes there; a path typed without Return is taken when
+// the format changes; a path refused with Return is told at once.
+TEST_F(MainWindowJobsTest, FolderTypedWithReturnSurvivesAFormatChangeAndReceivesTheRun)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    {
+        ASSERT_NO_FATAL_FAILURE(typeTarget(*window, "films"));
+        MessageAnswerer messages;
+        PressAtTheWindow(*window, Qt::Key_Return);
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(messages.texts[0].toStdString(),
+                  "\"films\" is not a full path. Type the whole path, from / or from ~/ for your home folder.");
+    }
+    const fs::path typed = m_output / "typed";
+    ASSERT_NO_FATAL_FAILURE(typeTarget(*window, typed.string()));
+    PressAtTheWindow(*window, Qt::Key_Return);
+    EXPECT_EQ(targets->currentText().toStdString(), typed.string());
+    EXPECT_TRUE(fs::is_directory(typed));
+
+    chooseFormat(*window, "MPEG2 - NTSC");
+    ASSERT_EQ(m_encoding.videoType, VideoType::Mpeg2File);
+    EXPECT_EQ(targets->itemText(targets->currentIndex()).toStdString(), typed.string());
+    EXPECT_EQ(targets->lineEdit()->text().toStdString(), typed.string());
+    SaveScreenshot(*window, "main_window_typed_folder_after_format_change.png");
+    MessageAnswerer messages;
+    ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(typed))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(VideoCodecOf(files[0]), "mpeg2video");
+    EXPECT_TRUE(fs::is_empty(m_folder.path() / "output")) << "the program's own output folder takes nothing";
+
+    const fs::path unconfirmed = m_output / "unconfirmed";
+    ASSERT_NO_FATAL_FAILURE(typeTarget(*window, unconfirmed.string()));
+    chooseFormat(*window, "DVD - NTSC");
+    ASSERT_EQ(m_encoding.videoType, VideoType::DvdVideo);
+    EXPECT_EQ(targets->itemText(targets->currentIndex()).toStdString(), unconfirmed.string());
+    EXPECT_TRUE(fs::is_directory(unconfirmed));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
 }
 
 TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)

@@ -1186,6 +1186,8 @@ TEST_F(MainWindowTest, PathTypedIntoTheOutputListIsTakenAsIfChosen)
         // The start of a listed path is a folder of its own, not the listed one completed.
         {m_folder.folder() + "typed", m_folder.folder() + "typed", nullptr},
         {m_folder.folder() + "dis", m_folder.folder() + "dis", nullptr},
+        // ".." is taken by name: no "skipped" is made on the way.
+        {m_folder.folder() + "typed/skipped/../kept", m_folder.folder() + "typed/kept", nullptr},
         {"~/films", m_folder.folder() + "home/films", nullptr},
         {"films", m_folder.folder() + "home/films",
          "\"films\" is not a full path. Type the whole path, from / or from ~/ for your home folder."},
@@ -1204,8 +1206,8 @@ TEST_F(MainWindowTest, PathTypedIntoTheOutputListIsTakenAsIfChosen)
         QTest::mouseClick(field, Qt::LeftButton);
         ASSERT_TRUE(field->hasFocus());
         field->selectAll();
-        QTest::keyClicks(field, QString::fromStdString(row.typed));
-        QTest::keyClick(field, Qt::Key_Return);
+        TypeAtTheWindow(*window, QString::fromStdString(row.typed));
+        PressAtTheWindow(*window, Qt::Key_Return);
         EXPECT_EQ(targets->currentText().toStdString(), row.shown);
         EXPECT_EQ(field->text().toStdString(), row.shown);
         if (row.message) {
@@ -1219,9 +1221,11 @@ TEST_F(MainWindowTest, PathTypedIntoTheOutputListIsTakenAsIfChosen)
     }
     EXPECT_TRUE(fs::is_directory(m_folder.path() / "typed" / "films")) << "a typed folder is made";
     EXPECT_TRUE(fs::is_directory(m_folder.path() / "dis"));
+    EXPECT_TRUE(fs::is_directory(m_folder.path() / "typed" / "kept"));
+    EXPECT_FALSE(fs::exists(m_folder.path() / "typed" / "skipped"));
     EXPECT_TRUE(fs::is_directory(m_folder.path() / "home" / "films"));
     EXPECT_FALSE(fs::exists(m_folder.path() / "disc.iso"));
-    EXPECT_EQ(targets->count(), listed + 5) << "the typed folders and image";
+    EXPECT_EQ(targets->count(), listed + 6) << "the typed folders and image";
     SaveScreenshot(*window, "main_window_typed_targets.png");
 }
 

@@ -11,6 +11,9 @@
 #include <deque>
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Answers the dialogs in turn; nullopt is a cancel.
@@ -289,14 +292,71 @@ TEST(CheckTargetPath, TakesFoldersMakingMissingOnesAndImagesInExistingFoldersAnd
         {"~/films", true, V::Folder, homeFolder + "/films", "", {}},
         {"~/films/disc.iso", true, V::Image, homeFolder + "/films/disc.iso", "", {}},
         {"~films", true, V::NotFullPath, "~films", "targetnotfullpath", {"~films"}},
+        // ".." is taken by name before anything is made: no "skipped" on the way.
+        {base + "made/skipped/../kept", true, V::Folder, base + "made/kept", "", {}},
+        {base + "gone/../disc.iso", true, V::Image, base + "disc.iso", "", {}},
     };
     for (const PathCase& row : rows)
         ExpectJudged(row);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "made" / "kept"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "made" / "skipped"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "new" / "deeper"));
     EXPECT_TRUE(std::filesystem::is_directory(home / "films"));
     EXPECT_FALSE(std::filesystem::exists(folder / "disc.ISO")) << "an image is only named, not made";
     EXPECT_FALSE(std::filesystem::exists("relative"));
     EXPECT_FALSE(std::filesystem::exists("~"));
+}
+
+TEST(CheckTargetPath, FolderTheSystemCannotLookAtIsRefusedWithTheSystemsWords)
+{
+    TemporaryFolder folder;
+    const std::string base = folder.folder();
+    std::filesystem::create_directory_symlink(folder / "loop", folder / "loop");
+    const std::string longName = base + std::string(256, 'n') + "/films";
+    using V = TargetPathVerdict;
+    const PathCase rows[] = {
+        {longName, true, V::FolderNotMade, longName, "targetnotmade", {longName, "File name too long"}},
+        {base + "loop/films",
+         true,
+         V::FolderNotMade,
+         base + "loop/films",
+         "targetnotmade",
+         {base + "loop/films", "Too many levels of symbolic links"}},
+    };
+    for (const PathCase& row : rows)
+        ExpectJudged(row);
+}
+
+// A folder the person may not enter; root enters every folder, so root asks as "nobody".
+TEST(CheckTargetPath, FolderThePersonMayNotEnterIsRefusedWithTheSystemsWords)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path locked = folder / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    const std::string films = (locked / "films").string();
+    const PathCase row{
+        films, true, TargetPathVerdict::FolderNotMade, films, "targetnotmade", {films, "Permission denied"}};
+    if (geteuid() != 0) {
+        ExpectJudged(row);
+        return;
+    }
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const TargetPathCheck check = CheckTargetPath(films, true);
+        _exit(check.verdict == row.verdict && check.messageArgs() == row.messageArgs ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody; 1: judged otherwise";
+    EXPECT_FALSE(std::filesystem::exists(locked / "films"));
 }
 
 TEST(CheckTargetPath, FolderOnAReadOnlyDiskIsRefusedWithTheSystemsWords)
