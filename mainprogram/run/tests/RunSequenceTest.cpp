@@ -14,6 +14,7 @@
 #include "mainprogram/run/tests/DesignerMenu.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/FileDescriptor.h"
 #include "platform/KeyStore.h"
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/HangLimit.h"
@@ -32,6 +33,8 @@
 #include <QImage>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -133,6 +136,22 @@ protected:
     RunPlan plan(int32_t videoType, int32_t tvSystem, const std::vector<fs::path>& sources,
                  const fs::path& outputFolder, const std::string& extension = ".mpg", bool reserve = false)
     {
+        RunOutputFiles files;
+        std::vector<TitleOrders> orders;
+        for (std::size_t index = 0; index < sources.size(); ++index) {
+            std::string output = (outputFolder / ("title" + std::to_string(index + 1) + extension)).string();
+            if (reserve)
+                output = files.reserve(output).value_or(output);
+            orders.push_back(ConvertedTitle(sources[index], output));
+        }
+        RunPlan plan = planOf(videoType, tvSystem, orders);
+        plan.files = std::move(files);
+        return plan;
+    }
+
+    // The job file of these titles and the encoding record as Start writes them, and the plan over them.
+    RunPlan planOf(int32_t videoType, int32_t tvSystem, const std::vector<TitleOrders>& orders)
+    {
         EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(videoType, tvSystem)));
         RunPlan plan;
         plan.programFolder = folder();
@@ -140,22 +159,41 @@ protected:
         plan.tvSystem = tvSystem;
         plan.authoringBlockName = UniqueBlockName("QvRunTest.authoring");
         plan.discWriterBlockName = UniqueBlockName("QvRunTest.burn");
-        std::vector<TitleOrders> orders;
-        for (std::size_t index = 0; index < sources.size(); ++index) {
-            TitleOrders title;
-            title.id = UniqueTitleId();
-            title.sourcePath = sources[index].string();
-            title.outputPath = (outputFolder / ("title" + std::to_string(index + 1) + extension)).string();
-            if (reserve)
-                title.outputPath = plan.files.reserve(title.outputPath).value_or(title.outputPath);
-            title.endTime = title.duration = 1;
-            title.needConvert = 1;
-            orders.push_back(title);
-        }
         WriteJobFile(folder(), orders);
         plan.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
-        EXPECT_EQ(plan.titles.size(), sources.size());
+        EXPECT_EQ(plan.titles.size(), orders.size());
         return plan;
+    }
+
+    // A PAL DVD of the titles, in a folder the run makes under the output folder as Start does.
+    RunPlan dvdOf(const std::vector<TitleOrders>& orders)
+    {
+        RunPlan dvd = planOf(VideoType::DvdVideo, TvSystem::Pal, orders);
+        dvd.outputFolder = dvd.files.makeFreeFolder((m_output / "MY_DVD").string()).value_or("");
+        EXPECT_EQ(dvd.outputFolder, (m_output / "MY_DVD").string());
+        return dvd;
+    }
+
+    static TitleOrders ConvertedTitle(const fs::path& source, const std::string& output)
+    {
+        TitleOrders title;
+        title.id = UniqueTitleId();
+        title.sourcePath = source.string();
+        title.outputPath = output;
+        title.endTime = title.duration = 1;
+        title.needConvert = 1;
+        return title;
+    }
+
+    // A DVD-ready MPEG that goes onto the disc as it is.
+    static TitleOrders ReadyTitle(const fs::path& mpeg, int32_t seconds)
+    {
+        TitleOrders title;
+        title.id = UniqueTitleId();
+        title.sourcePath = title.outputPath = mpeg.string();
+        title.endTime = title.duration = seconds;
+        title.needConvert = 0;
+        return title;
     }
 
     PrivateProgramFolder m_program;
@@ -501,6 +539,49 @@ TEST_F(RunSequenceTest, SlideshowPicturesThatCannotBeReadAreNamedAtTheEnd)
               "These pictures could not be read; their slideshows show black or the picture before in their place:\n"
                   + paths[1] + "\n" + paths[3]);
     EXPECT_EQ(VideoOf(show.outputPath), "mpeg2video,720,576");
+}
+
+// QvAuthoring killed (as the out-of-memory killer does) while dvdauthor writes the titles:
+// the folder the run made goes with the half DVD in it, and links in it to the user's files
+// go as links.
+TEST_F(RunSequenceTest, AKilledAuthoringWorkerLeavesNoFolderTheRunMade)
+{
+    TemporaryFolder sources;
+    const fs::path first = sources / "first.mpg";
+    const fs::path second = sources / "second.mpg";
+    fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), first);
+    fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), second);
+    // The third title never comes whole: dvdauthor waits for it in mid-build.
+    const fs::path endless = sources / "endless.mpg";
+    ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
+    const FileDescriptor pipe(open(endless.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(pipe.isOpen());
+    const fs::path users = m_output / "the user's";
+    fs::create_directory(users);
+    WriteBytes(users / "notes.txt", "the user's notes");
+    const auto usersBefore = FolderContents(users);
+
+    const RunPlan dvd = dvdOf({ReadyTitle(first, 10), ReadyTitle(second, 10), ReadyTitle(endless, 10)});
+    const fs::path titles = fs::path(dvd.outputFolder) / "VIDEO_TS" / "VTS_01_1.VOB";
+    RunSequence run(dvd, m_answers);
+    run.setTimings(kPatient);
+    ASSERT_TRUE(run.start()) << run.detail();
+    bool killed = false;
+    ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+        std::error_code error;
+        if (killed || run.stage() != RunStage::Authoring || fs::file_size(titles, error) == 0 || error)
+            return;
+        fs::create_directory_symlink(users, titles.parent_path() / "to a folder");
+        fs::create_symlink(users / "notes.txt", titles.parent_path() / "to a file");
+        for (const pid_t worker : run.workerProcessIds())
+            kill(worker, SIGKILL);
+        killed = true;
+    }));
+    ASSERT_TRUE(killed) << "dvdauthor was never seen writing: " << run.detail();
+    EXPECT_EQ(run.result(), RunResult::AuthoringFailed) << run.detail();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dvd.outputFolder))) << "a half DVD stays";
+    EXPECT_EQ(FolderContents(users), usersBefore);
+    EXPECT_EQ(FolderContents(sources.path()).size(), 3u) << "the sources stay";
 }
 
 TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
