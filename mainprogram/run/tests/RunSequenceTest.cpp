@@ -196,6 +196,23 @@ protected:
         return title;
     }
 
+    // A slideshow of one picture, with music when a path is given.
+    TitleOrders slideshow(const std::string& output, const std::string& music)
+    {
+        const fs::path picture = m_temp / "picture.png";
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        EXPECT_TRUE(image.save(QString::fromStdString(picture.string())));
+        TitleOrders show;
+        show.id = UniqueTitleId();
+        show.stillImage = 1;
+        show.endTime = show.duration = 2;
+        show.outputPath = output;
+        show.images = {picture.string()};
+        show.musicPath = music;
+        return show;
+    }
+
     PrivateProgramFolder m_program;
     TemporaryFolder m_temp;
     TemporaryFolder m_output;
@@ -539,6 +556,113 @@ TEST_F(RunSequenceTest, SlideshowPicturesThatCannotBeReadAreNamedAtTheEnd)
               "These pictures could not be read; their slideshows show black or the picture before in their place:\n"
                   + paths[1] + "\n" + paths[3]);
     EXPECT_EQ(VideoOf(show.outputPath), "mpeg2video,720,576");
+}
+
+// Music gone before Start or while the run goes on (a stick pulled, the file moved): the
+// slideshow is made silent, as before, and the run's end names the music.
+TEST_F(RunSequenceTest, SlideshowMusicThatIsGoneIsNamedAtTheEnd)
+{
+    const fs::path music = m_temp / "music.mp3";
+    for (const bool beforeStart : {true, false}) {
+        SCOPED_TRACE(beforeStart ? "gone before Start" : "gone during the run");
+        MakeSample(Sample::Mp3WithCover, music, 2);
+        const std::string show = (m_output / (beforeStart ? "before.mpg" : "during.mpg")).string();
+        // The video converts first, one title at a time: the show's worker has not begun.
+        RunPlan files = planOf(VideoType::Mpeg2File, TvSystem::Pal,
+                               {ConvertedTitle(Clip(), (m_output / "video.mpg").string()), slideshow(show, music)});
+        files.workerCount = 1;
+        if (beforeStart)
+            fs::remove(music);
+        RunSequence run(files, m_answers);
+        ASSERT_TRUE(run.start());
+        if (!beforeStart)
+            fs::remove(music);
+        ASSERT_TRUE(RunToOutcome(run));
+        EXPECT_EQ(run.result(), RunResult::Completed);
+        EXPECT_EQ(run.detail(), "This music could not be read; its slideshows are silent:\n" + music.string());
+        EXPECT_EQ(VideoOf(show), "mpeg2video,720,576");
+    }
+}
+
+// A picture, the music or the subtitle file of a title grown once the run has begun: the
+// title fails naming the file, as it does for a changed source, whether its worker read
+// the file before the change or after.
+TEST_F(RunSequenceTest, APictureMusicOrSubtitleFileChangedDuringTheRunFailsItsTitleNamingIt)
+{
+    const fs::path music = m_temp / "music.mp3";
+    MakeSample(Sample::Mp3WithCover, music, 2);
+    const fs::path srt = m_temp / "film.srt";
+    WriteBytes(srt, "1\n00:00:00,000 --> 00:00:01,000\nHello\n");
+    const TitleOrders show = slideshow((m_output / "show.mpg").string(), music.string());
+    TitleOrders film = ConvertedTitle(Clip(), (m_output / "film.mpg").string());
+    film.subtitle = SubtitleOrders{.srtPath = srt.string()};
+    const struct {
+        const char* what;
+        fs::path file;
+        const TitleOrders& title;
+        const char* name;
+    } rows[] = {
+        {"picture", show.images[0], show, "show.mpg"},
+        {"music", music, show, "show.mpg"},
+        {"subtitle file", srt, film, "clip.mp4"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RunSequence run(planOf(VideoType::Mpeg2File, TvSystem::Pal, {row.title}), m_answers);
+        ASSERT_TRUE(run.start());
+        WriteBytes(row.file, ReadBytes(row.file) + "\n");
+        ASSERT_TRUE(RunToOutcome(run));
+        EXPECT_EQ(run.result(), RunResult::TitlesFailed);
+        EXPECT_EQ(run.detail(),
+                  "title \"" + std::string(row.name) + "\": the " + row.what + " \"" + row.file.string()
+                      + "\" changed while the title converted.");
+        EXPECT_FALSE(fs::exists(row.title.outputPath)) << "no title of the changed file stays";
+    }
+}
+
+// A DVD-ready source goes onto the disc as it is, read by the authoring: cut short or
+// removed while another title converts, or cut while the DVD is built, it fails the run
+// naming it, and no DVD of it stays.
+TEST_F(RunSequenceTest, AReadySourceChangedDuringTheRunFailsItNamingItAndLeavesNoDvd)
+{
+    TemporaryFolder sources;
+    const fs::path ready = sources / "ready.mpg";
+    // To 30 %, at a whole sector: dvdauthor takes the shorter file without a word.
+    const auto cut = [&] { fs::resize_file(ready, fs::file_size(ready) * 3 / 10 / 2048 * 2048); };
+    const struct {
+        const char* change;
+        RunStage when;
+        std::function<void()> apply;
+        const char* said;
+    } rows[] = {
+        {"cut while title 1 converts", RunStage::Converting, cut, "changed"},
+        {"removed while title 1 converts", RunStage::Converting, [&] { fs::remove(ready); }, "was removed"},
+        {"cut while the DVD is built", RunStage::Authoring, cut, "changed"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), ready, fs::copy_options::overwrite_existing);
+        const RunPlan dvd = dvdOf({ConvertedTitle(Clip(), (m_temp / "title1.mpg").string()), ReadyTitle(ready, 10)});
+        RunSequence run(dvd, m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start()) << run.detail();
+        bool changed = false;
+        const auto changeWhenDue = [&] {
+            if (!changed && run.stage() == row.when) {
+                row.apply();
+                changed = true;
+            }
+        };
+        changeWhenDue();
+        ASSERT_TRUE(RunToOutcome(run, 4min, changeWhenDue));
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(run.result(), RunResult::TitlesFailed);
+        EXPECT_EQ(run.detail(),
+                  "title \"ready.mpg\": the source \"" + ready.string() + "\" " + row.said + " during the run.");
+        EXPECT_EQ(Progresses(run), (std::vector{TitleProgress::Converted, TitleProgress::Failed}));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dvd.outputFolder))) << "no DVD of the changed source stays";
+        EXPECT_FALSE(fs::exists(dvd.titles[0].outputPath));
+    }
 }
 
 // QvAuthoring killed (as the out-of-memory killer does) while dvdauthor writes the titles:
