@@ -67,5 +67,15 @@ FolderEmptier::FolderEmptier(Rule rule)
 
 bool FolderEmptier::emptyFolder(const std::string& folder) const
 {
-    return EmptyOpenFolder(FileDescriptor(open(folder.c_str(), kOpenFolderFlags)), 0, m_rule);
+    return emptyFolder(OpenFolder(folder));
+}
+
+FileDescriptor FolderEmptier::OpenFolder(const std::string& folder)
+{
+    return FileDescriptor(open(folder.c_str(), kOpenFolderFlags));
+}
+
+bool FolderEmptier::emptyFolder(FileDescriptor folder) const
+{
+    return EmptyOpenFolder(std::move(folder), 0, m_rule);
 }

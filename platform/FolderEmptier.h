@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,11 @@ public:
     // True when everything below the folder that the rule did not keep is gone. Give the
     // folder without a trailing slash: a folder whose own path ends in a link is refused.
     bool emptyFolder(const std::string& folder) const;
+    // The folder opened as emptyFolder opens it, for a caller that looks at what it is
+    // before emptying it; none when it is no folder or its path ends in a link.
+    static FileDescriptor OpenFolder(const std::string& folder);
+    // As emptyFolder, on a folder OpenFolder opened: what was looked at is what is emptied.
+    bool emptyFolder(FileDescriptor folder) const;
 
 private:
     Rule m_rule;

@@ -1,11 +1,14 @@
 #include "mainprogram/run/RunOutputFiles.h"
 
+#include "platform/FolderEmptier.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +23,12 @@ std::tuple<dev_t, ino_t, time_t, long> IdentityIn(const struct stat& status)
     return {status.st_dev, status.st_ino, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
 }
 
+// A folder changes with every entry made or removed in it: its device and inode name it.
+std::tuple<dev_t, ino_t, time_t, long> FolderIdentityIn(const struct stat& status)
+{
+    return {status.st_dev, status.st_ino, 0, 0};
+}
+
 // Of the path itself: a link is never followed.
 std::optional<std::tuple<dev_t, ino_t, time_t, long>> IdentityOf(const std::string& path, bool folder)
 {
@@ -28,10 +37,7 @@ std::optional<std::tuple<dev_t, ino_t, time_t, long>> IdentityOf(const std::stri
         return std::nullopt;
     if (folder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode))
         return std::nullopt;
-    // A folder changes with every entry made or removed in it: its device and inode name it.
-    if (folder)
-        return std::tuple<dev_t, ino_t, time_t, long>{status.st_dev, status.st_ino, 0, 0};
-    return IdentityIn(status);
+    return folder ? FolderIdentityIn(status) : IdentityIn(status);
 }
 
 // "<name> (n)<extension>" for the n-th try; the first try is the path itself. A folder's
@@ -178,8 +184,15 @@ void RunOutputFiles::removeFolder(const std::string& folder)
     const auto remembered = m_folders.find(folder);
     if (remembered == m_folders.end())
         return;
-    // rmdir takes only an empty folder.
-    if (IdentityOf(folder, true) == remembered->second)
-        rmdir(folder.c_str());
+    // Nothing in a folder the run made is the user's: a half-made DVD goes whole, its links
+    // as links, and the folder is looked at through the descriptor that empties it.
+    FileDescriptor opened = FolderEmptier::OpenFolder(folder);
+    struct stat status { };
+    if (opened.isOpen() && fstat(opened.get(), &status) == 0 && S_ISDIR(status.st_mode)
+        && FolderIdentityIn(status) == remembered->second) {
+        const FolderEmptier everything([](std::string_view, bool, int) { return FolderEmptier::Choice::Delete; });
+        if (everything.emptyFolder(std::move(opened)))
+            rmdir(folder.c_str());
+    }
     m_folders.erase(remembered);
 }

@@ -32,9 +32,10 @@ public:
     void removePending(const std::string& target);
     // Removes the file at path when it is the one the run remembered there.
     void remove(const std::string& path);
-    // Removes every remembered file, and every remembered folder once it is empty.
+    // Removes every remembered file and every remembered folder.
     void removeAll();
-    // Removes the folder when the run made it and it is empty.
+    // Removes the folder with everything in it when the run made it; a link in it goes
+    // as a link, and what it points to stays.
     void removeFolder(const std::string& folder);
 
 private:

@@ -16,6 +16,8 @@ struct RunTitle {
     std::string name; // for messages: the title as the list shows it
     std::string sourcePath; // empty for a still-image title
     std::vector<std::string> pictures; // of a still-image title, in order
+    std::string musicPath; // of a still-image title; empty without music
+    std::string subtitlePath; // the subtitle file a video title shows; empty without
     std::string outputPath;
     bool converts = true; // false: the source goes onto the disc as it is
 };

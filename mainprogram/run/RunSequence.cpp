@@ -2,6 +2,7 @@
 
 #include "common/EncodingRecord.h"
 #include "common/TargetDefaults.h"
+#include "common/UnreadableMusicLine.h"
 #include "common/UnreadablePictureLine.h"
 #include "controls/helpers/PathHelpers.h"
 #include "jobs/AuthoringJob.h"
@@ -9,6 +10,7 @@
 #include "jobs/DiscWriterJob.h"
 #include "jobs/DiscWriterStage.h"
 #include "jobs/PageRenderJob.h"
+#include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
 #include "mainprogram/target/DiscLabel.h"
 #include "platform/MakeTimeStamp.h"
@@ -44,6 +46,20 @@ std::string Reason(const WorkerJob& job)
     }
     const std::string lastLine = job.standardError().lastLine();
     return lastLine.empty() ? "the worker ended without reporting its outcome" : lastLine;
+}
+
+// The pictures and the music a slideshow's worker named as unread, by the title's own paths.
+SlideshowGaps GapsNamedBy(const RunTitle& title, const WorkerJob& job)
+{
+    SlideshowGaps gaps;
+    for (const std::string& line : job.standardError().lines()) {
+        const std::optional<std::size_t> number = UnreadablePictureNumber(line);
+        if (number && *number <= title.pictures.size())
+            gaps.pictures.push_back(title.pictures[*number - 1]);
+        if (IsUnreadableMusicLine(line) && !title.musicPath.empty())
+            gaps.music = title.musicPath;
+    }
+    return gaps;
 }
 
 } // namespace
@@ -94,8 +110,8 @@ bool RunSequence::start()
         }
     }
     for (const RunTitle& title : m_plan.titles) {
-        if (title.converts && !title.sourcePath.empty())
-            m_sources.note(title.sourcePath);
+        for (const TitleInput& input : TitleInputs(title))
+            m_sources.note(input.path);
     }
     m_stage = RunStage::Converting;
     startConversions();
@@ -225,14 +241,18 @@ void RunSequence::pollConversions()
         const auto title = std::find_if(m_plan.titles.begin(), m_plan.titles.end(),
                                         [&](const RunTitle& row) { return row.titleId == job.titleId(); });
         const bool done = job.outcome() == WorkerOutcome::Done && job.state().failed == 0;
-        // Whatever the worker made of a source that changed meanwhile is not the user's title.
-        const std::optional<std::string> changed
-            = job.outcome() == WorkerOutcome::Stopped ? std::nullopt : m_sources.change(title->sourcePath);
+        const SlideshowGaps gaps = done ? GapsNamedBy(*title, job) : SlideshowGaps{};
+        // Whatever the worker made of a file that changed meanwhile is not the user's title.
+        const std::optional<std::string> changed = job.outcome() == WorkerOutcome::Stopped
+            ? std::nullopt
+            : inputChange(*title, gaps, "while the title converted");
         if (done)
             m_plan.files.remember(title->outputPath);
         if (done && !changed) {
             m_converted.push_back(job.titleId());
-            noteUnreadablePictures(*title, job);
+            m_unreadablePictures.insert(m_unreadablePictures.end(), gaps.pictures.begin(), gaps.pictures.end());
+            if (gaps.music)
+                m_unreadableMusic.push_back(*gaps.music);
             state = {job.titleId(), TitleProgress::Converted, 100};
         } else {
             // A worker that was killed had no time to take its unfinished file away.
@@ -290,24 +310,53 @@ void RunSequence::noteFailure(const std::string& what, const WorkerJob& job)
     m_failures.push_back(what + ": " + Reason(job));
 }
 
-void RunSequence::noteUnreadablePictures(const RunTitle& title, const WorkerJob& job)
+std::optional<std::string> RunSequence::inputChange(const RunTitle& title, const SlideshowGaps& gaps,
+                                                    std::string_view during) const
 {
-    for (const std::string& line : job.standardError().lines()) {
-        const std::optional<std::size_t> number = UnreadablePictureNumber(line);
-        if (number && *number <= title.pictures.size())
-            m_unreadablePictures.push_back(title.pictures[*number - 1]);
+    for (const TitleInput& input : TitleInputs(title)) {
+        // A file the worker found gone is left out of the title as made, and named at the end.
+        if (std::find(gaps.pictures.begin(), gaps.pictures.end(), input.path) != gaps.pictures.end()
+            || input.path == gaps.music)
+            continue;
+        if (std::optional<std::string> changed = m_sources.change(input.path, input.what, during))
+            return changed;
     }
+    return std::nullopt;
+}
+
+bool RunSequence::noteChangedReadySources()
+{
+    bool changed = false;
+    for (const RunTitle& title : m_plan.titles) {
+        if (title.converts)
+            continue;
+        if (const std::optional<std::string> change = inputChange(title, {}, "during the run")) {
+            m_failures.push_back("title \"" + title.name + "\": " + *change + ".");
+            titleState(title.titleId).progress = TitleProgress::Failed;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+std::string RunSequence::failuresText() const
+{
+    std::string text;
+    for (const std::string& failure : m_failures)
+        text += (text.empty() ? "" : "\n") + failure;
+    return text;
 }
 
 void RunSequence::afterConversions()
 {
     if (m_stopping) {
         finish(RunResult::Stopped);
-    } else if (!m_failures.empty()) {
-        std::string detail;
-        for (const std::string& failure : m_failures)
-            detail += (detail.empty() ? "" : "\n") + failure;
-        finish(RunResult::TitlesFailed, detail);
+        return;
+    }
+    // A source that goes onto the disc as it is and changed already fails the run before it is authored.
+    noteChangedReadySources();
+    if (!m_failures.empty()) {
+        finish(RunResult::TitlesFailed, failuresText());
     } else if (m_plan.videoType == VideoType::DvdVideo) {
         startAuthoring();
     } else if (IsDiscTarget(m_plan.videoType) && m_plan.outputMode != OutputToFolder) {
@@ -333,7 +382,10 @@ void RunSequence::pollAuthoring()
     switch (m_authoring->outcome()) {
     case WorkerOutcome::Done:
         deleteConvertedOutputs();
-        if (m_plan.outputMode == OutputToFolder)
+        // The authoring read the ready sources: a DVD of one that changed meanwhile is not the user's.
+        if (noteChangedReadySources())
+            finish(RunResult::TitlesFailed, failuresText());
+        else if (m_plan.outputMode == OutputToFolder)
             finish(RunResult::Completed);
         else if (m_stopping)
             finish(RunResult::Stopped);
@@ -344,7 +396,11 @@ void RunSequence::pollAuthoring()
         finish(RunResult::Stopped);
         break;
     default:
-        finish(RunResult::AuthoringFailed, Reason(*m_authoring));
+        // A source cut short under dvdauthor fails it; the cause is the source, not the worker.
+        if (noteChangedReadySources())
+            finish(RunResult::TitlesFailed, failuresText());
+        else
+            finish(RunResult::AuthoringFailed, Reason(*m_authoring));
         break;
     }
 }
@@ -413,19 +469,18 @@ void RunSequence::finish(RunResult result, std::string detail)
     m_detail = std::move(detail);
     if (result == RunResult::RefusedToStart)
         return;
-    if (result != RunResult::Stopped && !m_unreadablePictures.empty()) {
-        m_detail += m_detail.empty() ? "" : "\n\n";
-        m_detail += "These pictures could not be read; their slideshows show black or the picture before in their "
-                    "place:";
-        for (const std::string& picture : m_unreadablePictures)
-            m_detail += "\n" + picture;
+    if (result != RunResult::Stopped) {
+        appendNamedFiles("These pictures could not be read; their slideshows show black or the picture before in "
+                         "their place:",
+                         m_unreadablePictures);
+        appendNamedFiles("This music could not be read; its slideshows are silent:", m_unreadableMusic);
     }
     // Intermediate files: the DVD's converted titles and everything of the work folder.
     if (m_plan.videoType == VideoType::DvdVideo)
         deleteConvertedOutputs();
     else if (result != RunResult::Completed)
         deleteUnfinishedOutputs();
-    // A label folder Start made stays only with the DVD in it.
+    // A label folder Start made stays only with a whole DVD in it.
     if (result != RunResult::Completed)
         m_plan.files.removeFolder(m_plan.outputFolder);
     if (IsDiscTarget(m_plan.videoType) && m_plan.outputMode != OutputToFolder && !m_plan.workFolder.empty()) {
@@ -435,6 +490,15 @@ void RunSequence::finish(RunResult result, std::string detail)
     }
     m_writer.reset();
     m_writingStage.reset();
+}
+
+void RunSequence::appendNamedFiles(const std::string& heading, const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    m_detail += (m_detail.empty() ? "" : "\n\n") + heading;
+    for (const std::string& path : paths)
+        m_detail += "\n" + path;
 }
 
 // Only what this run made: the names it reserved and never filled, never a file of that name it did not make.

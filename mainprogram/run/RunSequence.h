@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AuthoringJob;
@@ -28,6 +29,12 @@ public:
     virtual bool confirmRetry(int32_t failureStage, const std::string& reason) = 0;
 };
 
+// What a slideshow was made without: the pictures and the music its worker could not read.
+struct SlideshowGaps {
+    std::vector<std::string> pictures;
+    std::optional<std::string> music;
+};
+
 enum class RunStage { Idle, Converting, Authoring, Writing, Ended };
 
 // Where one title of a run stands, for its row in the list.
@@ -38,8 +45,8 @@ struct TitleState {
     double percent = 0; // of its conversion, 0 to 100
 };
 
-// How a run ended, for the message the window shows. Slideshow pictures that could not be
-// read are named in the detail of every end but a stop, a completed run's too.
+// How a run ended, for the message the window shows. Slideshow pictures and music that could
+// not be read are named in the detail of every end but a stop, a completed run's too.
 enum class RunResult {
     None, // not ended yet
     Completed,
@@ -54,7 +61,9 @@ enum class RunResult {
 // workers while QvPageRender renders the menu pages one at a time beside them, then has
 // QvAuthoring build the DVD-Video folder and QvDiscWriter write an image or discs, copy
 // after copy. The caller's timer calls poll(); nothing here waits. A worker that fails,
-// dies, hangs or cannot start fails its part, and a run with failures goes no further.
+// dies, hangs or cannot start fails its part, and a run with failures goes no further; so
+// does a file the run reads (a source, a picture, music, subtitles) that changed by the end
+// of the step that reads it.
 // A run that does not complete deletes the outputs its conversions made, and only files
 // the run made itself: never a source, never a file the user had under an output's name.
 class RunSequence {
@@ -108,7 +117,13 @@ private:
     void deleteUnfinishedOutputs();
     void deleteConvertedOutputs();
     void noteFailure(const std::string& what, const WorkerJob& job);
-    void noteUnreadablePictures(const RunTitle& title, const WorkerJob& job);
+    // Why a file of the title is not what Start saw, leaving out the gaps its worker named.
+    std::optional<std::string> inputChange(const RunTitle& title, const SlideshowGaps& gaps,
+                                           std::string_view during) const;
+    // Fails each title that goes onto the disc as it is whose source changed; true when any did.
+    bool noteChangedReadySources();
+    std::string failuresText() const;
+    void appendNamedFiles(const std::string& heading, const std::vector<std::string>& paths);
     TitleState& titleState(int32_t titleId);
 
     RunPlan m_plan;
@@ -128,6 +143,7 @@ private:
     std::vector<std::string> m_failures;
     SourceStamps m_sources;
     std::vector<std::string> m_unreadablePictures;
+    std::vector<std::string> m_unreadableMusic;
     std::unique_ptr<AuthoringJob> m_authoring;
     std::unique_ptr<DiscWriterStage> m_writingStage;
     std::unique_ptr<DiscWriterJob> m_writer;

@@ -17,7 +17,22 @@ std::optional<std::vector<RunTitle>> ReadRunTitles(const std::string& programFol
         for (const TitleJobImage& image : job.images)
             pictures.push_back(image.sourcePath);
         titles.push_back({job.id, std::filesystem::path(named).filename().string(), job.sourcePath, std::move(pictures),
-                          job.outputPath, job.needConvert != 0});
+                          job.musicPath, job.subtitle ? job.subtitle->srtFileName : std::string(), job.outputPath,
+                          job.needConvert != 0});
     }
     return titles;
+}
+
+std::vector<TitleInput> TitleInputs(const RunTitle& title)
+{
+    std::vector<TitleInput> inputs;
+    if (!title.sourcePath.empty())
+        inputs.push_back({"source", title.sourcePath});
+    for (const std::string& picture : title.pictures)
+        inputs.push_back({"picture", picture});
+    if (!title.musicPath.empty())
+        inputs.push_back({"music", title.musicPath});
+    if (!title.subtitlePath.empty())
+        inputs.push_back({"subtitle file", title.subtitlePath});
+    return inputs;
 }

@@ -11,3 +11,13 @@
 // write. A title is named by its source's file name, a still-image title by its output's.
 // Nullopt when the job file cannot be read.
 std::optional<std::vector<RunTitle>> ReadRunTitles(const std::string& programFolder);
+
+// One file a title is made of, with what it is to the title, for messages.
+struct TitleInput {
+    std::string what; // "source", "picture", "music", "subtitle file"
+    std::string path;
+};
+
+// Every file the title's worker reads (for a title that goes onto the disc as it is, the
+// authoring): its source or its pictures and music, and its subtitle file.
+std::vector<TitleInput> TitleInputs(const RunTitle& title);

@@ -15,15 +15,15 @@ void SourceStamps::note(const std::string& path)
     m_stamps[path] = StampOf(path);
 }
 
-std::optional<std::string> SourceStamps::change(const std::string& path) const
+std::optional<std::string> SourceStamps::change(const std::string& path, std::string_view what,
+                                                std::string_view during) const
 {
     const auto noted = m_stamps.find(path);
     if (noted == m_stamps.end() || !noted->second)
         return std::nullopt;
     const std::optional<Stamp> now = StampOf(path);
-    if (!now)
-        return "the source \"" + path + "\" was removed while the title converted";
-    if (*now != *noted->second)
-        return "the source \"" + path + "\" changed while the title converted";
-    return std::nullopt;
+    if (now == noted->second)
+        return std::nullopt;
+    const std::string named = "the " + std::string(what) + " \"" + path + "\" ";
+    return named + (now ? "changed " : "was removed ") + std::string(during);
 }

@@ -512,31 +512,39 @@ TEST_F(TitleListWindow, DoubleClickOnASlideshowWhileBusyLeavesTheRunsJobFile)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsBusy(); }, HangLimitMs(30000)));
 }
 
-// A slideshow picture removed after it was added: the run completes as before, and a
-// message at its end names the picture, and only it.
-TEST_F(TitleListWindow, ACompletedRunNamesTheSlideshowPicturesItCouldNotRead)
+// A slideshow picture and the music chosen through "Add Music..." removed after they were
+// added: the run completes as before, and a message at its end names them, and only them.
+TEST_F(TitleListWindow, ACompletedRunNamesTheSlideshowPicturesAndMusicItCouldNotRead)
 {
     const TemporaryFolder pictures;
     const fs::path kept = pictures / "kept.jpg";
     const fs::path gone = pictures / "gone.jpg";
+    const fs::path music = pictures / "music.mp3";
     fs::copy_file(TrimInputs() / "thumb.jpg", kept);
     fs::copy_file(TrimInputs() / "thumb.jpg", gone);
+    WriteBytes(music, "the music");
     SourceItem& show = addSlideshow(kept.string());
     show.images.push_back({gone.string(), gone.string()});
     show.stillDurationSeconds = 2;
+    select(0);
+    m_chooser.files = {QString::fromStdString(music.string())};
+    m_window->OnAddMusic();
+    ASSERT_EQ(show.musicPath, music.string());
     const TemporaryFolder output;
     ChosenFolder folder;
     chooseMpeg2Output(output, folder);
     fs::remove(gone);
+    fs::remove(music);
 
     MessageAnswerer messages;
-    messages.saveScreenshotAs("title_list_unread_picture.png");
+    messages.saveScreenshotAs("title_list_unread_picture_and_music.png");
     click("m_pBtnStart");
     ASSERT_TRUE(m_window->IsBusy());
     // The end's message is answered before the window is idle again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsBusy(); }, HangLimitMs(120000)));
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_TRUE(messages.texts[0].contains(QString::fromStdString(gone.string()))) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains(QString::fromStdString(music.string()))) << messages.texts[0].toStdString();
     EXPECT_FALSE(messages.texts[0].contains(QString::fromStdString(kept.string()))) << messages.texts[0].toStdString();
     EXPECT_EQ(std::distance(fs::directory_iterator(output.path()), fs::directory_iterator()), 1)
         << "the slideshow is made";

@@ -3,6 +3,7 @@
 #include "common/EncodingRecord.h"
 #include "common/FailureLine.h"
 #include "common/TitleJob.h"
+#include "common/UnreadableMusicLine.h"
 #include "platform/WholeFile.h"
 #include "workers/transcoder/ConversionBlockWriter.h"
 #include "workers/transcoder/StillImageSlideshow.h"
@@ -45,6 +46,10 @@ void ConvertStillImageTitle(const TitleJob& title, const EncodingRecord& record,
         return;
     }
     const bool music = IsExistingFile(title.musicPath);
+    // Music that is gone (a stick pulled, the file moved) leaves the show silent, and the
+    // run names it at its end.
+    if (!title.musicPath.empty() && !music)
+        WriteUnreadableMusicLine(title.musicPath);
     const bool stretch = record.resizeMode == ResizeMode::Stretch;
     std::int32_t result = 0;
     if (music)

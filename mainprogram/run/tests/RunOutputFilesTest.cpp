@@ -103,8 +103,8 @@ TEST(RunOutputFilesTest, PendingFilesOfAKilledWorkerGoAndThoseThatWereThereStay)
 }
 
 // A folder of the name, or a file, or a link in its place: the run makes the next free
-// name and only its own folders go, and only when empty.
-TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndGoesOnlyWhenEmpty)
+// name and only its own folders go, with everything in them but what their links point to.
+TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndGoesWithAllItHolds)
 {
     TemporaryFolder folder;
     fs::create_directory(folder / "MY.DVD");
@@ -123,16 +123,35 @@ TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndGoesOnlyWhenEmpty)
         EXPECT_EQ(files.makeFreeFolder((folder / row.asked).string()), (folder / row.made).string()) << row.asked;
     EXPECT_FALSE(fs::exists(folder / "elsewhere"));
     EXPECT_FALSE(files.makeFreeFolder((folder / "in the way" / "below").string()));
-    WriteBytes(folder / "MY.DVD (3)" / "kept.txt", "x");
+    // What a worker left half made, and links out of the folder to the user's own files.
+    fs::create_directories(folder / "MY.DVD (3)" / "VIDEO_TS");
+    fs::create_directories(folder / "MY.DVD (3)" / ".work");
+    WriteBytes(folder / "MY.DVD (3)" / "VIDEO_TS" / "VTS_01_1.VOB", "half a title");
+    WriteBytes(folder / "MY.DVD (3)" / ".work" / "step.xml", "x");
+    fs::create_directory_symlink(folder / "MY.DVD", folder / "MY.DVD (3)" / "VIDEO_TS" / "to the user's DVD");
+    fs::create_symlink(folder / "in the way", folder / "made" / "to the user's file");
 
     files.removeAll();
     EXPECT_FALSE(fs::exists(folder / "MY.DVD (2)"));
+    EXPECT_FALSE(fs::exists(folder / "MY.DVD (3)"));
     EXPECT_FALSE(fs::exists(folder / "made"));
     EXPECT_FALSE(fs::exists(folder / "new" / "below"));
-    EXPECT_EQ(ReadBytes(folder / "MY.DVD (3)" / "kept.txt"), "x");
-    fs::remove_all(folder / "MY.DVD (3)");
     fs::remove(folder / "new");
     EXPECT_EQ(Contents(folder.path()), before);
+
+    // A folder the run made that was replaced by a link, or by a folder of the user's, stays whole.
+    RunOutputFiles replaced;
+    const std::string swapped = *replaced.makeFreeFolder((folder / "swapped").string());
+    const std::string renamed = *replaced.makeFreeFolder((folder / "renamed").string());
+    fs::remove(swapped);
+    fs::create_directory_symlink(folder / "MY.DVD", swapped);
+    fs::rename(renamed, folder / "moved away");
+    fs::create_directory(renamed);
+    WriteBytes(fs::path(renamed) / "notes.txt", "the user's");
+    replaced.removeAll();
+    EXPECT_EQ(ReadBytes(folder / "MY.DVD" / "VIDEO_TS.IFO"), "the user's DVD");
+    EXPECT_TRUE(fs::is_symlink(swapped));
+    EXPECT_EQ(ReadBytes(fs::path(renamed) / "notes.txt"), "the user's");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "mainprogram/run/tests/DesignerMenu.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/FileDescriptor.h"
 #include "platform/KeyStore.h"
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/HangLimit.h"
@@ -32,6 +33,8 @@
 #include <QImage>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -133,6 +136,22 @@ protected:
     RunPlan plan(int32_t videoType, int32_t tvSystem, const std::vector<fs::path>& sources,
                  const fs::path& outputFolder, const std::string& extension = ".mpg", bool reserve = false)
     {
+        RunOutputFiles files;
+        std::vector<TitleOrders> orders;
+        for (std::size_t index = 0; index < sources.size(); ++index) {
+            std::string output = (outputFolder / ("title" + std::to_string(index + 1) + extension)).string();
+            if (reserve)
+                output = files.reserve(output).value_or(output);
+            orders.push_back(ConvertedTitle(sources[index], output));
+        }
+        RunPlan plan = planOf(videoType, tvSystem, orders);
+        plan.files = std::move(files);
+        return plan;
+    }
+
+    // The job file of these titles and the encoding record as Start writes them, and the plan over them.
+    RunPlan planOf(int32_t videoType, int32_t tvSystem, const std::vector<TitleOrders>& orders)
+    {
         EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(videoType, tvSystem)));
         RunPlan plan;
         plan.programFolder = folder();
@@ -140,22 +159,58 @@ protected:
         plan.tvSystem = tvSystem;
         plan.authoringBlockName = UniqueBlockName("QvRunTest.authoring");
         plan.discWriterBlockName = UniqueBlockName("QvRunTest.burn");
-        std::vector<TitleOrders> orders;
-        for (std::size_t index = 0; index < sources.size(); ++index) {
-            TitleOrders title;
-            title.id = UniqueTitleId();
-            title.sourcePath = sources[index].string();
-            title.outputPath = (outputFolder / ("title" + std::to_string(index + 1) + extension)).string();
-            if (reserve)
-                title.outputPath = plan.files.reserve(title.outputPath).value_or(title.outputPath);
-            title.endTime = title.duration = 1;
-            title.needConvert = 1;
-            orders.push_back(title);
-        }
         WriteJobFile(folder(), orders);
         plan.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
-        EXPECT_EQ(plan.titles.size(), sources.size());
+        EXPECT_EQ(plan.titles.size(), orders.size());
         return plan;
+    }
+
+    // A PAL DVD of the titles, in a folder the run makes under the output folder as Start does.
+    RunPlan dvdOf(const std::vector<TitleOrders>& orders)
+    {
+        RunPlan dvd = planOf(VideoType::DvdVideo, TvSystem::Pal, orders);
+        dvd.outputFolder = dvd.files.makeFreeFolder((m_output / "MY_DVD").string()).value_or("");
+        EXPECT_EQ(dvd.outputFolder, (m_output / "MY_DVD").string());
+        return dvd;
+    }
+
+    static TitleOrders ConvertedTitle(const fs::path& source, const std::string& output)
+    {
+        TitleOrders title;
+        title.id = UniqueTitleId();
+        title.sourcePath = source.string();
+        title.outputPath = output;
+        title.endTime = title.duration = 1;
+        title.needConvert = 1;
+        return title;
+    }
+
+    // A DVD-ready MPEG that goes onto the disc as it is.
+    static TitleOrders ReadyTitle(const fs::path& mpeg, int32_t seconds)
+    {
+        TitleOrders title;
+        title.id = UniqueTitleId();
+        title.sourcePath = title.outputPath = mpeg.string();
+        title.endTime = title.duration = seconds;
+        title.needConvert = 0;
+        return title;
+    }
+
+    // A slideshow of one picture, with music when a path is given.
+    TitleOrders slideshow(const std::string& output, const std::string& music)
+    {
+        const fs::path picture = m_temp / "picture.png";
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        EXPECT_TRUE(image.save(QString::fromStdString(picture.string())));
+        TitleOrders show;
+        show.id = UniqueTitleId();
+        show.stillImage = 1;
+        show.endTime = show.duration = 2;
+        show.outputPath = output;
+        show.images = {picture.string()};
+        show.musicPath = music;
+        return show;
     }
 
     PrivateProgramFolder m_program;
@@ -501,6 +556,156 @@ TEST_F(RunSequenceTest, SlideshowPicturesThatCannotBeReadAreNamedAtTheEnd)
               "These pictures could not be read; their slideshows show black or the picture before in their place:\n"
                   + paths[1] + "\n" + paths[3]);
     EXPECT_EQ(VideoOf(show.outputPath), "mpeg2video,720,576");
+}
+
+// Music gone before Start or while the run goes on (a stick pulled, the file moved): the
+// slideshow is made silent, as before, and the run's end names the music.
+TEST_F(RunSequenceTest, SlideshowMusicThatIsGoneIsNamedAtTheEnd)
+{
+    const fs::path music = m_temp / "music.mp3";
+    for (const bool beforeStart : {true, false}) {
+        SCOPED_TRACE(beforeStart ? "gone before Start" : "gone during the run");
+        MakeSample(Sample::Mp3WithCover, music, 2);
+        const std::string show = (m_output / (beforeStart ? "before.mpg" : "during.mpg")).string();
+        // The video converts first, one title at a time: the show's worker has not begun.
+        RunPlan files = planOf(VideoType::Mpeg2File, TvSystem::Pal,
+                               {ConvertedTitle(Clip(), (m_output / "video.mpg").string()), slideshow(show, music)});
+        files.workerCount = 1;
+        if (beforeStart)
+            fs::remove(music);
+        RunSequence run(files, m_answers);
+        ASSERT_TRUE(run.start());
+        if (!beforeStart)
+            fs::remove(music);
+        ASSERT_TRUE(RunToOutcome(run));
+        EXPECT_EQ(run.result(), RunResult::Completed);
+        EXPECT_EQ(run.detail(), "This music could not be read; its slideshows are silent:\n" + music.string());
+        EXPECT_EQ(VideoOf(show), "mpeg2video,720,576");
+    }
+}
+
+// A picture, the music or the subtitle file of a title grown once the run has begun: the
+// title fails naming the file, as it does for a changed source, whether its worker read
+// the file before the change or after.
+TEST_F(RunSequenceTest, APictureMusicOrSubtitleFileChangedDuringTheRunFailsItsTitleNamingIt)
+{
+    const fs::path music = m_temp / "music.mp3";
+    MakeSample(Sample::Mp3WithCover, music, 2);
+    const fs::path srt = m_temp / "film.srt";
+    WriteBytes(srt, "1\n00:00:00,000 --> 00:00:01,000\nHello\n");
+    const TitleOrders show = slideshow((m_output / "show.mpg").string(), music.string());
+    TitleOrders film = ConvertedTitle(Clip(), (m_output / "film.mpg").string());
+    film.subtitle = SubtitleOrders{.srtPath = srt.string()};
+    const struct {
+        const char* what;
+        fs::path file;
+        const TitleOrders& title;
+        const char* name;
+    } rows[] = {
+        {"picture", show.images[0], show, "show.mpg"},
+        {"music", music, show, "show.mpg"},
+        {"subtitle file", srt, film, "clip.mp4"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RunSequence run(planOf(VideoType::Mpeg2File, TvSystem::Pal, {row.title}), m_answers);
+        ASSERT_TRUE(run.start());
+        WriteBytes(row.file, ReadBytes(row.file) + "\n");
+        ASSERT_TRUE(RunToOutcome(run));
+        EXPECT_EQ(run.result(), RunResult::TitlesFailed);
+        EXPECT_EQ(run.detail(),
+                  "title \"" + std::string(row.name) + "\": the " + row.what + " \"" + row.file.string()
+                      + "\" changed while the title converted.");
+        EXPECT_FALSE(fs::exists(row.title.outputPath)) << "no title of the changed file stays";
+    }
+}
+
+// A DVD-ready source goes onto the disc as it is, read by the authoring: cut short or
+// removed while another title converts, or cut while the DVD is built, it fails the run
+// naming it, and no DVD of it stays.
+TEST_F(RunSequenceTest, AReadySourceChangedDuringTheRunFailsItNamingItAndLeavesNoDvd)
+{
+    TemporaryFolder sources;
+    const fs::path ready = sources / "ready.mpg";
+    // To 30 %, at a whole sector: dvdauthor takes the shorter file without a word.
+    const auto cut = [&] { fs::resize_file(ready, fs::file_size(ready) * 3 / 10 / 2048 * 2048); };
+    const struct {
+        const char* change;
+        RunStage when;
+        std::function<void()> apply;
+        const char* said;
+    } rows[] = {
+        {"cut while title 1 converts", RunStage::Converting, cut, "changed"},
+        {"removed while title 1 converts", RunStage::Converting, [&] { fs::remove(ready); }, "was removed"},
+        {"cut while the DVD is built", RunStage::Authoring, cut, "changed"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), ready, fs::copy_options::overwrite_existing);
+        const RunPlan dvd = dvdOf({ConvertedTitle(Clip(), (m_temp / "title1.mpg").string()), ReadyTitle(ready, 10)});
+        RunSequence run(dvd, m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start()) << run.detail();
+        bool changed = false;
+        const auto changeWhenDue = [&] {
+            if (!changed && run.stage() == row.when) {
+                row.apply();
+                changed = true;
+            }
+        };
+        changeWhenDue();
+        ASSERT_TRUE(RunToOutcome(run, 4min, changeWhenDue));
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(run.result(), RunResult::TitlesFailed);
+        EXPECT_EQ(run.detail(),
+                  "title \"ready.mpg\": the source \"" + ready.string() + "\" " + row.said + " during the run.");
+        EXPECT_EQ(Progresses(run), (std::vector{TitleProgress::Converted, TitleProgress::Failed}));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dvd.outputFolder))) << "no DVD of the changed source stays";
+        EXPECT_FALSE(fs::exists(dvd.titles[0].outputPath));
+    }
+}
+
+// QvAuthoring killed (as the out-of-memory killer does) while dvdauthor writes the titles:
+// the folder the run made goes with the half DVD in it, and links in it to the user's files
+// go as links.
+TEST_F(RunSequenceTest, AKilledAuthoringWorkerLeavesNoFolderTheRunMade)
+{
+    TemporaryFolder sources;
+    const fs::path first = sources / "first.mpg";
+    const fs::path second = sources / "second.mpg";
+    fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), first);
+    fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), second);
+    // The third title never comes whole: dvdauthor waits for it in mid-build.
+    const fs::path endless = sources / "endless.mpg";
+    ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
+    const FileDescriptor pipe(open(endless.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(pipe.isOpen());
+    const fs::path users = m_output / "the user's";
+    fs::create_directory(users);
+    WriteBytes(users / "notes.txt", "the user's notes");
+    const auto usersBefore = FolderContents(users);
+
+    const RunPlan dvd = dvdOf({ReadyTitle(first, 10), ReadyTitle(second, 10), ReadyTitle(endless, 10)});
+    const fs::path titles = fs::path(dvd.outputFolder) / "VIDEO_TS" / "VTS_01_1.VOB";
+    RunSequence run(dvd, m_answers);
+    run.setTimings(kPatient);
+    ASSERT_TRUE(run.start()) << run.detail();
+    bool killed = false;
+    ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+        std::error_code error;
+        if (killed || run.stage() != RunStage::Authoring || fs::file_size(titles, error) == 0 || error)
+            return;
+        fs::create_directory_symlink(users, titles.parent_path() / "to a folder");
+        fs::create_symlink(users / "notes.txt", titles.parent_path() / "to a file");
+        for (const pid_t worker : run.workerProcessIds())
+            kill(worker, SIGKILL);
+        killed = true;
+    }));
+    ASSERT_TRUE(killed) << "dvdauthor was never seen writing: " << run.detail();
+    EXPECT_EQ(run.result(), RunResult::AuthoringFailed) << run.detail();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dvd.outputFolder))) << "a half DVD stays";
+    EXPECT_EQ(FolderContents(users), usersBefore);
+    EXPECT_EQ(FolderContents(sources.path()).size(), 3u) << "the sources stay";
 }
 
 TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
