@@ -82,6 +82,14 @@ void RunDriver::stopAndWait()
         return;
     m_timer.stop();
     m_run->stop();
+    if (m_polling)
+        m_endWithoutReport = true;
+    else
+        waitForTheEnd();
+}
+
+void RunDriver::waitForTheEnd()
+{
     // Every worker ends within its stop grace, killed at the latest; then the run cleans up.
     while (!m_run->poll())
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollIntervalMs));
@@ -90,9 +98,16 @@ void RunDriver::stopAndWait()
 
 void RunDriver::poll()
 {
-    if (!m_run)
+    if (!m_run || m_polling)
         return;
+    m_polling = true;
     const bool ended = m_run->poll();
+    m_polling = false;
+    if (m_endWithoutReport) {
+        m_endWithoutReport = false;
+        waitForTheEnd();
+        return;
+    }
     emit titlesChanged(m_run->titleStates());
     if (ended) {
         end();

@@ -12,8 +12,10 @@
 #include "mainprogram/list/CQvListBox.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
+#include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/tests/MainWindowFixture.h"
+#include "mainprogram/tests/QvDiscoriaInProcess.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/tests/MediaTestTools.h"
@@ -36,8 +38,10 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -684,6 +688,133 @@ TEST_F(MainWindowJobsTest, DvdOnAFullDiskFailsWithItsReasonAndLeavesNoHalfDvd)
     EXPECT_NE(Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress")->position(), 100.0);
     EXPECT_FALSE(fs::exists(disk / "MY_DVD" / "VIDEO_TS"));
     EXPECT_FALSE(fs::exists(disk / "MY_DVD" / "AUDIO_TS"));
+}
+
+// The session ends (SIGTERM, as at logout) while a box that the run opened from its poll or
+// at its end is open: the box closes as No or Cancel would, the run ends as Stop ends it
+// and no second box follows, the window saves, and QvDiscoria exits with 0. The user's
+// files stay as they were.
+TEST_F(MainWindowJobsTest, RequestToEndWhileARunsBoxIsOpenStopsTheRunAndExitsWith0)
+{
+    const fs::path source = m_inputs / "holiday.mp4";
+    fs::copy_file(LongH264Clip(), source);
+    ASSERT_TRUE(
+        KeyStore(m_folder.folder())
+            .writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + (m_output / "disc.iso").string()));
+    // Should the countdown ever be confirmed, nothing powers off.
+    ASSERT_TRUE(KeyStore(m_folder.folder()).writeString(kQvDiscoriaKey, kPowerOffProgramValue, "/bin/false"));
+    const fs::path notAFolder = m_output / "plain";
+    const struct {
+        const char* name;
+        int32_t videoType;
+        std::string source;
+        int output; // the output list's entry: folder, image, the pseudo drive
+        const char* copies;
+        bool shutdownWhenFinished;
+        const char* box; // the start of its text, or the dialog's name
+    } rows[] = {
+        {"retry", VideoType::DvdVideo, H264Clip().string(), 1, "1", false,
+         "Create iso error, do you want to try it again?"},
+        {"copy", VideoType::DvdVideo, H264Clip().string(), 2, "2", false, "Ready to burn disc NO.2. Are you sure?"},
+        {"note", VideoType::Mpeg2File, source.string(), 0, "1", false, "title \"holiday.mp4\""},
+        {"countdown", VideoType::Mpeg2File, H264Clip().string(), 0, "1", true, "CShutDownDlg"},
+    };
+    const std::unique_ptr<NamedLock> probeBlocks = NamedLock::Create(kFixedProbeBlocksLock, true);
+    ASSERT_TRUE(probeBlocks && probeBlocks->wait(-1));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            const std::unique_ptr<NamedLock> instance = NamedLock::Create(kSingleInstanceLockName, true);
+            ASSERT_TRUE(instance && instance->owned()) << "another QvDiscoria runs on this machine";
+        }
+        fs::remove_all(m_output.path());
+        fs::create_directories(notAFolder);
+        WriteBytes(m_output / "notes.txt", "the user's notes");
+        m_chooser.folder = m_output.folder();
+        m_chooser.image = (notAFolder / "film.iso").string();
+        OptionsRecord options = DefaultOptionsRecord(m_folder.folder());
+        options.generalOptions.sortOrder = SortOrder::None;
+        options.generalOptions.workerCount = 2;
+        options.generalOptions.shutdownWhenFinished = row.shutdownWhenFinished ? 1 : 0;
+        ASSERT_TRUE(WriteOptionsBlock(options, m_folder.folder()));
+        ASSERT_TRUE(
+            WriteEncodingBlock(EncodingRecordPath(m_folder.folder()), TargetDefaults(row.videoType, TvSystem::Ntsc)));
+        const fs::path optionsFile = fs::path(m_folder.folder()) / "qvoptions.mps";
+
+        enum class Phase { Loading, Running, Ending } phase = Phase::Loading;
+        QPointer<QWidget> lastBox;
+        int boxes = 0;
+        QString boxText;
+        QElapsedTimer clock;
+        clock.start();
+        const int exitCode = RunQvDiscoria(m_folder.folder(), {row.source}, [&](CMainDlg& window) {
+            if (phase == Phase::Ending)
+                return;
+            if (clock.elapsed() > HangLimitMs(kRunLimitMs)) {
+                phase = Phase::Ending;
+                RequestToEnd();
+                return;
+            }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (phase == Phase::Loading) {
+                if (modal || !window.pendingFiles().empty()
+                    || Find<CSourceListFrame>(window, "m_pListSource")->GetCount() != 1)
+                    return;
+                phase = Phase::Running;
+                // What the window writes from here on, it wrote at its end.
+                fs::remove(optionsFile);
+                window.setTargetPathChooser(&m_chooser);
+                Find<CSkinCheckButton>(window, "m_pCheckDvdMenu")->SetCheck(0);
+                chooseOutput(window, row.output);
+                Find<QLineEdit>(window, "m_pEditCopies")->setText(QString::fromLatin1(row.copies));
+                QTest::mouseClick(Find<CQvBitmapButton>(window, "m_pBtnStart"), Qt::LeftButton);
+                // The run converts before it writes; meanwhile the image's folder gives way to a file.
+                if (row.output == 1) {
+                    fs::remove(notAFolder);
+                    WriteBytes(notAFolder, "the user's file");
+                }
+                return;
+            }
+            // The conversion's worker dies: the run ends with a note naming its title.
+            if (row.source == source.string())
+                for (const pid_t pid : OwnTranscoders())
+                    ::kill(pid, SIGKILL);
+            if (!modal || !modal->isVisible())
+                return;
+            if (modal != lastBox) {
+                lastBox = modal;
+                ++boxes;
+            }
+            const auto* text = modal->findChild<QPlainTextEdit*>();
+            const QString shown = text ? text->toPlainText() : modal->objectName();
+            if (!shown.startsWith(QString::fromLatin1(row.box)))
+                return;
+            boxText = shown;
+            SaveScreenshot(*modal, (std::string("qvdiscoria_request_to_end_at_") + row.name + ".png").c_str());
+            phase = Phase::Ending;
+            RequestToEnd();
+        });
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_TRUE(boxText.startsWith(QString::fromLatin1(row.box))) << boxText.toStdString();
+        EXPECT_EQ(boxes, 1) << "a second box came after " << boxText.toStdString();
+        EXPECT_TRUE(OwnTranscoders().empty());
+        EXPECT_TRUE(fs::exists(optionsFile)) << "the window saved at its end";
+        EXPECT_EQ(ReadBytes(m_output / "notes.txt"), "the user's notes");
+        if (row.output == 1) {
+            EXPECT_EQ(ReadBytes(notAFolder), "the user's file");
+        } else if (row.output == 2) {
+            EXPECT_EQ(ListTitles(m_output / "disc.iso").size(), 1u) << "the first copy, and no second";
+        }
+        EXPECT_FALSE(fs::exists(m_output / "holiday.mp401.mpg")) << "the title's unfinished output goes";
+        if (row.shutdownWhenFinished) {
+            const OptionsRecord saved = [&] {
+                OptionsRecord record;
+                ReadOptionsBlock(record, m_folder.folder());
+                return record;
+            }();
+            EXPECT_EQ(saved.generalOptions.shutdownNow, 0) << "the countdown ends as Cancel";
+        }
+    }
 }
 
 // The program the next test kills: this test run alone in a process of its own, converting
