@@ -14,6 +14,8 @@
 // a new one starts only once the last has ended, so no worker of a stopped run writes
 // into the next run's blocks. A question runs an event loop of its own while the run's
 // poll waits for its answer: meanwhile the run is neither polled again nor let go.
+// A run still live when the process exits (QvDiscoria's display went away, and Qt ended
+// the program) ends as stopAndWait() ends it.
 class RunDriver : public QObject {
     Q_OBJECT
 public:

@@ -834,28 +834,36 @@ TEST_F(MainWindowJobsTest, ConversionUntilKilled)
     QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs));
 }
 
+// Starts this test program to run that one test of it alone, with the variable set to the
+// value; its temporary folders go with this test's, its output to program.log.
+void StartThisTestAlone(ChildProcess& program, const char* test, const char* variable, const std::string& value,
+                        const TemporaryFolder& output)
+{
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    ProcessSetup setup;
+    setup.output = ::open((output / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    setup.error = setup.output;
+    const fs::path temporary = output / "tmp";
+    fs::create_directory(temporary);
+    const char* ownTemporary = std::getenv("TMPDIR");
+    const std::string previousTemporary = ownTemporary ? ownTemporary : "";
+    setenv(variable, value.c_str(), 1);
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const bool started
+        = program.start(self.string(), {std::string("--gtest_filter=MainWindowJobsTest.") + test}, setup);
+    unsetenv(variable);
+    ownTemporary ? setenv("TMPDIR", previousTemporary.c_str(), 1) : unsetenv("TMPDIR");
+    close(setup.output);
+    ASSERT_TRUE(started) << program.errorText();
+}
+
 // A killed program left its conversions running, writing into the user's folder with no one
 // to stop them.
 TEST_F(MainWindowJobsTest, KilledProgramLeavesNoWorkerRunning)
 {
-    const fs::path test = fs::read_symlink("/proc/self/exe");
-    ProcessSetup setup;
-    setup.output = ::open((m_output / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    setup.error = setup.output;
-    // The killed program's temporary folders go with this test's.
-    const fs::path temporary = m_output / "tmp";
-    fs::create_directory(temporary);
-    const char* ownTemporary = std::getenv("TMPDIR");
-    const std::string previousTemporary = ownTemporary ? ownTemporary : "";
     ChildProcess program;
-    setenv(kConversionUntilKilled, m_output.folder().c_str(), 1);
-    setenv("TMPDIR", temporary.c_str(), 1);
-    const bool started
-        = program.start(test.string(), {"--gtest_filter=MainWindowJobsTest.ConversionUntilKilled"}, setup);
-    unsetenv(kConversionUntilKilled);
-    ownTemporary ? setenv("TMPDIR", previousTemporary.c_str(), 1) : unsetenv("TMPDIR");
-    close(setup.output);
-    ASSERT_TRUE(started) << program.errorText();
+    ASSERT_NO_FATAL_FAILURE(
+        StartThisTestAlone(program, "ConversionUntilKilled", kConversionUntilKilled, m_output.folder(), m_output));
 
     std::vector<pid_t> workers;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -878,6 +886,55 @@ TEST_F(MainWindowJobsTest, KilledProgramLeavesNoWorkerRunning)
         << "the workers outlive their program";
     for (const pid_t worker : workers)
         ::kill(worker, SIGKILL);
+}
+
+// The program the next test ends: a DVD run into the folder the variable names, ended as
+// Qt ends a program whose X connection broke (a warning, then exit(1) from within the
+// event loop) once its title converts.
+constexpr char kDvdUntilTheDisplayEnds[] = "QV_TEST_DVD_UNTIL_THE_DISPLAY_ENDS";
+
+TEST_F(MainWindowJobsTest, DvdUntilTheDisplayEnds)
+{
+    const char* output = std::getenv(kDvdUntilTheDisplayEnds);
+    if (!output)
+        GTEST_SKIP() << "the program that DisplayEndDuringARunLeavesNothingTheRunMade ends";
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {LongH264Clip().string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    m_chooser.folder = output;
+    chooseOutput(*window, 0);
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !OwnTranscoders().empty(); }, HangLimitMs(kRunLimitMs)));
+    QTimer::singleShot(0, [] {
+        qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+        std::exit(1);
+    });
+    QTest::qWait(HangLimitMs(kRunLimitMs));
+}
+
+// The display went away during a conversion and the program ended without its window's
+// close: the run's label folder and converted title stayed behind.
+TEST_F(MainWindowJobsTest, DisplayEndDuringARunLeavesNothingTheRunMade)
+{
+    const fs::path output = m_output / "films";
+    fs::create_directory(output);
+    WriteBytes(output / "notes.txt", "the user's notes");
+    ChildProcess program;
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAlone(program, "DvdUntilTheDisplayEnds", kDvdUntilTheDisplayEnds,
+                                               output.string() + "/", m_output));
+    ASSERT_TRUE(program.wait(HangLimitMs(kRunLimitMs)));
+    const std::string log = ReadBytes(m_output / "program.log");
+    const std::optional<ProcessExit> exit = program.exitStatus();
+    ASSERT_TRUE(exit && exit->kind == ProcessExit::Kind::Exited && exit->code == 1) << log;
+    EXPECT_EQ(FolderContents(output), (std::map<std::string, std::string>{{"notes.txt", "the user's notes"}}))
+        << "the label folder the run made stays";
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(m_output / "tmp", error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (it->path().parent_path().filename() == "QvDiscoriaTemp"
+            && (name.ends_with(".mpg") || name.find(".mpg.pending") != std::string::npos))
+            ADD_FAILURE() << "the run's converted title stays: " << it->path();
+    }
 }
 
 TEST_F(MainWindowJobsTest, MpegFolderThatStartMadeIsNamedWithItsSeparator)
