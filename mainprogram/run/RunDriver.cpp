@@ -1,8 +1,11 @@
 #include "mainprogram/run/RunDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,33 @@ std::string PrintedWhole(const char* format, double value)
     char text[128];
     std::snprintf(text, sizeof text, format, static_cast<int>(value));
     return text;
+}
+
+// The drivers whose run is live, for the exit.
+std::vector<RunDriver*>& LiveDrivers()
+{
+    static std::vector<RunDriver*> drivers;
+    return drivers;
+}
+
+void StopLiveRunsAtExit()
+{
+    for (RunDriver* driver : std::vector<RunDriver*>(LiveDrivers()))
+        driver->stopAndWait();
+}
+
+void NoteLive(RunDriver* driver)
+{
+    // Registered after the list was made, so the exit stops the runs before it frees the list.
+    LiveDrivers();
+    [[maybe_unused]] static const int registered = std::atexit(StopLiveRunsAtExit);
+    LiveDrivers().push_back(driver);
+}
+
+void NoteEnded(RunDriver* driver)
+{
+    std::vector<RunDriver*>& drivers = LiveDrivers();
+    drivers.erase(std::remove(drivers.begin(), drivers.end(), driver), drivers.end());
 }
 
 } // namespace
@@ -52,7 +82,10 @@ RunDriver::RunDriver(RunQuestions& questions, std::string buildingMenuText, QObj
     connect(&m_timer, &QTimer::timeout, this, &RunDriver::poll);
 }
 
-RunDriver::~RunDriver() = default;
+RunDriver::~RunDriver()
+{
+    NoteEnded(this);
+}
 
 bool RunDriver::start(RunPlan plan)
 {
@@ -60,6 +93,7 @@ bool RunDriver::start(RunPlan plan)
         return false;
     m_run = std::make_unique<RunSequence>(std::move(plan), m_questions);
     m_run->setTimings(m_timings);
+    NoteLive(this);
     if (!m_run->start()) {
         end();
         return false;
@@ -82,17 +116,33 @@ void RunDriver::stopAndWait()
         return;
     m_timer.stop();
     m_run->stop();
+    if (m_polling)
+        m_endWithoutReport = true;
+    else
+        waitForTheEnd();
+}
+
+void RunDriver::waitForTheEnd()
+{
     // Every worker ends within its stop grace, killed at the latest; then the run cleans up.
     while (!m_run->poll())
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollIntervalMs));
+    NoteEnded(this);
     m_run.reset();
 }
 
 void RunDriver::poll()
 {
-    if (!m_run)
+    if (!m_run || m_polling)
         return;
+    m_polling = true;
     const bool ended = m_run->poll();
+    m_polling = false;
+    if (m_endWithoutReport) {
+        m_endWithoutReport = false;
+        waitForTheEnd();
+        return;
+    }
     emit titlesChanged(m_run->titleStates());
     if (ended) {
         end();
@@ -104,6 +154,7 @@ void RunDriver::poll()
 void RunDriver::end()
 {
     m_timer.stop();
+    NoteEnded(this);
     const std::unique_ptr<RunSequence> ended = std::move(m_run);
     emit progress(0, QString());
     emit finished(ended->result(), QString::fromStdString(ended->detail()));

@@ -12,7 +12,10 @@
 // The window's seam to a run: a timer of the window's thread polls the run and reports
 // its progress and its end; the window paints and asks the questions. One run at a time:
 // a new one starts only once the last has ended, so no worker of a stopped run writes
-// into the next run's blocks.
+// into the next run's blocks. A question runs an event loop of its own while the run's
+// poll waits for its answer: meanwhile the run is neither polled again nor let go.
+// A run still live when the process exits (QvDiscoria's display went away, and Qt ended
+// the program) ends as stopAndWait() ends it.
 class RunDriver : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +27,8 @@ public:
     bool start(RunPlan plan);
     void stop();
     // For the program's end: stops the run as stop() does and waits for its workers to end
-    // and its clean-up to run, reporting nothing; the window is going.
+    // and its clean-up to run, reporting nothing; the window is going. While a question of
+    // the run is open, the run ends once the question has its answer, which a stop makes No.
     void stopAndWait();
     bool isBusy() const { return m_run != nullptr; }
 
@@ -43,12 +47,15 @@ signals:
 private:
     void poll();
     void end();
+    void waitForTheEnd();
 
     RunQuestions& m_questions;
     std::string m_buildingMenuText;
     WorkerTimings m_timings;
     QTimer m_timer;
     std::unique_ptr<RunSequence> m_run;
+    bool m_polling = false; // a poll of the run is on the stack, waiting for a question's answer
+    bool m_endWithoutReport = false; // stopAndWait() came meanwhile
 };
 
 // The main progress bar's caption for the run as it stands.

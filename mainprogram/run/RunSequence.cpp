@@ -411,7 +411,7 @@ void RunSequence::startWriting()
     const bool image = m_plan.outputMode == OutputToImage;
     if (!m_writingStage) {
         m_writingStage = std::make_unique<DiscWriterStage>(m_plan.discWriterBlockName);
-    } else if (!image && !m_questions.confirmNextCopy(m_writingStage->nextCopyNumber())) {
+    } else if (!image && !confirmed(m_questions.confirmNextCopy(m_writingStage->nextCopyNumber()))) {
         finish(RunResult::Stopped);
         return;
     }
@@ -453,13 +453,19 @@ void RunSequence::pollWriting()
         if (m_writer->outcome() == WorkerOutcome::Failed)
             m_writingStage->discountFailedDisc();
         // The question told the reason: No ends the run as Stop does.
-        if (m_questions.confirmRetry(m_writer->state().failureStage, reason))
+        if (confirmed(m_questions.confirmRetry(m_writer->state().failureStage, reason)))
             startWriting();
         else
             finish(RunResult::Stopped);
         break;
     }
     }
+}
+
+// A stop that came while the question was open wins over its Yes.
+bool RunSequence::confirmed(bool answer) const
+{
+    return answer && !m_stopping;
 }
 
 void RunSequence::finish(RunResult result, std::string detail)

@@ -113,6 +113,7 @@ private:
     void startWriting();
     void pollWriting();
     void endWritingStage();
+    bool confirmed(bool answer) const;
     void finish(RunResult result, std::string detail = {});
     void deleteUnfinishedOutputs();
     void deleteConvertedOutputs();

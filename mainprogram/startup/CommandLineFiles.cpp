@@ -43,6 +43,12 @@ std::vector<std::string> BracketedPaths(const std::string& text)
     return paths;
 }
 
+// "<a.mpg><b.mpg>": a single argument in angle brackets from end to end.
+bool IsBracketedList(const std::string& argument)
+{
+    return argument.size() >= 2 && argument.front() == '<' && argument.back() == '>';
+}
+
 } // namespace
 
 std::vector<std::string> CollectCommandLineFiles(const std::vector<std::string>& arguments)
@@ -53,13 +59,18 @@ std::vector<std::string> CollectCommandLineFiles(const std::vector<std::string>&
     std::error_code error;
     if (std::filesystem::exists(joined, error))
         return {AbsolutePath(joined)};
-    if (joined.find('<') != std::string::npos)
-        return BracketedPaths(joined);
-    // A file manager opens several files with one start, each its own argument.
+    // Each argument is one file (a file manager opens several files with one start), or
+    // the bracketed list that other programs hand over; a '<' in a file's name is a name.
     std::vector<std::string> existing;
     for (const std::string& argument : arguments) {
-        if (!argument.empty() && std::filesystem::exists(argument, error))
+        if (argument.empty())
+            continue;
+        if (std::filesystem::exists(argument, error)) {
             existing.push_back(AbsolutePath(argument));
+        } else if (IsBracketedList(argument)) {
+            for (std::string& path : BracketedPaths(argument))
+                existing.push_back(std::move(path));
+        }
     }
     if (!existing.empty())
         return existing;

@@ -12,8 +12,10 @@
 #include "mainprogram/list/CQvListBox.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
+#include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/tests/MainWindowFixture.h"
+#include "mainprogram/tests/QvDiscoriaInProcess.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/tests/MediaTestTools.h"
@@ -36,8 +38,10 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -696,6 +700,133 @@ TEST_F(MainWindowJobsTest, DvdOnAFullDiskFailsWithItsReasonAndLeavesNoHalfDvd)
     EXPECT_FALSE(fs::exists(disk / "MY_DVD" / "AUDIO_TS"));
 }
 
+// The session ends (SIGTERM, as at logout) while a box that the run opened from its poll or
+// at its end is open: the box closes as No or Cancel would, the run ends as Stop ends it
+// and no second box follows, the window saves, and QvDiscoria exits with 0. The user's
+// files stay as they were.
+TEST_F(MainWindowJobsTest, RequestToEndWhileARunsBoxIsOpenStopsTheRunAndExitsWith0)
+{
+    const fs::path source = m_inputs / "holiday.mp4";
+    fs::copy_file(LongH264Clip(), source);
+    ASSERT_TRUE(
+        KeyStore(m_folder.folder())
+            .writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + (m_output / "disc.iso").string()));
+    // Should the countdown ever be confirmed, nothing powers off.
+    ASSERT_TRUE(KeyStore(m_folder.folder()).writeString(kQvDiscoriaKey, kPowerOffProgramValue, "/bin/false"));
+    const fs::path notAFolder = m_output / "plain";
+    const struct {
+        const char* name;
+        int32_t videoType;
+        std::string source;
+        int output; // the output list's entry: folder, image, the pseudo drive
+        const char* copies;
+        bool shutdownWhenFinished;
+        const char* box; // the start of its text, or the dialog's name
+    } rows[] = {
+        {"retry", VideoType::DvdVideo, H264Clip().string(), 1, "1", false,
+         "Create iso error, do you want to try it again?"},
+        {"copy", VideoType::DvdVideo, H264Clip().string(), 2, "2", false, "Ready to burn disc NO.2. Are you sure?"},
+        {"note", VideoType::Mpeg2File, source.string(), 0, "1", false, "title \"holiday.mp4\""},
+        {"countdown", VideoType::Mpeg2File, H264Clip().string(), 0, "1", true, "CShutDownDlg"},
+    };
+    const std::unique_ptr<NamedLock> probeBlocks = NamedLock::Create(kFixedProbeBlocksLock, true);
+    ASSERT_TRUE(probeBlocks && probeBlocks->wait(-1));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            const std::unique_ptr<NamedLock> instance = NamedLock::Create(kSingleInstanceLockName, true);
+            ASSERT_TRUE(instance && instance->owned()) << "another QvDiscoria runs on this machine";
+        }
+        fs::remove_all(m_output.path());
+        fs::create_directories(notAFolder);
+        WriteBytes(m_output / "notes.txt", "the user's notes");
+        m_chooser.folder = m_output.folder();
+        m_chooser.image = (notAFolder / "film.iso").string();
+        OptionsRecord options = DefaultOptionsRecord(m_folder.folder());
+        options.generalOptions.sortOrder = SortOrder::None;
+        options.generalOptions.workerCount = 2;
+        options.generalOptions.shutdownWhenFinished = row.shutdownWhenFinished ? 1 : 0;
+        ASSERT_TRUE(WriteOptionsBlock(options, m_folder.folder()));
+        ASSERT_TRUE(
+            WriteEncodingBlock(EncodingRecordPath(m_folder.folder()), TargetDefaults(row.videoType, TvSystem::Ntsc)));
+        const fs::path optionsFile = fs::path(m_folder.folder()) / "qvoptions.mps";
+
+        enum class Phase { Loading, Running, Ending } phase = Phase::Loading;
+        QPointer<QWidget> lastBox;
+        int boxes = 0;
+        QString boxText;
+        QElapsedTimer clock;
+        clock.start();
+        const int exitCode = RunQvDiscoria(m_folder.folder(), {row.source}, [&](CMainDlg& window) {
+            if (phase == Phase::Ending)
+                return;
+            if (clock.elapsed() > HangLimitMs(kRunLimitMs)) {
+                phase = Phase::Ending;
+                RequestToEnd();
+                return;
+            }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (phase == Phase::Loading) {
+                if (modal || !window.pendingFiles().empty()
+                    || Find<CSourceListFrame>(window, "m_pListSource")->GetCount() != 1)
+                    return;
+                phase = Phase::Running;
+                // What the window writes from here on, it wrote at its end.
+                fs::remove(optionsFile);
+                window.setTargetPathChooser(&m_chooser);
+                Find<CSkinCheckButton>(window, "m_pCheckDvdMenu")->SetCheck(0);
+                chooseOutput(window, row.output);
+                Find<QLineEdit>(window, "m_pEditCopies")->setText(QString::fromLatin1(row.copies));
+                QTest::mouseClick(Find<CQvBitmapButton>(window, "m_pBtnStart"), Qt::LeftButton);
+                // The run converts before it writes; meanwhile the image's folder gives way to a file.
+                if (row.output == 1) {
+                    fs::remove(notAFolder);
+                    WriteBytes(notAFolder, "the user's file");
+                }
+                return;
+            }
+            // The conversion's worker dies: the run ends with a note naming its title.
+            if (row.source == source.string())
+                for (const pid_t pid : OwnTranscoders())
+                    ::kill(pid, SIGKILL);
+            if (!modal || !modal->isVisible())
+                return;
+            if (modal != lastBox) {
+                lastBox = modal;
+                ++boxes;
+            }
+            const auto* text = modal->findChild<QPlainTextEdit*>();
+            const QString shown = text ? text->toPlainText() : modal->objectName();
+            if (!shown.startsWith(QString::fromLatin1(row.box)))
+                return;
+            boxText = shown;
+            SaveScreenshot(*modal, (std::string("qvdiscoria_request_to_end_at_") + row.name + ".png").c_str());
+            phase = Phase::Ending;
+            RequestToEnd();
+        });
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_TRUE(boxText.startsWith(QString::fromLatin1(row.box))) << boxText.toStdString();
+        EXPECT_EQ(boxes, 1) << "a second box came after " << boxText.toStdString();
+        EXPECT_TRUE(OwnTranscoders().empty());
+        EXPECT_TRUE(fs::exists(optionsFile)) << "the window saved at its end";
+        EXPECT_EQ(ReadBytes(m_output / "notes.txt"), "the user's notes");
+        if (row.output == 1) {
+            EXPECT_EQ(ReadBytes(notAFolder), "the user's file");
+        } else if (row.output == 2) {
+            EXPECT_EQ(ListTitles(m_output / "disc.iso").size(), 1u) << "the first copy, and no second";
+        }
+        EXPECT_FALSE(fs::exists(m_output / "holiday.mp401.mpg")) << "the title's unfinished output goes";
+        if (row.shutdownWhenFinished) {
+            const OptionsRecord saved = [&] {
+                OptionsRecord record;
+                ReadOptionsBlock(record, m_folder.folder());
+                return record;
+            }();
+            EXPECT_EQ(saved.generalOptions.shutdownNow, 0) << "the countdown ends as Cancel";
+        }
+    }
+}
+
 // The program the next test kills: this test run alone in a process of its own, converting
 // a long title into the folder the variable names until it is killed.
 constexpr char kConversionUntilKilled[] = "QV_TEST_CONVERSION_UNTIL_KILLED";
@@ -713,28 +844,36 @@ TEST_F(MainWindowJobsTest, ConversionUntilKilled)
     QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs));
 }
 
+// Starts this test program to run that one test of it alone, with the variable set to the
+// value; its temporary folders go with this test's, its output to program.log.
+void StartThisTestAlone(ChildProcess& program, const char* test, const char* variable, const std::string& value,
+                        const TemporaryFolder& output)
+{
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    ProcessSetup setup;
+    setup.output = ::open((output / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    setup.error = setup.output;
+    const fs::path temporary = output / "tmp";
+    fs::create_directory(temporary);
+    const char* ownTemporary = std::getenv("TMPDIR");
+    const std::string previousTemporary = ownTemporary ? ownTemporary : "";
+    setenv(variable, value.c_str(), 1);
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const bool started
+        = program.start(self.string(), {std::string("--gtest_filter=MainWindowJobsTest.") + test}, setup);
+    unsetenv(variable);
+    ownTemporary ? setenv("TMPDIR", previousTemporary.c_str(), 1) : unsetenv("TMPDIR");
+    close(setup.output);
+    ASSERT_TRUE(started) << program.errorText();
+}
+
 // A killed program left its conversions running, writing into the user's folder with no one
 // to stop them.
 TEST_F(MainWindowJobsTest, KilledProgramLeavesNoWorkerRunning)
 {
-    const fs::path test = fs::read_symlink("/proc/self/exe");
-    ProcessSetup setup;
-    setup.output = ::open((m_output / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    setup.error = setup.output;
-    // The killed program's temporary folders go with this test's.
-    const fs::path temporary = m_output / "tmp";
-    fs::create_directory(temporary);
-    const char* ownTemporary = std::getenv("TMPDIR");
-    const std::string previousTemporary = ownTemporary ? ownTemporary : "";
     ChildProcess program;
-    setenv(kConversionUntilKilled, m_output.folder().c_str(), 1);
-    setenv("TMPDIR", temporary.c_str(), 1);
-    const bool started
-        = program.start(test.string(), {"--gtest_filter=MainWindowJobsTest.ConversionUntilKilled"}, setup);
-    unsetenv(kConversionUntilKilled);
-    ownTemporary ? setenv("TMPDIR", previousTemporary.c_str(), 1) : unsetenv("TMPDIR");
-    close(setup.output);
-    ASSERT_TRUE(started) << program.errorText();
+    ASSERT_NO_FATAL_FAILURE(
+        StartThisTestAlone(program, "ConversionUntilKilled", kConversionUntilKilled, m_output.folder(), m_output));
 
     std::vector<pid_t> workers;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -757,6 +896,55 @@ TEST_F(MainWindowJobsTest, KilledProgramLeavesNoWorkerRunning)
         << "the workers outlive their program";
     for (const pid_t worker : workers)
         ::kill(worker, SIGKILL);
+}
+
+// The program the next test ends: a DVD run into the folder the variable names, ended as
+// Qt ends a program whose X connection broke (a warning, then exit(1) from within the
+// event loop) once its title converts.
+constexpr char kDvdUntilTheDisplayEnds[] = "QV_TEST_DVD_UNTIL_THE_DISPLAY_ENDS";
+
+TEST_F(MainWindowJobsTest, DvdUntilTheDisplayEnds)
+{
+    const char* output = std::getenv(kDvdUntilTheDisplayEnds);
+    if (!output)
+        GTEST_SKIP() << "the program that DisplayEndDuringARunLeavesNothingTheRunMade ends";
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {LongH264Clip().string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    m_chooser.folder = output;
+    chooseOutput(*window, 0);
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !OwnTranscoders().empty(); }, HangLimitMs(kRunLimitMs)));
+    QTimer::singleShot(0, [] {
+        qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+        std::exit(1);
+    });
+    QTest::qWait(HangLimitMs(kRunLimitMs));
+}
+
+// The display went away during a conversion and the program ended without its window's
+// close: the run's label folder and converted title stayed behind.
+TEST_F(MainWindowJobsTest, DisplayEndDuringARunLeavesNothingTheRunMade)
+{
+    const fs::path output = m_output / "films";
+    fs::create_directory(output);
+    WriteBytes(output / "notes.txt", "the user's notes");
+    ChildProcess program;
+    ASSERT_NO_FATAL_FAILURE(StartThisTestAlone(program, "DvdUntilTheDisplayEnds", kDvdUntilTheDisplayEnds,
+                                               output.string() + "/", m_output));
+    ASSERT_TRUE(program.wait(HangLimitMs(kRunLimitMs)));
+    const std::string log = ReadBytes(m_output / "program.log");
+    const std::optional<ProcessExit> exit = program.exitStatus();
+    ASSERT_TRUE(exit && exit->kind == ProcessExit::Kind::Exited && exit->code == 1) << log;
+    EXPECT_EQ(FolderContents(output), (std::map<std::string, std::string>{{"notes.txt", "the user's notes"}}))
+        << "the label folder the run made stays";
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(m_output / "tmp", error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (it->path().parent_path().filename() == "QvDiscoriaTemp"
+            && (name.ends_with(".mpg") || name.find(".mpg.pending") != std::string::npos))
+            ADD_FAILURE() << "the run's converted title stays: " << it->path();
+    }
 }
 
 TEST_F(MainWindowJobsTest, MpegFolderThatStartMadeIsNamedWithItsSeparator)

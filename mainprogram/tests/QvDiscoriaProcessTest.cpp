@@ -14,6 +14,7 @@
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/WorkFolders.h"
+#include "mainprogram/tests/QvDiscoriaInProcess.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
@@ -32,6 +33,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -178,6 +181,16 @@ std::string Bracketed(const Paths& paths)
     return text;
 }
 
+// The sources of the list's rows, in row order: where opened files end once loaded.
+Paths ListedSources(const CMainDlg& window)
+{
+    Paths sources;
+    const auto* list = window.findChild<CSourceListFrame*>(QStringLiteral("m_pListSource"));
+    for (int row = 0; list && row < list->GetCount(); ++row)
+        sources.push_back(Utf8FromWide(ReadWideField(list->GetItemData(row)->media->sourcePath)));
+    return sources;
+}
+
 // The running window of the test process: it holds the one-instance lock and polls the
 // hand-over block as QvDiscoria's window does.
 class RunningWindow {
@@ -211,15 +224,7 @@ public:
         m_window->grab().save(QString::fromStdString(TestProgramFolder() + name));
     }
     const Paths& pendingFiles() const { return m_window->pendingFiles(); }
-    // The sources of the list's rows, in row order: where handed-over files end once loaded.
-    Paths listedSources() const
-    {
-        Paths sources;
-        const auto* list = m_window->findChild<CSourceListFrame*>(QStringLiteral("m_pListSource"));
-        for (int row = 0; list && row < list->GetCount(); ++row)
-            sources.push_back(Utf8FromWide(ReadWideField(list->GetItemData(row)->media->sourcePath)));
-        return sources;
-    }
+    Paths listedSources() const { return ListedSources(*m_window); }
 
 private:
     std::unique_ptr<NamedLock> m_lock;
@@ -346,6 +351,58 @@ TEST_F(QvDiscoriaProcessTest, SecondStartHandsOverEachFileArgumentInOrder)
     EXPECT_TRUE(Exited(second, 0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, HangLimitMs(kLoadMs)));
     EXPECT_EQ(first.listedSources(), clips);
+}
+
+// A file manager opens a file whose name holds '<' and '>' beside another: each argument
+// is one file, at the program's own start and handed over to the running one.
+TEST_F(QvDiscoriaProcessTest, NameWithAngleBracketsOpensAsOneFileAtStartAndAtHandOver)
+{
+    const Paths clips = Clips();
+    TemporaryFolder opened;
+    const Paths files = CopiesOf(clips[1], opened, {"holiday.mpg", "Episode <1>.mpg"});
+    ASSERT_NO_FATAL_FAILURE(
+        writeOptions([](OptionsRecord& record) { record.generalOptions.sortOrder = SortOrder::None; }));
+    {
+        const std::unique_ptr<NamedLock> instance = NamedLock::Create(kSingleInstanceLockName, true);
+        ASSERT_TRUE(instance && instance->owned()) << "another QvDiscoria runs on this machine";
+    }
+    Paths listed;
+    QString otherBox;
+    bool ending = false;
+    QElapsedTimer waited;
+    waited.start();
+    const int exitCode = RunQvDiscoria(m_folder.folder(), files, [&](CMainDlg& window) {
+        if (ending)
+            return;
+        // "Some files could not be loaded" names what the start made of the names.
+        if (auto* box = qobject_cast<CMessageDlg*>(QApplication::activeModalWidget())) {
+            ending = true;
+            otherBox = box->findChild<QPlainTextEdit*>()->toPlainText();
+            box->grab().save(QString::fromStdString(TestProgramFolder() + "qvdiscoria_angle_brackets_box.png"));
+            box->reject();
+            RequestToEnd();
+            return;
+        }
+        listed = ListedSources(window);
+        if ((window.pendingFiles().empty() && listed.size() == files.size())
+            || waited.elapsed() > HangLimitMs(kLoadMs)) {
+            ending = true;
+            window.grab().save(QString::fromStdString(TestProgramFolder() + "qvdiscoria_angle_brackets_listed.png"));
+            RequestToEnd();
+        }
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(otherBox.isEmpty()) << otherBox.toStdString();
+    ASSERT_EQ(listed, files);
+
+    RunningWindow first(m_folder.folder(), {});
+    ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
+    ChildProcess second;
+    ASSERT_TRUE(second.start(program(), files));
+    ASSERT_TRUE(WaitForEnd(second, kStartMs + kLoadMs));
+    EXPECT_TRUE(Exited(second, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == files.size(); }, HangLimitMs(kLoadMs)));
+    EXPECT_EQ(first.listedSources(), files);
 }
 
 TEST_F(QvDiscoriaProcessTest, FilesOpenedAtOnceDuringALongLoadAllReachTheList)

@@ -827,6 +827,50 @@ TEST_F(RunSequenceTest, TwoCopiesToAPseudoDriveAndAFailedDiscDeclined)
     EXPECT_TRUE(fs::is_empty(work));
 }
 
+// The program is asked to end while a copy or retry question is open, and the question
+// then says Yes: the stop wins, and no further disc is written.
+TEST_F(RunSequenceTest, AStopWhileAQuestionIsOpenWinsOverItsYes)
+{
+    struct StopThenYes : RunQuestions {
+        bool confirmNextCopy(int32_t) override { return stopAndAgree(); }
+        bool confirmRetry(int32_t, const std::string&) override { return stopAndAgree(); }
+        bool stopAndAgree()
+        {
+            ++asked;
+            run->stop();
+            return true;
+        }
+        RunSequence* run = nullptr;
+        int asked = 0;
+    };
+    const fs::path disc = m_output / "disc.iso";
+    ASSERT_TRUE(
+        KeyStore(folder()).writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + disc.string()));
+    RecordingOwner owner;
+    BurnerJobRunner writers(owner, LibburnEngineFactories(folder()));
+    const fs::path work = m_temp / "QvDVDVideoTemp";
+    fs::create_directories(work);
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    dvd.outputMode = OutputToDisc;
+    dvd.outputFolder = dvd.workFolder = work.string();
+    dvd.discLabel = "DiscLabel";
+    dvd.copyCount = 2;
+    // The pseudo drive writes the first copy and asks before the second; no writer fails at once.
+    for (const int32_t writerIndex : {static_cast<int32_t>(writers.ListWriters().size()) - 1, 1000}) {
+        SCOPED_TRACE(writerIndex);
+        dvd.writerIndex = writerIndex;
+        StopThenYes questions;
+        RunSequence run(dvd, questions);
+        questions.run = &run;
+        ASSERT_TRUE(run.start());
+        ASSERT_TRUE(RunToOutcome(run));
+        EXPECT_EQ(run.result(), RunResult::Stopped) << run.detail();
+        EXPECT_EQ(questions.asked, 1);
+        EXPECT_EQ(run.liveWorkerCount(), 0);
+        EXPECT_TRUE(fs::is_empty(work));
+    }
+}
+
 TEST_F(RunSequenceTest, DvdWithAMenuRendersItsPagesBesideTheConversions)
 {
     RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip(), Clip()}, m_temp.path());

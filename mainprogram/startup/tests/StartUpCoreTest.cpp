@@ -46,6 +46,8 @@ TEST(CollectCommandLineFiles, FollowsItsRulesAndNeverCutsAPath)
     const std::string second = folder.folder() + "b.mpg";
     WriteBytes(first, "x");
     WriteBytes(second, "x");
+    const std::string episode = folder.folder() + "Episode <1>.mp4";
+    WriteBytes(episode, "x");
     const std::string longPath = "/media/" + std::string(300, 'a') + ".mpg";
     const std::string cwd = fs::current_path().string();
 
@@ -62,6 +64,11 @@ TEST(CollectCommandLineFiles, FollowsItsRulesAndNeverCutsAPath)
         // A file manager opens several files as one argument each.
         {{first, second}, {first, second}},
         {{"-v", second, "/a/missing.mpg", first}, {second, first}},
+        // A '<' in a file's name is no bracketed list, in any argument.
+        {{first, episode}, {first, episode}},
+        {{episode, first}, {episode, first}},
+        {{"</a/1.mpg>", episode}, {"/a/1.mpg", episode}},
+        {{"Episode <1>.mp4"}, {cwd + "/Episode <1>.mp4"}},
         {{"--", "-x"}, {}},
         {{"clip.mpg"}, {cwd + "/clip.mpg"}},
         {{longPath}, {longPath}},
