@@ -48,6 +48,8 @@ public:
     MediaError finish(int64_t endTicks);
     // Gives up: the pending file is removed.
     void close();
+    // An error of this writer in words, with the system's own for a file that took no more.
+    std::string failureText(MediaError error) const { return m_writer.failureText(error); }
 
 private:
     MediaError openFilter();

@@ -122,3 +122,8 @@ void TargetWriter::close()
     m_audioEncoder.close();
     m_videoStream = m_audioStream = -1;
 }
+
+std::string TargetWriter::failureText(MediaError error) const
+{
+    return MediaErrorText(error, error == MediaError::WriteFailed ? m_muxer.systemError() : 0);
+}

@@ -49,6 +49,9 @@ public:
     // Removes the file unless finish() succeeded.
     void close();
 
+    // An error of this writer in words, with the system's own for a file that took no more.
+    std::string failureText(MediaError error) const;
+
     bool hasAudio() const { return m_audioStream >= 0; }
     const Encoder& audioEncoder() const { return m_audioEncoder; }
 

@@ -1,5 +1,7 @@
 #include "media/MediaError.h"
 
+#include <system_error>
+
 std::string MediaErrorText(MediaError error)
 {
     switch (error) {
@@ -35,4 +37,11 @@ std::string MediaErrorText(MediaError error)
         return "the output file cannot be written";
     }
     return "an unknown media error";
+}
+
+std::string MediaErrorText(MediaError error, int systemError)
+{
+    if (systemError == 0)
+        return MediaErrorText(error);
+    return MediaErrorText(error) + ": " + std::system_category().message(systemError);
 }

@@ -23,3 +23,5 @@ enum class MediaError {
 
 // The error in words, for a worker's failure line.
 std::string MediaErrorText(MediaError error);
+// The same, followed by the system's own words for the error number behind it (0: none).
+std::string MediaErrorText(MediaError error, int systemError);

@@ -1,6 +1,7 @@
 #include "media/MediaFacts.h"
 
 #include "media/Demuxer.h"
+#include "media/SourceStreams.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -72,7 +73,7 @@ bool IsAsfContainer(const Demuxer& demuxer)
 MediaFacts ReadMediaFacts(const Demuxer& demuxer)
 {
     MediaFacts facts;
-    const AVFormatContext* context = demuxer.context();
+    AVFormatContext* context = demuxer.context();
     if (!context)
         return facts;
     if (IsAsfContainer(demuxer))
@@ -81,6 +82,8 @@ MediaFacts ReadMediaFacts(const Demuxer& demuxer)
         facts.kind = SourceKind::StillImage;
     for (unsigned index = 0; index < context->nb_streams; ++index)
         facts.streams.push_back(ReadStreamFacts(*context, *context->streams[index]));
+    facts.pictureStream = PictureStreamOf(*context);
+    facts.soundStream = SoundStreamOf(*context, facts.pictureStream);
     if (context->bit_rate > 0)
         facts.totalBitsPerSecond = context->bit_rate;
     if (const long long size = demuxer.fileSizeBytes(); size > 0)

@@ -30,6 +30,9 @@ struct StreamFacts {
 struct MediaFacts {
     SourceKind kind = SourceKind::Media;
     std::vector<StreamFacts> streams;
+    // The streams a conversion takes (SourceStreams.h); -1 for none.
+    int pictureStream = -1;
+    int soundStream = -1;
     std::optional<int64_t> totalBitsPerSecond;
     std::optional<int64_t> fileSizeBytes;
 };

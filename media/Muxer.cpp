@@ -25,6 +25,13 @@ bool CopyCodedSideData(const AVCodecContext& encoder, AVStream& stream)
     return true;
 }
 
+// FFmpeg gives the error of a failed system call as AVERROR(errno); its own codes are far
+// beyond the system's, which end at 4095.
+int SystemErrorOf(int result)
+{
+    return result < 0 && result > -4096 ? AVUNERROR(result) : 0;
+}
+
 } // namespace
 
 Muxer::~Muxer()
@@ -35,14 +42,18 @@ Muxer::~Muxer()
 MediaError Muxer::open(const MuxerSettings& settings, const std::string& targetPath)
 {
     close();
+    m_systemError = 0;
     if (avformat_alloc_output_context2(&m_context, nullptr, settings.formatName.c_str(), nullptr) < 0 || !m_context)
         return MediaError::WriteFailed;
     if (!m_pendingFile.Create(targetPath)) {
+        m_systemError = m_pendingFile.error();
         close();
         return MediaError::WriteFailed;
     }
     // "file:" keeps a ':' in the path from naming another protocol.
-    if (avio_open(&m_context->pb, ("file:" + m_pendingFile.path()).c_str(), AVIO_FLAG_WRITE) < 0) {
+    if (const int opened = avio_open(&m_context->pb, ("file:" + m_pendingFile.path()).c_str(), AVIO_FLAG_WRITE);
+        opened < 0) {
+        m_systemError = SystemErrorOf(opened);
         close();
         return MediaError::WriteFailed;
     }
@@ -88,8 +99,11 @@ int Muxer::addStream(const AVCodecContext& encoder)
 
 MediaError Muxer::begin()
 {
-    if (!m_context || m_headerWritten || avformat_write_header(m_context, nullptr) < 0)
+    if (!m_context || m_headerWritten || avformat_write_header(m_context, nullptr) < 0) {
+        if (m_context)
+            fileWritten();
         return MediaError::WriteFailed;
+    }
     m_headerWritten = true;
     return MediaError::None;
 }
@@ -100,7 +114,11 @@ MediaError Muxer::process(AVPacket& packet, int streamIndex, AVRational timeBase
         return MediaError::WriteFailed;
     packet.stream_index = streamIndex;
     av_packet_rescale_ts(&packet, timeBase, m_context->streams[streamIndex]->time_base);
-    return av_interleaved_write_frame(m_context, &packet) < 0 ? MediaError::WriteFailed : MediaError::None;
+    if (av_interleaved_write_frame(m_context, &packet) < 0) {
+        fileWritten();
+        return MediaError::WriteFailed;
+    }
+    return MediaError::None;
 }
 
 MediaError Muxer::finish()
@@ -109,12 +127,26 @@ MediaError Muxer::finish()
         return MediaError::WriteFailed;
     const bool trailerWritten = av_write_trailer(m_context) >= 0;
     m_headerWritten = false;
-    const bool flushed = m_context->pb->error >= 0;
+    const bool flushed = fileWritten();
     // A close that fails may have lost buffered bytes.
-    const bool closed = avio_closep(&m_context->pb) >= 0;
-    if (!trailerWritten || !flushed || !closed || !m_pendingFile.Commit())
+    const int closed = avio_closep(&m_context->pb);
+    if (flushed && closed < 0)
+        m_systemError = SystemErrorOf(closed);
+    if (!trailerWritten || !flushed || closed < 0)
         return MediaError::WriteFailed;
+    if (!m_pendingFile.Commit()) {
+        m_systemError = m_pendingFile.error();
+        return MediaError::WriteFailed;
+    }
     return MediaError::None;
+}
+
+bool Muxer::fileWritten()
+{
+    const int error = m_context->pb ? m_context->pb->error : 0;
+    if (error < 0)
+        m_systemError = SystemErrorOf(error);
+    return error >= 0;
 }
 
 void Muxer::close()

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+#include <atomic>
 #include <string>
 
 struct AVCodecContext;
@@ -45,9 +46,16 @@ public:
     MediaError finish();
     // Removes the pending file unless finish() succeeded.
     void close();
+    // The system's error number behind the last WriteFailed (a full disk: ENOSPC); 0 when
+    // the file itself took every byte. Read from any thread.
+    int systemError() const { return m_systemError; }
 
 private:
+    // Notes the error of the file's writes, if any; returns whether there was none.
+    bool fileWritten();
+
     AVFormatContext* m_context = nullptr;
     PendingFile m_pendingFile;
     bool m_headerWritten = false;
+    std::atomic<int> m_systemError = 0;
 };

@@ -6,6 +6,7 @@
 #include "media/FrameImage.h"
 #include "media/PlaybackClock.h"
 #include "media/Scaler.h"
+#include "media/SourceStreams.h"
 #include "media/SubtitleOverlay.h"
 #include "media/VideoFrameSource.h"
 
@@ -166,7 +167,7 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
     m_renderedStreams = 0;
     if ((m_streamsToRender & VideoStream) && !stream->soundOnly)
         m_renderedStreams |= VideoStream;
-    const int audioIndex = av_find_best_stream(&format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int audioIndex = SoundStreamOf(format, stream->soundOnly ? -1 : stream->source.stream().index);
     if ((m_streamsToRender & AudioStream) && audioIndex >= 0
         && stream->audioDecoder.open(*format.streams[audioIndex]) == MediaError::None) {
         stream->audioIndex = audioIndex;

@@ -1,5 +1,6 @@
 #include "media/VideoFrameSource.h"
 
+#include "media/SourceStreams.h"
 #include "media/StageClock.h"
 
 extern "C" {
@@ -15,17 +16,6 @@ namespace {
 // Seeks aim this far before the time, so the key frame that leads into it is read; a read
 // that gets this far past the time without a picture began where nothing decodes.
 constexpr double kSeekLeadSeconds = 2;
-
-// The first video stream that is a moving picture (cover art is not), or -1.
-int FindMovingPicture(const AVFormatContext& context)
-{
-    for (unsigned index = 0; index < context.nb_streams; ++index) {
-        const AVStream& stream = *context.streams[index];
-        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC))
-            return static_cast<int>(index);
-    }
-    return -1;
-}
 
 AVRational FrameRateOf(const AVStream& stream)
 {
@@ -69,7 +59,7 @@ MediaError VideoFrameSource::open(const std::string& path, int threadCount, int 
     if (const MediaError error = m_demuxer.open(path, timeoutMs); error != MediaError::None)
         return error;
     const AVFormatContext& context = *m_demuxer.context();
-    m_streamIndex = FindMovingPicture(context);
+    m_streamIndex = PictureStreamOf(context);
     if (m_streamIndex < 0) {
         close();
         return MediaError::NoStream;
@@ -209,7 +199,7 @@ MediaError VideoFrameSource::readFromTheStart()
     m_movedSinceOpen = false;
     if (const MediaError error = m_demuxer.open(m_path, m_timeoutMs); error != MediaError::None)
         return error;
-    return FindMovingPicture(*m_demuxer.context()) == m_streamIndex ? MediaError::None : MediaError::ReadFailed;
+    return PictureStreamOf(*m_demuxer.context()) == m_streamIndex ? MediaError::None : MediaError::ReadFailed;
 }
 
 bool VideoFrameSource::nothingDecodes(const AVPacket& videoPacket) const

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace {
 
@@ -115,4 +116,13 @@ std::optional<int64_t> ParseGenisoimageSize(std::string_view line)
     if (line.empty() || error != std::errc() || end != line.data() + line.size() || blocks < 0)
         return std::nullopt;
     return blocks;
+}
+
+bool IsGenisoimageSystemError(std::string_view line, int exitCode)
+{
+    if (exitCode <= 0)
+        return false;
+    // The tool names itself as it was started: "/usr/bin/genisoimage: No space left on device. ..."
+    const std::string report = "genisoimage: " + std::system_category().message(exitCode) + ".";
+    return line.find(report) != std::string_view::npos;
 }

@@ -37,6 +37,17 @@ public:
         for (const std::string& line : m_lines)
             std::fprintf(stderr, "%s\n", line.c_str());
     }
+    // The error number of a tool that ended on a failed system call (a full disk), else 0.
+    int SystemError(const ProcessExit& exit) const
+    {
+        if (exit.kind != ProcessExit::Kind::Exited)
+            return 0;
+        for (const std::string& line : m_lines) {
+            if (IsGenisoimageSystemError(line, exit.code))
+                return exit.code;
+        }
+        return 0;
+    }
 
 private:
     std::deque<std::string> m_lines;
@@ -150,6 +161,8 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
     }
     if (!result.succeeded()) {
         toolLines.Print();
+        if (const int systemError = toolLines.SystemError(result.exit))
+            return Fail(EngineDataDiscError::System, systemError);
         return Fail(EngineDataDiscError::FileSystemToolFailed);
     }
     if (!image.Commit())

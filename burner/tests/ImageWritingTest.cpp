@@ -4,10 +4,13 @@
 #include "burner/engine/LibburnEngine.h"
 #include "burner/tests/DiscTestMedia.h"
 #include "burner/tests/RecordingOwner.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -124,6 +127,21 @@ TEST_F(ImageWritingTest, FailedImageLeavesNoPartialFileAndKeepsTheOldImage)
     EXPECT_EQ(owner.messages, std::vector<std::string>{"IDataDisc Error: 0x000003"});
     EXPECT_EQ(ReadBytes(image), "an older image");
     EXPECT_TRUE(FilesStartingWith(output.path(), "disc.iso.pending").empty());
+}
+
+// The image tool stops on a full disk: the message said only that the tool failed.
+TEST_F(ImageWritingTest, ImageOnAFullDiskSaysSoInTheSystemsWords)
+{
+    const SmallDisk disk(output / "small", 256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    BurnerJob job;
+    job.dvdVideo = true;
+    job.sourceFolder = DvdFolder();
+    runner.RunImageJob(job, (disk / "disc.iso").string(), ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(owner.messages, std::vector<std::string>{"System Error: " + std::string(std::strerror(ENOSPC))});
+    EXPECT_TRUE(fs::is_empty(disk.path()));
 }
 
 TEST_F(ImageWritingTest, CancelledImageLeavesNoPartialFile)

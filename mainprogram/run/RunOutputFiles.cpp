@@ -95,18 +95,22 @@ std::optional<std::string> RunOutputFiles::reserve(const std::string& path)
         if (descriptor < 0) {
             if (errno == EEXIST)
                 continue;
+            m_reserveError = errno;
             return std::nullopt;
         }
         struct stat status { };
         const bool known = fstat(descriptor, &status) == 0;
+        const int statError = errno;
         close(descriptor);
         if (!known) {
+            m_reserveError = statError;
             unlink(candidate.c_str());
             return std::nullopt;
         }
         m_files[candidate] = IdentityIn(status);
         return candidate;
     }
+    m_reserveError = EEXIST;
     return std::nullopt;
 }
 

@@ -18,6 +18,8 @@ public:
     // " (3)" ..., and remembers it: the name is the run's until its worker writes the
     // output over it. The path made; nullopt when no file can be made there.
     std::optional<std::string> reserve(const std::string& path);
+    // The system's error number of the last reserve that made nothing ("File name too long").
+    int reserveError() const { return m_reserveError; }
     // A worker reported the file at path done; it replaced what the run reserved there.
     void remember(const std::string& path);
     // Makes a new folder at folder or, when that name is taken, at "<name> (2)", " (3)" ...,
@@ -44,4 +46,5 @@ private:
     std::map<std::string, Identity> m_files;
     std::map<std::string, Identity> m_folders;
     std::map<std::string, std::set<Identity>> m_pendingBefore;
+    int m_reserveError = 0;
 };

@@ -1,5 +1,6 @@
 #include "mainprogram/run/RunSequence.h"
 
+#include "common/DiscWriterBlock.h"
 #include "common/EncodingRecord.h"
 #include "common/TargetDefaults.h"
 #include "common/UnreadableMusicLine.h"
@@ -452,8 +453,11 @@ void RunSequence::pollWriting()
         const std::string reason = Reason(*m_writer);
         if (m_writer->outcome() == WorkerOutcome::Failed)
             m_writingStage->discountFailedDisc();
+        // An image run has no burner to ask about: however its writer ended, the image was not made.
+        const int32_t stage
+            = m_plan.outputMode == OutputToImage ? DiscWriterFailedMakingImage : m_writer->state().failureStage;
         // The question told the reason: No ends the run as Stop does.
-        if (confirmed(m_questions.confirmRetry(m_writer->state().failureStage, reason)))
+        if (confirmed(m_questions.confirmRetry(stage, reason)))
             startWriting();
         else
             finish(RunResult::Stopped);

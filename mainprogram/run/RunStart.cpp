@@ -78,6 +78,12 @@ RunStartDecision Refuse(RunStartDecision decision, RunPlan& plan, std::string ke
     return Refuse(std::move(decision), std::move(key), std::move(text));
 }
 
+RunStartDecision Refuse(RunStartDecision decision, RunPlan& plan, std::string key, std::vector<std::string> args)
+{
+    plan.files.removeAll();
+    return Refuse(std::move(decision), std::move(key), std::move(args));
+}
+
 } // namespace
 
 RunStartDecision PrepareRun(const RunStartRequest& request)
@@ -174,6 +180,8 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     job.isDvdReadySource = request.isDvdReadySource;
     job.outputFiles = &plan.files;
     const JobFileResult written = WriteTitleJobFile(job);
+    if (!written.messageKey.empty())
+        return Refuse(decision, plan, written.messageKey, written.messageArgs);
     if (written.outcome != JobFileOutcome::Written)
         return Refuse(decision, plan, {},
                       written.errorText.empty() ? "There is no title to convert." : written.errorText);

@@ -46,10 +46,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -824,6 +826,67 @@ TEST_F(MainWindowJobsTest, RequestToEndWhileARunsBoxIsOpenStopsTheRunAndExitsWit
             }();
             EXPECT_EQ(saved.generalOptions.shutdownNow, 0) << "the countdown ends as Cancel";
         }
+    }
+}
+
+// A run that cannot write its output says what happened, in the system's words: the full
+// disk of an MPEG file and of an image, and an output name too long for a folder to hold.
+TEST_F(MainWindowJobsTest, OutputsThatCannotBeWrittenSayWhyInTheSystemsWords)
+{
+    const SmallDisk disk(m_output / "small", 256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    // A name of 250 bytes (82 CJK characters and ".mp4", short enough for the list's record),
+    // and the title's number and extension after it.
+    std::string cjk;
+    for (int character = 0; character < 82; ++character)
+        cjk += "\xe5\xbd\xb1";
+    const fs::path longName = m_inputs / (cjk + ".mp4");
+    fs::copy_file(H264Clip(), longName);
+    const std::string image = (disk / "film.iso").string();
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    struct Row {
+        int32_t videoType;
+        fs::path source;
+        std::optional<std::string> folder; // else the image
+        QString message;
+        const char* screenshot;
+    };
+    const Row rows[] = {
+        {VideoType::Mpeg2File, H264Clip(), disk.path().string() + "/",
+         QString::fromStdString("title \"clip.mp4\": QvTranscoder: the conversion of " + H264Clip().string()
+                                + " failed: the output file cannot be written: ")
+             + noSpace,
+         "main_window_mpeg_on_a_full_disk.png"},
+        {VideoType::DvdVideo, H264Clip(), std::nullopt,
+         QString::fromStdString("Create iso error, do you want to try it again?\nQvDiscWriter: the image \"" + image
+                                + "\" was not made: System Error: ")
+             + noSpace,
+         "main_window_image_on_a_full_disk.png"},
+        {VideoType::Mpeg2File, longName, m_output.folder(),
+         QString::fromStdString("The output file \"" + m_output.folder() + longName.filename().string()
+                                + "01.mpg\" cannot be created: ")
+             + QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)) + ".",
+         "main_window_output_name_too_long.png"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message.toStdString());
+        const std::unique_ptr<CMainDlg> window = openFor(row.videoType, TvSystem::Ntsc);
+        ASSERT_NO_FATAL_FAILURE(load(*window, {row.source.string()}, 1));
+        Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+        m_chooser.folder = row.folder;
+        m_chooser.image = image;
+        chooseOutput(*window, row.folder ? 0 : 1);
+        MessageAnswerer messages([](const QString& text) {
+            return text.contains(QStringLiteral("try it again")) ? "m_pBtnNo" : "m_pBtnOK";
+        });
+        messages.saveScreenshotAs(row.screenshot);
+        QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !window->IsBusy() && !messages.texts.empty(); }, HangLimitMs(kRunLimitMs)));
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_TRUE(messages.texts[0].contains(row.message)) << messages.texts[0].toStdString();
+        EXPECT_TRUE(fs::is_empty(disk.path())) << "no part of an output stays";
     }
 }
 

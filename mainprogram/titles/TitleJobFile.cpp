@@ -12,6 +12,7 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <system_error>
 
 namespace {
 
@@ -195,7 +196,8 @@ JobFileResult WriteTitleJobFile(const TitleJobFileRequest& request)
             const std::optional<std::string> reserved = request.outputFiles->reserve(output);
             if (!reserved) {
                 result.outcome = JobFileOutcome::WriteFailed;
-                result.errorText = "Cannot create the output file " + output + ".";
+                result.messageKey = "outputfilenotmade";
+                result.messageArgs = {output, std::system_category().message(request.outputFiles->reserveError())};
                 return result;
             }
             output = *reserved;

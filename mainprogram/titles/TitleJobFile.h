@@ -35,6 +35,9 @@ struct JobFileResult {
     // and the caller tells the user.
     bool targetFolderMissing = false;
     std::string errorText;
+    // Or the reason as a language key with the texts of its %1 and %2.
+    std::string messageKey;
+    std::vector<std::string> messageArgs;
 };
 
 // Writes one title element per row with video, for a run.

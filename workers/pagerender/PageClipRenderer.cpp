@@ -42,7 +42,7 @@ PageClipRenderer::Outcome PageClipRenderer::render(RenderPage& page)
     if (opened == MediaError::None)
         outcome = renderFrames(page, writer, target);
     else
-        m_failureReason = "the page clip \"" + page.outputmedia + "\" cannot be made: " + MediaErrorText(opened);
+        m_failureReason = "the page clip \"" + page.outputmedia + "\" cannot be made: " + writer.failureText(opened);
     // Written, failed or stopped, the page's extraction ends with it and its frames go.
     background.StopFrameExtraction();
     RemovePageFrameFolders(page);
@@ -93,7 +93,7 @@ PageClipRenderer::Outcome PageClipRenderer::renderFrames(RenderPage& page, Compo
         if (frameError != MediaError::None) {
             // The clip stays as far as it was written.
             writer.finish(stop);
-            return fail("failed at frame " + std::to_string(frame) + ": " + MediaErrorText(frameError));
+            return fail("failed at frame " + std::to_string(frame) + ": " + writer.failureText(frameError));
         }
         if (!m_progress.reportPageProgress(page, timing.percentAt(stop))) {
             writer.close();
@@ -112,6 +112,6 @@ PageClipRenderer::Outcome PageClipRenderer::renderFrames(RenderPage& page, Compo
     if (endError == MediaError::None)
         endError = finished;
     if (endError != MediaError::None)
-        return fail("cannot be completed: " + MediaErrorText(endError));
+        return fail("cannot be completed: " + writer.failureText(endError));
     return Outcome::Written;
 }

@@ -115,19 +115,18 @@ bool CMediaProbe::ReadMediaInfo(const std::string& path)
     }
     record.isStillImage = 0;
 
-    for (std::size_t index = 0; index < m_facts.streams.size(); ++index) {
-        const StreamFacts& stream = m_facts.streams[index];
-        if (stream.kind == StreamKind::Audio) {
-            m_audioIndex = static_cast<int>(index);
-            record.hasAudio = 1;
-            if (stream.lengthSeconds)
-                m_audioLength = *stream.lengthSeconds;
-        } else if (stream.kind == StreamKind::Video) {
-            m_videoIndex = static_cast<int>(index);
-            record.hasVideo = 1;
-            if (stream.lengthSeconds)
-                m_videoLength = *stream.lengthSeconds;
-        }
+    // Of several pictures or sounds, the facts are those of the ones the conversion takes.
+    m_videoIndex = m_facts.pictureStream;
+    m_audioIndex = m_facts.soundStream;
+    if (m_videoIndex >= 0) {
+        record.hasVideo = 1;
+        if (const auto& length = m_facts.streams[m_videoIndex].lengthSeconds)
+            m_videoLength = *length;
+    }
+    if (m_audioIndex >= 0) {
+        record.hasAudio = 1;
+        if (const auto& length = m_facts.streams[m_audioIndex].lengthSeconds)
+            m_audioLength = *length;
     }
 
     if (record.hasAudio && !record.hasVideo) {

@@ -1,5 +1,6 @@
 #include "workers/transcoder/SourceReader.h"
 
+#include "media/SourceStreams.h"
 #include "media/StageClock.h"
 
 extern "C" {
@@ -28,7 +29,7 @@ MediaError SourceReader::open(const std::string& path, const SourceWindow& windo
         return error;
     AVFormatContext& format = m_video.format();
     // Sound the reader cannot decode leaves a picture without sound, as a source without any.
-    const int audio = av_find_best_stream(&format, AVMEDIA_TYPE_AUDIO, -1, m_video.stream().index, nullptr, 0);
+    const int audio = SoundStreamOf(format, m_video.stream().index);
     if (sound && audio >= 0 && m_audioDecoder.open(*format.streams[audio]) == MediaError::None)
         m_audioIndex = audio;
     m_video.setPicturesWanted(!sound);

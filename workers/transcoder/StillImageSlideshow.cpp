@@ -76,7 +76,7 @@ std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecor
     ComposedClipWriter writer;
     if (const MediaError error = writer.open(target, size, OutputChannels(target, 0), title.outputPath);
         error != MediaError::None)
-        return Refuse("the output " + title.outputPath + " cannot be made: " + MediaErrorText(error));
+        return Refuse("the output " + title.outputPath + " cannot be made: " + writer.failureText(error));
     SoundTrack music;
     if (const MediaError error
         = music.open(m_withMusic ? title.musicPath : std::string(), 0,
@@ -133,7 +133,7 @@ std::int32_t StillImageSlideshow::run(const TitleJob& title, const EncodingRecor
     if (failure == MediaError::None)
         failure = completed;
     if (failure != MediaError::None)
-        return Refuse("the slideshow " + title.outputPath + " failed: " + MediaErrorText(failure));
+        return Refuse("the slideshow " + title.outputPath + " failed: " + writer.failureText(failure));
     for (const std::int64_t index : canvas.unreadablePictures())
         WriteUnreadablePictureLine(static_cast<std::size_t>(index) + 1,
                                    title.images[static_cast<std::size_t>(index)].sourcePath);

@@ -70,7 +70,7 @@ void VideoConversion::joinStage(TargetWriter& writer)
                 if (m_halt.halted())
                     return;
                 if (const MediaError error = writer.writeVideoPacket(*packet, frameTime); error != MediaError::None) {
-                    m_halt.halt(MediaErrorText(error));
+                    m_halt.halt(writer.failureText(error));
                     return;
                 }
                 anyPicture = true;
@@ -107,7 +107,7 @@ void VideoConversion::soundStage(SourceReader& reader, TitleFilters& filters, Ta
                 return false;
             const StageClock::Scope encoding(Stage::Sound);
             if (const MediaError error = writer.writeAudio(*item.frame, item.timeBase); error != MediaError::None) {
-                m_halt.halt(MediaErrorText(error));
+                m_halt.halt(writer.failureText(error));
                 return false;
             }
             return true;
@@ -126,13 +126,13 @@ void VideoConversion::soundStage(SourceReader& reader, TitleFilters& filters, Ta
             const MediaError error
                 = reader.audioChannels() > 0 ? reader.process(filter, m_halt.flag()) : writeSilence(writer, target);
             if (error != MediaError::None)
-                m_halt.halt(MediaErrorText(error));
+                m_halt.halt(writer.failureText(error));
         }
         if (m_halt.halted())
             return;
         const StageClock::Scope encoding(Stage::Sound);
         if (const MediaError error = writer.finishAudio(); error != MediaError::None)
-            m_halt.halt(MediaErrorText(error));
+            m_halt.halt(writer.failureText(error));
     });
     {
         std::lock_guard lock(m_mutex);
@@ -191,7 +191,7 @@ void VideoConversion::stageEnded(TargetWriter& writer)
         if (m_halt.halted())
             return;
         if (const MediaError error = writer.complete(); error != MediaError::None)
-            m_halt.halt(MediaErrorText(error));
+            m_halt.halt(writer.failureText(error));
     });
     std::lock_guard lock(m_mutex);
     m_ended = true;
@@ -247,7 +247,7 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
     TargetWriter writer;
     if (const MediaError error = writer.open(target, pieces.picture, channels, orders.outputPath);
         error != MediaError::None) {
-        m_failureReason = "the output " + orders.outputPath + " cannot be made: " + MediaErrorText(error);
+        m_failureReason = "the output " + orders.outputPath + " cannot be made: " + writer.failureText(error);
         return ConversionEnd::Failed;
     }
     pieces.encoder = writer.videoSettings();

@@ -1,5 +1,6 @@
 #include "mainprogram/run/RunSequence.h"
 
+#include "mainprogram/run/RetryQuestion.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/run/RunTitles.h"
 
@@ -94,13 +95,15 @@ struct Answers : RunQuestions {
         copies.push_back(copyNumber);
         return true;
     }
-    bool confirmRetry(int32_t, const std::string& reason) override
+    bool confirmRetry(int32_t failureStage, const std::string& reason) override
     {
         retries.push_back(reason);
+        questions.push_back(RetryQuestion(failureStage, reason));
         return false;
     }
     std::vector<int32_t> copies;
     std::vector<std::string> retries;
+    std::vector<std::string> questions; // as the window asks them
 };
 
 const char kIsoinfoPath[] = "/usr/bin/isoinfo";
@@ -764,6 +767,36 @@ TEST_F(RunSequenceTest, DvdToAFolderAndToAnImage)
     EXPECT_NE(info.output.find("Volume id: MYFILM"), std::string::npos) << info.output;
     EXPECT_EQ(ListTitles(dvd.isoPath).size(), 2u);
     EXPECT_TRUE(fs::is_empty(work)) << "the work folder ends empty";
+}
+
+// A writer killed while it makes an image, as the out-of-memory killer does: the question was
+// the burner's, for a run without one. It is the image's, naming how the writer ended.
+TEST_F(RunSequenceTest, AKilledImageWriterAsksTheImageQuestionNamingItsEnd)
+{
+    const fs::path work = m_temp / "QvDVDVideoTemp";
+    fs::create_directories(work);
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    dvd.outputMode = OutputToImage;
+    dvd.outputFolder = dvd.workFolder = work.string();
+    dvd.isoPath = (m_output / "film.iso").string();
+    dvd.discLabel = "MYFILM";
+    RunSequence run(dvd, m_answers);
+    ASSERT_TRUE(run.start());
+    bool killed = false;
+    ASSERT_TRUE(RunToOutcome(run, std::chrono::minutes(4), [&] {
+        if (!killed && run.stage() == RunStage::Writing) {
+            for (const pid_t worker : run.workerProcessIds())
+                kill(worker, SIGKILL);
+            killed = true;
+        }
+    }));
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(run.result(), RunResult::Stopped) << "the question's No";
+    EXPECT_EQ(m_answers.questions,
+              std::vector<std::string>{"Create iso error, do you want to try it again?\n"
+                                       "the worker ended without reporting its outcome"});
+    EXPECT_FALSE(fs::exists(dvd.isoPath));
+    EXPECT_TRUE(fs::is_empty(m_output.path())) << "no part of the image stays";
 }
 
 // A player steps from title to title only when all carry the same streams: on a DVD a video

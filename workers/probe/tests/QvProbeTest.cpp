@@ -12,6 +12,7 @@
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,32 @@ TEST_F(QvProbeTest, EveryKindOfSourceFillsItsRecordAsFfprobeSays)
     EXPECT_EQ(result.progress.totalCount, static_cast<int32_t>(files.size()));
     const std::string last = Utf8FromWide(ReadWideField(result.progress.lastLoadedPath));
     EXPECT_NE(std::find(files.begin(), files.end(), fs::path(last)), files.end()) << last;
+}
+
+// A file of two pictures and two sounds: the list showed the last of each, while the
+// conversion takes the first picture and the sound beside it.
+TEST_F(QvProbeTest, TwoSoundTracksShowTheFactsOfTheOneTheConversionTakes)
+{
+    const fs::path file = m_inputs / "two tracks.mp4";
+    // Two pictures of two sizes, a stereo sound at 48 kHz and a mono one at 44.1 kHz.
+    std::vector<std::string> arguments{"-v", "error"};
+    for (const char* input : {"testsrc2=size=160x120:rate=25", "testsrc2=size=320x240:rate=25",
+                              "sine=frequency=440:sample_rate=48000", "sine=frequency=660:sample_rate=44100"})
+        arguments.insert(arguments.end(), {"-f", "lavfi", "-i", input});
+    arguments.insert(arguments.end(), {"-t",   "2",    "-map",    "0",    "-map",    "1",        "-map",
+                                       "2",    "-map", "3",       "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                       "-c:a", "aac",  "-ac:a:0", "2",    "-ac:a:1", "1",        file.string()});
+    const ToolRun made = RunTool("/usr/bin/ffmpeg", arguments);
+    ASSERT_TRUE(made.succeeded) << made.output;
+    const LoadResult result = load({file}, 1);
+    ASSERT_EQ(result.records.size(), 3u);
+    const MediaRecord& record = result.records[0];
+    EXPECT_EQ(record.failed, 0);
+    EXPECT_EQ(record.hasAudio, 1);
+    EXPECT_DOUBLE_EQ(record.audioKHz, 48.0);
+    EXPECT_EQ(record.audioChannels, 2);
+    EXPECT_EQ(record.width, 160);
+    EXPECT_EQ(record.height, 120);
 }
 
 TEST_F(QvProbeTest, ThumbnailOfARecordingThatStartsLateIsItsFrameAtHalfTheLength)

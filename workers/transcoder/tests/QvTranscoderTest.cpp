@@ -26,7 +26,9 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -785,7 +787,7 @@ TEST_F(QvTranscoderTest, EveryOtherEndIsPublishedAndLeavesNoFile)
     }
 }
 
-// A full disk fails the title with its reason and leaves no part of the title on it.
+// A full disk fails the title with the system's reason and leaves no part of the title on it.
 TEST_F(QvTranscoderTest, AFullDiskFailsTheTitleWithItsReasonAndLeavesNoPartOfIt)
 {
     const fs::path source = m_files / "source.mp4";
@@ -803,7 +805,9 @@ TEST_F(QvTranscoderTest, AFullDiskFailsTheTitleWithItsReasonAndLeavesNoPartOfIt)
     EXPECT_EQ(watch.last.failed, 1);
     const std::vector<std::string> lines = FailureLines(watch.errorOutput);
     ASSERT_EQ(lines.size(), 1u) << watch.errorOutput;
-    EXPECT_NE(lines[0].find("the output file cannot be written"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(std::string("the output file cannot be written: ") + std::strerror(ENOSPC)),
+              std::string::npos)
+        << lines[0];
     EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), fs::directory_iterator()), 1);
     EXPECT_EQ(ReadBytes(disk / "user.txt"), "the user's");
 }
