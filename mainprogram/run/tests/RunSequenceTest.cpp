@@ -168,6 +168,25 @@ protected:
         return plan;
     }
 
+    // An NTSC DVD of one clip, two copies, written to the pseudo drive that stands for disc:
+    // the last writer listed.
+    RunPlan twoCopiesToAPseudoDrive(const fs::path& disc)
+    {
+        EXPECT_TRUE(
+            KeyStore(folder()).writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + disc.string()));
+        RecordingOwner owner;
+        BurnerJobRunner writers(owner, LibburnEngineFactories(folder()));
+        const fs::path work = m_temp / "QvDVDVideoTemp";
+        fs::create_directories(work);
+        RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+        dvd.outputMode = OutputToDisc;
+        dvd.outputFolder = dvd.workFolder = work.string();
+        dvd.discLabel = "DiscLabel";
+        dvd.copyCount = 2;
+        dvd.writerIndex = static_cast<int32_t>(writers.ListWriters().size()) - 1;
+        return dvd;
+    }
+
     // A PAL DVD of the titles, in a folder the run makes under the output folder as Start does.
     RunPlan dvdOf(const std::vector<TitleOrders>& orders)
     {
@@ -828,18 +847,8 @@ TEST_F(RunSequenceTest, AVideoWithoutSoundGetsASilentTrackOnADvdOnly)
 TEST_F(RunSequenceTest, TwoCopiesToAPseudoDriveAndAFailedDiscDeclined)
 {
     const fs::path disc = m_output / "disc.iso";
-    ASSERT_TRUE(
-        KeyStore(folder()).writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + disc.string()));
-    RecordingOwner owner;
-    BurnerJobRunner writers(owner, LibburnEngineFactories(folder()));
-    const fs::path work = m_temp / "QvDVDVideoTemp";
-    fs::create_directories(work);
-    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
-    dvd.outputMode = OutputToDisc;
-    dvd.outputFolder = dvd.workFolder = work.string();
-    dvd.discLabel = "DiscLabel";
-    dvd.copyCount = 2;
-    dvd.writerIndex = static_cast<int32_t>(writers.ListWriters().size()) - 1;
+    RunPlan dvd = twoCopiesToAPseudoDrive(disc);
+    const fs::path work = dvd.workFolder;
     RunSequence copies(dvd, m_answers);
     ASSERT_TRUE(copies.start());
     ASSERT_TRUE(RunToOutcome(copies));
@@ -876,20 +885,10 @@ TEST_F(RunSequenceTest, AStopWhileAQuestionIsOpenWinsOverItsYes)
         RunSequence* run = nullptr;
         int asked = 0;
     };
-    const fs::path disc = m_output / "disc.iso";
-    ASSERT_TRUE(
-        KeyStore(folder()).writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + disc.string()));
-    RecordingOwner owner;
-    BurnerJobRunner writers(owner, LibburnEngineFactories(folder()));
-    const fs::path work = m_temp / "QvDVDVideoTemp";
-    fs::create_directories(work);
-    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
-    dvd.outputMode = OutputToDisc;
-    dvd.outputFolder = dvd.workFolder = work.string();
-    dvd.discLabel = "DiscLabel";
-    dvd.copyCount = 2;
+    RunPlan dvd = twoCopiesToAPseudoDrive(m_output / "disc.iso");
+    const fs::path work = dvd.workFolder;
     // The pseudo drive writes the first copy and asks before the second; no writer fails at once.
-    for (const int32_t writerIndex : {static_cast<int32_t>(writers.ListWriters().size()) - 1, 1000}) {
+    for (const int32_t writerIndex : {dvd.writerIndex, 1000}) {
         SCOPED_TRACE(writerIndex);
         dvd.writerIndex = writerIndex;
         StopThenYes questions;
