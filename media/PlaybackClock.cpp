@@ -28,17 +28,24 @@ double PlaybackClock::secondsLocked() const
     if (!m_running)
         return m_baseSeconds;
     const auto now = m_now();
-    const double steady = m_baseSeconds + std::chrono::duration<double>(now - m_startedAt).count();
     if (!m_sink)
-        return steady;
+        return m_baseSeconds + std::chrono::duration<double>(now - m_startedAt).count();
     const double played = m_sink->playedSeconds();
     const double sinkTime = m_sinkOrigin + played;
-    if (m_sink->queuedSeconds() >= kHeldSeconds || sinkTime > steady) {
+    const bool dry = m_sink->queuedSeconds() < kHeldSeconds;
+    if (dry && !m_waiting) {
+        m_waiting = true;
+        m_waitingSince = now;
+    }
+    m_waiting = dry;
+    if (!dry || (!m_soundEnded && now - m_waitingSince < kLongestSoundWait)) {
+        // The time the sink has played; waiting for sound, it stands.
         m_baseSeconds = sinkTime;
         m_startedAt = now;
         return sinkTime;
     }
-    // Run dry: the steady clock goes on from the end of the sound, and sound written now plays now.
+    // No sound to wait for: the steady clock goes on, and sound written now plays now.
+    const double steady = m_baseSeconds + std::chrono::duration<double>(now - m_startedAt).count();
     m_sinkOrigin = steady - played;
     return steady;
 }
@@ -50,6 +57,7 @@ void PlaybackClock::start()
         return;
     m_running = true;
     m_startedAt = m_now();
+    m_waiting = false;
     if (m_sink)
         m_sink->setPaused(false);
 }
@@ -68,10 +76,18 @@ void PlaybackClock::setSeconds(double seconds)
     const std::lock_guard lock(m_mutex);
     m_baseSeconds = seconds;
     m_startedAt = m_now();
+    m_soundEnded = false;
+    m_waiting = false;
     if (m_sink) {
         m_sink->reset();
         m_sinkOrigin = seconds;
     }
+}
+
+void PlaybackClock::setSoundEnded()
+{
+    const std::lock_guard lock(m_mutex);
+    m_soundEnded = true;
 }
 
 void PlaybackClock::followSink(AudioSink* sink)
@@ -81,6 +97,7 @@ void PlaybackClock::followSink(AudioSink* sink)
     m_baseSeconds = now;
     m_startedAt = m_now();
     m_sink = sink;
+    m_waiting = false;
     if (!m_sink)
         return;
     m_sinkOrigin = now - m_sink->playedSeconds() - m_sink->queuedSeconds();
