@@ -777,6 +777,7 @@ TEST_F(MainWindowTest, PreviewPlaysADvdMpegsSoundWithoutHolesFromItsStartAndFrom
             range->SetRange(seekTo * range->maximum(), range->maximum());
             emit range->rangeChanged(0);
             hearFromNow();
+            SaveScreenshot(*window, "main_window_preview_after_seek.png");
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 0; }, HangLimitMs(30000)));
         window->OnListSelChange(nullptr);

@@ -190,6 +190,7 @@ TEST_F(EditorPreview, PreviewPlaysADvdMpegsSoundWithoutHolesFromItsStart)
     preview->click();
     ASSERT_TRUE(
         QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, HangLimitMs(120000)));
+    editor.grab().save(QString::fromStdString(TestProgramFolder() + "menu_editor_preview_dvd_mpeg.png"));
     ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, HangLimitMs(30000)));
     const std::lock_guard lock(heard->mutex);
     const double inFile = AudibleSeconds(FfmpegSound(source, heard->sampleRate), heard->sampleRate);
