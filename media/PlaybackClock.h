@@ -7,16 +7,19 @@
 class AudioSink;
 
 // The time the preview has played, in seconds of the file. With a sink it is the sink's
-// played time, so the pictures follow what is heard, and it waits while the sink has no
-// sound (down to its last few milliseconds): at the start, after a seek and should the
-// sound come late. It waits a short while at most, so sound that never comes holds nothing
-// for good, and not at all once the sound has ended; then the steady clock goes on from
-// there. Without a sink it is the steady clock.
+// played time, so the pictures follow what is heard. The sound leads: at the start, after a
+// seek and after the sink has run dry (down to its last few milliseconds), the clock stands
+// and the sink stays paused until it holds most of the sound's lead, so a busy moment of
+// the writer does not cut into it at once. It waits a second at most, so sound that never
+// comes holds nothing for good, and not at all once the sound has ended; then the steady
+// clock goes on from there. Without a sink it is the steady clock.
 class PlaybackClock {
 public:
     using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
 
-    // The longest the clock waits for sound in a sink that has run dry.
+    // How far ahead of the clock the sink is given sound.
+    static constexpr double kSoundLeadSeconds = 0.25;
+    // The longest the clock waits for a sink to fill.
     static constexpr std::chrono::milliseconds kLongestSoundWait{1000};
 
     // The steady clock by default; a test drives its own time.
@@ -38,6 +41,8 @@ public:
 
 private:
     double secondsLocked() const;
+    // The clock stands and the sink pauses until it holds its sound.
+    void waitForSoundLocked() const;
 
     TimeSource m_now;
     mutable std::mutex m_mutex;
@@ -45,8 +50,9 @@ private:
     bool m_running = false;
     bool m_soundEnded = false;
     mutable std::chrono::steady_clock::time_point m_startedAt;
-    mutable std::chrono::steady_clock::time_point m_waitingSince; // for sound, in a dry sink
-    mutable bool m_waiting = false;
+    mutable bool m_waiting = false; // for the sink to fill
+    mutable bool m_gaveUp = false; // waited its longest; no more waits until sound comes
+    mutable std::chrono::steady_clock::time_point m_waitingSince;
     AudioSink* m_sink = nullptr;
     mutable double m_sinkOrigin = 0; // the file's time at the sink's played time 0
 };

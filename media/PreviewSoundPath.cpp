@@ -14,8 +14,6 @@ extern "C" {
 
 namespace {
 
-// Sound goes to the sink this far ahead of the clock, so the device never runs dry.
-constexpr double kSinkLeadSeconds = 0.2;
 // Stamps further than this from where the sound before them ends are a real jump (a gap or
 // an overlap in the file); nearer, they are a muxer's jitter and the sound follows on. A
 // muxer is off by a frame or two at most (ffmpeg's DVD muxer stamps a packet a frame late
@@ -170,9 +168,10 @@ bool PreviewSoundPath::takeFrame(const AVFrame& frame, int read, double fromSeco
     const bool toSink = sinkPlays(frame.sample_rate);
     PlaybackClock& clock = m_transport.clock();
     // Into a sink, while it holds less than the lead; without one, at the sound's time.
-    const bool due = toSink ? m_transport.waitWhileRunning(
-                         read, [&] { return clock.sinkEndSeconds() - clock.seconds() < kSinkLeadSeconds; })
-                            : m_transport.waitForClock(seconds, read);
+    const bool due = toSink
+        ? m_transport.waitWhileRunning(
+            read, [&] { return clock.sinkEndSeconds() - clock.seconds() < PlaybackClock::kSoundLeadSeconds; })
+        : m_transport.waitForClock(seconds, read);
     if (!due)
         return false;
     deliver(frameCount, frame.sample_rate, seconds, read);

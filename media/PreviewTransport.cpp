@@ -19,14 +19,13 @@ PreviewTransport::PreviewTransport(PlaybackClock& clock)
 {
 }
 
-int PreviewTransport::startReadLocked(double seconds)
+void PreviewTransport::startReadLocked(double seconds)
 {
     ++m_read;
     m_readSeconds = seconds;
     m_finished = 0;
     m_clock.setSeconds(seconds);
     interruptAll();
-    return m_read;
 }
 
 void PreviewTransport::quitLocked()
@@ -62,12 +61,6 @@ bool PreviewTransport::isCurrent(int read) const
 {
     const std::lock_guard lock(m_mutex);
     return isCurrentLocked(read);
-}
-
-int PreviewTransport::currentRead() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_read;
 }
 
 bool PreviewTransport::waitForClock(double seconds, int read)

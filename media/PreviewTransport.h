@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -28,7 +27,7 @@ public:
 
     // The person's side, each under mutex(): a new read from seconds (the clock jumps there),
     // running or not, and the close that ends every thread.
-    int startReadLocked(double seconds);
+    void startReadLocked(double seconds);
     void setRunningLocked(bool running) { m_running = running; }
     void quitLocked();
     // After the close, with the paths gone: ready for the next file's.
@@ -39,7 +38,6 @@ public:
     bool isCurrentLocked(int read) const { return !m_quit && read == m_read; }
     bool quittingLocked() const { return m_quit; }
     bool isCurrent(int read) const;
-    int currentRead() const;
     // Waits until the clock, running, reaches seconds; false once the read is replaced.
     bool waitForClock(double seconds, int read);
     // Waits until the condition holds (looked at under mutex()) while running; false once
