@@ -57,6 +57,12 @@ MediaError Decoder::process(const AVPacket* packet, const FrameHandler& onFrame)
     }
 }
 
+void Decoder::setSkippingFramesNothingRefersTo(bool skipping)
+{
+    if (m_context)
+        m_context->skip_frame = skipping ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
 void Decoder::flush()
 {
     if (m_context)

@@ -26,6 +26,9 @@ public:
     // frames it completes to onFrame. DecodeFailed marks a damaged packet; the stream
     // may still go on. EndOfStream once a drain has given every frame.
     MediaError process(const AVPacket* packet, const FrameHandler& onFrame);
+    // On, the frames no other frame refers to are passed over undecoded (for a reader that
+    // has fallen behind); off, every frame decodes.
+    void setSkippingFramesNothingRefersTo(bool skipping);
     // Forgets buffered frames after a seek.
     void flush();
     void close();

@@ -2,6 +2,7 @@
 
 #include "media/AudioSink.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -9,6 +10,9 @@ namespace {
 // Less sound than this left in the sink counts as run dry: a device may never report the
 // last frame it was given as played, and a clock waiting for it would stand for good.
 constexpr double kHeldSeconds = 0.005;
+// A sink that holds this much plays: most of the lead, so the writer need not be on time
+// to the millisecond.
+constexpr double kFilledSeconds = PlaybackClock::kSoundLeadSeconds * 0.8;
 
 } // namespace
 
@@ -23,22 +27,48 @@ double PlaybackClock::seconds() const
     return secondsLocked();
 }
 
+void PlaybackClock::waitForSoundLocked() const
+{
+    m_waiting = true;
+    m_gaveUp = false;
+    m_waitingSince = m_now();
+    if (m_sink)
+        m_sink->setPaused(true);
+}
+
 double PlaybackClock::secondsLocked() const
 {
     if (!m_running)
         return m_baseSeconds;
     const auto now = m_now();
-    const double steady = m_baseSeconds + std::chrono::duration<double>(now - m_startedAt).count();
     if (!m_sink)
-        return steady;
+        return m_baseSeconds + std::chrono::duration<double>(now - m_startedAt).count();
     const double played = m_sink->playedSeconds();
-    const double sinkTime = m_sinkOrigin + played;
-    if (m_sink->queuedSeconds() >= kHeldSeconds || sinkTime > steady) {
-        m_baseSeconds = sinkTime;
-        m_startedAt = now;
-        return sinkTime;
+    const double queued = m_sink->queuedSeconds();
+    // A device may play what it holds while paused; the clock goes with what it played.
+    const double sinkTime = std::max(m_sinkOrigin + played, m_baseSeconds);
+    if (queued >= kHeldSeconds)
+        m_gaveUp = false;
+    else if (!m_waiting && !m_gaveUp && !m_soundEnded)
+        waitForSoundLocked();
+    if (m_waiting) {
+        const bool filled = queued >= kFilledSeconds || m_soundEnded;
+        if (!filled && now - m_waitingSince < kLongestSoundWait) {
+            m_baseSeconds = sinkTime;
+            m_startedAt = now;
+            return sinkTime;
+        }
+        m_waiting = false;
+        m_gaveUp = !filled;
+        m_sink->setPaused(false);
     }
-    // Run dry: the steady clock goes on from the end of the sound, and sound written now plays now.
+    if (queued >= kHeldSeconds) {
+        m_baseSeconds = m_sinkOrigin + played;
+        m_startedAt = now;
+        return m_baseSeconds;
+    }
+    // No sound to wait for: the steady clock goes on, and sound written now plays now.
+    const double steady = m_baseSeconds + std::chrono::duration<double>(now - m_startedAt).count();
     m_sinkOrigin = steady - played;
     return steady;
 }
@@ -50,8 +80,10 @@ void PlaybackClock::start()
         return;
     m_running = true;
     m_startedAt = m_now();
-    if (m_sink)
-        m_sink->setPaused(false);
+    if (!m_sink)
+        return;
+    waitForSoundLocked();
+    secondsLocked();
 }
 
 void PlaybackClock::pause()
@@ -59,6 +91,7 @@ void PlaybackClock::pause()
     const std::lock_guard lock(m_mutex);
     m_baseSeconds = secondsLocked();
     m_running = false;
+    m_waiting = false;
     if (m_sink)
         m_sink->setPaused(true);
 }
@@ -68,10 +101,19 @@ void PlaybackClock::setSeconds(double seconds)
     const std::lock_guard lock(m_mutex);
     m_baseSeconds = seconds;
     m_startedAt = m_now();
-    if (m_sink) {
-        m_sink->reset();
-        m_sinkOrigin = seconds;
-    }
+    m_soundEnded = false;
+    if (!m_sink)
+        return;
+    m_sink->reset();
+    m_sinkOrigin = seconds;
+    if (m_running)
+        waitForSoundLocked();
+}
+
+void PlaybackClock::setSoundEnded()
+{
+    const std::lock_guard lock(m_mutex);
+    m_soundEnded = true;
 }
 
 void PlaybackClock::followSink(AudioSink* sink)
@@ -81,10 +123,14 @@ void PlaybackClock::followSink(AudioSink* sink)
     m_baseSeconds = now;
     m_startedAt = m_now();
     m_sink = sink;
+    m_waiting = false;
     if (!m_sink)
         return;
     m_sinkOrigin = now - m_sink->playedSeconds() - m_sink->queuedSeconds();
-    m_sink->setPaused(!m_running);
+    if (m_running)
+        waitForSoundLocked();
+    else
+        m_sink->setPaused(true);
 }
 
 double PlaybackClock::sinkEndSeconds() const

@@ -6,12 +6,21 @@
 
 class AudioSink;
 
-// The time the preview has played, in seconds of the file. While a sink holds sound it is
-// the sink's played time, so the pictures follow what is heard; without a sink, and while
-// the sink has run dry (down to its last few milliseconds), the steady clock goes on from there.
+// The time the preview has played, in seconds of the file. With a sink it is the sink's
+// played time, so the pictures follow what is heard. The sound leads: at the start, after a
+// seek and after the sink has run dry (down to its last few milliseconds), the clock stands
+// and the sink stays paused until it holds most of the sound's lead, so a busy moment of
+// the writer does not cut into it at once. It waits a second at most, so sound that never
+// comes holds nothing for good, and not at all once the sound has ended; then the steady
+// clock goes on from there. Without a sink it is the steady clock.
 class PlaybackClock {
 public:
     using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
+
+    // How far ahead of the clock the sink is given sound.
+    static constexpr double kSoundLeadSeconds = 0.25;
+    // The longest the clock waits for a sink to fill.
+    static constexpr std::chrono::milliseconds kLongestSoundWait{1000};
 
     // The steady clock by default; a test drives its own time.
     explicit PlaybackClock(TimeSource now = &std::chrono::steady_clock::now);
@@ -19,8 +28,11 @@ public:
     double seconds() const;
     void start();
     void pause();
-    // Jumps to seconds, running on if it ran; the sink drops what it holds.
+    // Jumps to seconds, running on if it ran; the sink drops what it holds, and the clock
+    // waits for the sound from there.
     void setSeconds(double seconds);
+    // No more sound comes until the next seek: a dry sink no longer holds the clock.
+    void setSoundEnded();
 
     // The sink to follow from now on, paused or running with the clock; null for none.
     void followSink(AudioSink* sink);
@@ -29,12 +41,18 @@ public:
 
 private:
     double secondsLocked() const;
+    // The clock stands and the sink pauses until it holds its sound.
+    void waitForSoundLocked() const;
 
     TimeSource m_now;
     mutable std::mutex m_mutex;
     mutable double m_baseSeconds = 0;
     bool m_running = false;
+    bool m_soundEnded = false;
     mutable std::chrono::steady_clock::time_point m_startedAt;
+    mutable bool m_waiting = false; // for the sink to fill
+    mutable bool m_gaveUp = false; // waited its longest; no more waits until sound comes
+    mutable std::chrono::steady_clock::time_point m_waitingSince;
     AudioSink* m_sink = nullptr;
     mutable double m_sinkOrigin = 0; // the file's time at the sink's played time 0
 };

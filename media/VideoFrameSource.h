@@ -60,6 +60,8 @@ public:
     // Off: the picture's packets are passed over undecoded and no picture comes; the read
     // hands on only the other streams' packets, from where it lands.
     void setPicturesWanted(bool wanted) { m_picturesWanted = wanted; }
+    // As Decoder's; for a reader that has fallen behind the time it shows the pictures at.
+    void setSkippingFramesNothingRefersTo(bool skipping) { m_decoder.setSkippingFramesNothingRefersTo(skipping); }
     // Reads from the seek until the end of the file, a refusal or a stop, and at the end
     // hands on the pictures the decoder still holds. Damage that ends the file early ends
     // the read there. DecodeFailed: the picture's packets gave no picture at all.
@@ -77,6 +79,8 @@ public:
     int64_t frameStep() const { return m_frameStep; }
     // A user's time in timeBase().
     int64_t stampOf(double seconds) const;
+    // The user's time 0 in seconds after the file's start, as Demuxer::seek counts.
+    double originAfterFileStart() const { return m_originAfterFileStart; }
 
 private:
     struct PacketDeleter {

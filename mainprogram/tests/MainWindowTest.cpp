@@ -740,6 +740,65 @@ TEST_F(MainWindowTest, PreviewPlaysTheWholeSoundOfDvdMpegPageClipAndMkv)
     }
 }
 
+// A DVD MPEG's sound reaches a device that plays in real time whole from its first 50 ms, and
+// from a seek with the trim handle on, without a hole a listener hears: not at the start, where
+// the file keeps its first sound behind half a second of pictures, not after the seek, and not
+// at the packet stamped a frame late.
+TEST_F(MainWindowTest, PreviewPlaysADvdMpegsSoundWithoutHolesFromItsStartAndFromASeek)
+{
+    const fs::path clip = SharedLateStampedDvdClip();
+    const std::optional<ProbedFile> probed = Ffprobe(clip);
+    ASSERT_TRUE(probed && probed->durationSeconds);
+    const std::unique_ptr<CMainDlg> window = open();
+    const auto heard = std::make_shared<RealTimeSink::Heard>();
+    window->setPreviewSinks(RealTimeSinks(heard, kDeviceOpeningTime));
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    auto* range = Find<CRangeSlider>(*window, "m_pRangeSlider");
+    // A row of the list, as the trim handle seeks in the title of its row.
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
+    list->AddItem(VideoTitle(clip));
+    list->show();
+    list->SetCurSel(0);
+    SourceItem* title = list->GetItemData(0);
+    title->media->durationSeconds = 6;
+    title->media->endSeconds = 6;
+    title->media->supportSeeking = 1;
+    const auto hearFromNow = [&heard] {
+        const std::lock_guard lock(heard->mutex);
+        heard->samples.clear();
+    };
+    for (const double seekTo : {0.0, 0.5}) {
+        SCOPED_TRACE(seekTo > 0 ? "from a seek" : "from the start");
+        hearFromNow();
+        window->OnListSelChange(title);
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 1; }, HangLimitMs(10000)));
+        if (seekTo > 0) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&heard] {
+                    const std::lock_guard lock(heard->mutex);
+                    return AudibleSeconds(heard->samples, heard->sampleRate) > 0.5;
+                },
+                HangLimitMs(10000)));
+            MessageAnswerer messages;
+            range->SetRange(seekTo * range->maximum(), range->maximum());
+            emit range->rangeChanged(0);
+            hearFromNow();
+            ASSERT_TRUE(messages.texts.empty()) << messages.texts[0].toStdString();
+            SaveScreenshot(*window, "main_window_preview_after_seek.png");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 0; }, HangLimitMs(30000)));
+        const std::lock_guard lock(heard->mutex);
+        const double inFile = AudibleSeconds(FfmpegSound(clip, heard->sampleRate), heard->sampleRate);
+        const double fromTheSeek = inFile - seekTo * *probed->durationSeconds;
+        const double audible = AudibleSeconds(heard->samples, heard->sampleRate);
+        // The measure's 10-ms stretches may miss one at each end of what was heard.
+        EXPECT_GE(audible, fromTheSeek - 0.05 - 0.02);
+        EXPECT_LT(audible, fromTheSeek + 0.25) << "the sound goes on from the seek";
+        EXPECT_LE(LongestHoleSeconds(heard->samples, heard->sampleRate), 0.01);
+    }
+}
+
 TEST_F(MainWindowTest, CorruptTitleLeavesThePreviewIdleWithAMessage)
 {
     const std::unique_ptr<CMainDlg> window = open();

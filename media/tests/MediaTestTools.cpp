@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -252,6 +253,26 @@ double AudibleSeconds(const std::vector<int16_t>& samples, int sampleRate)
         audible += peak * 4 >= loudest ? 1 : 0;
     }
     return audible / 100.0;
+}
+
+double LongestHoleSeconds(const std::vector<int16_t>& samples, int sampleRate)
+{
+    int loudest = 0;
+    for (const int16_t sample : samples)
+        loudest = std::max(loudest, std::abs(int(sample)));
+    if (sampleRate <= 0 || loudest == 0)
+        return 0;
+    std::size_t longest = 0;
+    std::optional<std::size_t> lastAudible;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(int(samples[i])) * 4 < loudest)
+            continue;
+        if (lastAudible)
+            longest = std::max(longest, i - *lastAudible);
+        lastAudible = i;
+    }
+    // Interleaved stereo: two samples a frame.
+    return double(longest) / 2 / sampleRate;
 }
 
 namespace {

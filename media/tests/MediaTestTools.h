@@ -78,6 +78,9 @@ std::vector<int16_t> FfmpegSound(const std::filesystem::path& source, int sample
 // Seconds of interleaved stereo at the rate with sound in them: 10 ms stretches whose peak
 // reaches a quarter of the loudest sample, so the volume the sound played at does not count.
 double AudibleSeconds(const std::vector<int16_t>& samples, int sampleRate);
+// The longest stretch between the first and the last audible sample (a quarter of the
+// loudest, as above) in which no sample is audible: a hole a listener hears in a tone.
+double LongestHoleSeconds(const std::vector<int16_t>& samples, int sampleRate);
 
 // True when the file's bytes start as JPEG does.
 bool HoldsJpeg(const std::filesystem::path& path);

@@ -13,8 +13,8 @@
 
 // A sound device that plays in real time: what it is given waits in its queue and is played
 // at its rate by the steady clock while it runs. Time it runs with an empty queue is lost, as
-// on a device that ran dry; what it played stays in heard, the way a listener heard it. Like a
-// device, it may take a while to open.
+// on a device that ran dry; what it played stays in heard, the way a listener heard it, the
+// time it ran dry as silence. Like a device, it may take a while to open.
 class RealTimeSink : public AudioSink {
 public:
     struct Heard {
@@ -79,17 +79,19 @@ private:
         const auto now = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(now - m_lookedAt).count();
         m_lookedAt = now;
-        if (m_paused || m_rate <= 0 || m_queue.empty()) {
+        if (m_paused || m_rate <= 0) {
             m_owedFrames = 0;
             return;
         }
         m_owedFrames += seconds * m_rate;
-        const auto frames = std::min<std::size_t>(static_cast<std::size_t>(m_owedFrames), m_queue.size() / 2);
-        m_owedFrames = m_queue.size() / 2 > frames ? m_owedFrames - double(frames) : 0;
+        const auto due = static_cast<std::size_t>(m_owedFrames);
+        const auto frames = std::min<std::size_t>(due, m_queue.size() / 2);
+        m_owedFrames -= double(due);
         const auto end = m_queue.begin() + static_cast<std::ptrdiff_t>(frames * 2);
         {
             const std::lock_guard heardLock(m_heard->mutex);
             m_heard->samples.insert(m_heard->samples.end(), m_queue.begin(), end);
+            m_heard->samples.insert(m_heard->samples.end(), (due - frames) * 2, 0);
         }
         m_queue.erase(m_queue.begin(), end);
         m_playedFrames += static_cast<long long>(frames);

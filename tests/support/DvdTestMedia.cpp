@@ -67,6 +67,15 @@ fs::path SharedDvdClip(std::int32_t tvSystem, int seconds)
     return SharedInputFolder({encode}) / name;
 }
 
+fs::path SharedLateStampedDvdClip()
+{
+    const fs::path clip = SharedDvdClip(TvSystem::Ntsc, 6);
+    const ToolStep restamp{"/usr/bin/ffmpeg",
+                           {"-nostdin", "-loglevel", "error", "-y", "-i", clip.string(), "-c", "copy", "-bsf:a",
+                            "setts=ts=if(eq(N\\,60)\\,PTS+DURATION\\,PTS)", "-f", "dvd", "late-stamp.mpg"}};
+    return SharedInputFolder({restamp}) / "late-stamp.mpg";
+}
+
 std::vector<ListedTitle> ListTitles(const fs::path& dvdFolder)
 {
     std::vector<ListedTitle> titles;

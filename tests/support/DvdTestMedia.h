@@ -11,6 +11,9 @@
 // An MPEG program stream as a DVD takes it, for a TvSystem: a test picture and a tone, made once per build;
 // tests only read it.
 std::filesystem::path SharedDvdClip(std::int32_t tvSystem, int seconds);
+// The 6-s NTSC clip above with one AC-3 packet, 2 s in, stamped a frame late, as ffmpeg's
+// DVD muxer stamps one now and then: two packets then carry about the same time.
+std::filesystem::path SharedLateStampedDvdClip();
 
 // One title as lsdvd lists it.
 struct ListedTitle {

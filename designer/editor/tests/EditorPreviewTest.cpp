@@ -157,6 +157,48 @@ TEST_F(EditorPreview, PreviewPlaysTheWholeSoundOfThePageClipAndOfOtherClipsInIts
     }
 }
 
+// A DVD MPEG in the page clip's place reaches a device that plays in real time whole from its
+// first 50 ms, without a hole a listener hears: not at the start, where the file keeps its
+// first sound behind half a second of pictures, and not at the packet stamped a frame late.
+TEST_F(EditorPreview, PreviewPlaysADvdMpegsSoundWithoutHolesFromItsStart)
+{
+    prepare(true);
+    const fs::path source = SharedLateStampedDvdClip();
+    const auto heard = std::make_shared<RealTimeSink::Heard>();
+    CMenuEditorDlg editor(m_folder.folder(), m_templates, RealTimeSinks(heard, kDeviceOpeningTime));
+    editor.show();
+    // The page has no clip yet: the first preview renders it; the DVD MPEG then takes its place.
+    auto* preview = editor.findChild<QAbstractButton*>(QStringLiteral("preview414"));
+    auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
+    preview->click();
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->isVisible(); }, HangLimitMs(120000)));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, HangLimitMs(30000)));
+    const std::string clip = GuidePageClipName(m_folder.folder());
+    fs::copy_file(source, clip, fs::copy_options::overwrite_existing);
+    {
+        const std::lock_guard lock(heard->mutex);
+        heard->samples.clear();
+    }
+    // No: the clip in the page's place plays as it is.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (window && window->objectName() == QLatin1String("CMessageDlg"))
+            qobject_cast<QDialog*>(window)->reject();
+    });
+    answer.start(50);
+    preview->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, HangLimitMs(120000)));
+    editor.grab().save(QString::fromStdString(TestProgramFolder() + "menu_editor_preview_dvd_mpeg.png"));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return !screen->isVisible(); }, HangLimitMs(30000)));
+    const std::lock_guard lock(heard->mutex);
+    const double inFile = AudibleSeconds(FfmpegSound(source, heard->sampleRate), heard->sampleRate);
+    // The measure's 10-ms stretches may miss one at each end of what was heard.
+    EXPECT_GE(AudibleSeconds(heard->samples, heard->sampleRate), inFile - 0.05 - 0.02);
+    EXPECT_LE(LongestHoleSeconds(heard->samples, heard->sampleRate), 0.01);
+}
+
 TEST_F(EditorPreview, NonDvdRecordGivesAMessageAndNoClip)
 {
     prepare(false);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The preview player on a Release build: a 10-s DVD MPEG-PS, a 10-s 1080p H.264/AAC file and
+# a 10-s MKV with PCM sound, each played to its end into a sink that plays in real time,
+# first at rest, then on 2 cores (taskset -c 0,1) with one busy loop on each. Prints, per
+# file, the share of the file's sound heard, the longest silent hole, the pictures shown
+# and dropped and how late the end came. Aim: at least 0.99 of the sound and no hole over
+# 10 ms at rest, at least 0.98 under the busy loops, the end within 0.1 s; pictures may drop
+# under load. Not run by CI.
+# Usage: bench/preview.sh [build folder]   (default: build/bench, a Release build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/bench}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target QvPreviewBench >/dev/null
+
+work=$(mktemp -d)
+busy=()
+cleanup() {
+  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+ffmpeg -v error -y -f lavfi -i "testsrc2=size=720x480:rate=30000/1001:duration=10" \
+  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" -target ntsc-dvd -aspect 4:3 "$work/dvd.mpg"
+ffmpeg -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30000/1001:duration=10" \
+  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" -ac 2 \
+  -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$work/h264.mp4"
+ffmpeg -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=10" \
+  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" -ac 2 \
+  -c:v mpeg4 -q:v 3 -c:a pcm_s16le "$work/pcm.mkv"
+files=("$work/dvd.mpg" "$work/h264.mp4" "$work/pcm.mkv")
+bench_program="$build/tests/QvPreviewBench"
+
+echo "at rest (load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores)"
+"$bench_program" "${files[@]}"
+
+for core in 0 1; do
+  taskset -c "$core" bash -c 'while :; do :; done' &
+  busy+=($!)
+done
+echo "on 2 cores with a busy loop on each (load $(cut -d' ' -f1-3 /proc/loadavg))"
+taskset -c 0,1 "$bench_program" "${files[@]}"

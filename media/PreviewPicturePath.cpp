@@ -1,0 +1,201 @@
+#include "media/PreviewPicturePath.h"
+
+#include "media/FrameImage.h"
+#include "media/PlaybackClock.h"
+#include "media/PreviewTransport.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+}
+
+#include <algorithm>
+
+namespace {
+
+// The read stays this far ahead of the clock, and holds no more than this many bytes of
+// pictures.
+constexpr double kReadAheadSeconds = 1.0;
+constexpr std::size_t kMostPictureBytes = 128u << 20;
+
+std::size_t FrameBytes(const AVFrame& frame)
+{
+    const int bytes = av_image_get_buffer_size(static_cast<AVPixelFormat>(frame.format), frame.width, frame.height, 1);
+    return bytes > 0 ? std::size_t(bytes) : 0;
+}
+
+} // namespace
+
+void PreviewPicturePath::FrameDeleter::operator()(AVFrame* frame) const
+{
+    av_frame_free(&frame);
+}
+
+PreviewPicturePath::PreviewPicturePath(PreviewTransport& transport, Chain chain, Handler show)
+    : m_transport(transport)
+    , m_chain(std::move(chain))
+    , m_show(std::move(show))
+{
+}
+
+PreviewPicturePath::~PreviewPicturePath()
+{
+    join();
+}
+
+MediaError PreviewPicturePath::open(const std::string& path)
+{
+    const MediaError opened = m_source.open(path);
+    if (opened == MediaError::None)
+        m_frameSeconds = av_q2d(av_inv_q(m_source.frameRate()));
+    return opened;
+}
+
+void PreviewPicturePath::start(std::function<void(int read)> onReadEnd)
+{
+    m_onReadEnd = std::move(onReadEnd);
+    m_transport.addInterrupt(m_interrupt);
+    m_readThread = std::thread([this] { readLoop(); });
+    m_showThread = std::thread([this] { showLoop(); });
+}
+
+void PreviewPicturePath::join()
+{
+    if (m_readThread.joinable())
+        m_readThread.join();
+    if (m_showThread.joinable())
+        m_showThread.join();
+    m_pictures.clear();
+    m_pictureBytes = 0;
+}
+
+void PreviewPicturePath::readLoop()
+{
+    int read = 0;
+    while (m_transport.waitForRead(read, read, m_readSeconds, m_interrupt)) {
+        {
+            const std::lock_guard lock(m_transport.mutex());
+            m_pictures.clear();
+            m_pictureBytes = 0;
+        }
+        m_source.seek(m_readSeconds);
+        m_targetStamp = m_source.stampOf(m_readSeconds);
+        m_queuedSinceSeek = false;
+        m_skipping = false;
+        m_source.setSkippingFramesNothingRefersTo(false);
+        m_source.process([&](const AVFrame& frame) { return queuePicture(frame, read); }, m_interrupt);
+        if (!m_interrupt)
+            m_onReadEnd(read);
+    }
+}
+
+bool PreviewPicturePath::queuePicture(const AVFrame& frame, int read)
+{
+    if (frame.pts < m_targetStamp)
+        return !m_interrupt;
+    const double seconds = double(frame.pts) * av_q2d(m_source.timeBase());
+    // Behind the clock: the picture is dropped, and the frames nothing refers to are not
+    // decoded until the pictures catch up.
+    const bool behind = m_queuedSinceSeek && seconds + m_frameSeconds < m_transport.clock().seconds();
+    if (behind != m_skipping) {
+        m_skipping = behind;
+        m_source.setSkippingFramesNothingRefersTo(behind);
+    }
+    if (behind)
+        return !m_interrupt;
+    Queued picture{read, m_readSeconds, seconds, FrameBytes(frame), FramePtr(av_frame_clone(&frame))};
+    if (!picture.frame)
+        return !m_interrupt;
+    std::unique_lock lock(m_transport.mutex());
+    for (;;) {
+        if (!m_transport.isCurrentLocked(read))
+            return false;
+        const bool ahead = !m_pictures.empty()
+            && (m_lastQueuedSeconds - m_transport.clock().seconds() >= kReadAheadSeconds
+                || m_pictureBytes >= kMostPictureBytes);
+        if (!ahead)
+            break;
+        m_transport.waitAWhile(lock);
+    }
+    m_queuedSinceSeek = true;
+    m_pictureBytes += picture.bytes;
+    m_lastQueuedSeconds = seconds;
+    m_pictures.push_back(std::move(picture));
+    m_transport.wakeAll();
+    return true;
+}
+
+bool PreviewPicturePath::takeNext(Queued& picture)
+{
+    std::unique_lock lock(m_transport.mutex());
+    for (;;) {
+        if (m_transport.quittingLocked())
+            return false;
+        if (!m_pictures.empty())
+            break;
+        m_transport.waitAWhile(lock);
+    }
+    picture = std::move(m_pictures.front());
+    m_pictures.pop_front();
+    m_pictureBytes -= picture.bytes;
+    m_transport.wakeAll();
+    return true;
+}
+
+void PreviewPicturePath::showLoop()
+{
+    Queued picture;
+    while (takeNext(picture)) {
+        const int read = picture.read;
+        if (!m_transport.isCurrent(read))
+            continue;
+        // The first picture after a seek shows at once, paused too; a later one at its time,
+        // unless the next one's time has come meanwhile.
+        if (read == m_shownRead) {
+            if (!m_transport.waitForClock(picture.seconds, read))
+                continue;
+            if (m_transport.clock().seconds() >= picture.seconds + m_frameSeconds)
+                continue;
+        }
+        if (read != m_chainRead) {
+            // A chain with a frame rate would fill the jump with copies: each read gets its own.
+            m_chainRead = read;
+            m_filter.close();
+            m_filterOpen = false;
+        }
+        const AVFrame& frame = *picture.frame;
+        if (!m_filterOpen || !m_filter.accepts(frame)) {
+            const AVRational pixelAspect
+                = frame.sample_aspect_ratio.num > 0 ? frame.sample_aspect_ratio : AVRational{1, 1};
+            const Shape shape{frame.width, frame.height, pixelAspect, m_source.frameRate(), picture.readSeconds};
+            m_filterDescription = m_chain ? m_chain(shape) : std::string();
+            m_filter.close();
+            m_filterOpen = m_filterDescription.empty()
+                || m_filter.open(frame, m_source.timeBase(), m_filterDescription) == MediaError::None;
+        }
+        if (!m_filterOpen)
+            continue;
+        QImage image;
+        if (m_filterDescription.empty())
+            image = imageOf(frame);
+        else
+            m_filter.process(frame, [&](AVFrame& out) {
+                image = imageOf(out);
+                return !image.isNull();
+            });
+        picture.frame.reset();
+        if (image.isNull())
+            continue;
+        m_show(image, picture.seconds, read);
+        m_shownRead = read;
+    }
+}
+
+QImage PreviewPicturePath::imageOf(const AVFrame& frame)
+{
+    if (m_scaler.process(frame) != MediaError::None
+        && (m_scaler.open(frame, frame.width, frame.height, AV_PIX_FMT_RGB24) != MediaError::None
+            || m_scaler.process(frame) != MediaError::None))
+        return {};
+    return CopyRgbFrameToImage(m_scaler.output());
+}

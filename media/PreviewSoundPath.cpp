@@ -1,0 +1,287 @@
+#include "media/PreviewSoundPath.h"
+
+#include "media/PlaybackClock.h"
+#include "media/PreviewTransport.h"
+#include "media/SourceStreams.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Stamps further than this from where the sound before them ends are a real jump (a gap or
+// an overlap in the file); nearer, they are a muxer's jitter and the sound follows on. A
+// muxer is off by a frame or two at most (ffmpeg's DVD muxer stamps a packet a frame late
+// now and then), and a frame lasts 20 to 50 ms (AAC 21 ms, MPEG audio 24 to 36 ms, AC-3
+// 32 to 48 ms): three of the longest frames lie well beyond that, and a picture that far
+// off its sound is still hard to tell.
+constexpr double kStampJumpSeconds = 0.15;
+// The demuxer seeks this far before a read's time: in some files the sound of a time lies
+// before the pictures the seek lands on.
+constexpr double kSeekLeadSeconds = 0.5;
+constexpr int kSilentLevel = -10000;
+
+// Hundredths of dB as a factor; the bottom of the scale is silence.
+double Gain(int hundredthsOfDb)
+{
+    return hundredthsOfDb <= -10000 ? 0.0 : std::pow(10.0, hundredthsOfDb / 2000.0);
+}
+
+int LevelOf(int peak)
+{
+    if (peak <= 0)
+        return kSilentLevel;
+    return std::max(static_cast<int>(2000 * std::log10(peak / 32767.0)), kSilentLevel);
+}
+
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+} // namespace
+
+void PreviewSoundPath::SwrDeleter::operator()(SwrContext* context) const
+{
+    swr_free(&context);
+}
+
+PreviewSoundPath::PreviewSoundPath(PreviewTransport& transport, PreviewSoundControls& controls)
+    : m_transport(transport)
+    , m_controls(controls)
+{
+}
+
+PreviewSoundPath::~PreviewSoundPath()
+{
+    join();
+}
+
+MediaError PreviewSoundPath::open(const std::string& path, double originSeconds, const AudioSinkFactory& sinks)
+{
+    if (const MediaError error = m_demuxer.open(path); error != MediaError::None)
+        return error;
+    AVFormatContext& context = format();
+    // The sound the conversion takes: the same file gives the same stream numbers to both paths.
+    m_streamIndex = SoundStreamOf(context, PictureStreamOf(context));
+    if (m_streamIndex < 0 || m_decoder.open(*context.streams[m_streamIndex]) != MediaError::None)
+        return MediaError::NoStream;
+    // The other streams are passed over unread.
+    for (unsigned index = 0; index < context.nb_streams; ++index)
+        if (static_cast<int>(index) != m_streamIndex)
+            context.streams[index]->discard = AVDISCARD_ALL;
+    const AVStream& stream = *context.streams[m_streamIndex];
+    m_timeBase = stream.time_base;
+    m_originSeconds = originSeconds;
+    const int64_t fileStart = context.start_time != AV_NOPTS_VALUE ? context.start_time : 0;
+    m_origin = av_rescale_q(fileStart + std::llround(originSeconds * AV_TIME_BASE), AV_TIME_BASE_Q, m_timeBase);
+    if (sinks)
+        m_sink = sinks();
+    // Opened with the file: a device takes a while to open, and a clock running meanwhile
+    // would cut the start of the sound.
+    const int sampleRate = stream.codecpar->sample_rate;
+    if (m_sink && sampleRate > 0) {
+        if (m_sink->open(sampleRate, 2))
+            m_sinkRate = sampleRate;
+        else
+            m_sink.reset();
+    }
+    return MediaError::None;
+}
+
+void PreviewSoundPath::start(std::function<void(int read)> onReadEnd)
+{
+    m_onReadEnd = std::move(onReadEnd);
+    m_transport.addInterrupt(m_interrupt);
+    m_thread = std::thread([this] { loop(); });
+}
+
+void PreviewSoundPath::join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PreviewSoundPath::loop()
+{
+    int read = 0;
+    double seconds = 0;
+    while (m_transport.waitForRead(read, read, seconds, m_interrupt)) {
+        playFrom(read, seconds);
+        {
+            const std::lock_guard lock(m_transport.mutex());
+            if (!m_transport.isCurrentLocked(read))
+                continue;
+            m_transport.clock().setSoundEnded();
+        }
+        m_onReadEnd(read);
+    }
+}
+
+void PreviewSoundPath::playFrom(int read, double seconds)
+{
+    m_decoder.flush();
+    m_placed = false;
+    m_nextSeconds = seconds;
+    m_demuxer.restartDeadline(Demuxer::kDefaultTimeoutMs);
+    const double from = std::max(seconds - kSeekLeadSeconds, 0.0);
+    if (m_demuxer.seek(from + m_originSeconds) != MediaError::None && m_demuxer.seek(0) != MediaError::None)
+        return;
+    const std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    if (!packet)
+        return;
+    const Decoder::FrameHandler take = [&](const AVFrame& frame) { return takeFrame(frame, read, seconds); };
+    while (!m_interrupt) {
+        m_demuxer.restartDeadline(Demuxer::kDefaultTimeoutMs);
+        if (m_demuxer.process(packet.get()) != MediaError::None)
+            break;
+        bool goOn = true;
+        if (packet->stream_index == m_streamIndex) {
+            if (packet->pts != AV_NOPTS_VALUE)
+                packet->pts -= m_origin;
+            if (packet->dts != AV_NOPTS_VALUE)
+                packet->dts -= m_origin;
+            // A packet that damage spoils is passed over; the sound goes on with the next.
+            goOn = m_decoder.process(packet.get(), take) != MediaError::EndOfStream && !m_interrupt;
+        }
+        av_packet_unref(packet.get());
+        if (!goOn)
+            return;
+    }
+    if (!m_interrupt)
+        m_decoder.process(nullptr, take);
+}
+
+bool PreviewSoundPath::takeFrame(const AVFrame& frame, int read, double fromSeconds)
+{
+    if (frame.sample_rate <= 0 || frame.nb_samples <= 0 || !convert(frame))
+        return !m_interrupt;
+    // A frame without a stamp follows the one before it.
+    const double seconds = frame.pts != AV_NOPTS_VALUE ? double(frame.pts) * av_q2d(m_timeBase) : m_nextSeconds;
+    const int frameCount = static_cast<int>(m_pcm.size() / 2);
+    m_nextSeconds = seconds + double(frameCount) / frame.sample_rate;
+    if (m_nextSeconds <= fromSeconds)
+        return true;
+    const bool toSink = sinkPlays(frame.sample_rate);
+    PlaybackClock& clock = m_transport.clock();
+    // Into a sink, while it holds less than the lead; without one, at the sound's time.
+    const bool due = toSink
+        ? m_transport.waitWhileRunning(
+            read, [&] { return clock.sinkEndSeconds() - clock.seconds() < PlaybackClock::kSoundLeadSeconds; })
+        : m_transport.waitForClock(seconds, read);
+    if (!due)
+        return false;
+    deliver(frameCount, frame.sample_rate, seconds, read);
+    return true;
+}
+
+bool PreviewSoundPath::convert(const AVFrame& frame)
+{
+    if (std::min(frame.ch_layout.nb_channels, 2) <= 0)
+        return false;
+    if (!m_resampler || m_resamplerFormat != frame.format || m_resamplerRate != frame.sample_rate
+        || m_resamplerChannels != frame.ch_layout.nb_channels) {
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        AVChannelLayout input{};
+        SwrContext* context = nullptr;
+        const bool made = av_channel_layout_copy(&input, &frame.ch_layout) >= 0
+            && swr_alloc_set_opts2(&context, &stereo, AV_SAMPLE_FMT_S16, frame.sample_rate, &input,
+                                   static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr)
+                >= 0
+            && swr_init(context) >= 0;
+        av_channel_layout_uninit(&input);
+        if (!made) {
+            swr_free(&context);
+            return false;
+        }
+        m_resampler.reset(context);
+        m_resamplerFormat = frame.format;
+        m_resamplerRate = frame.sample_rate;
+        m_resamplerChannels = frame.ch_layout.nb_channels;
+    }
+    const int capacity = swr_get_out_samples(m_resampler.get(), frame.nb_samples);
+    m_pcm.resize(static_cast<std::size_t>(std::max(capacity, 0)) * 2);
+    auto* out = reinterpret_cast<uint8_t*>(m_pcm.data());
+    const int converted = swr_convert(m_resampler.get(), &out, capacity,
+                                      const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+    m_pcm.resize(static_cast<std::size_t>(std::max(converted, 0)) * 2);
+    return converted > 0;
+}
+
+bool PreviewSoundPath::sinkPlays(int sampleRate)
+{
+    if (!m_sink || m_sinkRate == sampleRate)
+        return m_sink != nullptr;
+    {
+        const std::lock_guard lock(m_transport.mutex());
+        m_transport.clock().followSink(nullptr);
+    }
+    if (!m_sink->open(sampleRate, 2)) {
+        // No device takes it: the preview plays on, silent.
+        m_sink.reset();
+        m_sinkRate = 0;
+        return false;
+    }
+    m_sinkRate = sampleRate;
+    const std::lock_guard lock(m_transport.mutex());
+    m_transport.clock().followSink(m_sink.get());
+    return true;
+}
+
+void PreviewSoundPath::deliver(int frameCount, int sampleRate, double seconds, int read)
+{
+    PreviewAudioBuffer buffer;
+    buffer.samples = m_pcm.data();
+    buffer.frameCount = frameCount;
+    buffer.channels = 2;
+    buffer.sampleRate = sampleRate;
+    int peaks[2] = {0, 0};
+    for (int i = 0; i < frameCount * 2; ++i)
+        peaks[i % 2] = std::max(peaks[i % 2], std::abs(int(m_pcm[std::size_t(i)])));
+    buffer.levels[0] = LevelOf(peaks[0]);
+    buffer.levels[1] = LevelOf(peaks[1]);
+
+    PreviewSoundControls::Handler tap;
+    {
+        const std::lock_guard lock(m_controls.tapMutex);
+        tap = m_controls.tap;
+    }
+    if (tap)
+        tap(buffer);
+    // Volume, balance and mute act after the tap, so the meter moves while muted.
+    const double gain = m_controls.mute ? 0.0 : Gain(m_controls.volume);
+    const int balance = m_controls.balance;
+    const double gains[2] = {gain * (balance > 0 ? Gain(-balance) : 1.0), gain * (balance < 0 ? Gain(balance) : 1.0)};
+    m_output.resize(std::size_t(frameCount) * 2);
+    for (std::size_t i = 0; i < m_output.size(); ++i)
+        m_output[i] = static_cast<int16_t>(std::lround(m_pcm[i] * gains[i % 2]));
+    if (m_sink)
+        writeToSink(frameCount, sampleRate, seconds, read);
+}
+
+void PreviewSoundPath::writeToSink(int frameCount, int sampleRate, double seconds, int read)
+{
+    const std::lock_guard lock(m_transport.mutex());
+    // A seek has reset the sink: this sound belongs to the read before it.
+    if (!m_transport.isCurrentLocked(read))
+        return;
+    // The first sound of a read goes exactly to the read's time; later sound follows on.
+    const double tolerance = m_placed ? kStampJumpSeconds : 0.5 / sampleRate;
+    m_placed = true;
+    const double offset = m_transport.clock().sinkEndSeconds() - seconds;
+    int skipped = 0;
+    if (offset < -tolerance) {
+        const int silent = static_cast<int>(std::lround(-offset * sampleRate));
+        m_silence.assign(std::size_t(silent) * 2, 0);
+        m_sink->write(m_silence.data(), silent);
+    } else if (offset > tolerance) {
+        skipped = static_cast<int>(std::lround(offset * sampleRate));
+    }
+    if (skipped < frameCount)
+        m_sink->write(m_output.data() + std::size_t(skipped) * 2, frameCount - skipped);
+}

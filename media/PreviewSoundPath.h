@@ -1,0 +1,112 @@
+#pragma once
+
+#include "media/AudioSink.h"
+#include "media/Decoder.h"
+#include "media/Demuxer.h"
+#include "media/MediaError.h"
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class PreviewTransport;
+struct AVFormatContext;
+struct AVFrame;
+struct SwrContext;
+
+// Interleaved signed 16-bit PCM with the two channels' levels in hundredths of dBFS.
+struct PreviewAudioBuffer {
+    const int16_t* samples = nullptr;
+    int frameCount = 0;
+    int channels = 0;
+    int sampleRate = 0;
+    int levels[2] = {-10000, -10000};
+};
+
+// What the person sets for the sound, kept while files come and go.
+struct PreviewSoundControls {
+    // Runs on the sound's thread.
+    using Handler = std::function<void(const PreviewAudioBuffer&)>;
+
+    std::mutex tapMutex;
+    Handler tap;
+    std::atomic<int> volume{0};
+    std::atomic<int> balance{0};
+    std::atomic<bool> mute{false};
+};
+
+// The preview's sound: read from the file by a demuxer of its own, so no picture ever holds
+// it back, whatever order the file keeps its streams in; decoded, made stereo 16-bit and
+// written to the sink a little ahead of the clock as one continuous stream. Each read
+// places its first sound exactly at the time it starts from; after that each buffer follows
+// the one before, and only a real jump in the stamps (a gap or an overlap in the file)
+// moves the sound: silence fills a gap, and an overlap is cut.
+class PreviewSoundPath {
+public:
+    PreviewSoundPath(PreviewTransport& transport, PreviewSoundControls& controls);
+    ~PreviewSoundPath();
+    PreviewSoundPath(const PreviewSoundPath&) = delete;
+    PreviewSoundPath& operator=(const PreviewSoundPath&) = delete;
+
+    // Opens the file's sound, its time counted from `originSeconds` after the file's start,
+    // and a sink from `sinks` for it (none plays it on the steady clock, silent). NoStream
+    // when the file has no sound that decodes.
+    MediaError open(const std::string& path, double originSeconds, const AudioSinkFactory& sinks);
+    // The file as the sound reads it.
+    AVFormatContext& format() const { return *m_demuxer.context(); }
+    // The sink the clock follows, open at the sound's rate; null for none.
+    AudioSink* sink() const { return m_sinkRate > 0 ? m_sink.get() : nullptr; }
+
+    // Plays each read the transport starts; onReadEnd gets a read once all its sound is written.
+    void start(std::function<void(int read)> onReadEnd);
+    // After the transport's close.
+    void join();
+
+private:
+    struct SwrDeleter {
+        void operator()(SwrContext* context) const;
+    };
+
+    void loop();
+    void playFrom(int read, double seconds);
+    bool takeFrame(const AVFrame& frame, int read, double fromSeconds);
+    bool convert(const AVFrame& frame);
+    // The sink for sound at this rate; false plays it on the steady clock.
+    bool sinkPlays(int sampleRate);
+    void deliver(int frameCount, int sampleRate, double seconds, int read);
+    void writeToSink(int frameCount, int sampleRate, double seconds, int read);
+
+    PreviewTransport& m_transport;
+    PreviewSoundControls& m_controls;
+    std::thread m_thread;
+    std::function<void(int)> m_onReadEnd;
+    std::atomic<bool> m_interrupt{false};
+
+    Demuxer m_demuxer;
+    Decoder m_decoder;
+    int m_streamIndex = -1;
+    AVRational m_timeBase{1, 1};
+    int64_t m_origin = 0; // in m_timeBase
+    double m_originSeconds = 0; // after the file's start
+    double m_nextSeconds = 0; // the time of the sound after the last buffer taken
+    bool m_placed = false; // the read has written its first sound
+
+    std::unique_ptr<SwrContext, SwrDeleter> m_resampler;
+    int m_resamplerFormat = -1;
+    int m_resamplerRate = 0;
+    int m_resamplerChannels = 0;
+    std::vector<int16_t> m_pcm;
+    std::vector<int16_t> m_output;
+    std::vector<int16_t> m_silence;
+    std::unique_ptr<AudioSink> m_sink;
+    int m_sinkRate = 0; // the sink is open at this rate
+};

@@ -1,0 +1,118 @@
+#include "media/PreviewTransport.h"
+
+#include "media/PlaybackClock.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPositionNoticePeriod = 250ms;
+constexpr auto kLongestWait = 20ms;
+
+} // namespace
+
+PreviewTransport::PreviewTransport(PlaybackClock& clock)
+    : m_clock(clock)
+{
+}
+
+void PreviewTransport::startReadLocked(double seconds)
+{
+    ++m_read;
+    m_readSeconds = seconds;
+    m_finished = 0;
+    m_clock.setSeconds(seconds);
+    interruptAll();
+}
+
+void PreviewTransport::quitLocked()
+{
+    m_quit = true;
+    interruptAll();
+}
+
+void PreviewTransport::interruptAll()
+{
+    for (std::atomic<bool>* interrupt : m_interrupts)
+        *interrupt = true;
+}
+
+void PreviewTransport::reopenLocked()
+{
+    m_quit = false;
+    m_running = false;
+    m_interrupts.clear();
+}
+
+bool PreviewTransport::waitForRead(int last, int& read, double& seconds, std::atomic<bool>& interrupt)
+{
+    std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [&] { return m_quit || m_read != last; });
+    read = m_read;
+    seconds = m_readSeconds;
+    interrupt = false;
+    return !m_quit;
+}
+
+bool PreviewTransport::isCurrent(int read) const
+{
+    const std::lock_guard lock(m_mutex);
+    return isCurrentLocked(read);
+}
+
+bool PreviewTransport::waitForClock(double seconds, int read)
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (!isCurrentLocked(read))
+            return false;
+        if (!m_running) {
+            m_wake.wait_for(lock, kLongestWait);
+            continue;
+        }
+        noticePosition();
+        const double left = seconds - m_clock.seconds();
+        if (left <= 0)
+            return true;
+        m_wake.wait_for(lock,
+                        std::min<std::chrono::duration<double>>(std::chrono::duration<double>(left), kLongestWait));
+    }
+}
+
+bool PreviewTransport::waitWhileRunning(int read, const std::function<bool()>& ready)
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (!isCurrentLocked(read))
+            return false;
+        if (m_running) {
+            noticePosition();
+            if (ready())
+                return true;
+        }
+        waitAWhile(lock);
+    }
+}
+
+void PreviewTransport::waitAWhile(std::unique_lock<std::mutex>& lock)
+{
+    m_wake.wait_for(lock, kLongestWait);
+}
+
+void PreviewTransport::noticePosition()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastPositionNotice < kPositionNoticePeriod || !m_positionNotice)
+        return;
+    m_lastPositionNotice = now;
+    m_positionNotice();
+}
+
+bool PreviewTransport::lastToFinish(int read, int paths)
+{
+    const std::lock_guard lock(m_mutex);
+    return isCurrentLocked(read) && ++m_finished == paths;
+}
