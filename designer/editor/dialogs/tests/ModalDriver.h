@@ -41,7 +41,7 @@ private:
     void tick()
     {
         QWidget* window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible() || m_busy)
+        if (!window || !window->isVisible() || m_busy || window == m_stepping)
             return;
         if (window->objectName() == QLatin1String("CMessageDlg")) {
             if (const auto* text = window->findChild<QPlainTextEdit*>())
@@ -58,9 +58,14 @@ private:
     void later(QWidget* window, std::function<void()> step)
     {
         m_busy = true;
-        QTimer::singleShot(0, window, [this, step] {
+        QTimer::singleShot(0, window, [this, window, step] {
             m_busy = false;
+            // A step that waits runs the event loop: the next step waits for it, while a
+            // dialog or message it opens is driven meanwhile.
+            QWidget* const outer = m_stepping;
+            m_stepping = window;
             step();
+            m_stepping = outer;
         });
     }
 
@@ -68,4 +73,5 @@ private:
     std::vector<std::string> m_messages;
     QTimer m_timer;
     bool m_busy = false;
+    QWidget* m_stepping = nullptr;
 };
