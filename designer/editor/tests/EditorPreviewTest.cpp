@@ -83,6 +83,17 @@ protected:
     MenuTemplateState m_templates;
 };
 
+// No to every question: a clip in the page's place plays as it is.
+void AnswerEveryMessageWithNo(QTimer& answer)
+{
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (window && window->objectName() == QLatin1String("CMessageDlg"))
+            qobject_cast<QDialog*>(window)->reject();
+    });
+    answer.start(50);
+}
+
 TEST_F(EditorPreview, PreviewRendersThePageAndShowsItsClip)
 {
     prepare(true);
@@ -127,12 +138,7 @@ TEST_F(EditorPreview, PreviewPlaysTheWholeSoundOfThePageClipAndOfOtherClipsInIts
     editor.show();
     // The page has a clip from the second preview on: No plays the one in its place.
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (window && window->objectName() == QLatin1String("CMessageDlg"))
-            qobject_cast<QDialog*>(window)->reject();
-    });
-    answer.start(50);
+    AnswerEveryMessageWithNo(answer);
     auto* preview = editor.findChild<QAbstractButton*>(QStringLiteral("preview414"));
     auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
     const std::string clip = GuidePageClipName(m_folder.folder());
@@ -181,12 +187,7 @@ TEST_F(EditorPreview, PreviewPlaysADvdMpegsSoundWithoutHolesFromItsStart)
     }
     // No: the clip in the page's place plays as it is.
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (window && window->objectName() == QLatin1String("CMessageDlg"))
-            qobject_cast<QDialog*>(window)->reject();
-    });
-    answer.start(50);
+    AnswerEveryMessageWithNo(answer);
     preview->click();
     ASSERT_TRUE(
         QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, HangLimitMs(120000)));
