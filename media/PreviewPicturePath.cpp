@@ -73,11 +73,14 @@ void PreviewPicturePath::readLoop()
 {
     int read = 0;
     while (m_transport.waitForRead(read, read, m_readSeconds, m_interrupt)) {
+        // The pictures of the read before are freed after the lock, which the sound shares.
+        std::deque<Queued> older;
         {
             const std::lock_guard lock(m_transport.mutex());
-            m_pictures.clear();
+            std::swap(older, m_pictures);
             m_pictureBytes = 0;
         }
+        older.clear();
         m_source.seek(m_readSeconds);
         m_targetStamp = m_source.stampOf(m_readSeconds);
         m_queuedSinceSeek = false;
@@ -127,6 +130,8 @@ bool PreviewPicturePath::queuePicture(const AVFrame& frame, int read)
 
 bool PreviewPicturePath::takeNext(Queued& picture)
 {
+    // The picture before, if it went unshown, is freed before the lock, which the sound shares.
+    picture.frame.reset();
     std::unique_lock lock(m_transport.mutex());
     for (;;) {
         if (m_transport.quittingLocked())

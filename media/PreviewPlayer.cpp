@@ -245,13 +245,17 @@ void PreviewPlayer::showPicture(QImage& picture, double seconds, int read)
         }
     }
     // One picture at a time waits for the player's thread, the latest: a busy thread gets
-    // the picture of the time it comes to, not each it missed.
-    const std::lock_guard lock(m_transport.mutex());
-    m_nextPicture = std::move(picture);
-    m_nextPictureRead = read;
-    if (m_picturePosted)
-        return;
-    m_picturePosted = true;
+    // the picture of the time it comes to, not each it missed. The one it replaces is let go
+    // after the lock, which the sound shares: freeing a picture may take a while.
+    QImage replaced = std::move(picture);
+    {
+        const std::lock_guard lock(m_transport.mutex());
+        std::swap(m_nextPicture, replaced);
+        m_nextPictureRead = read;
+        if (m_picturePosted)
+            return;
+        m_picturePosted = true;
+    }
     post([this] {
         QImage next;
         {

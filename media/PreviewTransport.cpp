@@ -73,7 +73,8 @@ bool PreviewTransport::waitForClock(double seconds, int read)
             m_wake.wait_for(lock, kLongestWait);
             continue;
         }
-        noticePosition();
+        if (noticePosition(lock))
+            continue;
         const double left = seconds - m_clock.seconds();
         if (left <= 0)
             return true;
@@ -89,7 +90,8 @@ bool PreviewTransport::waitWhileRunning(int read, const std::function<bool()>& r
         if (!isCurrentLocked(read))
             return false;
         if (m_running) {
-            noticePosition();
+            if (noticePosition(lock))
+                continue;
             if (ready())
                 return true;
         }
@@ -102,13 +104,18 @@ void PreviewTransport::waitAWhile(std::unique_lock<std::mutex>& lock)
     m_wake.wait_for(lock, kLongestWait);
 }
 
-void PreviewTransport::noticePosition()
+bool PreviewTransport::noticePosition(std::unique_lock<std::mutex>& lock)
 {
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastPositionNotice < kPositionNoticePeriod || !m_positionNotice)
-        return;
+        return false;
     m_lastPositionNotice = now;
+    // Given outside the lock: the notice goes through the event queue, and the sound must not
+    // wait for that.
+    lock.unlock();
     m_positionNotice();
+    lock.lock();
+    return true;
 }
 
 bool PreviewTransport::lastToFinish(int read, int paths)

@@ -17,7 +17,8 @@ public:
     explicit PreviewTransport(PlaybackClock& clock);
 
     PlaybackClock& clock() { return m_clock; }
-    // Everything the threads share goes under it.
+    // Everything the threads share goes under it. The sound waits for it, so nothing that may
+    // take a while (freeing a picture, posting an event) is done while holding it.
     std::mutex& mutex() { return m_mutex; }
     void wakeAll() { m_wake.notify_all(); }
 
@@ -51,7 +52,8 @@ public:
     bool lastToFinish(int read, int paths);
 
 private:
-    void noticePosition();
+    // True when it gave the notice, letting go of the lock meanwhile.
+    bool noticePosition(std::unique_lock<std::mutex>& lock);
     void interruptAll();
 
     PlaybackClock& m_clock;

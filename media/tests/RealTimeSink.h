@@ -38,6 +38,8 @@ public:
         m_playedFrames = 0;
         const std::lock_guard heardLock(m_heard->mutex);
         m_heard->sampleRate = m_rate;
+        // A device never stops to make room: what a minute plays is held from the start.
+        m_heard->samples.reserve(std::size_t(std::max(m_rate, 0)) * 2 * 60);
         return m_rate > 0;
     }
     void write(const int16_t* samples, int frameCount) override
