@@ -9,8 +9,7 @@
 
 namespace {
 
-template <typename Records>
-const typename Records::value_type::element_type* At(const Records& records, int32_t index)
+template <typename Records> const typename Records::value_type::element_type* At(const Records& records, int32_t index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < records.size() ? records[index].get() : nullptr;
 }

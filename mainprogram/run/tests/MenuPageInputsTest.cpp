@@ -37,31 +37,32 @@ TEST(MenuPageInputsTest, EveryFileThePageJobsRead)
     ASSERT_EQ(jobs.size(), 6u) << "the guide, three title pages and two chapter pages";
 
     const std::string buttons = "/opt/qv/menu/image/buttons/";
-    EXPECT_EQ(MenuPageInputs(folder, jobs), (std::vector<std::string>{
-                                                // the guide page, over its video
-                                                "/media/music/guide theme.mp3",
-                                                "/media/videos/guide.mpg",
-                                                buttons + "play/play.png",
-                                                buttons + "intotitle/titles.png",
-                                                // the first title page, still
-                                                "/media/music/title0 theme.mp3",
-                                                TitlePageBitmapName(folder, 0),
-                                                "/media/videos/Holiday  2019.mp4",
-                                                // its first button's chapter pages
-                                                "/media/music/chapter0 theme.mp3",
-                                                ChapterPageBitmapName(folder, 0, 517),
-                                                "/media/music/chapter1 theme.mp3",
-                                                "/media/videos/chapter1.mpg",
-                                                buttons + "back/back.png",
-                                                buttons + "previous/prev.png",
-                                                buttons + "next/next.png",
-                                                // the second title page, over its video
-                                                "/media/music/title1 theme.mp3",
-                                                "/media/videos/title1.mpg",
-                                                other,
-                                                // the third, still and silent
-                                                TitlePageBitmapName(folder, 2),
-                                            }));
+    EXPECT_EQ(MenuPageInputs(folder, jobs),
+              (std::vector<std::string>{
+                  // the guide page, over its video
+                  "/media/music/guide theme.mp3",
+                  "/media/videos/guide.mpg",
+                  buttons + "play/play.png",
+                  buttons + "intotitle/titles.png",
+                  // the first title page, still
+                  "/media/music/title0 theme.mp3",
+                  TitlePageBitmapName(folder, 0),
+                  "/media/videos/Holiday  2019.mp4",
+                  // its first button's chapter pages
+                  "/media/music/chapter0 theme.mp3",
+                  ChapterPageBitmapName(folder, 0, 517),
+                  "/media/music/chapter1 theme.mp3",
+                  "/media/videos/chapter1.mpg",
+                  buttons + "back/back.png",
+                  buttons + "previous/prev.png",
+                  buttons + "next/next.png",
+                  // the second title page, over its video
+                  "/media/music/title1 theme.mp3",
+                  "/media/videos/title1.mpg",
+                  other,
+                  // the third, still and silent
+                  TitlePageBitmapName(folder, 2),
+              }));
     // Only the pages the jobs render.
     EXPECT_EQ(MenuPageInputs(folder, {jobs.back()}), std::vector<std::string>{TitlePageBitmapName(folder, 2)});
 }
