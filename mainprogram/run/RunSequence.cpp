@@ -11,10 +11,12 @@
 #include "jobs/DiscWriterJob.h"
 #include "jobs/DiscWriterStage.h"
 #include "jobs/PageRenderJob.h"
+#include "mainprogram/run/MenuPageInputs.h"
 #include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
 #include "mainprogram/target/DiscLabel.h"
 #include "platform/MakeTimeStamp.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -110,10 +112,25 @@ bool RunSequence::start()
             }
         }
     }
+    // A title made without the subtitles it was given is not the title asked for.
+    for (const RunTitle& title : m_plan.titles) {
+        if (title.subtitlePath.empty())
+            continue;
+        if (std::optional<std::string> fault = RegularFileFault(title.subtitlePath)) {
+            finish(RunResult::RefusedToStart,
+                   "The subtitle file \"" + title.subtitlePath + "\" of the title \"" + title.name + "\" " + *fault
+                       + ".");
+            m_plan.files.removeAll();
+            return false;
+        }
+    }
     for (const RunTitle& title : m_plan.titles) {
         for (const TitleInput& input : TitleInputs(title))
             m_sources.note(input.path);
     }
+    m_menuInputs = MenuPageInputs(m_plan.programFolder, m_plan.pageJobs);
+    for (const std::string& path : m_menuInputs)
+        m_sources.note(path);
     m_stage = RunStage::Converting;
     startConversions();
     startNextPage();
@@ -298,6 +315,13 @@ void RunSequence::pollPages()
     m_page.reset();
     ++m_pagesDone;
     startNextPage();
+    // Every page has read its files: one missing at Start or changed since is not in the menu as chosen.
+    if (!m_page && m_pagesDone == m_plan.pageJobs.size()) {
+        for (const std::string& path : m_menuInputs) {
+            if (!m_sources.unchanged(path))
+                m_changedMenuFiles.push_back(path);
+        }
+    }
 }
 
 TitleState& RunSequence::titleState(int32_t titleId)
@@ -484,6 +508,9 @@ void RunSequence::finish(RunResult result, std::string detail)
                          "their place:",
                          m_unreadablePictures);
         appendNamedFiles("This music could not be read; its slideshows are silent:", m_unreadableMusic);
+        appendNamedFiles("These files of the DVD menu were missing or changed while its pages were made; the menu "
+                         "may lack them:",
+                         m_changedMenuFiles);
     }
     // Intermediate files: the DVD's converted titles and everything of the work folder.
     if (m_plan.videoType == VideoType::DvdVideo)

@@ -46,7 +46,8 @@ struct TitleState {
 };
 
 // How a run ended, for the message the window shows. Slideshow pictures and music that could
-// not be read are named in the detail of every end but a stop, a completed run's too.
+// not be read, and the menu's files that were missing or changed when its pages were made,
+// are named in the detail of every end but a stop, a completed run's too.
 enum class RunResult {
     None, // not ended yet
     Completed,
@@ -74,7 +75,7 @@ public:
     RunSequence& operator=(const RunSequence&) = delete;
 
     // Once. False, with RefusedToStart and nothing started, when an output is the same
-    // file as a source or the plan has no title.
+    // file as a source, a title's subtitle file is missing or the plan has no title.
     bool start();
     // One look at every live worker and the next step; true once the run has ended.
     bool poll();
@@ -145,6 +146,8 @@ private:
     SourceStamps m_sources;
     std::vector<std::string> m_unreadablePictures;
     std::vector<std::string> m_unreadableMusic;
+    std::vector<std::string> m_menuInputs; // the files the menu pages read
+    std::vector<std::string> m_changedMenuFiles;
     std::unique_ptr<AuthoringJob> m_authoring;
     std::unique_ptr<DiscWriterStage> m_writingStage;
     std::unique_ptr<DiscWriterJob> m_writer;

@@ -27,3 +27,9 @@ std::optional<std::string> SourceStamps::change(const std::string& path, std::st
     const std::string named = "the " + std::string(what) + " \"" + path + "\" ";
     return named + (now ? "changed " : "was removed ") + std::string(during);
 }
+
+bool SourceStamps::unchanged(const std::string& path) const
+{
+    const auto noted = m_stamps.find(path);
+    return noted != m_stamps.end() && noted->second && StampOf(path) == noted->second;
+}

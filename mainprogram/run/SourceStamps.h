@@ -22,6 +22,9 @@ public:
     // "<path>" changed <during>"); nullopt while it is, for a path never noted, and for
     // one that was not there when noted.
     std::optional<std::string> change(const std::string& path, std::string_view what, std::string_view during) const;
+    // Whether the file at path is there and is the one note() saw: false for a file that was
+    // not there when noted, and for a path never noted.
+    bool unchanged(const std::string& path) const;
 
 private:
     using Stamp = std::tuple<dev_t, ino_t, off_t, time_t, long>;

@@ -31,7 +31,7 @@ OperatedButton Navigation(std::int32_t disable, std::int32_t left)
 
 } // namespace
 
-void WriteDesignerMenu(const std::string& folder, const std::vector<MenuTitle>& titles)
+void WriteDesignerMenu(const std::string& folder, const std::vector<MenuTitle>& titles, const std::string& music)
 {
     fs::create_directories(folder + "menu/output");
     fs::create_directories(fs::path(TitlePageBitmapName(folder, 0)).parent_path());
@@ -45,6 +45,7 @@ void WriteDesignerMenu(const std::string& folder, const std::vector<MenuTitle>& 
     page->duration = 1;
     SetPath(page->outputbackground, TitlePageBitmapName(folder, 0));
     SetPath(page->outputmedia, TitlePageClipName(folder, 0));
+    SetPath(page->backgroundmusic, music);
     page->btnprev = Navigation(1, 20);
     page->btnnext = Navigation(1, 620);
     page->btnback = Navigation(1, 300);

@@ -11,6 +11,7 @@ struct MenuTitle {
 };
 
 // Writes a menu as the designer leaves it into the program folder (with a trailing '/'):
-// one title page of a second, its bitmap drawn, with a caption button for each title,
-// saved for the authoring and for the page renderer. Test assertions report a failure.
-void WriteDesignerMenu(const std::string& folder, const std::vector<MenuTitle>& titles);
+// one title page of a second, its bitmap drawn, with a caption button for each title and
+// the music when one is given, saved for the authoring and for the page renderer. Test
+// assertions report a failure.
+void WriteDesignerMenu(const std::string& folder, const std::vector<MenuTitle>& titles, const std::string& music = {});

@@ -121,13 +121,13 @@ std::string VideoOf(const fs::path& file)
     return "no video";
 }
 
-// The menu the designer would leave for the plan's titles.
-void WriteMenu(const std::string& folder, const RunPlan& plan)
+// The menu the designer would leave for the plan's titles, with its music when one is given.
+void WriteMenu(const std::string& folder, const RunPlan& plan, const std::string& music = {})
 {
     std::vector<MenuTitle> titles;
     for (const RunTitle& title : plan.titles)
         titles.push_back({title.titleId, title.sourcePath});
-    WriteDesignerMenu(folder, titles);
+    WriteDesignerMenu(folder, titles, music);
 }
 
 class RunSequenceTest : public testing::Test {
@@ -603,6 +603,88 @@ TEST_F(RunSequenceTest, SlideshowMusicThatIsGoneIsNamedAtTheEnd)
         EXPECT_EQ(run.result(), RunResult::Completed);
         EXPECT_EQ(run.detail(), "This music could not be read; its slideshows are silent:\n" + music.string());
         EXPECT_EQ(VideoOf(show), "mpeg2video,720,576");
+    }
+}
+
+// A file the run reads that is gone before Start or once the run is live (a stick pulled,
+// the file moved), whether or not its worker had read it before it went. A subtitle file
+// refuses Start, or fails its title, naming it; the menu's music and page picture are
+// named at the end as the slideshow's music is, the menu made without them.
+TEST_F(RunSequenceTest, AFileGoneBeforeStartOrDuringTheRunIsNamed)
+{
+    const fs::path srt = m_temp / "film.srt";
+    const fs::path menuMusic = m_temp / "menu.mp3";
+    const fs::path showMusic = m_temp / "show.mp3";
+    const fs::path pageBitmap = TitlePageBitmapName(folder(), 0);
+    const std::string menuNote
+        = "These files of the DVD menu were missing or changed while its pages were made; the menu may lack them:\n";
+    const auto subtitled = [&](const std::string& name) {
+        TitleOrders film = ConvertedTitle(Clip(), (m_output / (name + ".mpg")).string());
+        film.subtitle = SubtitleOrders{.srtPath = srt.string()};
+        return planOf(VideoType::Mpeg2File, TvSystem::Pal, {film});
+    };
+    const auto withMenu = [&](const std::string& name) {
+        RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+        dvd.outputFolder = (m_output / name).string();
+        WriteMenu(folder(), dvd, menuMusic.string());
+        dvd.pageJobs = BuildMenuRenderJobs(MenuProjectPath(folder()), VideoType::DvdVideo);
+        EXPECT_EQ(dvd.pageJobs.size(), 1u);
+        return dvd;
+    };
+    // The video converts first, one title at a time: the show's worker has not begun.
+    const auto withSlideshow = [&](const std::string& name) {
+        RunPlan files = planOf(VideoType::Mpeg2File, TvSystem::Pal,
+                               {ConvertedTitle(Clip(), (m_output / (name + "-video.mpg")).string()),
+                                slideshow((m_output / (name + ".mpg")).string(), showMusic.string())});
+        files.workerCount = 1;
+        return files;
+    };
+    const struct {
+        const char* name;
+        std::function<RunPlan(const std::string&)> plan;
+        fs::path file;
+        bool beforeStart;
+        RunResult result;
+        std::string detail;
+    } rows[] = {
+        {"subtitles-before", subtitled, srt, true, RunResult::RefusedToStart,
+         "The subtitle file \"" + srt.string() + "\" of the title \"clip.mp4\" is missing."},
+        {"subtitles-during", subtitled, srt, false, RunResult::TitlesFailed,
+         "title \"clip.mp4\": the subtitle file \"" + srt.string() + "\" was removed while the title converted."},
+        {"menu-music-before", withMenu, menuMusic, true, RunResult::Completed, menuNote + menuMusic.string()},
+        {"menu-music-during", withMenu, menuMusic, false, RunResult::Completed, menuNote + menuMusic.string()},
+        {"menu-picture-before", withMenu, pageBitmap, true, RunResult::Completed, menuNote + pageBitmap.string()},
+        {"menu-picture-during", withMenu, pageBitmap, false, RunResult::Completed, menuNote + pageBitmap.string()},
+        {"show-music-before", withSlideshow, showMusic, true, RunResult::Completed,
+         "This music could not be read; its slideshows are silent:\n" + showMusic.string()},
+        {"show-music-during", withSlideshow, showMusic, false, RunResult::Completed,
+         "This music could not be read; its slideshows are silent:\n" + showMusic.string()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(srt, "1\n00:00:00,000 --> 00:00:01,000\nHello\n");
+        MakeSample(Sample::Mp3WithCover, menuMusic, 2);
+        MakeSample(Sample::Mp3WithCover, showMusic, 2);
+        const RunPlan plan = row.plan(row.name);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(fs::exists(row.file));
+        if (row.beforeStart)
+            fs::remove(row.file);
+        RunSequence run(plan, m_answers);
+        run.setTimings(kPatient);
+        if (row.result == RunResult::RefusedToStart) {
+            EXPECT_FALSE(run.start());
+        } else {
+            ASSERT_TRUE(run.start()) << run.detail();
+            ASSERT_GT(run.liveWorkerCount(), 0);
+            if (!row.beforeStart)
+                fs::remove(row.file);
+            ASSERT_TRUE(RunToOutcome(run, 4min));
+        }
+        EXPECT_EQ(run.result(), row.result);
+        EXPECT_EQ(run.detail(), row.detail);
+        if (row.result == RunResult::Completed && plan.videoType == VideoType::DvdVideo)
+            EXPECT_EQ(ListTitles(plan.outputFolder).size(), 1u) << "the DVD is made";
     }
 }
 
