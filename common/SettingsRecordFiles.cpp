@@ -3,6 +3,7 @@
 #include "platform/WholeFile.h"
 #include "platform/WideText.h"
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -42,8 +43,10 @@ bool ReadOptionsBlock(OptionsRecord& record, const std::string& programFolder)
 
 bool WriteOptionsBlock(const OptionsRecord& record, const std::string& programFolder)
 {
-    if (programFolder.empty() || programFolder.back() != '/')
+    if (programFolder.empty() || programFolder.back() != '/') {
+        errno = EINVAL;
         return false;
+    }
     return WriteWholeFile(OptionsRecordPath(programFolder), &record, sizeof record);
 }
 

@@ -7,7 +7,8 @@
 
 // The two settings files of the program folder. Each holds its record whole, byte for
 // byte. Writers go through a temporary file in the same folder and rename it over the
-// old one, so a failed write never truncates the file; a short write is a failure.
+// old one, so a failed write never truncates the file; a short write is a failure. A
+// write that fails leaves errno saying why.
 
 // Full paths of the files; programFolder ends in '/'.
 std::string OptionsRecordPath(const std::string& programFolder);

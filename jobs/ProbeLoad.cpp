@@ -97,6 +97,16 @@ WorkerOutcome ProbeLoad::outcome() const
     return WorkerOutcome::Done;
 }
 
+std::string ProbeLoad::fileFailure(std::size_t index) const
+{
+    for (const std::unique_ptr<ProbeWorkerJob>& worker : m_workers) {
+        std::string reason = worker->fileFailure(index);
+        if (!reason.empty())
+            return reason;
+    }
+    return {};
+}
+
 const WorkerJob& ProbeLoad::worker(std::size_t index) const
 {
     return *m_workers.at(index);

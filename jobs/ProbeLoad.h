@@ -51,6 +51,9 @@ public:
     const ProbeProgressBlock& progress() { return m_progress.read(); }
     // The records of the load; null before start().
     const MediaRecordArray* records() const { return m_records.get(); }
+    // Why the worker could not take the file of this record, in its words; empty when it
+    // gave none.
+    std::string fileFailure(std::size_t index) const;
     std::size_t workerCount() const { return m_workers.size(); }
     const WorkerJob& worker(std::size_t index) const;
 

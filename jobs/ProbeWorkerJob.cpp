@@ -1,6 +1,7 @@
 #include "jobs/ProbeWorkerJob.h"
 
 #include "common/MediaRecordArray.h"
+#include "common/ProbeFailureLine.h"
 
 #include <atomic>
 #include <utility>
@@ -13,6 +14,22 @@ ProbeWorkerJob::ProbeWorkerJob(const std::string& programFolder, ProbeCommandLin
     , m_records(records)
     , m_progress(progress)
 {
+    watchStandardError([this](const std::string& text) {
+        const std::optional<ProbeFailureLine> line = ParseProbeFailureLine(text);
+        if (!line)
+            return;
+        // Only a record of this worker's share.
+        const std::size_t index = line->number - 1;
+        const auto count = static_cast<std::size_t>(m_orders.workerCount);
+        if (index < m_fileCount && index % count == static_cast<std::size_t>(m_orders.workerIndex))
+            m_fileFailures[index] = line->reason;
+    });
+}
+
+std::string ProbeWorkerJob::fileFailure(std::size_t index) const
+{
+    const auto found = m_fileFailures.find(index);
+    return found == m_fileFailures.end() ? std::string() : found->second;
 }
 
 std::optional<std::string> ProbeWorkerJob::commandLine(std::string&) const

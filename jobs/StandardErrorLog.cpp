@@ -92,6 +92,8 @@ void StandardErrorLog::addLine(std::string line)
     // A "\r\n" ends one line, not two.
     if (line.empty())
         return;
+    if (m_watcher)
+        m_watcher(line);
     m_lines.push_back(std::move(line));
     if (m_lines.size() > kMaxLines)
         m_lines.pop_front();

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 
 // A worker's standard error, caught in a pipe and kept as its last lines: enough for a
 // report form to show why it failed, however much the worker writes.
@@ -32,6 +34,9 @@ public:
     // The lines joined by '\n'.
     std::string text() const;
 
+    // Called with every line as it comes, also with those the log no longer keeps.
+    void watchLines(std::function<void(const std::string&)> watcher) { m_watcher = std::move(watcher); }
+
 private:
     void addLine(std::string line);
 
@@ -39,4 +44,5 @@ private:
     FileDescriptor m_writeEnd;
     std::string m_pending;
     std::deque<std::string> m_lines;
+    std::function<void(const std::string&)> m_watcher;
 };

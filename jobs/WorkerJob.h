@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -82,6 +83,11 @@ protected:
     explicit WorkerJob(std::string executablePath);
 
     const std::string& executablePath() const { return m_executablePath; }
+    // Lines of standard error that a driver reads as they come; before start().
+    void watchStandardError(std::function<void(const std::string&)> watcher)
+    {
+        m_standardError.watchLines(std::move(watcher));
+    }
     // The composed text, or nullopt with the refusal's message.
     static std::optional<std::string> Accepted(ComposedCommandLine composed, std::string& whyNot);
 

@@ -12,6 +12,7 @@
 #include "mainprogram/startup/CommandLineFiles.h"
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/ShutDownWindows.h"
+#include "mainprogram/startup/UnsavedSettings.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "platform/NamedLock.h"
 #include "platform/PlainMessage.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -106,7 +108,8 @@ void CMainApp::ExitInstance()
         return;
 
     singleInstanceMutex.reset();
-    WriteEncodingBlock(EncodingRecordPath(m_programFolder), m_encodingRecord);
+    if (!WriteEncodingBlock(EncodingRecordPath(m_programFolder), m_encodingRecord))
+        ReportUnsavedSettings(EncodingRecordPath(m_programFolder), errno);
     // The window wrote the options when it closed.
     OptionsRecord record;
     ReadOptionsBlock(record, m_programFolder);
@@ -116,7 +119,8 @@ void CMainApp::ExitInstance()
     if (options.shutdownNow && options.shutdownWhenFinished) {
         options.shutdownNow = 0;
         options.shutdownWhenFinished = 0;
-        WriteOptionsBlock(record, m_programFolder);
+        if (!WriteOptionsBlock(record, m_programFolder))
+            ReportUnsavedSettings(OptionsRecordPath(m_programFolder), errno);
         ShutDownWindows(m_programFolder);
     }
 }

@@ -13,6 +13,7 @@
 #include "mainprogram/dvdmenu/DesignerHostRun.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/startup/CSplashDlg.h"
+#include "mainprogram/startup/UnsavedSettings.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/menufile/MenuFileNames.h"
@@ -21,6 +22,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <cerrno>
 
 namespace {
 
@@ -119,5 +122,6 @@ void CMainDlg::SaveStateAndFree()
     const std::string folder = outputFolderToRemember();
     if (!IsValidUtf8(folder) || !WriteWideField(options.generalOptions.lastOutputFolder, WideFromUtf8(folder)))
         WriteWideField(options.generalOptions.lastOutputFolder, u"");
-    WriteOptionsBlock(options, g_programFolder);
+    if (!WriteOptionsBlock(options, g_programFolder))
+        ReportUnsavedSettings(OptionsRecordPath(g_programFolder), errno);
 }

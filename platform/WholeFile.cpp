@@ -84,8 +84,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t ma
 bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size)
 {
     // A path that is not valid UTF-8 would name a file no other program finds.
-    if (path.empty() || path.back() == '/' || !IsValidUtf8(path))
+    if (path.empty() || path.back() == '/' || !IsValidUtf8(path)) {
+        errno = EINVAL;
         return false;
+    }
     std::string temporaryPath;
     FileDescriptor file;
     for (int attempt = 0; !file.isOpen() && attempt < 100; ++attempt) {
@@ -96,11 +98,21 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
     }
     if (!file.isOpen())
         return false;
+    // The first failure is the one to tell; a write that takes nothing without an error
+    // counts as a full disk.
+    errno = 0;
     bool written = WriteAll(file.get(), static_cast<const char*>(bytes), size) && fsync(file.get()) == 0;
-    written = file.close() && written;
+    int failure = written ? 0 : (errno != 0 ? errno : ENOSPC);
+    if (!file.close() && written) {
+        written = false;
+        failure = errno;
+    }
     if (written && rename(temporaryPath.c_str(), path.c_str()) == 0)
         return true;
+    if (written)
+        failure = errno;
     unlink(temporaryPath.c_str());
+    errno = failure;
     return false;
 }
 

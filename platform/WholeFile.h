@@ -6,7 +6,7 @@
 
 // Writes a temporary file beside the target, then renames it over the target, so the old
 // file stays whole when anything fails and no reader ever sees a half-written file.
-// False on any failure, a short write included. QSaveFile is not used: it commits a
+// False on any failure, a short write included, with errno saying why. QSaveFile is not used: it commits a
 // truncated file when write(2) comes back short.
 // The longest tail WriteWholeFile puts on a file's name for the file it writes first: ".tmp",
 // the process id (at most 7 digits), "." and the attempt (at most 2 digits).

@@ -9,5 +9,5 @@
 QImage LoadImageFile(const QString& path);
 
 // Writes JPEG through a temporary file renamed over `path`; false on any failure, and
-// then `path` is left as it was.
+// then `path` is left as it was and errno says why when the file could not be written.
 bool SaveJpegImage(const QImage& image, const QString& path);

@@ -15,6 +15,8 @@ namespace {
 
 // Element in the report that says why a path was refused before any probing.
 constexpr char kRefusedElement[] = "Refused";
+// Element after a failed file's facts that gives the probe's reason.
+constexpr char kReasonElement[] = "Reason";
 
 void AppendValue(TiXmlElement& parent, const char* name, const std::string& value)
 {
@@ -44,7 +46,7 @@ TiXmlElement* AppendGeneralInfo(TiXmlElement& root, const std::string& completeN
     return fileInfo;
 }
 
-void AppendFacts(TiXmlElement& root, const LoadFailure& failure, CMediaInfoReader& reader)
+TiXmlElement* AppendFacts(TiXmlElement& root, const LoadFailure& failure, CMediaInfoReader& reader)
 {
     TiXmlElement* fileInfo = AppendGeneralInfo(root, failure.sourcePath);
     TiXmlElement& general = *fileInfo->FirstChildElement("GeneralInfo");
@@ -75,6 +77,7 @@ void AppendFacts(TiXmlElement& root, const LoadFailure& failure, CMediaInfoReade
         AppendValue(*audio, "Channels", reader.GetAudioChannels(k));
         AppendValue(*audio, "SamplingRate", reader.GetAudioSamplingRate(k));
     }
+    return fileInfo;
 }
 
 void AppendRefusal(TiXmlElement& root, const LoadFailure& failure, const char* reason)
@@ -117,8 +120,14 @@ bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<
         } else if (IsOtherThanRegularFile(failure.sourcePath)) {
             AppendRefusal(*root, failure, "This is not a regular file (a named pipe or a device) and was not read.");
         } else if (reader.Open(failure.sourcePath)) {
-            AppendFacts(*root, failure, reader);
+            TiXmlElement* fileInfo = AppendFacts(*root, failure, reader);
             reader.Close();
+            if (!failure.reason.empty())
+                AppendValue(*fileInfo, kReasonElement, failure.reason);
+        } else if (!failure.reason.empty()) {
+            // A file the reader cannot open either (a dangling link, a name too long) is
+            // named with the reason alone.
+            AppendValue(*AppendGeneralInfo(*root, failure.sourcePath), kReasonElement, failure.reason);
         }
     }
     return SaveXmlFile(document, programFolder + kLoadFailureReportName);

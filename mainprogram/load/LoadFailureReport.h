@@ -20,12 +20,17 @@ enum class LoadFailureKind {
 struct LoadFailure {
     std::string sourcePath;
     LoadFailureKind kind = LoadFailureKind::None;
+    // ProbeFailed: why the probe could not take the file, in the system's words where it
+    // has them; empty when no reason is known.
+    std::string reason;
 };
 
 // Rewrites "report/loadfilefailed.txt" of the program folder: one FileInfo element per
 // failed file the media facts reader can open, with its general facts and one element
-// per video and audio stream, and one per refused path or file that is not a regular
-// file, saying why. With no failure the root is empty. False when the file cannot be
-// written. Reads the files: slow on a slow disk, so not for the GUI thread.
+// per video and audio stream, then the probe's reason when it gave one; one per failed
+// file the reader cannot open whose reason is known, with its name and the reason; and
+// one per refused path or file that is not a regular file, saying why. With no failure
+// the root is empty. False when the file cannot be written. Reads the files: slow on a
+// slow disk, so not for the GUI thread.
 bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<LoadFailure>& failures,
                             CMediaInfoReader& reader);

@@ -94,7 +94,10 @@ void SourceFileLoad::makeTitles(TitleIdGenerator& titleIds)
         const MediaRecord& shared = *records->record(index);
         const std::string& sourcePath = m_probedPaths[index];
         if (shared.failed != 0 || shared.done == 0) {
-            result.failures.push_back({sourcePath, LoadFailureKind::ProbeFailed});
+            std::string reason = m_probe->fileFailure(index);
+            if (reason.empty() && shared.done == 0)
+                reason = "no probe worker finished the file";
+            result.failures.push_back({sourcePath, LoadFailureKind::ProbeFailed, std::move(reason)});
             continue;
         }
         auto media = std::make_unique<MediaRecord>(PrivateMediaRecordCopy(shared));

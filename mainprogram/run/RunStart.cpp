@@ -15,6 +15,7 @@
 #include "menuproject/menufile/MenuFileNames.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -166,9 +167,12 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
         if (size.loweredBitrate)
             ApplyLoweredBitrate(encoding, *size.loweredBitrate);
     }
-    if (!WriteEncodingBlock(EncodingRecordPath(request.programFolder), encoding))
+    if (!WriteEncodingBlock(EncodingRecordPath(request.programFolder), encoding)) {
+        const std::string words = std::system_category().message(errno);
         return Refuse(decision, plan, {},
-                      "Cannot write the encoding settings " + EncodingRecordPath(request.programFolder) + ".");
+                      "Cannot write the encoding settings " + EncodingRecordPath(request.programFolder) + ": " + words
+                          + ".");
+    }
 
     TitleJobFileRequest job;
     job.programFolder = request.programFolder;

@@ -61,23 +61,19 @@ std::vector<std::string> CollectCommandLineFiles(const std::vector<std::string>&
         return {AbsolutePath(joined)};
     // Each argument is one file (a file manager opens several files with one start), or
     // the bracketed list that other programs hand over; a '<' in a file's name is a name.
-    std::vector<std::string> existing;
+    // A name that reaches no file still goes to the load, which says why it cannot take it.
+    std::vector<std::string> files;
     for (const std::string& argument : arguments) {
         if (argument.empty())
             continue;
         if (std::filesystem::exists(argument, error)) {
-            existing.push_back(AbsolutePath(argument));
+            files.push_back(AbsolutePath(argument));
         } else if (IsBracketedList(argument)) {
             for (std::string& path : BracketedPaths(argument))
-                existing.push_back(std::move(path));
+                files.push_back(std::move(path));
+        } else if (argument.front() != '-') {
+            files.push_back(AbsolutePath(argument));
         }
     }
-    if (!existing.empty())
-        return existing;
-    // None exists: the load names the file it could not open.
-    for (const std::string& argument : arguments) {
-        if (!argument.empty() && argument.front() != '-')
-            return {AbsolutePath(argument)};
-    }
-    return {};
+    return files;
 }

@@ -16,6 +16,7 @@
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/tests/QvDiscoriaInProcess.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/FileDescriptor.h"
 #include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
@@ -41,7 +42,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -556,6 +560,31 @@ TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndRemovesOnlyTheProgramsOwnTe
     EXPECT_FALSE(fs::exists(temp / "QvDiscoriaTemp"));
     for (const std::string& name : users)
         EXPECT_EQ(ReadBytes(temp / name), "the user's " + name) << name;
+}
+
+// No window is left to say that the settings were not saved as the program closed: standard
+// error names each file with the system's words.
+TEST_F(QvDiscoriaProcessTest, SettingsThatCannotBeSavedAtExitAreNamedOnStandardError)
+{
+    // Modes would not stop a test run as root: folders take the files' names.
+    for (const char* name : {OptionsFileName, EncodingFileName})
+        fs::create_directories(m_folder.path() / name);
+    TemporaryFolder output;
+    const FileDescriptor errors(
+        ::open((output / "errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ASSERT_TRUE(errors.isOpen());
+    ChildProcess first;
+    ProcessSetup setup;
+    setup.error = errors.get();
+    ASSERT_TRUE(first.start(program(), {}, setup)) << first.errorText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isResize() == 1u || !first.isRunning(); }, HangLimitMs(kStartMs)));
+    close(first);
+    const std::string written = ReadBytes(output / "errors.txt");
+    for (const char* name : {OptionsFileName, EncodingFileName})
+        EXPECT_NE(written.find("QvDiscoria: the settings were not saved in " + m_folder.folder() + name + ": "
+                               + std::strerror(EISDIR) + "\n"),
+                  std::string::npos)
+            << written;
 }
 
 TEST_F(QvDiscoriaProcessTest, TempFolderSetToHomeLosesNothing)

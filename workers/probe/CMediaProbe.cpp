@@ -1,17 +1,25 @@
 #include "workers/probe/CMediaProbe.h"
 
 #include "common/MediaRecord.h"
+#include "controls/helpers/ImageFile.h"
 #include "controls/helpers/JpegThumbnail.h"
 #include "media/FrameGrab.h"
 #include "media/ThumbnailName.h"
 #include "media/TruncateToInt32.h"
+#include "media/VideoFrameSource.h"
 #include "media/WmFileProbe.h"
+#include "platform/FileDescriptor.h"
 #include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
 
 #include <QString>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -40,6 +48,27 @@ void RemoveFile(const std::string& path)
     std::filesystem::remove(path, ignored);
 }
 
+std::string SystemWords(int systemError)
+{
+    return std::system_category().message(systemError);
+}
+
+// Why the file cannot be read at all, in the system's words (a dangling link, a link loop,
+// a name too long); nullopt when it opens. Only a regular file is opened: a named pipe
+// would wait for a writer, a device might act on its opening.
+std::optional<std::string> SourceFault(const std::string& path)
+{
+    struct stat status { };
+    if (stat(path.c_str(), &status) != 0)
+        return "the file cannot be opened: " + SystemWords(errno);
+    if (!S_ISREG(status.st_mode))
+        return std::string("the file is not a regular file");
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.isOpen())
+        return "the file cannot be opened: " + SystemWords(errno);
+    return std::nullopt;
+}
+
 } // namespace
 
 CMediaProbe::CMediaProbe(std::string programFolder, std::string thumbFolder)
@@ -51,9 +80,12 @@ CMediaProbe::CMediaProbe(std::string programFolder, std::string thumbFolder)
 bool CMediaProbe::ProbeFile(const std::u16string& widePath, MediaRecord& record)
 {
     m_record = &record;
+    m_failureReason.clear();
     const std::string path = Utf8FromWide(widePath);
     const std::string name = FileNamePart(path);
     const std::string stamp = MakeTimeStamp();
+    if (const std::optional<std::string> fault = SourceFault(path))
+        return fail(*fault);
 
     if (IsStillImageName(path))
         return ProbeStillImage(path, name, stamp);
@@ -64,7 +96,8 @@ bool CMediaProbe::ProbeFile(const std::u16string& widePath, MediaRecord& record)
         if (!GrabFrameToJpeg(path, name, stamp, static_cast<double>(record.durationSeconds / 2)))
             return false;
     } else if (!SetThumbnailPath(m_programFolder + kMusicThumbnail)) {
-        return false;
+        return fail("the path of the stock thumbnail " + m_programFolder + kMusicThumbnail
+                    + " does not fit the record");
     }
     record.supportSetEndTime = 0;
     record.probed = 1;
@@ -74,14 +107,12 @@ bool CMediaProbe::ProbeFile(const std::u16string& widePath, MediaRecord& record)
 bool CMediaProbe::ProbeStillImage(const std::string& path, const std::string& name, const std::string& stamp)
 {
     SetStillImageFacts();
-    const auto thumbnail = ReserveThumbnail(name, stamp, kStillThumbnailTail);
     // A picture that does not load (damaged, or no picture under a picture's name) fails.
-    if (!thumbnail || !SaveJpegThumbnail(path, *thumbnail) || !SetThumbnailPath(*thumbnail)) {
-        if (thumbnail)
-            RemoveFile(*thumbnail);
-        return false;
-    }
-    return true;
+    const QImage thumbnail = LoadThumbnailImage(path);
+    if (thumbnail.isNull())
+        return fail("the picture cannot be read");
+    const auto reserved = ReserveThumbnail(name, stamp, kStillThumbnailTail);
+    return reserved && KeepThumbnail(WriteJpegThumbnail(thumbnail, *reserved), *reserved);
 }
 
 void CMediaProbe::SetStillImageFacts()
@@ -100,14 +131,14 @@ void CMediaProbe::SetStillImageFacts()
 
 bool CMediaProbe::ReadMediaInfo(const std::string& path)
 {
-    if (m_demuxer.open(path) != MediaError::None)
-        return false;
+    if (const MediaError error = m_demuxer.open(path); error != MediaError::None)
+        return fail("the file cannot be read: " + MediaErrorText(error));
     m_facts = ReadMediaFacts(m_demuxer);
     if (m_facts.streams.empty())
-        return false;
+        return fail("the file holds no picture and no sound");
     MediaRecord& record = *m_record;
     if (!WriteWideField(record.fileName, WideFromUtf8(FileNamePart(path))))
-        return false;
+        return fail("the file's name does not fit the record");
 
     if (m_facts.kind == SourceKind::StillImage) {
         SetStillImageFacts();
@@ -240,30 +271,74 @@ void CMediaProbe::ReadVideoOnlyInfo()
 bool CMediaProbe::GrabFrameToJpeg(const std::string& path, const std::string& name, const std::string& stamp,
                                   double seconds)
 {
-    const auto thumbnail = ReserveThumbnail(name, stamp, kVideoThumbnailTail);
-    if (!thumbnail)
-        return false;
-    const GrabResult result = ::GrabFrameToJpeg(path, *thumbnail, seconds);
-    if (result == GrabResult::Written && SetThumbnailPath(*thumbnail)) {
-        m_record->supportSeeking = 1;
+    // A file that gives no frame without an error (no picture, or an empty stream) shows
+    // the stock thumbnail.
+    VideoFrameSource source;
+    MediaError error = source.open(path);
+    QImage frame;
+    if (error == MediaError::None)
+        error = GrabVideoFrame(source, seconds, frame);
+    else if (error == MediaError::NoStream)
+        error = MediaError::None;
+    if (error != MediaError::None)
+        return fail("no picture can be taken from the file: " + MediaErrorText(error));
+    if (frame.isNull()) {
+        if (!SetThumbnailPath(m_programFolder + kDefaultThumbnail))
+            return fail("the path of the stock thumbnail " + m_programFolder + kDefaultThumbnail
+                        + " does not fit the record");
         return true;
     }
-    RemoveFile(*thumbnail);
-    if (result != GrabResult::NoFrame)
+    const auto reserved = ReserveThumbnail(name, stamp, kVideoThumbnailTail);
+    if (!reserved)
         return false;
-    return SetThumbnailPath(m_programFolder + kDefaultThumbnail);
+    errno = 0;
+    const bool written = SaveJpegImage(frame, QString::fromStdString(*reserved));
+    if (!KeepThumbnail(written, *reserved))
+        return false;
+    m_record->supportSeeking = 1;
+    return true;
 }
 
 std::optional<std::string> CMediaProbe::ReserveThumbnail(const std::string& name, const std::string& stamp,
-                                                         const std::string& tail) const
+                                                         const std::string& tail)
 {
     // The whole path goes into the record, terminator and all.
     const std::optional<std::string> stem = ThumbnailStem(m_thumbFolder, name, stamp, tail, kMediaPathUnits - 1);
-    return stem ? ReserveUniqueFile(*stem, tail) : std::nullopt;
+    if (!stem) {
+        fail("no thumbnail name fits the record in " + m_thumbFolder);
+        return std::nullopt;
+    }
+    std::optional<std::string> reserved = ReserveUniqueFile(*stem, tail);
+    if (!reserved)
+        fail("no thumbnail can be made in " + m_thumbFolder + ": " + SystemWords(errno));
+    return reserved;
+}
+
+bool CMediaProbe::KeepThumbnail(bool written, const std::string& reserved)
+{
+    if (!written) {
+        const int systemError = errno;
+        RemoveFile(reserved);
+        std::string reason = "the thumbnail cannot be written in " + m_thumbFolder;
+        if (systemError != 0)
+            reason += ": " + SystemWords(systemError);
+        return fail(std::move(reason));
+    }
+    if (!SetThumbnailPath(reserved)) {
+        RemoveFile(reserved);
+        return fail("the thumbnail's path " + reserved + " does not fit the record");
+    }
+    return true;
 }
 
 bool CMediaProbe::SetThumbnailPath(const std::string& path)
 {
     // A path that does not fit the record is refused, never cut.
     return WriteWideField(m_record->thumbnailPath, WideFromUtf8(path));
+}
+
+bool CMediaProbe::fail(std::string reason)
+{
+    m_failureReason = std::move(reason);
+    return false;
 }

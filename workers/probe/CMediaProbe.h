@@ -3,6 +3,8 @@
 #include "media/Demuxer.h"
 #include "media/MediaFacts.h"
 
+#include <QImage>
+
 #include <optional>
 #include <string>
 
@@ -16,6 +18,8 @@ public:
 
     // False when the file cannot be probed; the caller then marks the record failed.
     bool ProbeFile(const std::u16string& path, MediaRecord& record);
+    // Why the last ProbeFile failed: the system's words where it has them.
+    const std::string& failureReason() const { return m_failureReason; }
 
 private:
     bool ProbeStillImage(const std::string& path, const std::string& name, const std::string& stamp);
@@ -28,13 +32,20 @@ private:
     void ReadVideoFrameInfo(const StreamFacts& video);
     void SetStillImageFacts();
     bool GrabFrameToJpeg(const std::string& path, const std::string& name, const std::string& stamp, double seconds);
-    // An empty file in the thumbnail folder whose path fits the record.
+    // An empty file in the thumbnail folder whose path fits the record; nullopt, with the
+    // reason, when there is none.
     std::optional<std::string> ReserveThumbnail(const std::string& name, const std::string& stamp,
-                                                const std::string& tail) const;
+                                                const std::string& tail);
+    // Right after the thumbnail was written into the reserved file, or was not (errno
+    // then saying why, 0 when the file system is not to blame): false, the file gone,
+    // with the reason.
+    bool KeepThumbnail(bool written, const std::string& reserved);
     bool SetThumbnailPath(const std::string& path);
+    bool fail(std::string reason);
 
     std::string m_programFolder;
     std::string m_thumbFolder;
+    std::string m_failureReason;
     MediaRecord* m_record = nullptr;
     Demuxer m_demuxer;
     MediaFacts m_facts;

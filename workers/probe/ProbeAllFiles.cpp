@@ -2,6 +2,7 @@
 
 #include "common/FailureLine.h"
 #include "common/MediaRecordArray.h"
+#include "common/ProbeFailureLine.h"
 #include "common/WorkerBlockView.h"
 #include "platform/WideText.h"
 #include "workers/probe/CMediaProbe.h"
@@ -49,17 +50,21 @@ WorkerExitCode ProbeAllFiles(const ProbeCommandLine& commandLine, const std::str
         if (sourcePath.empty())
             break;
         bool loaded = false;
+        std::string reason;
         try {
             CMediaProbe probe(programFolder, commandLine.thumbnailFolder);
             loaded = probe.ProbeFile(sourcePath, record);
+            reason = probe.failureReason();
         } catch (...) {
             // One file that breaks the probe fails alone; the walk goes on.
-            WriteFailureLine("the file \"" + Utf8FromWide(sourcePath)
-                             + "\" broke the probe: " + HandledExceptionText());
+            reason = "the file broke the probe: " + HandledExceptionText();
             loaded = false;
         }
-        if (!loaded)
+        if (!loaded) {
             record.failed = 1;
+            if (!reason.empty())
+                WriteProbeFailureLine(index + 1, reason);
+        }
         // Done goes last: a parent that sees it, while the walk goes on, sees the record whole.
         std::atomic_ref<uint8_t>(record.done).store(1, std::memory_order_release);
         if (!Report(record, loaded))

@@ -12,16 +12,21 @@
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/SharedInputFolder.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -222,6 +227,108 @@ TEST_F(SourceFileLoadTest, LongNamesLoadWithThumbnailsThatFitTheirRecords)
     EXPECT_NE(report.find("The path of the temporary folder leaves no room for the thumbnail"), std::string::npos)
         << report;
     EXPECT_TRUE(fs::is_empty(tooDeep));
+}
+
+// Writes into the disk until it takes no more.
+void FillDisk(const SmallDisk& disk)
+{
+    const int file = open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    const std::string block(4096, 'f');
+    while (write(file, block.data(), block.size()) > 0) { }
+    close(file);
+}
+
+// The FileInfo elements of the report by their CompleteName.
+std::map<std::string, const TiXmlElement*> ReportEntries(const TiXmlDocument& report)
+{
+    std::map<std::string, const TiXmlElement*> entries;
+    for (const TiXmlElement* entry = report.RootElement()->FirstChildElement("FileInfo"); entry;
+         entry = entry->NextSiblingElement("FileInfo")) {
+        const TiXmlElement* name = entry->FirstChildElement("GeneralInfo")->FirstChildElement("CompleteName");
+        entries[name && name->GetText() ? name->GetText() : ""] = entry;
+    }
+    return entries;
+}
+
+std::string ChildText(const TiXmlElement* element, const char* child)
+{
+    const TiXmlElement* found = element ? element->FirstChildElement(child) : nullptr;
+    return found && found->GetText() ? found->GetText() : "";
+}
+
+// Each file the probe cannot take is named in the message and in the report with the
+// probe's reason, in the system's words: good files whose thumbnails a full temporary
+// folder cannot take (their facts stay in the report), and names that reach no file
+// beside a good file.
+TEST_F(SourceFileLoadTest, FilesTheProbeCannotTakeAreReportedWithTheSystemsWords)
+{
+    const SmallDisk disk(m_temp / "full", 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    ASSERT_NO_FATAL_FAILURE(FillDisk(disk));
+    const std::string fullFolder = disk.path().string() + "/";
+    TemporaryFolder names;
+    const std::string dangling = names.folder() + "gone.mp4";
+    const std::string loop = names.folder() + "loop.mp4";
+    fs::create_symlink(names / "moved.mp4", dangling);
+    fs::create_symlink(loop, loop);
+    // 300 bytes of name in 100 characters: a record holds its path, no folder its name.
+    std::string longName;
+    for (int character = 0; character < 100; ++character)
+        longName += "\xe5\xbd\xb1";
+    longName = names.folder() + longName;
+
+    const auto opened
+        = [](int systemError) { return "the file cannot be opened: " + std::string(std::strerror(systemError)); };
+    struct Failure {
+        std::string path;
+        std::string reason;
+        bool facts; // the media facts reader opens the file
+    };
+    const struct Row {
+        const char* what;
+        std::string tempFolder;
+        std::vector<std::string> paths;
+        std::size_t titles;
+        std::vector<Failure> failures;
+    } rows[] = {
+        {"a full temporary folder",
+         fullFolder,
+         {Input("clip.mp4"), Input("first.jpg")},
+         0,
+         {{Input("clip.mp4"), "the thumbnail cannot be written in " + fullFolder + ": " + std::strerror(ENOSPC), true},
+          {Input("first.jpg"), "the thumbnail cannot be written in " + fullFolder + ": " + std::strerror(ENOSPC),
+           true}}},
+        {"names that reach no file beside a good file",
+         temp(),
+         {dangling, Input("clip.mp4"), loop, longName},
+         1,
+         {{dangling, opened(ENOENT), false}, {loop, opened(ELOOP), false}, {longName, opened(ENAMETOOLONG), false}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SourceFileLoad load(m_program.folder(), row.tempFolder, row.paths, 0);
+        ASSERT_TRUE(load.start()) << load.failureReason();
+        const SourceLoadResult result = run(load);
+        EXPECT_EQ(result.titles.size(), row.titles);
+        ASSERT_EQ(result.failures.size(), row.failures.size());
+        const std::string message = LoadFailureMessage("Failed", result.failures);
+        TiXmlDocument report;
+        ASSERT_TRUE(report.LoadFile((m_program.path() / kLoadFailureReportName).c_str()));
+        const std::map<std::string, const TiXmlElement*> entries = ReportEntries(report);
+        for (std::size_t index = 0; index < row.failures.size(); ++index) {
+            const Failure& expected = row.failures[index];
+            SCOPED_TRACE(expected.path);
+            EXPECT_EQ(result.failures[index].sourcePath, expected.path);
+            EXPECT_EQ(result.failures[index].reason, expected.reason);
+            EXPECT_NE(message.find(expected.path + "\r\n"), std::string::npos) << message;
+            const auto entry = entries.find(expected.path);
+            ASSERT_NE(entry, entries.end()) << ReadText(m_program.path() / kLoadFailureReportName);
+            EXPECT_EQ(ChildText(entry->second, "Reason"), expected.reason);
+            EXPECT_EQ(ChildText(entry->second->FirstChildElement("GeneralInfo"), "Format").empty(), !expected.facts);
+        }
+    }
 }
 
 TEST_F(SourceFileLoadTest, AWorkerThatDiesOrFallsSilentLeavesItsFilesReported)

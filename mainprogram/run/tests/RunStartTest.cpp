@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -205,6 +207,15 @@ TEST_F(RunStartTest, StartRefusesWithoutATargetOrAWritableJobFile)
     EXPECT_NE(decision.messageText.find("Cannot write the job file"), std::string::npos) << decision.messageText;
     EXPECT_EQ(std::distance(fs::directory_iterator(m_output.path()), fs::directory_iterator()), 1)
         << "the names reserved for the refused run are free again";
+
+    // Modes would not stop a test run as root: a folder takes the settings file's name.
+    fs::remove(m_program / EncodingFileName);
+    fs::create_directories(m_program / EncodingFileName);
+    decision = PrepareRun(request(VideoType::Mpeg2File, 0, m_output.folder()));
+    EXPECT_FALSE(decision.plan);
+    EXPECT_EQ(decision.messageText,
+              "Cannot write the encoding settings " + m_program.folder() + EncodingFileName + ": "
+                  + std::strerror(EISDIR) + ".");
 }
 
 TEST_F(RunStartTest, OutputsBesideTheUsersFilesOfTheirNamesTakeFreeNames)

@@ -59,11 +59,13 @@ TEST(CollectCommandLineFiles, FollowsItsRulesAndNeverCutsAPath)
         // A path with a blank, given unquoted, names the existing file.
         {{folder.folder() + "my", "holiday.mpg"}, {spaced}},
         {{"<" + spaced + "><" + longPath + ">"}, {spaced, longPath}},
-        {{"</a/1.mpg>", "</a/b c.mpg>", "<>", "</a/2.mpg"}, {"/a/1.mpg", "/a/b c.mpg"}},
-        {{"-v", "/a/missing.mpg", "/a/other.mpg"}, {"/a/missing.mpg"}},
+        // Only an argument in angle brackets from end to end is a list; "</a/2.mpg" is a name.
+        {{"</a/1.mpg>", "</a/b c.mpg>", "<>", "</a/2.mpg"}, {"/a/1.mpg", "/a/b c.mpg", cwd + "/</a/2.mpg"}},
+        // Names of no file reach the load, which says why it cannot take each.
+        {{"-v", "/a/missing.mpg", "/a/other.mpg"}, {"/a/missing.mpg", "/a/other.mpg"}},
         // A file manager opens several files as one argument each.
         {{first, second}, {first, second}},
-        {{"-v", second, "/a/missing.mpg", first}, {second, first}},
+        {{"-v", second, "/a/missing.mpg", first}, {second, "/a/missing.mpg", first}},
         // A '<' in a file's name is no bracketed list, in any argument.
         {{first, episode}, {first, episode}},
         {{episode, first}, {episode, first}},
