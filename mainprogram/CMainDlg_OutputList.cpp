@@ -26,12 +26,11 @@ void CMainDlg::FillWriterList()
     // A path typed and not yet taken is taken now, as Return would take it, so that a typed
     // folder stays the output; the list below is filled anew.
     takeTypedTarget();
-    // The folder chosen for the last target, else the one the options remember, is offered at once.
-    const std::optional<std::string> chosen
-        = m_targets.outputMode() == OutputToFolder ? m_targets.selectedPath() : std::nullopt;
-    const std::string offered = chosen ? *chosen : Utf8FromWide(ReadWideField(options.generalOptions.lastOutputFolder));
+    // The list keeps the folder or image chosen for the last target; without one, the folder
+    // the options remember is offered at once.
     m_targets.refill(m_encodingRecord.videoType, texts.value("savetofolder").toStdString(),
-                     texts.value("saveasiso").toStdString(), writerNames, offered);
+                     texts.value("saveasiso").toStdString(), writerNames,
+                     Utf8FromWide(ReadWideField(options.generalOptions.lastOutputFolder)));
     showOutputList();
 }
 

@@ -38,8 +38,8 @@ public:
     std::optional<std::string> chooseFolder() override
     {
         const std::optional<std::string> folder = Chosen(QFileDialog::getExistingDirectory(m_owner, m_folderTitle));
-        // A folder that is not there yet is made.
-        if (folder && !m_accept(CheckFolderPath(*folder)))
+        // A folder that is not there yet is made at Start.
+        if (folder && !m_accept(JudgeFolderPath(*folder)))
             return std::nullopt;
         return folder;
     }
@@ -100,9 +100,10 @@ bool CMainDlg::takeTypedTarget()
         showOutputList();
         return true;
     }
+    // Judged only: a folder is made at Start, so a typo taken with Return leaves nothing behind.
     const TargetPathCheck check = CheckTargetPath(typed, IsDiscTarget(m_encodingRecord.videoType));
     if (check.verdict == TargetPathVerdict::Folder)
-        m_targets.enter(OutputTargetList::Kind::ChosenFolder, check.path);
+        m_targets.enter(OutputTargetList::Kind::ChosenFolder, check.path, check.imageInFolder);
     else if (check.verdict == TargetPathVerdict::Image)
         m_targets.enter(OutputTargetList::Kind::ChosenImage, check.path);
     // The field shows the selected item again, whatever was typed.

@@ -57,11 +57,11 @@ constexpr std::initializer_list<const char*> kToolTipKeys = {
 };
 
 constexpr std::initializer_list<const char*> kMessageKeys = {
-    "opensubdllerror",    "openqvpagedesignerdll", "editdvdmenu",         "selecttarget",  "invalidtarget",
-    "errorstarttime",     "timeoverflow",          "errorimagesduration", "cannotcapture", "removeallitems",
-    "dvdsizeislarger",    "failedloadingfiles",    "targetnotfullpath",   "targetnotmade", "targetnotwritable",
-    "imagefoldermissing", "imageisfolder",         "replaceimage",        "toomanymenus",  "toomanychaptermenus",
-    "outputfilenotmade",
+    "opensubdllerror",    "openqvpagedesignerdll",  "editdvdmenu",         "selecttarget",  "invalidtarget",
+    "errorstarttime",     "timeoverflow",           "errorimagesduration", "cannotcapture", "removeallitems",
+    "dvdsizeislarger",    "failedloadingfiles",     "targetnotfullpath",   "targetnotmade", "targetnotwritable",
+    "imagefoldermissing", "imageisfolder",          "replaceimage",        "toomanymenus",  "toomanychaptermenus",
+    "outputfilenotmade",  "targetcontrolcharacter",
 };
 
 struct KeyGroup {

@@ -9,10 +9,32 @@
 void OutputTargetList::refill(int32_t videoType, const std::string& folderText, const std::string& imageText,
                               const std::vector<std::string>& writerNames, const std::string& offeredFolder)
 {
+    const std::optional<Item> carried = carriedItem(IsDiscTarget(videoType));
     m_discTarget = IsDiscTarget(videoType);
     setFixedEntries(folderText, imageText, writerNames);
-    if (!offeredFolder.empty())
+    if (carried) {
+        m_items.push_back(*carried);
+        m_selected = static_cast<int>(m_items.size()) - 1;
+    } else if (!offeredFolder.empty()) {
         addAndSelect(Kind::ChosenFolder, offeredFolder, m_selected, false);
+    }
+}
+
+std::optional<OutputTargetList::Item> OutputTargetList::carriedItem(bool imagesTaken) const
+{
+    if (m_items.empty())
+        return std::nullopt;
+    const Item& item = m_items[m_selected];
+    // The user agreed to replace an image for one target; another target asks again.
+    if (item.kind == Kind::ChosenImage && imagesTaken)
+        return Item{Kind::ChosenImage, item.text};
+    if (item.kind == Kind::ChosenImage)
+        return Item{Kind::ChosenFolder, std::filesystem::path(item.text).parent_path().string(), false, item.text};
+    if (item.kind == Kind::ChosenFolder && imagesTaken && !item.image.empty())
+        return Item{Kind::ChosenImage, item.image};
+    if (item.kind == Kind::ChosenFolder)
+        return item;
+    return std::nullopt;
 }
 
 void OutputTargetList::setFixedEntries(const std::string& folderText, const std::string& imageText,
@@ -87,15 +109,17 @@ void OutputTargetList::addAndSelect(Kind kind, const std::string& path, int prev
     m_selected = static_cast<int>(m_items.size()) - 1;
 }
 
-void OutputTargetList::enter(Kind kind, const std::string& path)
+void OutputTargetList::enter(Kind kind, const std::string& path, const std::string& image)
 {
     const auto listed
         = std::find_if(m_items.begin(), m_items.end(), [&](const Item& item) { return item.text == path; });
     if (listed != m_items.end() && listed->kind == kind) {
+        // What was typed last says what the folder stands for.
+        listed->image = image;
         m_selected = static_cast<int>(listed - m_items.begin());
         return;
     }
-    m_items.push_back({kind, path, false});
+    m_items.push_back({kind, path, false, image});
     m_selected = static_cast<int>(m_items.size()) - 1;
 }
 

@@ -28,11 +28,16 @@ public:
         std::string text;
         // An image file the user agreed to replace: the save dialog asked, or Start did.
         bool replaceAgreed = false;
+        // The image file a folder stands for: typed, or selected before, where the target
+        // makes no images; a target that makes them takes the image again.
+        std::string image;
     };
 
     // Empties the list for the target: the fixed entries with these texts, the writers
-    // (DVD and AVI targets only), and the offered folder as a chosen one, selected, so
-    // that Start has a target at once; without an offered folder the first item is selected.
+    // (DVD and AVI targets only), and the selected folder or image file, selected, so that
+    // the output stays where the user pointed. An image file becomes its folder where images
+    // are no target, and comes back where they are. Without one, the offered folder is
+    // selected, so that Start has a target at once; without either, the first item.
     void refill(int32_t videoType, const std::string& folderText, const std::string& imageText,
                 const std::vector<std::string>& writerNames, const std::string& offeredFolder);
 
@@ -48,7 +53,8 @@ public:
     // for another folder.
     void choose(int index, TargetPathChooser& chooser);
     // A folder or image file the user typed: the item listed with that text, or a new one.
-    void enter(Kind kind, const std::string& path);
+    // image: the image file a typed folder stands for, where images are no target.
+    void enter(Kind kind, const std::string& path, const std::string& image = {});
 
     // Start made the selected folder, which was missing: the item names it from now on
     // with a trailing '/'.
@@ -70,6 +76,8 @@ public:
     int32_t writerIndex() const;
 
 private:
+    // The selected folder or image file as a list for a target with or without images takes it.
+    std::optional<Item> carriedItem(bool imagesTaken) const;
     void setFixedEntries(const std::string& folderText, const std::string& imageText,
                          const std::vector<std::string>& writerNames);
     void addAndSelect(Kind kind, const std::string& path, int previous, bool replaceAgreed);

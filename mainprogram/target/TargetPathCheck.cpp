@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -46,6 +49,39 @@ TargetPathCheck Judged(TargetPathCheck check, TargetPathVerdict verdict, std::st
     return check;
 }
 
+// C0 controls, DEL, and the C1 controls as UTF-8 writes them (0xC2 0x80 to 0xC2 0x9F).
+bool HoldsControlCharacter(const std::string& path)
+{
+    for (std::size_t index = 0; index < path.size(); ++index) {
+        const auto byte = static_cast<unsigned char>(path[index]);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+        if (byte == 0xC2 && index + 1 < path.size()) {
+            const auto next = static_cast<unsigned char>(path[index + 1]);
+            if (next >= 0x80 && next <= 0x9F)
+                return true;
+        }
+    }
+    return false;
+}
+
+// What every output path is judged on first, by its text alone: a check with the verdict
+// Folder means the text names a full path.
+TargetPathCheck JudgedByText(const std::string& path, bool image)
+{
+    TargetPathCheck check;
+    check.image = image;
+    // Two pasted lines are no path: the second line would become folders inside the first.
+    if (HoldsControlCharacter(path)) {
+        check.path = path;
+        return Judged(check, TargetPathVerdict::ControlCharacter);
+    }
+    check.path = Judgeable(path);
+    if (!fs::path(check.path).is_absolute())
+        return Judged(check, TargetPathVerdict::NotFullPath);
+    return Judged(check, TargetPathVerdict::Folder);
+}
+
 // The system's own words when the folder takes no new files (a read-only disk, no
 // permission); empty when it does.
 std::string WriteRefusal(const fs::path& folder)
@@ -62,6 +98,8 @@ std::string TargetPathCheck::messageKey() const
     switch (verdict) {
     case TargetPathVerdict::NotFullPath:
         return "targetnotfullpath";
+    case TargetPathVerdict::ControlCharacter:
+        return "targetcontrolcharacter";
     case TargetPathVerdict::FolderNotMade:
         return "targetnotmade";
     case TargetPathVerdict::NotWritable:
@@ -77,7 +115,8 @@ std::string TargetPathCheck::messageKey() const
 
 std::vector<std::string> TargetPathCheck::messageArgs() const
 {
-    if (usable())
+    // The text itself would break the message's line.
+    if (usable() || verdict == TargetPathVerdict::ControlCharacter)
         return {};
     if (verdict == TargetPathVerdict::NotWritable && image)
         return {fs::path(path).parent_path().string(), reason};
@@ -88,16 +127,61 @@ std::vector<std::string> TargetPathCheck::messageArgs() const
 
 TargetPathCheck CheckTargetPath(const std::string& path, bool imageAllowed)
 {
-    return imageAllowed && EndsWithIso(path) ? CheckImagePath(path) : CheckFolderPath(path);
+    if (!EndsWithIso(path))
+        return JudgeFolderPath(path);
+    if (imageAllowed)
+        return CheckImagePath(path);
+    TargetPathCheck whole = JudgeFolderPath(path);
+    std::error_code error;
+    if (whole.verdict == TargetPathVerdict::NotFullPath || whole.verdict == TargetPathVerdict::ControlCharacter
+        || fs::is_directory(whole.path, error))
+        return whole;
+    // An image typed for a target that makes none: its folder takes the output, and nothing
+    // of the image's name is made.
+    TargetPathCheck folder = JudgeFolderPath(fs::path(whole.path).parent_path().string());
+    folder.imageInFolder = whole.path;
+    return folder;
+}
+
+TargetPathCheck JudgeFolderPath(const std::string& path)
+{
+    TargetPathCheck check = JudgedByText(path, false);
+    if (!check.usable())
+        return check;
+    // The nearest folder that is there; the missing names below it are made at Start. A path
+    // the system cannot look at (a name too long, a link loop, no permission) is refused in its words.
+    fs::path existing(check.path);
+    std::vector<std::string> missing;
+    struct stat status { };
+    while (stat(existing.c_str(), &status) != 0) {
+        if (errno != ENOENT || !existing.has_relative_path())
+            return Judged(check, TargetPathVerdict::FolderNotMade, std::system_category().message(errno));
+        if (existing.has_filename())
+            missing.push_back(existing.filename().string());
+        existing = existing.parent_path();
+    }
+    if (!S_ISDIR(status.st_mode))
+        return Judged(check, TargetPathVerdict::FolderNotMade, std::system_category().message(ENOTDIR));
+    std::string refusal = WriteRefusal(existing);
+    if (missing.empty())
+        return refusal.empty() ? check : Judged(check, TargetPathVerdict::NotWritable, std::move(refusal));
+    if (!refusal.empty())
+        return Judged(check, TargetPathVerdict::FolderNotMade, std::move(refusal));
+    const long longestName = pathconf(existing.c_str(), _PC_NAME_MAX);
+    const auto limit = static_cast<std::size_t>(longestName > 0 ? longestName : NAME_MAX);
+    for (const std::string& name : missing) {
+        if (name.size() > limit)
+            return Judged(check, TargetPathVerdict::FolderNotMade, std::system_category().message(ENAMETOOLONG));
+    }
+    return check;
 }
 
 TargetPathCheck CheckFolderPath(const std::string& path)
 {
-    TargetPathCheck check;
-    check.path = Judgeable(path);
+    TargetPathCheck check = JudgedByText(path, false);
+    if (!check.usable())
+        return check;
     const fs::path folder(check.path);
-    if (!folder.is_absolute())
-        return Judged(check, TargetPathVerdict::NotFullPath);
     // A folder the system cannot look at (a name part too long, a link loop, no permission)
     // is refused in the system's words.
     std::error_code error;
@@ -112,12 +196,10 @@ TargetPathCheck CheckFolderPath(const std::string& path)
 
 TargetPathCheck CheckImagePath(const std::string& path)
 {
-    TargetPathCheck check;
-    check.path = Judgeable(path);
-    check.image = true;
+    TargetPathCheck check = JudgedByText(path, true);
+    if (!check.usable())
+        return check;
     const fs::path image(check.path);
-    if (!image.is_absolute())
-        return Judged(check, TargetPathVerdict::NotFullPath);
     std::error_code error;
     if (fs::is_directory(image, error))
         return Judged(check, TargetPathVerdict::ImageIsFolder);

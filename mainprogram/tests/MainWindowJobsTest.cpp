@@ -38,9 +38,11 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -108,6 +110,16 @@ double Seconds(const ListedTitle& title)
 {
     return std::stod(title.length.substr(0, 2)) * 3600 + std::stod(title.length.substr(3, 2)) * 60
         + std::stod(title.length.substr(6));
+}
+
+// The window as a person sees it, with the message box over it.
+void SaveScreenshotWithBox(QWidget& window, QWidget& box, const char* name)
+{
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(box.mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()), box.grab());
+    painter.end();
+    picture.save(QString::fromStdString(TestProgramFolder() + name));
 }
 
 // The output list's answers, as the folder and ISO dialogs would give them.
@@ -1301,7 +1313,7 @@ TEST_F(MainWindowJobsTest, FolderTypedWithReturnSurvivesAFormatChangeAndReceives
     ASSERT_NO_FATAL_FAILURE(typeTarget(*window, typed.string()));
     PressAtTheWindow(*window, Qt::Key_Return);
     EXPECT_EQ(targets->currentText().toStdString(), typed.string());
-    EXPECT_TRUE(fs::is_directory(typed));
+    EXPECT_FALSE(fs::exists(typed)) << "Start makes the folder, not Return";
 
     chooseFormat(*window, "MPEG2 - NTSC");
     ASSERT_EQ(m_encoding.videoType, VideoType::Mpeg2File);
@@ -1323,8 +1335,126 @@ TEST_F(MainWindowJobsTest, FolderTypedWithReturnSurvivesAFormatChangeAndReceives
     chooseFormat(*window, "DVD - NTSC");
     ASSERT_EQ(m_encoding.videoType, VideoType::DvdVideo);
     EXPECT_EQ(targets->itemText(targets->currentIndex()).toStdString(), unconfirmed.string());
-    EXPECT_TRUE(fs::is_directory(unconfirmed));
+    EXPECT_FALSE(fs::exists(unconfirmed));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+}
+
+// The output field as a person fills it: a paste of two lines is refused with a message;
+// Return judges a path and makes nothing, so a typo leaves no folder; an image file typed
+// for one format follows a change to another, as its folder or as the image again; Start
+// makes what the run needs, and the file goes where the person pointed.
+TEST_F(MainWindowJobsTest, OutputFieldTakesOnePathAndTheRunGoesWhereItPointed)
+{
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    struct Entry {
+        std::string text; // under the row's folder, written <row> here
+        bool pasted = false;
+    };
+    struct Row {
+        std::string name; // the row's folder under the output folder
+        const char* format;
+        std::vector<Entry> entries; // each taken with Return
+        const char* laterFormat; // chosen after the entries; nullptr: none
+        std::string message; // the last Return's; empty: none
+        std::string shown; // the field before Start; under the row's folder
+        std::string receives; // the folder the file goes to, or the image; empty: no Start
+        const char* codec; // of the file in the folder; nullptr for an image
+    };
+    const Row rows[] = {
+        {"paste",
+         "MPEG2 - NTSC",
+         {{"<row>/one\n<row>/two\n", true}},
+         nullptr,
+         "The output path holds a line break or another control character. Type or paste one path, on one line.",
+         "",
+         "",
+         nullptr},
+        {"image-then-mpeg", "DVD - NTSC", {{"<row>/film.iso"}}, "MPEG2 - NTSC", "", "<row>", "<row>", "mpeg2video"},
+        {"typo",
+         "MPEG2 - NTSC",
+         {{"<row>/tpyo"}, {"<row>/right"}},
+         nullptr,
+         "",
+         "<row>/right",
+         "<row>/right",
+         "mpeg2video"},
+        {"vcd-image", "VCD - NTSC", {{"<row>/v.iso"}}, nullptr, "", "<row>", "<row>", "mpeg1video"},
+        {"mpeg-then-dvd",
+         "MPEG2 - NTSC",
+         {{"<row>/film.iso"}},
+         "DVD - NTSC",
+         "",
+         "<row>/film.iso",
+         "<row>/film.iso",
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = m_output / row.name;
+        fs::create_directory(folder);
+        const auto inRow = [&folder](std::string text) {
+            for (std::size_t at = text.find("<row>"); at != std::string::npos; at = text.find("<row>"))
+                text.replace(at, 5, folder.string());
+            return text;
+        };
+        chooseFormat(*window, row.format);
+        MessageAnswerer messages([&](const QString&) {
+            if (QWidget* box = QApplication::activeModalWidget(); box && row.name == "paste")
+                SaveScreenshotWithBox(*window, *box, "main_window_two_lines_pasted.png");
+            return "m_pBtnOK";
+        });
+        for (const Entry& entry : row.entries) {
+            if (entry.pasted) {
+                QGuiApplication::clipboard()->setText(QString::fromStdString(inRow(entry.text)));
+                ASSERT_NO_FATAL_FAILURE(typeTarget(*window, ""));
+                QTest::keyClick(window->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+                ASSERT_TRUE(targets->lineEdit()->text().contains(QLatin1Char('\n'))) << "pasted whole";
+            } else {
+                ASSERT_NO_FATAL_FAILURE(typeTarget(*window, inRow(entry.text)));
+            }
+            PressAtTheWindow(*window, Qt::Key_Return);
+        }
+        if (row.laterFormat)
+            chooseFormat(*window, row.laterFormat);
+        if (row.message.empty()) {
+            EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+        } else {
+            EXPECT_EQ(messages.texts.size(), 1u);
+            EXPECT_EQ(messages.texts.empty() ? std::string() : messages.texts[0].toStdString(), row.message);
+        }
+        EXPECT_TRUE(fs::is_empty(folder)) << "Return made nothing";
+        if (!row.shown.empty()) {
+            EXPECT_EQ(targets->lineEdit()->text().toStdString(), inRow(row.shown));
+        }
+        if (row.receives.empty())
+            continue;
+        ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
+        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+        // The row's folder holds the run's file and what was made for it, nothing else.
+        const fs::path receives = inRow(row.receives);
+        std::vector<fs::path> made;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            made.push_back(entry.path());
+        if (!row.codec) {
+            EXPECT_EQ(made, std::vector<fs::path>{receives});
+            EXPECT_EQ(ListTitles(receives).size(), 1u);
+            continue;
+        }
+        if (receives != folder && !made.empty()) {
+            EXPECT_EQ(made.front(), receives);
+            made.erase(made.begin());
+        }
+        EXPECT_EQ(made.size(), 1u);
+        if (made.size() != 1u)
+            continue;
+        EXPECT_EQ(made[0].parent_path(), receives);
+        EXPECT_EQ(VideoCodecOf(made[0]), row.codec);
+    }
+    EXPECT_TRUE(fs::is_empty(m_folder.path() / "output")) << "the program's own output folder takes nothing";
+    SaveScreenshot(*window, "main_window_output_field.png");
 }
 
 TEST_F(MainWindowJobsTest, EditDvdMenuHidesTheWindowWhileTheDesignerRuns)

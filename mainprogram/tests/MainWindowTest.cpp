@@ -1278,12 +1278,9 @@ TEST_F(MainWindowTest, PathTypedIntoTheOutputListIsTakenAsIfChosen)
             EXPECT_TRUE(messages.texts.empty()) << messages.texts[0].toStdString();
         }
     }
-    EXPECT_TRUE(fs::is_directory(m_folder.path() / "typed" / "films")) << "a typed folder is made";
-    EXPECT_TRUE(fs::is_directory(m_folder.path() / "dis"));
-    EXPECT_TRUE(fs::is_directory(m_folder.path() / "typed" / "kept"));
-    EXPECT_FALSE(fs::exists(m_folder.path() / "typed" / "skipped"));
-    EXPECT_TRUE(fs::is_directory(m_folder.path() / "home" / "films"));
-    EXPECT_FALSE(fs::exists(m_folder.path() / "disc.iso"));
+    // Return judges a path and makes nothing: Start makes the folder a run needs.
+    for (const char* made : {"typed", "dis", "home", "disc.iso"})
+        EXPECT_FALSE(fs::exists(m_folder.path() / made)) << made;
     EXPECT_EQ(targets->count(), listed + 6) << "the typed folders and image";
     SaveScreenshot(*window, "main_window_typed_targets.png");
 }

@@ -202,6 +202,64 @@ TEST(OutputTargetListTest, TypedPathsSelectTheirListedItemOrANewOne)
     EXPECT_EQ(list.items().size(), 6u);
 }
 
+// Another target family fills the list anew: the selected folder or image file stays the
+// output. An image becomes its folder where images are no target, and a folder that stands
+// for an image becomes the image again where they are; a writer gives the offered folder.
+TEST(OutputTargetListTest, ANewTargetKeepsTheOutputWhereTheUserPointed)
+{
+    using K = OutputTargetList::Kind;
+    const struct {
+        int32_t from;
+        K kind; // typed under from; Writer: the first writer chosen
+        std::string typed;
+        std::string image; // what a typed folder stands for
+        int32_t to;
+        OutputMode mode;
+        std::optional<std::string> path;
+        int32_t back; // a target again; its mode and path
+        OutputMode backMode;
+        std::optional<std::string> backPath;
+    } rows[] = {
+        {VideoType::DvdVideo, K::ChosenImage, "/out/film.iso", "", VideoType::Mpeg2File, OutputToFolder, "/out",
+         VideoType::DvdVideo, OutputToImage, "/out/film.iso"},
+        {VideoType::Mpeg2File, K::ChosenFolder, "/out", "/out/film.iso", VideoType::DvdVideo, OutputToImage,
+         "/out/film.iso", VideoType::VcdFile, OutputToFolder, "/out"},
+        {VideoType::DvdVideo, K::ChosenFolder, "/out/films", "", VideoType::Mpeg1File, OutputToFolder, "/out/films",
+         VideoType::XvidAvi, OutputToFolder, "/out/films"},
+        {VideoType::VcdFile, K::ChosenFolder, "/out", "", VideoType::DvdVideo, OutputToFolder, "/out",
+         VideoType::SvcdFile, OutputToFolder, "/out"},
+        {VideoType::DvdVideo, K::Writer, "", "", VideoType::Mpeg2File, OutputToFolder, "/program/output/",
+         VideoType::DvdVideo, OutputToFolder, "/program/output/"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed + " " + row.image);
+        OutputTargetList list;
+        list.refill(row.from, "Save to folder", "Save as ISO", {"Writer A"}, "/program/output/");
+        if (row.kind == K::Writer) {
+            Answers none;
+            list.choose(2, none);
+            ASSERT_EQ(list.outputMode(), OutputToDisc);
+        } else {
+            list.enter(row.kind, row.typed, row.image);
+        }
+        list.refill(row.to, "Save to folder", "Save as ISO", {"Writer A"}, "/program/output/");
+        EXPECT_EQ(list.outputMode(), row.mode);
+        EXPECT_EQ(list.selectedPath(), row.path);
+        list.refill(row.back, "Save to folder", "Save as ISO", {"Writer A"}, "/program/output/");
+        EXPECT_EQ(list.outputMode(), row.backMode);
+        EXPECT_EQ(list.selectedPath(), row.backPath);
+    }
+
+    // A folder typed again without the image says what it stands for now.
+    OutputTargetList list;
+    list.refill(VideoType::Mpeg2File, "Save to folder", "Save as ISO", {}, "");
+    list.enter(K::ChosenFolder, "/out", "/out/film.iso");
+    list.enter(K::ChosenFolder, "/out");
+    list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {}, "");
+    EXPECT_EQ(list.outputMode(), OutputToFolder);
+    EXPECT_EQ(list.selectedPath(), "/out");
+}
+
 // An existing image file is asked about before Start replaces it, unless the save dialog
 // asked already or the user agreed since; a run that starts takes the agreement.
 TEST(OutputTargetListTest, ExistingImageIsToReplaceUntilTheUserAgrees)
@@ -256,12 +314,13 @@ void ExpectJudged(const PathCase& row)
     EXPECT_EQ(check.messageArgs(), row.messageArgs);
 }
 
-TEST(CheckTargetPath, TakesFoldersMakingMissingOnesAndImagesInExistingFoldersAndSaysWhatIsWrong)
+TEST(CheckTargetPath, TakesFoldersThatAreOrCanBeMadeAndImagesInExistingFoldersMakingNothing)
 {
     TemporaryFolder folder;
     TemporaryFolder home;
     const HomeOverride at(home.path().string());
     WriteBytes(folder / "file", "");
+    std::filesystem::create_directory(folder / "films.iso");
     const std::string base = folder.folder();
     const std::string homeFolder = home.path().string();
     using V = TargetPathVerdict;
@@ -276,7 +335,7 @@ TEST(CheckTargetPath, TakesFoldersMakingMissingOnesAndImagesInExistingFoldersAnd
          "imagefoldermissing",
          {base + "missing/disc.iso"}},
         {base + "new", true, V::Folder, base + "new", "", {}},
-        // Without images, an .iso name is a folder's; with them, that folder is no image.
+        // Without images, an .iso folder is a folder; with them, that folder is no image.
         {base + "films.iso", false, V::Folder, base + "films.iso", "", {}},
         {base + "films.iso", true, V::ImageIsFolder, base + "films.iso", "imageisfolder", {base + "films.iso"}},
         {base + "file", true, V::FolderNotMade, base + "file", "targetnotmade", {base + "file", "Not a directory"}},
@@ -290,7 +349,7 @@ TEST(CheckTargetPath, TakesFoldersMakingMissingOnesAndImagesInExistingFoldersAnd
         {"disc.iso", true, V::NotFullPath, "disc.iso", "targetnotfullpath", {"disc.iso"}},
         // The home folder as a person types it.
         {"~/films", true, V::Folder, homeFolder + "/films", "", {}},
-        {"~/films/disc.iso", true, V::Image, homeFolder + "/films/disc.iso", "", {}},
+        {"~/disc.iso", true, V::Image, homeFolder + "/disc.iso", "", {}},
         {"~films", true, V::NotFullPath, "~films", "targetnotfullpath", {"~films"}},
         // ".." is taken by name before anything is made: no "skipped" on the way.
         {base + "made/skipped/../kept", true, V::Folder, base + "made/kept", "", {}},
@@ -298,14 +357,87 @@ TEST(CheckTargetPath, TakesFoldersMakingMissingOnesAndImagesInExistingFoldersAnd
     };
     for (const PathCase& row : rows)
         ExpectJudged(row);
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "made" / "kept"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "made" / "skipped"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "new" / "deeper"));
-    EXPECT_TRUE(std::filesystem::is_directory(home / "films"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "disc.ISO")) << "an image is only named, not made";
+    // Judged only: Start makes the folders, so a typo taken with Return leaves nothing behind.
+    for (const char* name : {"made", "gone", "new", "missing", "disc.ISO", "disc.iso"})
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(home / "films"));
     EXPECT_FALSE(std::filesystem::exists("relative"));
     EXPECT_FALSE(std::filesystem::exists("~"));
+}
+
+// An image file named where images are no target (the MPEG and VCD files): its folder takes
+// the output, judged as a folder, and the image's name is kept for a target that makes images.
+TEST(CheckTargetPath, ImageWithoutImagesIsItsFolder)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "file", "");
+    const std::string base = folder.folder();
+    const struct {
+        std::string typed;
+        TargetPathVerdict verdict;
+        std::string taken;
+        std::string image;
+    } rows[] = {
+        {base + "film.iso", TargetPathVerdict::Folder, folder.path().string(), base + "film.iso"},
+        {base + "new/film.ISO", TargetPathVerdict::Folder, base + "new", base + "new/film.ISO"},
+        {base + "file/film.iso", TargetPathVerdict::FolderNotMade, base + "file", base + "file/film.iso"},
+        {"film.iso", TargetPathVerdict::NotFullPath, "film.iso", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        const TargetPathCheck check = CheckTargetPath(row.typed, false);
+        EXPECT_EQ(check.verdict, row.verdict);
+        EXPECT_EQ(check.path, row.taken);
+        EXPECT_EQ(check.imageInFolder, row.image);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "film.iso"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "new"));
+}
+
+// Two lines pasted, as from a note, or any other control character: refused by every check
+// before anything is made, in words that need not show the broken text.
+TEST(CheckTargetPath, PathWithALineBreakOrAnotherControlCharacterIsRefused)
+{
+    TemporaryFolder folder;
+    const std::string base = folder.folder();
+    const std::string paths[] = {
+        base + "one\n" + base + "two",
+        base + "one\r\n" + base + "two.iso",
+        base + "tab\there",
+        base + "delete\x7f",
+        base + "next line\xc2\x85", // U+0085
+        "relative\nlines",
+    };
+    using Check = TargetPathCheck (*)(const std::string&);
+    const Check checks[] = {JudgeFolderPath, CheckFolderPath, CheckImagePath,
+                            [](const std::string& path) { return CheckTargetPath(path, true); },
+                            [](const std::string& path) { return CheckTargetPath(path, false); }};
+    for (const std::string& path : paths) {
+        for (const Check check : checks) {
+            SCOPED_TRACE(path);
+            const TargetPathCheck judged = check(path);
+            EXPECT_EQ(judged.verdict, TargetPathVerdict::ControlCharacter);
+            EXPECT_EQ(judged.messageKey(), "targetcontrolcharacter");
+            EXPECT_EQ(judged.messageArgs(), std::vector<std::string>());
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    // A letter whose second byte a C1 control's second byte could be ("\xc4\x80") is a letter.
+    EXPECT_EQ(JudgeFolderPath(base + "\xc4\x80").verdict, TargetPathVerdict::Folder);
+}
+
+// Start's check makes what is missing, the folders above included.
+TEST(CheckFolderPath, MakesTheMissingFolderAndSaysSo)
+{
+    TemporaryFolder folder;
+    const std::string deeper = folder.folder() + "new/deeper";
+    const TargetPathCheck made = CheckFolderPath(deeper);
+    EXPECT_EQ(made.verdict, TargetPathVerdict::Folder);
+    EXPECT_TRUE(made.folderMade);
+    EXPECT_TRUE(std::filesystem::is_directory(deeper));
+    const TargetPathCheck again = CheckFolderPath(deeper);
+    EXPECT_EQ(again.verdict, TargetPathVerdict::Folder);
+    EXPECT_FALSE(again.folderMade);
 }
 
 TEST(CheckTargetPath, FolderTheSystemCannotLookAtIsRefusedWithTheSystemsWords)
