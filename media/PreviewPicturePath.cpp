@@ -162,18 +162,23 @@ bool PreviewPicturePath::takeNext(Queued& picture)
     }
     picture = std::move(m_pictures.front());
     m_pictures.pop_front();
+    m_lastTakenSeconds = picture.seconds;
     m_pictureBytes -= picture.bytes;
     m_transport.wakeAll();
     return true;
 }
 
-bool PreviewPicturePath::followed(int read)
+bool PreviewPicturePath::nextIsDue(int read)
 {
     std::unique_lock lock(m_transport.mutex());
     for (;;) {
-        if (!m_transport.isCurrentLocked(read) || !m_pictures.empty())
+        if (!m_transport.isCurrentLocked(read))
             return true;
-        if (m_endedRead == read)
+        const double now = m_transport.clock().seconds();
+        if (!m_pictures.empty())
+            return now >= m_pictures.front().seconds;
+        // Not late, or the read's last picture.
+        if (now < m_lastTakenSeconds + m_frameSeconds || m_endedRead == read)
             return false;
         m_transport.waitAWhile(lock);
     }
@@ -191,7 +196,7 @@ void PreviewPicturePath::showLoop()
         if (read == m_shownRead) {
             if (!m_transport.waitForClock(picture.seconds, read))
                 continue;
-            if (m_transport.clock().seconds() >= picture.seconds + m_frameSeconds && followed(read))
+            if (nextIsDue(read))
                 continue;
         }
         QImage image = chained(picture);

@@ -74,9 +74,9 @@ private:
     void readLoop();
     bool queuePicture(const AVFrame& frame, int read);
     bool push(Queued picture);
-    // True when a picture of the read comes after the one just taken, waiting for the read
-    // if need be; false for its last.
-    bool followed(int read);
+    // True when the time of the read's picture after the one just taken has come, waiting
+    // for the read to give it if the one taken is late; false for the read's last.
+    bool nextIsDue(int read);
     void showLoop();
     bool takeNext(Queued& picture);
     // The picture through the chain, opened for its read and shape; null when the chain
@@ -106,6 +106,7 @@ private:
     std::size_t m_pictureBytes = 0;
     double m_lastQueuedSeconds = 0;
     int m_endedRead = 0; // the read whose pictures are all queued
+    double m_lastTakenSeconds = 0; // by the showing thread
 
     // The showing thread's.
     int m_shownRead = -1; // the read a picture was last shown of

@@ -171,6 +171,13 @@ protected:
         return m_lastFrame;
     }
 
+    // The clip's last picture is the last shown, once it comes.
+    bool showsTheLastPictureOf(const fs::path& clip)
+    {
+        const QImage last = FfmpegFrameAt(clip, kLastPictureSeconds);
+        return WaitFor([&] { return Psnr(m_lastFrame, last) > 35.0; });
+    }
+
     std::shared_ptr<FakeSink::Shared> useFakeSink()
     {
         auto shared = std::make_shared<FakeSink::Shared>();
@@ -212,8 +219,8 @@ TEST_F(PreviewPlayerTest, RunsThenStopsByItselfAtTheEnd)
         EXPECT_GE(timer.elapsed(), (kClipSeconds - 0.3) * 1000) << "paced by the clock";
         EXPECT_EQ(m_player.state(), PreviewPlayer::Stopped);
         EXPECT_NEAR(m_player.currentPosition(), m_player.duration(), 0.01);
-        // How many pictures a busy machine drops on the way is its own; the last one stays.
-        EXPECT_GT(Psnr(m_lastFrame, FfmpegFrameAt(Clips() / name, kLastPictureSeconds)), 35.0);
+        // How many pictures a busy machine drops on the way is its own; the last one shows.
+        EXPECT_TRUE(showsTheLastPictureOf(Clips() / name));
         EXPECT_TRUE(std::any_of(m_notices.begin(), m_notices.end(),
                                 [](const auto& notice) { return notice.first == PreviewPlayer::PositionChanged; }));
         // It never repeats.
@@ -369,7 +376,7 @@ TEST_F(PreviewPlayerTest, SinkThatCannotOpenLeavesTheSteadyClock)
     m_player.run();
     ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
     EXPECT_GE(timer.elapsed(), (kClipSeconds - 0.3) * 1000);
-    EXPECT_GT(Psnr(m_lastFrame, FfmpegFrameAt(Clips() / "tone.mkv", kLastPictureSeconds)), 35.0);
+    EXPECT_TRUE(showsTheLastPictureOf(Clips() / "tone.mkv"));
 }
 
 TEST_F(PreviewPlayerTest, PlaysToTheEndOnTheMachinesOwnSoundOutputOrNone)
