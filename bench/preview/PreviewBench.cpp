@@ -8,7 +8,7 @@
 // picture shown stood from the sound played at that moment.
 // Usage: QvPreviewBench [--dvd-chain] file...
 #include "common/EncodingRecord.h"
-#include "mainprogram/preview/PreviewPictureChain.h"
+#include "encoding/PreviewPictureChain.h"
 #include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "media/tests/MediaTestTools.h"
