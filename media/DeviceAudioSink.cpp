@@ -57,7 +57,6 @@ bool DeviceAudioSink::open(int sampleRate, int channels)
             m_bytesWritten = 0;
             m_bytesPlayed = 0;
             m_playedUSecs = 0;
-            m_resetsPending = 0;
         }
         m_sink = new QAudioSink(m_output, format);
         restartThere();
