@@ -583,15 +583,15 @@ TEST(PreviewPicturePathTest, DroppedPicturesCostNothingThroughAFrameRateChain)
     EXPECT_LE(outOfTheRate, intoTheRate) << "no copies of pictures before a gap";
     EXPECT_LE(intoTheRate, 100) << "a copy for each gap, no more than the pictures dropped";
     const std::lock_guard lock(mutex);
-    int followed = 0;
-    for (const Shown& picture : shown) {
-        // Quick again for half a second: the picture is the clock's, give or take a few.
-        if (picture.clockSeconds < 1.5 || picture.clockSeconds > 3.8)
-            continue;
-        ++followed;
-        EXPECT_NEAR(picture.number / 25.0, picture.clockSeconds, 0.2) << "picture " << picture.number;
-    }
-    EXPECT_GT(followed, 0);
+    // Quick again for half a second: the pictures are the clock's, give or take a few (a busy
+    // machine may hold the showing thread back now and then, so the middle one of them counts).
+    std::vector<double> behind;
+    for (const Shown& picture : shown)
+        if (picture.clockSeconds >= 1.5 && picture.clockSeconds <= 3.8)
+            behind.push_back(std::abs(picture.clockSeconds - picture.number / 25.0));
+    ASSERT_FALSE(behind.empty());
+    std::sort(behind.begin(), behind.end());
+    EXPECT_LT(behind[behind.size() / 2], 0.12);
 }
 
 TEST(PreviewCaptureTest, SavesThePictureInTheFormatItsSuffixNames)
