@@ -29,6 +29,16 @@ ffmpeg -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30000/1001:duration
 ffmpeg -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=10" \
   -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" -ac 2 \
   -c:v mpeg4 -q:v 3 -c:a pcm_s16le "$work/pcm.mkv"
+# Two squares at the top left carry each picture's number: luma 16 + 2 (n mod 100) and
+# 16 + 64 floor(n / 100).
+number() {
+  echo "color=c=black:s=320x320:r=30000/1001:d=10,geq=lum=$1:cb=128:cr=128"
+}
+ffmpeg -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30000/1001:duration=10" \
+  -f lavfi -i "$(number '16+2*mod(N\,100)')" -f lavfi -i "$(number '16+64*floor(N/100)')" \
+  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" \
+  -filter_complex "[0][1]overlay=0:0[a];[a][2]overlay=320:0[v]" -map "[v]" -map 3 -ac 2 \
+  -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$work/numbered-h264.mp4"
 files=("$work/dvd.mpg" "$work/h264.mp4" "$work/pcm.mkv")
 bench_program="$build/tests/QvPreviewBench"
 
@@ -41,3 +51,14 @@ for core in 0 1; do
 done
 echo "on 2 cores with a busy loop on each (load $(cut -d' ' -f1-3 /proc/loadavg))"
 taskset -c 0,1 "$bench_program" "${files[@]}"
+
+for pid in "${busy[@]}"; do kill "$pid"; done
+busy=()
+echo "slow machine: through the DVD chain, at rest"
+"$bench_program" --dvd-chain "$work/numbered-h264.mp4"
+for loop in 1 2; do
+  taskset -c 0 bash -c 'while :; do :; done' &
+  busy+=($!)
+done
+echo "slow machine: through the DVD chain, on 1 core with two busy loops (load $(cut -d' ' -f1-3 /proc/loadavg))"
+taskset -c 0 "$bench_program" --dvd-chain "$work/numbered-h264.mp4"

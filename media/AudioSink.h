@@ -19,6 +19,8 @@ public:
     virtual void reset() = 0;
     virtual void setPaused(bool paused) = 0;
     // Seconds of sound played since the open or the last reset, and still queued after them.
+    // The played count may be a device's, which at a reset may carry on, or stand a while
+    // before it starts again from 0: what it played is what its count rose by.
     virtual double playedSeconds() const = 0;
     virtual double queuedSeconds() const = 0;
 };

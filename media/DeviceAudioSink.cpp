@@ -56,7 +56,7 @@ bool DeviceAudioSink::open(int sampleRate, int channels)
             m_pending.clear();
             m_bytesWritten = 0;
             m_bytesPlayed = 0;
-            m_resetPending = false;
+            m_playedUSecs = 0;
         }
         m_sink = new QAudioSink(m_output, format);
         restartThere();
@@ -85,13 +85,14 @@ void DeviceAudioSink::reset()
         m_pending.clear();
         m_bytesWritten = 0;
         m_bytesPlayed = 0;
+        m_playedUSecs = 0;
         // No feed until the device has dropped its old sound.
-        m_resetPending = true;
+        ++m_resetsPending;
     }
     QMetaObject::invokeMethod(m_home, [this] {
         restartThere();
         const std::lock_guard lock(m_mutex);
-        m_resetPending = false;
+        --m_resetsPending;
     });
 }
 
@@ -148,6 +149,8 @@ void DeviceAudioSink::restartThere()
     m_device = m_sink->start();
     if (m_paused)
         m_sink->suspend();
+    const std::lock_guard lock(m_mutex);
+    m_processedUSecs = m_sink->processedUSecs();
 }
 
 void DeviceAudioSink::feedThere()
@@ -155,11 +158,16 @@ void DeviceAudioSink::feedThere()
     if (!m_sink || !m_device)
         return;
     const std::lock_guard lock(m_mutex);
-    if (m_resetPending || m_bytesPerFrame == 0)
+    if (m_resetsPending > 0 || m_bytesPerFrame == 0)
         return;
+    // A count that fell has started again from 0 since the last look.
+    const long long processed = m_sink->processedUSecs();
+    m_playedUSecs += processed >= m_processedUSecs ? processed - m_processedUSecs : processed;
+    m_processedUSecs = processed;
     // The device's time, never ahead of what it was given (some devices count what they took).
-    const long long processed = m_sink->processedUSecs() * m_bytesPerSecond / 1000000;
-    m_bytesPlayed = std::clamp<long long>(processed / m_bytesPerFrame * m_bytesPerFrame, 0, m_bytesWritten);
+    m_playedUSecs = std::min(m_playedUSecs, m_bytesWritten * 1000000 / m_bytesPerSecond);
+    const long long played = m_playedUSecs * m_bytesPerSecond / 1000000;
+    m_bytesPlayed = played / m_bytesPerFrame * m_bytesPerFrame;
     if (m_paused)
         return;
     const long long room

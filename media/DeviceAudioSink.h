@@ -51,5 +51,11 @@ private:
     int m_bytesPerSecond = 0;
     long long m_bytesWritten = 0; // into the device since the open or reset
     long long m_bytesPlayed = 0;
-    bool m_resetPending = false;
+    // The device's played count at the last look, in microseconds: it may carry on across a
+    // restart, or stand a while before it starts again from 0, so only its rises count.
+    long long m_processedUSecs = 0;
+    long long m_playedUSecs = 0; // since the open or reset
+    // Resets asked for that the device has not made yet: until it has made the last, sound fed
+    // to it would go to the stream the reset drops, and be counted as held for good.
+    int m_resetsPending = 0;
 };

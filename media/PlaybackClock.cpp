@@ -36,6 +36,21 @@ void PlaybackClock::waitForSoundLocked() const
         m_sink->setPaused(true);
 }
 
+double PlaybackClock::playedLocked() const
+{
+    const double reported = m_sink->playedSeconds();
+    // A count that fell has started again from 0 since the last look.
+    m_played += reported >= m_reportedPlayed ? reported - m_reportedPlayed : reported;
+    m_reportedPlayed = reported;
+    return m_played;
+}
+
+void PlaybackClock::restartPlayedLocked()
+{
+    m_played = 0;
+    m_reportedPlayed = m_sink->playedSeconds();
+}
+
 double PlaybackClock::secondsLocked() const
 {
     if (!m_running)
@@ -43,7 +58,7 @@ double PlaybackClock::secondsLocked() const
     const auto now = m_now();
     if (!m_sink)
         return m_baseSeconds + std::chrono::duration<double>(now - m_startedAt).count();
-    const double played = m_sink->playedSeconds();
+    const double played = playedLocked();
     const double queued = m_sink->queuedSeconds();
     // A device may play what it holds while paused; the clock goes with what it played.
     const double sinkTime = std::max(m_sinkOrigin + played, m_baseSeconds);
@@ -105,6 +120,7 @@ void PlaybackClock::setSeconds(double seconds)
     if (!m_sink)
         return;
     m_sink->reset();
+    restartPlayedLocked();
     m_sinkOrigin = seconds;
     if (m_running)
         waitForSoundLocked();
@@ -126,7 +142,8 @@ void PlaybackClock::followSink(AudioSink* sink)
     m_waiting = false;
     if (!m_sink)
         return;
-    m_sinkOrigin = now - m_sink->playedSeconds() - m_sink->queuedSeconds();
+    restartPlayedLocked();
+    m_sinkOrigin = now - m_sink->queuedSeconds();
     if (m_running)
         waitForSoundLocked();
     else
@@ -137,5 +154,5 @@ double PlaybackClock::sinkEndSeconds() const
 {
     const std::lock_guard lock(m_mutex);
     const double now = secondsLocked();
-    return m_sink ? m_sinkOrigin + m_sink->playedSeconds() + m_sink->queuedSeconds() : now;
+    return m_sink ? m_sinkOrigin + playedLocked() + m_sink->queuedSeconds() : now;
 }

@@ -41,6 +41,9 @@ public:
 
 private:
     double secondsLocked() const;
+    double playedLocked() const;
+    // After the sink's reset or at following it: its count from now on is new sound.
+    void restartPlayedLocked();
     // The clock stands and the sink pauses until it holds its sound.
     void waitForSoundLocked() const;
 
@@ -55,4 +58,8 @@ private:
     mutable std::chrono::steady_clock::time_point m_waitingSince;
     AudioSink* m_sink = nullptr;
     mutable double m_sinkOrigin = 0; // the file's time at the sink's played time 0
+    // What the sink played since the last reset, followed by the rises of its count: at a
+    // reset a device's count may carry on, or stand a while before it starts again from 0.
+    mutable double m_played = 0;
+    mutable double m_reportedPlayed = 0; // the sink's count at the last look
 };

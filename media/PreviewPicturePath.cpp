@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -85,10 +86,20 @@ void PreviewPicturePath::readLoop()
         m_targetStamp = m_source.stampOf(m_readSeconds);
         m_queuedSinceSeek = false;
         m_skipping = false;
+        m_lastBehind = {};
         m_source.setSkippingFramesNothingRefersTo(false);
         m_source.process([&](const AVFrame& frame) { return queuePicture(frame, read); }, m_interrupt);
-        if (!m_interrupt)
-            m_onReadEnd(read);
+        if (m_interrupt)
+            continue;
+        // The file's last picture is shown, however late.
+        if (m_lastBehind.frame && !push(std::move(m_lastBehind)))
+            continue;
+        {
+            const std::lock_guard lock(m_transport.mutex());
+            m_endedRead = read;
+        }
+        m_transport.wakeAll();
+        m_onReadEnd(read);
     }
 }
 
@@ -104,11 +115,20 @@ bool PreviewPicturePath::queuePicture(const AVFrame& frame, int read)
         m_skipping = behind;
         m_source.setSkippingFramesNothingRefersTo(behind);
     }
-    if (behind)
-        return !m_interrupt;
     Queued picture{read, m_readSeconds, seconds, FrameBytes(frame), FramePtr(av_frame_clone(&frame))};
     if (!picture.frame)
         return !m_interrupt;
+    if (behind) {
+        m_lastBehind = std::move(picture);
+        return !m_interrupt;
+    }
+    m_lastBehind = {};
+    return push(std::move(picture));
+}
+
+bool PreviewPicturePath::push(Queued picture)
+{
+    const int read = picture.read;
     std::unique_lock lock(m_transport.mutex());
     for (;;) {
         if (!m_transport.isCurrentLocked(read))
@@ -122,7 +142,7 @@ bool PreviewPicturePath::queuePicture(const AVFrame& frame, int read)
     }
     m_queuedSinceSeek = true;
     m_pictureBytes += picture.bytes;
-    m_lastQueuedSeconds = seconds;
+    m_lastQueuedSeconds = picture.seconds;
     m_pictures.push_back(std::move(picture));
     m_transport.wakeAll();
     return true;
@@ -142,9 +162,26 @@ bool PreviewPicturePath::takeNext(Queued& picture)
     }
     picture = std::move(m_pictures.front());
     m_pictures.pop_front();
+    m_lastTakenSeconds = picture.seconds;
     m_pictureBytes -= picture.bytes;
     m_transport.wakeAll();
     return true;
+}
+
+bool PreviewPicturePath::nextIsDue(int read)
+{
+    std::unique_lock lock(m_transport.mutex());
+    for (;;) {
+        if (!m_transport.isCurrentLocked(read))
+            return true;
+        const double now = m_transport.clock().seconds();
+        if (!m_pictures.empty())
+            return now >= m_pictures.front().seconds;
+        // Not late, or the read's last picture.
+        if (now < m_lastTakenSeconds + m_frameSeconds || m_endedRead == read)
+            return false;
+        m_transport.waitAWhile(lock);
+    }
 }
 
 void PreviewPicturePath::showLoop()
@@ -159,41 +196,70 @@ void PreviewPicturePath::showLoop()
         if (read == m_shownRead) {
             if (!m_transport.waitForClock(picture.seconds, read))
                 continue;
-            if (m_transport.clock().seconds() >= picture.seconds + m_frameSeconds)
+            if (nextIsDue(read))
                 continue;
         }
-        if (read != m_chainRead) {
-            // A chain with a frame rate would fill the jump with copies: each read gets its own.
-            m_chainRead = read;
-            m_filter.close();
-            m_filterOpen = false;
-        }
-        const AVFrame& frame = *picture.frame;
-        if (!m_filterOpen || !m_filter.accepts(frame)) {
-            const AVRational pixelAspect
-                = frame.sample_aspect_ratio.num > 0 ? frame.sample_aspect_ratio : AVRational{1, 1};
-            const Shape shape{frame.width, frame.height, pixelAspect, m_source.frameRate(), picture.readSeconds};
-            m_filterDescription = m_chain ? m_chain(shape) : std::string();
-            m_filter.close();
-            m_filterOpen = m_filterDescription.empty()
-                || m_filter.open(frame, m_source.timeBase(), m_filterDescription) == MediaError::None;
-        }
-        if (!m_filterOpen)
-            continue;
-        QImage image;
-        if (m_filterDescription.empty())
-            image = imageOf(frame);
-        else
-            m_filter.process(frame, [&](AVFrame& out) {
-                image = imageOf(out);
-                return !image.isNull();
-            });
+        QImage image = chained(picture);
         picture.frame.reset();
         if (image.isNull())
             continue;
         m_show(image, picture.seconds, read);
         m_shownRead = read;
     }
+}
+
+QImage PreviewPicturePath::chained(const Queued& picture)
+{
+    const AVFrame& frame = *picture.frame;
+    if (picture.read != m_chainRead || !m_filterOpen || !m_filter.accepts(frame)) {
+        // A chain with a frame rate would fill the jump with copies: each read gets its own.
+        m_chainRead = picture.read;
+        const AVRational pixelAspect = frame.sample_aspect_ratio.num > 0 ? frame.sample_aspect_ratio : AVRational{1, 1};
+        const Shape shape{frame.width, frame.height, pixelAspect, m_source.frameRate(), picture.readSeconds};
+        m_filterDescription = m_chain ? m_chain(shape) : std::string();
+        m_filter.close();
+        m_filterOpen = m_filterDescription.empty()
+            || m_filter.open(frame, m_source.timeBase(), m_filterDescription) == MediaError::None;
+        m_chainFed = false;
+        m_chainShift = 0;
+    }
+    if (!m_filterOpen)
+        return {};
+    if (m_filterDescription.empty())
+        return imageOf(frame);
+    // Pictures dropped before the chain leave a gap, which a frame rate would fill with copies
+    // of the picture before it, each filtered and none shown: the chain is given the stamps
+    // with the gaps taken out, and the picture after a gap follows the one before.
+    const int64_t frameStamps = std::max<int64_t>(std::llround(m_frameSeconds / av_q2d(m_source.timeBase())), 1);
+    const bool gap = m_chainFed && frame.pts - m_chainShift > m_lastChainedStamp + frameStamps * 3 / 2;
+    if (gap)
+        m_chainShift = frame.pts - (m_lastChainedStamp + frameStamps);
+    const FramePtr given(av_frame_clone(&frame));
+    if (!given || (!m_chainOutput && !(m_chainOutput = FramePtr(av_frame_alloc()))))
+        return {};
+    given->pts = frame.pts - m_chainShift;
+    m_chainFed = true;
+    m_lastChainedStamp = given->pts;
+    // Of what the chain gives for a picture (a frame rate may give it more than once), only
+    // the last is converted: it is the one shown.
+    const FilterGraph::FrameHandler keepLast = [this](AVFrame& out) {
+        av_frame_unref(m_chainOutput.get());
+        av_frame_move_ref(m_chainOutput.get(), &out);
+        return true;
+    };
+    m_filter.process(*given, keepLast);
+    if (gap) {
+        // A frame rate gives a picture once it sees the next: a copy a frame later makes it
+        // give the picture after the gap at once, not the one before; the next picture
+        // replaces the copy.
+        given->pts += frameStamps;
+        m_filter.process(*given, keepLast);
+    }
+    QImage image;
+    if (m_chainOutput->buf[0])
+        image = imageOf(*m_chainOutput);
+    av_frame_unref(m_chainOutput.get());
+    return image;
 }
 
 QImage PreviewPicturePath::imageOf(const AVFrame& frame)

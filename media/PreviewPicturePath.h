@@ -73,8 +73,15 @@ private:
 
     void readLoop();
     bool queuePicture(const AVFrame& frame, int read);
+    bool push(Queued picture);
+    // True when the time of the read's picture after the one just taken has come, waiting
+    // for the read to give it if the one taken is late; false for the read's last.
+    bool nextIsDue(int read);
     void showLoop();
     bool takeNext(Queued& picture);
+    // The picture through the chain, opened for its read and shape; null when the chain
+    // gives none for it.
+    QImage chained(const Queued& picture);
     QImage imageOf(const AVFrame& frame);
 
     PreviewTransport& m_transport;
@@ -92,11 +99,14 @@ private:
     double m_readSeconds = 0;
     bool m_queuedSinceSeek = false;
     bool m_skipping = false;
+    Queued m_lastBehind; // the last picture dropped behind the clock, queued if it ends the read
 
     // Under the transport's mutex.
     std::deque<Queued> m_pictures;
     std::size_t m_pictureBytes = 0;
     double m_lastQueuedSeconds = 0;
+    int m_endedRead = 0; // the read whose pictures are all queued
+    double m_lastTakenSeconds = 0; // by the showing thread
 
     // The showing thread's.
     int m_shownRead = -1; // the read a picture was last shown of
@@ -105,4 +115,9 @@ private:
     FilterGraph m_filter;
     bool m_filterOpen = false;
     std::string m_filterDescription;
+    // The chain is given the pictures' stamps less the gaps dropped pictures left.
+    bool m_chainFed = false; // since the chain opened
+    int64_t m_chainShift = 0;
+    int64_t m_lastChainedStamp = 0;
+    FramePtr m_chainOutput; // the last picture the chain gave for the one it was given
 };

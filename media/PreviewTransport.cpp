@@ -69,7 +69,10 @@ bool PreviewTransport::waitForClock(double seconds, int read)
     for (;;) {
         if (!isCurrentLocked(read))
             return false;
+        // Stood still at or past it (paused late, or at the end), the time has come too.
         if (!m_running) {
+            if (m_clock.seconds() >= seconds)
+                return true;
             m_wake.wait_for(lock, kLongestWait);
             continue;
         }

@@ -39,7 +39,7 @@ public:
     bool isCurrentLocked(int read) const { return !m_quit && read == m_read; }
     bool quittingLocked() const { return m_quit; }
     bool isCurrent(int read) const;
-    // Waits until the clock, running, reaches seconds; false once the read is replaced.
+    // Waits until the clock reaches seconds; false once the read is replaced.
     bool waitForClock(double seconds, int read);
     // Waits until the condition holds (looked at under mutex()) while running; false once
     // the read is replaced.

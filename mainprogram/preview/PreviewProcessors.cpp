@@ -1,6 +1,6 @@
 #include "mainprogram/preview/PreviewProcessors.h"
 
-#include "mainprogram/preview/PreviewPictureChain.h"
+#include "encoding/PreviewPictureChain.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "media/PreviewPlayer.h"
 #include "media/SrtFile.h"

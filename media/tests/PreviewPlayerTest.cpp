@@ -2,8 +2,11 @@
 #include "media/DeviceAudioSink.h"
 #include "media/PlaybackClock.h"
 #include "media/PreviewCapture.h"
+#include "media/PreviewPicturePath.h"
+#include "media/PreviewTransport.h"
 #include "media/tests/FakeSink.h"
 #include "media/tests/MediaTestTools.h"
+#include "media/tests/RealTimeSink.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 
@@ -15,10 +18,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -27,10 +33,13 @@ namespace {
 auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
 
 constexpr double kClipSeconds = 2;
+// The first picture ffmpeg gives from here on is the clips' last, at 1.96 s.
+constexpr double kLastPictureSeconds = kClipSeconds - 0.05;
 
 // A 2 s testsrc2 clip with a 1 kHz tone, the same with its sound in half-second packets (each
-// ahead of the pictures of its time in the file), one without sound, and the tone alone in a
-// program stream that starts late; made once per build.
+// ahead of the pictures of its time in the file), one without sound, the tone alone in a
+// program stream that starts late, and a clip with a rising tone, whose every stretch of
+// sound differs from every other; made once per build.
 fs::path Clips()
 {
     const std::string seconds = std::to_string(kClipSeconds);
@@ -48,7 +57,28 @@ fs::path Clips()
         ToolStep{"/usr/bin/ffmpeg",
                  {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=22050:duration=" + seconds,
                   "-c:a", "mp2", "-output_ts_offset", "0.7", "sound.mpg"}},
+        ToolStep{"/usr/bin/ffmpeg",
+                 {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=" + seconds, "-f",
+                  "lavfi", "-i", "aevalsrc=exprs=0.5*sin(2*PI*(300*t+400*t*t)):s=44100:d=" + seconds, "-c:v", "mpeg4",
+                  "-q:v", "2", "-c:a", "pcm_s16le", "-ac", "2", "rising.mkv"}},
     });
+}
+
+// 4 s of grey pictures at 25 a second, picture n of luma 16 + 2n, so a picture tells its time.
+fs::path NumberedPictures()
+{
+    return SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                       {"-v", "error", "-f", "lavfi", "-i",
+                                        "color=c=black:s=160x120:r=25:d=4,geq=lum=16+2*N:cb=128:cr=128", "-c:v",
+                                        "mpeg4", "-q:v", "2", "numbered.mkv"}}})
+        / "numbered.mkv";
+}
+
+// The number of the picture, from its grey (full range after the RGB conversion).
+int PictureNumberOf(const QImage& picture)
+{
+    const int grey = qGray(picture.pixel(picture.width() / 2, picture.height() / 2));
+    return static_cast<int>(std::lround(grey * 219.0 / 255.0 / 2.0));
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000)
@@ -141,6 +171,13 @@ protected:
         return m_lastFrame;
     }
 
+    // The clip's last picture is the last shown, once it comes.
+    bool showsTheLastPictureOf(const fs::path& clip)
+    {
+        const QImage last = FfmpegFrameAt(clip, kLastPictureSeconds);
+        return WaitFor([&] { return Psnr(m_lastFrame, last) > 35.0; });
+    }
+
     std::shared_ptr<FakeSink::Shared> useFakeSink()
     {
         auto shared = std::make_shared<FakeSink::Shared>();
@@ -182,7 +219,8 @@ TEST_F(PreviewPlayerTest, RunsThenStopsByItselfAtTheEnd)
         EXPECT_GE(timer.elapsed(), (kClipSeconds - 0.3) * 1000) << "paced by the clock";
         EXPECT_EQ(m_player.state(), PreviewPlayer::Stopped);
         EXPECT_NEAR(m_player.currentPosition(), m_player.duration(), 0.01);
-        EXPECT_GE(m_frameCount, 40);
+        // How many pictures a busy machine drops on the way is its own; the last one shows.
+        EXPECT_TRUE(showsTheLastPictureOf(Clips() / name));
         EXPECT_TRUE(std::any_of(m_notices.begin(), m_notices.end(),
                                 [](const auto& notice) { return notice.first == PreviewPlayer::PositionChanged; }));
         // It never repeats.
@@ -338,7 +376,7 @@ TEST_F(PreviewPlayerTest, SinkThatCannotOpenLeavesTheSteadyClock)
     m_player.run();
     ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
     EXPECT_GE(timer.elapsed(), (kClipSeconds - 0.3) * 1000);
-    EXPECT_GE(m_frameCount, 40);
+    EXPECT_TRUE(showsTheLastPictureOf(Clips() / "tone.mkv"));
 }
 
 TEST_F(PreviewPlayerTest, PlaysToTheEndOnTheMachinesOwnSoundOutputOrNone)
@@ -388,6 +426,66 @@ TEST_F(PreviewPlayerTest, PictureChainShapesTheFrames)
     EXPECT_EQ(seen.height, 240);
 }
 
+// A device's count of played sound may carry on at a reset, or stand a while before it starts
+// again: a person scrubbing with the range slider while it plays still hears the sound from
+// where the last press took it, and on after a pause.
+TEST_F(PreviewPlayerTest, SoundGoesOnFromTheLastOfQuickSeeks)
+{
+    const fs::path clip = Clips() / "rising.mkv";
+    const std::vector<int16_t> inFile = FfmpegSound(clip, 44100);
+    ASSERT_FALSE(inFile.empty());
+    for (const auto count : {RealTimeSink::CountAtReset::CarriesOn, RealTimeSink::CountAtReset::Stands}) {
+        SCOPED_TRACE(count == RealTimeSink::CountAtReset::CarriesOn ? "count carries on" : "count stands");
+        const auto heard = std::make_shared<RealTimeSink::Heard>();
+        m_player.setAudioSinks(RealTimeSinks(heard, std::chrono::milliseconds(0), count));
+        ASSERT_EQ(m_player.setSourceFile(clip.string()), MediaError::None);
+        m_player.run();
+        PassTime(300);
+        int position = 0;
+        for (int press = 0; press < 30; ++press) {
+            position = 500 + (press * 3547) % 4000;
+            m_player.setTrackingPosition(position);
+            PassTime(20);
+        }
+        m_player.pause();
+        m_player.run();
+        std::size_t heardAtPlay = 0;
+        {
+            const std::lock_guard lock(heard->mutex);
+            heardAtPlay = heard->samples.size();
+        }
+        EXPECT_TRUE(WaitFor(
+            [&heard, heardAtPlay] {
+                const std::lock_guard lock(heard->mutex);
+                return std::any_of(heard->samples.begin() + std::ptrdiff_t(heardAtPlay), heard->samples.end(),
+                                   [](int16_t sample) { return sample != 0; });
+            },
+            1000))
+            << "sound plays again";
+        // Half a second from the last press on, as the file has it there.
+        const std::size_t compared = 44100;
+        ASSERT_TRUE(WaitFor([&heard, compared] {
+            const std::lock_guard lock(heard->mutex);
+            return heard->givenSinceReset.size() >= compared;
+        }));
+        const double lastPress = m_player.duration() * position / PreviewPlayer::kTrackingRange;
+        m_player.closeSource();
+        const auto from = static_cast<std::ptrdiff_t>(std::lround(lastPress * 44100)) * 2;
+        ASSERT_LE(std::size_t(from) + compared, inFile.size());
+        const std::lock_guard lock(heard->mutex);
+        // Placed to the sample of its stamp: the file stamps its sound to the millisecond.
+        int leastDifference = 1 << 16;
+        for (std::ptrdiff_t shift = -2 * 45; shift <= 2 * 45; shift += 2) {
+            int largest = 0;
+            for (std::size_t i = 0; i < compared; ++i)
+                largest
+                    = std::max(largest, std::abs(heard->givenSinceReset[i] - inFile[std::size_t(from + shift) + i]));
+            leastDifference = std::min(leastDifference, largest);
+        }
+        EXPECT_LE(leastDifference, 2);
+    }
+}
+
 TEST_F(PreviewPlayerTest, NothingArrivesAfterClose)
 {
     ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
@@ -414,6 +512,87 @@ TEST_F(PreviewPlayerTest, FileThatCannotOpenLeavesNoSource)
 } // namespace
 
 namespace {
+
+// A show that is slow for a while (a busy machine) drops pictures; through a chain with the
+// conversion's frame rate, no dropped picture leaves copies to filter, and once the show is
+// quick again the pictures are those of the clock's time.
+TEST(PreviewPicturePathTest, DroppedPicturesCostNothingThroughAFrameRateChain)
+{
+    const fs::path clip = NumberedPictures();
+    const fs::path logs = fs::path(testing::TempDir()) / "chain-logs";
+    fs::remove_all(logs);
+    fs::create_directories(logs);
+    PlaybackClock clock;
+    PreviewTransport transport(clock);
+    std::mutex mutex;
+    int chains = 0;
+    struct Shown {
+        int number;
+        double clockSeconds;
+    };
+    std::vector<Shown> shown;
+    const auto started = std::chrono::steady_clock::now();
+    const auto slowUntil = started + std::chrono::seconds(1);
+    std::atomic<bool> ended{false};
+    {
+        PreviewPicturePath pictures(
+            transport,
+            [&](const PreviewPicturePath::Shape& shape) {
+                const std::lock_guard lock(mutex);
+                // Each chain counts what goes into its frame rate and what comes out, into files
+                // of its own.
+                const std::string name = std::to_string(++chains);
+                const auto count = [&](const char* end) {
+                    return "metadata=mode=add:key=counted:value=1,metadata=mode=print:file="
+                        + (logs / (name + end)).string();
+                };
+                return count(".in") + ",fps=fps=25:start_time=" + std::to_string(shape.startSeconds) + ",scale=80:60,"
+                    + count(".out");
+            },
+            [&](QImage& picture, double, int) {
+                if (std::chrono::steady_clock::now() < slowUntil)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                const std::lock_guard lock(mutex);
+                shown.push_back({PictureNumberOf(picture), clock.seconds()});
+            });
+        ASSERT_EQ(pictures.open(clip.string()), MediaError::None);
+        pictures.start([&ended](int) { ended = true; });
+        {
+            const std::lock_guard lock(transport.mutex());
+            transport.startReadLocked(0);
+            clock.start();
+            transport.setRunningLocked(true);
+        }
+        transport.wakeAll();
+        ASSERT_TRUE(WaitFor([&] { return ended && clock.seconds() > 3.9; }));
+        {
+            const std::lock_guard lock(transport.mutex());
+            transport.quitLocked();
+        }
+        transport.wakeAll();
+        pictures.join();
+    }
+    int intoTheRate = 0;
+    int outOfTheRate = 0;
+    for (const auto& entry : fs::directory_iterator(logs)) {
+        std::ifstream log(entry.path());
+        int& counted = entry.path().extension() == ".in" ? intoTheRate : outOfTheRate;
+        for (std::string line; std::getline(log, line);)
+            counted += line.rfind("frame:", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_LE(outOfTheRate, intoTheRate) << "no copies of pictures before a gap";
+    EXPECT_LE(intoTheRate, 100) << "a copy for each gap, no more than the pictures dropped";
+    const std::lock_guard lock(mutex);
+    // Quick again for half a second: the pictures are the clock's, give or take a few (a busy
+    // machine may hold the showing thread back now and then, so the middle one of them counts).
+    std::vector<double> behind;
+    for (const Shown& picture : shown)
+        if (picture.clockSeconds >= 1.5 && picture.clockSeconds <= 3.8)
+            behind.push_back(std::abs(picture.clockSeconds - picture.number / 25.0));
+    ASSERT_FALSE(behind.empty());
+    std::sort(behind.begin(), behind.end());
+    EXPECT_LT(behind[behind.size() / 2], 0.12);
+}
 
 TEST(PreviewCaptureTest, SavesThePictureInTheFormatItsSuffixNames)
 {

@@ -1,7 +1,7 @@
 #include "mainprogram/preview/PreviewProcessors.h"
 #include "common/EncodingRecord.h"
 #include "common/MediaRecord.h"
-#include "mainprogram/preview/PreviewPictureChain.h"
+#include "encoding/PreviewPictureChain.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"

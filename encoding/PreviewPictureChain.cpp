@@ -1,4 +1,4 @@
-#include "mainprogram/preview/PreviewPictureChain.h"
+#include "encoding/PreviewPictureChain.h"
 
 #include "common/EncodingRecord.h"
 #include "encoding/EncoderSetup.h"
