@@ -1,5 +1,6 @@
 #include "platform/FolderEmptier.h"
 
+#include "platform/FileBirth.h"
 #include "platform/FileDescriptor.h"
 
 #include <memory>
@@ -48,13 +49,6 @@ bool FactsOfOpen(int descriptor, struct statx& facts)
     return statx(descriptor, "", AT_EMPTY_PATH, kFacts, &facts) == 0;
 }
 
-std::optional<std::chrono::nanoseconds> BornOf(const struct statx& facts)
-{
-    if ((facts.stx_mask & STATX_BTIME) == 0)
-        return std::nullopt;
-    return std::chrono::seconds(facts.stx_btime.tv_sec) + std::chrono::nanoseconds(facts.stx_btime.tv_nsec);
-}
-
 enum class Outcome {
     Emptied, // of everything the rule chose to delete
     SomeStayed, // a folder holding a kept entry or a mount, or a mount itself; the work went on
@@ -87,7 +81,7 @@ Outcome EmptyOpenFolder(FileDescriptor opened, const std::string& path, int dept
         }
         const bool isFolder = S_ISDIR(facts.stx_mode);
         const std::string entryPath = path.empty() ? std::string(name) : path + '/' + entry->d_name;
-        switch (rule({name, entryPath, isFolder, depth, facts.stx_uid, BornOf(facts)})) {
+        switch (rule({name, entryPath, isFolder, depth, facts.stx_uid, BirthIn(facts)})) {
         case FolderEmptier::Choice::Keep:
             continue;
         case FolderEmptier::Choice::Refuse:

@@ -1,6 +1,7 @@
 #include "mainprogram/run/RunOutputFiles.h"
 
 #include "common/DvdFolderLayout.h"
+#include "platform/FileBirth.h"
 #include "platform/FolderEmptier.h"
 
 #include <fcntl.h>
@@ -8,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -32,14 +32,6 @@ std::optional<std::tuple<dev_t, ino_t, time_t, long>> IdentityOf(const std::stri
     if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return IdentityIn(status);
-}
-
-// A file system stamps a new file's birth from this clock or a finer one, never earlier.
-std::chrono::nanoseconds CoarseNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 // What the run's workers write where a DVD is built: the DVD-Video layout, and the
@@ -102,7 +94,7 @@ std::vector<std::string> PendingPaths(const std::string& target)
 } // namespace
 
 RunOutputFiles::RunOutputFiles()
-    : m_since(CoarseNow())
+    : m_since(BirthClockNow())
 {
 }
 
@@ -206,13 +198,17 @@ void RunOutputFiles::removeAll()
 
 bool RunOutputFiles::removeFolder(const std::string& folder)
 {
-    const auto made = m_folders.find(folder);
-    if (made == m_folders.end())
+    const auto remembered = m_folders.find(folder);
+    if (remembered == m_folders.end())
         return true;
-    const std::shared_ptr<const FileDescriptor> held = made->second;
-    m_folders.erase(made);
-    // A listing of its own, of the folder the run made wherever it is now.
-    removeWorkersFiles(FileDescriptor(openat(held->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+    const std::shared_ptr<const FileDescriptor> held = remembered->second;
+    m_folders.erase(remembered);
+    // A listing of its own, of the folder the run made wherever it is now; what is born since
+    // the folder is the run's, on the file system's own clock.
+    struct statx facts { };
+    const std::optional<std::chrono::nanoseconds> made
+        = statx(held->get(), "", AT_EMPTY_PATH, STATX_BTIME, &facts) == 0 ? BirthIn(facts) : std::nullopt;
+    removeWorkersFiles(FileDescriptor(openat(held->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), made);
     // The folder goes from where the run made it, only while that name still holds it.
     const fs::path path(folder);
     const std::string parentPath = path.has_parent_path() ? path.parent_path().string() : ".";
@@ -228,15 +224,16 @@ bool RunOutputFiles::removeFolder(const std::string& folder)
 
 void RunOutputFiles::removeWorkersFiles(const std::string& folder) const
 {
-    removeWorkersFiles(FolderEmptier::OpenFolder(folder));
+    removeWorkersFiles(FolderEmptier::OpenFolder(folder), m_since);
 }
 
-void RunOutputFiles::removeWorkersFiles(FileDescriptor folder) const
+void RunOutputFiles::removeWorkersFiles(FileDescriptor folder, std::optional<std::chrono::nanoseconds> since)
 {
-    // Ours, and born during the run: a file moved in keeps the birth it had before.
+    // Ours, and born since: a file moved in keeps the birth it had before. Without
+    // births nothing shows what the run made, and everything stays.
     const uid_t user = geteuid();
-    const FolderEmptier workersFiles([since = m_since, user](const FolderEmptier::Entry& entry) {
-        return IsWorkersFile(entry) && entry.owner == user && entry.born && *entry.born >= since
+    const FolderEmptier workersFiles([since, user](const FolderEmptier::Entry& entry) {
+        return IsWorkersFile(entry) && entry.owner == user && since && entry.born && *entry.born >= *since
             ? FolderEmptier::Choice::Delete
             : FolderEmptier::Choice::Keep;
     });

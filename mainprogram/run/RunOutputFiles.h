@@ -56,7 +56,7 @@ public:
 private:
     using Identity = std::tuple<dev_t, ino_t, time_t, long>;
 
-    void removeWorkersFiles(FileDescriptor folder) const;
+    static void removeWorkersFiles(FileDescriptor folder, std::optional<std::chrono::nanoseconds> since);
 
     std::chrono::nanoseconds m_since;
     std::map<std::string, Identity> m_files;

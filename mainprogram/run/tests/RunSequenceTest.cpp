@@ -782,6 +782,7 @@ TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
         WriteBytes(users / "holiday" / "beach.txt", "the user's beach");
         WriteBytes(users / "VTS_09_1.VOB", "the user's own DVD");
         usersBefore = FolderContents(users);
+        WaitUntilBornEarlier(users / "VTS_09_1.VOB");
 
         RunPlan dvd = row.whileBuilding ? dvdOf({ReadyTitle(first, 10), ReadyTitle(endless, 10)})
                                         : dvdOf({ConvertedTitle(LongClip(), (m_temp / "title1.mpg").string())});
