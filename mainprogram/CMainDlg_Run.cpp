@@ -154,8 +154,9 @@ void CMainDlg::onRunFinished(RunResult result, const QString& detail)
     // who stayed and cancelled the countdown.
     if (result == RunResult::Completed && runShutdownEnd())
         return;
-    // A completed run has a detail only when it names what it had to leave out.
-    if (result != RunResult::Stopped && !detail.isEmpty())
+    // A completed run has a detail only when it names what it had to leave out, a stopped
+    // one only when it names a folder it kept.
+    if (!detail.isEmpty())
         ShowMessageOk(detail);
 }
 

@@ -2,6 +2,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -10,9 +13,13 @@
 // Notes what some paths are before a step writes there, so that after a failed step
 // exactly what the step created is removed again and nothing that was there before: a
 // file or folder counts as made by the step when no entry of that device and inode was
-// there at the note. Symbolic links are never followed.
+// there at the note, it was born after the note (where the file system keeps births), and
+// it lies on the mount of the folder that holds the watched path. What was moved in, or
+// mounted there, meanwhile stays. Symbolic links are never followed.
 class CreatedFiles {
 public:
+    CreatedFiles();
+
     // The path itself: a file the step may create, or a folder it may create (removed
     // only when empty).
     void watch(const std::string& path);
@@ -30,8 +37,9 @@ private:
     };
 
     void note(const std::string& path);
-    bool isNew(const std::string& path, bool& isFolder) const;
+    bool isNew(const std::string& path, const std::optional<std::uint64_t>& mount, bool& isFolder) const;
 
+    std::chrono::nanoseconds m_since;
     std::vector<Watched> m_watched;
     std::set<Identity> m_before;
 };

@@ -1,60 +1,128 @@
 #include "platform/FolderEmptier.h"
 
+#include "platform/FileBirth.h"
 #include "platform/FileDescriptor.h"
 
 #include <memory>
 #include <utility>
 
+#include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr unsigned kFacts = STATX_TYPE | STATX_UID | STATX_INO | STATX_BTIME | STATX_MNT_ID;
 
 struct ListingCloser {
     void operator()(DIR* listing) const { closedir(listing); }
 };
 
-bool EmptyOpenFolder(FileDescriptor opened, int depth, const FolderEmptier::Rule& rule)
+// The mount the work started on. A bind mount of the same file system has its device,
+// so the mount's own id tells it apart where the kernel gives one.
+struct Place {
+    dev_t device = 0;
+    std::optional<std::uint64_t> mount;
+
+    bool holds(const struct statx& facts) const
+    {
+        if (makedev(facts.stx_dev_major, facts.stx_dev_minor) != device)
+            return false;
+        return !mount || ((facts.stx_mask & STATX_MNT_ID) != 0 && facts.stx_mnt_id == *mount);
+    }
+};
+
+// Of the name itself: a link is not followed, an automount point is not triggered; a
+// mount on the name is what the name shows.
+bool FactsOf(int folder, const char* name, struct statx& facts)
+{
+    return statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kFacts, &facts) == 0;
+}
+
+bool FactsOfOpen(int descriptor, struct statx& facts)
+{
+    return statx(descriptor, "", AT_EMPTY_PATH, kFacts, &facts) == 0;
+}
+
+enum class Outcome {
+    Emptied, // of everything the rule chose to delete
+    SomeStayed, // a folder holding a kept entry or a mount, or a mount itself; the work went on
+    Stopped, // by a failure or a refusal
+};
+
+Outcome EmptyOpenFolder(FileDescriptor opened, const std::string& path, int depth, const Place& place,
+                        const FolderEmptier::Rule& rule)
 {
     const std::unique_ptr<DIR, ListingCloser> listing(fdopendir(opened.get()));
     // Contents that cannot be listed are contents that were not deleted.
     if (!listing)
-        return false;
+        return Outcome::Stopped;
     // The listing closes the descriptor; every name is resolved relative to it.
     const int folder = opened.release();
+    Outcome outcome = Outcome::Emptied;
     for (;;) {
         const dirent* entry = readdir(listing.get());
         if (!entry)
-            return true;
+            return outcome;
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        struct stat facts { };
-        if (fstatat(folder, entry->d_name, &facts, AT_SYMLINK_NOFOLLOW) != 0)
-            return false;
-        const bool isFolder = S_ISDIR(facts.st_mode);
-        switch (rule(name, isFolder, depth)) {
+        struct statx facts { };
+        if (!FactsOf(folder, entry->d_name, facts))
+            return Outcome::Stopped;
+        if (!place.holds(facts)) {
+            outcome = Outcome::SomeStayed;
+            continue;
+        }
+        const bool isFolder = S_ISDIR(facts.stx_mode);
+        const std::string entryPath = path.empty() ? std::string(name) : path + '/' + entry->d_name;
+        switch (rule({name, entryPath, isFolder, depth, facts.stx_uid, BirthIn(facts)})) {
         case FolderEmptier::Choice::Keep:
             continue;
         case FolderEmptier::Choice::Refuse:
-            return false;
+            return Outcome::Stopped;
         case FolderEmptier::Choice::Delete:
             break;
         }
         if (!isFolder) {
             // Links, files and everything else go as directory entries; a file's
-            // read-only mode does not stop unlink on Linux.
-            if (unlinkat(folder, entry->d_name, 0) != 0)
-                return false;
+            // read-only mode does not stop unlink on Linux. A mount made on it meanwhile stays.
+            if (unlinkat(folder, entry->d_name, 0) == 0)
+                continue;
+            if (errno != EBUSY)
+                return Outcome::Stopped;
+            outcome = Outcome::SomeStayed;
             continue;
         }
-        if (!EmptyOpenFolder(FileDescriptor(openat(folder, entry->d_name, kOpenFolderFlags)), depth + 1, rule)
-            || unlinkat(folder, entry->d_name, AT_REMOVEDIR) != 0)
-            return false;
+        FileDescriptor below(openat(folder, entry->d_name, kOpenFolderFlags));
+        struct statx opened { };
+        if (!below.isOpen() || !FactsOfOpen(below.get(), opened))
+            return Outcome::Stopped;
+        // What was opened is what the rule saw, on this mount still; else it is not ours to enter.
+        if (!place.holds(opened) || opened.stx_ino != facts.stx_ino) {
+            outcome = Outcome::SomeStayed;
+            continue;
+        }
+        switch (EmptyOpenFolder(std::move(below), entryPath, depth + 1, place, rule)) {
+        case Outcome::Stopped:
+            return Outcome::Stopped;
+        case Outcome::SomeStayed:
+            outcome = Outcome::SomeStayed;
+            continue;
+        case Outcome::Emptied:
+            break;
+        }
+        if (unlinkat(folder, entry->d_name, AT_REMOVEDIR) == 0)
+            continue;
+        // It holds a kept entry, or something came into it, or onto it, meanwhile.
+        if (errno != ENOTEMPTY && errno != EEXIST && errno != EBUSY)
+            return Outcome::Stopped;
+        outcome = Outcome::SomeStayed;
     }
 }
 
@@ -77,5 +145,11 @@ FileDescriptor FolderEmptier::OpenFolder(const std::string& folder)
 
 bool FolderEmptier::emptyFolder(FileDescriptor folder) const
 {
-    return EmptyOpenFolder(std::move(folder), 0, m_rule);
+    struct statx facts { };
+    if (!folder.isOpen() || !FactsOfOpen(folder.get(), facts))
+        return false;
+    Place place{makedev(facts.stx_dev_major, facts.stx_dev_minor), std::nullopt};
+    if ((facts.stx_mask & STATX_MNT_ID) != 0)
+        place.mount = facts.stx_mnt_id;
+    return EmptyOpenFolder(std::move(folder), {}, 0, place, m_rule) == Outcome::Emptied;
 }

@@ -2,15 +2,21 @@
 
 #include "platform/FileDescriptor.h"
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Deletes what lies below a folder and keeps the folder, never following a symbolic
 // link: every name is resolved relative to a folder opened without following one, so a
 // folder swapped for a link while the work goes on is never entered, and a link is
-// removed as a link. A rule decides for each entry; the first failure or refusal stops
-// all further deleting.
+// removed as a link. Nor does it leave the mount the folder is on: a file system mounted
+// below it, or a folder bound there from elsewhere on the same one, is neither entered nor
+// deleted. A rule decides for each entry; the first failure or refusal stops all further
+// deleting.
 class FolderEmptier {
 public:
     enum class Choice {
@@ -18,14 +24,23 @@ public:
         Keep, // stays, and so does the folder that holds it
         Refuse, // stops the work and fails it
     };
-    // name: the entry's name, never "." or "..". isFolder: a folder itself, not a link to
-    // one. depth: 0 for the entries of the folder being emptied, 1 below its folders...
-    using Rule = std::function<Choice(std::string_view name, bool isFolder, int depth)>;
+    // One entry below the folder being emptied, as the rule sees it.
+    struct Entry {
+        std::string_view name; // never "." or ".."
+        std::string_view path; // from the folder being emptied: "VIDEO_TS/VTS_01_1.VOB"
+        bool isFolder = false; // a folder itself, not a link to one
+        int depth = 0; // 0 for the entries of the folder being emptied, 1 below its folders...
+        uid_t owner = 0;
+        std::optional<std::chrono::nanoseconds> born; // since the epoch, where the file system keeps it
+    };
+    using Rule = std::function<Choice(const Entry& entry)>;
 
     explicit FolderEmptier(Rule rule);
 
-    // True when everything below the folder that the rule did not keep is gone. Give the
-    // folder without a trailing slash: a folder whose own path ends in a link is refused.
+    // True when everything below the folder that the rule chose to delete is gone: a folder
+    // that still holds a kept entry, or a mount, stays, and the work goes on beside it.
+    // Give the folder without a trailing slash: a folder whose own path ends in a link is
+    // refused.
     bool emptyFolder(const std::string& folder) const;
     // The folder opened as emptyFolder opens it, for a caller that looks at what it is
     // before emptying it; none when it is no folder or its path ends in a link.

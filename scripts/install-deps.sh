@@ -13,7 +13,7 @@ packages=(
   # run
   libmediainfo0v5 qt6-qpa-plugins dvdauthor genisoimage fonts-liberation xdg-utils
   # test
-  ffmpeg mediainfo lsdvd python3
+  ffmpeg mediainfo lsdvd python3 xvfb
   locales
   # bench
   hyperfine time

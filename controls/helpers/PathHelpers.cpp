@@ -71,8 +71,8 @@ bool EmptyFolder(const std::string& folder)
 {
     if (!CanEmptyFolder(folder))
         return false;
-    const FolderEmptier emptier([](std::string_view name, bool, int) {
-        return name.starts_with('.') ? FolderEmptier::Choice::Keep : FolderEmptier::Choice::Delete;
+    const FolderEmptier emptier([](const FolderEmptier::Entry& entry) {
+        return entry.name.starts_with('.') ? FolderEmptier::Choice::Keep : FolderEmptier::Choice::Delete;
     });
     return emptier.emptyFolder(RealPath(folder).string());
 }

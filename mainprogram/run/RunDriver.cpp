@@ -33,17 +33,17 @@ std::vector<RunDriver*>& LiveDrivers()
     return drivers;
 }
 
-void StopLiveRunsAtExit()
+void EndLiveRunsAtExit()
 {
     for (RunDriver* driver : std::vector<RunDriver*>(LiveDrivers()))
-        driver->stopAndWait();
+        driver->endAtExit();
 }
 
 void NoteLive(RunDriver* driver)
 {
     // Registered after the list was made, so the exit stops the runs before it frees the list.
     LiveDrivers();
-    [[maybe_unused]] static const int registered = std::atexit(StopLiveRunsAtExit);
+    [[maybe_unused]] static const int registered = std::atexit(EndLiveRunsAtExit);
     LiveDrivers().push_back(driver);
 }
 
@@ -122,11 +122,32 @@ void RunDriver::stopAndWait()
         waitForTheEnd();
 }
 
-void RunDriver::waitForTheEnd()
+void RunDriver::endAtExit()
+{
+    if (!m_run)
+        return;
+    if (!m_polling) {
+        stopAndWait();
+        return;
+    }
+    // exit() came from a question's own loop, and the poll under it never returns: the run
+    // ends here, asking nothing once stopped, and its object stays for that poll.
+    m_timer.stop();
+    m_run->stop();
+    runToItsEnd();
+    NoteEnded(this);
+}
+
+void RunDriver::runToItsEnd()
 {
     // Every worker ends within its stop grace, killed at the latest; then the run cleans up.
     while (!m_run->poll())
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollIntervalMs));
+}
+
+void RunDriver::waitForTheEnd()
+{
+    runToItsEnd();
     NoteEnded(this);
     m_run.reset();
 }
@@ -155,7 +176,10 @@ void RunDriver::end()
 {
     m_timer.stop();
     NoteEnded(this);
-    const std::unique_ptr<RunSequence> ended = std::move(m_run);
+    const RunResult result = m_run->result();
+    const QString detail = QString::fromStdString(m_run->detail());
+    // Gone before the end is shown: a box the end opens may be where the program ends.
+    m_run.reset();
     emit progress(0, QString());
-    emit finished(ended->result(), QString::fromStdString(ended->detail()));
+    emit finished(result, detail);
 }

@@ -15,7 +15,7 @@
 // into the next run's blocks. A question runs an event loop of its own while the run's
 // poll waits for its answer: meanwhile the run is neither polled again nor let go.
 // A run still live when the process exits (QvDiscoria's display went away, and Qt ended
-// the program) ends as stopAndWait() ends it.
+// the program) ends as endAtExit() ends it.
 class RunDriver : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +30,10 @@ public:
     // and its clean-up to run, reporting nothing; the window is going. While a question of
     // the run is open, the run ends once the question has its answer, which a stop makes No.
     void stopAndWait();
+    // For the process's exit: ends the run as stopAndWait() does, and also while a question of
+    // the run is open, whose poll never returns once exit() runs: its workers end, what the run
+    // made goes and its blocks close, and the run's object stays for the poll under it.
+    void endAtExit();
     bool isBusy() const { return m_run != nullptr; }
 
     void setPollIntervalMs(int intervalMs) { m_timer.setInterval(intervalMs); }
@@ -47,6 +51,7 @@ signals:
 private:
     void poll();
     void end();
+    void runToItsEnd();
     void waitForTheEnd();
 
     RunQuestions& m_questions;

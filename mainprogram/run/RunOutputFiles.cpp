@@ -1,5 +1,7 @@
 #include "mainprogram/run/RunOutputFiles.h"
 
+#include "common/DvdFolderLayout.h"
+#include "platform/FileBirth.h"
 #include "platform/FolderEmptier.h"
 
 #include <fcntl.h>
@@ -23,21 +25,25 @@ std::tuple<dev_t, ino_t, time_t, long> IdentityIn(const struct stat& status)
     return {status.st_dev, status.st_ino, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
 }
 
-// A folder changes with every entry made or removed in it: its device and inode name it.
-std::tuple<dev_t, ino_t, time_t, long> FolderIdentityIn(const struct stat& status)
-{
-    return {status.st_dev, status.st_ino, 0, 0};
-}
-
 // Of the path itself: a link is never followed.
-std::optional<std::tuple<dev_t, ino_t, time_t, long>> IdentityOf(const std::string& path, bool folder)
+std::optional<std::tuple<dev_t, ino_t, time_t, long>> IdentityOf(const std::string& path)
 {
     struct stat status { };
-    if (lstat(path.c_str(), &status) != 0)
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    if (folder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return folder ? FolderIdentityIn(status) : IdentityIn(status);
+    return IdentityIn(status);
+}
+
+// What the run's workers write where a DVD is built: the DVD-Video layout, and the
+// authoring's work folder with everything in it.
+bool IsWorkersFile(const FolderEmptier::Entry& entry)
+{
+    const std::string_view top = entry.path.substr(0, entry.path.find('/'));
+    if (top == kAuthoringWorkFolderName)
+        return entry.depth > 0 || entry.isFolder;
+    if (entry.depth == 0)
+        return entry.isFolder && (top == kVideoTsFolderName || top == kAudioTsFolderName);
+    return entry.depth == 1 && top == kVideoTsFolderName && !entry.isFolder && IsDvdVideoFileName(entry.name);
 }
 
 // "<name> (n)<extension>" for the n-th try; the first try is the path itself. A folder's
@@ -87,6 +93,11 @@ std::vector<std::string> PendingPaths(const std::string& target)
 
 } // namespace
 
+RunOutputFiles::RunOutputFiles()
+    : m_since(BirthClockNow())
+{
+}
+
 std::optional<std::string> RunOutputFiles::reserve(const std::string& path)
 {
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
@@ -116,7 +127,7 @@ std::optional<std::string> RunOutputFiles::reserve(const std::string& path)
 
 void RunOutputFiles::remember(const std::string& path)
 {
-    if (const auto identity = IdentityOf(path, false))
+    if (const auto identity = IdentityOf(path))
         m_files[path] = *identity;
 }
 
@@ -133,12 +144,13 @@ std::optional<std::string> RunOutputFiles::makeFreeFolder(const std::string& fol
                 continue;
             return std::nullopt;
         }
-        const auto identity = IdentityOf(candidate, true);
-        if (!identity) {
+        // Held, the folder keeps its inode: a folder made later in its place gets another.
+        auto held = std::make_shared<const FileDescriptor>(FolderEmptier::OpenFolder(candidate));
+        if (!held->isOpen()) {
             rmdir(candidate.c_str());
             return std::nullopt;
         }
-        m_folders[candidate] = *identity;
+        m_folders[candidate] = std::move(held);
         return candidate;
     }
     return std::nullopt;
@@ -148,7 +160,7 @@ void RunOutputFiles::notePendingNames(const std::string& target)
 {
     std::set<Identity>& before = m_pendingBefore[target];
     for (const std::string& path : PendingPaths(target)) {
-        if (const auto identity = IdentityOf(path, false))
+        if (const auto identity = IdentityOf(path))
             before.insert(*identity);
     }
 }
@@ -159,7 +171,7 @@ void RunOutputFiles::removePending(const std::string& target)
     if (noted == m_pendingBefore.end())
         return;
     for (const std::string& path : PendingPaths(target)) {
-        const auto identity = IdentityOf(path, false);
+        const auto identity = IdentityOf(path);
         if (identity && !noted->second.contains(*identity) && OwnedByThisUser(path))
             unlink(path.c_str());
     }
@@ -170,7 +182,7 @@ void RunOutputFiles::remove(const std::string& path)
     const auto remembered = m_files.find(path);
     if (remembered == m_files.end())
         return;
-    if (IdentityOf(path, false) == remembered->second)
+    if (IdentityOf(path) == remembered->second)
         unlink(path.c_str());
     m_files.erase(remembered);
 }
@@ -179,24 +191,51 @@ void RunOutputFiles::removeAll()
 {
     while (!m_files.empty())
         remove(m_files.begin()->first);
+    // A copy of the name: the removal forgets the folder before it is done with the name.
     while (!m_folders.empty())
-        removeFolder(m_folders.begin()->first);
+        removeFolder(std::string(m_folders.begin()->first));
 }
 
-void RunOutputFiles::removeFolder(const std::string& folder)
+bool RunOutputFiles::removeFolder(const std::string& folder)
 {
     const auto remembered = m_folders.find(folder);
     if (remembered == m_folders.end())
-        return;
-    // Nothing in a folder the run made is the user's: a half-made DVD goes whole, its links
-    // as links, and the folder is looked at through the descriptor that empties it.
-    FileDescriptor opened = FolderEmptier::OpenFolder(folder);
-    struct stat status { };
-    if (opened.isOpen() && fstat(opened.get(), &status) == 0 && S_ISDIR(status.st_mode)
-        && FolderIdentityIn(status) == remembered->second) {
-        const FolderEmptier everything([](std::string_view, bool, int) { return FolderEmptier::Choice::Delete; });
-        if (everything.emptyFolder(std::move(opened)))
-            rmdir(folder.c_str());
-    }
+        return true;
+    const std::shared_ptr<const FileDescriptor> held = remembered->second;
     m_folders.erase(remembered);
+    // A listing of its own, of the folder the run made wherever it is now; what is born since
+    // the folder is the run's, on the file system's own clock.
+    struct statx facts { };
+    const std::optional<std::chrono::nanoseconds> made
+        = statx(held->get(), "", AT_EMPTY_PATH, STATX_BTIME, &facts) == 0 ? BirthIn(facts) : std::nullopt;
+    removeWorkersFiles(FileDescriptor(openat(held->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), made);
+    // The folder goes from where the run made it, only while that name still holds it.
+    const fs::path path(folder);
+    const std::string parentPath = path.has_parent_path() ? path.parent_path().string() : ".";
+    const std::string name = path.filename().string();
+    const FileDescriptor parent(open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat named { };
+    struct stat ours { };
+    if (!parent.isOpen() || fstatat(parent.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || fstat(held->get(), &ours) != 0 || named.st_dev != ours.st_dev || named.st_ino != ours.st_ino)
+        return true;
+    return unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+void RunOutputFiles::removeWorkersFiles(const std::string& folder) const
+{
+    removeWorkersFiles(FolderEmptier::OpenFolder(folder), m_since);
+}
+
+void RunOutputFiles::removeWorkersFiles(FileDescriptor folder, std::optional<std::chrono::nanoseconds> since)
+{
+    // Ours, and born since: a file moved in keeps the birth it had before. Without
+    // births nothing shows what the run made, and everything stays.
+    const uid_t user = geteuid();
+    const FolderEmptier workersFiles([since, user](const FolderEmptier::Entry& entry) {
+        return IsWorkersFile(entry) && entry.owner == user && since && entry.born && *entry.born >= *since
+            ? FolderEmptier::Choice::Delete
+            : FolderEmptier::Choice::Keep;
+    });
+    workersFiles.emptyFolder(std::move(folder));
 }

@@ -1,19 +1,27 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <sys/types.h>
 
+#include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <tuple>
 
-// The files and folders one run made where the user keeps files of their own, each known
-// by its device, inode and change time from when the run made it (an inode number comes
-// back for the next new file). A clean-up removes a path only while
-// it still is what the run made there, so no file of the user's ever goes.
+// The files and folders one run made where the user keeps files of their own. A file is
+// known by its device, inode and change time from when the run made it (an inode number
+// comes back for the next new file); a folder is held open from its making to the run's
+// end, so no later folder can pass for it. A clean-up removes only what it can show the
+// run made, so no file of the user's ever goes.
 class RunOutputFiles {
 public:
+    // Notes when the run begins: nothing made before is the run's.
+    RunOutputFiles();
+
     // Creates an empty file at path or, when that name is taken, at "<name> (2)<extension>",
     // " (3)" ..., and remembers it: the name is the run's until its worker writes the
     // output over it. The path made; nullopt when no file can be made there.
@@ -23,8 +31,8 @@ public:
     // A worker reported the file at path done; it replaced what the run reserved there.
     void remember(const std::string& path);
     // Makes a new folder at folder or, when that name is taken, at "<name> (2)", " (3)" ...,
-    // with what it lacks above it, and remembers it: nothing of the user's is ever in it.
-    // The folder made; nullopt when none can be made there.
+    // with what it lacks above it, and holds it. The folder made; nullopt when none can be
+    // made there.
     std::optional<std::string> makeFreeFolder(const std::string& folder);
 
     // Before a worker writes target under a pending name: the pending names beside it
@@ -34,17 +42,26 @@ public:
     void removePending(const std::string& target);
     // Removes the file at path when it is the one the run remembered there.
     void remove(const std::string& path);
-    // Removes every remembered file and every remembered folder.
+    // Removes every remembered file and every folder the run made.
     void removeAll();
-    // Removes the folder with everything in it when the run made it; a link in it goes
-    // as a link, and what it points to stays.
-    void removeFolder(const std::string& folder);
+    // Of the folder the run made there, wherever it is now: removes what the run's workers
+    // wrote in it during the run (the DVD-Video layout, the authoring's work folder), on its
+    // mount only; then the folder, when that leaves it empty and folder still names it.
+    // False when the folder stays because it holds something else.
+    bool removeFolder(const std::string& folder);
+    // The same removal of what the run's workers wrote during the run, in a folder the run
+    // did not make (the work folder under the temp folder); the folder stays.
+    void removeWorkersFiles(const std::string& folder) const;
 
 private:
     using Identity = std::tuple<dev_t, ino_t, time_t, long>;
 
+    static void removeWorkersFiles(FileDescriptor folder, std::optional<std::chrono::nanoseconds> since);
+
+    std::chrono::nanoseconds m_since;
     std::map<std::string, Identity> m_files;
-    std::map<std::string, Identity> m_folders;
+    // Shared by the copies of a plan: the folder stays held while one of them lives.
+    std::map<std::string, std::shared_ptr<const FileDescriptor>> m_folders;
     std::map<std::string, std::set<Identity>> m_pendingBefore;
     int m_reserveError = 0;
 };

@@ -5,7 +5,6 @@
 #include "common/TargetDefaults.h"
 #include "common/UnreadableMusicLine.h"
 #include "common/UnreadablePictureLine.h"
-#include "controls/helpers/PathHelpers.h"
 #include "jobs/AuthoringJob.h"
 #include "jobs/ConversionJob.h"
 #include "jobs/DiscWriterJob.h"
@@ -512,21 +511,22 @@ void RunSequence::finish(RunResult result, std::string detail)
                          "may lack them:",
                          m_changedMenuFiles);
     }
-    // Intermediate files: the DVD's converted titles and everything of the work folder.
-    if (m_plan.videoType == VideoType::DvdVideo)
+    // Intermediate files: the converted titles of a DVD, an image or discs, and what the
+    // run built in the work folder.
+    const bool throughTheWorkFolder = IsDiscTarget(m_plan.videoType) && m_plan.outputMode != OutputToFolder;
+    if (m_plan.videoType == VideoType::DvdVideo || throughTheWorkFolder)
         deleteConvertedOutputs();
     else if (result != RunResult::Completed)
         deleteUnfinishedOutputs();
-    // A label folder Start made stays only with a whole DVD in it.
-    if (result != RunResult::Completed)
-        m_plan.files.removeFolder(m_plan.outputFolder);
-    if (IsDiscTarget(m_plan.videoType) && m_plan.outputMode != OutputToFolder && !m_plan.workFolder.empty()) {
-        std::error_code error;
-        if (fs::is_directory(m_plan.workFolder, error))
-            EmptyFolder(m_plan.workFolder);
-    }
+    // A label folder Start made stays only with a whole DVD in it, or with what the run did not make.
+    if (result != RunResult::Completed && !m_plan.files.removeFolder(m_plan.outputFolder))
+        appendNamedFiles("This folder was kept; it holds files this run did not make:", {m_plan.outputFolder});
+    if (throughTheWorkFolder && !m_plan.workFolder.empty())
+        m_plan.files.removeWorkersFiles(m_plan.workFolder);
+    // The workers' blocks go with the run's end: at the program's exit the run may outlive it.
     m_writer.reset();
     m_writingStage.reset();
+    m_authoring.reset();
 }
 
 void RunSequence::appendNamedFiles(const std::string& heading, const std::vector<std::string>& paths)

@@ -53,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include <fcntl.h>
@@ -656,6 +657,33 @@ TEST_F(MainWindowJobsTest, ClosingDuringARunEndsItAndTheUsersTempFolderLosesNoth
     // What the program's exit removes is its own folder, and nothing beside it.
     EXPECT_TRUE(RemoveProgramTempFolder(userTemp.folder()));
     EXPECT_EQ(FolderContents(userTemp.path()), before);
+}
+
+// A file the user moved into the label folder while the run converted stays at Stop, and
+// so does the folder; the end says so, as the only note of a stop.
+TEST_F(MainWindowJobsTest, AStopKeepsTheLabelFolderWithTheUsersFileAndSaysSo)
+{
+    const fs::path source = m_inputs / "holiday.mp4";
+    fs::copy_file(LongH264Clip(), source);
+    WriteBytes(m_inputs / "notes.txt", "the user's notes");
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {source.string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    m_chooser.folder = m_output.folder();
+    chooseOutput(*window, 0);
+    MessageAnswerer messages;
+    messages.saveScreenshotAs("main_window_stop_keeps_the_label_folder.png");
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !OwnTranscoders().empty(); }, HangLimitMs(60000)));
+    const fs::path label = m_output / "MY_DVD";
+    fs::rename(m_inputs / "notes.txt", label / "notes.txt");
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy() && !messages.texts.empty(); }, HangLimitMs(60000)));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0].toStdString(),
+              "This folder was kept; it holds files this run did not make:\n" + label.string());
+    EXPECT_EQ(FolderContents(label), (std::map<std::string, std::string>{{"notes.txt", "the user's notes"}}));
 }
 
 // Start lowered the rate to fit the disc without a question: the end of the run asks none.

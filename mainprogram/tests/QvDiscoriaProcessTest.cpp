@@ -1,6 +1,9 @@
 // QvDiscoria run as a real process from a private program folder: a second start hands its
 // files to the running window, a closed program leaves its records, key store and temp
 // folder as it should, and the menu editor's host lives no longer than the program.
+#include "burner/engine/PseudoDrives.h"
+#include "common/AuthoringBlock.h"
+#include "common/DiscWriterBlock.h"
 #include "common/RegisterSourceFilters.h"
 #include "common/SettingsRecordFiles.h"
 #include "controls/CMessageDlg.h"
@@ -24,6 +27,7 @@
 #include "platform/ToolRunner.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/BuildFolders.h"
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/HangLimit.h"
@@ -43,6 +47,8 @@
 #include <tinyxml.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -687,6 +693,73 @@ TEST_F(QvDiscoriaProcessTest, KilledProgramLeavesNoMenuEditorRunning)
     ASSERT_TRUE(first.wait(HangLimitMs(kStartMs)));
     // The stand-in editor would stay a minute while "hold" lies there.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !IsLiveDesignerHost(host); }, HangLimitMs(10000)));
+}
+
+// An X server of the test's own, which picks a free display; the display's name once it
+// listens, empty when it did not come up.
+std::string StartXServer(ChildProcess& server)
+{
+    FileDescriptor readEnd;
+    FileDescriptor writeEnd;
+    if (FileDescriptor::MakePipe(readEnd, writeEnd) != 0)
+        return {};
+    ProcessSetup setup;
+    setup.output = writeEnd.get();
+    if (!server.start("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, setup))
+        return {};
+    writeEnd.close();
+    std::string number;
+    char character = 0;
+    pollfd ready{readEnd.get(), POLLIN, 0};
+    while (poll(&ready, 1, HangLimitMs(kStartMs)) == 1 && read(readEnd.get(), &character, 1) == 1 && character != '\n')
+        number += character;
+    return number.empty() || character != '\n' ? std::string() : ":" + number;
+}
+
+// The X server ends while a question of a run is open, and Qt ends QvDiscoria from that
+// question's loop with exit code 1: the run ends as a Stop ends it, and nothing of it stays
+// in the temp folder or in /dev/shm.
+TEST_F(QvDiscoriaProcessTest, DisplayLostAtARunsQuestionLeavesNothingOfTheRun)
+{
+    const TemporaryFolder output;
+    ASSERT_TRUE(
+        KeyStore(m_folder.folder())
+            .writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + (output / "disc.iso").string()));
+    writeOptions([](OptionsRecord& record) { record.generalOptions.sortOrder = SortOrder::None; });
+    ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_folder.folder()), DvdEncodingRecord(TvSystem::Ntsc)));
+    ChildProcess server;
+    const std::string display = StartXServer(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+
+    ChildProcess program;
+    {
+        // The program ends where its objects cannot be freed: their leaks are not the test's.
+        // libxkbcommon-x11 gives strndup names without an end, which the strict check reads past.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        const ChildEnvironment onTheDisplay(
+            {{"DISPLAY", display},
+             {"QT_QPA_PLATFORM", "xcb"},
+             {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:strict_string_checks=0"}});
+        ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaLosingItsDisplay",
+                                  {m_folder.folder(), Clips()[0], std::to_string(server.pid())}))
+            << program.errorText();
+    }
+    const bool ended = program.wait(HangLimitMs(240000));
+    server.stop(0);
+    const std::string number = display.substr(1);
+    fs::remove("/tmp/.X11-unix/X" + number);
+    fs::remove("/tmp/.X" + number + "-lock");
+    ASSERT_TRUE(ended) << "QvDiscoria did not end with its display";
+    EXPECT_TRUE(Exited(program, 1));
+    ASSERT_TRUE(fs::exists(output / "disc.iso")) << "the first disc was written";
+
+    const fs::path temp = ProgramTempFolder(m_folder.folder() + "temp/");
+    for (const auto& [name, bytes] : FolderContents(temp)) {
+        EXPECT_NE(name.rfind("QvDVDVideoTemp/", 0), 0u) << name;
+        EXPECT_FALSE(name.ends_with(".mpg")) << name;
+    }
+    for (const char* block : {kAuthoringBlockName, kDiscWriterBlockName})
+        EXPECT_FALSE(fs::exists("/dev/shm" + SharedBlock::ObjectName(block))) << block;
 }
 
 } // namespace

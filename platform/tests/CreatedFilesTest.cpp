@@ -1,5 +1,6 @@
 #include "platform/CreatedFiles.h"
 
+#include "tests/support/BindMount.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,33 @@ TEST(CreatedFilesTest, ANewFolderThatHoldsMoreThanItsFilesStays)
     note.removeCreated();
     EXPECT_FALSE(fs::exists(made / "file.txt"));
     EXPECT_EQ(ReadBytes(made / "inner" / "deep.txt"), "deep") << "only the folder's own files are watched";
+}
+
+// What was moved in while the step ran keeps its older birth, and a folder bound over a
+// watched one is another mount: both stay, and what the step made goes.
+TEST(CreatedFilesTest, WhatWasMovedInOrMountedMeanwhileStays)
+{
+    TemporaryFolder temporary;
+    fs::create_directories(temporary / "precious");
+    WriteBytes(temporary / "precious" / "file", "the user's");
+    WriteBytes(temporary / "old.vob", "the user's");
+    WaitUntilBornEarlier(temporary / "old.vob");
+    const fs::path made = temporary / "made";
+    const fs::path bound = temporary / "bound";
+    CreatedFiles note;
+    note.watchFolder(made.string());
+    note.watchFolder(bound.string());
+    fs::create_directory(made);
+    WriteBytes(made / "new.vob", "new");
+    fs::rename(temporary / "old.vob", made / "old.vob");
+    fs::create_directory(bound);
+    const BindMount mount(temporary / "precious", bound);
+    note.removeCreated();
+    EXPECT_FALSE(fs::exists(made / "new.vob"));
+    EXPECT_EQ(ReadBytes(made / "old.vob"), "the user's");
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.whyNot();
+    EXPECT_EQ(ReadBytes(temporary / "precious" / "file"), "the user's");
 }
 
 } // namespace

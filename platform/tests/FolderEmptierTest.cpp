@@ -1,5 +1,7 @@
 #include "platform/FolderEmptier.h"
 
+#include "tests/support/BindMount.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@ namespace {
 
 using Choice = FolderEmptier::Choice;
 
-const FolderEmptier kDeleteAll([](std::string_view, bool, int) { return Choice::Delete; });
+const FolderEmptier kDeleteAll([](const FolderEmptier::Entry&) { return Choice::Delete; });
 
 TEST(FolderEmptierTest, NeverFollowsALink)
 {
@@ -44,7 +46,7 @@ TEST(FolderEmptierTest, NeverFollowsALink)
     EXPECT_EQ(ReadBytes(precious / "inner" / "keep.txt"), "keep");
 }
 
-TEST(FolderEmptierTest, TheRuleSeesEveryEntryWithItsKindAndDepth)
+TEST(FolderEmptierTest, TheRuleSeesEveryEntryWithItsPathKindAndDepth)
 {
     TemporaryFolder temporary;
     const fs::path work = temporary / "work";
@@ -55,8 +57,8 @@ TEST(FolderEmptierTest, TheRuleSeesEveryEntryWithItsKindAndDepth)
     fs::create_directory_symlink(work / "sub", work / "link");
 
     std::set<std::tuple<std::string, bool, int>> seen;
-    const FolderEmptier recording([&](std::string_view name, bool isFolder, int depth) {
-        seen.emplace(name, isFolder, depth);
+    const FolderEmptier recording([&](const FolderEmptier::Entry& entry) {
+        seen.emplace(entry.path, entry.isFolder, entry.depth);
         return Choice::Delete;
     });
     EXPECT_TRUE(recording.emptyFolder(work.string()));
@@ -64,9 +66,9 @@ TEST(FolderEmptierTest, TheRuleSeesEveryEntryWithItsKindAndDepth)
               (std::set<std::tuple<std::string, bool, int>>{{"file", false, 0},
                                                             {"sub", true, 0},
                                                             {"link", false, 0},
-                                                            {"file", false, 1},
-                                                            {"deeper", true, 1},
-                                                            {"file", false, 2}}));
+                                                            {"sub/file", false, 1},
+                                                            {"sub/deeper", true, 1},
+                                                            {"sub/deeper/file", false, 2}}));
     EXPECT_TRUE(fs::is_empty(work));
 }
 
@@ -79,7 +81,7 @@ TEST(FolderEmptierTest, KeptEntriesStayAndARefusalFailsTheWork)
     WriteBytes(work / "sub" / "keep", "x");
     WriteBytes(work / "sub" / "go", "x");
     const FolderEmptier keeping(
-        [](std::string_view name, bool, int) { return name == "keep" ? Choice::Keep : Choice::Delete; });
+        [](const FolderEmptier::Entry& entry) { return entry.name == "keep" ? Choice::Keep : Choice::Delete; });
     // The sub-folder cannot go while it holds a kept entry.
     EXPECT_FALSE(keeping.emptyFolder(work.string()));
     EXPECT_TRUE(fs::exists(work / "keep"));
@@ -93,9 +95,42 @@ TEST(FolderEmptierTest, KeptEntriesStayAndARefusalFailsTheWork)
     fs::create_directories(work / "refused");
     WriteBytes(work / "refused" / "file", "x");
     const FolderEmptier refusing(
-        [](std::string_view, bool isFolder, int) { return isFolder ? Choice::Refuse : Choice::Delete; });
+        [](const FolderEmptier::Entry& entry) { return entry.isFolder ? Choice::Refuse : Choice::Delete; });
     EXPECT_FALSE(refusing.emptyFolder(work.string()));
     EXPECT_TRUE(fs::exists(work / "refused" / "file"));
+}
+
+// A file system mounted below the folder, and a folder and a file of the same one bound
+// there: nothing of them is entered or deleted, and everything beside them goes.
+TEST(FolderEmptierTest, NeverLeavesTheMountItStartsOn)
+{
+    TemporaryFolder temporary;
+    const fs::path precious = temporary / "precious";
+    fs::create_directories(precious / "inner");
+    WriteBytes(precious / "inner" / "keep.txt", "keep");
+    WriteBytes(temporary / "precious file", "keep");
+    const fs::path work = temporary / "work";
+    fs::create_directories(work / "bound");
+    fs::create_directories(work / "deeper");
+    WriteBytes(work / "deeper" / "go", "x");
+    WriteBytes(work / "bound file", "");
+    WriteBytes(work / "go", "x");
+    const BindMount folder(precious, work / "bound");
+    if (!folder.mounted())
+        GTEST_SKIP() << folder.whyNot();
+    const BindMount file(temporary / "precious file", work / "bound file");
+    const SmallDisk disk(work / "deeper" / "disk", 64 * 1024);
+    ASSERT_TRUE(file.mounted()) << file.whyNot();
+    ASSERT_TRUE(disk.mounted()) << disk.whyNot();
+    WriteBytes(disk / "on the disk", "keep");
+
+    EXPECT_FALSE(kDeleteAll.emptyFolder(work.string()));
+    EXPECT_EQ(ReadBytes(precious / "inner" / "keep.txt"), "keep");
+    EXPECT_EQ(ReadBytes(temporary / "precious file"), "keep");
+    EXPECT_EQ(ReadBytes(disk / "on the disk"), "keep");
+    EXPECT_FALSE(fs::exists(work / "go"));
+    EXPECT_FALSE(fs::exists(work / "deeper" / "go"));
+    EXPECT_TRUE(fs::is_directory(work / "deeper" / "disk"));
 }
 
 } // namespace

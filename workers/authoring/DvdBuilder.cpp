@@ -1,5 +1,6 @@
 #include "workers/authoring/DvdBuilder.h"
 
+#include "common/DvdFolderLayout.h"
 #include "platform/CreatedFiles.h"
 #include "platform/FileDescriptor.h"
 #include "platform/ToolRunner.h"
@@ -410,8 +411,8 @@ bool DvdBuilder::WriteDvdOrNothing(DvdauthorPlan& plan, const std::vector<Dvdaut
                                    const InputBytes& bytes)
 {
     CreatedFiles written;
-    written.watchFolder((fs::path(m_outputFolder) / "VIDEO_TS").string());
-    written.watchFolder((fs::path(m_outputFolder) / "AUDIO_TS").string());
+    written.watchFolder((fs::path(m_outputFolder) / kVideoTsFolderName).string());
+    written.watchFolder((fs::path(m_outputFolder) / kAudioTsFolderName).string());
     written.watch(m_outputFolder);
     if (WriteDvd(plan, menus, bytes.spumux + 2 * bytes.dvdauthor, bytes.dvdauthor))
         return true;
@@ -427,7 +428,8 @@ bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::
     fs::create_directories(m_outputFolder, error);
     if (error)
         return Fail(BuildStatus::SystemError, error.value(), "Cannot create the folder \"" + m_outputFolder + "\".");
-    const fs::path workPath = fs::path(m_outputFolder) / kWorkFolderName;
+    // Intermediate files (menus with subpictures, their pictures, dvdauthor's project) live here.
+    const fs::path workPath = fs::path(m_outputFolder) / kAuthoringWorkFolderName;
     fs::remove_all(workPath, error);
     const WorkFolder work(workPath);
     if (error || !fs::create_directory(workPath, error))

@@ -21,10 +21,6 @@ class DvdBuilder {
 public:
     static constexpr char kDvdauthorExecutable[] = "/usr/bin/dvdauthor";
     static constexpr char kSpumuxExecutable[] = "/usr/bin/spumux";
-    // Intermediate files (menus with subpictures, their pictures, dvdauthor's project)
-    // live in this folder of the output folder while the build runs.
-    static constexpr char kWorkFolderName[] = ".QvAuthoringWork";
-
     void SetCallback(DvdBuildCallback* callback) { m_callback = callback; }
     void SetProjectFile(std::string path) { m_projectFile = std::move(path); }
     void SetOutputFolder(std::string path) { m_outputFolder = std::move(path); }

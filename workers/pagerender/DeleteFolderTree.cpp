@@ -38,9 +38,10 @@ bool DeleteFolderTree(const std::string& path)
     const std::string folderPath = WithoutTrailingSlashes(path);
     if (!IsFrameFolderName(LastComponent(folderPath)))
         return false;
-    const FolderEmptier emptier([](std::string_view name, bool isFolder, int depth) {
-        return isFolder && (!IsFrameFolderName(name) || depth >= kMaxFolderDepth) ? FolderEmptier::Choice::Refuse
-                                                                                  : FolderEmptier::Choice::Delete;
+    const FolderEmptier emptier([](const FolderEmptier::Entry& entry) {
+        return entry.isFolder && (!IsFrameFolderName(entry.name) || entry.depth >= kMaxFolderDepth)
+            ? FolderEmptier::Choice::Refuse
+            : FolderEmptier::Choice::Delete;
     });
     return emptier.emptyFolder(folderPath);
 }

@@ -1,5 +1,6 @@
 #include "mainprogram/run/RunOutputFiles.h"
 
+#include "common/DvdFolderLayout.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ std::map<std::string, std::string> Contents(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
+        const std::string name = entry.path().lexically_relative(folder).string();
         if (entry.is_symlink())
             files[name] = "-> " + fs::read_symlink(entry.path()).string();
         else if (entry.is_regular_file())
@@ -103,8 +104,9 @@ TEST(RunOutputFilesTest, PendingFilesOfAKilledWorkerGoAndThoseThatWereThereStay)
 }
 
 // A folder of the name, or a file, or a link in its place: the run makes the next free
-// name and only its own folders go, with everything in them but what their links point to.
-TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndGoesWithAllItHolds)
+// name. Of its own folders only what its workers wrote goes, and each folder with it when
+// nothing else is left; a link of the user's stays, and what it points to.
+TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndGoesWithWhatItsWorkersWrote)
 {
     TemporaryFolder folder;
     fs::create_directory(folder / "MY.DVD");
@@ -123,34 +125,49 @@ TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndGoesWithAllItHolds)
         EXPECT_EQ(files.makeFreeFolder((folder / row.asked).string()), (folder / row.made).string()) << row.asked;
     EXPECT_FALSE(fs::exists(folder / "elsewhere"));
     EXPECT_FALSE(files.makeFreeFolder((folder / "in the way" / "below").string()));
-    // What a worker left half made, and links out of the folder to the user's own files.
-    fs::create_directories(folder / "MY.DVD (3)" / "VIDEO_TS");
-    fs::create_directories(folder / "MY.DVD (3)" / ".work");
-    WriteBytes(folder / "MY.DVD (3)" / "VIDEO_TS" / "VTS_01_1.VOB", "half a title");
-    WriteBytes(folder / "MY.DVD (3)" / ".work" / "step.xml", "x");
-    fs::create_directory_symlink(folder / "MY.DVD", folder / "MY.DVD (3)" / "VIDEO_TS" / "to the user's DVD");
+    // What a worker left half made, and links in the folders to the user's own files.
+    const fs::path half = folder / "MY.DVD (3)";
+    fs::create_directories(half / "VIDEO_TS");
+    fs::create_directories(half / "AUDIO_TS");
+    fs::create_directories(half / kAuthoringWorkFolderName / "menus");
+    WriteBytes(half / "VIDEO_TS" / "VTS_01_1.VOB", "half a title");
+    WriteBytes(half / kAuthoringWorkFolderName / "menus" / "menu1.png", "x");
+    fs::create_directory_symlink(folder / "MY.DVD", half / "VIDEO_TS" / "to the user's DVD");
     fs::create_symlink(folder / "in the way", folder / "made" / "to the user's file");
 
+    EXPECT_FALSE(files.removeFolder(half.string()));
+    EXPECT_FALSE(files.removeFolder((folder / "made").string()));
     files.removeAll();
     EXPECT_FALSE(fs::exists(folder / "MY.DVD (2)"));
-    EXPECT_FALSE(fs::exists(folder / "MY.DVD (3)"));
-    EXPECT_FALSE(fs::exists(folder / "made"));
     EXPECT_FALSE(fs::exists(folder / "new" / "below"));
-    fs::remove(folder / "new");
+    EXPECT_EQ(Contents(half),
+              (std::map<std::string, std::string>{
+                  {"VIDEO_TS", "folder"}, {"VIDEO_TS/to the user's DVD", "-> " + (folder / "MY.DVD").string()}}));
+    EXPECT_EQ(Contents(folder / "made"),
+              (std::map<std::string, std::string>{{"to the user's file", "-> " + (folder / "in the way").string()}}));
+    for (const char* made : {"MY.DVD (3)", "made", "new"})
+        fs::remove_all(folder / made);
     EXPECT_EQ(Contents(folder.path()), before);
 
-    // A folder the run made that was replaced by a link, or by a folder of the user's, stays whole.
+    // A folder the run made that was replaced by a link, by a folder of the user's under the
+    // same name (which a file system may give the same inode), or moved away, stays whole.
     RunOutputFiles replaced;
     const std::string swapped = *replaced.makeFreeFolder((folder / "swapped").string());
+    const std::string retaken = *replaced.makeFreeFolder((folder / "retaken").string());
     const std::string renamed = *replaced.makeFreeFolder((folder / "renamed").string());
     fs::remove(swapped);
     fs::create_directory_symlink(folder / "MY.DVD", swapped);
+    fs::remove(retaken);
+    fs::create_directory(retaken);
+    fs::create_directory(fs::path(retaken) / "VIDEO_TS");
+    WriteBytes(fs::path(retaken) / "VIDEO_TS" / "VTS_01_1.VOB", "the user's title");
     fs::rename(renamed, folder / "moved away");
     fs::create_directory(renamed);
     WriteBytes(fs::path(renamed) / "notes.txt", "the user's");
     replaced.removeAll();
     EXPECT_EQ(ReadBytes(folder / "MY.DVD" / "VIDEO_TS.IFO"), "the user's DVD");
     EXPECT_TRUE(fs::is_symlink(swapped));
+    EXPECT_EQ(ReadBytes(fs::path(retaken) / "VIDEO_TS" / "VTS_01_1.VOB"), "the user's title");
     EXPECT_EQ(ReadBytes(fs::path(renamed) / "notes.txt"), "the user's");
 }
 

@@ -8,6 +8,7 @@
 #include "burner/engine/LibburnEngine.h"
 #include "burner/engine/PseudoDrives.h"
 #include "burner/tests/RecordingOwner.h"
+#include "common/DvdFolderLayout.h"
 #include "common/SettingsRecordFiles.h"
 #include "jobs/tests/RunToOutcome.h"
 #include "jobs/tests/TranscoderRun.h"
@@ -17,6 +18,7 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/FileDescriptor.h"
 #include "platform/KeyStore.h"
+#include "tests/support/BindMount.h"
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
@@ -40,6 +42,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -769,47 +773,137 @@ TEST_F(RunSequenceTest, AReadySourceChangedDuringTheRunFailsItNamingItAndLeavesN
     }
 }
 
-// QvAuthoring killed (as the out-of-memory killer does) while dvdauthor writes the titles:
-// the folder the run made goes with the half DVD in it, and links in it to the user's files
-// go as links.
-TEST_F(RunSequenceTest, AKilledAuthoringWorkerLeavesNoFolderTheRunMade)
+// What the person does to the folder the run made while the run goes on, and how the run
+// ends then: a Stop while a title converts, or QvAuthoring killed (as the out-of-memory
+// killer does) while dvdauthor writes the titles. The run takes away only what it made in
+// this run: the person's files stay as they were, and the run's own go.
+TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
 {
     TemporaryFolder sources;
     const fs::path first = sources / "first.mpg";
-    const fs::path second = sources / "second.mpg";
     fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), first);
-    fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), second);
-    // The third title never comes whole: dvdauthor waits for it in mid-build.
+    // The second title never comes whole: dvdauthor waits for it in mid-build.
     const fs::path endless = sources / "endless.mpg";
     ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
     const FileDescriptor pipe(open(endless.c_str(), O_RDWR | O_CLOEXEC));
     ASSERT_TRUE(pipe.isOpen());
     const fs::path users = m_output / "the user's";
-    fs::create_directory(users);
-    WriteBytes(users / "notes.txt", "the user's notes");
-    const auto usersBefore = FolderContents(users);
+    const fs::path made = m_output / "MY_DVD";
+    std::map<std::string, std::string> usersBefore;
+    const auto usersWhole = [&] { EXPECT_EQ(FolderContents(users), usersBefore); };
+    std::unique_ptr<BindMount> bound;
+    const struct Row {
+        const char* name;
+        bool whileBuilding; // else while a title converts, and the run is stopped
+        std::function<void()> act;
+        std::function<void()> check; // the person's files as they left them
+        bool kept; // the run's folder stays, holding the person's files, and the end says so
+    } rows[] = {
+        {"a new folder in its place takes its inode", false,
+         [&] {
+             fs::remove(made);
+             fs::create_directory(made);
+             fs::copy(users, made, fs::copy_options::recursive);
+         },
+         [&] {
+             usersWhole();
+             ASSERT_TRUE(fs::is_directory(made)) << "the person's folder went";
+             EXPECT_EQ(FolderContents(made), usersBefore);
+         },
+         false},
+        // Each keeps the birth it had: even a title file of the person's own DVD stays.
+        {"a file and a folder moved in", true,
+         [&] {
+             fs::rename(users / "notes.txt", made / "notes.txt");
+             fs::rename(users / "holiday", made / "holiday");
+             fs::rename(users / "VTS_09_1.VOB", made / "VIDEO_TS" / "VTS_09_1.VOB");
+         },
+         [&] {
+             ASSERT_TRUE(fs::is_directory(made)) << "the folder went with the person's files";
+             EXPECT_EQ(ReadBytes(made / "notes.txt"), usersBefore["notes.txt"]);
+             EXPECT_EQ(ReadBytes(made / "holiday" / "beach.txt"), usersBefore["holiday/beach.txt"]);
+             EXPECT_EQ(ReadBytes(made / "VIDEO_TS" / "VTS_09_1.VOB"), usersBefore["VTS_09_1.VOB"]);
+             EXPECT_EQ(FolderContents(made).size(), 5u) << "the half DVD stays";
+         },
+         true},
+        {"a link in its place", false,
+         [&] {
+             fs::remove(made);
+             fs::create_directory_symlink(users, made);
+         },
+         [&] {
+             usersWhole();
+             EXPECT_TRUE(fs::is_symlink(made));
+         },
+         false},
+        {"nothing: the half DVD goes", true, [] {},
+         [&] {
+             usersWhole();
+             EXPECT_FALSE(fs::exists(fs::symlink_status(made)));
+         },
+         false},
+        // Needs root; the last row, as it may skip.
+        {"a folder bound inside", false,
+         [&] {
+             fs::create_directory(made / "VIDEO_TS");
+             bound = std::make_unique<BindMount>(users, made / "VIDEO_TS");
+         },
+         [&] {
+             if (!bound->mounted())
+                 GTEST_SKIP() << bound->whyNot();
+             bound.reset();
+             usersWhole();
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(m_output.path());
+        fs::create_directories(users / "holiday");
+        WriteBytes(users / "notes.txt", "the user's notes");
+        WriteBytes(users / "holiday" / "beach.txt", "the user's beach");
+        WriteBytes(users / "VTS_09_1.VOB", "the user's own DVD");
+        usersBefore = FolderContents(users);
+        WaitUntilBornEarlier(users / "VTS_09_1.VOB");
 
-    const RunPlan dvd = dvdOf({ReadyTitle(first, 10), ReadyTitle(second, 10), ReadyTitle(endless, 10)});
-    const fs::path titles = fs::path(dvd.outputFolder) / "VIDEO_TS" / "VTS_01_1.VOB";
-    RunSequence run(dvd, m_answers);
-    run.setTimings(kPatient);
-    ASSERT_TRUE(run.start()) << run.detail();
-    bool killed = false;
-    ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
-        std::error_code error;
-        if (killed || run.stage() != RunStage::Authoring || fs::file_size(titles, error) == 0 || error)
+        RunPlan dvd = row.whileBuilding ? dvdOf({ReadyTitle(first, 10), ReadyTitle(endless, 10)})
+                                        : dvdOf({ConvertedTitle(LongClip(), (m_temp / "title1.mpg").string())});
+        const fs::path titles = made / "VIDEO_TS" / "VTS_01_1.VOB";
+        RunSequence run(std::move(dvd), m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start()) << run.detail();
+        bool acted = false;
+        ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+            std::error_code error;
+            if (acted)
+                return;
+            if (row.whileBuilding && (run.stage() != RunStage::Authoring || fs::file_size(titles, error) == 0 || error))
+                return;
+            if (!row.whileBuilding && run.stage() != RunStage::Converting)
+                return;
+            row.act();
+            if (row.whileBuilding) {
+                for (const pid_t worker : run.workerProcessIds())
+                    kill(worker, SIGKILL);
+            } else {
+                run.stop();
+            }
+            acted = true;
+        }));
+        ASSERT_TRUE(acted) << run.detail();
+        EXPECT_EQ(run.result(), row.whileBuilding ? RunResult::AuthoringFailed : RunResult::Stopped);
+        EXPECT_EQ(run.liveWorkerCount(), 0);
+        row.check();
+        if (IsSkipped())
             return;
-        fs::create_directory_symlink(users, titles.parent_path() / "to a folder");
-        fs::create_symlink(users / "notes.txt", titles.parent_path() / "to a file");
-        for (const pid_t worker : run.workerProcessIds())
-            kill(worker, SIGKILL);
-        killed = true;
-    }));
-    ASSERT_TRUE(killed) << "dvdauthor was never seen writing: " << run.detail();
-    EXPECT_EQ(run.result(), RunResult::AuthoringFailed) << run.detail();
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dvd.outputFolder))) << "a half DVD stays";
-    EXPECT_EQ(FolderContents(users), usersBefore);
-    EXPECT_EQ(FolderContents(sources.path()).size(), 3u) << "the sources stay";
+        const std::string note = "This folder was kept; it holds files this run did not make:\n" + made.string();
+        EXPECT_EQ(run.detail().find(note) != std::string::npos, row.kept) << run.detail();
+        EXPECT_FALSE(fs::exists(made / "VIDEO_TS" / "VTS_01_1.VOB"));
+        EXPECT_FALSE(fs::exists(made / "AUDIO_TS"));
+        EXPECT_FALSE(fs::exists(made / kAuthoringWorkFolderName));
+        EXPECT_FALSE(fs::exists(m_temp / "title1.mpg")) << "the converted title goes";
+        EXPECT_EQ(FolderContents(sources.path()).size(), 2u) << "the sources stay";
+    }
 }
 
 TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)

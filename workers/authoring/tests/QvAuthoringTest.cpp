@@ -1,4 +1,5 @@
 #include "common/AuthoringBlock.h"
+#include "common/DvdFolderLayout.h"
 #include "common/EncodingRecord.h"
 #include "common/JobFileNames.h"
 #include "common/WorkerCommandLines.h"
@@ -290,7 +291,7 @@ TEST_F(QvAuthoringTest, NtscMenusChaptersAndPlayNextTitleWork)
     EXPECT_EQ(Block().stopOrFailed, 0);
     EXPECT_EQ(Block().progress, 100);
     EXPECT_TRUE(fs::exists(Folder() + "createdvd.xml"));
-    EXPECT_FALSE(fs::exists(Output() / DvdBuilder::kWorkFolderName));
+    EXPECT_FALSE(fs::exists(Output() / kAuthoringWorkFolderName));
     ExpectThreeTitles(Output());
 
     const UnauthoredDvd dvd = Unauthor(Output());
@@ -629,7 +630,7 @@ TEST_P(QvAuthoringStopTest, StopMidBuildEndsDvdauthor)
     pipe.reset();
     EXPECT_EQ(m_job->exitStatus()->code, int(WorkerExitCode::Failed));
     EXPECT_TRUE(DvdauthorsWorkingOn(Output()).empty());
-    EXPECT_FALSE(fs::exists(Output() / DvdBuilder::kWorkFolderName));
+    EXPECT_FALSE(fs::exists(Output() / kAuthoringWorkFolderName));
     if (GetParam() != StopBy::ClosedBlock) {
         ExpectFailure("Interrupted");
         EXPECT_LT(Block().progress, 100);
