@@ -659,7 +659,8 @@ TEST_F(MainWindowRunTest, FolderTypedIntoTheOutputListIsWhereStartConverts)
     MessageAnswerer messages;
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
     ASSERT_TRUE(window->IsBusy());
-    EXPECT_EQ(field->text().toStdString(), typed.string());
+    // Start made the folder, and a folder Start makes is listed with its separator.
+    EXPECT_EQ(field->text().toStdString(), typed.string() + "/");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(120000)));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
     std::vector<fs::path> files;
