@@ -59,6 +59,7 @@ bool DeviceAudioSink::open(int sampleRate, int channels)
             m_playedUSecs = 0;
         }
         m_sink = new QAudioSink(m_output, format);
+        m_bufferBytes = m_sink->bufferSize();
         restartThere();
         opened = m_device != nullptr;
         m_feed = new QTimer;
@@ -146,6 +147,10 @@ void DeviceAudioSink::restartThere()
     if (!m_sink)
         return;
     m_sink->stop();
+    // Each start asks for the size the last one was given, and a device may give less than
+    // it is asked for: restarted each seek, the buffer shrank to a millisecond and the sound
+    // came in crumbs. Ask as at the open.
+    m_sink->setBufferSize(m_bufferBytes);
     m_device = m_sink->start();
     if (m_paused)
         m_sink->suspend();

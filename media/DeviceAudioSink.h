@@ -44,6 +44,7 @@ private:
     QIODevice* m_device = nullptr;
     QTimer* m_feed = nullptr;
     bool m_paused = true;
+    qsizetype m_bufferBytes = 0; // the device's buffer size asked for at each start
 
     mutable std::mutex m_mutex;
     QByteArray m_pending;
