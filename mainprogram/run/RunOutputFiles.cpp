@@ -91,6 +91,22 @@ std::vector<std::string> PendingPaths(const std::string& target)
     return paths;
 }
 
+// A folder the run made goes from where the run made it, only while that name still holds
+// it, and only when it is empty. False when it stays there.
+bool RemoveWhileNamed(const std::string& folder, const FileDescriptor& held)
+{
+    const fs::path path(folder);
+    const std::string parentPath = path.has_parent_path() ? path.parent_path().string() : ".";
+    const std::string name = path.filename().string();
+    const FileDescriptor parent(open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat named { };
+    struct stat ours { };
+    if (!parent.isOpen() || fstatat(parent.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || fstat(held.get(), &ours) != 0 || named.st_dev != ours.st_dev || named.st_ino != ours.st_ino)
+        return true;
+    return unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) == 0;
+}
+
 } // namespace
 
 RunOutputFiles::RunOutputFiles()
@@ -134,9 +150,8 @@ void RunOutputFiles::remember(const std::string& path)
 std::optional<std::string> RunOutputFiles::makeFreeFolder(const std::string& folder)
 {
     const fs::path path(folder);
-    std::error_code error;
-    if (path.has_parent_path())
-        fs::create_directories(path.parent_path(), error);
+    if (path.has_parent_path() && makeFolders(path.parent_path().string()))
+        return std::nullopt;
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const std::string candidate = Numbered(path, attempt, true);
         if (mkdir(candidate.c_str(), 0755) != 0) {
@@ -154,6 +169,42 @@ std::optional<std::string> RunOutputFiles::makeFreeFolder(const std::string& fol
         return candidate;
     }
     return std::nullopt;
+}
+
+std::error_code RunOutputFiles::makeFolders(const std::string& folder)
+{
+    // Judged as the system's own making of a path judges it: the name as given first (so
+    // "file/" is a file that exists), then each folder above it up to the nearest one there.
+    fs::path path(folder);
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    if (path.has_relative_path() && !path.has_filename())
+        path = path.parent_path();
+    std::vector<fs::path> missing;
+    for (fs::path on = path; !fs::is_directory(status); on = on.parent_path(), status = fs::status(on, error)) {
+        if (fs::exists(status))
+            return std::make_error_code(std::errc::not_a_directory);
+        if (status.type() != fs::file_type::not_found || !on.has_relative_path())
+            return error ? error : std::make_error_code(std::errc::no_such_file_or_directory);
+        missing.push_back(on);
+    }
+    for (auto name = missing.rbegin(); name != missing.rend(); ++name) {
+        if (mkdir(name->c_str(), 0777) != 0) {
+            const int refusal = errno;
+            // Made by someone else meanwhile: it is there, and not the run's.
+            if (refusal == EEXIST && fs::is_directory(*name, error))
+                continue;
+            return {refusal, std::system_category()};
+        }
+        FileDescriptor opened = FolderEmptier::OpenFolder(name->string());
+        if (!opened.isOpen()) {
+            const int refusal = errno;
+            rmdir(name->c_str());
+            return {refusal, std::system_category()};
+        }
+        m_pathFolders.emplace_back(name->string(), std::make_shared<const FileDescriptor>(std::move(opened)));
+    }
+    return {};
 }
 
 void RunOutputFiles::notePendingNames(const std::string& target)
@@ -194,6 +245,16 @@ void RunOutputFiles::removeAll()
     // A copy of the name: the removal forgets the folder before it is done with the name.
     while (!m_folders.empty())
         removeFolder(std::string(m_folders.begin()->first));
+    removeEmptyFolders();
+}
+
+void RunOutputFiles::removeEmptyFolders()
+{
+    while (!m_pathFolders.empty()) {
+        const auto [folder, held] = std::move(m_pathFolders.back());
+        m_pathFolders.pop_back();
+        RemoveWhileNamed(folder, *held);
+    }
 }
 
 bool RunOutputFiles::removeFolder(const std::string& folder)
@@ -209,17 +270,7 @@ bool RunOutputFiles::removeFolder(const std::string& folder)
     const std::optional<std::chrono::nanoseconds> made
         = statx(held->get(), "", AT_EMPTY_PATH, STATX_BTIME, &facts) == 0 ? BirthIn(facts) : std::nullopt;
     removeWorkersFiles(FileDescriptor(openat(held->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), made);
-    // The folder goes from where the run made it, only while that name still holds it.
-    const fs::path path(folder);
-    const std::string parentPath = path.has_parent_path() ? path.parent_path().string() : ".";
-    const std::string name = path.filename().string();
-    const FileDescriptor parent(open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat named { };
-    struct stat ours { };
-    if (!parent.isOpen() || fstatat(parent.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
-        || fstat(held->get(), &ours) != 0 || named.st_dev != ours.st_dev || named.st_ino != ours.st_ino)
-        return true;
-    return unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) == 0;
+    return RemoveWhileNamed(folder, *held);
 }
 
 void RunOutputFiles::removeWorkersFiles(const std::string& folder) const

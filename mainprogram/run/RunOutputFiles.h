@@ -10,7 +10,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 // The files and folders one run made where the user keeps files of their own. A file is
 // known by its device, inode and change time from when the run made it (an inode number
@@ -34,6 +37,10 @@ public:
     // with what it lacks above it, and holds it. The folder made; nullopt when none can be
     // made there.
     std::optional<std::string> makeFreeFolder(const std::string& folder);
+    // Makes the folders missing on the way to folder, folder included, and holds each one it
+    // made; one that is there already is not the run's. The system's error when folder is no
+    // folder after all.
+    std::error_code makeFolders(const std::string& folder);
 
     // Before a worker writes target under a pending name: the pending names beside it
     // that are taken now stay out of removePending's reach.
@@ -44,6 +51,9 @@ public:
     void remove(const std::string& path);
     // Removes every remembered file and every folder the run made.
     void removeAll();
+    // Removes each folder makeFolders made that is empty now, the deepest first, while its
+    // name still holds it; one that holds anything stays as it is.
+    void removeEmptyFolders();
     // Of the folder the run made there, wherever it is now: removes what the run's workers
     // wrote in it during the run (the DVD-Video layout, the authoring's work folder), on its
     // mount only; then the folder, when that leaves it empty and folder still names it.
@@ -62,6 +72,8 @@ private:
     std::map<std::string, Identity> m_files;
     // Shared by the copies of a plan: the folder stays held while one of them lives.
     std::map<std::string, std::shared_ptr<const FileDescriptor>> m_folders;
+    // Those on the way to the output, in the order they were made.
+    std::vector<std::pair<std::string, std::shared_ptr<const FileDescriptor>>> m_pathFolders;
     std::map<std::string, std::set<Identity>> m_pendingBefore;
     int m_reserveError = 0;
 };

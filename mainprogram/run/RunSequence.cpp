@@ -519,8 +519,13 @@ void RunSequence::finish(RunResult result, std::string detail)
     else if (result != RunResult::Completed)
         deleteUnfinishedOutputs();
     // A label folder Start made stays only with a whole DVD in it, or with what the run did not make.
-    if (result != RunResult::Completed && !m_plan.files.removeFolder(m_plan.outputFolder))
-        appendNamedFiles("This folder was kept; it holds files this run did not make:", {m_plan.outputFolder});
+    // The folders Start made on the way to the output stay only with something in them, such as
+    // titles the run finished: nothing there is named.
+    if (result != RunResult::Completed) {
+        if (!m_plan.files.removeFolder(m_plan.outputFolder))
+            appendNamedFiles("This folder was kept; it holds files this run did not make:", {m_plan.outputFolder});
+        m_plan.files.removeEmptyFolders();
+    }
     if (throughTheWorkFolder && !m_plan.workFolder.empty())
         m_plan.files.removeWorkersFiles(m_plan.workFolder);
     // The workers' blocks go with the run's end: at the program's exit the run may outlive it.

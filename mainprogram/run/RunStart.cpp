@@ -143,10 +143,12 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
             return Refuse(decision, image.messageKey(), image.messageArgs());
         plan.isoPath = image.path;
     }
+    bool folderCreated = false;
     if (plan.outputMode == OutputToFolder) {
-        const TargetPathCheck folder = CheckFolderPath(plan.outputFolder);
+        // The folders made on the way are the run's: an end that leaves them empty takes them away.
+        const TargetPathCheck folder = CheckFolderPath(plan.outputFolder, plan.files);
         if (!folder.usable())
-            return Refuse(decision, folder.messageKey(), folder.messageArgs());
+            return Refuse(decision, plan, folder.messageKey(), folder.messageArgs());
         plan.outputFolder = folder.path;
         if (videoType == VideoType::DvdVideo) {
             // The DVD goes into a folder the run makes, "<label> (2)" when the label's is taken:
@@ -154,10 +156,10 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
             const std::optional<std::string> made
                 = plan.files.makeFreeFolder(WithSeparator(plan.outputFolder) + plan.discLabel);
             if (!made)
-                return Refuse(decision, "invalidtarget");
+                return Refuse(decision, plan, "invalidtarget", std::string());
             plan.outputFolder = *made;
         }
-        decision.folderCreated = folder.folderMade && !IsDiscTarget(videoType);
+        folderCreated = folder.folderMade && !IsDiscTarget(videoType);
     }
     if (std::optional<std::string> refusal = WorkerOrdersRefusal(plan))
         return Refuse(decision, plan, {}, *refusal);
@@ -199,5 +201,6 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     }
     plan.pageJobs = std::move(pageJobs);
     decision.plan = std::move(plan);
+    decision.folderCreated = folderCreated;
     return decision;
 }

@@ -1,6 +1,7 @@
 #include "mainprogram/target/TargetPathCheck.h"
 
 #include "controls/helpers/PathHelpers.h"
+#include "mainprogram/run/RunOutputFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -176,19 +177,19 @@ TargetPathCheck JudgeFolderPath(const std::string& path)
     return check;
 }
 
-TargetPathCheck CheckFolderPath(const std::string& path)
+TargetPathCheck CheckFolderPath(const std::string& path, RunOutputFiles& made)
 {
     TargetPathCheck check = JudgedByText(path, false);
     if (!check.usable())
         return check;
     const fs::path folder(check.path);
+    std::error_code error;
+    const bool there = fs::is_directory(folder, error);
     // A folder the system cannot look at (a name part too long, a link loop, no permission)
     // is refused in the system's words.
-    std::error_code error;
-    std::error_code statusError;
-    check.folderMade = fs::create_directories(folder, error);
-    if (!check.folderMade && !fs::is_directory(folder, statusError))
-        return Judged(check, TargetPathVerdict::FolderNotMade, (error ? error : statusError).message());
+    if (const std::error_code refusal = made.makeFolders(check.path))
+        return Judged(check, TargetPathVerdict::FolderNotMade, refusal.message());
+    check.folderMade = !there;
     if (std::string refusal = WriteRefusal(folder); !refusal.empty())
         return Judged(check, TargetPathVerdict::NotWritable, std::move(refusal));
     return Judged(check, TargetPathVerdict::Folder);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+class RunOutputFiles;
+
 // What a path typed into the output list, or given by its dialogs, names as a target.
 enum class TargetPathVerdict {
     Folder, // an existing folder that takes new files, or one made now
@@ -37,7 +39,8 @@ struct TargetPathCheck {
 TargetPathCheck CheckTargetPath(const std::string& path, bool imageAllowed);
 // A folder for the output as a choice: whether it is there, or could be made, for new files.
 TargetPathCheck JudgeFolderPath(const std::string& path);
-// A folder for the output as Start takes it, made when it does not exist yet.
-TargetPathCheck CheckFolderPath(const std::string& path);
+// A folder for the output as Start takes it, made when it does not exist yet: each folder
+// made on the way is the run's, in made, and goes again at an end that leaves it empty.
+TargetPathCheck CheckFolderPath(const std::string& path, RunOutputFiles& made);
 // An ISO image file for the output; only named, never made.
 TargetPathCheck CheckImagePath(const std::string& path);

@@ -1207,6 +1207,9 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
         {out + "/a<b",
          "The output folder \"" + out
              + "/a<b/MY_DVD\" contains '<' or '>', which the DVD tools cannot take. Choose a name without them."},
+        {out + "/new/a<b",
+         "The output folder \"" + out
+             + "/new/a<b/MY_DVD\" contains '<' or '>', which the DVD tools cannot take. Choose a name without them."},
         {out + "/a>b.iso",
          "The image file path \"" + out
              + "/a>b.iso\" contains '<' or '>', which the DVD tools cannot take. Choose a name without them."},
@@ -1247,7 +1250,9 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
         EXPECT_TRUE(OwnTranscoders().empty());
         EXPECT_FALSE(fs::exists(m_folder.path() / kJobFileName)) << "no title was handed to a converter";
     }
-    EXPECT_FALSE(fs::exists(m_output / "a<b" / "MY_DVD"));
+    // Nothing that Start made for a refused target stays.
+    EXPECT_FALSE(fs::exists(m_output / "a<b"));
+    EXPECT_FALSE(fs::exists(m_output / "new"));
     EXPECT_TRUE(window->isVisible());
     SaveScreenshot(*window, "main_window_refused_targets.png");
 }

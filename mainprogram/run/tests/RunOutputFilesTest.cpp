@@ -139,13 +139,13 @@ TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndGoesWithWhatItsWorke
     EXPECT_FALSE(files.removeFolder((folder / "made").string()));
     files.removeAll();
     EXPECT_FALSE(fs::exists(folder / "MY.DVD (2)"));
-    EXPECT_FALSE(fs::exists(folder / "new" / "below"));
+    EXPECT_FALSE(fs::exists(folder / "new")) << "the folder made on the way goes too";
     EXPECT_EQ(Contents(half),
               (std::map<std::string, std::string>{
                   {"VIDEO_TS", "folder"}, {"VIDEO_TS/to the user's DVD", "-> " + (folder / "MY.DVD").string()}}));
     EXPECT_EQ(Contents(folder / "made"),
               (std::map<std::string, std::string>{{"to the user's file", "-> " + (folder / "in the way").string()}}));
-    for (const char* made : {"MY.DVD (3)", "made", "new"})
+    for (const char* made : {"MY.DVD (3)", "made"})
         fs::remove_all(folder / made);
     EXPECT_EQ(Contents(folder.path()), before);
 

@@ -438,6 +438,82 @@ TEST_F(RunSequenceTest, TheUsersFilesOfTheOutputsNamesOutlastStopKillAndCompleti
     }
 }
 
+// The folders Start made on the way to the files' folder go with a run that ends unfinished
+// and leaves them empty. One that holds anything stays as it is, and nothing names it: a
+// title the run finished is the run's, a file the person put there is theirs.
+TEST_F(RunSequenceTest, FoldersStartMadeGoWithAnUnfinishedRunThatLeavesThemEmpty)
+{
+    const fs::path above = m_output / "a";
+    const fs::path folder = above / "b";
+    const auto converting = [](const RunSequence& run) { return run.stage() == RunStage::Converting; };
+    const auto firstConverted
+        = [](const RunSequence& run) { return Progresses(run).front() == TitleProgress::Converted; };
+    const struct Row {
+        const char* name;
+        std::vector<fs::path> sources;
+        std::function<bool(const RunSequence&)> stopWhen; // empty: the run ends by itself
+        const char* usersFile; // put there just before the stop; null for none
+        RunResult result;
+        std::vector<std::string> left; // below the output folder
+    } rows[] = {
+        {"stopped before a title is written", {LongClip()}, converting, nullptr, RunResult::Stopped, {}},
+        {"failed", {m_temp / "gone.mp4"}, {}, nullptr, RunResult::TitlesFailed, {}},
+        {"a file of the person's above",
+         {LongClip()},
+         converting,
+         "a/notes.txt",
+         RunResult::Stopped,
+         {"a", "a/notes.txt"}},
+        {"a file of the person's beside the titles",
+         {LongClip()},
+         converting,
+         "a/b/notes.txt",
+         RunResult::Stopped,
+         {"a", "a/b", "a/b/notes.txt"}},
+        {"a title the run finished",
+         {Clip(), LongClip()},
+         firstConverted,
+         nullptr,
+         RunResult::Stopped,
+         {"a", "a/b", "a/b/title1.mpg"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(above);
+        RunOutputFiles files;
+        ASSERT_FALSE(files.makeFolders(folder.string()));
+        std::vector<TitleOrders> orders;
+        for (std::size_t index = 0; index < row.sources.size(); ++index) {
+            const std::string output = (folder / ("title" + std::to_string(index + 1) + ".mpg")).string();
+            orders.push_back(ConvertedTitle(row.sources[index], files.reserve(output).value_or(output)));
+        }
+        RunPlan mpeg = planOf(VideoType::Mpeg2File, TvSystem::Pal, orders);
+        mpeg.outputFolder = folder.string();
+        mpeg.files = std::move(files);
+        RunSequence run(std::move(mpeg), m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start()) << run.detail();
+        bool stopped = false;
+        ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+            if (stopped || !row.stopWhen || !row.stopWhen(run))
+                return;
+            if (row.usersFile)
+                WriteBytes(m_output / row.usersFile, "the user's notes");
+            run.stop();
+            stopped = true;
+        }));
+        EXPECT_EQ(run.result(), row.result) << run.detail();
+        std::vector<std::string> left;
+        for (const auto& [name, bytes] : FolderContents(m_output.path()))
+            left.push_back(name);
+        EXPECT_EQ(left, row.left);
+        if (row.usersFile)
+            EXPECT_EQ(ReadBytes(m_output / row.usersFile), "the user's notes");
+        EXPECT_EQ(run.detail().find("This folder was kept"), std::string::npos) << run.detail();
+    }
+    EXPECT_TRUE(fs::is_directory(m_output.path()));
+}
+
 TEST_F(RunSequenceTest, StopDuringTheAuthoringLeavesNoTitleAndANewRunCompletes)
 {
     RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Pal, {Clip()}, m_temp.path());

@@ -207,6 +207,12 @@ TEST_F(RunStartTest, StartRefusesWithoutATargetOrAWritableJobFile)
     EXPECT_NE(decision.messageText.find("Cannot write the job file"), std::string::npos) << decision.messageText;
     EXPECT_EQ(std::distance(fs::directory_iterator(m_output.path()), fs::directory_iterator()), 1)
         << "the names reserved for the refused run are free again";
+    // The folders Start made for it go too; the folder above them stays.
+    decision = PrepareRun(request(VideoType::Mpeg2File, 0, (m_output / "a" / "b").string()));
+    EXPECT_FALSE(decision.plan);
+    EXPECT_FALSE(decision.folderCreated) << "the folder made is gone again";
+    EXPECT_FALSE(fs::exists(m_output / "a"));
+    EXPECT_TRUE(fs::is_directory(m_output.path()));
 
     // Modes would not stop a test run as root: a folder takes the settings file's name.
     fs::remove(m_program / EncodingFileName);
@@ -274,7 +280,7 @@ TEST_F(RunStartTest, TargetsTheWorkersCannotUseAreRefusedBeforeAnythingStarts)
         EXPECT_EQ(decision.messageArgs, row.messageArgs);
         EXPECT_NE(decision.messageText.find(row.messageText), std::string::npos) << decision.messageText;
         EXPECT_FALSE(fs::exists(m_program / kJobFileName)) << "no job file, so no title converts";
-        EXPECT_FALSE(fs::exists(m_output / "a<b" / "MY_DVD")) << "the DVD's folder is taken away again";
+        EXPECT_FALSE(fs::exists(m_output / "a<b")) << "the DVD's folder and the one above it are taken away again";
     }
     // Files of an MPEG target go to their folder by the converter alone, whose line names no folder.
     const RunStartDecision mpeg = PrepareRun(request(VideoType::Mpeg2File, 0, (m_output / "a<b").string()));

@@ -1,6 +1,7 @@
 #include "mainprogram/target/OutputTargetList.h"
 
 #include "common/EncodingRecord.h"
+#include "mainprogram/run/RunOutputFiles.h"
 #include "mainprogram/target/TargetPathCheck.h"
 #include "tests/support/HomeOverride.h"
 #include "tests/support/SmallDisk.h"
@@ -409,8 +410,12 @@ TEST(CheckTargetPath, PathWithALineBreakOrAnotherControlCharacterIsRefused)
         "relative\nlines",
     };
     using Check = TargetPathCheck (*)(const std::string&);
-    const Check checks[] = {JudgeFolderPath, CheckFolderPath, CheckImagePath,
-                            [](const std::string& path) { return CheckTargetPath(path, true); },
+    const Check checks[] = {JudgeFolderPath,
+                            [](const std::string& path) {
+                                RunOutputFiles made;
+                                return CheckFolderPath(path, made);
+                            },
+                            CheckImagePath, [](const std::string& path) { return CheckTargetPath(path, true); },
                             [](const std::string& path) { return CheckTargetPath(path, false); }};
     for (const std::string& path : paths) {
         for (const Check check : checks) {
@@ -431,13 +436,22 @@ TEST(CheckFolderPath, MakesTheMissingFolderAndSaysSo)
 {
     TemporaryFolder folder;
     const std::string deeper = folder.folder() + "new/deeper";
-    const TargetPathCheck made = CheckFolderPath(deeper);
+    RunOutputFiles files;
+    const TargetPathCheck made = CheckFolderPath(deeper, files);
     EXPECT_EQ(made.verdict, TargetPathVerdict::Folder);
     EXPECT_TRUE(made.folderMade);
     EXPECT_TRUE(std::filesystem::is_directory(deeper));
-    const TargetPathCheck again = CheckFolderPath(deeper);
+    RunOutputFiles later;
+    const TargetPathCheck again = CheckFolderPath(deeper, later);
     EXPECT_EQ(again.verdict, TargetPathVerdict::Folder);
     EXPECT_FALSE(again.folderMade);
+    // Only the check that made them takes them away, each only while it is empty.
+    later.removeEmptyFolders();
+    EXPECT_TRUE(std::filesystem::is_directory(deeper));
+    WriteBytes(folder / "new" / "notes.txt", "the user's notes");
+    files.removeEmptyFolders();
+    EXPECT_FALSE(std::filesystem::exists(deeper));
+    EXPECT_EQ(ReadBytes(folder / "new" / "notes.txt"), "the user's notes");
 }
 
 TEST(CheckTargetPath, FolderTheSystemCannotLookAtIsRefusedWithTheSystemsWords)
