@@ -531,8 +531,6 @@ TEST(PreviewPicturePathTest, DroppedPicturesCostNothingThroughAFrameRateChain)
         double clockSeconds;
     };
     std::vector<Shown> shown;
-    const auto started = std::chrono::steady_clock::now();
-    const auto slowUntil = started + std::chrono::seconds(1);
     std::atomic<bool> ended{false};
     {
         PreviewPicturePath pictures(
@@ -550,7 +548,9 @@ TEST(PreviewPicturePathTest, DroppedPicturesCostNothingThroughAFrameRateChain)
                     + count(".out");
             },
             [&](QImage& picture, double, int) {
-                if (std::chrono::steady_clock::now() < slowUntil)
+                // The slow machine: while the film's first second plays, each show costs
+                // 150 ms, almost four frames. A cost, not a wait for anything.
+                if (clock.seconds() < 1.0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(150));
                 const std::lock_guard lock(mutex);
                 shown.push_back({PictureNumberOf(picture), clock.seconds()});
