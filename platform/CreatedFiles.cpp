@@ -1,6 +1,6 @@
 #include "platform/CreatedFiles.h"
 
-#include "platform/FileBirth.h"
+#include "platform/FileFacts.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,13 +26,6 @@ std::vector<std::string> EntriesOf(const std::string& folder)
 }
 
 constexpr unsigned kFacts = STATX_TYPE | STATX_INO | STATX_BTIME | STATX_MNT_ID;
-
-std::optional<std::uint64_t> MountIn(const struct statx& facts)
-{
-    if ((facts.stx_mask & STATX_MNT_ID) == 0)
-        return std::nullopt;
-    return facts.stx_mnt_id;
-}
 
 // The mount of the folder that holds path: what a step creates at path lies on it.
 std::optional<std::uint64_t> MountHolding(const std::string& path)

@@ -1,7 +1,7 @@
 #include "platform/FolderEmptier.h"
 
-#include "platform/FileBirth.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileFacts.h"
 
 #include <memory>
 #include <utility>
@@ -33,7 +33,7 @@ struct Place {
     {
         if (makedev(facts.stx_dev_major, facts.stx_dev_minor) != device)
             return false;
-        return !mount || ((facts.stx_mask & STATX_MNT_ID) != 0 && facts.stx_mnt_id == *mount);
+        return !mount || MountIn(facts) == mount;
     }
 };
 
@@ -148,8 +148,6 @@ bool FolderEmptier::emptyFolder(FileDescriptor folder) const
     struct statx facts { };
     if (!folder.isOpen() || !FactsOfOpen(folder.get(), facts))
         return false;
-    Place place{makedev(facts.stx_dev_major, facts.stx_dev_minor), std::nullopt};
-    if ((facts.stx_mask & STATX_MNT_ID) != 0)
-        place.mount = facts.stx_mnt_id;
+    const Place place{makedev(facts.stx_dev_major, facts.stx_dev_minor), MountIn(facts)};
     return EmptyOpenFolder(std::move(folder), {}, 0, place, m_rule) == Outcome::Emptied;
 }

@@ -1,7 +1,7 @@
 #include "mainprogram/run/RunOutputFiles.h"
 
 #include "common/DvdFolderLayout.h"
-#include "platform/FileBirth.h"
+#include "platform/FileFacts.h"
 #include "platform/FolderEmptier.h"
 
 #include <fcntl.h>

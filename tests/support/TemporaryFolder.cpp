@@ -1,6 +1,6 @@
 #include "tests/support/TemporaryFolder.h"
 
-#include "platform/FileBirth.h"
+#include "platform/FileFacts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

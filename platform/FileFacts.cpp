@@ -1,4 +1,4 @@
-#include "platform/FileBirth.h"
+#include "platform/FileFacts.h"
 
 #include <ctime>
 
@@ -15,4 +15,11 @@ std::optional<std::chrono::nanoseconds> BirthIn(const struct statx& facts)
     if ((facts.stx_mask & STATX_BTIME) == 0)
         return std::nullopt;
     return std::chrono::seconds(facts.stx_btime.tv_sec) + std::chrono::nanoseconds(facts.stx_btime.tv_nsec);
+}
+
+std::optional<std::uint64_t> MountIn(const struct statx& facts)
+{
+    if ((facts.stx_mask & STATX_MNT_ID) == 0)
+        return std::nullopt;
+    return facts.stx_mnt_id;
 }
