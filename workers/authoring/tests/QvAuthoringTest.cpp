@@ -605,6 +605,31 @@ TEST_F(QvAuthoringTest, RoutedJumpsPassDvdauthor)
     EXPECT_NE(dvd.titlePosts[1][0].find("call vmgm menu 2"), std::string::npos) << dvd.titlePosts[1][0];
 }
 
+// What the build did not write stays: a file put into its work folder while dvdauthor works
+// stays after a build that succeeds, and the work folder with it; a VIDEO_TS that is there
+// already fails the next build, which writes nothing there.
+TEST_F(QvAuthoringTest, WhatTheBuildDidNotWriteStays)
+{
+    FileDescriptor pipe;
+    HoldInMidBuild(pipe);
+    ASSERT_FALSE(HasFatalFailure());
+    WriteBytes(Output() / kAuthoringWorkFolderName / "mine.txt", "mine");
+    const std::string title = ReadBytes(Clip(VideoStandard::Ntsc, 1));
+    ASSERT_EQ(write(pipe.get(), title.data(), title.size()), ssize_t(title.size()));
+    pipe.reset();
+    ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(kRunLimitMs)));
+    ASSERT_EQ(m_job->exitStatus()->code, 0) << StandardError();
+    EXPECT_EQ(ListTitles(Output().string()).size(), 1u);
+    EXPECT_EQ(FolderContents(Output() / kAuthoringWorkFolderName),
+              (std::map<std::string, std::string>{{"mine.txt", "mine"}}));
+
+    const std::map<std::string, std::string> before = FolderContents(Output());
+    WriteJobFile({Clip(VideoStandard::Ntsc, 1).string()});
+    EXPECT_EQ(Run(Orders(VideoStandard::Ntsc)), int(WorkerExitCode::Failed));
+    ExpectFailure("System error");
+    EXPECT_EQ(FolderContents(Output()), before);
+}
+
 enum class StopBy { BlockFlag, Signal, ClosedBlock };
 
 class QvAuthoringStopTest : public QvAuthoringTest, public testing::WithParamInterface<StopBy> { };
