@@ -315,6 +315,9 @@ std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& fo
             return std::nullopt;
         }
         parent = made->second;
+    } else if (const std::error_code missing = makeFolders(folder)) {
+        m_buildRefusal = "Cannot create the folder \"" + folder + "\": " + missing.message() + ".";
+        return std::nullopt;
     } else {
         parent = std::make_shared<const FileDescriptor>(FolderEmptier::OpenFolder(folder));
     }

@@ -63,7 +63,8 @@ public:
     bool removeFolder(const std::string& folder);
 
     // Makes the folder a DVD is built in: hidden, with a name nothing else takes, in folder
-    // (in the folder the run made there, only while folder still names it), and holds it.
+    // (in the folder the run made there, only while folder still names it; else in folder,
+    // made as makeFolders makes it), and holds it.
     // Its path; nullopt when none can be made, and buildFolderRefusal() says why.
     std::optional<std::string> makeBuildFolder(const std::string& folder);
     const std::string& buildFolderRefusal() const { return m_buildRefusal; }

@@ -86,9 +86,10 @@ std::string ExitText(const ProcessExit& exit)
 
 // The names a build writes into its output folder, and their removal: at every end the
 // files written into the work folder and the work folder; at a failure also what dvdauthor
-// named in the DVD-Video folders, those folders, and the output folder when the build made
-// it. Each folder is made here, never taken over: a folder of that name that was there
-// already fails the build, so nothing written there before is touched.
+// named in the DVD-Video folders, and those folders. Each folder is made here, never taken
+// over: a folder of that name that was there already fails the build, so nothing written
+// there before is touched. The output folder itself is never made: one that is gone (moved
+// away, say) is not made again in a place nobody chose.
 class DvdBuilder::BuildNames {
 public:
     explicit BuildNames(fs::path output)
@@ -96,23 +97,10 @@ public:
         , m_work(m_output / kAuthoringWorkFolderName)
     {
     }
-    ~BuildNames()
-    {
-        for (const std::string& file : m_workFiles)
-            unlink(file.c_str());
-        if (m_workMade)
-            rmdir(m_work.c_str());
-    }
+    ~BuildNames() { removeWork(); }
     BuildNames(const BuildNames&) = delete;
     BuildNames& operator=(const BuildNames&) = delete;
 
-    // The output folder with what it lacks above it; 0 or the system's error number.
-    int makeOutputFolder()
-    {
-        std::error_code error;
-        m_outputMade = fs::create_directories(m_output, error);
-        return error.value();
-    }
     // 0 or the system's error number.
     int makeFolders()
     {
@@ -133,8 +121,9 @@ public:
         m_workFiles.push_back((m_work / name).string());
         return m_workFiles.back();
     }
-    void removeDvd() const
+    void removeDvd()
     {
+        removeWork();
         for (auto folder = m_dvdFolders.rbegin(); folder != m_dvdFolders.rend(); ++folder) {
             std::error_code error;
             for (fs::directory_iterator entry(*folder, error); !error && entry != fs::directory_iterator();
@@ -144,14 +133,21 @@ public:
             }
             rmdir(folder->c_str());
         }
-        if (m_outputMade)
-            rmdir(m_output.c_str());
     }
 
 private:
+    void removeWork()
+    {
+        for (const std::string& file : m_workFiles)
+            unlink(file.c_str());
+        m_workFiles.clear();
+        if (m_workMade)
+            rmdir(m_work.c_str());
+        m_workMade = false;
+    }
+
     fs::path m_output;
     fs::path m_work;
-    bool m_outputMade = false;
     bool m_workMade = false;
     std::vector<fs::path> m_dvdFolders;
     std::vector<std::string> m_workFiles;
@@ -477,8 +473,6 @@ bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::
                           std::int64_t totalBytes, std::int64_t dvdauthorBytes)
 {
     const FrameSize frame = FrameSizeOf(m_standard);
-    if (const int error = names.makeOutputFolder())
-        return Fail(BuildStatus::SystemError, error, "Cannot create the folder \"" + m_outputFolder + "\".");
     // The DVD-Video folders for dvdauthor to fill, and the work folder of the intermediate
     // files (menus with subpictures, their pictures, dvdauthor's project).
     if (const int error = names.makeFolders())

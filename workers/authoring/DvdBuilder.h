@@ -15,8 +15,8 @@ class SubpictureMask;
 
 // Builds a DVD-Video folder from a DVD project ("createdvd.xml") and the MPEG files it
 // names: each menu clip gets its buttons' subpictures from spumux, then dvdauthor builds
-// the folder. It makes the VIDEO_TS, AUDIO_TS and work folders in the output folder and
-// never writes into one that was there; a build that fails or is stopped removes what it
+// the folder. It makes the VIDEO_TS, AUDIO_TS and work folders in the output folder, which
+// must be there, and never writes into one that was there; a build that fails or is stopped removes what it
 // wrote, and at every end its work folder goes.
 class DvdBuilder {
 public:

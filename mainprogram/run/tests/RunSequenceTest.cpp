@@ -1094,7 +1094,6 @@ TEST_F(RunSequenceTest, FilesCopiedInDuringTheRunStayWhateverEndsIt)
 TEST_F(RunSequenceTest, AFinishedDvdThatCannotGoIntoItsFolderStaysWhereTheEndSays)
 {
     const fs::path made = m_output / "MY_DVD";
-    const fs::path moved = m_output / "MY_DVD moved";
     const struct Row {
         const char* name;
         bool whileBuilding; // else while the title converts
@@ -1102,16 +1101,18 @@ TEST_F(RunSequenceTest, AFinishedDvdThatCannotGoIntoItsFolderStaysWhereTheEndSay
         std::string why; // the end's words; empty when the DVD goes in after all
         fs::path holder; // the folder that holds the DVD's own
     } rows[] = {
-        {"the person's VIDEO_TS", false, [&] { WriteBytes(made / "VIDEO_TS" / "mine.txt", "mine"); },
-         "it holds a VIDEO_TS this run did not make", made},
-        {"the person's AUDIO_TS", true, [&] { WriteBytes(made / "AUDIO_TS" / "mine.txt", "mine"); },
-         "it holds an AUDIO_TS this run did not make", made},
-        {"the folder moved and a new one in its place", true,
+        {"the person's VIDEO_TS", false,
          [&] {
-             fs::rename(made, moved);
-             WriteBytes(made / "mine.txt", "mine");
+             fs::create_directory(made / "VIDEO_TS");
+             WriteBytes(made / "VIDEO_TS" / "mine.txt", "mine");
          },
-         "that folder was removed, moved or replaced during the run", moved},
+         "it holds a VIDEO_TS this run did not make", made},
+        {"the person's AUDIO_TS", true,
+         [&] {
+             fs::create_directory(made / "AUDIO_TS");
+             WriteBytes(made / "AUDIO_TS" / "mine.txt", "mine");
+         },
+         "it holds an AUDIO_TS this run did not make", made},
         {"the person's file beside it", true, [&] { WriteBytes(made / "mine.txt", "mine"); }, "", made},
     };
     for (const Row& row : rows) {
@@ -1171,6 +1172,7 @@ TEST_F(RunSequenceTest, ARunFolderReplacedBeforeTheBuildGetsNoDvd)
     ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
         if (!acted && run.stage() == RunStage::Converting) {
             fs::remove(made);
+            fs::create_directory(made);
             WriteBytes(made / "mine.txt", "mine");
             acted = true;
         }
