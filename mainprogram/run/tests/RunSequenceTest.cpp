@@ -851,6 +851,22 @@ TEST_F(RunSequenceTest, AReadySourceChangedDuringTheRunFailsItNamingItAndLeavesN
     }
 }
 
+// A DVD-ready title, and a second whose named pipe stays open for writing, so that it never
+// comes whole: dvdauthor waits for it in mid-build.
+struct BuildSources {
+    BuildSources()
+    {
+        fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), first);
+        if (mkfifo(endless.c_str(), 0600) == 0)
+            pipe.reset(open(endless.c_str(), O_RDWR | O_CLOEXEC));
+    }
+
+    TemporaryFolder folder;
+    fs::path first = folder / "first.mpg";
+    fs::path endless = folder / "endless.mpg";
+    FileDescriptor pipe;
+};
+
 // The bytes of the first title set a DVD being built in folder has written so far: it is
 // built in a hidden folder of its own there.
 std::uintmax_t HalfDvdBytes(const fs::path& folder)
@@ -872,14 +888,10 @@ std::uintmax_t HalfDvdBytes(const fs::path& folder)
 // this run: the person's files stay as they were, and the run's own go.
 TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
 {
-    TemporaryFolder sources;
-    const fs::path first = sources / "first.mpg";
-    fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), first);
-    // The second title never comes whole: dvdauthor waits for it in mid-build.
-    const fs::path endless = sources / "endless.mpg";
-    ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
-    const FileDescriptor pipe(open(endless.c_str(), O_RDWR | O_CLOEXEC));
-    ASSERT_TRUE(pipe.isOpen());
+    const BuildSources sources;
+    ASSERT_TRUE(sources.pipe.isOpen());
+    const fs::path& first = sources.first;
+    const fs::path& endless = sources.endless;
     const fs::path users = m_output / "the user's";
     const fs::path made = m_output / "MY_DVD";
     std::map<std::string, std::string> usersBefore;
@@ -977,7 +989,7 @@ TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
         EXPECT_FALSE(fs::exists(made / "AUDIO_TS"));
         EXPECT_FALSE(fs::exists(made / kAuthoringWorkFolderName));
         EXPECT_FALSE(fs::exists(m_temp / "title1.mpg")) << "the converted title goes";
-        EXPECT_EQ(FolderContents(sources.path()).size(), 2u) << "the sources stay";
+        EXPECT_EQ(FolderContents(sources.folder.path()).size(), 2u) << "the sources stay";
     }
 }
 
@@ -990,15 +1002,11 @@ TEST_F(RunSequenceTest, FilesCopiedInDuringTheRunStayWhateverEndsIt)
 {
     enum class When { Converting, Authoring };
     enum class End { Stop, WorkerKilled, FullDisk };
-    TemporaryFolder sources;
-    const fs::path first = sources / "first.mpg";
-    fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), first);
-    // dvdauthor waits in mid-build for a title that never comes whole.
-    const fs::path endless = sources / "endless.mpg";
-    ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
-    const FileDescriptor pipe(open(endless.c_str(), O_RDWR | O_CLOEXEC));
-    ASSERT_TRUE(pipe.isOpen());
-    const SmallDisk stick(sources / "stick", 1 << 20);
+    const BuildSources sources;
+    ASSERT_TRUE(sources.pipe.isOpen());
+    const fs::path& first = sources.first;
+    const fs::path& endless = sources.endless;
+    const SmallDisk stick(sources.folder / "stick", 1 << 20);
     if (!stick.mounted())
         GTEST_SKIP() << stick.whyNot();
     WriteBytes(stick / "VTS_09_1.VOB", "the person's own DVD");
