@@ -153,12 +153,12 @@ private:
     QTimer m_poll;
 };
 
-// The live QvTranscoder processes a process started: other test processes may run theirs
-// meanwhile.
-std::vector<pid_t> TranscodersOf(pid_t starter)
+// The live processes of a program that a process started: other test processes may run
+// theirs meanwhile.
+std::vector<pid_t> ChildrenOf(pid_t starter, const std::string& executable)
 {
     std::vector<pid_t> own;
-    for (const pid_t pid : FindProcessesByExecutableName("QvTranscoder")) {
+    for (const pid_t pid : FindProcessesByExecutableName(executable)) {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
         const auto close = text.rfind(')');
@@ -169,6 +169,17 @@ std::vector<pid_t> TranscodersOf(pid_t starter)
             own.push_back(pid);
     }
     return own;
+}
+
+std::vector<pid_t> TranscodersOf(pid_t starter)
+{
+    return ChildrenOf(starter, "QvTranscoder");
+}
+
+bool IsAlive(pid_t pid, const std::string& executable)
+{
+    const std::vector<pid_t> running = FindProcessesByExecutableName(executable);
+    return std::find(running.begin(), running.end(), pid) != running.end();
 }
 
 std::vector<pid_t> OwnTranscoders()
@@ -1048,6 +1059,100 @@ TEST_F(MainWindowJobsTest, DisplayEndDuringARunLeavesNothingTheRunMade)
             && (name.ends_with(".mpg") || name.find(".mpg.pending") != std::string::npos))
             ADD_FAILURE() << "the run's converted title stays: " << it->path();
     }
+}
+
+// The program the next test kills: a DVD run into the folder the variable names, until
+// it is killed.
+constexpr char kDvdUntilKilled[] = "QV_TEST_DVD_UNTIL_KILLED";
+
+TEST_F(MainWindowJobsTest, DvdUntilKilled)
+{
+    const char* output = std::getenv(kDvdUntilKilled);
+    if (!output)
+        GTEST_SKIP() << "the program that KilledProgramDuringAuthoringLeavesNoHalfDvd kills";
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(load(*window, {EightSecondH264Clip().string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    m_chooser.folder = output;
+    chooseOutput(*window, 0);
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs));
+}
+
+std::uintmax_t VobBytesUnder(const fs::path& folder)
+{
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code sizeError;
+        const std::uintmax_t size = it->path().extension() == ".VOB" ? fs::file_size(it->path(), sizeError) : 0;
+        if (!sizeError)
+            bytes += size;
+    }
+    return bytes;
+}
+
+// The program was killed while dvdauthor wrote its DVD, and the authoring worker was killed
+// with it: a half DVD stayed in the label folder. The worker now ends as at a stop and takes
+// its half DVD away; only the hidden build folder, empty, stays of the run's DVD.
+TEST_F(MainWindowJobsTest, KilledProgramDuringAuthoringLeavesNoHalfDvd)
+{
+    const fs::path output = m_output / "films";
+    fs::create_directory(output);
+    WriteBytes(output / "notes.txt", "the user's notes");
+    ChildProcess program;
+    ASSERT_NO_FATAL_FAILURE(
+        StartThisTestAlone(program, "DvdUntilKilled", kDvdUntilKilled, output.string() + "/", m_output));
+
+    // dvdauthor is held (SIGSTOP) once it has written part of the title, so that the kill
+    // comes in mid-write however fast it writes.
+    pid_t authoring = 0;
+    pid_t dvdauthor = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!program.isRunning())
+                return true;
+            if (!dvdauthor) {
+                const std::vector<pid_t> workers = ChildrenOf(program.pid(), "QvAuthoring");
+                const std::vector<pid_t> tools = workers.empty() ? workers : ChildrenOf(workers[0], "dvdauthor");
+                if (tools.empty())
+                    return false;
+                authoring = workers[0];
+                dvdauthor = tools[0];
+                ::kill(dvdauthor, SIGSTOP);
+            }
+            if (VobBytesUnder(output) > 0)
+                return true;
+            ::kill(dvdauthor, SIGCONT);
+            QTest::qWait(5);
+            ::kill(dvdauthor, SIGSTOP);
+            return !IsAlive(dvdauthor, "dvdauthor");
+        },
+        HangLimitMs(kRunLimitMs)))
+        << ReadBytes(m_output / "program.log");
+    ASSERT_TRUE(program.isRunning()) << ReadBytes(m_output / "program.log");
+    ASSERT_GT(VobBytesUnder(output), 0u) << "dvdauthor ended before it was held";
+    ::kill(program.pid(), SIGKILL);
+    ASSERT_TRUE(program.wait(HangLimitMs(kRunLimitMs)));
+
+    const bool workerEnded = QTest::qWaitFor([&] { return !IsAlive(authoring, "QvAuthoring"); }, HangLimitMs(60000));
+    const bool toolEnded = QTest::qWaitFor([&] { return !IsAlive(dvdauthor, "dvdauthor"); }, HangLimitMs(60000));
+    if (!workerEnded)
+        ::kill(authoring, SIGKILL);
+    if (!toolEnded)
+        ::kill(dvdauthor, SIGKILL);
+    ASSERT_TRUE(workerEnded) << "the authoring worker outlives its program";
+    ASSERT_TRUE(toolEnded) << "dvdauthor outlives its worker";
+    // The label folder the run made stays, holding the build folder the worker emptied.
+    for (const auto& [name, bytes] : FolderContents(output)) {
+        if (name == "notes.txt")
+            continue;
+        EXPECT_TRUE(fs::is_directory(output / name)) << "a file of the half DVD stays: " << name;
+        EXPECT_EQ(name.find("_TS"), std::string::npos) << "a DVD-Video folder stays: " << name;
+        if (fs::path(name).has_parent_path())
+            EXPECT_TRUE(fs::path(name).filename().string().starts_with(".QvDiscoriaDvd-")) << name;
+    }
+    EXPECT_EQ(ReadBytes(output / "notes.txt"), "the user's notes");
 }
 
 TEST_F(MainWindowJobsTest, MpegFolderThatStartMadeIsNamedWithItsSeparator)
