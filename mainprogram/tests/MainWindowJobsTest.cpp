@@ -53,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <optional>
 
@@ -1079,6 +1080,26 @@ TEST_F(MainWindowJobsTest, DvdUntilKilled)
     QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs));
 }
 
+// Processes a test holds with SIGSTOP, let go at its end whatever becomes of it.
+class HeldProcesses {
+public:
+    HeldProcesses(std::initializer_list<std::pair<const pid_t*, const char*>> processes)
+        : m_processes(processes)
+    {
+    }
+    ~HeldProcesses()
+    {
+        for (const auto& [pid, executable] : m_processes)
+            if (*pid && IsAlive(*pid, executable))
+                ::kill(*pid, SIGCONT);
+    }
+    HeldProcesses(const HeldProcesses&) = delete;
+    HeldProcesses& operator=(const HeldProcesses&) = delete;
+
+private:
+    std::vector<std::pair<const pid_t*, const char*>> m_processes;
+};
+
 std::uintmax_t VobBytesUnder(const fs::path& folder)
 {
     std::uintmax_t bytes = 0;
@@ -1104,28 +1125,40 @@ TEST_F(MainWindowJobsTest, KilledProgramDuringAuthoringLeavesNoHalfDvd)
     ASSERT_NO_FATAL_FAILURE(
         StartThisTestAlone(program, "DvdUntilKilled", kDvdUntilKilled, output.string() + "/", m_output));
 
-    // dvdauthor is held (SIGSTOP) once it has written part of the title, so that the kill
-    // comes in mid-write however fast it writes.
+    // The worker, then dvdauthor, are held (SIGSTOP) and let run a moment at a time, until
+    // dvdauthor has written part of the title: the kill comes in mid-write however fast it writes.
     pid_t authoring = 0;
     pid_t dvdauthor = 0;
+    const auto runForAMoment = [](pid_t pid) {
+        ::kill(pid, SIGCONT);
+        QTest::qWait(5);
+        ::kill(pid, SIGSTOP);
+    };
+    const HeldProcesses held{{&authoring, "QvAuthoring"}, {&dvdauthor, "dvdauthor"}};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             if (!program.isRunning())
                 return true;
-            if (!dvdauthor) {
+            if (!authoring) {
                 const std::vector<pid_t> workers = ChildrenOf(program.pid(), "QvAuthoring");
-                const std::vector<pid_t> tools = workers.empty() ? workers : ChildrenOf(workers[0], "dvdauthor");
-                if (tools.empty())
+                if (workers.empty())
                     return false;
                 authoring = workers[0];
+                ::kill(authoring, SIGSTOP);
+            }
+            if (!dvdauthor) {
+                const std::vector<pid_t> tools = ChildrenOf(authoring, "dvdauthor");
+                if (tools.empty()) {
+                    runForAMoment(authoring);
+                    return !IsAlive(authoring, "QvAuthoring");
+                }
                 dvdauthor = tools[0];
                 ::kill(dvdauthor, SIGSTOP);
+                ::kill(authoring, SIGCONT);
             }
             if (VobBytesUnder(output) > 0)
                 return true;
-            ::kill(dvdauthor, SIGCONT);
-            QTest::qWait(5);
-            ::kill(dvdauthor, SIGSTOP);
+            runForAMoment(dvdauthor);
             return !IsAlive(dvdauthor, "dvdauthor");
         },
         HangLimitMs(kRunLimitMs)))
