@@ -38,16 +38,9 @@ bool SameFile(const std::string& one, const std::string& other)
 
 std::string Reason(const WorkerJob& job)
 {
-    switch (job.outcome()) {
-    case WorkerOutcome::Failed:
-        return job.failureReason();
-    case WorkerOutcome::Hung:
+    if (job.outcome() == WorkerOutcome::Hung)
         return "the worker stopped answering";
-    default:
-        break;
-    }
-    const std::string lastLine = job.standardError().lastLine();
-    return lastLine.empty() ? "the worker ended without reporting its outcome" : lastLine;
+    return job.failureReason().empty() ? "the worker failed without giving a reason" : job.failureReason();
 }
 
 // The pictures and the music a slideshow's worker named as unread, by the title's own paths.
