@@ -468,7 +468,8 @@ void RunSequence::pollWriting()
         break;
     default: {
         const std::string reason = Reason(*m_writer);
-        if (m_writer->outcome() == WorkerOutcome::Failed)
+        // Only a disc the writer counted and then reported failed in its block.
+        if (m_writer->outcome() == WorkerOutcome::Failed && m_writer->state().failed == 1)
             m_writingStage->discountFailedDisc();
         // An image run has no burner to ask about: however its writer ended, the image was not made.
         const int32_t stage
