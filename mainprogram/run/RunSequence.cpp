@@ -38,16 +38,9 @@ bool SameFile(const std::string& one, const std::string& other)
 
 std::string Reason(const WorkerJob& job)
 {
-    switch (job.outcome()) {
-    case WorkerOutcome::Failed:
-        return job.failureReason();
-    case WorkerOutcome::Hung:
+    if (job.outcome() == WorkerOutcome::Hung)
         return "the worker stopped answering";
-    default:
-        break;
-    }
-    const std::string lastLine = job.standardError().lastLine();
-    return lastLine.empty() ? "the worker ended without reporting its outcome" : lastLine;
+    return job.failureReason().empty() ? "the worker failed without giving a reason" : job.failureReason();
 }
 
 // The pictures and the music a slideshow's worker named as unread, by the title's own paths.
@@ -294,7 +287,8 @@ void RunSequence::startNextPage()
     if (m_stopping || m_page || m_pagesDone >= m_plan.pageJobs.size())
         return;
     const auto jobId = static_cast<int32_t>(m_pagesDone + 1);
-    m_page = std::make_unique<PageRenderJob>(m_plan.programFolder, PageRenderBlockName(jobId, MakeTimeStamp()),
+    const std::string stamp = m_plan.pageBlockStamp.empty() ? MakeTimeStamp() : m_plan.pageBlockStamp;
+    m_page = std::make_unique<PageRenderJob>(m_plan.programFolder, PageRenderBlockName(jobId, stamp),
                                              m_plan.pageJobs[m_pagesDone]);
     m_page->setTimings(m_timings);
     if (!m_page->start()) {
@@ -474,7 +468,8 @@ void RunSequence::pollWriting()
         break;
     default: {
         const std::string reason = Reason(*m_writer);
-        if (m_writer->outcome() == WorkerOutcome::Failed)
+        // Only a disc the writer counted and then reported failed in its block.
+        if (m_writer->outcome() == WorkerOutcome::Failed && m_writer->state().failed == 1)
             m_writingStage->discountFailedDisc();
         // An image run has no burner to ask about: however its writer ended, the image was not made.
         const int32_t stage

@@ -166,6 +166,7 @@ protected:
         plan.tvSystem = tvSystem;
         plan.authoringBlockName = UniqueBlockName("QvRunTest.authoring");
         plan.discWriterBlockName = UniqueBlockName("QvRunTest.burn");
+        plan.pageBlockStamp = UniqueBlockName("QvRunTest.page");
         WriteJobFile(folder(), orders);
         plan.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
         EXPECT_EQ(plan.titles.size(), orders.size());
@@ -1063,9 +1064,11 @@ TEST_F(RunSequenceTest, AKilledImageWriterAsksTheImageQuestionNamingItsEnd)
     }));
     ASSERT_TRUE(killed);
     EXPECT_EQ(run.result(), RunResult::Stopped) << "the question's No";
-    EXPECT_EQ(m_answers.questions,
-              std::vector<std::string>{"Create iso error, do you want to try it again?\n"
-                                       "the worker ended without reporting its outcome"});
+    ASSERT_EQ(m_answers.questions.size(), 1u);
+    EXPECT_TRUE(m_answers.questions[0].starts_with("Create iso error, do you want to try it again?\n"
+                                                   "the worker ended without reporting its outcome: "
+                                                   "it was killed by signal 9 (SIGKILL)"))
+        << m_answers.questions[0];
     EXPECT_FALSE(fs::exists(dvd.isoPath));
     EXPECT_TRUE(fs::is_empty(m_output.path())) << "no part of the image stays";
 }
