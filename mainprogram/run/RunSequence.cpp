@@ -14,10 +14,12 @@
 #include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
 #include "mainprogram/target/DiscLabel.h"
+#include "media/SrtFile.h"
 #include "platform/MakeTimeStamp.h"
 #include "platform/WholeFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +36,19 @@ bool SameFile(const std::string& one, const std::string& other)
     const fs::path a = fs::weakly_canonical(one, error);
     const fs::path b = fs::weakly_canonical(other, error);
     return !error && a == b;
+}
+
+// Why the worker would refuse the subtitle file, as the end of a sentence about it.
+std::optional<std::string> SubtitleFileFault(const std::string& path)
+{
+    if (std::optional<std::string> fault = RegularFileFault(path))
+        return fault;
+    std::error_code error;
+    const std::uintmax_t sizeBytes = fs::file_size(path, error);
+    if (!error && sizeBytes > static_cast<std::uintmax_t>(SrtFile::kLargestFileBytes))
+        return "is larger than the " + std::to_string(SrtFile::kLargestFileBytes / (1024 * 1024))
+            + " MiB a subtitle file holds";
+    return std::nullopt;
 }
 
 bool Holds(const std::vector<std::string>& paths, const std::string& path)
@@ -120,7 +135,7 @@ bool RunSequence::start()
     for (const RunTitle& title : m_plan.titles) {
         if (title.subtitlePath.empty())
             continue;
-        if (std::optional<std::string> fault = RegularFileFault(title.subtitlePath)) {
+        if (std::optional<std::string> fault = SubtitleFileFault(title.subtitlePath)) {
             finish(RunResult::RefusedToStart,
                    "The subtitle file \"" + title.subtitlePath + "\" of the title \"" + title.name + "\" " + *fault
                        + ".");

@@ -15,6 +15,7 @@
 #include "jobs/tests/TranscoderRun.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
+#include "media/SrtFile.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/FileDescriptor.h"
@@ -684,6 +685,31 @@ TEST_F(RunSequenceTest, SlideshowMusicThatIsGoneIsNamedAtTheEnd)
         EXPECT_EQ(run.result(), RunResult::Completed);
         EXPECT_EQ(run.detail(), "This music could not be read; its slideshows are silent:\n" + music.string());
         EXPECT_EQ(VideoOf(show), "mpeg2video,720,576");
+    }
+}
+
+// A subtitle file larger than the worker reads would fail its title once the run had begun:
+// Start refuses it with the other faults of a subtitle file, and nothing runs.
+TEST_F(RunSequenceTest, ASubtitleFileLargerThanTheWorkerReadsIsRefusedAtStart)
+{
+    for (const std::uintmax_t sizeBytes :
+         {std::uintmax_t{SrtFile::kLargestFileBytes} + 1, std::uintmax_t{2} * 1024 * 1024 * 1024}) {
+        SCOPED_TRACE(sizeBytes);
+        const fs::path srt = m_temp / "film.srt";
+        WriteBytes(srt, "1\n00:00:00,000 --> 00:00:01,000\nHello\n");
+        // Sparse: the size without the disk space.
+        fs::resize_file(srt, sizeBytes);
+        const fs::path output = m_output / "film.mpg";
+        TitleOrders film = ConvertedTitle(Clip(), output.string());
+        film.subtitle = SubtitleOrders{.srtPath = srt.string()};
+        RunSequence run(planOf(VideoType::Mpeg2File, TvSystem::Pal, {film}), m_answers);
+        EXPECT_FALSE(run.start());
+        EXPECT_EQ(run.result(), RunResult::RefusedToStart);
+        EXPECT_EQ(run.detail(),
+                  "The subtitle file \"" + srt.string()
+                      + "\" of the title \"clip.mp4\" is larger than the 4 MiB a subtitle file holds.");
+        EXPECT_EQ(run.liveWorkerCount(), 0);
+        EXPECT_FALSE(fs::exists(output));
     }
 }
 
