@@ -102,9 +102,10 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     SetFfdshowFlip(m_programFolder, 0);
 
     CMainDlg window(&splash, record, m_encodingRecord, std::move(pendingFiles));
-    std::string failedFolder;
-    if (!window.OnInitDialog(failedFolder)) {
-        ShowPlainMessage("Qv Discoria cannot create the folder \"" + failedFolder + "\".", "Qv Discoria");
+    WorkFolderFailure failure;
+    if (!window.OnInitDialog(failure)) {
+        ShowPlainMessage("Qv Discoria cannot create the folder \"" + failure.folder + "\": " + failure.reason + ".",
+                         "Qv Discoria");
         return 1;
     }
     window.show();

@@ -215,8 +215,8 @@ public:
         UseDefaultSkinWhenNone(record.skinSettings, programFolder);
         SetSkinGlobals(record.skinSettings);
         m_window = std::make_unique<CMainDlg>(nullptr, record, m_encoding, std::move(namedFiles));
-        std::string failedFolder;
-        m_window->OnInitDialog(failedFolder);
+        WorkFolderFailure failure;
+        m_window->OnInitDialog(failure);
         m_window->show();
     }
     ~RunningWindow() { FreeUiFonts(); }
