@@ -44,4 +44,7 @@ struct RunPlan {
     // The fixed names of the workers' blocks; tests running side by side give their own.
     std::string authoringBlockName = kAuthoringBlockName;
     std::string discWriterBlockName = kDiscWriterBlockName;
+    // The time stamp in the names of the page jobs' blocks; empty: the stamp of each page's
+    // start. Two runs side by side in one second would otherwise share page 1's block.
+    std::string pageBlockStamp;
 };

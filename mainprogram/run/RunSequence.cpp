@@ -315,7 +315,8 @@ void RunSequence::startNextPage()
     if (m_stopping || m_page || m_pagesDone >= m_plan.pageJobs.size())
         return;
     const auto jobId = static_cast<int32_t>(m_pagesDone + 1);
-    m_page = std::make_unique<PageRenderJob>(m_plan.programFolder, PageRenderBlockName(jobId, MakeTimeStamp()),
+    const std::string stamp = m_plan.pageBlockStamp.empty() ? MakeTimeStamp() : m_plan.pageBlockStamp;
+    m_page = std::make_unique<PageRenderJob>(m_plan.programFolder, PageRenderBlockName(jobId, stamp),
                                              m_plan.pageJobs[m_pagesDone]);
     m_page->setTimings(m_timings);
     if (!m_page->start()) {

@@ -168,6 +168,7 @@ protected:
         plan.tvSystem = tvSystem;
         plan.authoringBlockName = UniqueBlockName("QvRunTest.authoring");
         plan.discWriterBlockName = UniqueBlockName("QvRunTest.burn");
+        plan.pageBlockStamp = UniqueBlockName("QvRunTest.page");
         WriteJobFile(folder(), orders);
         plan.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
         EXPECT_EQ(plan.titles.size(), orders.size());
