@@ -215,8 +215,8 @@ public:
         UseDefaultSkinWhenNone(record.skinSettings, programFolder);
         SetSkinGlobals(record.skinSettings);
         m_window = std::make_unique<CMainDlg>(nullptr, record, m_encoding, std::move(namedFiles));
-        std::string failedFolder;
-        m_window->OnInitDialog(failedFolder);
+        WorkFolderFailure failure;
+        m_window->OnInitDialog(failure);
         m_window->show();
     }
     ~RunningWindow() { FreeUiFonts(); }
@@ -753,10 +753,13 @@ TEST_F(QvDiscoriaProcessTest, DisplayLostAtARunsQuestionLeavesNothingOfTheRun)
     EXPECT_TRUE(Exited(program, 1));
     ASSERT_TRUE(fs::exists(output / "disc.iso")) << "the first disc was written";
 
+    // As at a normal end, nothing of the program stays in its temporary folder.
     const fs::path temp = ProgramTempFolder(m_folder.folder() + "temp/");
-    for (const auto& [name, bytes] : FolderContents(temp)) {
-        EXPECT_NE(name.rfind("QvDVDVideoTemp/", 0), 0u) << name;
-        EXPECT_FALSE(name.ends_with(".mpg")) << name;
+    if (fs::exists(temp)) {
+        std::string left;
+        for (const auto& [name, bytes] : FolderContents(temp))
+            left += " " + name;
+        ADD_FAILURE() << temp << " stays, holding:" << left;
     }
     for (const char* block : {kAuthoringBlockName, kDiscWriterBlockName})
         EXPECT_FALSE(fs::exists("/dev/shm" + SharedBlock::ObjectName(block))) << block;
