@@ -691,6 +691,34 @@ std::string StartXServer(ChildProcess& server)
     return number.empty() || character != '\n' ? std::string() : ":" + number;
 }
 
+// QvDiscoriaLosingItsDisplay with these arguments after the program folder, on the display
+// of the X server; true once it has ended, within a limit only a hang reaches. The server
+// and its files go then.
+bool RunLosingItsDisplay(ChildProcess& program, const std::string& folder, std::vector<std::string> arguments,
+                         ChildProcess& server, const std::string& display, const ProcessSetup& setup = {})
+{
+    {
+        // The program ends where its objects cannot be freed: their leaks are not the test's.
+        // libxkbcommon-x11 gives strndup names without an end, which the strict check reads past.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        const ChildEnvironment onTheDisplay(
+            {{"DISPLAY", display},
+             {"QT_QPA_PLATFORM", "xcb"},
+             {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:strict_string_checks=0"}});
+        arguments.insert(arguments.begin(), folder);
+        if (!program.start(TestProgramFolder() + "QvDiscoriaLosingItsDisplay", arguments, setup)) {
+            ADD_FAILURE() << program.errorText();
+            return false;
+        }
+    }
+    const bool ended = program.wait(HangLimitMs(240000));
+    server.stop(0);
+    const std::string number = display.substr(1);
+    fs::remove("/tmp/.X11-unix/X" + number);
+    fs::remove("/tmp/.X" + number + "-lock");
+    return ended;
+}
+
 // The X server ends while a question of a run is open, and Qt ends QvDiscoria from that
 // question's loop with exit code 1: the run ends as a Stop ends it, and nothing of it stays
 // in the temp folder or in /dev/shm.
@@ -707,24 +735,9 @@ TEST_F(QvDiscoriaProcessTest, DisplayLostAtARunsQuestionLeavesNothingOfTheRun)
     ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
 
     ChildProcess program;
-    {
-        // The program ends where its objects cannot be freed: their leaks are not the test's.
-        // libxkbcommon-x11 gives strndup names without an end, which the strict check reads past.
-        const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        const ChildEnvironment onTheDisplay(
-            {{"DISPLAY", display},
-             {"QT_QPA_PLATFORM", "xcb"},
-             {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:strict_string_checks=0"}});
-        ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaLosingItsDisplay",
-                                  {m_folder.folder(), Clips()[0], std::to_string(server.pid())}))
-            << program.errorText();
-    }
-    const bool ended = program.wait(HangLimitMs(240000));
-    server.stop(0);
-    const std::string number = display.substr(1);
-    fs::remove("/tmp/.X11-unix/X" + number);
-    fs::remove("/tmp/.X" + number + "-lock");
-    ASSERT_TRUE(ended) << "QvDiscoria did not end with its display";
+    ASSERT_TRUE(
+        RunLosingItsDisplay(program, m_folder.folder(), {Clips()[0], std::to_string(server.pid())}, server, display))
+        << "QvDiscoria did not end with its display";
     EXPECT_TRUE(Exited(program, 1));
     ASSERT_TRUE(fs::exists(output / "disc.iso")) << "the first disc was written";
 
@@ -757,29 +770,14 @@ TEST_F(QvDiscoriaProcessTest, DisplayLostWhileThePreviewPlaysSoundEndsTheProgram
     ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
 
     const TemporaryFolder logs;
+    FileDescriptor errorFile(::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ASSERT_TRUE(errorFile.isOpen());
+    ProcessSetup setup;
+    setup.error = errorFile.get();
     ChildProcess program;
-    {
-        FileDescriptor errors(::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        ASSERT_TRUE(errors.isOpen());
-        ProcessSetup setup;
-        setup.error = errors.get();
-        // The program ends where its objects cannot be freed: their leaks are not the test's.
-        // libxkbcommon-x11 gives strndup names without an end, which the strict check reads past.
-        const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        const ChildEnvironment onTheDisplay(
-            {{"DISPLAY", display},
-             {"QT_QPA_PLATFORM", "xcb"},
-             {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:strict_string_checks=0"}});
-        ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaLosingItsDisplay",
-                                  {m_folder.folder(), clip.string(), std::to_string(server.pid()), "preview"}, setup))
-            << program.errorText();
-    }
-    const bool ended = program.wait(HangLimitMs(240000));
-    server.stop(0);
-    const std::string number = display.substr(1);
-    fs::remove("/tmp/.X11-unix/X" + number);
-    fs::remove("/tmp/.X" + number + "-lock");
-    ASSERT_TRUE(ended) << "QvDiscoria did not end with its display";
+    ASSERT_TRUE(RunLosingItsDisplay(program, m_folder.folder(),
+                                    {clip.string(), std::to_string(server.pid()), "preview"}, server, display, setup))
+        << "QvDiscoria did not end with its display";
     const std::string errors = ReadBytes(logs / "stderr");
     EXPECT_TRUE(Exited(program, 1)) << errors;
     for (const char* report : {"Sanitizer", "runtime error", "Assertion"})

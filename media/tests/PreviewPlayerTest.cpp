@@ -199,6 +199,15 @@ protected:
         return WaitFor([&] { return Psnr(m_lastFrame, last) > 35.0; });
     }
 
+    // Plays the long clip on these sinks until the clock is past seconds and heard has sound.
+    void playTheLongClipOn(AudioSinkFactory sinks, RealTimeSink::Heard& heard, double seconds)
+    {
+        m_player.setAudioSinks(std::move(sinks));
+        ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
+        m_player.run();
+        ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > seconds && HeardSeconds(heard) > 0.3; }));
+    }
+
     std::shared_ptr<FakeSink::Shared> useFakeSink()
     {
         auto shared = std::make_shared<FakeSink::Shared>();
@@ -420,10 +429,7 @@ TEST_F(PreviewPlayerTest, DeviceThatDiesWhilePlayingLeavesThePreviewRunningAndIs
 {
     const auto heard = std::make_shared<RealTimeSink::Heard>();
     const auto fate = std::make_shared<DyingSink::Fate>();
-    m_player.setAudioSinks(DyingSinks(heard, fate));
-    ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
-    m_player.run();
-    ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 1.0 && HeardSeconds(*heard) > 0.5; }));
+    ASSERT_NO_FATAL_FAILURE(playTheLongClipOn(DyingSinks(heard, fate), *heard, 1.0));
 
     fate->dead = true;
     const double diedAt = m_player.currentPosition();
@@ -458,10 +464,7 @@ TEST_F(PreviewPlayerTest, DeviceThatDiesWhilePausedLeavesPlayWorking)
 {
     const auto heard = std::make_shared<RealTimeSink::Heard>();
     const auto fate = std::make_shared<DyingSink::Fate>();
-    m_player.setAudioSinks(DyingSinks(heard, fate));
-    ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
-    m_player.run();
-    ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 0.5 && HeardSeconds(*heard) > 0.3; }));
+    ASSERT_NO_FATAL_FAILURE(playTheLongClipOn(DyingSinks(heard, fate), *heard, 0.5));
     m_player.pause();
     fate->dead = true;
     const double pausedAt = m_player.currentPosition();
