@@ -23,7 +23,8 @@ MediaRecordArray::MediaRecordArray(MediaRecordArray&&) noexcept = default;
 MediaRecordArray& MediaRecordArray::operator=(MediaRecordArray&&) noexcept = default;
 
 std::unique_ptr<MediaRecordArray> MediaRecordArray::Create(const std::string& name,
-                                                           const std::vector<std::string>& sourcePaths)
+                                                           const std::vector<std::string>& sourcePaths,
+                                                           SharedBlockRefusal* refusal)
 {
     if (sourcePaths.size() > kMaxLoadFiles)
         return nullptr;
@@ -31,7 +32,7 @@ std::unique_ptr<MediaRecordArray> MediaRecordArray::Create(const std::string& na
         if (CheckRecordPath(path) != RecordPathFault::None)
             return nullptr;
     }
-    std::unique_ptr<SharedBlock> block = SharedBlock::Create(name, MediaRecordArraySize(sourcePaths.size()));
+    std::unique_ptr<SharedBlock> block = SharedBlock::Create(name, MediaRecordArraySize(sourcePaths.size()), refusal);
     if (!block)
         return nullptr;
     std::unique_ptr<MediaRecordArray> array(new MediaRecordArray(std::move(block)));

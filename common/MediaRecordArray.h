@@ -9,6 +9,7 @@
 #include <vector>
 
 class SharedBlock;
+enum class SharedBlockRefusal;
 
 // Why a source path cannot go into a record; None when it can.
 enum class RecordPathFault { None, NotUtf8, TooLong };
@@ -27,9 +28,9 @@ public:
     // Creates the zero-filled block for the given paths and writes each into the
     // sourcePath of its record. Null when the block cannot be made, there are more than
     // kMaxLoadFiles paths, or a path does not pass CheckRecordPath (refuse those first: a
-    // record left empty would end the walks).
-    static std::unique_ptr<MediaRecordArray> Create(const std::string& name,
-                                                    const std::vector<std::string>& sourcePaths);
+    // record left empty would end the walks); refusal says why the block was not made.
+    static std::unique_ptr<MediaRecordArray>
+    Create(const std::string& name, const std::vector<std::string>& sourcePaths, SharedBlockRefusal* refusal = nullptr);
     // Opens the block a parent made; null when there is none or it has no size a load gives.
     static std::unique_ptr<MediaRecordArray> Open(const std::string& name);
 

@@ -18,6 +18,8 @@ bool AuthoringJob::prepare(std::string& whyNot)
     if (m_block.create(m_orders.blockName))
         return true;
     whyNot = "Could not create DVD builder file mapping object.";
+    if (m_block.inUse())
+        whyNot += " " + BlockInUseSentence(m_orders.blockName);
     return false;
 }
 

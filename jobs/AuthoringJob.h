@@ -22,6 +22,7 @@ private:
     bool prepare(std::string& whyNot) override;
     WorkerReport readReport() override;
     bool requestStop(StopWay way) override;
+    bool reportsFailureByExitCode() const override { return true; }
 
     AuthoringCommandLine m_orders;
     WorkerBlock<AuthoringBlock> m_block;

@@ -17,7 +17,8 @@ bool ConversionJob::prepare(std::string& whyNot)
 {
     if (m_block.create(ConversionBlockName(m_titleId)))
         return true;
-    whyNot = "cannot create the conversion block of title " + std::to_string(m_titleId);
+    whyNot = m_block.inUse() ? BlockInUseText(ConversionBlockName(m_titleId))
+                             : "cannot create the conversion block of title " + std::to_string(m_titleId);
     return false;
 }
 

@@ -30,6 +30,8 @@ bool DiscWriterJob::prepare(std::string& whyNot)
     if (m_stage.prepareStart())
         return true;
     whyNot = "Could not create primo burn file mapping object.";
+    if (m_stage.block().inUse())
+        whyNot += " " + BlockInUseSentence(m_stage.blockName());
     return false;
 }
 

@@ -22,6 +22,7 @@ private:
     bool prepare(std::string& whyNot) override;
     WorkerReport readReport() override;
     bool requestStop(StopWay way) override;
+    bool reportsFailureByExitCode() const override { return true; }
 
     DiscWriterCommandLine m_orders;
     DiscWriterStage& m_stage;

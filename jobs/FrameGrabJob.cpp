@@ -22,12 +22,14 @@ bool FrameGrabJob::prepare(std::string&)
     return true;
 }
 
+// The request file holds what became of the request; a failure that escaped it ends the
+// worker with its failure line and code.
 WorkerReport FrameGrabJob::readReport()
 {
     const std::optional<ProcessExit> exit = exitStatus();
-    if (!exit || exit->kind != ProcessExit::Kind::Exited)
+    if (!exit || !exit->succeeded())
         return {};
-    return {exit->code == 0 ? WorkerState::Done : WorkerState::Failed, 100.0};
+    return {WorkerState::Done, 100.0};
 }
 
 bool FrameGrabJob::requestStop(StopWay)

@@ -17,6 +17,7 @@ private:
     bool prepare(std::string& whyNot) override;
     WorkerReport readReport() override;
     bool requestStop(StopWay way) override;
+    bool reportsFailureByExitCode() const override { return true; }
 
     FrameGrabCommandLine m_orders;
 };

@@ -19,7 +19,7 @@ std::optional<std::string> PageRenderJob::commandLine(std::string&) const
 bool PageRenderJob::prepare(std::string& whyNot)
 {
     if (!m_block.create(m_blockName)) {
-        whyNot = "cannot create the page render block " + m_blockName;
+        whyNot = m_block.inUse() ? BlockInUseText(m_blockName) : "cannot create the page render block " + m_blockName;
         return false;
     }
     *m_block.live() = m_orders;

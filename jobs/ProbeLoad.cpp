@@ -34,7 +34,7 @@ bool ProbeLoad::start()
         }
     }
     if (!m_progress.create(kProbeProgressBlockName)) {
-        fail("cannot create the load's progress block");
+        fail(m_progress.inUse() ? BlockInUseText(kProbeProgressBlockName) : "cannot create the load's progress block");
         return false;
     }
     m_progress.live()->totalCount = static_cast<int32_t>(fileCount);
@@ -42,9 +42,11 @@ bool ProbeLoad::start()
         m_startOutcome = WorkerOutcome::Done;
         return true;
     }
-    m_records = MediaRecordArray::Create(kMediaRecordArrayName, m_sourcePaths);
+    SharedBlockRefusal refusal = SharedBlockRefusal::None;
+    m_records = MediaRecordArray::Create(kMediaRecordArrayName, m_sourcePaths, &refusal);
     if (!m_records) {
-        fail("cannot create the load's record array");
+        fail(refusal == SharedBlockRefusal::InUse ? BlockInUseText(kMediaRecordArrayName)
+                                                  : "cannot create the load's record array");
         return false;
     }
 

@@ -31,6 +31,7 @@ private:
     bool prepare(std::string& whyNot) override;
     WorkerReport readReport() override;
     bool requestStop(StopWay way) override;
+    bool reportsFailureByExitCode() const override { return true; }
 
     ProbeCommandLine m_orders;
     std::size_t m_fileCount;

@@ -12,13 +12,17 @@
 // of it, and keeps the last image read once the block is closed.
 template <typename Layout> class WorkerBlock {
 public:
-    // A zero-filled block; false when it cannot be made.
+    // A zero-filled block; false when it cannot be made. A block this one still holds
+    // closes first, so that it gives up its name.
     bool create(const std::string& name)
     {
-        m_block = SharedBlock::Create(name, sizeof(Layout));
+        m_block.reset();
+        m_block = SharedBlock::Create(name, sizeof(Layout), &m_refusal);
         m_image = Layout{};
         return m_block != nullptr;
     }
+    // After a create() that failed: a living creator holds a block of that name.
+    bool inUse() const { return m_refusal == SharedBlockRefusal::InUse; }
     bool isOpen() const { return m_block != nullptr; }
     // The block itself, for the fields the parent writes; null once closed.
     Layout* live() const { return m_block ? m_block->as<Layout>() : nullptr; }
@@ -45,5 +49,18 @@ public:
 
 private:
     std::unique_ptr<SharedBlock> m_block;
+    SharedBlockRefusal m_refusal = SharedBlockRefusal::None;
     Layout m_image{};
 };
+
+// Why a job cannot have its block while another living process holds one of that name.
+inline std::string BlockInUseText(const std::string& name)
+{
+    return "the block \"" + name + "\" is in use";
+}
+
+// The same as a sentence of its own, after a fixed message.
+inline std::string BlockInUseSentence(const std::string& name)
+{
+    return "The block \"" + name + "\" is in use.";
+}

@@ -1,5 +1,10 @@
 #include "jobs/WorkerJob.h"
 
+#include "common/WorkerExitCode.h"
+
+#include <string.h>
+
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -18,6 +23,27 @@ WorkerOutcome EndOf(WorkerState reported, bool hung, bool stopRequested)
     if (reported == WorkerState::Failed)
         return WorkerOutcome::Failed;
     return WorkerOutcome::EndedWithoutReport;
+}
+
+// How a process ended, for a reason.
+std::string EndText(const std::optional<ProcessExit>& exit)
+{
+    if (!exit)
+        return "it ended in an unknown way";
+    if (exit->kind == ProcessExit::Kind::Exited)
+        return "it exited with code " + std::to_string(exit->code);
+    std::string text = "it was killed by signal " + std::to_string(exit->code);
+    if (const char* name = sigabbrev_np(exit->code))
+        text += std::string(" (SIG") + name + ")";
+    return text;
+}
+
+std::string EndedWithoutReportText(const std::optional<ProcessExit>& exit, const std::string& lastLine)
+{
+    std::string text = "the worker ended without reporting its outcome: " + EndText(exit);
+    if (!lastLine.empty())
+        text += "; its last words: \"" + lastLine + "\"";
+    return text;
 }
 
 } // namespace
@@ -144,11 +170,29 @@ void WorkerJob::escalate(Clock::time_point now)
 void WorkerJob::finish()
 {
     m_standardError.finish();
+    if (m_report.state == WorkerState::Working && reportsFailureByExitCode() && exitedWithItsFailureLine())
+        m_report.state = WorkerState::Failed;
     m_outcome = EndOf(m_report.state, m_hung, m_stopRequested);
     // A failure always says something, even from a worker that left no line.
     if (m_outcome == WorkerOutcome::Failed) {
         m_failureReason = m_standardError.lastLine();
         if (m_failureReason.empty())
             m_failureReason = "the worker failed without giving a reason";
+    } else if (m_outcome == WorkerOutcome::EndedWithoutReport) {
+        // Whatever it printed last may be a library's warning, never the reason itself.
+        m_failureReason = EndedWithoutReportText(m_process.exitStatus(), m_standardError.lastLine());
     }
+}
+
+bool WorkerJob::exitedWithItsFailureLine() const
+{
+    const std::optional<ProcessExit> exit = m_process.exitStatus();
+    if (!exit || exit->kind != ProcessExit::Kind::Exited)
+        return false;
+    const auto code = static_cast<WorkerExitCode>(exit->code);
+    if (code != WorkerExitCode::Failed && code != WorkerExitCode::BadCommandLine && code != WorkerExitCode::NoBlock)
+        return false;
+    // A failure line begins with the name the worker was started by.
+    const std::string prefix = std::filesystem::path(m_executablePath).filename().string() + ": ";
+    return m_standardError.lastLine().starts_with(prefix);
 }

@@ -64,7 +64,8 @@ public:
 
     WorkerOutcome outcome() const { return m_outcome; }
     // Failed: the worker's last line of standard error (a generic text when it left
-    // none), or why it could not start.
+    // none), or why it could not start. EndedWithoutReport: that it ended without
+    // reporting its outcome, how it ended, and its last line as its last words.
     const std::string& failureReason() const { return m_failureReason; }
     // The last percent the block showed.
     double percent() const { return m_report.percent; }
@@ -100,6 +101,9 @@ protected:
     virtual WorkerReport readReport() = 0;
     // Asks the worker to end that way; false when it has no such way.
     virtual bool requestStop(StopWay way) = 0;
+    // Whether a failure exit code of the worker is its report when its block holds none;
+    // the worker then writes its own failure line before it exits.
+    virtual bool reportsFailureByExitCode() const { return false; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -109,6 +113,8 @@ private:
     void beginEnding(Clock::time_point now);
     void escalate(Clock::time_point now);
     void finish();
+    // The worker's end reads as its report of failure: a failure exit code after its own line.
+    bool exitedWithItsFailureLine() const;
 
     std::string m_executablePath;
     WorkerTimings m_timings;

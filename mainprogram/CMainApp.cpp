@@ -23,9 +23,19 @@
 #include <QApplication>
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace {
+
+// The application that has not reached its own end yet, for an exit() that skips it.
+CMainApp* g_liveApp = nullptr;
+
+void RemoveTempFoldersAtExit()
+{
+    if (g_liveApp)
+        g_liveApp->removeTempFoldersAtExit();
+}
 
 std::string JoinedPaths(const std::vector<std::string>& paths)
 {
@@ -44,7 +54,11 @@ CMainApp::CMainApp(std::string programFolder)
     QObject::connect(m_termination.get(), &TerminationSignal::requested, [this] { onTerminationRequested(); });
 }
 
-CMainApp::~CMainApp() = default;
+CMainApp::~CMainApp()
+{
+    if (g_liveApp == this)
+        g_liveApp = nullptr;
+}
 
 int CMainApp::InitInstance(const std::vector<std::string>& arguments)
 {
@@ -71,6 +85,10 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     }
     // The blocks of a run whose program was killed: workers still reading them end.
     SharedBlock::UnlinkOrphans();
+    // Qt ends the program with exit() when its display goes, from whatever loop runs. Registered
+    // before any run starts, so the runs' own exit hook ends them, and frees their files, first.
+    [[maybe_unused]] static const int registered = std::atexit(RemoveTempFoldersAtExit);
+    g_liveApp = this;
 
     CSplashDlg splash(m_programFolder);
     splash.showWithoutActivating();
@@ -84,9 +102,10 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     SetFfdshowFlip(m_programFolder, 0);
 
     CMainDlg window(&splash, record, m_encodingRecord, std::move(pendingFiles));
-    std::string failedFolder;
-    if (!window.OnInitDialog(failedFolder)) {
-        ShowPlainMessage("Qv Discoria cannot create the folder \"" + failedFolder + "\".", "Qv Discoria");
+    WorkFolderFailure failure;
+    if (!window.OnInitDialog(failure)) {
+        ShowPlainMessage("Qv Discoria cannot create the folder \"" + failure.folder + "\": " + failure.reason + ".",
+                         "Qv Discoria");
         return 1;
     }
     window.show();
@@ -101,6 +120,7 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
 
 void CMainApp::ExitInstance()
 {
+    g_liveApp = nullptr;
     SetFfdshowResize(m_programFolder, 0, m_encodingRecord.width, m_encodingRecord.height);
     SetFfdshowFlip(m_programFolder, 0);
     FreeUiFonts();
@@ -114,8 +134,7 @@ void CMainApp::ExitInstance()
     OptionsRecord record;
     ReadOptionsBlock(record, m_programFolder);
     GeneralOptions& options = record.generalOptions;
-    RemoveProgramTempFolder(Utf8FromWide(ReadWideField(options.tempFolder)));
-    RemoveProgramTempFolder(m_programFolder + "temp/");
+    removeTempFolders(options);
     if (options.shutdownNow && options.shutdownWhenFinished) {
         options.shutdownNow = 0;
         options.shutdownWhenFinished = 0;
@@ -123,6 +142,24 @@ void CMainApp::ExitInstance()
             ReportUnsavedSettings(OptionsRecordPath(m_programFolder), errno);
         ShutDownWindows(m_programFolder);
     }
+}
+
+void CMainApp::removeTempFolders(const GeneralOptions& options) const
+{
+    RemoveProgramTempFolder(Utf8FromWide(ReadWideField(options.tempFolder)));
+    RemoveProgramTempFolder(m_programFolder + "temp/");
+}
+
+void CMainApp::removeTempFoldersAtExit() const
+{
+    // The window has not written its options yet: its own are the ones in use.
+    if (m_window) {
+        removeTempFolders(m_window->optionsRecord().generalOptions);
+        return;
+    }
+    OptionsRecord record;
+    ReadOptionsBlock(record, m_programFolder);
+    removeTempFolders(record.generalOptions);
 }
 
 void CMainApp::onTerminationRequested()

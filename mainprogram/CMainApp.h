@@ -7,6 +7,7 @@
 #include <vector>
 
 class CMainDlg;
+struct GeneralOptions;
 class NamedLock;
 class TerminationSignal;
 
@@ -22,8 +23,11 @@ public:
     // work folder cannot be made, else 0.
     int InitInstance(const std::vector<std::string>& arguments);
     void ExitInstance();
+    // What ExitInstance removes from the temporary folders, for an exit() that never reaches it.
+    void removeTempFoldersAtExit() const;
 
 private:
+    void removeTempFolders(const GeneralOptions& options) const;
     void onTerminationRequested();
 
     std::string m_programFolder;

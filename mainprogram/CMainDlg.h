@@ -9,6 +9,7 @@
 #include "mainprogram/MainWindowTexts.h"
 #include "mainprogram/run/RunSequence.h"
 #include "mainprogram/startup/HandOverChannel.h"
+#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/AudioSink.h"
@@ -72,8 +73,8 @@ public:
     ~CMainDlg() override;
 
     // Brings the window to life and closes the splash on every path. False when a work
-    // folder cannot be made; failedFolder then names it.
-    bool OnInitDialog(std::string& failedFolder);
+    // folder cannot be made; failure then names it and says why.
+    bool OnInitDialog(WorkFolderFailure& failure);
 
     void LoadSkinLayout(const OptionsRecord& record);
     void LoadMainWindowTexts(const std::string& path);

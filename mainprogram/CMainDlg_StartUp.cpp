@@ -50,10 +50,10 @@ private:
 
 } // namespace
 
-bool CMainDlg::OnInitDialog(std::string& failedFolder)
+bool CMainDlg::OnInitDialog(WorkFolderFailure& failure)
 {
     const SplashCloser splashCloser(splashThread);
-    if (!EnsureWorkFolders(options.generalOptions, g_programFolder, failedFolder))
+    if (!EnsureWorkFolders(options.generalOptions, g_programFolder, failure))
         return false;
 
     setWindowIcon(icon);

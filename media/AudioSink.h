@@ -23,6 +23,9 @@ public:
     // before it starts again from 0: what it played is what its count rose by.
     virtual double playedSeconds() const = 0;
     virtual double queuedSeconds() const = 0;
+    // The device has failed for good (gone, its server lost, its count stopped while fed): it
+    // plays nothing more, and no other call may reach it. A new sink may find a device again.
+    virtual bool failed() const { return false; }
 };
 
 // Makes the sink of the next file's sound; null plays none.

@@ -51,8 +51,33 @@ void PlaybackClock::restartPlayedLocked()
     m_reportedPlayed = m_sink->playedSeconds();
 }
 
+void PlaybackClock::dropFailedSinkLocked() const
+{
+    if (!m_sink || !m_sink->failed())
+        return;
+    // The clock stood at the last look, a few milliseconds ago at most while it ran: the
+    // steady clock goes on from there.
+    m_sink = nullptr;
+    m_sinkLost = true;
+    m_waiting = false;
+}
+
+void PlaybackClock::dropFailedSink()
+{
+    const std::lock_guard lock(m_mutex);
+    dropFailedSinkLocked();
+}
+
+bool PlaybackClock::sinkLost() const
+{
+    const std::lock_guard lock(m_mutex);
+    dropFailedSinkLocked();
+    return m_sinkLost;
+}
+
 double PlaybackClock::secondsLocked() const
 {
+    dropFailedSinkLocked();
     if (!m_running)
         return m_baseSeconds;
     const auto now = m_now();
@@ -95,6 +120,7 @@ void PlaybackClock::start()
         return;
     m_running = true;
     m_startedAt = m_now();
+    dropFailedSinkLocked();
     if (!m_sink)
         return;
     waitForSoundLocked();
@@ -117,6 +143,7 @@ void PlaybackClock::setSeconds(double seconds)
     m_baseSeconds = seconds;
     m_startedAt = m_now();
     m_soundEnded = false;
+    dropFailedSinkLocked();
     if (!m_sink)
         return;
     m_sink->reset();
@@ -139,6 +166,7 @@ void PlaybackClock::followSink(AudioSink* sink)
     m_baseSeconds = now;
     m_startedAt = m_now();
     m_sink = sink;
+    m_sinkLost = false;
     m_waiting = false;
     if (!m_sink)
         return;

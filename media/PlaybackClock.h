@@ -12,7 +12,8 @@ class AudioSink;
 // and the sink stays paused until it holds most of the sound's lead, so a busy moment of
 // the writer does not cut into it at once. It waits a second at most, so sound that never
 // comes holds nothing for good, and not at all once the sound has ended; then the steady
-// clock goes on from there. Without a sink it is the steady clock.
+// clock goes on from there. Without a sink it is the steady clock, and a sink that fails
+// is let go: the steady clock goes on from where the clock stood, and no call reaches it again.
 class PlaybackClock {
 public:
     using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
@@ -36,11 +37,16 @@ public:
 
     // The sink to follow from now on, paused or running with the clock; null for none.
     void followSink(AudioSink* sink);
+    // Lets go of the sink if it has failed, as any look at the clock does.
+    void dropFailedSink();
+    // A sink failed, and none has been followed since.
+    bool sinkLost() const;
     // The time of the file at which the next sound written to the sink plays.
     double sinkEndSeconds() const;
 
 private:
     double secondsLocked() const;
+    void dropFailedSinkLocked() const;
     double playedLocked() const;
     // After the sink's reset or at following it: its count from now on is new sound.
     void restartPlayedLocked();
@@ -56,7 +62,8 @@ private:
     mutable bool m_waiting = false; // for the sink to fill
     mutable bool m_gaveUp = false; // waited its longest; no more waits until sound comes
     mutable std::chrono::steady_clock::time_point m_waitingSince;
-    AudioSink* m_sink = nullptr;
+    mutable AudioSink* m_sink = nullptr;
+    mutable bool m_sinkLost = false;
     mutable double m_sinkOrigin = 0; // the file's time at the sink's played time 0
     // What the sink played since the last reset, followed by the rises of its count: at a
     // reset a device's count may carry on, or stand a while before it starts again from 0.

@@ -8,9 +8,41 @@ extern "C" {
 }
 
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::mutex g_livePlayersMutex;
+
+// The players alive, for the exit.
+std::vector<PreviewPlayer*>& LivePlayers()
+{
+    static std::vector<PreviewPlayer*> players;
+    return players;
+}
+
+// exit() (Qt's, when the display is lost) tears down the sound library under a playing
+// preview: its threads end first.
+void ClosePlayersAtExit()
+{
+    std::vector<PreviewPlayer*> players;
+    {
+        const std::lock_guard lock(g_livePlayersMutex);
+        players = LivePlayers();
+    }
+    for (PreviewPlayer* player : players) {
+        if (player->thread() == QThread::currentThread())
+            player->closeSource();
+    }
+}
+
+} // namespace
 
 PreviewPlayer::PreviewPlayer(std::unique_ptr<PlaybackClock> clock, QObject* parent)
     : QObject(parent)
@@ -18,10 +50,17 @@ PreviewPlayer::PreviewPlayer(std::unique_ptr<PlaybackClock> clock, QObject* pare
     , m_transport(*m_clock)
 {
     m_transport.setPositionNotice([this] { post([this] { emit notify(PositionChanged, m_state); }); });
+    const std::lock_guard lock(g_livePlayersMutex);
+    LivePlayers().push_back(this);
 }
 
 PreviewPlayer::~PreviewPlayer()
 {
+    {
+        const std::lock_guard lock(g_livePlayersMutex);
+        std::vector<PreviewPlayer*>& players = LivePlayers();
+        players.erase(std::remove(players.begin(), players.end(), this), players.end());
+    }
     closeSource();
 }
 
@@ -40,6 +79,8 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
     if (!(m_streamsToRender & AudioStream)
         || sound->open(path, pictures ? pictures->originSeconds() : 0.0, m_sinks) != MediaError::None)
         sound.reset();
+    // Registered once the sound library is up, so the exit closes the source before it goes.
+    [[maybe_unused]] static const int registered = std::atexit(ClosePlayersAtExit);
     if (!pictures && !sound)
         return MediaError::NoStream;
     m_renderedStreams = (sound ? AudioStream : 0) | (pictures && (m_streamsToRender & VideoStream) ? VideoStream : 0);
@@ -114,6 +155,9 @@ bool PreviewPlayer::run()
         const std::lock_guard lock(m_transport.mutex());
         m_clock->start();
         m_transport.setRunningLocked(true);
+        // The sound of a device that failed comes back from here, if a device is there again.
+        if (m_clock->sinkLost())
+            m_transport.startReadLocked(m_clock->seconds());
         m_state = Running;
     }
     m_transport.wakeAll();

@@ -80,6 +80,7 @@ MediaError PreviewSoundPath::open(const std::string& path, double originSeconds,
     m_originSeconds = originSeconds;
     const int64_t fileStart = context.start_time != AV_NOPTS_VALUE ? context.start_time : 0;
     m_origin = av_rescale_q(fileStart + std::llround(originSeconds * AV_TIME_BASE), AV_TIME_BASE_Q, m_timeBase);
+    m_sinks = sinks;
     if (sinks)
         m_sink = sinks();
     // Opened with the file: a device takes a while to open, and a clock running meanwhile
@@ -129,6 +130,8 @@ void PreviewSoundPath::playFrom(int read, double seconds)
     m_placed = false;
     m_nextSeconds = seconds;
     m_demuxer.restartDeadline(Demuxer::kDefaultTimeoutMs);
+    if (m_sink ? m_sink->failed() : m_sinkLost)
+        replaceLostSink();
     const double from = std::max(seconds - kSeekLeadSeconds, 0.0);
     if (m_demuxer.seek(from + m_originSeconds) != MediaError::None && m_demuxer.seek(0) != MediaError::None)
         return;
@@ -213,8 +216,30 @@ bool PreviewSoundPath::convert(const AVFrame& frame)
     return converted > 0;
 }
 
+void PreviewSoundPath::replaceLostSink()
+{
+    {
+        const std::lock_guard lock(m_transport.mutex());
+        m_transport.clock().dropFailedSink();
+    }
+    m_sink.reset();
+    m_sinkLost = true;
+    if (m_sinks)
+        m_sink = m_sinks();
+    if (!m_sink || !m_sink->open(m_sinkRate, 2)) {
+        m_sink.reset();
+        return;
+    }
+    m_sinkLost = false;
+    const std::lock_guard lock(m_transport.mutex());
+    m_transport.clock().followSink(m_sink.get());
+}
+
 bool PreviewSoundPath::sinkPlays(int sampleRate)
 {
+    // A failed sink is let go at the next read; until then the sound goes by the clock.
+    if (m_sink && m_sink->failed())
+        return false;
     if (!m_sink || m_sinkRate == sampleRate)
         return m_sink != nullptr;
     {
@@ -268,7 +293,7 @@ void PreviewSoundPath::writeToSink(int frameCount, int sampleRate, double second
 {
     const std::lock_guard lock(m_transport.mutex());
     // A seek has reset the sink: this sound belongs to the read before it.
-    if (!m_transport.isCurrentLocked(read))
+    if (!m_transport.isCurrentLocked(read) || m_sink->failed())
         return;
     // The first sound of a read goes exactly to the read's time; later sound follows on.
     const double tolerance = m_placed ? kStampJumpSeconds : 0.5 / sampleRate;

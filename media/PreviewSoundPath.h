@@ -59,7 +59,8 @@ public:
 
     // Opens the file's sound, its time counted from `originSeconds` after the file's start,
     // and a sink from `sinks` for it (none plays it on the steady clock, silent). NoStream
-    // when the file has no sound that decodes.
+    // when the file has no sound that decodes. A sink that fails is let go, and the next read
+    // takes a new one from `sinks`.
     MediaError open(const std::string& path, double originSeconds, const AudioSinkFactory& sinks);
     // The file as the sound reads it.
     AVFormatContext& format() const { return *m_demuxer.context(); }
@@ -82,6 +83,8 @@ private:
     bool convert(const AVFrame& frame);
     // The sink for sound at this rate; false plays it on the steady clock.
     bool sinkPlays(int sampleRate);
+    // A new sink in place of one that failed, if a device is there again.
+    void replaceLostSink();
     void deliver(int frameCount, int sampleRate, double seconds, int read);
     void writeToSink(int frameCount, int sampleRate, double seconds, int read);
 
@@ -107,6 +110,8 @@ private:
     std::vector<int16_t> m_pcm;
     std::vector<int16_t> m_output;
     std::vector<int16_t> m_silence;
+    AudioSinkFactory m_sinks;
     std::unique_ptr<AudioSink> m_sink;
     int m_sinkRate = 0; // the sink is open at this rate
+    bool m_sinkLost = false; // a sink failed, and none took its place yet
 };

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -35,12 +36,37 @@ bool IsPrivateToThisUser(const struct stat& status)
 // Where the system keeps the objects of shm_open.
 constexpr char kObjectFolder[] = "/dev/shm";
 
+// Tries to make a block before Create gives up on creators that keep replacing orphans.
+constexpr int kCreateTurns = 3;
+
 // Whether the name still stands for that object, and not for a newer one made under it.
 bool IsObject(const std::string& objectName, dev_t device, ino_t inode)
 {
     const FileDescriptor current(shm_open(objectName.c_str(), O_RDONLY, 0));
     struct stat status { };
     return current.isOpen() && fstat(current.get(), &status) == 0 && status.st_dev == device && status.st_ino == inode;
+}
+
+// A block without a size has a creator between making it and taking its lock, or one that
+// died there. A sweep spares it; a creator that wants the name takes it when its lock is
+// free, and the creator that then takes that lock finds its name gone and gives up.
+enum class SizeLessBlock { Spared, Taken };
+
+// Unlinks the object when its creator is gone (its lock free). True when the name is free
+// now, or stands for another object than the one judged.
+bool UnlinkIfOrphan(const std::string& objectName, SizeLessBlock sizeLess)
+{
+    const FileDescriptor descriptor(shm_open(objectName.c_str(), O_RDONLY, 0));
+    if (!descriptor.isOpen())
+        return errno == ENOENT;
+    struct stat status { };
+    if (fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)
+        || (status.st_size == 0 && sizeLess == SizeLessBlock::Spared)
+        || flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    if (IsObject(objectName, status.st_dev, status.st_ino))
+        shm_unlink(objectName.c_str());
+    return true;
 }
 
 } // namespace
@@ -62,27 +88,46 @@ std::string SharedBlock::ObjectName(const std::string& name)
     return objectName;
 }
 
-std::unique_ptr<SharedBlock> SharedBlock::Create(const std::string& name, std::size_t size)
+std::unique_ptr<SharedBlock> SharedBlock::Create(const std::string& name, std::size_t size, SharedBlockRefusal* refusal)
 {
+    const auto refuse = [refusal](SharedBlockRefusal why) {
+        if (refusal)
+            *refusal = why;
+        return nullptr;
+    };
+    if (refusal)
+        *refusal = SharedBlockRefusal::None;
     const std::string objectName = ObjectName(name);
     if (objectName.empty() || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<off_t>::max()))
-        return nullptr;
+        return refuse(SharedBlockRefusal::Failed);
 
-    // A block left behind by a creator that died is replaced, never reused.
-    shm_unlink(objectName.c_str());
-    FileDescriptor descriptor(shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600));
-    if (!descriptor.isOpen())
-        return nullptr;
+    // Another creator may replace the same orphan first; each turn either makes the block
+    // or finds one more orphan gone, and a living creator ends the turns.
+    FileDescriptor descriptor;
+    for (int turn = 0; !descriptor.isOpen(); ++turn) {
+        if (turn == kCreateTurns)
+            return refuse(SharedBlockRefusal::InUse);
+        descriptor = FileDescriptor(shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600));
+        if (descriptor.isOpen())
+            break;
+        if (errno != EEXIST)
+            return refuse(SharedBlockRefusal::Failed);
+        if (!UnlinkIfOrphan(objectName, SizeLessBlock::Taken))
+            return refuse(SharedBlockRefusal::InUse);
+    }
 
     // Locked before it has a size: a block with a size and a free lock has lost its creator.
+    // Another creator may have judged it an orphan before the lock: then the name is no longer its.
     struct stat status { };
+    const bool locked = flock(descriptor.get(), LOCK_SH) == 0 && fstat(descriptor.get(), &status) == 0;
+    if (locked && !IsObject(objectName, status.st_dev, status.st_ino))
+        return refuse(SharedBlockRefusal::InUse);
     void* data = nullptr;
-    if (flock(descriptor.get(), LOCK_SH) == 0 && ftruncate(descriptor.get(), static_cast<off_t>(size)) == 0
-        && fstat(descriptor.get(), &status) == 0)
+    if (locked && ftruncate(descriptor.get(), static_cast<off_t>(size)) == 0)
         data = MapShared(descriptor.get(), size);
     if (!data) {
         shm_unlink(objectName.c_str());
-        return nullptr;
+        return refuse(SharedBlockRefusal::Failed);
     }
     return std::unique_ptr<SharedBlock>(
         new SharedBlock(objectName, data, size, std::move(descriptor), status.st_dev, status.st_ino));
@@ -122,17 +167,8 @@ void SharedBlock::UnlinkOrphans()
     while (const dirent* entry = readdir(objects)) {
         const std::string name = entry->d_name;
         // A named lock's file shares the prefix; its holder takes it without waiting.
-        if (!name.starts_with(prefix) || name.ends_with(".lock"))
-            continue;
-        const std::string objectName = "/" + name;
-        const FileDescriptor descriptor(shm_open(objectName.c_str(), O_RDONLY, 0));
-        struct stat status { };
-        // A block without a size may still be on its way to its creator's lock.
-        if (!descriptor.isOpen() || fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)
-            || status.st_size == 0 || flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0)
-            continue;
-        if (IsObject(objectName, status.st_dev, status.st_ino))
-            shm_unlink(objectName.c_str());
+        if (name.starts_with(prefix) && !name.ends_with(".lock"))
+            UnlinkIfOrphan("/" + name, SizeLessBlock::Spared);
     }
     closedir(objects);
 }

@@ -18,6 +18,13 @@ struct SharedBlockSize {
     bool fits(std::uintmax_t size) const;
 };
 
+// Why SharedBlock::Create gave no block.
+enum class SharedBlockRefusal {
+    None,
+    InUse, // a block of that name has a creator that still lives
+    Failed, // the name does not fit, or the system made no block
+};
+
 // A named block of shared memory that a parent creates and its worker opens by name.
 // The name maps to the POSIX object "/qv.<uid>.<name>" with every character outside
 // [A-Za-z0-9._-] replaced by '_'. The creator unlinks the name when it closes the
@@ -30,9 +37,11 @@ public:
     SharedBlock(const SharedBlock&) = delete;
     SharedBlock& operator=(const SharedBlock&) = delete;
 
-    // Unlinks a stale block of that name, then creates a zero-filled block of the
-    // given size exclusively, readable and writable by this user alone. Null on failure.
-    static std::unique_ptr<SharedBlock> Create(const std::string& name, std::size_t size);
+    // Creates a zero-filled block of the given size exclusively, readable and writable by
+    // this user alone. A block of that name whose creator has gone is replaced; one whose
+    // creator lives is never taken over. Null on failure, with the reason in refusal.
+    static std::unique_ptr<SharedBlock> Create(const std::string& name, std::size_t size,
+                                               SharedBlockRefusal* refusal = nullptr);
     // Opens an existing block of one of the expected sizes. The names lie in a folder
     // every account writes to, so a block is refused unless this user owns it, no other
     // account may open it, and its size, read from the open object, fits: another

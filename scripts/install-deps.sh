@@ -14,6 +14,8 @@ packages=(
   libmediainfo0v5 qt6-qpa-plugins dvdauthor genisoimage fonts-liberation xdg-utils
   # test
   ffmpeg mediainfo lsdvd python3 xvfb
+  # a private sound server for the preview's sound tests
+  pulseaudio pulseaudio-utils
   locales
   # bench
   hyperfine time

@@ -2,19 +2,27 @@
 // what to do: "done", "fail", "chatty" (many lines, then fail), "fail-quietly" (fails
 // without a word), "exit" (no report), "obey" (works until stopped), "ignore-stop" (works
 // and never looks at its stop field), "ignore-term" (also ignores SIGTERM), "silent" (no
-// report, no output) or "linger" (reports done and stays).
+// report, no output), "linger" (reports done and stays), "warn-exit-<code>" (a library's
+// warning, then that exit code without a report), "warn-die" (the warning, then SIGKILL)
+// or "own-line-exit-<code>" (its own failure line, then that exit code without a report).
 #include "jobs/tests/TestWorkerBlock.h"
 #include "platform/SharedBlock.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
+
+// What a library may print on its own while a worker starts.
+constexpr char kLibraryWarning[] = "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'\n";
 
 void Sleep(int milliseconds)
 {
@@ -80,6 +88,17 @@ int main(int argc, char* argv[])
     if (behaviour == "ignore-term") {
         std::signal(SIGTERM, SIG_IGN);
         return Work(name, *block, false);
+    }
+    if (behaviour.starts_with("warn-")) {
+        std::fputs(kLibraryWarning, stderr);
+        std::fflush(stderr);
+        if (behaviour == "warn-die")
+            std::raise(SIGKILL);
+        return std::atoi(behaviour.c_str() + std::string_view("warn-exit-").size());
+    }
+    if (behaviour.starts_with("own-line-exit-")) {
+        std::fprintf(stderr, "%s: no block \"%s\"\n", program_invocation_short_name, name.c_str());
+        return std::atoi(behaviour.c_str() + std::string_view("own-line-exit-").size());
     }
     if (behaviour == "silent") {
         for (;;)

@@ -99,8 +99,10 @@ EncodingRecord TargetDefaults(int32_t videoType, int32_t tvSystem)
 
 int32_t UniqueTitleId()
 {
+    // Whole pids: two test processes whose pids differ by a multiple of a modulus would meet.
+    // Pids stay below 2^22, so 500 ids a process fit an int32_t, all above a window's first ids.
     static std::atomic<int32_t> counter{0};
-    return static_cast<int32_t>(getpid() % 200000) * 1000 + 1 + counter++;
+    return static_cast<int32_t>(getpid()) * 500 + 1 + counter++ % 499;
 }
 
 std::vector<std::string> FailureLines(const std::string& errorOutput)

@@ -124,35 +124,47 @@ TEST_F(WorkerDriversTest, ProbeLoadIsDoneOrStoppedAndRefusesWhatNoLoadHolds)
     const fs::path picture = m_output / "picture.png";
     MakePicture(picture, 64, 48);
 
-    ProbeLoad good(folder(), thumbnails.folder(), {Clip().string(), picture.string()});
-    ASSERT_TRUE(good.start()) << good.failureReason();
-    ASSERT_TRUE(RunToOutcome(good));
-    EXPECT_EQ(good.outcome(), WorkerOutcome::Done);
-    ASSERT_EQ(good.workerCount(), 2u);
-    for (std::size_t index = 0; index < 2; ++index) {
-        EXPECT_EQ(good.records()->record(index)->done, 1) << index;
-        EXPECT_EQ(good.records()->record(index)->failed, 0) << index;
-        EXPECT_EQ(good.worker(index).outcome(), WorkerOutcome::Done) << index;
+    // The blocks have fixed names: each load closes them before the next makes them.
+    {
+        ProbeLoad good(folder(), thumbnails.folder(), {Clip().string(), picture.string()});
+        ASSERT_TRUE(good.start()) << good.failureReason();
+        ASSERT_TRUE(RunToOutcome(good));
+        EXPECT_EQ(good.outcome(), WorkerOutcome::Done);
+        ASSERT_EQ(good.workerCount(), 2u);
+        for (std::size_t index = 0; index < 2; ++index) {
+            EXPECT_EQ(good.records()->record(index)->done, 1) << index;
+            EXPECT_EQ(good.records()->record(index)->failed, 0) << index;
+            EXPECT_EQ(good.worker(index).outcome(), WorkerOutcome::Done) << index;
+        }
+        EXPECT_EQ(good.progress().loadedCount, 2);
+        EXPECT_EQ(good.progress().totalCount, 2);
+
+        // A load that finds the blocks held fails at once, naming them, and leaves them to their holder.
+        ProbeLoad second(folder(), thumbnails.folder(), {Clip().string()});
+        EXPECT_FALSE(second.start());
+        EXPECT_EQ(second.outcome(), WorkerOutcome::Failed);
+        EXPECT_EQ(second.failureReason(), std::string("the block \"") + kProbeProgressBlockName + "\" is in use");
+        EXPECT_EQ(good.progress().totalCount, 2);
     }
-    EXPECT_EQ(good.progress().loadedCount, 2);
-    EXPECT_EQ(good.progress().totalCount, 2);
-
     // Each worker ends after the file it has begun, at most; the last files stay undone.
-    ProbeLoad stopped(folder(), thumbnails.folder(), std::vector<std::string>(6, Clip().string()));
-    stopped.setTimings(kPatient);
-    ASSERT_TRUE(stopped.start());
-    stopped.stop();
-    ASSERT_TRUE(RunToOutcome(stopped));
-    EXPECT_EQ(stopped.outcome(), WorkerOutcome::Stopped);
-    EXPECT_TRUE(EndedOnItsOwn(stopped.worker(0)) && EndedOnItsOwn(stopped.worker(1)));
-    EXPECT_EQ(stopped.records()->record(4)->done, 0);
-    EXPECT_EQ(stopped.records()->record(5)->done, 0);
-
-    ProbeLoad empty(folder(), thumbnails.folder(), {});
-    EXPECT_TRUE(empty.start());
-    EXPECT_TRUE(empty.poll());
-    EXPECT_EQ(empty.outcome(), WorkerOutcome::Done);
-    EXPECT_EQ(empty.workerCount(), 0u);
+    {
+        ProbeLoad stopped(folder(), thumbnails.folder(), std::vector<std::string>(6, Clip().string()));
+        stopped.setTimings(kPatient);
+        ASSERT_TRUE(stopped.start());
+        stopped.stop();
+        ASSERT_TRUE(RunToOutcome(stopped));
+        EXPECT_EQ(stopped.outcome(), WorkerOutcome::Stopped);
+        EXPECT_TRUE(EndedOnItsOwn(stopped.worker(0)) && EndedOnItsOwn(stopped.worker(1)));
+        EXPECT_EQ(stopped.records()->record(4)->done, 0);
+        EXPECT_EQ(stopped.records()->record(5)->done, 0);
+    }
+    {
+        ProbeLoad empty(folder(), thumbnails.folder(), {});
+        EXPECT_TRUE(empty.start());
+        EXPECT_TRUE(empty.poll());
+        EXPECT_EQ(empty.outcome(), WorkerOutcome::Done);
+        EXPECT_EQ(empty.workerCount(), 0u);
+    }
 
     ProbeLoad tooMany(folder(), thumbnails.folder(),
                       std::vector<std::string>(ProbeLoad::kMaxFiles + 1, Clip().string()));
@@ -167,8 +179,13 @@ TEST_F(WorkerDriversTest, PageRenderJobWithNothingToRenderIsDone)
     PageRenderBlock orders{};
     orders.mode = PageRenderGuidePage;
     orders.renderNothing = 1;
-    PageRenderJob job(folder(), PageRenderBlockName(1, UniqueBlockName("QvDriverTest.page")), orders);
+    const std::string name = PageRenderBlockName(1, UniqueBlockName("QvDriverTest.page"));
+    PageRenderJob job(folder(), name, orders);
     ASSERT_TRUE(job.start()) << job.failureReason();
+    // A second job of that block name fails at its start naming the block; the first goes on.
+    PageRenderJob twin(folder(), name, orders);
+    EXPECT_FALSE(twin.start());
+    EXPECT_EQ(twin.failureReason(), "the block \"" + name + "\" is in use");
     ASSERT_TRUE(RunToOutcome(job));
     EXPECT_EQ(job.outcome(), WorkerOutcome::Done);
     EXPECT_EQ(job.state().done, 1);

@@ -25,6 +25,8 @@ public:
         m_name = UniqueBlockName("QvRunTest");
     }
 
+    const std::string& blockName() const { return m_name; }
+
 private:
     std::optional<std::string> commandLine(std::string&) const override { return m_name + " " + m_behaviour; }
     bool prepare(std::string& whyNot) override
@@ -50,6 +52,15 @@ private:
     std::string m_behaviour;
     std::string m_name;
     WorkerBlock<TestWorkerBlock> m_block;
+};
+
+// A worker whose failure exit code, after its own line, is its report.
+class ExitCodeReportingJob : public TestWorkerJob {
+public:
+    using TestWorkerJob::TestWorkerJob;
+
+private:
+    bool reportsFailureByExitCode() const override { return true; }
 };
 
 // Short enough for the silent worker's row, scaled so that a slow start or exit of a
@@ -79,13 +90,21 @@ TEST(WorkerJob, EveryEndHasItsOneOutcome)
          WorkerOutcome::Failed,
          {Kind::Exited, 1},
          "the worker failed without giving a reason"},
-        {"exit", Action::None, WorkerOutcome::EndedWithoutReport, {Kind::Exited, 3}, ""},
+        {"exit",
+         Action::None,
+         WorkerOutcome::EndedWithoutReport,
+         {Kind::Exited, 3},
+         "the worker ended without reporting its outcome: it exited with code 3"},
         {"obey", Action::StopByField, WorkerOutcome::Stopped, {Kind::Exited, 0}, ""},
         {"obey", Action::StopByClosing, WorkerOutcome::Stopped, {Kind::Exited, 0}, ""},
         // Deaf to its field: SIGTERM after the grace period; deaf to that too: SIGKILL.
         {"ignore-stop", Action::StopByField, WorkerOutcome::Stopped, {Kind::Signalled, SIGTERM}, ""},
         {"ignore-term", Action::StopByField, WorkerOutcome::Stopped, {Kind::Signalled, SIGKILL}, ""},
-        {"ignore-stop", Action::Kill, WorkerOutcome::EndedWithoutReport, {Kind::Signalled, SIGKILL}, ""},
+        {"ignore-stop",
+         Action::Kill,
+         WorkerOutcome::EndedWithoutReport,
+         {Kind::Signalled, SIGKILL},
+         "the worker ended without reporting its outcome: it was killed by signal 9 (SIGKILL)"},
         {"silent", Action::None, WorkerOutcome::Hung, {Kind::Signalled, SIGTERM}, ""},
         // Its word of success stands, though it had to be ended.
         {"linger", Action::None, WorkerOutcome::Done, {Kind::Signalled, SIGTERM}, ""},
@@ -114,6 +133,52 @@ TEST(WorkerJob, EveryEndHasItsOneOutcome)
         EXPECT_EQ(job.exitStatus()->kind, row.exit.kind);
         EXPECT_EQ(job.exitStatus()->code, row.exit.code);
         EXPECT_EQ(job.failureReason(), row.reason);
+    }
+}
+
+// A worker that ends without its report is said to, with how it ended; what it printed last
+// are its last words, never the reason. A failure exit code after the worker's own line is
+// the report of a worker whose exit code carries it.
+TEST(WorkerJob, AnEndWithoutAReportIsNamedWithHowTheWorkerEnded)
+{
+    const std::string warning = "\"QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'\"";
+    const std::string unreported = "the worker ended without reporting its outcome: ";
+    const struct {
+        const char* behaviour;
+        bool exitCodeReports;
+        WorkerOutcome outcome;
+        std::string reason;
+    } rows[] = {
+        {"warn-exit-0", false, WorkerOutcome::EndedWithoutReport,
+         unreported + "it exited with code 0; its last words: " + warning},
+        {"warn-exit-1", false, WorkerOutcome::EndedWithoutReport,
+         unreported + "it exited with code 1; its last words: " + warning},
+        {"warn-die", false, WorkerOutcome::EndedWithoutReport,
+         unreported + "it was killed by signal 9 (SIGKILL); its last words: " + warning},
+        {"warn-exit-0", true, WorkerOutcome::EndedWithoutReport,
+         unreported + "it exited with code 0; its last words: " + warning},
+        {"warn-exit-1", true, WorkerOutcome::EndedWithoutReport,
+         unreported + "it exited with code 1; its last words: " + warning},
+        {"warn-exit-7", true, WorkerOutcome::EndedWithoutReport,
+         unreported + "it exited with code 7; its last words: " + warning},
+        {"own-line-exit-3", false, WorkerOutcome::EndedWithoutReport,
+         unreported + "it exited with code 3; its last words: \"QvRunTestWorker: no block \"<name>\"\""},
+        {"own-line-exit-0", true, WorkerOutcome::EndedWithoutReport,
+         unreported + "it exited with code 0; its last words: \"QvRunTestWorker: no block \"<name>\"\""},
+        {"own-line-exit-3", true, WorkerOutcome::Failed, "QvRunTestWorker: no block \"<name>\""},
+        {"own-line-exit-1", true, WorkerOutcome::Failed, "QvRunTestWorker: no block \"<name>\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.behaviour) + (row.exitCodeReports ? " reporting by exit code" : ""));
+        std::unique_ptr<TestWorkerJob> job = row.exitCodeReports ? std::make_unique<ExitCodeReportingJob>(row.behaviour)
+                                                                 : std::make_unique<TestWorkerJob>(row.behaviour);
+        ASSERT_TRUE(job->start()) << job->failureReason();
+        ASSERT_TRUE(RunToOutcome(*job, 60s));
+        EXPECT_EQ(job->outcome(), row.outcome);
+        std::string reason = row.reason;
+        if (const auto at = reason.find("<name>"); at != std::string::npos)
+            reason.replace(at, 6, job->blockName());
+        EXPECT_EQ(job->failureReason(), reason);
     }
 }
 

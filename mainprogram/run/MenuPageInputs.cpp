@@ -72,20 +72,37 @@ void AddPageInputs(const RenderPage& page, std::vector<std::string>& inputs)
         add(ButtonInput(page, *button));
 }
 
+// Each job's page in the render project; none when the project does not read.
+template <typename OnPage>
+void ForEachJobPage(const std::string& programFolder, const std::vector<PageRenderBlock>& jobs, OnPage onPage)
+{
+    if (jobs.empty())
+        return;
+    RenderProject project;
+    RenderProjectReader reader(false, programFolder);
+    if (!LoadRenderProject(project, reader, programFolder))
+        return;
+    for (const PageRenderBlock& job : jobs)
+        onPage(PageOf(project, job));
+}
+
 } // namespace
 
 std::vector<std::string> MenuPageInputs(const std::string& programFolder, const std::vector<PageRenderBlock>& jobs)
 {
     std::vector<std::string> inputs;
-    if (jobs.empty())
-        return inputs;
-    RenderProject project;
-    RenderProjectReader reader(false, programFolder);
-    if (!LoadRenderProject(project, reader, programFolder))
-        return inputs;
-    for (const PageRenderBlock& job : jobs) {
-        if (const RenderPage* page = PageOf(project, job))
+    ForEachJobPage(programFolder, jobs, [&inputs](const RenderPage* page) {
+        if (page)
             AddPageInputs(*page, inputs);
-    }
+    });
     return inputs;
+}
+
+std::vector<std::string> MenuPageMusic(const std::string& programFolder, const std::vector<PageRenderBlock>& jobs)
+{
+    std::vector<std::string> music;
+    ForEachJobPage(programFolder, jobs,
+                   [&music](const RenderPage* page) { music.push_back(page ? page->musicPath : std::string()); });
+    music.resize(jobs.size());
+    return music;
 }

@@ -10,3 +10,7 @@
 // the pictures of the navigation buttons drawn over a video, and the pictures and clips of
 // its buttons. None when the renderer's menu project does not read.
 std::vector<std::string> MenuPageInputs(const std::string& programFolder, const std::vector<PageRenderBlock>& jobs);
+
+// The music each of these page jobs names, empty where none or where the project does not
+// read, in job order.
+std::vector<std::string> MenuPageMusic(const std::string& programFolder, const std::vector<PageRenderBlock>& jobs);

@@ -44,4 +44,6 @@ struct RunPlan {
     // The fixed names of the workers' blocks; tests running side by side give their own.
     std::string authoringBlockName = kAuthoringBlockName;
     std::string discWriterBlockName = kDiscWriterBlockName;
+    // What follows a page job's id in its block's name; empty: the time stamp of the page's start.
+    std::string pageBlockStamp;
 };

@@ -14,10 +14,12 @@
 #include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
 #include "mainprogram/target/DiscLabel.h"
+#include "media/SrtFile.h"
 #include "platform/MakeTimeStamp.h"
 #include "platform/WholeFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -36,18 +38,29 @@ bool SameFile(const std::string& one, const std::string& other)
     return !error && a == b;
 }
 
+// Why the worker would refuse the subtitle file, as the end of a sentence about it.
+std::optional<std::string> SubtitleFileFault(const std::string& path)
+{
+    if (std::optional<std::string> fault = RegularFileFault(path))
+        return fault;
+    std::error_code error;
+    const std::uintmax_t sizeBytes = fs::file_size(path, error);
+    if (!error && sizeBytes > static_cast<std::uintmax_t>(SrtFile::kLargestFileBytes))
+        return "is larger than the " + std::to_string(SrtFile::kLargestFileBytes / (1024 * 1024))
+            + " MiB a subtitle file holds";
+    return std::nullopt;
+}
+
+bool Holds(const std::vector<std::string>& paths, const std::string& path)
+{
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
 std::string Reason(const WorkerJob& job)
 {
-    switch (job.outcome()) {
-    case WorkerOutcome::Failed:
-        return job.failureReason();
-    case WorkerOutcome::Hung:
+    if (job.outcome() == WorkerOutcome::Hung)
         return "the worker stopped answering";
-    default:
-        break;
-    }
-    const std::string lastLine = job.standardError().lastLine();
-    return lastLine.empty() ? "the worker ended without reporting its outcome" : lastLine;
+    return job.failureReason().empty() ? "the worker failed without giving a reason" : job.failureReason();
 }
 
 // The pictures and the music a slideshow's worker named as unread, by the title's own paths.
@@ -58,7 +71,7 @@ SlideshowGaps GapsNamedBy(const RunTitle& title, const WorkerJob& job)
         const std::optional<std::size_t> number = UnreadablePictureNumber(line);
         if (number && *number <= title.pictures.size())
             gaps.pictures.push_back(title.pictures[*number - 1]);
-        if (IsUnreadableMusicLine(line) && !title.musicPath.empty())
+        if (IsUnreadableMusicLine(MusicOwner::Slideshow, line) && !title.musicPath.empty())
             gaps.music = title.musicPath;
     }
     return gaps;
@@ -115,7 +128,7 @@ bool RunSequence::start()
     for (const RunTitle& title : m_plan.titles) {
         if (title.subtitlePath.empty())
             continue;
-        if (std::optional<std::string> fault = RegularFileFault(title.subtitlePath)) {
+        if (std::optional<std::string> fault = SubtitleFileFault(title.subtitlePath)) {
             finish(RunResult::RefusedToStart,
                    "The subtitle file \"" + title.subtitlePath + "\" of the title \"" + title.name + "\" " + *fault
                        + ".");
@@ -128,6 +141,7 @@ bool RunSequence::start()
             m_sources.note(input.path);
     }
     m_menuInputs = MenuPageInputs(m_plan.programFolder, m_plan.pageJobs);
+    m_menuMusic = MenuPageMusic(m_plan.programFolder, m_plan.pageJobs);
     for (const std::string& path : m_menuInputs)
         m_sources.note(path);
     m_stage = RunStage::Converting;
@@ -294,7 +308,8 @@ void RunSequence::startNextPage()
     if (m_stopping || m_page || m_pagesDone >= m_plan.pageJobs.size())
         return;
     const auto jobId = static_cast<int32_t>(m_pagesDone + 1);
-    m_page = std::make_unique<PageRenderJob>(m_plan.programFolder, PageRenderBlockName(jobId, MakeTimeStamp()),
+    const std::string stamp = m_plan.pageBlockStamp.empty() ? MakeTimeStamp() : m_plan.pageBlockStamp;
+    m_page = std::make_unique<PageRenderJob>(m_plan.programFolder, PageRenderBlockName(jobId, stamp),
                                              m_plan.pageJobs[m_pagesDone]);
     m_page->setTimings(m_timings);
     if (!m_page->start()) {
@@ -311,16 +326,29 @@ void RunSequence::pollPages()
         return;
     if (m_page->outcome() != WorkerOutcome::Done && m_page->outcome() != WorkerOutcome::Stopped)
         noteFailure("menu page " + std::to_string(m_pagesDone + 1), *m_page);
+    else
+        noteUnreadableMenuMusic(*m_page, m_menuMusic[m_pagesDone]);
     m_page.reset();
     ++m_pagesDone;
     startNextPage();
     // Every page has read its files: one missing at Start or changed since is not in the menu as chosen.
     if (!m_page && m_pagesDone == m_plan.pageJobs.size()) {
         for (const std::string& path : m_menuInputs) {
-            if (!m_sources.unchanged(path))
+            if (!m_sources.unchanged(path) && !Holds(m_unreadableMenuMusic, path))
                 m_changedMenuFiles.push_back(path);
         }
     }
+}
+
+// The page's music that its worker named as unread, by the run's own path, once for all pages.
+void RunSequence::noteUnreadableMenuMusic(const WorkerJob& job, const std::string& music)
+{
+    if (music.empty() || Holds(m_unreadableMenuMusic, music))
+        return;
+    const auto& lines = job.standardError().lines();
+    if (std::any_of(lines.begin(), lines.end(),
+                    [](const std::string& line) { return IsUnreadableMusicLine(MusicOwner::MenuPage, line); }))
+        m_unreadableMenuMusic.push_back(music);
 }
 
 TitleState& RunSequence::titleState(int32_t titleId)
@@ -482,7 +510,8 @@ void RunSequence::pollWriting()
         break;
     default: {
         const std::string reason = Reason(*m_writer);
-        if (m_writer->outcome() == WorkerOutcome::Failed)
+        // Only a disc the writer counted and then reported failed in its block.
+        if (m_writer->outcome() == WorkerOutcome::Failed && m_writer->state().failed == 1)
             m_writingStage->discountFailedDisc();
         // An image run has no burner to ask about: however its writer ended, the image was not made.
         const int32_t stage
@@ -515,6 +544,8 @@ void RunSequence::finish(RunResult result, std::string detail)
                          "their place:",
                          m_unreadablePictures);
         appendNamedFiles("This music could not be read; its slideshows are silent:", m_unreadableMusic);
+        appendNamedFiles("This music of the DVD menu could not be read; its pages are made without it:",
+                         m_unreadableMenuMusic);
         appendNamedFiles("These files of the DVD menu were missing or changed while its pages were made; the menu "
                          "may lack them:",
                          m_changedMenuFiles);

@@ -121,6 +121,7 @@ private:
     // The note of the end when the finished DVD could not go into the label folder.
     std::string moveBuiltDvd();
     void noteFailure(const std::string& what, const WorkerJob& job);
+    void noteUnreadableMenuMusic(const WorkerJob& job, const std::string& music);
     // Why a file of the title is not what Start saw, leaving out the gaps its worker named.
     std::optional<std::string> inputChange(const RunTitle& title, const SlideshowGaps& gaps,
                                            std::string_view during) const;
@@ -151,6 +152,8 @@ private:
     std::vector<std::string> m_unreadablePictures;
     std::vector<std::string> m_unreadableMusic;
     std::vector<std::string> m_menuInputs; // the files the menu pages read
+    std::vector<std::string> m_menuMusic; // each page job's music, empty where none
+    std::vector<std::string> m_unreadableMenuMusic;
     std::vector<std::string> m_changedMenuFiles;
     std::unique_ptr<AuthoringJob> m_authoring;
     std::unique_ptr<DiscWriterStage> m_writingStage;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -48,26 +49,26 @@ std::string WithTrailingSlash(std::string path)
 
 } // namespace
 
-bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder, std::string& failedFolder)
+bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder, WorkFolderFailure& failure)
 {
     for (const char* name : kWorkFolders) {
         const std::string folder = programFolder + name;
         std::error_code error;
         fs::create_directories(folder, error);
         if (!FolderExists(folder)) {
-            failedFolder = folder;
+            failure = {folder, (error ? error : std::make_error_code(std::errc::not_a_directory)).message()};
             return false;
         }
     }
-    const std::string temp = programFolder + "temp/";
-    if (!UseFolderWhenMissing(options.tempFolder, temp)) {
-        failedFolder = temp;
-        return false;
-    }
-    const std::string output = programFolder + "output/";
-    if (!UseFolderWhenMissing(options.lastOutputFolder, output)) {
-        failedFolder = output;
-        return false;
+    // Only a path the options' field cannot hold is refused here: both folders were made above.
+    for (const auto& [field, name] :
+         {std::pair{&options.tempFolder, "temp/"}, std::pair{&options.lastOutputFolder, "output/"}}) {
+        const std::string folder = programFolder + name;
+        if (!UseFolderWhenMissing(*field, folder)) {
+            const auto cause = IsValidUtf8(folder) ? std::errc::filename_too_long : std::errc::illegal_byte_sequence;
+            failure = {folder, std::make_error_code(cause).message()};
+            return false;
+        }
     }
     return true;
 }

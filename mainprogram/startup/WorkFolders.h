@@ -11,10 +11,16 @@
 inline constexpr std::array<const char*, 7> kWorkFolders
     = {"temp/", "output/", "report/", "menu/data/", "menu/output/", "menu/image/pages/", "menu/image/chapters/"};
 
+// A work folder that could not be made, and why in the system's words.
+struct WorkFolderFailure {
+    std::string folder;
+    std::string reason;
+};
+
 // Makes the work folders that are missing, then points tempFolder at "temp/" and
 // lastOutputFolder at "output/" of the program folder when the folder an option names does
-// not exist. False, naming the folder that could not be made in failedFolder.
-bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder, std::string& failedFolder);
+// not exist. False, naming the folder that could not be made in failure.
+bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder, WorkFolderFailure& failure);
 
 // The output folder the window remembers when it closes: the shown text of the output list
 // when that path exists, else the first existing path among its entries from the second on,

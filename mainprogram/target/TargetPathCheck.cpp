@@ -2,6 +2,7 @@
 
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/run/RunOutputFiles.h"
+#include "mainprogram/target/TypedText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,22 +51,6 @@ TargetPathCheck Judged(TargetPathCheck check, TargetPathVerdict verdict, std::st
     return check;
 }
 
-// C0 controls, DEL, and the C1 controls as UTF-8 writes them (0xC2 0x80 to 0xC2 0x9F).
-bool HoldsControlCharacter(const std::string& path)
-{
-    for (std::size_t index = 0; index < path.size(); ++index) {
-        const auto byte = static_cast<unsigned char>(path[index]);
-        if (byte < 0x20 || byte == 0x7F)
-            return true;
-        if (byte == 0xC2 && index + 1 < path.size()) {
-            const auto next = static_cast<unsigned char>(path[index + 1]);
-            if (next >= 0x80 && next <= 0x9F)
-                return true;
-        }
-    }
-    return false;
-}
-
 // What every output path is judged on first, by its text alone: a check with the verdict
 // Folder means the text names a full path.
 TargetPathCheck JudgedByText(const std::string& path, bool image)
@@ -73,7 +58,7 @@ TargetPathCheck JudgedByText(const std::string& path, bool image)
     TargetPathCheck check;
     check.image = image;
     // Two pasted lines are no path: the second line would become folders inside the first.
-    if (HoldsControlCharacter(path)) {
+    if (HoldsControlOrSeparator(path)) {
         check.path = path;
         return Judged(check, TargetPathVerdict::ControlCharacter);
     }

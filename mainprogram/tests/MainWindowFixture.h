@@ -93,8 +93,8 @@ protected:
         m_splash = std::make_unique<CSplashDlg>(m_folder.folder());
         m_splash->showWithoutActivating();
         auto window = std::make_unique<CMainDlg>(m_splash.get(), record, m_encoding, std::move(pendingFiles));
-        std::string failedFolder;
-        EXPECT_TRUE(window->OnInitDialog(failedFolder)) << failedFolder;
+        WorkFolderFailure failure;
+        EXPECT_TRUE(window->OnInitDialog(failure)) << failure.folder << ": " << failure.reason;
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;

@@ -3,10 +3,14 @@
 // given to the first writer listed (a pseudo drive the program folder's key store names)
 // and, once "Ready to burn disc NO.2. Are you sure?" shows, kills the display's server. Qt
 // then ends the program from that question's own loop, with exit code 1.
-// Usage: QvDiscoriaLosingItsDisplay <program folder> <video file> <the server's process id>
+// With "preview" it plays the file in the preview instead, and kills the display's server
+// once a second of it has played.
+// Usage: QvDiscoriaLosingItsDisplay <program folder> <video file> <the server's process id> [preview]
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinCheckButton.h"
 #include "controls/CSkinComboBox.h"
+#include "controls/CTimeLabel.h"
+#include "controls/CVideoView.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/tests/QvDiscoriaInProcess.h"
 
@@ -30,20 +34,26 @@ constexpr int kFirstWriterEntry = 2; // after the folder and the image entries
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
         return 2;
     const pid_t server = std::stoi(argv[3]);
+    const bool preview = argc == 5 && std::string(argv[4]) == "preview";
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     bool started = false;
     bool serverKilled = false;
     return RunQvDiscoria(argv[1], {argv[2]}, [&](CMainDlg& window) {
         QWidget* modal = QApplication::activeModalWidget();
+        auto* list = window.findChild<CSourceListFrame*>("m_pListSource");
         if (!started) {
-            if (modal || !window.pendingFiles().empty()
-                || window.findChild<CSourceListFrame*>("m_pListSource")->GetCount() != 1)
+            if (modal || !window.pendingFiles().empty() || list->GetCount() != 1)
                 return;
             started = true;
+            if (preview) {
+                window.OnListSelChange(list->GetItemData(0));
+                QTest::mouseClick(window.findChild<CQvBitmapButton*>("m_pBtnPlay"), Qt::LeftButton);
+                return;
+            }
             window.findChild<CSkinCheckButton*>("m_pCheckDvdMenu")->SetCheck(0);
             auto* targets = window.findChild<CSkinComboBox*>("m_pTargetFolderCombo");
             targets->setCurrentIndex(kFirstWriterEntry);
@@ -52,7 +62,17 @@ int main(int argc, char* argv[])
             QTest::mouseClick(window.findChild<CQvBitmapButton*>("m_pBtnStart"), Qt::LeftButton);
             return;
         }
-        if (serverKilled || !modal || !modal->isVisible())
+        if (serverKilled)
+            return;
+        if (preview) {
+            const QString played = window.findChild<CTimeLabel*>("m_pEditPlayedTime")->text();
+            if (window.findChild<CVideoView*>("m_pVideoView")->picture().isNull() || played == "00:00:00")
+                return;
+            ::kill(server, SIGKILL);
+            serverKilled = true;
+            return;
+        }
+        if (!modal || !modal->isVisible())
             return;
         const auto* text = modal->findChild<QPlainTextEdit*>();
         const QString shown = text ? text->toPlainText() : modal->objectName();

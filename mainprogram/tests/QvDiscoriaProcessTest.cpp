@@ -28,10 +28,12 @@
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/ChildEnvironment.h"
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/PrivateSoundServer.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
@@ -156,33 +158,6 @@ bool IsLiveDesignerHost(pid_t pid)
     return std::find(hosts.begin(), hosts.end(), pid) != hosts.end();
 }
 
-// Environment values for the programs a test starts from here on, undone at its end.
-class ChildEnvironment {
-public:
-    ChildEnvironment(std::initializer_list<std::pair<const char*, std::string>> values)
-    {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name);
-            m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-            setenv(name, value.c_str(), 1);
-        }
-    }
-    ~ChildEnvironment()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
-    }
-    ChildEnvironment(const ChildEnvironment&) = delete;
-    ChildEnvironment& operator=(const ChildEnvironment&) = delete;
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
-};
-
 std::string Bracketed(const Paths& paths)
 {
     std::string text;
@@ -215,8 +190,8 @@ public:
         UseDefaultSkinWhenNone(record.skinSettings, programFolder);
         SetSkinGlobals(record.skinSettings);
         m_window = std::make_unique<CMainDlg>(nullptr, record, m_encoding, std::move(namedFiles));
-        std::string failedFolder;
-        m_window->OnInitDialog(failedFolder);
+        WorkFolderFailure failure;
+        m_window->OnInitDialog(failure);
         m_window->show();
     }
     ~RunningWindow() { FreeUiFonts(); }
@@ -716,6 +691,34 @@ std::string StartXServer(ChildProcess& server)
     return number.empty() || character != '\n' ? std::string() : ":" + number;
 }
 
+// QvDiscoriaLosingItsDisplay with these arguments after the program folder, on the display
+// of the X server; true once it has ended, within a limit only a hang reaches. The server
+// and its files go then.
+bool RunLosingItsDisplay(ChildProcess& program, const std::string& folder, std::vector<std::string> arguments,
+                         ChildProcess& server, const std::string& display, const ProcessSetup& setup = {})
+{
+    {
+        // The program ends where its objects cannot be freed: their leaks are not the test's.
+        // libxkbcommon-x11 gives strndup names without an end, which the strict check reads past.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        const ChildEnvironment onTheDisplay(
+            {{"DISPLAY", display},
+             {"QT_QPA_PLATFORM", "xcb"},
+             {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:strict_string_checks=0"}});
+        arguments.insert(arguments.begin(), folder);
+        if (!program.start(TestProgramFolder() + "QvDiscoriaLosingItsDisplay", arguments, setup)) {
+            ADD_FAILURE() << program.errorText();
+            return false;
+        }
+    }
+    const bool ended = program.wait(HangLimitMs(240000));
+    server.stop(0);
+    const std::string number = display.substr(1);
+    fs::remove("/tmp/.X11-unix/X" + number);
+    fs::remove("/tmp/.X" + number + "-lock");
+    return ended;
+}
+
 // The X server ends while a question of a run is open, and Qt ends QvDiscoria from that
 // question's loop with exit code 1: the run ends as a Stop ends it, and nothing of it stays
 // in the temp folder or in /dev/shm.
@@ -732,34 +735,57 @@ TEST_F(QvDiscoriaProcessTest, DisplayLostAtARunsQuestionLeavesNothingOfTheRun)
     ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
 
     ChildProcess program;
-    {
-        // The program ends where its objects cannot be freed: their leaks are not the test's.
-        // libxkbcommon-x11 gives strndup names without an end, which the strict check reads past.
-        const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        const ChildEnvironment onTheDisplay(
-            {{"DISPLAY", display},
-             {"QT_QPA_PLATFORM", "xcb"},
-             {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:strict_string_checks=0"}});
-        ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaLosingItsDisplay",
-                                  {m_folder.folder(), Clips()[0], std::to_string(server.pid())}))
-            << program.errorText();
-    }
-    const bool ended = program.wait(HangLimitMs(240000));
-    server.stop(0);
-    const std::string number = display.substr(1);
-    fs::remove("/tmp/.X11-unix/X" + number);
-    fs::remove("/tmp/.X" + number + "-lock");
-    ASSERT_TRUE(ended) << "QvDiscoria did not end with its display";
+    ASSERT_TRUE(
+        RunLosingItsDisplay(program, m_folder.folder(), {Clips()[0], std::to_string(server.pid())}, server, display))
+        << "QvDiscoria did not end with its display";
     EXPECT_TRUE(Exited(program, 1));
     ASSERT_TRUE(fs::exists(output / "disc.iso")) << "the first disc was written";
 
+    // As at a normal end, nothing of the program stays in its temporary folder.
     const fs::path temp = ProgramTempFolder(m_folder.folder() + "temp/");
-    for (const auto& [name, bytes] : FolderContents(temp)) {
-        EXPECT_NE(name.rfind("QvDVDVideoTemp/", 0), 0u) << name;
-        EXPECT_FALSE(name.ends_with(".mpg")) << name;
+    if (fs::exists(temp)) {
+        std::string left;
+        for (const auto& [name, bytes] : FolderContents(temp))
+            left += " " + name;
+        ADD_FAILURE() << temp << " stays, holding:" << left;
     }
     for (const char* block : {kAuthoringBlockName, kDiscWriterBlockName})
         EXPECT_FALSE(fs::exists("/dev/shm" + SharedBlock::ObjectName(block))) << block;
+}
+
+// The X server ends while the preview plays its sound on a sound server, and Qt ends
+// QvDiscoria with exit code 1: the preview and its sound thread stop before the sound
+// library is torn down, and the program ends as at any other loss of its display, without
+// a crash or a sanitizer's report.
+TEST_F(QvDiscoriaProcessTest, DisplayLostWhileThePreviewPlaysSoundEndsTheProgramCleanly)
+{
+    PrivateSoundServer sound;
+    if (!sound.start())
+        GTEST_SKIP() << "no sound server of the test's own: " << sound.why();
+    const fs::path clip
+        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=30",
+                                       "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=30", "-c:v",
+                                       "mpeg2video", "-c:a", "mp2", "-f", "mpeg", "tone.mpg"}}})
+        / "tone.mpg";
+    ChildProcess server;
+    const std::string display = StartXServer(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+
+    const TemporaryFolder logs;
+    FileDescriptor errorFile(::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ASSERT_TRUE(errorFile.isOpen());
+    ProcessSetup setup;
+    setup.error = errorFile.get();
+    ChildProcess program;
+    ASSERT_TRUE(RunLosingItsDisplay(program, m_folder.folder(),
+                                    {clip.string(), std::to_string(server.pid()), "preview"}, server, display, setup))
+        << "QvDiscoria did not end with its display";
+    const std::string errors = ReadBytes(logs / "stderr");
+    EXPECT_TRUE(Exited(program, 1)) << errors;
+    for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
+        EXPECT_EQ(errors.find(report), std::string::npos) << errors;
+    EXPECT_NE(errors.find("X11 connection broke"), std::string::npos) << "the display's loss ended it: " << errors;
 }
 
 } // namespace

@@ -126,8 +126,8 @@ protected:
         SetSkinGlobals(record.skinSettings);
         m_splash = std::make_unique<CSplashDlg>(m_folder.folder());
         m_window = std::make_unique<CMainDlg>(m_splash.get(), record, m_encoding, std::vector<std::string>{});
-        std::string failedFolder;
-        ASSERT_TRUE(m_window->OnInitDialog(failedFolder)) << failedFolder;
+        WorkFolderFailure failure;
+        ASSERT_TRUE(m_window->OnInitDialog(failure)) << failure.folder << ": " << failure.reason;
         m_window->setTitleDialogChooser(&m_chooser);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));

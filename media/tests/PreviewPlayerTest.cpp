@@ -4,10 +4,12 @@
 #include "media/PreviewCapture.h"
 #include "media/PreviewPicturePath.h"
 #include "media/PreviewTransport.h"
+#include "media/tests/DyingSink.h"
 #include "media/tests/FakeSink.h"
 #include "media/tests/MediaTestTools.h"
 #include "media/tests/RealTimeSink.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/PrivateSoundServer.h"
 #include "tests/support/QtTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMediaDevices>
 
 #include <algorithm>
 #include <atomic>
@@ -62,6 +65,24 @@ fs::path Clips()
                   "lavfi", "-i", "aevalsrc=exprs=0.5*sin(2*PI*(300*t+400*t*t)):s=44100:d=" + seconds, "-c:v", "mpeg4",
                   "-q:v", "2", "-c:a", "pcm_s16le", "-ac", "2", "rising.mkv"}},
     });
+}
+
+// 20 s of small testsrc2 pictures with a 1 kHz tone: long enough to play through a device's
+// failure, a pause, a seek and its return; made once per build.
+fs::path LongClip()
+{
+    return SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                       {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=20",
+                                        "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=20",
+                                        "-c:v", "mpeg4", "-q:v", "5", "-c:a", "pcm_s16le", "-ac", "2", "long.mkv"}}})
+        / "long.mkv";
+}
+
+// Seconds of sound the sinks have played into heard.
+double HeardSeconds(RealTimeSink::Heard& heard)
+{
+    const std::lock_guard lock(heard.mutex);
+    return heard.sampleRate > 0 ? double(heard.samples.size()) / 2 / heard.sampleRate : 0.0;
 }
 
 // 4 s of grey pictures at 25 a second, picture n of luma 16 + 2n, so a picture tells its time.
@@ -176,6 +197,15 @@ protected:
     {
         const QImage last = FfmpegFrameAt(clip, kLastPictureSeconds);
         return WaitFor([&] { return Psnr(m_lastFrame, last) > 35.0; });
+    }
+
+    // Plays the long clip on these sinks until the clock is past seconds and heard has sound.
+    void playTheLongClipOn(AudioSinkFactory sinks, RealTimeSink::Heard& heard, double seconds)
+    {
+        m_player.setAudioSinks(std::move(sinks));
+        ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
+        m_player.run();
+        ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > seconds && HeardSeconds(heard) > 0.3; }));
     }
 
     std::shared_ptr<FakeSink::Shared> useFakeSink()
@@ -389,6 +419,189 @@ TEST_F(PreviewPlayerTest, PlaysToTheEndOnTheMachinesOwnSoundOutputOrNone)
     ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
     EXPECT_GE(timer.elapsed(), (kClipSeconds - 0.3) * 1000);
     EXPECT_NEAR(m_player.currentPosition(), m_player.duration(), 0.01);
+}
+
+// The device dies while the preview plays, as one unplugged or whose server is gone: its count
+// stops for good while it holds sound. The clock goes on steady from where it stood, the
+// pictures with it; Pause, a seek, Play and the close work, no call reaches the dead sink,
+// and the sound comes back on a new one.
+TEST_F(PreviewPlayerTest, DeviceThatDiesWhilePlayingLeavesThePreviewRunningAndIsNeverCalledAgain)
+{
+    const auto heard = std::make_shared<RealTimeSink::Heard>();
+    const auto fate = std::make_shared<DyingSink::Fate>();
+    ASSERT_NO_FATAL_FAILURE(playTheLongClipOn(DyingSinks(heard, fate), *heard, 1.0));
+
+    fate->dead = true;
+    const double diedAt = m_player.currentPosition();
+    ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > diedAt + 0.5; }))
+        << "the clock stands with the device";
+    EXPECT_TRUE(fate->reported);
+    const int frames = m_frameCount;
+    ASSERT_TRUE(WaitFor([&] { return m_frameCount > frames + 3; })) << "the pictures go on";
+
+    m_player.pause();
+    const double pausedAt = m_player.currentPosition();
+    PassTime(200);
+    EXPECT_EQ(m_player.currentPosition(), pausedAt);
+    const int framesBeforeSeek = m_frameCount;
+    m_player.setCurrentPosition(8.0);
+    EXPECT_NEAR(m_player.currentPosition(), 8.0, 1e-6);
+    ASSERT_TRUE(WaitFor([&] { return m_frameCount > framesBeforeSeek; })) << "the seek shows its picture";
+
+    const double heardBeforePlay = HeardSeconds(*heard);
+    ASSERT_TRUE(m_player.run());
+    ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 8.5; }));
+    EXPECT_TRUE(WaitFor([&] { return HeardSeconds(*heard) > heardBeforePlay + 0.3; })) << "the sound is back";
+    EXPECT_EQ(fate->opened, 2);
+
+    m_player.closeSource();
+    EXPECT_EQ(m_player.state(), PreviewPlayer::NoSource);
+    EXPECT_EQ(fate->callsAfterReport, 0);
+}
+
+// The device dies while the preview stands paused; the next Play plays on, with sound again.
+TEST_F(PreviewPlayerTest, DeviceThatDiesWhilePausedLeavesPlayWorking)
+{
+    const auto heard = std::make_shared<RealTimeSink::Heard>();
+    const auto fate = std::make_shared<DyingSink::Fate>();
+    ASSERT_NO_FATAL_FAILURE(playTheLongClipOn(DyingSinks(heard, fate), *heard, 0.5));
+    m_player.pause();
+    fate->dead = true;
+    const double pausedAt = m_player.currentPosition();
+
+    const double heardBeforePlay = HeardSeconds(*heard);
+    ASSERT_TRUE(m_player.run());
+    ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > pausedAt + 0.5; }));
+    EXPECT_TRUE(WaitFor([&] { return HeardSeconds(*heard) > heardBeforePlay + 0.3; })) << "the sound is back";
+    m_player.stop();
+    EXPECT_EQ(m_player.currentPosition(), 0.0);
+    m_player.closeSource();
+    EXPECT_EQ(fate->callsAfterReport, 0);
+}
+
+// With no device to come back, the preview plays to its end on the steady clock, silent.
+TEST_F(PreviewPlayerTest, DeviceGoneForGoodLeavesTheSteadyClockToTheEnd)
+{
+    const auto heard = std::make_shared<RealTimeSink::Heard>();
+    const auto fate = std::make_shared<DyingSink::Fate>();
+    const AudioSinkFactory dying = DyingSinks(heard, fate);
+    m_player.setAudioSinks([&] { return fate->made == 0 ? dying() : nullptr; });
+    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    m_player.run();
+    ASSERT_TRUE(WaitFor([this] { return m_player.currentPosition() > 0.5; }));
+    fate->dead = true;
+    ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
+    EXPECT_NEAR(m_player.currentPosition(), m_player.duration(), 0.01);
+    EXPECT_TRUE(showsTheLastPictureOf(Clips() / "tone.mkv"));
+    m_player.closeSource();
+    EXPECT_EQ(fate->callsAfterReport, 0);
+}
+
+// The machine's sound output, watched: which of the sinks made last had its played count rise.
+class WatchedDeviceSink : public AudioSink {
+public:
+    struct Watch {
+        std::atomic<int> made{0};
+        std::atomic<int> playing{0}; // the number of the sink whose count rose last
+    };
+
+    WatchedDeviceSink(std::unique_ptr<AudioSink> device, std::shared_ptr<Watch> watch)
+        : m_device(std::move(device))
+        , m_watch(std::move(watch))
+        , m_number(++m_watch->made)
+    {
+    }
+    bool open(int sampleRate, int channels) override { return m_device->open(sampleRate, channels); }
+    void write(const int16_t* samples, int frameCount) override { m_device->write(samples, frameCount); }
+    void reset() override { m_device->reset(); }
+    void setPaused(bool paused) override { m_device->setPaused(paused); }
+    double playedSeconds() const override
+    {
+        const double played = m_device->playedSeconds();
+        if (played > m_lastPlayed)
+            m_watch->playing = m_number;
+        m_lastPlayed = played;
+        return played;
+    }
+    double queuedSeconds() const override { return m_device->queuedSeconds(); }
+    bool failed() const override { return m_device->failed(); }
+
+private:
+    std::unique_ptr<AudioSink> m_device;
+    std::shared_ptr<Watch> m_watch;
+    const int m_number;
+    mutable double m_lastPlayed = 0;
+};
+
+AudioSinkFactory WatchedDeviceSinks(const std::shared_ptr<WatchedDeviceSink::Watch>& watch)
+{
+    return [watch]() -> std::unique_ptr<AudioSink> {
+        std::unique_ptr<AudioSink> device = DeviceAudioSink::Make();
+        if (!device)
+            return nullptr;
+        return std::make_unique<WatchedDeviceSink>(std::move(device), watch);
+    };
+}
+
+// The preview on the real sound library and a sound server of the test's own: the server's
+// only device goes while the preview plays, then the server restarts while it plays. It never
+// aborts or hangs, the pictures go on, Pause, seeks and the close work, and the sound comes
+// back once the server is there again.
+TEST_F(PreviewPlayerTest, LivesThroughItsSoundDeviceGoingAndItsServerRestarting)
+{
+    PrivateSoundServer server;
+    if (!server.start())
+        GTEST_SKIP() << "no sound server of the test's own: " << server.why();
+    const auto watch = std::make_shared<WatchedDeviceSink::Watch>();
+    m_player.setAudioSinks(WatchedDeviceSinks(watch));
+    ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
+    ASSERT_EQ(watch->made, 1) << "the server's null sink is the machine's output";
+    m_player.run();
+    ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 1.0 && watch->playing == 1; }));
+
+    // The device goes: its stream is killed under the playing preview.
+    ASSERT_TRUE(server.removeSink());
+    const double removedAt = m_player.currentPosition();
+    ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > removedAt + 1.0; })) << "the clock goes on";
+    int frames = m_frameCount;
+    ASSERT_TRUE(WaitFor([&] { return m_frameCount > frames + 3; })) << "the pictures go on";
+    m_player.pause();
+    const double pausedAt = m_player.currentPosition();
+    PassTime(200);
+    EXPECT_EQ(m_player.currentPosition(), pausedAt);
+    frames = m_frameCount;
+    m_player.setCurrentPosition(10.0);
+    ASSERT_TRUE(WaitFor([&] { return m_frameCount > frames; })) << "the seek shows its picture";
+    m_player.closeSource();
+
+    // A device again, then the server restarts under the playing preview.
+    ASSERT_TRUE(server.addSink());
+    ASSERT_TRUE(WaitFor([] { return !QMediaDevices::defaultAudioOutput().isNull(); }));
+    ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
+    m_player.run();
+    const int beforeRestart = watch->made;
+    ASSERT_TRUE(WaitFor([&] { return watch->playing == beforeRestart; })) << "the new device plays";
+    server.kill();
+    ASSERT_TRUE(server.start()) << server.why();
+    const double restartedAt = m_player.currentPosition();
+    ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > restartedAt + 1.0; })) << "the clock goes on";
+    frames = m_frameCount;
+    ASSERT_TRUE(WaitFor([&] { return m_frameCount > frames + 3; })) << "the pictures go on";
+    // A person presses on the range slider now and then, until the sound is back: the sound
+    // library finds the new server a few seconds after it starts, and a new stream stands a
+    // second or so before it plays.
+    QElapsedTimer pressed;
+    pressed.start();
+    EXPECT_TRUE(WaitFor([&] {
+        if (pressed.elapsed() > 3000) {
+            m_player.setCurrentPosition(2.0);
+            m_player.run();
+            pressed.restart();
+        }
+        return watch->playing > beforeRestart;
+    })) << "the sound comes back with the server; sinks made: "
+        << watch->made << ", playing: " << watch->playing;
+    m_player.closeSource();
 }
 
 TEST_F(PreviewPlayerTest, SoundWithoutPicturesPlaysFromItsOwnStart)

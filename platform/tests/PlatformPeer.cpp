@@ -20,7 +20,7 @@ namespace {
 // Ends the peer when a test that should have answered has gone away.
 constexpr int kPeerPatienceMs = 20000;
 
-enum PeerExit { Done = 0, Usage = 2, NoBlock = 4, Unanswered = 5, NoLock = 6 };
+enum PeerExit { Done = 0, Usage = 2, NoBlock = kPeerExitNoBlock, Unanswered = 5, NoLock = 6 };
 
 bool WriteOut(const std::string& text)
 {

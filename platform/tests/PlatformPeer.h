@@ -31,6 +31,8 @@
 //   "lock <name>"              takes the named lock (waiting for it), writes "locked\n",
 //                              and holds it while it sleeps
 constexpr char kPeerProgramName[] = "QvPlatformPeer";
+// The exit code of "create" and "add" when they have no block.
+constexpr int kPeerExitNoBlock = 4;
 
 // The start of every block the peer creates or adds to.
 struct PeerBlock {

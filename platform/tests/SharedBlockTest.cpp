@@ -1,5 +1,6 @@
 #include "platform/SharedBlock.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
 #include "platform/tests/PlatformPeer.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,17 +150,100 @@ TEST(SharedBlockTest, CreateReplacesABlockLeftByACreatorThatDied)
     EXPECT_EQ(opened->size(), 32u);
 }
 
-TEST(SharedBlockTest, OldCreatorClosingLeavesTheNewerBlockOfItsName)
+// Two processes want one name: the second is refused while the first lives, and has the
+// name once the first has ended, whether it closed its block or was killed.
+TEST(SharedBlockTest, ABlockIsNeverTakenFromACreatorThatLives)
 {
-    const std::string name = UniqueName("newer");
-    std::unique_ptr<SharedBlock> older = SharedBlock::Create(name, 16);
-    const std::unique_ptr<SharedBlock> newer = SharedBlock::Create(name, 24);
-    ASSERT_NE(older, nullptr);
-    ASSERT_NE(newer, nullptr);
-    older.reset();
-    const std::unique_ptr<SharedBlock> opened = OpenPeerBlock(name);
-    ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->size(), 24u);
+    for (const bool killFirst : {true, false}) {
+        SCOPED_TRACE(killFirst ? "first killed" : "first closed its block");
+        const std::string name = UniqueName(killFirst ? "taken-killed" : "taken-closed");
+        ChildProcess first = StartPeer("create " + name + " 64");
+        const std::unique_ptr<SharedBlock> firstBlock = OpenWhenReady(name);
+        ASSERT_NE(firstBlock, nullptr);
+
+        ChildProcess second = StartPeer("create " + name + " 32");
+        ASSERT_TRUE(second.wait(HangLimitMs(20000)));
+        ASSERT_TRUE(second.exitStatus());
+        EXPECT_EQ(second.exitStatus()->code, kPeerExitNoBlock) << "the second creator is refused";
+        SharedBlockRefusal refusal = SharedBlockRefusal::None;
+        EXPECT_EQ(SharedBlock::Create(name, 32, &refusal), nullptr);
+        EXPECT_EQ(refusal, SharedBlockRefusal::InUse);
+        const std::unique_ptr<SharedBlock> stillFirst = OpenPeerBlock(name);
+        ASSERT_NE(stillFirst, nullptr);
+        EXPECT_EQ(stillFirst->size(), 64u) << "the first creator keeps its block";
+
+        if (killFirst) {
+            first.kill();
+            ASSERT_TRUE(first.wait(HangLimitMs(20000)));
+        } else {
+            std::atomic_ref(firstBlock->as<PeerBlock>()->go).store(1);
+            ExpectCleanEnd(first);
+        }
+        ChildProcess third = StartPeer("create " + name + " 32");
+        // The killed creator's block stands until the third replaces it.
+        std::unique_ptr<SharedBlock> thirdBlock;
+        WaitUntil(
+            [&] {
+                thirdBlock = OpenWhenReady(name);
+                return thirdBlock && thirdBlock->size() == 32u;
+            },
+            20000);
+        ASSERT_NE(thirdBlock, nullptr);
+        ASSERT_EQ(thirdBlock->size(), 32u) << "the third creator has the name";
+        std::atomic_ref(thirdBlock->as<PeerBlock>()->go).store(1);
+        ExpectCleanEnd(third);
+    }
+}
+
+// What may stand under a name when a creator wants it: only a block whose creator is gone
+// gives way, even one that died before its block had a size.
+TEST(SharedBlockTest, CreateTakesANameOnlyFromACreatorThatIsGone)
+{
+    enum class Under { Nothing, OwnBlock, SizeLessLocked, SizeLessUnlocked, SizedUnlocked };
+    const struct {
+        const char* what;
+        Under under;
+        SharedBlockRefusal refusal;
+    } rows[] = {
+        {"nothing", Under::Nothing, SharedBlockRefusal::None},
+        {"a block this process holds", Under::OwnBlock, SharedBlockRefusal::InUse},
+        {"a creator's block before its size", Under::SizeLessLocked, SharedBlockRefusal::InUse},
+        {"a block whose creator died before its lock", Under::SizeLessUnlocked, SharedBlockRefusal::None},
+        {"a block whose creator died", Under::SizedUnlocked, SharedBlockRefusal::None},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = UniqueName("under");
+        const std::string objectName = SharedBlock::ObjectName(name);
+        std::unique_ptr<SharedBlock> own;
+        FileDescriptor other;
+        if (row.under == Under::OwnBlock) {
+            own = SharedBlock::Create(name, 16);
+            ASSERT_NE(own, nullptr);
+        } else if (row.under != Under::Nothing) {
+            other = FileDescriptor(shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600));
+            ASSERT_TRUE(other.isOpen());
+            if (row.under == Under::SizeLessLocked) {
+                ASSERT_EQ(flock(other.get(), LOCK_SH), 0);
+            }
+            if (row.under == Under::SizedUnlocked) {
+                ASSERT_EQ(ftruncate(other.get(), 64), 0);
+            }
+        }
+        SharedBlockRefusal refusal = SharedBlockRefusal::Failed;
+        const std::unique_ptr<SharedBlock> created = SharedBlock::Create(name, 32, &refusal);
+        EXPECT_EQ(refusal, row.refusal);
+        EXPECT_EQ(created != nullptr, row.refusal == SharedBlockRefusal::None);
+        const std::unique_ptr<SharedBlock> opened = OpenPeerBlock(name);
+        if (row.under == Under::SizeLessLocked) {
+            EXPECT_EQ(opened, nullptr) << "the creator's block stays, still without its size";
+        } else {
+            ASSERT_NE(opened, nullptr);
+            EXPECT_EQ(opened->size(), created ? 32u : 16u);
+        }
+        if (other.isOpen() && !created)
+            shm_unlink(objectName.c_str());
+    }
 }
 
 TEST(SharedBlockTest, CreatedBlockIsThisUsersAlone)

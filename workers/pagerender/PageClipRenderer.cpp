@@ -1,5 +1,6 @@
 #include "workers/pagerender/PageClipRenderer.h"
 
+#include "common/UnreadableMusicLine.h"
 #include "encoding/SoundTrack.h"
 #include "media/MediaError.h"
 #include "menuproject/renderproject/RenderPage.h"
@@ -71,6 +72,9 @@ PageClipRenderer::Outcome PageClipRenderer::renderFrames(RenderPage& page, Compo
         writer.close();
         return fail("has no sound from \"" + sound.path + "\": " + MediaErrorText(error));
     }
+    // Music that cannot be read leaves the page without it; the run names it at its end.
+    if (sound.musicRefused || (sound.music && !track.fromSource()))
+        WriteUnreadableMusicLine(MusicOwner::MenuPage, page.musicPath);
 
     // A frame that keeps the composer waiting: the block is looked at meanwhile, so a
     // cancel ends the page within a wait step.

@@ -10,6 +10,10 @@ struct RenderPage;
 struct PageSound {
     std::string path;
     double startSeconds = 0;
+    bool music = false; // the path is the page's music
+    // The page names music that is there but no file to read (a folder, a named pipe),
+    // which is never opened: the page goes on without it.
+    bool musicRefused = false;
 };
 
 PageSound ChoosePageSound(const RenderPage& page);

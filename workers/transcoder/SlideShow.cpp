@@ -49,7 +49,7 @@ void ConvertStillImageTitle(const TitleJob& title, const EncodingRecord& record,
     // Music that is gone (a stick pulled, the file moved) leaves the show silent, and the
     // run names it at its end.
     if (!title.musicPath.empty() && !music)
-        WriteUnreadableMusicLine(title.musicPath);
+        WriteUnreadableMusicLine(MusicOwner::Slideshow, title.musicPath);
     const bool stretch = record.resizeMode == ResizeMode::Stretch;
     std::int32_t result = 0;
     if (music)

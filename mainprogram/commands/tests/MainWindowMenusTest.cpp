@@ -167,8 +167,8 @@ protected:
         auto window = std::make_unique<CMainDlg>(m_splash.get(), record, m_encoding, std::vector<std::string>());
         window->setTargetPathChooser(&m_folders);
         window->setTitleDialogChooser(&m_titleDialogs);
-        std::string failedFolder;
-        EXPECT_TRUE(window->OnInitDialog(failedFolder)) << failedFolder;
+        WorkFolderFailure failure;
+        EXPECT_TRUE(window->OnInitDialog(failure)) << failure.folder << ": " << failure.reason;
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QObject::connect(window.get(), &CMainDlg::commandReceived,

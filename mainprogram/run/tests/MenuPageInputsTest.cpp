@@ -65,6 +65,11 @@ TEST(MenuPageInputsTest, EveryFileThePageJobsRead)
               }));
     // Only the pages the jobs render.
     EXPECT_EQ(MenuPageInputs(folder, {jobs.back()}), std::vector<std::string>{TitlePageBitmapName(folder, 2)});
+    // Each job's music, by the job.
+    EXPECT_EQ(MenuPageMusic(folder, jobs),
+              (std::vector<std::string>{"/media/music/guide theme.mp3", "/media/music/title0 theme.mp3",
+                                        "/media/music/chapter0 theme.mp3", "/media/music/chapter1 theme.mp3",
+                                        "/media/music/title1 theme.mp3", ""}));
 }
 
 TEST(MenuPageInputsTest, NoneWithoutAMenuTheRendererReads)
@@ -73,6 +78,7 @@ TEST(MenuPageInputsTest, NoneWithoutAMenuTheRendererReads)
     PageRenderBlock guide{};
     guide.mode = PageRenderGuidePage;
     EXPECT_TRUE(MenuPageInputs(program.folder(), {guide}).empty());
+    EXPECT_EQ(MenuPageMusic(program.folder(), {guide}), std::vector<std::string>{""});
 }
 
 } // namespace

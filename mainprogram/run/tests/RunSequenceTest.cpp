@@ -10,10 +10,12 @@
 #include "burner/tests/RecordingOwner.h"
 #include "common/DvdFolderLayout.h"
 #include "common/SettingsRecordFiles.h"
+#include "encoding/tests/ClipChecks.h"
 #include "jobs/tests/RunToOutcome.h"
 #include "jobs/tests/TranscoderRun.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
+#include "media/SrtFile.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/FileDescriptor.h"
@@ -168,6 +170,7 @@ protected:
         plan.tvSystem = tvSystem;
         plan.authoringBlockName = UniqueBlockName("QvRunTest.authoring");
         plan.discWriterBlockName = UniqueBlockName("QvRunTest.burn");
+        plan.pageBlockStamp = UniqueBlockName("QvRunTest.page");
         WriteJobFile(folder(), orders);
         plan.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
         EXPECT_EQ(plan.titles.size(), orders.size());
@@ -688,6 +691,31 @@ TEST_F(RunSequenceTest, SlideshowMusicThatIsGoneIsNamedAtTheEnd)
     }
 }
 
+// A subtitle file larger than the worker reads would fail its title once the run had begun:
+// Start refuses it with the other faults of a subtitle file, and nothing runs.
+TEST_F(RunSequenceTest, ASubtitleFileLargerThanTheWorkerReadsIsRefusedAtStart)
+{
+    for (const std::uintmax_t sizeBytes :
+         {std::uintmax_t{SrtFile::kLargestFileBytes} + 1, std::uintmax_t{2} * 1024 * 1024 * 1024}) {
+        SCOPED_TRACE(sizeBytes);
+        const fs::path srt = m_temp / "film.srt";
+        WriteBytes(srt, "1\n00:00:00,000 --> 00:00:01,000\nHello\n");
+        // Sparse: the size without the disk space.
+        fs::resize_file(srt, sizeBytes);
+        const fs::path output = m_output / "film.mpg";
+        TitleOrders film = ConvertedTitle(Clip(), output.string());
+        film.subtitle = SubtitleOrders{.srtPath = srt.string()};
+        RunSequence run(planOf(VideoType::Mpeg2File, TvSystem::Pal, {film}), m_answers);
+        EXPECT_FALSE(run.start());
+        EXPECT_EQ(run.result(), RunResult::RefusedToStart);
+        EXPECT_EQ(run.detail(),
+                  "The subtitle file \"" + srt.string()
+                      + "\" of the title \"clip.mp4\" is larger than the 4 MiB a subtitle file holds.");
+        EXPECT_EQ(run.liveWorkerCount(), 0);
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
 // A file the run reads that is gone before Start or once the run is live (a stick pulled,
 // the file moved), whether or not its worker had read it before it went. A subtitle file
 // refuses Start, or fails its title, naming it; the menu's music and page picture are
@@ -767,6 +795,45 @@ TEST_F(RunSequenceTest, AFileGoneBeforeStartOrDuringTheRunIsNamed)
         EXPECT_EQ(run.detail(), row.detail);
         if (row.result == RunResult::Completed && plan.videoType == VideoType::DvdVideo)
             EXPECT_EQ(ListTitles(plan.outputFolder).size(), 1u) << "the DVD is made";
+    }
+}
+
+// Menu music that is there but cannot be read, chosen so or changed after it was chosen: the
+// menu is made without it, and the end names it.
+TEST_F(RunSequenceTest, MenuMusicThatCannotBeReadIsNamedAtTheEndAndTheMenuIsMade)
+{
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } rows[] = {
+        {"empty", [](const fs::path& music) { WriteBytes(music, ""); }},
+        {"folder", [](const fs::path& music) { fs::create_directory(music); }},
+        {"fifo", [](const fs::path& music) { ASSERT_EQ(mkfifo(music.c_str(), 0600), 0); }},
+        {"text", [](const fs::path& music) { WriteBytes(music, "The words of a song, not its sound.\n"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path music = m_temp / (std::string(row.name) + ".mp3");
+        row.make(music);
+        ASSERT_FALSE(HasFatalFailure());
+        RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+        dvd.outputFolder = (m_output / row.name).string();
+        WriteMenu(folder(), dvd, music.string());
+        dvd.pageJobs = BuildMenuRenderJobs(MenuProjectPath(folder()), VideoType::DvdVideo);
+        ASSERT_EQ(dvd.pageJobs.size(), 1u);
+        RunSequence run(dvd, m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start()) << run.detail();
+        ASSERT_TRUE(RunToOutcome(run, 4min));
+        EXPECT_EQ(run.result(), RunResult::Completed);
+        EXPECT_EQ(run.detail(),
+                  "This music of the DVD menu could not be read; its pages are made without it:\n" + music.string());
+        EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 1u) << "the DVD is made";
+        const UnauthoredDvd authored = Unauthor(dvd.outputFolder);
+        EXPECT_FALSE(authored.managerMenus.empty() && authored.titleSetMenus.empty()) << "with its menu";
+        const std::optional<double> volume = MeanVolumeDb(TitlePageClipName(folder(), 0), 0.1, 0.8);
+        ASSERT_TRUE(volume);
+        EXPECT_LT(*volume, -80.0) << "the page is silent";
     }
 }
 
@@ -1276,9 +1343,11 @@ TEST_F(RunSequenceTest, AKilledImageWriterAsksTheImageQuestionNamingItsEnd)
     }));
     ASSERT_TRUE(killed);
     EXPECT_EQ(run.result(), RunResult::Stopped) << "the question's No";
-    EXPECT_EQ(m_answers.questions,
-              std::vector<std::string>{"Create iso error, do you want to try it again?\n"
-                                       "the worker ended without reporting its outcome"});
+    ASSERT_EQ(m_answers.questions.size(), 1u);
+    EXPECT_TRUE(m_answers.questions[0].starts_with("Create iso error, do you want to try it again?\n"
+                                                   "the worker ended without reporting its outcome: "
+                                                   "it was killed by signal 9 (SIGKILL)"))
+        << m_answers.questions[0];
     EXPECT_FALSE(fs::exists(dvd.isoPath));
     EXPECT_TRUE(fs::is_empty(m_output.path())) << "no part of the image stays";
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -86,18 +87,26 @@ TEST(EnsureWorkFolders, MakesTheSevenFoldersAndFallsBackForMissingOptionFolders)
     GeneralOptions options{};
     ASSERT_TRUE(WriteWideField(options.tempFolder, WideFromUtf8(elsewhere.folder())));
     ASSERT_TRUE(WriteWideField(options.lastOutputFolder, u"/no/such/folder/"));
-    std::string failed;
+    WorkFolderFailure failed;
     ASSERT_TRUE(EnsureWorkFolders(options, program.folder(), failed));
     for (const char* name : kWorkFolders)
         EXPECT_TRUE(fs::is_directory(program / name)) << name;
     EXPECT_EQ(ReadWideField(options.tempFolder), WideFromUtf8(elsewhere.folder()));
     EXPECT_EQ(ReadWideField(options.lastOutputFolder), WideFromUtf8(program.folder() + "output/"));
 
-    // A file where a folder belongs blocks it, and the folder is named.
+    // A file where a folder belongs blocks it, and the folder is named with the system's words.
     TemporaryFolder blocked;
     WriteBytes(blocked / "report", "not a folder");
     EXPECT_FALSE(EnsureWorkFolders(options, blocked.folder(), failed));
-    EXPECT_EQ(failed, blocked.folder() + "report/");
+    EXPECT_EQ(failed.folder, blocked.folder() + "report/");
+    EXPECT_FALSE(failed.reason.empty());
+    // So is a folder below a file.
+    TemporaryFolder menu;
+    fs::create_directory(menu / "menu");
+    WriteBytes(menu / "menu" / "image", "not a folder");
+    EXPECT_FALSE(EnsureWorkFolders(options, menu.folder(), failed));
+    EXPECT_EQ(failed.folder, menu.folder() + "menu/image/pages/");
+    EXPECT_EQ(failed.reason, std::strerror(ENOTDIR));
 }
 
 TEST(RememberedOutputFolder, TakesTheShownPathThenTheFirstExistingEntryThenOutput)

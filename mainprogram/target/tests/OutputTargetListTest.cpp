@@ -395,8 +395,9 @@ TEST(CheckTargetPath, ImageWithoutImagesIsItsFolder)
     EXPECT_FALSE(std::filesystem::exists(folder / "new"));
 }
 
-// Two lines pasted, as from a note, or any other control character: refused by every check
-// before anything is made, in words that need not show the broken text.
+// Two lines pasted, as from a note, with a line break or a line or paragraph separator between,
+// or any other control character: refused by every check before anything is made, in words
+// that need not show the broken text.
 TEST(CheckTargetPath, PathWithALineBreakOrAnotherControlCharacterIsRefused)
 {
     TemporaryFolder folder;
@@ -407,6 +408,8 @@ TEST(CheckTargetPath, PathWithALineBreakOrAnotherControlCharacterIsRefused)
         base + "tab\there",
         base + "delete\x7f",
         base + "next line\xc2\x85", // U+0085
+        base + "one\xe2\x80\xa8" + base + "two", // U+2028
+        base + "one\xe2\x80\xa9" + base + "two.iso", // U+2029
         "relative\nlines",
     };
     using Check = TargetPathCheck (*)(const std::string&);
