@@ -241,6 +241,16 @@ protected:
         return window;
     }
 
+    // An NTSC DVD without a menu of the clip into the folder, started as a person does.
+    void startDvdWithoutAMenu(CMainDlg& window, const fs::path& clip, const std::string& folder)
+    {
+        ASSERT_NO_FATAL_FAILURE(load(window, {clip.string()}, 1));
+        Find<CSkinCheckButton>(window, "m_pCheckDvdMenu")->SetCheck(0);
+        m_chooser.folder = folder;
+        chooseOutput(window, 0);
+        QTest::mouseClick(Find<CQvBitmapButton>(window, "m_pBtnStart"), Qt::LeftButton);
+    }
+
     // Drops the files and waits for the load to give that many rows.
     void load(CMainDlg& window, const std::vector<std::string>& paths, int rows)
     {
@@ -1024,11 +1034,7 @@ TEST_F(MainWindowJobsTest, DvdUntilTheDisplayEnds)
     if (!output)
         GTEST_SKIP() << "the program that DisplayEndDuringARunLeavesNothingTheRunMade ends";
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
-    ASSERT_NO_FATAL_FAILURE(load(*window, {LongH264Clip().string()}, 1));
-    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
-    m_chooser.folder = output;
-    chooseOutput(*window, 0);
-    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(startDvdWithoutAMenu(*window, LongH264Clip(), output));
     ASSERT_TRUE(QTest::qWaitFor([] { return !OwnTranscoders().empty(); }, HangLimitMs(kRunLimitMs)));
     QTimer::singleShot(0, [] {
         qWarning("The X11 connection broke (error 1). Did the X11 server die?");
@@ -1072,11 +1078,7 @@ TEST_F(MainWindowJobsTest, DvdUntilKilled)
     if (!output)
         GTEST_SKIP() << "the program that KilledProgramDuringAuthoringLeavesNoHalfDvd kills";
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
-    ASSERT_NO_FATAL_FAILURE(load(*window, {EightSecondH264Clip().string()}, 1));
-    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
-    m_chooser.folder = output;
-    chooseOutput(*window, 0);
-    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(startDvdWithoutAMenu(*window, EightSecondH264Clip(), output));
     QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs));
 }
 
