@@ -2,8 +2,8 @@
 
 // How a worker ends where its exit code is free to carry the outcome (the README's table
 // "Worker exit codes"). QvTranscoder and QvPageRender end with 0 whatever happened, and
-// QvFrameGrab whatever became of its request: their parents read the outcome in the block
-// or the request file.
+// QvFrameGrab whatever became of its request unless it was stopped: their parents read the
+// outcome in the block or the request file.
 enum class WorkerExitCode : int {
     Done = 0,
     Failed = 1,

@@ -80,8 +80,8 @@ bool WorkerJob::start()
     setup.workingFolder = m_workingFolder;
     setup.error = m_standardError.writeEnd();
     // A worker of a program that was killed would go on writing into the user's folders
-    // with no one left to stop it. Jobs start on the GUI thread, which lives as long as
-    // the program.
+    // with no one left to stop it: it is asked to end as at a stop, and takes away what it
+    // wrote. Jobs start on the GUI thread, which lives as long as the program.
     setup.endsWithStartingThread = true;
     const bool spawned = m_process.start(m_executablePath, {*line}, setup);
     m_standardError.closeWriteEnd();

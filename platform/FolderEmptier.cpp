@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-constexpr unsigned kFacts = STATX_TYPE | STATX_UID | STATX_INO | STATX_BTIME | STATX_MNT_ID;
+constexpr unsigned kFacts = STATX_TYPE | STATX_INO | STATX_MNT_ID;
 
 struct ListingCloser {
     void operator()(DIR* listing) const { closedir(listing); }
@@ -81,7 +81,7 @@ Outcome EmptyOpenFolder(FileDescriptor opened, const std::string& path, int dept
         }
         const bool isFolder = S_ISDIR(facts.stx_mode);
         const std::string entryPath = path.empty() ? std::string(name) : path + '/' + entry->d_name;
-        switch (rule({name, entryPath, isFolder, depth, facts.stx_uid, BirthIn(facts)})) {
+        switch (rule({name, entryPath, isFolder, depth})) {
         case FolderEmptier::Choice::Keep:
             continue;
         case FolderEmptier::Choice::Refuse:

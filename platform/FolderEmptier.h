@@ -2,11 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 
-#include <sys/types.h>
-
-#include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +26,6 @@ public:
         std::string_view path; // from the folder being emptied: "VIDEO_TS/VTS_01_1.VOB"
         bool isFolder = false; // a folder itself, not a link to one
         int depth = 0; // 0 for the entries of the folder being emptied, 1 below its folders...
-        uid_t owner = 0;
-        std::optional<std::chrono::nanoseconds> born; // since the epoch, where the file system keeps it
     };
     using Rule = std::function<Choice(const Entry& entry)>;
 

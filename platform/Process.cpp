@@ -74,7 +74,7 @@ struct ChildPlan {
     if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
         ReportFailure(plan, errno);
     if (plan.endsWithStartingThread) {
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
             ReportFailure(plan, errno);
         // The parent died before the request took hold: no signal will come.
         if (getppid() != plan.parent)

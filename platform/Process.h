@@ -23,9 +23,10 @@ struct ProcessSetup {
     int output = -1;
     int error = -1;
     std::string workingFolder;
-    // The child is killed when the thread that started it ends, and so whenever this
-    // process ends, even killed outright: for the tools a worker runs and waits for.
-    // Start such a child from a thread that lives until it has been reaped.
+    // The child is asked to end (SIGTERM, as a stop asks) when the thread that started it
+    // ends, and so whenever this process ends, even killed outright: a worker then cleans
+    // up as at a stop, and a tool that does not catch the signal ends with it. Start such
+    // a child from a thread that lives until it has been reaped.
     bool endsWithStartingThread = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include <tinyxml.h>
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -132,6 +133,12 @@ void TranscoderRun::requestStop()
 void TranscoderRun::closeBlock()
 {
     m_job.stop(StopWay::CloseBlock);
+    m_stoppedAt = std::chrono::steady_clock::now();
+}
+
+void TranscoderRun::terminate()
+{
+    kill(m_job.processId(), SIGTERM);
     m_stoppedAt = std::chrono::steady_clock::now();
 }
 

@@ -73,6 +73,8 @@ public:
     // The two ways a parent stops a worker: the stop flag, or closing the block.
     void requestStop();
     void closeBlock();
+    // What a parent that ended sends its worker: SIGTERM.
+    void terminate();
 
 private:
     ConversionJob m_job;

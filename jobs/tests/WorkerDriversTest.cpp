@@ -195,6 +195,7 @@ TEST_F(WorkerDriversTest, PageRenderJobWithNothingToRenderIsDone)
 
 TEST_F(WorkerDriversTest, AuthoringFailsWithTheWorkersReasonOrIsStopped)
 {
+    fs::create_directory(m_output / "dvd");
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopped" : "no titles");
         AuthoringCommandLine orders{folder() + "menu/data/menu.xml", folder() + kJobFileName,

@@ -1,17 +1,18 @@
 #include "mainprogram/run/RunOutputFiles.h"
 
 #include "common/DvdFolderLayout.h"
-#include "platform/FileFacts.h"
 #include "platform/FolderEmptier.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -34,16 +35,59 @@ std::optional<std::tuple<dev_t, ino_t, time_t, long>> IdentityOf(const std::stri
     return IdentityIn(status);
 }
 
-// What the run's workers write where a DVD is built: the DVD-Video layout, and the
-// authoring's work folder with everything in it.
-bool IsWorkersFile(const FolderEmptier::Entry& entry)
+// A DVD's build folder while it is built, and, without its dot, when it is kept.
+constexpr char kBuildFolderPrefix[] = ".QvDiscoriaDvd-";
+constexpr char kBuildFolderLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string RandomName()
 {
-    const std::string_view top = entry.path.substr(0, entry.path.find('/'));
-    if (top == kAuthoringWorkFolderName)
-        return entry.depth > 0 || entry.isFolder;
-    if (entry.depth == 0)
-        return entry.isFolder && (top == kVideoTsFolderName || top == kAudioTsFolderName);
-    return entry.depth == 1 && top == kVideoTsFolderName && !entry.isFolder && IsDvdVideoFileName(entry.name);
+    unsigned char bytes[8] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != sizeof bytes)
+        return {};
+    std::string name = kBuildFolderPrefix;
+    for (const unsigned char byte : bytes)
+        name += kBuildFolderLetters[byte % (sizeof kBuildFolderLetters - 1)];
+    return name;
+}
+
+// True while name in parent is the folder held.
+bool Names(int parent, const std::string& name, int held)
+{
+    struct stat named { };
+    struct stat ours { };
+    return fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(held, &ours) == 0
+        && named.st_dev == ours.st_dev && named.st_ino == ours.st_ino;
+}
+
+FileDescriptor ParentOf(const std::string& folder)
+{
+    const fs::path path(folder);
+    return FileDescriptor(
+        open(path.has_parent_path() ? path.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool StillNamed(const std::string& folder, const FileDescriptor& held)
+{
+    const FileDescriptor parent = ParentOf(folder);
+    return parent.isOpen() && Names(parent.get(), fs::path(folder).filename().string(), held.get());
+}
+
+// Where a held folder is now; empty when it was removed.
+std::string PathNow(const FileDescriptor& held)
+{
+    struct stat status { };
+    if (fstat(held.get(), &status) != 0 || status.st_nlink == 0)
+        return {};
+    std::error_code error;
+    const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(held.get()), error);
+    return error ? std::string() : path.string();
+}
+
+// A DVD-Video folder from one folder into another, never over what is there; one the
+// build did not make (AUDIO_TS, say) is nothing to move.
+bool MoveFolder(int from, const char* name, int to, bool mayLack)
+{
+    return renameat2(from, name, to, name, RENAME_NOREPLACE) == 0 || (mayLack && errno == ENOENT);
 }
 
 // "<name> (n)<extension>" for the n-th try; the first try is the path itself. A folder's
@@ -95,24 +139,14 @@ std::vector<std::string> PendingPaths(const std::string& target)
 // it, and only when it is empty. False when it stays there.
 bool RemoveWhileNamed(const std::string& folder, const FileDescriptor& held)
 {
-    const fs::path path(folder);
-    const std::string parentPath = path.has_parent_path() ? path.parent_path().string() : ".";
-    const std::string name = path.filename().string();
-    const FileDescriptor parent(open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat named { };
-    struct stat ours { };
-    if (!parent.isOpen() || fstatat(parent.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
-        || fstat(held.get(), &ours) != 0 || named.st_dev != ours.st_dev || named.st_ino != ours.st_ino)
+    const FileDescriptor parent = ParentOf(folder);
+    const std::string name = fs::path(folder).filename().string();
+    if (!parent.isOpen() || !Names(parent.get(), name, held.get()))
         return true;
     return unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 } // namespace
-
-RunOutputFiles::RunOutputFiles()
-    : m_since(BirthClockNow())
-{
-}
 
 std::optional<std::string> RunOutputFiles::reserve(const std::string& path)
 {
@@ -240,6 +274,7 @@ void RunOutputFiles::remove(const std::string& path)
 
 void RunOutputFiles::removeAll()
 {
+    removeBuildFolder();
     while (!m_files.empty())
         remove(m_files.begin()->first);
     // A copy of the name: the removal forgets the folder before it is done with the name.
@@ -264,29 +299,89 @@ bool RunOutputFiles::removeFolder(const std::string& folder)
         return true;
     const std::shared_ptr<const FileDescriptor> held = remembered->second;
     m_folders.erase(remembered);
-    // A listing of its own, of the folder the run made wherever it is now; what is born since
-    // the folder is the run's, on the file system's own clock.
-    struct statx facts { };
-    const std::optional<std::chrono::nanoseconds> made
-        = statx(held->get(), "", AT_EMPTY_PATH, STATX_BTIME, &facts) == 0 ? BirthIn(facts) : std::nullopt;
-    removeWorkersFiles(FileDescriptor(openat(held->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), made);
     return RemoveWhileNamed(folder, *held);
 }
 
-void RunOutputFiles::removeWorkersFiles(const std::string& folder) const
+std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& folder)
 {
-    removeWorkersFiles(FolderEmptier::OpenFolder(folder), m_since);
+    removeBuildFolder();
+    m_buildRefusal.clear();
+    std::shared_ptr<const FileDescriptor> parent;
+    if (const auto made = m_folders.find(folder); made != m_folders.end()) {
+        if (!StillNamed(folder, *made->second)) {
+            m_buildRefusal = "The folder \"" + folder
+                + "\" that this run made for the DVD was removed, moved or replaced during the run; the DVD "
+                  "was not made.";
+            return std::nullopt;
+        }
+        parent = made->second;
+    } else if (const std::error_code missing = makeFolders(folder)) {
+        m_buildRefusal = "Cannot create the folder \"" + folder + "\": " + missing.message() + ".";
+        return std::nullopt;
+    } else {
+        parent = std::make_shared<const FileDescriptor>(FolderEmptier::OpenFolder(folder));
+    }
+    int error = parent->isOpen() ? 0 : errno;
+    for (int attempt = 1; error == 0 && attempt <= kMaxNameAttempts; ++attempt) {
+        const std::string name = RandomName();
+        if (name.empty() || mkdirat(parent->get(), name.c_str(), 0755) != 0) {
+            error = name.empty() ? EIO : errno == EEXIST ? 0 : errno;
+            continue;
+        }
+        FileDescriptor held(openat(parent->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!held.isOpen()) {
+            error = errno;
+            unlinkat(parent->get(), name.c_str(), AT_REMOVEDIR);
+            break;
+        }
+        m_build = std::make_shared<BuildFolder>(BuildFolder{parent, name, std::move(held)});
+        return (fs::path(folder) / name).string();
+    }
+    m_buildRefusal = "Cannot create a folder in \"" + folder + "\": " + std::system_category().message(error) + ".";
+    return std::nullopt;
 }
 
-void RunOutputFiles::removeWorkersFiles(FileDescriptor folder, std::optional<std::chrono::nanoseconds> since)
+RunOutputFiles::BuiltDvd RunOutputFiles::moveBuiltDvd(const std::string& folder)
 {
-    // Ours, and born since: a file moved in keeps the birth it had before. Without
-    // births nothing shows what the run made, and everything stays.
-    const uid_t user = geteuid();
-    const FolderEmptier workersFiles([since, user](const FolderEmptier::Entry& entry) {
-        return IsWorkersFile(entry) && entry.owner == user && since && entry.born && *entry.born >= *since
-            ? FolderEmptier::Choice::Delete
-            : FolderEmptier::Choice::Keep;
-    });
-    workersFiles.emptyFolder(std::move(folder));
+    BuiltDvd dvd;
+    const std::shared_ptr<BuildFolder> build = std::exchange(m_build, nullptr);
+    if (!build || build->done)
+        return dvd;
+    // Every copy of the plan is done with it: none removes the DVD it holds.
+    build->done = true;
+    const int parent = build->parent->get();
+    const int held = build->held.get();
+    if (!StillNamed(folder, *build->parent)) {
+        dvd.why = "that folder was removed, moved or replaced during the run";
+    } else if (!MoveFolder(held, kAudioTsFolderName, parent, true)) {
+        dvd.why = "it holds an AUDIO_TS this run did not make";
+    } else if (!MoveFolder(held, kVideoTsFolderName, parent, false)) {
+        MoveFolder(parent, kAudioTsFolderName, held, true);
+        dvd.why = "it holds a VIDEO_TS this run did not make";
+    } else {
+        if (Names(parent, build->name, held))
+            unlinkat(parent, build->name.c_str(), AT_REMOVEDIR);
+        dvd.moved = true;
+        return dvd;
+    }
+    std::string name = build->name;
+    const std::string visible = name.substr(1);
+    if (Names(parent, name, held) && renameat2(parent, name.c_str(), parent, visible.c_str(), RENAME_NOREPLACE) == 0)
+        name = visible;
+    if (const std::string holder = PathNow(*build->parent); !holder.empty() && Names(parent, name, held))
+        dvd.where = (fs::path(holder) / name).string();
+    return dvd;
+}
+
+void RunOutputFiles::removeBuildFolder()
+{
+    const std::shared_ptr<BuildFolder> build = std::exchange(m_build, nullptr);
+    if (!build || build->done)
+        return;
+    build->done = true;
+    // Made for this build alone, and held since: all in it is the build's, on its own mount.
+    const FolderEmptier everything([](const FolderEmptier::Entry&) { return FolderEmptier::Choice::Delete; });
+    everything.emptyFolder(FileDescriptor(openat(build->held.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+    if (Names(build->parent->get(), build->name, build->held.get()))
+        unlinkat(build->parent->get(), build->name.c_str(), AT_REMOVEDIR);
 }

@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,12 +17,17 @@
 // The files and folders one run made where the user keeps files of their own. A file is
 // known by its device, inode and change time from when the run made it (an inode number
 // comes back for the next new file); a folder is held open from its making to the run's
-// end, so no later folder can pass for it. A clean-up removes only what it can show the
-// run made, so no file of the user's ever goes.
+// end, so no later folder can pass for it. A DVD is built in a folder of its own, made for
+// that build alone, and goes where the user sees it only whole. A clean-up removes only
+// what it can show the run made, so no file of the user's ever goes.
 class RunOutputFiles {
 public:
-    // Notes when the run begins: nothing made before is the run's.
-    RunOutputFiles();
+    // Where a finished DVD went.
+    struct BuiltDvd {
+        bool moved = false; // into the folder asked for
+        std::string why; // when not: what stood in the way
+        std::string where; // when not: the folder that holds it; empty when it is gone
+    };
 
     // Creates an empty file at path or, when that name is taken, at "<name> (2)<extension>",
     // " (3)" ..., and remembers it: the name is the run's until its worker writes the
@@ -54,21 +58,34 @@ public:
     // Removes each folder makeFolders made that is empty now, the deepest first, while its
     // name still holds it; one that holds anything stays as it is.
     void removeEmptyFolders();
-    // Of the folder the run made there, wherever it is now: removes what the run's workers
-    // wrote in it during the run (the DVD-Video layout, the authoring's work folder), on its
-    // mount only; then the folder, when that leaves it empty and folder still names it.
-    // False when the folder stays because it holds something else.
+    // Removes the folder the run made there, when it is empty and folder still names it.
+    // False when it stays because it holds something else.
     bool removeFolder(const std::string& folder);
-    // The same removal of what the run's workers wrote during the run, in a folder the run
-    // did not make (the work folder under the temp folder); the folder stays.
-    void removeWorkersFiles(const std::string& folder) const;
+
+    // Makes the folder a DVD is built in: hidden, with a name nothing else takes, in folder
+    // (in the folder the run made there, only while folder still names it; else in folder,
+    // made as makeFolders makes it), and holds it.
+    // Its path; nullopt when none can be made, and buildFolderRefusal() says why.
+    std::optional<std::string> makeBuildFolder(const std::string& folder);
+    const std::string& buildFolderRefusal() const { return m_buildRefusal; }
+    // Moves the finished VIDEO_TS and AUDIO_TS out of the build folder into the folder that
+    // holds it, never over anything there and only while folder still names that folder;
+    // the empty build folder goes. Where they cannot go, the build folder stays with them,
+    // under a name the user sees. Either way the run is done with the build folder.
+    BuiltDvd moveBuiltDvd(const std::string& folder);
+    // Removes the build folder with everything in it, on its own mount, while its name
+    // still holds it.
+    void removeBuildFolder();
 
 private:
     using Identity = std::tuple<dev_t, ino_t, time_t, long>;
+    struct BuildFolder {
+        std::shared_ptr<const FileDescriptor> parent;
+        std::string name;
+        FileDescriptor held;
+        bool done = false; // moved out or removed, by whichever copy of the plan
+    };
 
-    static void removeWorkersFiles(FileDescriptor folder, std::optional<std::chrono::nanoseconds> since);
-
-    std::chrono::nanoseconds m_since;
     std::map<std::string, Identity> m_files;
     // Shared by the copies of a plan: the folder stays held while one of them lives.
     std::map<std::string, std::shared_ptr<const FileDescriptor>> m_folders;
@@ -76,4 +93,6 @@ private:
     std::vector<std::pair<std::string, std::shared_ptr<const FileDescriptor>>> m_pathFolders;
     std::map<std::string, std::set<Identity>> m_pendingBefore;
     int m_reserveError = 0;
+    std::shared_ptr<BuildFolder> m_build;
+    std::string m_buildRefusal;
 };

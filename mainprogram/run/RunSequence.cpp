@@ -421,7 +421,14 @@ void RunSequence::afterConversions()
 void RunSequence::startAuthoring()
 {
     m_stage = RunStage::Authoring;
-    m_authoring = std::make_unique<AuthoringJob>(m_plan.programFolder, AuthoringOrders(m_plan));
+    // The DVD is built where no file of the user's is, and goes where they see it only whole.
+    const std::optional<std::string> dvdFolder = m_plan.files.makeBuildFolder(m_plan.outputFolder);
+    if (!dvdFolder) {
+        finish(RunResult::AuthoringFailed, m_plan.files.buildFolderRefusal());
+        return;
+    }
+    m_dvdFolder = *dvdFolder;
+    m_authoring = std::make_unique<AuthoringJob>(m_plan.programFolder, AuthoringOrders(m_plan, m_dvdFolder));
     m_authoring->setTimings(m_timings);
     if (!m_authoring->start())
         finish(RunResult::AuthoringFailed, m_authoring->failureReason());
@@ -438,7 +445,7 @@ void RunSequence::pollAuthoring()
         if (noteChangedReadySources())
             finish(RunResult::TitlesFailed, failuresText());
         else if (m_plan.outputMode == OutputToFolder)
-            finish(RunResult::Completed);
+            finish(RunResult::Completed, moveBuiltDvd());
         else if (m_stopping)
             finish(RunResult::Stopped);
         else
@@ -471,7 +478,8 @@ void RunSequence::startWriting()
     if (image)
         m_plan.files.notePendingNames(m_plan.isoPath);
     m_writer.reset();
-    m_writer = std::make_unique<DiscWriterJob>(m_plan.programFolder, DiscWriterOrders(m_plan), *m_writingStage);
+    m_writer
+        = std::make_unique<DiscWriterJob>(m_plan.programFolder, DiscWriterOrders(m_plan, m_dvdFolder), *m_writingStage);
     m_writer->setTimings(m_timings);
     if (!m_writer->start())
         finish(RunResult::WritingFailed, m_writer->failureReason());
@@ -549,6 +557,8 @@ void RunSequence::finish(RunResult result, std::string detail)
         deleteConvertedOutputs();
     else if (result != RunResult::Completed)
         deleteUnfinishedOutputs();
+    // The folder a DVD was built in goes with all in it, unless the DVD went out of it whole.
+    m_plan.files.removeBuildFolder();
     // A label folder Start made stays only with a whole DVD in it, or with what the run did not make.
     // The folders Start made on the way to the output stay only with something in them, such as
     // titles the run finished: nothing there is named.
@@ -557,12 +567,21 @@ void RunSequence::finish(RunResult result, std::string detail)
             appendNamedFiles("This folder was kept; it holds files this run did not make:", {m_plan.outputFolder});
         m_plan.files.removeEmptyFolders();
     }
-    if (throughTheWorkFolder && !m_plan.workFolder.empty())
-        m_plan.files.removeWorkersFiles(m_plan.workFolder);
     // The workers' blocks go with the run's end: at the program's exit the run may outlive it.
     m_writer.reset();
     m_writingStage.reset();
     m_authoring.reset();
+}
+
+// Where the finished DVD cannot go into the label folder, it stays whole in its build folder,
+// which the note names.
+std::string RunSequence::moveBuiltDvd()
+{
+    const RunOutputFiles::BuiltDvd dvd = m_plan.files.moveBuiltDvd(m_plan.outputFolder);
+    if (dvd.moved)
+        return {};
+    const std::string head = "The finished DVD could not go into \"" + m_plan.outputFolder + "\": " + dvd.why + ".";
+    return dvd.where.empty() ? head + " It was removed with that folder." : head + " It is in \"" + dvd.where + "\".";
 }
 
 void RunSequence::appendNamedFiles(const std::string& heading, const std::vector<std::string>& paths)

@@ -118,6 +118,8 @@ private:
     void finish(RunResult result, std::string detail = {});
     void deleteUnfinishedOutputs();
     void deleteConvertedOutputs();
+    // The note of the end when the finished DVD could not go into the label folder.
+    std::string moveBuiltDvd();
     void noteFailure(const std::string& what, const WorkerJob& job);
     void noteUnreadableMenuMusic(const WorkerJob& job, const std::string& music);
     // Why a file of the title is not what Start saw, leaving out the gaps its worker named.
@@ -130,6 +132,8 @@ private:
     TitleState& titleState(int32_t titleId);
 
     RunPlan m_plan;
+    // The folder the DVD is built in, and the disc writer reads.
+    std::string m_dvdFolder;
     RunQuestions& m_questions;
     WorkerTimings m_timings;
     RunStage m_stage = RunStage::Idle;

@@ -53,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <optional>
 
@@ -153,12 +154,12 @@ private:
     QTimer m_poll;
 };
 
-// The live QvTranscoder processes a process started: other test processes may run theirs
-// meanwhile.
-std::vector<pid_t> TranscodersOf(pid_t starter)
+// The live processes of a program that a process started: other test processes may run
+// theirs meanwhile.
+std::vector<pid_t> ChildrenOf(pid_t starter, const std::string& executable)
 {
     std::vector<pid_t> own;
-    for (const pid_t pid : FindProcessesByExecutableName("QvTranscoder")) {
+    for (const pid_t pid : FindProcessesByExecutableName(executable)) {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
         const auto close = text.rfind(')');
@@ -169,6 +170,17 @@ std::vector<pid_t> TranscodersOf(pid_t starter)
             own.push_back(pid);
     }
     return own;
+}
+
+std::vector<pid_t> TranscodersOf(pid_t starter)
+{
+    return ChildrenOf(starter, "QvTranscoder");
+}
+
+bool IsAlive(pid_t pid, const std::string& executable)
+{
+    const std::vector<pid_t> running = FindProcessesByExecutableName(executable);
+    return std::find(running.begin(), running.end(), pid) != running.end();
 }
 
 std::vector<pid_t> OwnTranscoders()
@@ -227,6 +239,16 @@ protected:
         std::unique_ptr<CMainDlg> window = open(TargetDefaults(videoType, tvSystem));
         window->setTargetPathChooser(&m_chooser);
         return window;
+    }
+
+    // An NTSC DVD without a menu of the clip into the folder, started as a person does.
+    void startDvdWithoutAMenu(CMainDlg& window, const fs::path& clip, const std::string& folder)
+    {
+        ASSERT_NO_FATAL_FAILURE(load(window, {clip.string()}, 1));
+        Find<CSkinCheckButton>(window, "m_pCheckDvdMenu")->SetCheck(0);
+        m_chooser.folder = folder;
+        chooseOutput(window, 0);
+        QTest::mouseClick(Find<CQvBitmapButton>(window, "m_pBtnStart"), Qt::LeftButton);
     }
 
     // Drops the files and waits for the load to give that many rows.
@@ -1012,11 +1034,7 @@ TEST_F(MainWindowJobsTest, DvdUntilTheDisplayEnds)
     if (!output)
         GTEST_SKIP() << "the program that DisplayEndDuringARunLeavesNothingTheRunMade ends";
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
-    ASSERT_NO_FATAL_FAILURE(load(*window, {LongH264Clip().string()}, 1));
-    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
-    m_chooser.folder = output;
-    chooseOutput(*window, 0);
-    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(startDvdWithoutAMenu(*window, LongH264Clip(), output));
     ASSERT_TRUE(QTest::qWaitFor([] { return !OwnTranscoders().empty(); }, HangLimitMs(kRunLimitMs)));
     QTimer::singleShot(0, [] {
         qWarning("The X11 connection broke (error 1). Did the X11 server die?");
@@ -1048,6 +1066,128 @@ TEST_F(MainWindowJobsTest, DisplayEndDuringARunLeavesNothingTheRunMade)
             && (name.ends_with(".mpg") || name.find(".mpg.pending") != std::string::npos))
             ADD_FAILURE() << "the run's converted title stays: " << it->path();
     }
+}
+
+// The program the next test kills: a DVD run into the folder the variable names, until
+// it is killed.
+constexpr char kDvdUntilKilled[] = "QV_TEST_DVD_UNTIL_KILLED";
+
+TEST_F(MainWindowJobsTest, DvdUntilKilled)
+{
+    const char* output = std::getenv(kDvdUntilKilled);
+    if (!output)
+        GTEST_SKIP() << "the program that KilledProgramDuringAuthoringLeavesNoHalfDvd kills";
+    const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+    ASSERT_NO_FATAL_FAILURE(startDvdWithoutAMenu(*window, EightSecondH264Clip(), output));
+    QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs));
+}
+
+// Processes a test holds with SIGSTOP, let go at its end whatever becomes of it.
+class HeldProcesses {
+public:
+    HeldProcesses(std::initializer_list<std::pair<const pid_t*, const char*>> processes)
+        : m_processes(processes)
+    {
+    }
+    ~HeldProcesses()
+    {
+        for (const auto& [pid, executable] : m_processes)
+            if (*pid && IsAlive(*pid, executable))
+                ::kill(*pid, SIGCONT);
+    }
+    HeldProcesses(const HeldProcesses&) = delete;
+    HeldProcesses& operator=(const HeldProcesses&) = delete;
+
+private:
+    std::vector<std::pair<const pid_t*, const char*>> m_processes;
+};
+
+std::uintmax_t VobBytesUnder(const fs::path& folder)
+{
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code sizeError;
+        const std::uintmax_t size = it->path().extension() == ".VOB" ? fs::file_size(it->path(), sizeError) : 0;
+        if (!sizeError)
+            bytes += size;
+    }
+    return bytes;
+}
+
+// The program was killed while dvdauthor wrote its DVD, and the authoring worker was killed
+// with it: a half DVD stayed in the label folder. The worker now ends as at a stop and takes
+// its half DVD away; only the hidden build folder, empty, stays of the run's DVD.
+TEST_F(MainWindowJobsTest, KilledProgramDuringAuthoringLeavesNoHalfDvd)
+{
+    const fs::path output = m_output / "films";
+    fs::create_directory(output);
+    WriteBytes(output / "notes.txt", "the user's notes");
+    ChildProcess program;
+    ASSERT_NO_FATAL_FAILURE(
+        StartThisTestAlone(program, "DvdUntilKilled", kDvdUntilKilled, output.string() + "/", m_output));
+
+    // The worker, then dvdauthor, are held (SIGSTOP) and let run a moment at a time, until
+    // dvdauthor has written part of the title: the kill comes in mid-write however fast it writes.
+    pid_t authoring = 0;
+    pid_t dvdauthor = 0;
+    const auto runForAMoment = [](pid_t pid) {
+        ::kill(pid, SIGCONT);
+        QTest::qWait(5);
+        ::kill(pid, SIGSTOP);
+    };
+    const HeldProcesses held{{&authoring, "QvAuthoring"}, {&dvdauthor, "dvdauthor"}};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!program.isRunning())
+                return true;
+            if (!authoring) {
+                const std::vector<pid_t> workers = ChildrenOf(program.pid(), "QvAuthoring");
+                if (workers.empty())
+                    return false;
+                authoring = workers[0];
+                ::kill(authoring, SIGSTOP);
+            }
+            if (!dvdauthor) {
+                const std::vector<pid_t> tools = ChildrenOf(authoring, "dvdauthor");
+                if (tools.empty()) {
+                    runForAMoment(authoring);
+                    return !IsAlive(authoring, "QvAuthoring");
+                }
+                dvdauthor = tools[0];
+                ::kill(dvdauthor, SIGSTOP);
+                ::kill(authoring, SIGCONT);
+            }
+            if (VobBytesUnder(output) > 0)
+                return true;
+            runForAMoment(dvdauthor);
+            return !IsAlive(dvdauthor, "dvdauthor");
+        },
+        HangLimitMs(kRunLimitMs)))
+        << ReadBytes(m_output / "program.log");
+    ASSERT_TRUE(program.isRunning()) << ReadBytes(m_output / "program.log");
+    ASSERT_GT(VobBytesUnder(output), 0u) << "dvdauthor ended before it was held";
+    ::kill(program.pid(), SIGKILL);
+    ASSERT_TRUE(program.wait(HangLimitMs(kRunLimitMs)));
+
+    const bool workerEnded = QTest::qWaitFor([&] { return !IsAlive(authoring, "QvAuthoring"); }, HangLimitMs(60000));
+    const bool toolEnded = QTest::qWaitFor([&] { return !IsAlive(dvdauthor, "dvdauthor"); }, HangLimitMs(60000));
+    if (!workerEnded)
+        ::kill(authoring, SIGKILL);
+    if (!toolEnded)
+        ::kill(dvdauthor, SIGKILL);
+    ASSERT_TRUE(workerEnded) << "the authoring worker outlives its program";
+    ASSERT_TRUE(toolEnded) << "dvdauthor outlives its worker";
+    // The label folder the run made stays, holding the build folder the worker emptied.
+    for (const auto& [name, bytes] : FolderContents(output)) {
+        if (name == "notes.txt")
+            continue;
+        EXPECT_TRUE(fs::is_directory(output / name)) << "a file of the half DVD stays: " << name;
+        EXPECT_EQ(name.find("_TS"), std::string::npos) << "a DVD-Video folder stays: " << name;
+        if (fs::path(name).has_parent_path())
+            EXPECT_TRUE(fs::path(name).filename().string().starts_with(".QvDiscoriaDvd-")) << name;
+    }
+    EXPECT_EQ(ReadBytes(output / "notes.txt"), "the user's notes");
 }
 
 TEST_F(MainWindowJobsTest, MpegFolderThatStartMadeIsNamedWithItsSeparator)

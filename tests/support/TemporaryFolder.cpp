@@ -1,12 +1,5 @@
 #include "tests/support/TemporaryFolder.h"
 
-#include "platform/FileFacts.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <thread>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -47,14 +40,4 @@ std::map<std::string, std::string> FolderContents(const std::filesystem::path& f
         contents[std::filesystem::relative(entry.path(), folder).string()]
             = entry.is_regular_file() ? ReadBytes(entry.path()) : "";
     return contents;
-}
-
-void WaitUntilBornEarlier(const std::filesystem::path& path)
-{
-    struct statx facts { };
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &facts) != 0)
-        return;
-    const std::optional<std::chrono::nanoseconds> born = BirthIn(facts);
-    while (born && BirthClockNow() <= *born)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

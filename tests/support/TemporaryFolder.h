@@ -27,6 +27,3 @@ std::string ReadBytes(const std::filesystem::path& path);
 // Every file and folder below the folder, by its path relative to it, with the bytes of each
 // file (a folder's are empty): equal before and after, nothing in it changed.
 std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder);
-// Waits until files made from now on are born later than the one at path: births are
-// stamped from a clock of coarse ticks, and one tick may hold a file made before and one made after.
-void WaitUntilBornEarlier(const std::filesystem::path& path);

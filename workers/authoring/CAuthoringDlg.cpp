@@ -10,7 +10,7 @@
 #include "workers/authoring/DvdBuilder.h"
 #include "workers/authoring/DvdProjectWriter.h"
 #include "workers/authoring/DvdProjectXml.h"
-#include "workers/authoring/TerminationRequest.h"
+#include "common/TerminationRequest.h"
 
 #include <algorithm>
 #include <cctype>

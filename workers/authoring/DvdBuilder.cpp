@@ -1,7 +1,6 @@
 #include "workers/authoring/DvdBuilder.h"
 
 #include "common/DvdFolderLayout.h"
-#include "platform/CreatedFiles.h"
 #include "platform/FileDescriptor.h"
 #include "platform/ToolRunner.h"
 #include "platform/WholeFile.h"
@@ -27,6 +26,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 namespace fs = std::filesystem;
@@ -58,26 +58,6 @@ bool SavePng(const QImage& image, const std::string& path)
         && WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-// Removes the work folder however the build ends.
-class WorkFolder {
-public:
-    explicit WorkFolder(fs::path path)
-        : m_path(std::move(path))
-    {
-    }
-    ~WorkFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
-
 // spumux and dvdauthor print thousands of short progress lines to standard error, so it
 // goes to a log file read every 50 ms. A stopped tool gets a second to end; every tool
 // ends with the worker, even one killed outright.
@@ -103,6 +83,75 @@ std::string ExitText(const ProcessExit& exit)
 }
 
 } // namespace
+
+// The names a build writes into its output folder, and their removal: at every end the
+// files written into the work folder and the work folder; at a failure also what dvdauthor
+// named in the DVD-Video folders, and those folders. Each folder is made here, never taken
+// over: a folder of that name that was there already fails the build, so nothing written
+// there before is touched. The output folder itself is never made: one that is gone (moved
+// away, say) is not made again in a place nobody chose.
+class DvdBuilder::BuildNames {
+public:
+    explicit BuildNames(fs::path output)
+        : m_output(std::move(output))
+        , m_work(m_output / kAuthoringWorkFolderName)
+    {
+    }
+    ~BuildNames() { removeWork(); }
+    BuildNames(const BuildNames&) = delete;
+    BuildNames& operator=(const BuildNames&) = delete;
+
+    // 0 or the system's error number.
+    int makeFolders()
+    {
+        for (const char* name : {kVideoTsFolderName, kAudioTsFolderName}) {
+            if (mkdir((m_output / name).c_str(), 0755) != 0)
+                return errno;
+            m_dvdFolders.push_back(m_output / name);
+        }
+        if (mkdir(m_work.c_str(), 0755) != 0)
+            return errno;
+        m_workMade = true;
+        return 0;
+    }
+    const fs::path& workFolder() const { return m_work; }
+    // The path of a file the build writes into the work folder, noted for removal.
+    std::string workFile(const std::string& name)
+    {
+        m_workFiles.push_back((m_work / name).string());
+        return m_workFiles.back();
+    }
+    void removeDvd()
+    {
+        removeWork();
+        for (auto folder = m_dvdFolders.rbegin(); folder != m_dvdFolders.rend(); ++folder) {
+            std::error_code error;
+            for (fs::directory_iterator entry(*folder, error); !error && entry != fs::directory_iterator();
+                 entry.increment(error)) {
+                if (IsDvdVideoFileName(entry->path().filename().string()))
+                    unlink(entry->path().c_str());
+            }
+            rmdir(folder->c_str());
+        }
+    }
+
+private:
+    void removeWork()
+    {
+        for (const std::string& file : m_workFiles)
+            unlink(file.c_str());
+        m_workFiles.clear();
+        if (m_workMade)
+            rmdir(m_work.c_str());
+        m_workMade = false;
+    }
+
+    fs::path m_output;
+    fs::path m_work;
+    bool m_workMade = false;
+    std::vector<fs::path> m_dvdFolders;
+    std::vector<std::string> m_workFiles;
+};
 
 // Percent of the build's work: bytes through spumux, and twice the bytes through
 // dvdauthor, which reads and then fixes every part of the disc. It only rises and
@@ -168,7 +217,7 @@ bool DvdBuilder::CheckInput(const std::string& path)
     return true;
 }
 
-bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask& mask, const std::string& workFolder,
+bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask& mask, BuildNames& names,
                                 int menuNumber, Progress& progress)
 {
     const FrameSize frame = FrameSizeOf(m_standard);
@@ -177,13 +226,14 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
         areas.push_back(button.area);
     const ButtonStateImages images = PaintButtonStates(mask, *menu.source, areas, frame);
 
-    const std::string stem = (fs::path(workFolder) / ("menu" + std::to_string(menuNumber))).string();
-    const std::string selectionPath = stem + "-selection.png";
-    const std::string actionPath = stem + "-action.png";
-    const std::string displayPath = stem + "-display.png";
+    const std::string stem = "menu" + std::to_string(menuNumber);
+    const std::string selectionPath = names.workFile(stem + "-selection.png");
+    const std::string actionPath = names.workFile(stem + "-action.png");
+    const std::string displayPath = images.displayVisible ? names.workFile(stem + "-display.png") : std::string();
     if (!SavePng(images.selection, selectionPath) || !SavePng(images.action, actionPath)
         || (images.displayVisible && !SavePng(images.display, displayPath)))
-        return Fail(BuildStatus::SystemError, EIO, "Cannot write the button pictures in \"" + workFolder + "\".");
+        return Fail(BuildStatus::SystemError, EIO,
+                    "Cannot write the button pictures in \"" + names.workFolder().string() + "\".");
 
     TiXmlDocument document;
     TiXmlElement* root = document.LinkEndChild(new TiXmlElement("subpictures"))->ToElement();
@@ -207,11 +257,11 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     }
     TiXmlPrinter printer;
     document.Accept(&printer);
-    const std::string projectPath = stem + ".xml";
+    const std::string projectPath = names.workFile(stem + ".xml");
     if (!WriteWholeFile(projectPath, printer.Str()))
         return Fail(BuildStatus::SystemError, EIO, "Cannot write \"" + projectPath + "\".");
 
-    const std::string clipPath = stem + ".mpg";
+    const std::string clipPath = names.workFile(stem + ".mpg");
     // This process opens the clip for spumux: a named pipe would hold it in open() for ever.
     if (!IsExistingFile(menu.clipFile))
         return Fail(BuildStatus::InvalidProject, 0, "The menu clip \"" + menu.clipFile + "\" is not a regular file.");
@@ -224,7 +274,7 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
 
     const std::int64_t clipBytes = FileBytes(menu.clipFile);
     SpumuxOutput told;
-    ToolRunner spumux(ToolLogReading(stem + ".log"));
+    ToolRunner spumux(ToolLogReading(names.workFile(stem + ".log")));
     const ToolRunner::Result result = spumux.run(
         kSpumuxExecutable, {"-m", "dvd", "-P", projectPath},
         {.input = input.get(), .output = output.get(), .endsWithStartingThread = true},
@@ -251,12 +301,14 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     return true;
 }
 
-bool DvdBuilder::RunDvdauthor(const std::string& projectPath, std::int64_t inputBytes, Progress& progress)
+bool DvdBuilder::RunDvdauthor(const std::string& projectPath, BuildNames& names, std::int64_t inputBytes,
+                              Progress& progress)
 {
     DvdauthorOutput told;
-    ToolRunner dvdauthor(ToolLogReading((fs::path(projectPath).parent_path() / "dvdauthor.log").string()));
+    ToolRunner dvdauthor(ToolLogReading(names.workFile("dvdauthor.log")));
+    // Into the empty DVD-Video folders the build made: dvdauthor has nothing to remove there.
     const ToolRunner::Result result = dvdauthor.run(
-        kDvdauthorExecutable, {"-O", m_outputFolder, "-x", projectPath}, {.endsWithStartingThread = true},
+        kDvdauthorExecutable, {"-o", m_outputFolder, "-x", projectPath}, {.endsWithStartingThread = true},
         [&](std::string_view line) {
             told = ParseDvdauthorLine(std::move(told), line);
             progress.ReportStep(
@@ -410,30 +462,21 @@ std::optional<DvdBuilder::InputBytes> DvdBuilder::CheckInputs(DvdauthorPlan& pla
 bool DvdBuilder::WriteDvdOrNothing(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus,
                                    const InputBytes& bytes)
 {
-    CreatedFiles written;
-    written.watchFolder((fs::path(m_outputFolder) / kVideoTsFolderName).string());
-    written.watchFolder((fs::path(m_outputFolder) / kAudioTsFolderName).string());
-    written.watch(m_outputFolder);
-    if (WriteDvd(plan, menus, bytes.spumux + 2 * bytes.dvdauthor, bytes.dvdauthor))
+    BuildNames names(m_outputFolder);
+    if (WriteDvd(plan, menus, names, bytes.spumux + 2 * bytes.dvdauthor, bytes.dvdauthor))
         return true;
-    written.removeCreated();
+    names.removeDvd();
     return false;
 }
 
-bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus, std::int64_t totalBytes,
-                          std::int64_t dvdauthorBytes)
+bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus, BuildNames& names,
+                          std::int64_t totalBytes, std::int64_t dvdauthorBytes)
 {
     const FrameSize frame = FrameSizeOf(m_standard);
-    std::error_code error;
-    fs::create_directories(m_outputFolder, error);
-    if (error)
-        return Fail(BuildStatus::SystemError, error.value(), "Cannot create the folder \"" + m_outputFolder + "\".");
-    // Intermediate files (menus with subpictures, their pictures, dvdauthor's project) live here.
-    const fs::path workPath = fs::path(m_outputFolder) / kAuthoringWorkFolderName;
-    fs::remove_all(workPath, error);
-    const WorkFolder work(workPath);
-    if (error || !fs::create_directory(workPath, error))
-        return Fail(BuildStatus::SystemError, error.value(), "Cannot create the folder \"" + workPath.string() + "\".");
+    // The DVD-Video folders for dvdauthor to fill, and the work folder of the intermediate
+    // files (menus with subpictures, their pictures, dvdauthor's project).
+    if (const int error = names.makeFolders())
+        return Fail(BuildStatus::SystemError, error, "Cannot create a folder in \"" + m_outputFolder + "\".");
 
     Progress progress(m_callback, totalBytes);
     std::vector<std::pair<const DvdMask*, SubpictureMask>> masks;
@@ -453,14 +496,14 @@ bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::
             masks.emplace_back(&wanted, std::move(*mask));
             loaded = masks.end() - 1;
         }
-        if (!AddSubpictures(*menu, loaded->second, workPath.string(), menuNumber, progress))
+        if (!AddSubpictures(*menu, loaded->second, names, menuNumber, progress))
             return false;
     }
 
-    const std::string projectPath = work.file("dvdauthor.xml");
+    const std::string projectPath = names.workFile("dvdauthor.xml");
     if (!WriteWholeFile(projectPath, plan.Xml(m_standard)))
         return Fail(BuildStatus::SystemError, EIO, "Cannot write \"" + projectPath + "\".");
-    if (!RunDvdauthor(projectPath, dvdauthorBytes, progress))
+    if (!RunDvdauthor(projectPath, names, dvdauthorBytes, progress))
         return false;
     progress.Finish();
     return true;

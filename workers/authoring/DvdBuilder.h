@@ -15,8 +15,9 @@ class SubpictureMask;
 
 // Builds a DVD-Video folder from a DVD project ("createdvd.xml") and the MPEG files it
 // names: each menu clip gets its buttons' subpictures from spumux, then dvdauthor builds
-// the folder. An older DVD in the output folder is replaced, never appended to; a build that
-// fails or is stopped removes the DVD folders it made.
+// the folder. It makes the VIDEO_TS, AUDIO_TS and work folders in the output folder, which
+// must be there, and never writes into one that was there; a build that fails or is stopped removes what it
+// wrote, and at every end its work folder goes.
 class DvdBuilder {
 public:
     static constexpr char kDvdauthorExecutable[] = "/usr/bin/dvdauthor";
@@ -36,6 +37,7 @@ public:
 
 private:
     class Progress;
+    class BuildNames;
 
     // Bytes the tools read: the menu clips with buttons through spumux, every clip and
     // title video through dvdauthor.
@@ -57,12 +59,12 @@ private:
     bool WriteDvdOrNothing(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus,
                            const InputBytes& bytes);
     bool CheckInput(const std::string& path);
-    bool AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask& mask, const std::string& workFolder,
-                        int menuNumber, Progress& progress);
+    bool AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask& mask, BuildNames& names, int menuNumber,
+                        Progress& progress);
     // Writes the DVD folder from the plan: the work folder, the menus' subpictures, dvdauthor.
-    bool WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus, std::int64_t totalBytes,
-                  std::int64_t dvdauthorBytes);
-    bool RunDvdauthor(const std::string& projectPath, std::int64_t inputBytes, Progress& progress);
+    bool WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus, BuildNames& names,
+                  std::int64_t totalBytes, std::int64_t dvdauthorBytes);
+    bool RunDvdauthor(const std::string& projectPath, BuildNames& names, std::int64_t inputBytes, Progress& progress);
 
     DvdBuildCallback* m_callback = nullptr;
     std::string m_projectFile;

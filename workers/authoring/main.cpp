@@ -1,10 +1,10 @@
 // QvAuthoring: writes the DVD project of a run, builds the DVD-Video folder from it and
 // reports in the authoring block named on its command line.
 #include "common/FailureLine.h"
+#include "common/TerminationRequest.h"
 #include "common/WorkerCommandLines.h"
 #include "common/WorkerExitCode.h"
 #include "workers/authoring/CAuthoringDlg.h"
-#include "workers/authoring/TerminationRequest.h"
 
 #include <clocale>
 #include <optional>

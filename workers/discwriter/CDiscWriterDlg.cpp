@@ -4,6 +4,7 @@
 #include "burner/BurnerJob.h"
 #include "burner/BurnerJobRunner.h"
 #include "common/FailureLine.h"
+#include "common/TerminationRequest.h"
 #include "common/WorkerExitCode.h"
 
 #include <QCoreApplication>
@@ -125,11 +126,15 @@ bool CDiscWriterDlg::RunDiscJob()
     return ok;
 }
 
-// A parent that closed its block has given up on the job: that stops it as a cancel does.
+// A parent that closed its block has given up on the job, and a termination signal asks
+// the worker to end: each stops the job as a cancel does, so a drive is left as a cancel
+// leaves it.
 void CDiscWriterDlg::OnCancelPoll()
 {
     if (m_block.load(&DiscWriterBlock::cancelRequest) == 1)
         m_stopReason = "cancelled";
+    else if (TerminationRequested())
+        m_stopReason = "the worker was asked to end";
     else if (!m_block.parentPresent())
         m_stopReason = "the main program closed the block";
     else

@@ -2,6 +2,7 @@
 // disc writer block named on its command line.
 #include "burner/engine/LibburnEngine.h"
 #include "common/FailureLine.h"
+#include "common/TerminationRequest.h"
 #include "common/WorkerCommandLines.h"
 #include "common/WorkerExitCode.h"
 #include "platform/ProgramFolder.h"
@@ -16,6 +17,7 @@
 int main(int argc, char* argv[])
 {
     try {
+        CatchTerminationSignals();
         QApplication application(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
 

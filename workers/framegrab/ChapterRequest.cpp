@@ -1,6 +1,7 @@
 #include "workers/framegrab/ChapterRequest.h"
 
 #include "common/FrameGrabRequests.h"
+#include "common/TerminationRequest.h"
 #include "media/FrameGrab.h"
 #include "media/ThumbnailName.h"
 #include "media/VideoFrameSource.h"
@@ -10,6 +11,7 @@
 #include "workers/framegrab/RequestDocument.h"
 
 #include <filesystem>
+#include <vector>
 
 RequestFailure ChapterRequest::ReadChapterRequest(const std::string& requestPath)
 {
@@ -49,9 +51,12 @@ RequestFailure MakeChapterThumbnails(const std::string& programFolder, const std
     const bool opened = source.open(request.sourcePath()) == MediaError::None;
 
     TiXmlElement* chapter = request.document().RootElement()->FirstChildElement()->NextSiblingElement();
+    std::vector<std::string> made;
     for (const int seconds : request.startSeconds()) {
         if (!chapter)
             break;
+        if (TerminationRequested())
+            return RequestStopped(requestPath, made);
         const std::string stem = programFolder + kChapterThumbnailFolder + stamp;
         const std::string tail = "_" + std::to_string(seconds) + "_" + name + ".jpg";
         const auto reserved = ReserveUniqueFile(stem, tail);
@@ -61,6 +66,8 @@ RequestFailure MakeChapterThumbnails(const std::string& programFolder, const std
                 std::error_code ignored;
                 std::filesystem::remove(*reserved, ignored);
             }
+        } else {
+            made.push_back(*reserved);
         }
         TiXmlElement image(kChapterImageElement);
         image.InsertEndChild(TiXmlText(reserved ? *reserved : stem + tail));

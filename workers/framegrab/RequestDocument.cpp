@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include <filesystem>
 #include <string_view>
 
 RequestFailure LoadRequestDocument(const std::string& path, TiXmlDocument& document)
@@ -20,6 +21,15 @@ RequestFailure LoadRequestDocument(const std::string& path, TiXmlDocument& docum
 RequestFailure RequestNotWritten(const std::string& path)
 {
     return "the request \"" + path + "\" cannot be written";
+}
+
+RequestFailure RequestStopped(const std::string& path, const std::vector<std::string>& madeThumbnails)
+{
+    for (const std::string& thumbnail : madeThumbnails) {
+        std::error_code ignored;
+        std::filesystem::remove(thumbnail, ignored);
+    }
+    return "the request \"" + path + "\" was stopped";
 }
 
 std::optional<std::string> TrimmedElementText(const TiXmlElement& element)

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -16,6 +17,10 @@ RequestFailure LoadRequestDocument(const std::string& path, TiXmlDocument& docum
 
 // The failure of a request whose outcome cannot be written back.
 RequestFailure RequestNotWritten(const std::string& path);
+
+// The end of a request stopped by a termination signal, as at the designer's stop: the
+// request stays as it was, and the thumbnails it made, which nothing names, go.
+RequestFailure RequestStopped(const std::string& path, const std::vector<std::string>& madeThumbnails);
 
 // An element's text without the line breaks and indents that printing puts around the
 // text of an element that also has children; nullopt when it has no text.

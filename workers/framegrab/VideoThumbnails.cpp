@@ -1,6 +1,7 @@
 #include "workers/framegrab/VideoThumbnails.h"
 
 #include "common/FrameGrabRequests.h"
+#include "common/TerminationRequest.h"
 #include "media/FrameGrab.h"
 #include "media/ThumbnailName.h"
 #include "platform/MakeTimeStamp.h"
@@ -11,6 +12,7 @@
 #include <tinyxml.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -35,7 +37,10 @@ RequestFailure MakeVideoThumbnails(const std::string& programFolder, const std::
         return failure;
 
     const std::string stamp = MakeTimeStamp();
+    std::vector<std::string> made;
     for (TiXmlElement* video = request.RootElement()->FirstChildElement(); video; video = video->NextSiblingElement()) {
+        if (TerminationRequested())
+            return RequestStopped(requestPath, made);
         const auto text = TrimmedElementText(*video);
         if (!text)
             continue;
@@ -56,6 +61,7 @@ RequestFailure MakeVideoThumbnails(const std::string& programFolder, const std::
         }
         // A video without a picture still succeeds; its thumbnail then does not exist,
         // and the designer checks for the file before it uses it.
+        made.push_back(*reserved);
         video->SetAttribute(kBackgroundSucceedAttribute, "1");
         AppendTextElement(*video, kBackgroundSourceElement, videoPath);
         AppendTextElement(*video, kBackgroundImageElement, *reserved);

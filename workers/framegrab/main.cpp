@@ -3,6 +3,7 @@
 // quoted path of a background request (background mode).
 #include "common/FailureLine.h"
 #include "common/FrameGrabRequests.h"
+#include "common/TerminationRequest.h"
 #include "common/WorkerCommandLines.h"
 #include "common/WorkerExitCode.h"
 #include "media/MediaLibraryLog.h"
@@ -18,12 +19,14 @@
 int main(int argc, char* argv[])
 {
     try {
+        CatchTerminationSignals();
         QCoreApplication application(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
         LogMediaLibraryErrors();
 
         // The designer learns the outcome from the request file alone: whatever became of
-        // the request, the worker ends with 0.
+        // the request, the worker ends with 0, unless it was stopped before the request was
+        // served.
         const std::string commandLine = argc > 1 ? argv[1] : "";
         const std::optional<FrameGrabCommandLine> orders = ParseFrameGrabCommandLine(commandLine);
         if (!orders) {
@@ -36,7 +39,7 @@ int main(int argc, char* argv[])
             : MakeVideoThumbnails(orders->programFolder, *orders->requestPath);
         if (failure)
             WriteFailureLine(*failure);
-        return 0;
+        return failure && TerminationRequested() ? int(WorkerExitCode::Failed) : 0;
     } catch (...) {
         WriteFailureLine("the request ended on an unexpected error: " + HandledExceptionText());
         return int(WorkerExitCode::Failed);

@@ -1,5 +1,6 @@
 #include "workers/pagerender/PageRenderProgress.h"
 
+#include "common/TerminationRequest.h"
 #include "common/WorkerBlockView.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ bool PageRenderProgress::writeLocked()
     if (m_stopped)
         return false;
     const WorkerBlockView<PageRenderBlock> block(m_blockName);
-    if (!block || block.load(&PageRenderBlock::cancel) != 0) {
+    if (!block || block.load(&PageRenderBlock::cancel) != 0 || TerminationRequested()) {
         m_stopped = true;
         return false;
     }

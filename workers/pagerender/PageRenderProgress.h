@@ -24,7 +24,8 @@ public:
     const PageRenderBlock& blockImage() const { return m_image; }
 
     // Raise a job's percent and report. False once the worker is to end: the parent set
-    // cancel or the block is gone; nothing is written to the block from then on.
+    // cancel, the block is gone or a termination signal came; nothing is written to the
+    // block from then on.
     bool reportPageProgress(const RenderPage& page, double percent);
     bool reportClipProgress(const ButtonRecord& button, double percent);
     bool WritePageRenderBlock();

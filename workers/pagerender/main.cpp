@@ -1,6 +1,7 @@
 // QvPageRender: renders the pages of a DVD menu into MPEG-2 clips.
 // Command line: the name of its PageRenderBlock, quotes included, nothing else.
 #include "common/FailureLine.h"
+#include "common/TerminationRequest.h"
 #include "common/WorkerCommandLines.h"
 #include "media/MediaLibraryLog.h"
 #include "platform/ProgramFolder.h"
@@ -13,6 +14,7 @@
 int main(int argc, char* argv[])
 {
     try {
+        CatchTerminationSignals();
         // The worker draws text but shows no window; its one argument is no Qt option.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         int qtArgc = 1;

@@ -1,5 +1,6 @@
 #include "workers/transcoder/ConversionBlockWriter.h"
 
+#include "common/TerminationRequest.h"
 #include "common/WorkerBlockView.h"
 
 #include <algorithm>
@@ -49,7 +50,8 @@ void ConversionBlockWriter::publishDone()
 bool ConversionBlockWriter::write(bool evenWhenStopped)
 {
     const WorkerBlockView<ConversionBlock> block(m_blockName);
-    if (!block || (!evenWhenStopped && block.load(&ConversionBlock::stopRequest) != 0)
+    // A termination signal stops as the parent's stop does.
+    if (!block || (!evenWhenStopped && (block.load(&ConversionBlock::stopRequest) != 0 || TerminationRequested()))
         || block.load(&ConversionBlock::failed) != 0)
         return false;
     if (m_image.finished || m_image.percent > 100.0)

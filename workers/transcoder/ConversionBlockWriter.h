@@ -6,7 +6,8 @@
 
 // The worker's image of its conversion block and its one way into the block. Every
 // report re-opens the block by name, so a parent that closed it, set stopRequest, or a
-// failure published earlier, stops the worker at its next report.
+// failure published earlier, stops the worker at its next report; so does a termination
+// signal.
 class ConversionBlockWriter {
 public:
     explicit ConversionBlockWriter(std::string blockName);
@@ -22,7 +23,7 @@ public:
 
     // Publishes the worker's fields (percent, finished, failed) when they changed since the
     // last write. False, and nothing written, when the block is gone or holds stopRequest or
-    // failed: the caller stops.
+    // failed, or a termination signal came: the caller stops.
     bool WriteConversionBlock();
     // The last word of a title whose file is complete under its name. It is published even
     // when a stop came meanwhile: the title is done, and its parent counts it so.

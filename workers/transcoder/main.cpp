@@ -1,6 +1,7 @@
 // QvTranscoder: converts one title into its target file and reports through the
 // conversion block named by its command line, the title id.
 #include "common/FailureLine.h"
+#include "common/TerminationRequest.h"
 #include "media/MediaLibraryLog.h"
 #include "media/StageClock.h"
 #include "platform/ProgramFolder.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
 {
     const std::string commandLine = argc > 1 ? argv[1] : "";
     try {
+        CatchTerminationSignals();
         // A hidden worker: the subtitle fonts need no display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);

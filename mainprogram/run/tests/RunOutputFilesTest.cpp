@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include <unistd.h>
 
@@ -104,9 +105,10 @@ TEST(RunOutputFilesTest, PendingFilesOfAKilledWorkerGoAndThoseThatWereThereStay)
 }
 
 // A folder of the name, or a file, or a link in its place: the run makes the next free
-// name. Of its own folders only what its workers wrote goes, and each folder with it when
-// nothing else is left; a link of the user's stays, and what it points to.
-TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndGoesWithWhatItsWorkersWrote)
+// name. A DVD is built in a hidden folder of its own in it, which goes whole with all in it;
+// each folder the run made goes when nothing else is left in it. A link stays as a link,
+// and what it points to.
+TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndItsBuildFolderGoesWhole)
 {
     TemporaryFolder folder;
     fs::create_directory(folder / "MY.DVD");
@@ -125,28 +127,34 @@ TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndGoesWithWhatItsWorke
         EXPECT_EQ(files.makeFreeFolder((folder / row.asked).string()), (folder / row.made).string()) << row.asked;
     EXPECT_FALSE(fs::exists(folder / "elsewhere"));
     EXPECT_FALSE(files.makeFreeFolder((folder / "in the way" / "below").string()));
-    // What a worker left half made, and links in the folders to the user's own files.
+    // A DVD half built, with a link to the user's DVD in it; beside it a VIDEO_TS of the
+    // user's, and a link of the user's in another folder the run made.
     const fs::path half = folder / "MY.DVD (3)";
+    const std::optional<std::string> made = files.makeBuildFolder(half.string());
+    ASSERT_TRUE(made) << files.buildFolderRefusal();
+    const fs::path build = *made;
+    EXPECT_EQ(build.parent_path(), half);
+    EXPECT_TRUE(build.filename().string().starts_with('.')) << "hidden";
+    fs::create_directories(build / "VIDEO_TS");
+    fs::create_directories(build / kAuthoringWorkFolderName / "menus");
+    WriteBytes(build / "VIDEO_TS" / "VTS_01_1.VOB", "half a title");
+    WriteBytes(build / kAuthoringWorkFolderName / "menus" / "menu1.png", "x");
+    fs::create_directory_symlink(folder / "MY.DVD", build / "VIDEO_TS" / "to the user's DVD");
     fs::create_directories(half / "VIDEO_TS");
-    fs::create_directories(half / "AUDIO_TS");
-    fs::create_directories(half / kAuthoringWorkFolderName / "menus");
-    WriteBytes(half / "VIDEO_TS" / "VTS_01_1.VOB", "half a title");
-    WriteBytes(half / kAuthoringWorkFolderName / "menus" / "menu1.png", "x");
-    fs::create_directory_symlink(folder / "MY.DVD", half / "VIDEO_TS" / "to the user's DVD");
+    WriteBytes(half / "VIDEO_TS" / "VTS_09_1.VOB", "the user's title");
     fs::create_symlink(folder / "in the way", folder / "made" / "to the user's file");
 
-    EXPECT_FALSE(files.removeFolder(half.string()));
     EXPECT_FALSE(files.removeFolder((folder / "made").string()));
     files.removeAll();
     EXPECT_FALSE(fs::exists(folder / "MY.DVD (2)"));
     EXPECT_FALSE(fs::exists(folder / "new")) << "the folder made on the way goes too";
-    EXPECT_EQ(Contents(half),
-              (std::map<std::string, std::string>{
-                  {"VIDEO_TS", "folder"}, {"VIDEO_TS/to the user's DVD", "-> " + (folder / "MY.DVD").string()}}));
+    EXPECT_EQ(
+        Contents(half),
+        (std::map<std::string, std::string>{{"VIDEO_TS", "folder"}, {"VIDEO_TS/VTS_09_1.VOB", "the user's title"}}));
     EXPECT_EQ(Contents(folder / "made"),
               (std::map<std::string, std::string>{{"to the user's file", "-> " + (folder / "in the way").string()}}));
-    for (const char* made : {"MY.DVD (3)", "made"})
-        fs::remove_all(folder / made);
+    for (const char* kept : {"MY.DVD (3)", "made"})
+        fs::remove_all(folder / kept);
     EXPECT_EQ(Contents(folder.path()), before);
 
     // A folder the run made that was replaced by a link, by a folder of the user's under the

@@ -26,6 +26,7 @@
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ToolRun.h"
 #include "tests/support/UniqueBlockName.h"
@@ -46,6 +47,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -916,20 +918,47 @@ TEST_F(RunSequenceTest, AReadySourceChangedDuringTheRunFailsItNamingItAndLeavesN
     }
 }
 
+// A DVD-ready title, and a second whose named pipe stays open for writing, so that it never
+// comes whole: dvdauthor waits for it in mid-build.
+struct BuildSources {
+    BuildSources()
+    {
+        fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), first);
+        if (mkfifo(endless.c_str(), 0600) == 0)
+            pipe.reset(open(endless.c_str(), O_RDWR | O_CLOEXEC));
+    }
+
+    TemporaryFolder folder;
+    fs::path first = folder / "first.mpg";
+    fs::path endless = folder / "endless.mpg";
+    FileDescriptor pipe;
+};
+
+// The bytes of the first title set a DVD being built in folder has written so far: it is
+// built in a hidden folder of its own there.
+std::uintmax_t HalfDvdBytes(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        const fs::path titles = entry->path() / kVideoTsFolderName / "VTS_01_1.VOB";
+        std::error_code unread;
+        if (entry->path().filename().string().starts_with('.') && fs::file_size(titles, unread) > 0 && !unread)
+            return fs::file_size(titles, unread);
+    }
+    return 0;
+}
+
 // What the person does to the folder the run made while the run goes on, and how the run
 // ends then: a Stop while a title converts, or QvAuthoring killed (as the out-of-memory
 // killer does) while dvdauthor writes the titles. The run takes away only what it made in
 // this run: the person's files stay as they were, and the run's own go.
 TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
 {
-    TemporaryFolder sources;
-    const fs::path first = sources / "first.mpg";
-    fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), first);
-    // The second title never comes whole: dvdauthor waits for it in mid-build.
-    const fs::path endless = sources / "endless.mpg";
-    ASSERT_EQ(mkfifo(endless.c_str(), 0600), 0);
-    const FileDescriptor pipe(open(endless.c_str(), O_RDWR | O_CLOEXEC));
-    ASSERT_TRUE(pipe.isOpen());
+    const BuildSources sources;
+    ASSERT_TRUE(sources.pipe.isOpen());
+    const fs::path& first = sources.first;
+    const fs::path& endless = sources.endless;
     const fs::path users = m_output / "the user's";
     const fs::path made = m_output / "MY_DVD";
     std::map<std::string, std::string> usersBefore;
@@ -954,21 +983,6 @@ TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
              EXPECT_EQ(FolderContents(made), usersBefore);
          },
          false},
-        // Each keeps the birth it had: even a title file of the person's own DVD stays.
-        {"a file and a folder moved in", true,
-         [&] {
-             fs::rename(users / "notes.txt", made / "notes.txt");
-             fs::rename(users / "holiday", made / "holiday");
-             fs::rename(users / "VTS_09_1.VOB", made / "VIDEO_TS" / "VTS_09_1.VOB");
-         },
-         [&] {
-             ASSERT_TRUE(fs::is_directory(made)) << "the folder went with the person's files";
-             EXPECT_EQ(ReadBytes(made / "notes.txt"), usersBefore["notes.txt"]);
-             EXPECT_EQ(ReadBytes(made / "holiday" / "beach.txt"), usersBefore["holiday/beach.txt"]);
-             EXPECT_EQ(ReadBytes(made / "VIDEO_TS" / "VTS_09_1.VOB"), usersBefore["VTS_09_1.VOB"]);
-             EXPECT_EQ(FolderContents(made).size(), 5u) << "the half DVD stays";
-         },
-         true},
         {"a link in its place", false,
          [&] {
              fs::remove(made);
@@ -1007,20 +1021,17 @@ TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
         WriteBytes(users / "holiday" / "beach.txt", "the user's beach");
         WriteBytes(users / "VTS_09_1.VOB", "the user's own DVD");
         usersBefore = FolderContents(users);
-        WaitUntilBornEarlier(users / "VTS_09_1.VOB");
 
         RunPlan dvd = row.whileBuilding ? dvdOf({ReadyTitle(first, 10), ReadyTitle(endless, 10)})
                                         : dvdOf({ConvertedTitle(LongClip(), (m_temp / "title1.mpg").string())});
-        const fs::path titles = made / "VIDEO_TS" / "VTS_01_1.VOB";
         RunSequence run(std::move(dvd), m_answers);
         run.setTimings(kPatient);
         ASSERT_TRUE(run.start()) << run.detail();
         bool acted = false;
         ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
-            std::error_code error;
             if (acted)
                 return;
-            if (row.whileBuilding && (run.stage() != RunStage::Authoring || fs::file_size(titles, error) == 0 || error))
+            if (row.whileBuilding && (run.stage() != RunStage::Authoring || HalfDvdBytes(made) == 0))
                 return;
             if (!row.whileBuilding && run.stage() != RunStage::Converting)
                 return;
@@ -1045,8 +1056,210 @@ TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
         EXPECT_FALSE(fs::exists(made / "AUDIO_TS"));
         EXPECT_FALSE(fs::exists(made / kAuthoringWorkFolderName));
         EXPECT_FALSE(fs::exists(m_temp / "title1.mpg")) << "the converted title goes";
-        EXPECT_EQ(FolderContents(sources.path()).size(), 2u) << "the sources stay";
+        EXPECT_EQ(FolderContents(sources.folder.path()).size(), 2u) << "the sources stay";
     }
+}
+
+// The person copies files from another disk (a move across disks is a copy) into VIDEO_TS,
+// AUDIO_TS and the run's folder itself, under a DVD's name and another, while a title
+// converts or while the DVD is built; on a disk that keeps birth times and on one that
+// keeps none; and the run ends by a Stop, a worker's failure or a full disk. The person's
+// files stay as they were, the half DVD goes, and the end names the folder kept.
+TEST_F(RunSequenceTest, FilesCopiedInDuringTheRunStayWhateverEndsIt)
+{
+    enum class When { Converting, Authoring };
+    enum class End { Stop, WorkerKilled, FullDisk };
+    const BuildSources sources;
+    ASSERT_TRUE(sources.pipe.isOpen());
+    const fs::path& first = sources.first;
+    const fs::path& endless = sources.endless;
+    const SmallDisk stick(sources.folder / "stick", 1 << 20);
+    if (!stick.mounted())
+        GTEST_SKIP() << stick.whyNot();
+    WriteBytes(stick / "VTS_09_1.VOB", "the person's own DVD");
+    WriteBytes(stick / "notes.txt", "the person's notes");
+    std::map<std::string, std::string> persons;
+    for (const char* place : {"VIDEO_TS/", "AUDIO_TS/", ""}) {
+        for (const char* name : {"VTS_09_1.VOB", "notes.txt"})
+            persons[std::string(place) + name] = ReadBytes(stick / name);
+    }
+    persons["VIDEO_TS"] = persons["AUDIO_TS"] = "";
+
+    struct Row {
+        SmallDisk::Kind disk;
+        When when;
+        End end;
+    };
+    std::vector<Row> rows;
+    for (const SmallDisk::Kind disk : {SmallDisk::Kind::Tmpfs, SmallDisk::Kind::Ext4WithoutBirths}) {
+        for (const When when : {When::Converting, When::Authoring}) {
+            for (const End end : {End::Stop, End::WorkerKilled, End::FullDisk})
+                rows.push_back({disk, when, end});
+        }
+    }
+    std::string skipped;
+    for (const Row& row : rows) {
+        const bool withoutBirths = row.disk == SmallDisk::Kind::Ext4WithoutBirths;
+        SCOPED_TRACE(std::string(withoutBirths ? "ext4 without births, " : "tmpfs, ")
+                     + (row.when == When::Converting ? "while converting, " : "while building, ")
+                     + (row.end == End::Stop               ? "stopped"
+                            : row.end == End::WorkerKilled ? "worker killed"
+                                                           : "full"));
+        fs::remove_all(m_output / "disk");
+        // Room for half the DVD, or for all of it.
+        const std::size_t room = row.end == End::FullDisk ? fs::file_size(first) / 2 : 64 << 20;
+        const SmallDisk disk(m_output / "disk", room, SmallDisk::Access::Writable, row.disk);
+        if (!disk.mounted()) {
+            skipped += disk.whyNot() + "\n";
+            continue;
+        }
+        const fs::path made = disk / "MY_DVD";
+        std::vector<TitleOrders> titles;
+        if (row.when == When::Converting)
+            titles.push_back(
+                ConvertedTitle(row.end == End::FullDisk ? Clip() : LongClip(), (m_temp / "title1.mpg").string()));
+        if (row.when == When::Authoring || row.end == End::FullDisk)
+            titles.push_back(ReadyTitle(first, 10));
+        if (row.when == When::Authoring && row.end != End::FullDisk)
+            titles.push_back(ReadyTitle(endless, 10));
+        RunPlan dvd = planOf(VideoType::DvdVideo, TvSystem::Pal, titles);
+        dvd.outputFolder = dvd.files.makeFreeFolder(made.string()).value_or("");
+        ASSERT_EQ(dvd.outputFolder, made.string());
+        RunSequence run(std::move(dvd), m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start()) << run.detail();
+        bool acted = false;
+        ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+            const RunStage stage = row.when == When::Converting ? RunStage::Converting : RunStage::Authoring;
+            if (acted || run.stage() != stage
+                || (row.when == When::Authoring && row.end != End::FullDisk && HalfDvdBytes(made) == 0))
+                return;
+            for (const auto& [path, bytes] : persons) {
+                if (bytes.empty())
+                    fs::create_directory(made / path);
+                else
+                    fs::copy_file(stick / fs::path(path).filename(), made / path);
+            }
+            if (row.end == End::Stop)
+                run.stop();
+            if (row.end == End::WorkerKilled) {
+                for (const pid_t worker : run.workerProcessIds())
+                    kill(worker, SIGKILL);
+            }
+            acted = true;
+        }));
+        ASSERT_TRUE(acted) << run.detail();
+        const RunResult expected = row.end == End::Stop                    ? RunResult::Stopped
+            : row.end == End::WorkerKilled && row.when == When::Converting ? RunResult::TitlesFailed
+                                                                           : RunResult::AuthoringFailed;
+        EXPECT_EQ(run.result(), expected) << run.detail();
+        EXPECT_EQ(run.liveWorkerCount(), 0);
+        EXPECT_EQ(FolderContents(made), persons) << "the person's files stay, and nothing else of the run";
+        EXPECT_NE(run.detail().find("This folder was kept; it holds files this run did not make:\n" + made.string()),
+                  std::string::npos)
+            << run.detail();
+        EXPECT_FALSE(fs::exists(m_temp / "title1.mpg")) << "the converted title goes";
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << "rows left out:\n" << skipped;
+}
+
+// Where the finished DVD cannot go into the run's folder, it never lands beside the person's
+// files: it stays whole in its own folder, under a name the person sees, and the end says where.
+TEST_F(RunSequenceTest, AFinishedDvdThatCannotGoIntoItsFolderStaysWhereTheEndSays)
+{
+    const fs::path made = m_output / "MY_DVD";
+    const struct Row {
+        const char* name;
+        bool whileBuilding; // else while the title converts
+        std::function<void()> act;
+        std::string why; // the end's words; empty when the DVD goes in after all
+        fs::path holder; // the folder that holds the DVD's own
+    } rows[] = {
+        {"the person's VIDEO_TS", false,
+         [&] {
+             fs::create_directory(made / "VIDEO_TS");
+             WriteBytes(made / "VIDEO_TS" / "mine.txt", "mine");
+         },
+         "it holds a VIDEO_TS this run did not make", made},
+        {"the person's AUDIO_TS", true,
+         [&] {
+             fs::create_directory(made / "AUDIO_TS");
+             WriteBytes(made / "AUDIO_TS" / "mine.txt", "mine");
+         },
+         "it holds an AUDIO_TS this run did not make", made},
+        {"the person's file beside it", true, [&] { WriteBytes(made / "mine.txt", "mine"); }, "", made},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(m_output.path());
+        fs::create_directories(m_output.path());
+        RunPlan dvd = dvdOf({ConvertedTitle(Clip(), (m_temp / "title1.mpg").string())});
+        RunSequence run(std::move(dvd), m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start()) << run.detail();
+        bool acted = false;
+        ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+            if (!acted && run.stage() == (row.whileBuilding ? RunStage::Authoring : RunStage::Converting)) {
+                fs::create_directories(made);
+                row.act();
+                acted = true;
+            }
+        }));
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(run.result(), RunResult::Completed) << run.detail();
+        EXPECT_EQ(ReadBytes(made
+                            / (row.name == std::string("the person's AUDIO_TS")       ? "AUDIO_TS/mine.txt"
+                                   : row.name == std::string("the person's VIDEO_TS") ? "VIDEO_TS/mine.txt"
+                                                                                      : "mine.txt")),
+                  "mine");
+        if (row.why.empty()) {
+            EXPECT_EQ(run.detail(), "");
+            EXPECT_EQ(ListTitles(made.string()).size(), 1u);
+            continue;
+        }
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(row.holder)) {
+            if (fs::exists(entry.path() / "VIDEO_TS" / "VIDEO_TS.IFO"))
+                kept.push_back(entry.path());
+        }
+        ASSERT_EQ(kept.size(), 1u) << run.detail();
+        EXPECT_FALSE(kept[0].filename().string().starts_with('.')) << "the person sees it";
+        EXPECT_EQ(ListTitles(kept[0].string()).size(), 1u);
+        EXPECT_EQ(run.detail(),
+                  "The finished DVD could not go into \"" + made.string() + "\": " + row.why + ". It is in \""
+                      + fs::canonical(kept[0]).string() + "\".");
+        const auto entries = std::distance(fs::directory_iterator(made), fs::directory_iterator());
+        EXPECT_EQ(entries, row.holder == made ? 2 : 1) << "nothing else of the run is there";
+    }
+}
+
+// The folder the run made for the DVD removed and a new one made in its place before the
+// DVD is built: the DVD is not built into the person's folder, and the end says why.
+TEST_F(RunSequenceTest, ARunFolderReplacedBeforeTheBuildGetsNoDvd)
+{
+    RunPlan dvd = dvdOf({ConvertedTitle(Clip(), (m_temp / "title1.mpg").string())});
+    const fs::path made = dvd.outputFolder;
+    RunSequence run(std::move(dvd), m_answers);
+    run.setTimings(kPatient);
+    ASSERT_TRUE(run.start()) << run.detail();
+    bool acted = false;
+    ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+        if (!acted && run.stage() == RunStage::Converting) {
+            fs::remove(made);
+            fs::create_directory(made);
+            WriteBytes(made / "mine.txt", "mine");
+            acted = true;
+        }
+    }));
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(run.result(), RunResult::AuthoringFailed);
+    EXPECT_EQ(run.detail(),
+              "The folder \"" + made.string()
+                  + "\" that this run made for the DVD was removed, moved or replaced during the run; the DVD was "
+                    "not made.");
+    EXPECT_EQ(FolderContents(made), (std::map<std::string, std::string>{{"mine.txt", "mine"}}));
+    EXPECT_FALSE(fs::exists(m_temp / "title1.mpg"));
 }
 
 TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)

@@ -99,12 +99,13 @@ protected:
         static std::atomic<int> s_counter = 0;
         m_blockName = std::string(kAuthoringBlockName) + ".test." + std::to_string(getpid()) + "."
             + std::to_string(++s_counter);
+        fs::create_directories(Output());
     }
 
     // The block of the last run, as its driver last saw it.
     const AuthoringBlock& Block() const { return m_job->state(); }
     std::string Folder() const { return m_programFolder.folder(); }
-    // Neither the folder nor its parent exists yet.
+    // The folder the run made for the build.
     fs::path Output() const { return m_output / "chosen" / "DVD Label & co"; }
 
     // The job file: one video title per output, sources "/src/1.avi" onward.
@@ -320,9 +321,8 @@ TEST_F(QvAuthoringTest, NtscMenusChaptersAndPlayNextTitleWork)
               (std::vector<std::vector<std::string>>{
                   {"g0 = 1; call vmgm menu 4 resume 1;"}, {"g0 = 2; call vmgm menu 4 resume 1;"}, {"exit;"}}));
 
-    // A second run into the same folder replaces the DVD instead of adding to it.
-    ASSERT_EQ(Run(Orders(VideoStandard::Ntsc)), 0) << StandardError();
-    EXPECT_EQ(Block().succeeded, 1);
+    // A second run into the same folder neither adds to the DVD nor replaces it.
+    ASSERT_EQ(Run(Orders(VideoStandard::Ntsc)), int(WorkerExitCode::Failed)) << StandardError();
     ExpectThreeTitles(Output());
 }
 
@@ -362,6 +362,7 @@ TEST_F(QvAuthoringTest, WithoutOutputFolderTheDvdGoesToTheProgramsTempFolder)
     WriteJobFile({Clip(VideoStandard::Ntsc, 1).string()});
     AuthoringCommandLine orders = Orders(VideoStandard::Ntsc);
     orders.outputFolder.clear();
+    fs::create_directories(Folder() + "temp");
     ASSERT_EQ(Run(orders), 0) << StandardError();
     EXPECT_EQ(Block().succeeded, 1);
     EXPECT_EQ(ListTitles(Folder() + "temp").size(), 1u);
@@ -373,6 +374,7 @@ TEST_F(QvAuthoringTest, ARelativeOutputFolderLiesInTheProgramFolder)
     m_workingFolder = m_output.folder();
     AuthoringCommandLine orders = Orders(VideoStandard::Ntsc);
     orders.outputFolder = "relative/dvd";
+    fs::create_directories(Folder() + "relative/dvd");
     ASSERT_EQ(Run(orders), 0) << StandardError();
     EXPECT_EQ(Block().succeeded, 1);
     EXPECT_EQ(ListTitles(Folder() + "relative/dvd").size(), 1u);
@@ -409,7 +411,8 @@ TEST_F(QvAuthoringTest, FailuresAreReportedInTheBlock)
 }
 
 // dvdauthor cut short by a full disk: the reason reaches the parent, and the half DVD
-// the build wrote goes, while what was on the disk before stays.
+// the build wrote goes, while the folder and what was in it before stay. A folder that is
+// not there is not made.
 TEST_F(QvAuthoringTest, AFullDiskFailsWithItsReasonAndLeavesNoHalfDvd)
 {
     const fs::path title = Clip(VideoStandard::Ntsc, 3);
@@ -421,20 +424,17 @@ TEST_F(QvAuthoringTest, AFullDiskFailsWithItsReasonAndLeavesNoHalfDvd)
     AuthoringCommandLine orders = Orders(VideoStandard::Ntsc);
     orders.outputFolder = (disk / "MY_DVD").string();
     EXPECT_EQ(Run(orders), int(WorkerExitCode::Failed));
+    EXPECT_FALSE(fs::exists(disk / "MY_DVD"));
+
+    fs::create_directories(disk / "MY_DVD");
+    WriteBytes(disk / "MY_DVD" / "notes.txt", "mine");
+    EXPECT_EQ(Run(orders), int(WorkerExitCode::Failed));
     EXPECT_EQ(Block().stopOrFailed, 1);
     const std::string line = m_job->standardError().lastLine();
     EXPECT_TRUE(line.starts_with("QvAuthoring: ")) << StandardError();
     EXPECT_NE(line.find(std::strerror(ENOSPC)), std::string::npos) << line;
-    EXPECT_FALSE(fs::exists(disk / "MY_DVD")) << "the folder the build made goes with its VIDEO_TS";
+    EXPECT_EQ(FolderContents(disk / "MY_DVD"), (std::map<std::string, std::string>{{"notes.txt", "mine"}}));
     EXPECT_EQ(ReadBytes(disk / "user.txt"), "the user's");
-
-    // Into a folder that was there, the folder and its other files stay.
-    fs::create_directories(disk / "MY_DVD");
-    WriteBytes(disk / "MY_DVD" / "notes.txt", "mine");
-    EXPECT_EQ(Run(orders), int(WorkerExitCode::Failed));
-    EXPECT_EQ(ReadBytes(disk / "MY_DVD" / "notes.txt"), "mine");
-    EXPECT_FALSE(fs::exists(disk / "MY_DVD" / "VIDEO_TS"));
-    EXPECT_FALSE(fs::exists(disk / "MY_DVD" / "AUDIO_TS"));
 }
 
 TEST_F(QvAuthoringTest, AMenuProjectThatDoesNotReadFailsInsteadOfBuildingWithoutTheMenu)
@@ -459,6 +459,7 @@ TEST_F(QvAuthoringTest, AMenuProjectThatDoesNotReadFailsInsteadOfBuildingWithout
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove_all(Output());
+        fs::create_directories(Output());
         fs::remove(path);
         if (row.file == MenuFile::Empty)
             WriteBytes(path, "");
@@ -603,6 +604,31 @@ TEST_F(QvAuthoringTest, RoutedJumpsPassDvdauthor)
     EXPECT_NE(dvd.titleSetMenus[1][0].pre.find("jump title 1 chapter 2;"), std::string::npos)
         << dvd.titleSetMenus[1][0].pre;
     EXPECT_NE(dvd.titlePosts[1][0].find("call vmgm menu 2"), std::string::npos) << dvd.titlePosts[1][0];
+}
+
+// What the build did not write stays: a file put into its work folder while dvdauthor works
+// stays after a build that succeeds, and the work folder with it; a VIDEO_TS that is there
+// already fails the next build, which writes nothing there.
+TEST_F(QvAuthoringTest, WhatTheBuildDidNotWriteStays)
+{
+    FileDescriptor pipe;
+    HoldInMidBuild(pipe);
+    ASSERT_FALSE(HasFatalFailure());
+    WriteBytes(Output() / kAuthoringWorkFolderName / "mine.txt", "mine");
+    const std::string title = ReadBytes(Clip(VideoStandard::Ntsc, 1));
+    ASSERT_EQ(write(pipe.get(), title.data(), title.size()), ssize_t(title.size()));
+    pipe.reset();
+    ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(kRunLimitMs)));
+    ASSERT_EQ(m_job->exitStatus()->code, 0) << StandardError();
+    EXPECT_EQ(ListTitles(Output().string()).size(), 1u);
+    EXPECT_EQ(FolderContents(Output() / kAuthoringWorkFolderName),
+              (std::map<std::string, std::string>{{"mine.txt", "mine"}}));
+
+    const std::map<std::string, std::string> before = FolderContents(Output());
+    WriteJobFile({Clip(VideoStandard::Ntsc, 1).string()});
+    EXPECT_EQ(Run(Orders(VideoStandard::Ntsc)), int(WorkerExitCode::Failed));
+    ExpectFailure("System error");
+    EXPECT_EQ(FolderContents(Output()), before);
 }
 
 enum class StopBy { BlockFlag, Signal, ClosedBlock };

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -291,6 +293,7 @@ TEST_F(QvPageMotionTest, MotionButtonsVideoBackgroundsAndChapterPagesForPalAndNt
     }
 }
 
+// SIGTERM, what the worker of a program that ended gets, ends it as a cancel does.
 TEST_F(QvPageMotionTest, CancelDuringExtractionEndsAtOnceAndLeavesNoFrames)
 {
     writeRecord(kPal);
@@ -305,29 +308,35 @@ TEST_F(QvPageMotionTest, CancelDuringExtractionEndsAtOnceAndLeavesNoFrames)
         {PageRenderTitlePage, titleClip(), TitleButtonClipName(m_program.folder(), 200, 150, 4) + "_dir"},
         {PageRenderGuidePage, guideClip(), guideClip() + "_dir"},
     };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.clip);
-        PageRenderBlock orders{};
-        orders.mode = row.mode;
-        PageRenderJob job(m_program.folder(), PageRenderBlockName(1, UniqueBlockName("QvPageMotionTest")), orders);
-        ASSERT_TRUE(job.start()) << job.failureReason();
-        // Cancelled once the frame folder exists.
-        std::optional<std::chrono::steady_clock::time_point> cancelled;
-        const bool ended = RunToOutcome(job, std::chrono::seconds(150), [&] {
-            if (!cancelled && fs::exists(row.frameFolder)) {
-                job.stop();
-                cancelled = std::chrono::steady_clock::now();
-            }
-        });
-        ASSERT_TRUE(cancelled) << row.frameFolder << " never appeared";
-        ASSERT_TRUE(ended);
-        EXPECT_LT(std::chrono::steady_clock::now() - *cancelled, HangLimit(std::chrono::seconds(5)));
-        EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
-        EXPECT_EQ(job.state().done, 0);
-        EXPECT_LT(job.state().percent, 50.0);
-        EXPECT_EQ(FrameFolders(output()), "");
-        EXPECT_FALSE(fs::exists(row.clip));
-    }
+    for (const bool bySignal : {false, true})
+        for (const Case& row : cases) {
+            SCOPED_TRACE(row.clip + (bySignal ? ", SIGTERM" : ", cancel"));
+            PageRenderBlock orders{};
+            orders.mode = row.mode;
+            PageRenderJob job(m_program.folder(), PageRenderBlockName(1, UniqueBlockName("QvPageMotionTest")), orders);
+            ASSERT_TRUE(job.start()) << job.failureReason();
+            // Cancelled once the frame folder exists.
+            std::optional<std::chrono::steady_clock::time_point> cancelled;
+            const bool ended = RunToOutcome(job, std::chrono::seconds(150), [&] {
+                if (!cancelled && fs::exists(row.frameFolder)) {
+                    if (bySignal)
+                        kill(job.processId(), SIGTERM);
+                    else
+                        job.stop();
+                    cancelled = std::chrono::steady_clock::now();
+                }
+            });
+            ASSERT_TRUE(cancelled) << row.frameFolder << " never appeared";
+            ASSERT_TRUE(ended);
+            EXPECT_LT(std::chrono::steady_clock::now() - *cancelled, HangLimit(std::chrono::seconds(5)));
+            EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
+            EXPECT_EQ(job.state().done, 0);
+            EXPECT_LT(job.state().percent, 50.0);
+            EXPECT_EQ(FrameFolders(output()), "");
+            EXPECT_FALSE(fs::exists(row.clip));
+            for (const fs::directory_entry& entry : fs::directory_iterator(output()))
+                EXPECT_FALSE(entry.path().string().ends_with(".pending")) << entry.path();
+        }
 }
 
 TEST_F(QvPageMotionTest, MissingOrCorruptSourcesRenderThePagesWithoutTheirMotion)

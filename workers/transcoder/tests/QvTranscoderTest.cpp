@@ -905,24 +905,32 @@ TEST_F(QvTranscoderTest, FfdshowFlipTurnsTheSourcePictureUpsideDown)
     }
 }
 
+// SIGTERM is what the worker of a program that ended gets: it ends as at a stop.
 TEST_F(QvTranscoderTest, StopEndsTheWorkerWithinASecondAndLeavesNoFile)
 {
     const fs::path source = m_files / "long.mp4";
     MakeInput(Input::WideMp4, source, 30);
     writeRecord(TargetDefaults(VideoType::DvdVideo, TvSystem::Ntsc));
-    for (const bool byClosing : {false, true}) {
-        SCOPED_TRACE(byClosing ? "block closed" : "stop requested");
+    struct Way {
+        const char* name;
+        void (TranscoderRun::*stop)();
+    };
+    for (const Way& way :
+         {Way{"stop requested", &TranscoderRun::requestStop}, Way{"block closed", &TranscoderRun::closeBlock},
+          Way{"SIGTERM", &TranscoderRun::terminate}}) {
+        SCOPED_TRACE(way.name);
         const fs::path output = m_files / "stopped.mpg";
         const WorkerWatch watch
-            = convert(wholeTitle(source, output, 30), [byClosing](const ConversionBlock& state, TranscoderRun& run) {
+            = convert(wholeTitle(source, output, 30), [&way](const ConversionBlock& state, TranscoderRun& run) {
                   if (state.percent > 0 && state.finished == 0)
-                      byClosing ? run.closeBlock() : run.requestStop();
+                      (run.*way.stop)();
               });
         ASSERT_TRUE(watch.ended);
         ASSERT_TRUE(watch.afterStop);
         // The worker looks at its block every 100 ms and ends in well under a second; longer
         // than the hang limit, it did not hear the stop.
         EXPECT_LT(*watch.afterStop, HangLimit(std::chrono::seconds(3)));
+        EXPECT_TRUE(watch.exitedWithZero) << watch.errorOutput;
         EXPECT_EQ(watch.last.finished, 0);
         EXPECT_LT(watch.last.percent, 100);
         for (const fs::directory_entry& entry : fs::directory_iterator(m_files.path()))
