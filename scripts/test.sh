@@ -15,6 +15,8 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp}
+# No sound server is started behind the tests' backs: those that need one start their own.
+export PULSE_CLIENTCONFIG=${PULSE_CLIENTCONFIG:-$PWD/tests/support/pulse-client.conf}
 # Waits that stand for a hang are this many times longer than on a quiet machine without sanitizers.
 export QV_TEST_HANG_FACTOR=${QV_TEST_HANG_FACTOR:-4}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

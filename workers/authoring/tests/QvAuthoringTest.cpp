@@ -34,6 +34,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -78,7 +79,11 @@ std::vector<pid_t> DvdauthorsWorkingOn(const fs::path& output)
 {
     std::vector<pid_t> found;
     for (const pid_t pid : FindProcessesByExecutableName("dvdauthor")) {
-        std::string arguments = ReadBytes("/proc/" + std::to_string(pid) + "/cmdline");
+        // A process may end between the listing and the read: its arguments then read empty.
+        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+        std::ostringstream read;
+        read << in.rdbuf();
+        const std::string arguments = read.str();
         if (arguments.find(output.string()) != std::string::npos)
             found.push_back(pid);
     }
