@@ -1,443 +1,314 @@
 #include "media/DeviceAudioSink.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QByteArray>
-#include <QDeadlineTimer>
-#include <QMediaDevices>
-#include <QThread>
-#include <QTimer>
+#include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <cerrno>
 #include <cstdlib>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <utility>
-#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kFeedPeriodMs = 10;
-// A thread that has not answered in this long never will: it waits in the sound library for a
-// device that is gone.
-constexpr auto kLongestAnswer = 3s;
-// A device that holds sound and plays none of it for this long has stopped for good; one that
-// starts, or restarts at a seek, stands a second or so before it plays.
+// A server that has not answered in this long will not: the sink counts as failed.
+constexpr pa_usec_t kLongestAnswerUSecs = 3 * PA_USEC_PER_SEC;
+// What the stream holds ahead of the ear: enough to ride out a busy machine.
+constexpr pa_usec_t kStreamBufferUSecs = 200 * PA_USEC_PER_MSEC;
+// A stream that holds sound and plays none of it for this long has stopped for good (its
+// device suspended, its server stalled); one that starts stands a moment before it plays.
 constexpr auto kLongestStall = 4s;
-// What a device must hold before a count that stands is a stall: less may be its last frames.
+// What a stream must hold before a time that stands is a stall: less may be its last frames.
 constexpr long long kFedUSecs = 50000;
 
-bool IsDeviceError(QAudio::Error error)
-{
-    return error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError;
-}
-
-struct Completion {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-};
-
-} // namespace
-
-// Everything the sound thread touches: it outlives the sink when the thread never ends.
-class DeviceSoundStream {
+class LoopLock {
 public:
-    explicit DeviceSoundStream(const QAudioDevice& output);
-    ~DeviceSoundStream() { delete m_home; }
-
-    // Runs work on the thread and waits for it, kLongestAnswer at most: false when it has not
-    // run by then, and the device counts as failed.
-    bool runThere(const std::function<void()>& work);
-    void post(std::function<void()> work);
-    // Closes the device and ends the thread; true once the thread has ended, within kLongestAnswer.
-    bool end();
-
-    void openThere(int sampleRate, int channels);
-    void closeThere();
-    void restartThere();
-    void pauseThere(bool paused);
-    void feedThere();
-    // False, failing the device, when its stream is dead: no call may reach it then.
-    bool aliveThere();
-    void failThere();
-
-    const QAudioDevice m_output;
-    QThread m_thread;
-    QObject* m_home; // lives on m_thread
-    std::atomic<bool> m_failed{false};
-    std::atomic<bool> m_ended{false};
-
-    // On the thread.
-    QAudioSink* m_sink = nullptr;
-    QIODevice* m_device = nullptr;
-    QTimer* m_feed = nullptr;
-    bool m_paused = true;
-    qsizetype m_bufferBytes = 0; // the device's buffer size asked for at each start
-    std::chrono::steady_clock::time_point m_lastRiseAt; // of the played count, or not fed
-
-    mutable std::mutex m_mutex;
-    QByteArray m_pending;
-    int m_bytesPerFrame = 0;
-    int m_bytesPerSecond = 0;
-    long long m_bytesWritten = 0; // into the device since the open or reset
-    long long m_bytesPlayed = 0;
-    // The device's played count at the last look, in microseconds: it may carry on across a
-    // restart, or stand a while before it starts again from 0, so only its rises count.
-    long long m_processedUSecs = 0;
-    long long m_playedUSecs = 0; // since the open or reset
-    // Resets asked for that the device has not made yet: until it has made the last, sound fed
-    // to it would go to the stream the reset drops, and be counted as held for good.
-    int m_resetsPending = 0;
-};
-
-namespace {
-
-std::mutex g_liveMutex;
-
-// The streams whose thread runs, for the exit.
-std::vector<DeviceSoundStream*>& LiveStreams()
-{
-    static std::vector<DeviceSoundStream*> streams;
-    return streams;
-}
-
-// The thread the sound library first opened a stream on, where it follows its server: it
-// notices the server's loss and connects again there, so it lives as long as the process.
-QThread* g_libraryThread = nullptr;
-QObject* g_libraryHome = nullptr; // lives on g_libraryThread
-
-void EndStreamsAtExit()
-{
-    std::vector<DeviceSoundStream*> streams;
+    explicit LoopLock(pa_threaded_mainloop* loop)
+        : m_loop(loop)
     {
-        const std::lock_guard lock(g_liveMutex);
-        streams = LiveStreams();
+        pa_threaded_mainloop_lock(m_loop);
     }
-    for (DeviceSoundStream* stream : streams)
-        stream->end();
-    if (g_libraryThread) {
-        g_libraryThread->quit();
-        g_libraryThread->wait(QDeadlineTimer(kLongestAnswer));
-    }
-}
+    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
 
-// Opens and closes a stream on a thread of the sound library's own, once: the library sets
-// itself up on the thread of the first stream, and the sinks' threads end.
-void StartSoundLibrary(const QAudioDevice& output)
-{
-    static std::once_flag started;
-    std::call_once(started, [&output] {
-        g_libraryThread = new QThread;
-        g_libraryThread->setObjectName(QStringLiteral("sound library"));
-        g_libraryHome = new QObject;
-        g_libraryHome->moveToThread(g_libraryThread);
-        g_libraryThread->start();
-        const auto completion = std::make_shared<Completion>();
-        QMetaObject::invokeMethod(g_libraryHome, [output, completion] {
-            QAudioFormat format;
-            format.setSampleRate(44100);
-            format.setChannelCount(2);
-            format.setSampleFormat(QAudioFormat::Int16);
-            {
-                QAudioSink first(output, format);
-                first.start();
-            }
-            const std::lock_guard lock(completion->mutex);
-            completion->finished = true;
-            completion->done.notify_all();
-        });
-        std::unique_lock lock(completion->mutex);
-        completion->done.wait_for(lock, kLongestAnswer, [&] { return completion->finished; });
-        // Registered once the library is up, so the exit ends the threads before it goes.
-        LiveStreams();
-        std::atexit(EndStreamsAtExit);
-    });
-}
+private:
+    pa_threaded_mainloop* m_loop;
+};
 
 } // namespace
 
 std::unique_ptr<AudioSink> DeviceAudioSink::Make()
 {
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    if (output.isNull())
+    std::unique_ptr<DeviceAudioSink> sink(new DeviceAudioSink);
+    if (!sink->connect())
         return nullptr;
-    StartSoundLibrary(output);
-    return std::make_unique<DeviceAudioSink>(output);
+    return sink;
 }
 
-DeviceAudioSink::DeviceAudioSink(const QAudioDevice& output)
-    : m_stream(new DeviceSoundStream(output))
+bool DeviceAudioSink::connect()
 {
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop)
+        return false;
+    pa_threaded_mainloop_set_name(m_loop, "preview sound");
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), program_invocation_short_name);
+    if (!m_context)
+        return false;
+    pa_context_set_state_callback(m_context, OnContextState, this);
+    // No flags: whether a server is started for us is the person's setting, as for any client.
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0 || pa_threaded_mainloop_start(m_loop) < 0)
+        return false;
+    const LoopLock lock(m_loop);
+    return waitLocked([this] { return pa_context_get_state(m_context) == PA_CONTEXT_READY || m_failed; })
+        && !m_failed;
 }
 
 DeviceAudioSink::~DeviceAudioSink()
 {
-    if (m_stream->end())
-        delete m_stream;
-}
-
-DeviceSoundStream::DeviceSoundStream(const QAudioDevice& output)
-    : m_output(output)
-    , m_home(new QObject)
-{
-    m_thread.setObjectName(QStringLiteral("preview sound"));
-    m_home->moveToThread(&m_thread);
-    m_thread.start();
-    const std::lock_guard lock(g_liveMutex);
-    LiveStreams().push_back(this);
-}
-
-bool DeviceSoundStream::runThere(const std::function<void()>& work)
-{
-    if (m_ended)
-        return false;
-    const auto completion = std::make_shared<Completion>();
-    QMetaObject::invokeMethod(m_home, [work, completion] {
-        work();
-        const std::lock_guard lock(completion->mutex);
-        completion->finished = true;
-        completion->done.notify_all();
-    });
-    std::unique_lock lock(completion->mutex);
-    if (completion->done.wait_for(lock, kLongestAnswer, [&] { return completion->finished; }))
-        return true;
-    m_failed = true;
-    return false;
-}
-
-void DeviceSoundStream::post(std::function<void()> work)
-{
-    if (!m_ended)
-        QMetaObject::invokeMethod(m_home, std::move(work));
-}
-
-bool DeviceSoundStream::end()
-{
-    if (!m_ended.exchange(true)) {
-        {
-            const std::lock_guard lock(g_liveMutex);
-            std::vector<DeviceSoundStream*>& streams = LiveStreams();
-            streams.erase(std::remove(streams.begin(), streams.end(), this), streams.end());
+    if (!m_loop)
+        return;
+    {
+        const LoopLock lock(m_loop);
+        closeStreamLocked();
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
         }
-        QMetaObject::invokeMethod(m_home, [this] {
-            closeThere();
-            m_thread.quit();
-        });
     }
-    return m_thread.wait(QDeadlineTimer(kLongestAnswer));
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
 }
 
-bool DeviceAudioSink::open(int sampleRate, int channels)
+bool DeviceAudioSink::waitLocked(const std::function<bool()>& done)
 {
-    DeviceSoundStream& stream = *m_stream;
-    if (stream.m_failed)
-        return false;
-    bool opened = false;
-    if (stream.runThere([&stream, sampleRate, channels] { stream.openThere(sampleRate, channels); }))
-        opened = stream.m_device != nullptr && !stream.m_failed;
-    if (!opened)
-        stream.post([&stream] { stream.closeThere(); });
-    return opened;
-}
-
-void DeviceSoundStream::openThere(int sampleRate, int channels)
-{
-    closeThere();
-    QAudioFormat format;
-    format.setSampleRate(sampleRate);
-    format.setChannelCount(channels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (m_failed || sampleRate <= 0 || channels <= 0 || !m_output.isFormatSupported(format))
-        return;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_bytesPerFrame = 2 * channels;
-        m_bytesPerSecond = sampleRate * m_bytesPerFrame;
-        m_pending.clear();
-        m_bytesWritten = 0;
-        m_bytesPlayed = 0;
-        m_playedUSecs = 0;
-    }
-    m_sink = new QAudioSink(m_output, format);
-    m_bufferBytes = m_sink->bufferSize();
-    restartThere();
-    if (!m_device)
-        return;
-    m_feed = new QTimer;
-    m_feed->setInterval(kFeedPeriodMs);
-    QObject::connect(m_feed, &QTimer::timeout, m_home, [this] { feedThere(); });
-    m_feed->start();
-}
-
-void DeviceAudioSink::write(const int16_t* samples, int frameCount)
-{
-    DeviceSoundStream& stream = *m_stream;
-    const std::lock_guard lock(stream.m_mutex);
-    if (stream.m_bytesPerFrame > 0 && frameCount > 0 && !stream.m_failed)
-        stream.m_pending.append(reinterpret_cast<const char*>(samples), qsizetype(frameCount) * stream.m_bytesPerFrame);
-}
-
-void DeviceAudioSink::reset()
-{
-    DeviceSoundStream& stream = *m_stream;
-    {
-        const std::lock_guard lock(stream.m_mutex);
-        stream.m_pending.clear();
-        stream.m_bytesWritten = 0;
-        stream.m_bytesPlayed = 0;
-        stream.m_playedUSecs = 0;
-        // No feed until the device has dropped its old sound.
-        ++stream.m_resetsPending;
-    }
-    stream.post([&stream] {
-        stream.restartThere();
-        const std::lock_guard lock(stream.m_mutex);
-        --stream.m_resetsPending;
-    });
-}
-
-void DeviceAudioSink::setPaused(bool paused)
-{
-    DeviceSoundStream& stream = *m_stream;
-    stream.post([&stream, paused] { stream.pauseThere(paused); });
-}
-
-double DeviceAudioSink::playedSeconds() const
-{
-    const std::lock_guard lock(m_stream->m_mutex);
-    return m_stream->m_bytesPerSecond > 0 ? double(m_stream->m_bytesPlayed) / m_stream->m_bytesPerSecond : 0;
-}
-
-double DeviceAudioSink::queuedSeconds() const
-{
-    const DeviceSoundStream& stream = *m_stream;
-    const std::lock_guard lock(stream.m_mutex);
-    return stream.m_bytesPerSecond > 0
-        ? double(stream.m_bytesWritten - stream.m_bytesPlayed + stream.m_pending.size()) / stream.m_bytesPerSecond
-        : 0;
-}
-
-bool DeviceAudioSink::failed() const
-{
-    return m_stream->m_failed;
-}
-
-void DeviceSoundStream::closeThere()
-{
-    // Let go of first: freeing a sink runs the thread's events, and one may come here again.
-    // Freed without a stop, which drains and waits on a stream that may be dead.
-    std::unique_ptr<QTimer> feed(std::exchange(m_feed, nullptr));
-    std::unique_ptr<QAudioSink> sink(std::exchange(m_sink, nullptr));
-    m_device = nullptr;
-    feed.reset();
-    sink.reset();
-    const std::lock_guard lock(m_mutex);
-    m_bytesPerFrame = 0;
-    m_bytesPerSecond = 0;
-    m_pending.clear();
-}
-
-bool DeviceSoundStream::aliveThere()
-{
-    if (m_failed || !m_sink)
-        return false;
-    // A dead stream shows in the error, in no room at all, or in its device gone from the list:
-    // the last is the only sign while it is suspended.
-    if (IsDeviceError(m_sink->error()) || m_sink->bytesFree() < 0
-        || !QMediaDevices::audioOutputs().contains(m_output)) {
-        failThere();
+    m_waitExpired = false;
+    pa_time_event* timer = pa_context_rttime_new(
+        m_context, pa_rtclock_now() + kLongestAnswerUSecs,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+            auto* sink = static_cast<DeviceAudioSink*>(self);
+            sink->m_waitExpired = true;
+            pa_threaded_mainloop_signal(sink->m_loop, 0);
+        },
+        this);
+    if (!timer)
+        return done();
+    while (!done() && !m_waitExpired)
+        pa_threaded_mainloop_wait(m_loop);
+    pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
+    if (!done()) {
+        failLocked();
         return false;
     }
     return true;
 }
 
-void DeviceSoundStream::failThere()
+void DeviceAudioSink::OnContextState(pa_context* context, void* self)
+{
+    auto* sink = static_cast<DeviceAudioSink*>(self);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+        sink->failLocked();
+    pa_threaded_mainloop_signal(sink->m_loop, 0);
+}
+
+bool DeviceAudioSink::open(int sampleRate, int channels)
+{
+    if (m_failed || sampleRate <= 0 || channels <= 0)
+        return false;
+    const LoopLock lock(m_loop);
+    closeStreamLocked();
+    m_spec = {PA_SAMPLE_S16NE, uint32_t(sampleRate), uint8_t(std::min(channels, int(PA_CHANNELS_MAX)))};
+    m_pending.clear();
+    m_bytesWritten = 0;
+    m_playedUSecs = 0;
+    if (channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&m_spec) || !connectStreamLocked()) {
+        m_spec = {};
+        return false;
+    }
+    return waitLocked([this] { return pa_stream_get_state(m_stream) == PA_STREAM_READY || m_failed; }) && !m_failed;
+}
+
+bool DeviceAudioSink::connectStreamLocked()
+{
+    closeStreamLocked();
+    m_stream = pa_stream_new(m_context, "Preview", &m_spec, nullptr);
+    if (!m_stream) {
+        failLocked();
+        return false;
+    }
+    pa_stream_set_state_callback(m_stream, OnStreamState, this);
+    pa_stream_set_write_callback(m_stream, OnStreamWritable, this);
+    pa_stream_set_latency_update_callback(m_stream, OnTimingUpdate, this);
+    pa_buffer_attr buffer;
+    buffer.maxlength = uint32_t(-1);
+    buffer.tlength = uint32_t(pa_usec_to_bytes(kStreamBufferUSecs, &m_spec));
+    // Plays what it holds once uncorked, however little: the clock waits for the sound itself,
+    // and the last frames of a file are fewer than a buffer.
+    buffer.prebuf = 0;
+    buffer.minreq = uint32_t(-1);
+    buffer.fragsize = uint32_t(-1);
+    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE
+                                         | PA_STREAM_ADJUST_LATENCY | (m_paused ? PA_STREAM_START_CORKED : 0));
+    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
+        failLocked();
+        return false;
+    }
+    m_lastSeenUSecs = 0;
+    m_lastRiseAt = std::chrono::steady_clock::now();
+    return true;
+}
+
+void DeviceAudioSink::closeStreamLocked()
+{
+    if (!m_stream)
+        return;
+    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
+    // Fails harmlessly on a stream the server has already dropped.
+    pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+    m_stream = nullptr;
+}
+
+void DeviceAudioSink::OnStreamState(pa_stream* stream, void* self)
+{
+    auto* sink = static_cast<DeviceAudioSink*>(self);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+        // A pause or play asked for while it connected.
+        sink->corkLocked();
+        sink->drainLocked();
+    } else if (!PA_STREAM_IS_GOOD(state)) {
+        // Its device went with no other to take the stream, or its server is gone.
+        sink->failLocked();
+    }
+    pa_threaded_mainloop_signal(sink->m_loop, 0);
+}
+
+void DeviceAudioSink::OnStreamWritable(pa_stream*, size_t, void* self)
+{
+    static_cast<DeviceAudioSink*>(self)->drainLocked();
+}
+
+void DeviceAudioSink::OnTimingUpdate(pa_stream*, void* self)
+{
+    static_cast<DeviceAudioSink*>(self)->watchForStallLocked();
+}
+
+void DeviceAudioSink::write(const int16_t* samples, int frameCount)
+{
+    if (frameCount <= 0 || m_failed)
+        return;
+    const LoopLock lock(m_loop);
+    if (!m_stream)
+        return;
+    const auto* bytes = reinterpret_cast<const char*>(samples);
+    m_pending.insert(m_pending.end(), bytes, bytes + pa_frame_size(&m_spec) * std::size_t(frameCount));
+    drainLocked();
+}
+
+void DeviceAudioSink::drainLocked()
+{
+    if (m_failed || !m_stream || m_pending.empty() || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    const std::size_t writable = pa_stream_writable_size(m_stream);
+    if (writable == std::size_t(-1)) {
+        failLocked();
+        return;
+    }
+    const std::size_t frame = pa_frame_size(&m_spec);
+    const std::size_t bytes = std::min(writable, m_pending.size()) / frame * frame;
+    if (bytes == 0)
+        return;
+    if (pa_stream_write(m_stream, m_pending.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        failLocked();
+        return;
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(bytes));
+    m_bytesWritten += (long long)bytes;
+}
+
+void DeviceAudioSink::reset()
+{
+    if (m_failed)
+        return;
+    const LoopLock lock(m_loop);
+    m_pending.clear();
+    m_bytesWritten = 0;
+    m_playedUSecs = 0;
+    // A new stream drops what the old one held at once, and its time starts from 0.
+    if (m_spec.rate > 0)
+        connectStreamLocked();
+}
+
+void DeviceAudioSink::setPaused(bool paused)
+{
+    if (m_failed)
+        return;
+    const LoopLock lock(m_loop);
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    m_lastRiseAt = std::chrono::steady_clock::now();
+    corkLocked();
+}
+
+void DeviceAudioSink::corkLocked()
+{
+    if (m_failed || !m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    if (pa_operation* operation = pa_stream_cork(m_stream, m_paused ? 1 : 0, nullptr, nullptr))
+        pa_operation_unref(operation);
+}
+
+long long DeviceAudioSink::playedUSecsLocked() const
+{
+    pa_usec_t time = 0;
+    if (m_stream && !m_failed && m_spec.rate > 0 && pa_stream_get_state(m_stream) == PA_STREAM_READY
+        && pa_stream_get_time(m_stream, &time) == 0) {
+        // The stream's time, never ahead of what it was given: past that it plays silence.
+        const long long writtenUSecs = (long long)pa_bytes_to_usec(uint64_t(m_bytesWritten), &m_spec);
+        m_playedUSecs = std::max(m_playedUSecs, std::min((long long)time, writtenUSecs));
+    }
+    return m_playedUSecs;
+}
+
+void DeviceAudioSink::watchForStallLocked()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const long long played = playedUSecsLocked();
+    const long long writtenUSecs = (long long)pa_bytes_to_usec(uint64_t(m_bytesWritten), &m_spec);
+    if (played != m_lastSeenUSecs || m_paused || writtenUSecs - played < kFedUSecs) {
+        m_lastSeenUSecs = played;
+        m_lastRiseAt = now;
+    } else if (now - m_lastRiseAt > kLongestStall) {
+        failLocked();
+    }
+}
+
+void DeviceAudioSink::failLocked()
 {
     m_failed = true;
-    m_device = nullptr;
-    if (m_feed)
-        m_feed->stop();
+    m_pending.clear();
 }
 
-void DeviceSoundStream::restartThere()
+double DeviceAudioSink::playedSeconds() const
 {
-    if (!aliveThere())
-        return;
-    m_sink->stop();
-    // Each start asks for the size the last one was given, and a device may give less than
-    // it is asked for: restarted each seek, the buffer shrank to a millisecond and the sound
-    // came in crumbs. Ask as at the open.
-    m_sink->setBufferSize(m_bufferBytes);
-    m_device = m_sink->start();
-    if (!m_device) {
-        failThere();
-        return;
-    }
-    if (m_paused)
-        m_sink->suspend();
-    m_lastRiseAt = std::chrono::steady_clock::now();
-    const std::lock_guard lock(m_mutex);
-    m_processedUSecs = m_sink->processedUSecs();
+    const LoopLock lock(m_loop);
+    return double(playedUSecsLocked()) / PA_USEC_PER_SEC;
 }
 
-void DeviceSoundStream::pauseThere(bool paused)
+double DeviceAudioSink::queuedSeconds() const
 {
-    m_paused = paused;
-    if (!m_device || !aliveThere())
-        return;
-    if (paused)
-        m_sink->suspend();
-    else
-        m_sink->resume();
-    m_lastRiseAt = std::chrono::steady_clock::now();
+    const LoopLock lock(m_loop);
+    if (m_spec.rate == 0)
+        return 0;
+    const auto heldBytes = uint64_t(m_bytesWritten) + m_pending.size();
+    return double((long long)pa_bytes_to_usec(heldBytes, &m_spec) - playedUSecsLocked()) / PA_USEC_PER_SEC;
 }
 
-void DeviceSoundStream::feedThere()
+bool DeviceAudioSink::failed() const
 {
-    if (!m_sink || !m_device || m_failed)
-        return;
-    const qsizetype free = m_paused ? 0 : m_sink->bytesFree();
-    if (free < 0 || IsDeviceError(m_sink->error())) {
-        failThere();
-        return;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    const std::lock_guard lock(m_mutex);
-    if (m_resetsPending > 0 || m_bytesPerFrame == 0)
-        return;
-    // A count that fell has started again from 0 since the last look.
-    const long long processed = m_sink->processedUSecs();
-    if (processed != m_processedUSecs)
-        m_lastRiseAt = now;
-    m_playedUSecs += processed >= m_processedUSecs ? processed - m_processedUSecs : processed;
-    m_processedUSecs = processed;
-    // The device's time, never ahead of what it was given (some devices count what they took).
-    const long long writtenUSecs = m_bytesWritten * 1000000 / m_bytesPerSecond;
-    m_playedUSecs = std::min(m_playedUSecs, writtenUSecs);
-    const long long played = m_playedUSecs * m_bytesPerSecond / 1000000;
-    m_bytesPlayed = played / m_bytesPerFrame * m_bytesPerFrame;
-    // A stream the server lost may look alive and never play again.
-    if (m_paused || writtenUSecs - m_playedUSecs < kFedUSecs)
-        m_lastRiseAt = now;
-    else if (now - m_lastRiseAt > kLongestStall) {
-        failThere();
-        return;
-    }
-    if (m_paused)
-        return;
-    const long long room = std::min<long long>(free, m_pending.size()) / m_bytesPerFrame * m_bytesPerFrame;
-    if (room <= 0)
-        return;
-    const qint64 written = m_device->write(m_pending.constData(), room);
-    if (written <= 0)
-        return;
-    m_pending.remove(0, written);
-    m_bytesWritten += written;
+    return m_failed;
 }

@@ -2,23 +2,29 @@
 
 #include "media/AudioSink.h"
 
-#include <QAudioDevice>
+#include <pulse/sample.h>
 
-class DeviceSoundStream;
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
 
-// The system's default sound output through Qt Multimedia, pushed to from a thread of its
-// own: the sink and its timer live there, writes wait in a queue until the device has room.
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+// The system's default sound output, through the sound server's client library on a
+// connection and a thread of its own. Writes wait in a queue until the stream has room.
 // The device is a thing that fails: once it has (gone, its server lost, its count stopped
-// while fed) the sink calls nothing more on it, whose stream the sound library would abort
-// on. No call waits for good on the thread: a thread that does not answer in a few seconds
-// is left behind, and the sink counts as failed. At the process's exit every sink's thread
-// ends before the sound library is torn down.
+// while fed) the sink plays nothing more and reports it. No call waits on the server for
+// more than a few seconds, and each sink's teardown is its own: nothing is left for the
+// process's exit.
 class DeviceAudioSink final : public AudioSink {
 public:
-    // Null when the system has no sound output (a build server, a headless session).
+    // Null when no sound server answers (a build server, a headless session).
     static std::unique_ptr<AudioSink> Make();
 
-    explicit DeviceAudioSink(const QAudioDevice& output);
     ~DeviceAudioSink() override;
     DeviceAudioSink(const DeviceAudioSink&) = delete;
     DeviceAudioSink& operator=(const DeviceAudioSink&) = delete;
@@ -32,6 +38,35 @@ public:
     bool failed() const override;
 
 private:
-    // Owned, unless its thread never ended: then it stays for that thread.
-    DeviceSoundStream* m_stream;
+    DeviceAudioSink() = default;
+    bool connect();
+
+    // All below with the loop's lock held.
+    bool waitLocked(const std::function<bool()>& done);
+    bool connectStreamLocked();
+    void closeStreamLocked();
+    void drainLocked();
+    void corkLocked();
+    void failLocked();
+    long long playedUSecsLocked() const;
+    void watchForStallLocked();
+
+    static void OnContextState(pa_context* context, void* self);
+    static void OnStreamState(pa_stream* stream, void* self);
+    static void OnStreamWritable(pa_stream* stream, size_t bytes, void* self);
+    static void OnTimingUpdate(pa_stream* stream, void* self);
+
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    std::atomic<bool> m_failed{false};
+
+    bool m_waitExpired = false;
+    pa_sample_spec m_spec{};
+    bool m_paused = true;
+    std::vector<char> m_pending;
+    long long m_bytesWritten = 0; // into the stream since the open or reset
+    mutable long long m_playedUSecs = 0;
+    long long m_lastSeenUSecs = 0; // the stream's time at the last timing update
+    std::chrono::steady_clock::time_point m_lastRiseAt;
 };

@@ -27,8 +27,8 @@ std::vector<PreviewPlayer*>& LivePlayers()
     return players;
 }
 
-// exit() (Qt's, when the display is lost) tears down the sound library under a playing
-// preview: its threads end first.
+// exit() (Qt's, when the display is lost) tears down the statics under a playing preview:
+// its threads end first.
 void ClosePlayersAtExit()
 {
     std::vector<PreviewPlayer*> players;
@@ -79,7 +79,7 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
     if (!(m_streamsToRender & AudioStream)
         || sound->open(path, pictures ? pictures->originSeconds() : 0.0, m_sinks) != MediaError::None)
         sound.reset();
-    // Registered once the sound library is up, so the exit closes the source before it goes.
+    // Registered once the sink is made, so the exit closes the source before what it uses goes.
     [[maybe_unused]] static const int registered = std::atexit(ClosePlayersAtExit);
     if (!pictures && !sound)
         return MediaError::NoStream;

@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build ccache g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
+  qt6-base-dev qt6-base-dev-tools libpulse-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavfilter-dev libavutil-dev
   libmediainfo-dev libtinyxml-dev libburn-dev libdvdread-dev libxvidcore-dev
   libgtest-dev libgmock-dev
   # run
-  libmediainfo0v5 qt6-qpa-plugins dvdauthor genisoimage fonts-liberation xdg-utils
+  libmediainfo0v5 libpulse0 qt6-qpa-plugins dvdauthor genisoimage fonts-liberation xdg-utils
   # test
   ffmpeg mediainfo lsdvd python3 xvfb
   # a private sound server for the preview's sound tests

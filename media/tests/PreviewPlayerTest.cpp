@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QMediaDevices>
 
 #include <algorithm>
 #include <atomic>
@@ -576,7 +575,10 @@ TEST_F(PreviewPlayerTest, LivesThroughItsSoundDeviceGoingAndItsServerRestarting)
 
     // A device again, then the server restarts under the playing preview.
     ASSERT_TRUE(server.addSink());
-    ASSERT_TRUE(WaitFor([] { return !QMediaDevices::defaultAudioOutput().isNull(); }));
+    ASSERT_TRUE(WaitFor([] {
+        const std::unique_ptr<AudioSink> device = DeviceAudioSink::Make();
+        return device && device->open(48000, 2);
+    }));
     ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
     m_player.run();
     const int beforeRestart = watch->made;
@@ -587,9 +589,8 @@ TEST_F(PreviewPlayerTest, LivesThroughItsSoundDeviceGoingAndItsServerRestarting)
     ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > restartedAt + 1.0; })) << "the clock goes on";
     frames = m_frameCount;
     ASSERT_TRUE(WaitFor([&] { return m_frameCount > frames + 3; })) << "the pictures go on";
-    // A person presses on the range slider now and then, until the sound is back: the sound
-    // library finds the new server a few seconds after it starts, and a new stream stands a
-    // second or so before it plays.
+    // A person presses on the range slider now and then, until the sound is back: the lost
+    // sink is let go at the next read, and the new one connects to the new server.
     QElapsedTimer pressed;
     pressed.start();
     EXPECT_TRUE(WaitFor([&] {
