@@ -966,7 +966,8 @@ TEST_F(MainWindowJobsTest, ConversionUntilKilled)
     m_chooser.folder = output;
     chooseOutput(*window, 0);
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
-    QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs));
+    // The parent kills this process while it waits.
+    (void)QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs));
 }
 
 // Starts this test program to run that one test of it alone, with the variable set to the
@@ -1079,7 +1080,8 @@ TEST_F(MainWindowJobsTest, DvdUntilKilled)
         GTEST_SKIP() << "the program that KilledProgramDuringAuthoringLeavesNoHalfDvd kills";
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
     ASSERT_NO_FATAL_FAILURE(startDvdWithoutAMenu(*window, EightSecondH264Clip(), output));
-    QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs));
+    // The parent kills this process while it waits.
+    (void)QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs));
 }
 
 // Processes a test holds with SIGSTOP, let go at its end whatever becomes of it.
@@ -1184,8 +1186,9 @@ TEST_F(MainWindowJobsTest, KilledProgramDuringAuthoringLeavesNoHalfDvd)
             continue;
         EXPECT_TRUE(fs::is_directory(output / name)) << "a file of the half DVD stays: " << name;
         EXPECT_EQ(name.find("_TS"), std::string::npos) << "a DVD-Video folder stays: " << name;
-        if (fs::path(name).has_parent_path())
+        if (fs::path(name).has_parent_path()) {
             EXPECT_TRUE(fs::path(name).filename().string().starts_with(".QvDiscoriaDvd-")) << name;
+        }
     }
     EXPECT_EQ(ReadBytes(output / "notes.txt"), "the user's notes");
 }
@@ -1808,8 +1811,9 @@ TEST_F(MainWindowJobsTest, CompletedRunCountsDownToTheShutdownOrStaysWhenCancell
         EXPECT_EQ(countdown.opened, 1);
         EXPECT_EQ(window->isVisible(), !confirmed);
         ASSERT_EQ(messages.texts.size(), confirmed ? 0u : 1u);
-        if (!confirmed)
+        if (!confirmed) {
             EXPECT_TRUE(messages.texts[0].contains(QString::fromStdString(picture))) << messages.texts[0].toStdString();
+        }
         if (confirmed) {
             // The window saved the choice; the program's exit powers off, which no test reaches.
             OptionsRecord saved;
