@@ -108,7 +108,6 @@ private:
     void pollAuthoring();
     void startWriting();
     void pollWriting();
-    void endWritingStage();
     bool confirmed(bool answer) const;
     void finish(RunResult result, std::string detail = {});
     // Why a file of the title is not what Start saw, leaving out the gaps its worker named.
@@ -137,5 +136,4 @@ private:
     std::unique_ptr<AuthoringJob> m_authoring;
     std::unique_ptr<DiscWriterStage> m_writingStage;
     std::unique_ptr<DiscWriterJob> m_writer;
-    int32_t m_discsWritten = 0;
 };
