@@ -1,7 +1,11 @@
 #pragma once
 
 #include "jobs/WorkerJob.h"
+#include "mainprogram/run/MenuPageRendering.h"
+#include "mainprogram/run/RunEndNote.h"
+#include "mainprogram/run/RunOutputs.h"
 #include "mainprogram/run/RunPlan.h"
+#include "mainprogram/run/SlideshowGaps.h"
 #include "mainprogram/run/SourceStamps.h"
 
 #include <sys/types.h>
@@ -17,7 +21,6 @@ class AuthoringJob;
 class ConversionJob;
 class DiscWriterJob;
 class DiscWriterStage;
-class PageRenderJob;
 
 // The questions a run asks its user between two discs; the window answers them.
 class RunQuestions {
@@ -27,12 +30,6 @@ public:
     virtual bool confirmNextCopy(int32_t copyNumber) = 0;
     // After a failed image or disc, by its failure stage: try again?
     virtual bool confirmRetry(int32_t failureStage, const std::string& reason) = 0;
-};
-
-// What a slideshow was made without: the pictures and the music its worker could not read.
-struct SlideshowGaps {
-    std::vector<std::string> pictures;
-    std::optional<std::string> music;
 };
 
 enum class RunStage { Idle, Converting, Authoring, Writing, Ended };
@@ -88,7 +85,7 @@ public:
     // Of the stage that runs: the average over titles and pages, or the worker's percent.
     double percent() const;
     // Menu pages are still to render or rendering.
-    bool renderingMenu() const { return m_stage == RunStage::Converting && m_pagesDone < m_plan.pageJobs.size(); }
+    bool renderingMenu() const { return m_stage == RunStage::Converting && !m_pages.allDone(); }
     // The disc writer erases the medium.
     bool erasing() const;
     int liveWorkerCount() const;
@@ -106,34 +103,22 @@ public:
 private:
     void pollConversions();
     void startConversions();
-    void pollPages();
-    void startNextPage();
     void afterConversions();
     void startAuthoring();
     void pollAuthoring();
     void startWriting();
     void pollWriting();
-    void endWritingStage();
     bool confirmed(bool answer) const;
     void finish(RunResult result, std::string detail = {});
-    void deleteUnfinishedOutputs();
-    void deleteConvertedOutputs();
-    // The note of the end when the finished DVD could not go into the label folder.
-    std::string moveBuiltDvd();
-    void noteFailure(const std::string& what, const WorkerJob& job);
-    void noteUnreadableMenuMusic(const WorkerJob& job, const std::string& music);
     // Why a file of the title is not what Start saw, leaving out the gaps its worker named.
     std::optional<std::string> inputChange(const RunTitle& title, const SlideshowGaps& gaps,
                                            std::string_view during) const;
     // Fails each title that goes onto the disc as it is whose source changed; true when any did.
     bool noteChangedReadySources();
-    std::string failuresText() const;
-    void appendNamedFiles(const std::string& heading, const std::vector<std::string>& paths);
     TitleState& titleState(int32_t titleId);
 
     RunPlan m_plan;
-    // The folder the DVD is built in, and the disc writer reads.
-    std::string m_dvdFolder;
+    RunOutputs m_outputs;
     RunQuestions& m_questions;
     WorkerTimings m_timings;
     RunStage m_stage = RunStage::Idle;
@@ -145,18 +130,10 @@ private:
     std::vector<std::unique_ptr<ConversionJob>> m_conversions;
     std::vector<int32_t> m_converted;
     std::vector<TitleState> m_titleStates;
-    std::size_t m_pagesDone = 0;
-    std::unique_ptr<PageRenderJob> m_page;
-    std::vector<std::string> m_failures;
+    RunEndNote m_note;
     SourceStamps m_sources;
-    std::vector<std::string> m_unreadablePictures;
-    std::vector<std::string> m_unreadableMusic;
-    std::vector<std::string> m_menuInputs; // the files the menu pages read
-    std::vector<std::string> m_menuMusic; // each page job's music, empty where none
-    std::vector<std::string> m_unreadableMenuMusic;
-    std::vector<std::string> m_changedMenuFiles;
+    MenuPageRendering m_pages;
     std::unique_ptr<AuthoringJob> m_authoring;
     std::unique_ptr<DiscWriterStage> m_writingStage;
     std::unique_ptr<DiscWriterJob> m_writer;
-    int32_t m_discsWritten = 0;
 };

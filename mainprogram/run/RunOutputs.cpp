@@ -1,0 +1,66 @@
+#include "mainprogram/run/RunOutputs.h"
+
+#include "common/EncodingRecord.h"
+#include "common/TargetDefaults.h"
+
+#include <algorithm>
+
+std::optional<std::string> RunOutputs::makeDvdFolder()
+{
+    const std::optional<std::string> dvdFolder = m_plan.files.makeBuildFolder(m_plan.outputFolder);
+    if (!dvdFolder)
+        return m_plan.files.buildFolderRefusal();
+    m_dvdFolder = *dvdFolder;
+    return std::nullopt;
+}
+
+// Where the finished DVD cannot go into the label folder, it stays whole in its build folder,
+// which the note names.
+std::string RunOutputs::moveBuiltDvd()
+{
+    const RunOutputFiles::BuiltDvd dvd = m_plan.files.moveBuiltDvd(m_plan.outputFolder);
+    if (dvd.moved)
+        return {};
+    const std::string head = "The finished DVD could not go into \"" + m_plan.outputFolder + "\": " + dvd.why + ".";
+    return dvd.where.empty() ? head + " It was removed with that folder." : head + " It is in \"" + dvd.where + "\".";
+}
+
+void RunOutputs::deleteConvertedOutputs()
+{
+    for (const RunTitle& title : m_plan.titles) {
+        if (title.converts)
+            m_plan.files.remove(title.outputPath);
+    }
+}
+
+std::optional<std::string> RunOutputs::cleanUp(bool completed, const std::vector<int32_t>& converted)
+{
+    // Intermediate files: the converted titles of a DVD, an image or discs, and what the
+    // run built in the work folder.
+    const bool throughTheWorkFolder = IsDiscTarget(m_plan.videoType) && m_plan.outputMode != OutputToFolder;
+    if (m_plan.videoType == VideoType::DvdVideo || throughTheWorkFolder)
+        deleteConvertedOutputs();
+    else if (!completed)
+        deleteUnfinishedOutputs(converted);
+    // The folder a DVD was built in goes with all in it, unless the DVD went out of it whole.
+    m_plan.files.removeBuildFolder();
+    // A label folder Start made stays only with a whole DVD in it, or with what the run did not make.
+    // The folders Start made on the way to the output stay only with something in them, such as
+    // titles the run finished: nothing there is named.
+    if (completed)
+        return std::nullopt;
+    const bool kept = !m_plan.files.removeFolder(m_plan.outputFolder);
+    m_plan.files.removeEmptyFolders();
+    if (kept)
+        return m_plan.outputFolder;
+    return std::nullopt;
+}
+
+// Only what this run made: the names it reserved and never filled, never a file of that name it did not make.
+void RunOutputs::deleteUnfinishedOutputs(const std::vector<int32_t>& converted)
+{
+    for (const RunTitle& title : m_plan.titles) {
+        if (title.converts && std::find(converted.begin(), converted.end(), title.titleId) == converted.end())
+            m_plan.files.remove(title.outputPath);
+    }
+}

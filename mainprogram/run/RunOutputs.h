@@ -1,0 +1,42 @@
+#pragma once
+
+#include "mainprogram/run/RunPlan.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a run leaves among the user's files, by its plan's RunOutputFiles: the DVD, built in a
+// folder of its own and moved into the label folder only whole, and the titles its
+// conversions made, which go where they were only a step or the run did not complete.
+class RunOutputs {
+public:
+    // The plan outlives this.
+    explicit RunOutputs(RunPlan& plan)
+        : m_plan(plan)
+    {
+    }
+
+    // Makes the folder the DVD is built in, where no file of the user's is. Why not, when none
+    // can be made.
+    std::optional<std::string> makeDvdFolder();
+    // Where the DVD is built, and the disc writer reads it; empty until it is made.
+    const std::string& dvdFolder() const { return m_dvdFolder; }
+    // Moves the finished DVD into the label folder. The note of the end when it could not go
+    // there; empty when it went.
+    std::string moveBuiltDvd();
+    // Removes the converted titles, once the DVD, the image or the discs are made of them.
+    void deleteConvertedOutputs();
+    // At the run's end, removes what the run made and does not leave: the titles of a run that
+    // did not complete or only passed through them, the build folder and, after a run that did
+    // not complete, the folders Start made. The label folder when it stays because it holds
+    // files this run did not make.
+    std::optional<std::string> cleanUp(bool completed, const std::vector<int32_t>& converted);
+
+private:
+    void deleteUnfinishedOutputs(const std::vector<int32_t>& converted);
+
+    RunPlan& m_plan;
+    std::string m_dvdFolder;
+};

@@ -1,0 +1,66 @@
+#include "mainprogram/run/RunRefusal.h"
+
+#include "common/EncodingRecord.h"
+#include "common/TargetDefaults.h"
+#include "mainprogram/target/DiscLabel.h"
+#include "media/SrtFile.h"
+#include "platform/WholeFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The same file by device and inode when both exist, else by the path made canonical.
+bool SameFile(const std::string& one, const std::string& other)
+{
+    std::error_code error;
+    if (fs::equivalent(one, other, error))
+        return true;
+    const fs::path a = fs::weakly_canonical(one, error);
+    const fs::path b = fs::weakly_canonical(other, error);
+    return !error && a == b;
+}
+
+// Why the worker would refuse the subtitle file, as the end of a sentence about it.
+std::optional<std::string> SubtitleFileFault(const std::string& path)
+{
+    if (std::optional<std::string> fault = RegularFileFault(path))
+        return fault;
+    std::error_code error;
+    const std::uintmax_t sizeBytes = fs::file_size(path, error);
+    if (!error && sizeBytes > static_cast<std::uintmax_t>(SrtFile::kLargestFileBytes))
+        return "is larger than the " + std::to_string(SrtFile::kLargestFileBytes / (1024 * 1024))
+            + " MiB a subtitle file holds";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> RunRefusal(const RunPlan& plan)
+{
+    if (IsDiscTarget(plan.videoType) && (plan.videoType == VideoType::DvdVideo || plan.outputMode != OutputToFolder)) {
+        if (std::optional<std::string> refusal = DiscLabelRefusal(plan.discLabel))
+            return refusal;
+    }
+    for (const RunTitle& title : plan.titles) {
+        if (!title.converts)
+            continue;
+        for (const RunTitle& other : plan.titles) {
+            if (!other.sourcePath.empty() && SameFile(title.outputPath, other.sourcePath))
+                return "The title \"" + title.name + "\" would overwrite the source \"" + other.sourcePath + "\".";
+        }
+    }
+    // A title made without the subtitles it was given is not the title asked for.
+    for (const RunTitle& title : plan.titles) {
+        if (title.subtitlePath.empty())
+            continue;
+        if (std::optional<std::string> fault = SubtitleFileFault(title.subtitlePath))
+            return "The subtitle file \"" + title.subtitlePath + "\" of the title \"" + title.name + "\" " + *fault
+                + ".";
+    }
+    return std::nullopt;
+}
