@@ -91,12 +91,6 @@ std::vector<TitleProgress> Progresses(const RunSequence& run)
     return progresses;
 }
 
-void PrintTo(TitleProgress progress, std::ostream* out)
-{
-    const char* const names[] = {"Waiting", "Converting", "Converted", "Failed", "Stopped"};
-    *out << names[static_cast<int>(progress)];
-}
-
 struct Answers : RunQuestions {
     bool confirmNextCopy(int32_t copyNumber) override
     {
@@ -512,8 +506,9 @@ TEST_F(RunSequenceTest, FoldersStartMadeGoWithAnUnfinishedRunThatLeavesThemEmpty
         for (const auto& [name, bytes] : FolderContents(m_output.path()))
             left.push_back(name);
         EXPECT_EQ(left, row.left);
-        if (row.usersFile)
+        if (row.usersFile) {
             EXPECT_EQ(ReadBytes(m_output / row.usersFile), "the user's notes");
+        }
         EXPECT_EQ(run.detail().find("This folder was kept"), std::string::npos) << run.detail();
     }
     EXPECT_TRUE(fs::is_directory(m_output.path()));
@@ -793,8 +788,9 @@ TEST_F(RunSequenceTest, AFileGoneBeforeStartOrDuringTheRunIsNamed)
         }
         EXPECT_EQ(run.result(), row.result);
         EXPECT_EQ(run.detail(), row.detail);
-        if (row.result == RunResult::Completed && plan.videoType == VideoType::DvdVideo)
+        if (row.result == RunResult::Completed && plan.videoType == VideoType::DvdVideo) {
             EXPECT_EQ(ListTitles(plan.outputFolder).size(), 1u) << "the DVD is made";
+        }
     }
 }
 
