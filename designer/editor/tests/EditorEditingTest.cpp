@@ -415,19 +415,23 @@ TEST_F(EditorEditing, EveryCaptionReadsWholeOnEachTabInBothLanguages)
                     EXPECT_FALSE(label.text.isEmpty());
                     EXPECT_EQ(label.rect.width(), QFontMetrics(label.font).horizontalAdvance(label.text));
                     EXPECT_TRUE(editor.rect().contains(label.rect));
-                    for (const QWidget* control : editor.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                        if (control->isVisible())
+                    for (const QWidget* control : editor.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                        if (control->isVisible()) {
                             EXPECT_FALSE(label.rect.intersects(control->geometry()))
                                 << control->objectName().toStdString();
+                        }
+                    }
                     for (std::size_t j = i + 1; j < labels.size(); ++j)
                         EXPECT_FALSE(label.rect.intersects(labels[j].rect)) << labels[j].text.toStdString();
                 }
                 // Buttons and tabs draw in the language's fonts, which the program always has.
                 if (uiFonts) {
-                    for (const auto* button : editor.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
-                        if (button->isVisible() && !qobject_cast<const QCheckBox*>(button))
+                    for (const auto* button : editor.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+                        if (button->isVisible() && !qobject_cast<const QCheckBox*>(button)) {
                             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
                                 << button->text().toStdString();
+                        }
+                    }
                     const QFontMetrics tabMetrics(g_tabFont.value_or(tabs->font()));
                     for (int tab = 0; tab < 3; ++tab)
                         EXPECT_LE(tabMetrics.horizontalAdvance(tabs->tabText(tab)), tabs->hitRect(tab).width());

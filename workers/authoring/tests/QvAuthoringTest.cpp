@@ -470,8 +470,9 @@ TEST_F(QvAuthoringTest, AMenuProjectThatDoesNotReadFailsInsteadOfBuildingWithout
             WriteBytes(path, "");
         else if (row.file == MenuFile::CutShort)
             WriteBytes(path, menu.substr(0, menu.size() / 2));
-        else if (row.file == MenuFile::NamedPipe)
+        else if (row.file == MenuFile::NamedPipe) {
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        }
         if (!row.pagesRendered)
             fs::remove_all(Folder() + "menu/output");
         const int exitCode = Run(Orders(VideoStandard::Ntsc));

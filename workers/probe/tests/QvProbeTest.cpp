@@ -295,8 +295,9 @@ TEST_F(QvProbeTest, SourcesWithTheLongestNamesLoadWithTheirOwnThumbnails)
     const LoadResult result = load(files, 2);
     ASSERT_EQ(result.thumbnails.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (files[i].extension() == ".mp4")
+        if (files[i].extension() == ".mp4") {
             EXPECT_EQ(result.records[i].probed, 1) << files[i];
+        }
         EXPECT_TRUE(HoldsJpeg(result.thumbnails[i])) << result.thumbnails[i];
         EXPECT_TRUE(fs::path(result.thumbnails[i]).filename().string().starts_with(cjk.substr(0, 150)));
     }

@@ -51,8 +51,9 @@ TEST(ConversionSegmentsTest, PiecesCoverTheWindowOnWholeFramesFromKeyFrames)
             EXPECT_EQ(piece.firstFrame, c.firstFrames[index]);
             EXPECT_DOUBLE_EQ(piece.startSeconds, piece.firstFrame * 1001.0 / 30000);
             EXPECT_EQ(piece.startsOnKeyFrame, index > 0 && c.onKeyFrames);
-            if (index + 1 < pieces.size())
+            if (index + 1 < pieces.size()) {
                 EXPECT_DOUBLE_EQ(*piece.lengthSeconds, pieces[index + 1].startSeconds - piece.startSeconds);
+            }
         }
         // The last piece ends where the window does: at its cut, or at the source's end.
         if (c.windowLength)
