@@ -14,6 +14,9 @@ using namespace std::chrono_literals;
 constexpr pa_usec_t kLongestAnswerUSecs = 3 * PA_USEC_PER_SEC;
 // What the stream holds ahead of the ear: enough to ride out a busy machine.
 constexpr pa_usec_t kStreamBufferUSecs = 200 * PA_USEC_PER_MSEC;
+// How often a playing stream is asked where it is. The library's own estimate between two
+// answers runs on while a stream that started paused stands, so the sink makes its own.
+constexpr pa_usec_t kReportPeriodUSecs = 20 * PA_USEC_PER_MSEC;
 // A stream that holds sound and plays none of it for this long has stopped for good (its
 // device suspended, its server stalled); one that starts stands a moment before it plays.
 constexpr auto kLongestStall = 4s;
@@ -56,11 +59,14 @@ bool DeviceAudioSink::connect()
         return false;
     pa_context_set_state_callback(m_context, OnContextState, this);
     // No flags: whether a server is started for us is the person's setting, as for any client.
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0 || pa_threaded_mainloop_start(m_loop) < 0)
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0
+        || pa_threaded_mainloop_start(m_loop) < 0)
         return false;
     const LoopLock lock(m_loop);
-    return waitLocked([this] { return pa_context_get_state(m_context) == PA_CONTEXT_READY || m_failed; })
-        && !m_failed;
+    if (!waitLocked([this] { return pa_context_get_state(m_context) == PA_CONTEXT_READY || m_failed; }) || m_failed)
+        return false;
+    m_reportTimer = pa_context_rttime_new(m_context, pa_rtclock_now() + kReportPeriodUSecs, OnReportDue, this);
+    return m_reportTimer != nullptr;
 }
 
 DeviceAudioSink::~DeviceAudioSink()
@@ -70,6 +76,8 @@ DeviceAudioSink::~DeviceAudioSink()
     {
         const LoopLock lock(m_loop);
         closeStreamLocked();
+        if (m_reportTimer)
+            pa_threaded_mainloop_get_api(m_loop)->time_free(m_reportTimer);
         if (m_context) {
             pa_context_set_state_callback(m_context, nullptr, nullptr);
             pa_context_disconnect(m_context);
@@ -147,8 +155,7 @@ bool DeviceAudioSink::connectStreamLocked()
     buffer.prebuf = 0;
     buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
-    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE
-                                         | PA_STREAM_ADJUST_LATENCY | (m_paused ? PA_STREAM_START_CORKED : 0));
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | (m_paused ? PA_STREAM_START_CORKED : 0));
     if (pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
         failLocked();
         return false;
@@ -194,6 +201,17 @@ void DeviceAudioSink::OnStreamWritable(pa_stream*, size_t, void* self)
 void DeviceAudioSink::OnTimingUpdate(pa_stream*, void* self)
 {
     static_cast<DeviceAudioSink*>(self)->watchForStallLocked();
+}
+
+void DeviceAudioSink::OnReportDue(pa_mainloop_api*, pa_time_event* timer, const struct timeval*, void* self)
+{
+    auto* sink = static_cast<DeviceAudioSink*>(self);
+    if (!sink->m_failed && !sink->m_paused && sink->m_stream
+        && pa_stream_get_state(sink->m_stream) == PA_STREAM_READY) {
+        if (pa_operation* operation = pa_stream_update_timing_info(sink->m_stream, nullptr, nullptr))
+            pa_operation_unref(operation);
+    }
+    pa_context_rttime_restart(sink->m_context, timer, pa_rtclock_now() + kReportPeriodUSecs);
 }
 
 void DeviceAudioSink::write(const int16_t* samples, int frameCount)
@@ -267,9 +285,14 @@ long long DeviceAudioSink::playedUSecsLocked() const
     pa_usec_t time = 0;
     if (m_stream && !m_failed && m_spec.rate > 0 && pa_stream_get_state(m_stream) == PA_STREAM_READY
         && pa_stream_get_time(m_stream, &time) == 0) {
-        // The stream's time, never ahead of what it was given: past that it plays silence.
+        auto played = (long long)time;
+        // Since its last answer the stream has played on, if it played then.
+        const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
+        if (!m_paused && timing && timing->playing)
+            played += (long long)std::min(pa_timeval_age(&timing->timestamp), 2 * kReportPeriodUSecs);
+        // Never ahead of what it was given: past that it plays silence.
         const long long writtenUSecs = (long long)pa_bytes_to_usec(uint64_t(m_bytesWritten), &m_spec);
-        m_playedUSecs = std::max(m_playedUSecs, std::min((long long)time, writtenUSecs));
+        m_playedUSecs = std::max(m_playedUSecs, std::min(played, writtenUSecs));
     }
     return m_playedUSecs;
 }

@@ -11,8 +11,11 @@
 #include <vector>
 
 struct pa_context;
+struct pa_mainloop_api;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_time_event;
+struct timeval;
 
 // The system's default sound output, through the sound server's client library on a
 // connection and a thread of its own. Writes wait in a queue until the stream has room.
@@ -55,10 +58,12 @@ private:
     static void OnStreamState(pa_stream* stream, void* self);
     static void OnStreamWritable(pa_stream* stream, size_t bytes, void* self);
     static void OnTimingUpdate(pa_stream* stream, void* self);
+    static void OnReportDue(pa_mainloop_api* api, pa_time_event* timer, const struct timeval* now, void* self);
 
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
+    pa_time_event* m_reportTimer = nullptr;
     std::atomic<bool> m_failed{false};
 
     bool m_waitExpired = false;
