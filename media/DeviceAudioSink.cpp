@@ -282,13 +282,16 @@ void DeviceAudioSink::corkLocked()
 
 long long DeviceAudioSink::playedUSecsLocked() const
 {
+    // Paused, it stands: a paused stream counts what its device still holds as played.
+    if (m_paused)
+        return m_playedUSecs;
     pa_usec_t time = 0;
     if (m_stream && !m_failed && m_spec.rate > 0 && pa_stream_get_state(m_stream) == PA_STREAM_READY
         && pa_stream_get_time(m_stream, &time) == 0) {
         auto played = (long long)time;
         // Since its last answer the stream has played on, if it played then.
         const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
-        if (!m_paused && timing && timing->playing)
+        if (timing && timing->playing)
             played += (long long)std::min(pa_timeval_age(&timing->timestamp), 2 * kReportPeriodUSecs);
         // Never ahead of what it was given: past that it plays silence.
         const long long writtenUSecs = (long long)pa_bytes_to_usec(uint64_t(m_bytesWritten), &m_spec);
