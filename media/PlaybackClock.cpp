@@ -81,6 +81,15 @@ double PlaybackClock::secondsLocked() const
     if (!m_running)
         return m_baseSeconds;
     const auto now = m_now();
+    if (m_awaitingPicture) {
+        if (now - m_awaitingPictureSince < kLongestPictureWait) {
+            // The sound, paused with the clock, waits its own time from the picture on.
+            m_startedAt = now;
+            m_waitingSince = now;
+            return m_baseSeconds;
+        }
+        m_awaitingPicture = false;
+    }
     if (!m_sink)
         return m_baseSeconds + std::chrono::duration<double>(now - m_startedAt).count();
     const double played = playedLocked();
@@ -120,6 +129,7 @@ void PlaybackClock::start()
         return;
     m_running = true;
     m_startedAt = m_now();
+    m_awaitingPictureSince = m_startedAt;
     dropFailedSinkLocked();
     if (!m_sink)
         return;
@@ -157,6 +167,23 @@ void PlaybackClock::setSoundEnded()
 {
     const std::lock_guard lock(m_mutex);
     m_soundEnded = true;
+}
+
+void PlaybackClock::awaitFirstPicture()
+{
+    const std::lock_guard lock(m_mutex);
+    m_awaitingPicture = true;
+    m_awaitingPictureSince = m_now();
+}
+
+void PlaybackClock::firstPictureCame()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_awaitingPicture)
+        return;
+    m_awaitingPicture = false;
+    m_startedAt = m_now();
+    m_waitingSince = m_startedAt;
 }
 
 void PlaybackClock::followSink(AudioSink* sink)

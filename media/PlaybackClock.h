@@ -12,8 +12,9 @@ class AudioSink;
 // and the sink stays paused until it holds most of the sound's lead, so a busy moment of
 // the writer does not cut into it at once. It waits a second at most, so sound that never
 // comes holds nothing for good, and not at all once the sound has ended; then the steady
-// clock goes on from there. Without a sink it is the steady clock, and a sink that fails
-// is let go: the steady clock goes on from where the clock stood, and no call reaches it again.
+// clock goes on from there. The pictures hold it the same way: after a seek it stands until
+// the first picture of the new place is shown, a few seconds at most. Without a sink it is the steady clock, and a sink
+// that fails is let go: the steady clock goes on from where the clock stood, and no call reaches it again.
 class PlaybackClock {
 public:
     using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
@@ -22,6 +23,9 @@ public:
     static constexpr double kSoundLeadSeconds = 0.25;
     // The longest the clock waits for a sink to fill.
     static constexpr std::chrono::milliseconds kLongestSoundWait{1000};
+    // The longest it waits for the first picture after a seek: one that takes longer is a
+    // damaged stream, and the time goes on without it.
+    static constexpr std::chrono::milliseconds kLongestPictureWait{3000};
 
     // The steady clock by default; a test drives its own time.
     explicit PlaybackClock(TimeSource now = &std::chrono::steady_clock::now);
@@ -34,6 +38,10 @@ public:
     void setSeconds(double seconds);
     // No more sound comes until the next seek: a dry sink no longer holds the clock.
     void setSoundEnded();
+    // A seek's first picture is on its way: the time stands until it came, and the sound with it.
+    void awaitFirstPicture();
+    // The first picture came (or the pictures of the seek ended without one).
+    void firstPictureCame();
 
     // The sink to follow from now on, paused or running with the clock; null for none.
     void followSink(AudioSink* sink);
@@ -62,6 +70,8 @@ private:
     mutable bool m_waiting = false; // for the sink to fill
     mutable bool m_gaveUp = false; // waited its longest; no more waits until sound comes
     mutable std::chrono::steady_clock::time_point m_waitingSince;
+    mutable bool m_awaitingPicture = false;
+    std::chrono::steady_clock::time_point m_awaitingPictureSince;
     mutable AudioSink* m_sink = nullptr;
     mutable bool m_sinkLost = false;
     mutable double m_sinkOrigin = 0; // the file's time at the sink's played time 0

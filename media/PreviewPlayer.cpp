@@ -117,8 +117,13 @@ void PreviewPlayer::startPaths()
     // Pictures not to render are not read, unless there is no sound to end the play.
     const bool readPictures = m_pictures && ((m_renderedStreams & VideoStream) || !m_soundPath);
     m_paths = (readPictures ? 1 : 0) + (m_soundPath ? 1 : 0);
-    if (readPictures)
-        m_pictures->start(finished);
+    if (readPictures) {
+        m_pictures->start([this](int read) {
+            // A read past the last picture shows none: the time goes on all the same.
+            firstPictureCame(read);
+            finishRead(read);
+        });
+    }
     if (m_soundPath)
         m_soundPath->start(finished);
 }
@@ -157,7 +162,7 @@ bool PreviewPlayer::run()
         m_transport.setRunningLocked(true);
         // The sound of a device that failed comes back from here, if a device is there again.
         if (m_clock->sinkLost())
-            m_transport.startReadLocked(m_clock->seconds());
+            startReadLocked(m_clock->seconds());
         m_state = Running;
     }
     m_transport.wakeAll();
@@ -244,9 +249,25 @@ void PreviewPlayer::seekTo(double seconds)
 {
     {
         const std::lock_guard lock(m_transport.mutex());
-        m_transport.startReadLocked(seconds);
+        startReadLocked(seconds);
     }
     m_transport.wakeAll();
+}
+
+void PreviewPlayer::startReadLocked(double seconds)
+{
+    m_transport.startReadLocked(seconds);
+    // A person sees the time go on once the new place's picture is there, however busy the
+    // machine: until then a short clip could play through without a picture.
+    if (m_renderedStreams & VideoStream)
+        m_clock->awaitFirstPicture();
+}
+
+void PreviewPlayer::firstPictureCame(int read)
+{
+    const std::lock_guard lock(m_transport.mutex());
+    if (m_transport.isCurrentLocked(read))
+        m_clock->firstPictureCame();
 }
 
 void PreviewPlayer::finishRead(int read)
@@ -294,6 +315,8 @@ void PreviewPlayer::showPicture(QImage& picture, double seconds, int read)
     QImage replaced = std::move(picture);
     {
         const std::lock_guard lock(m_transport.mutex());
+        if (m_transport.isCurrentLocked(read))
+            m_clock->firstPictureCame();
         std::swap(m_nextPicture, replaced);
         m_nextPictureRead = read;
         if (m_picturePosted)

@@ -95,6 +95,8 @@ signals:
 private:
     void startPaths();
     void stopPaths();
+    // The read's first picture is shown, or its pictures ended without one: the clock goes on.
+    void firstPictureCame(int read);
     // A path is done with the read; the last one waits for the end of the file.
     void finishRead(int read);
     void finishAtTheEnd(int read);
@@ -102,6 +104,8 @@ private:
     // Emits on the player's thread, unless the source is closed by then.
     void post(std::function<void()> signal);
     void seekTo(double seconds);
+    // A new read from seconds, the transport's mutex held.
+    void startReadLocked(double seconds);
 
     std::unique_ptr<PlaybackClock> m_clock;
     PreviewTransport m_transport;

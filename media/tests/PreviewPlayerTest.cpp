@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -393,6 +394,45 @@ TEST_F(PreviewPlayerTest, DeviceThatNeverReportsItsLastFramePlayedStillEnds)
     m_time->resume();
     ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
     EXPECT_NEAR(m_player.currentPosition(), m_player.duration(), 0.01);
+}
+
+// The time stands until the first picture is shown, however long it takes, and the sound
+// with it: on a busy machine a short clip never plays through unseen.
+TEST_F(PreviewPlayerTest, TheTimeAndTheSoundWaitForTheFirstPicture)
+{
+    for (const bool withSound : {false, true}) {
+        SCOPED_TRACE(withSound ? "tone.mkv on a real-time sink" : "silent.mkv");
+        m_notices.clear();
+        m_frameCount = 0;
+        const auto heard = std::make_shared<RealTimeSink::Heard>();
+        m_player.setAudioSinks([&heard]() -> std::unique_ptr<AudioSink> {
+            return std::make_unique<RealTimeSink>(heard, std::chrono::milliseconds(0));
+        });
+        std::atomic<bool> pictureMayCome{false};
+        m_player.setPictureChain([&pictureMayCome](const PreviewPlayer::PictureShape&) {
+            while (!pictureMayCome)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return std::string();
+        });
+        const auto letItCome = qScopeGuard([&] {
+            pictureMayCome = true;
+            m_player.closeSource();
+        });
+        ASSERT_EQ(m_player.setSourceFile((Clips() / (withSound ? "tone.mkv" : "silent.mkv")).string()),
+                  MediaError::None);
+        ASSERT_TRUE(m_player.run());
+        PassTime(500);
+        EXPECT_EQ(m_player.currentPosition(), 0.0);
+        EXPECT_EQ(HeardSeconds(*heard), 0.0);
+
+        pictureMayCome = true;
+        ASSERT_TRUE(WaitFor([this] { return m_frameCount > 0; }));
+        ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
+        EXPECT_NEAR(m_player.currentPosition(), m_player.duration(), 0.01);
+        if (withSound) {
+            EXPECT_GT(HeardSeconds(*heard), kClipSeconds - 0.3);
+        }
+    }
 }
 
 TEST_F(PreviewPlayerTest, SinkThatCannotOpenLeavesTheSteadyClock)
