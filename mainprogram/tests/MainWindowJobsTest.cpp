@@ -32,6 +32,7 @@
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/SmallDisk.h"
@@ -154,27 +155,9 @@ private:
     QTimer m_poll;
 };
 
-// The live processes of a program that a process started: other test processes may run
-// theirs meanwhile.
-std::vector<pid_t> ChildrenOf(pid_t starter, const std::string& executable)
-{
-    std::vector<pid_t> own;
-    for (const pid_t pid : FindProcessesByExecutableName(executable)) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const auto close = text.rfind(')');
-        int parent = 0;
-        char state = 0;
-        if (close != std::string::npos && std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2
-            && parent == starter)
-            own.push_back(pid);
-    }
-    return own;
-}
-
 std::vector<pid_t> TranscodersOf(pid_t starter)
 {
-    return ChildrenOf(starter, "QvTranscoder");
+    return ChildProcessesOf(starter, "QvTranscoder");
 }
 
 bool IsAlive(pid_t pid, const std::string& executable)
@@ -1144,14 +1127,14 @@ TEST_F(MainWindowJobsTest, KilledProgramDuringAuthoringLeavesNoHalfDvd)
             if (!program.isRunning())
                 return true;
             if (!authoring) {
-                const std::vector<pid_t> workers = ChildrenOf(program.pid(), "QvAuthoring");
+                const std::vector<pid_t> workers = ChildProcessesOf(program.pid(), "QvAuthoring");
                 if (workers.empty())
                     return false;
                 authoring = workers[0];
                 ::kill(authoring, SIGSTOP);
             }
             if (!dvdauthor) {
-                const std::vector<pid_t> tools = ChildrenOf(authoring, "dvdauthor");
+                const std::vector<pid_t> tools = ChildProcessesOf(authoring, "dvdauthor");
                 if (tools.empty()) {
                     runForAMoment(authoring);
                     return !IsAlive(authoring, "QvAuthoring");

@@ -34,6 +34,7 @@
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/PrivateSoundServer.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
@@ -54,11 +55,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -127,30 +126,6 @@ private:
     std::function<void()> m_step;
     QTimer m_timer;
 };
-
-// The parent of a live process; 0 once it has gone.
-pid_t ParentOf(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    int parent = 0;
-    char state = 0;
-    if (close == std::string::npos || std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) != 2)
-        return 0;
-    return parent;
-}
-
-// The live QvPageDesignerHost processes a process started: other test processes may run theirs.
-std::vector<pid_t> DesignerHostsOf(pid_t starter)
-{
-    std::vector<pid_t> hosts;
-    for (const pid_t pid : FindProcessesByExecutableName("QvPageDesignerHost")) {
-        if (ParentOf(pid) == starter)
-            hosts.push_back(pid);
-    }
-    return hosts;
-}
 
 bool IsLiveDesignerHost(pid_t pid)
 {
@@ -274,7 +249,7 @@ protected:
         std::vector<pid_t> hosts;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                hosts = DesignerHostsOf(child.pid());
+                hosts = ChildProcessesOf(child.pid(), "QvPageDesignerHost");
                 return (!hosts.empty() && ReadBytes(m_folder.path() / "person.txt") == "clicked\nhidden\n")
                     || !child.isRunning();
             },

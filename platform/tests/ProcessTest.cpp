@@ -4,6 +4,7 @@
 #include "platform/tests/PlatformPeer.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <utility>
 
@@ -54,13 +54,11 @@ long long ElapsedMs(std::chrono::steady_clock::time_point since)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
 }
 
+// 0 once the process has been reaped.
 char StateOf(pid_t pid)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(file, line);
-    const std::size_t nameEnd = line.rfind(')');
-    return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? 0 : line[nameEnd + 2];
+    const std::optional<ProcessStat> stat = ReadProcessStat(pid);
+    return stat ? stat->state : 0;
 }
 
 bool Contains(const std::vector<pid_t>& pids, pid_t pid)
@@ -195,9 +193,7 @@ TEST(ProcessTest, ChildStartsCleanInItsOwnGroup)
     std::vector<std::string> descriptors;
     WaitUntil(
         [&] {
-            descriptors.clear();
-            for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(peer.pid()) + "/fd"))
-                descriptors.push_back(entry.path().filename().string());
+            descriptors = ListProcessFolder(peer.pid(), "fd").value_or(std::vector<std::string>{});
             std::sort(descriptors.begin(), descriptors.end());
             return descriptors == standardStreams;
         },
@@ -218,7 +214,7 @@ TEST(ProcessTest, WaitWithTimeOutReturnsWhileTheChildSleeps)
     const auto waitStart = std::chrono::steady_clock::now();
     EXPECT_FALSE(peer.wait(300));
     EXPECT_GE(ElapsedMs(waitStart), 300);
-    EXPECT_LT(ElapsedMs(waitStart), 3000);
+    EXPECT_LT(ElapsedMs(waitStart), HangLimitMs(3000));
     EXPECT_TRUE(peer.isRunning());
     EXPECT_FALSE(peer.wait(0));
 

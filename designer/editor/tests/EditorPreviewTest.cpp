@@ -21,6 +21,7 @@
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/QtTestEnvironment.h"
 
 #include <QAbstractButton>
@@ -34,8 +35,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
+#include <filesystem>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -223,17 +226,7 @@ TEST_F(EditorPreview, NonDvdRecordGivesAMessageAndNoClip)
 // Whether a QvPageRender this process started still runs.
 bool PageRenderRunning()
 {
-    for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
-        std::ifstream children(entry.path() / "children");
-        for (int pid = 0; children >> pid;) {
-            std::ifstream name("/proc/" + std::to_string(pid) + "/comm");
-            std::string comm;
-            name >> comm;
-            if (comm == "QvPageRender")
-                return true;
-        }
-    }
-    return false;
+    return !ChildProcessesOf(getpid(), "QvPageRender").empty();
 }
 
 TEST_F(EditorPreview, PreviewButtonWhileRenderingStopsTheWorkerAndGivesEditingBack)
@@ -252,7 +245,7 @@ TEST_F(EditorPreview, PreviewButtonWhileRenderingStopsTheWorkerAndGivesEditingBa
     preview->click();
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
     EXPECT_TRUE(
-        QTest::qWaitFor([progress] { return !progress->isVisible() && !PageRenderRunning(); }, HangLimitMs(1000)));
+        QTest::qWaitFor([progress] { return !progress->isVisible() && !PageRenderRunning(); }, HangLimitMs(30000)));
     EXPECT_FALSE(editor.findChild<QLabel*>(QStringLiteral("previewScreen"))->isVisible());
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/Ffprobe.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
@@ -52,22 +53,6 @@ std::string ReadText(const fs::path& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// The children of this test: the load's probe workers, whether they have begun QvProbe yet or not.
-std::vector<pid_t> Children()
-{
-    std::vector<pid_t> children;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        std::istringstream stat(ReadText(entry.path() / "stat"));
-        pid_t pid = 0;
-        std::string name;
-        char state = 0;
-        pid_t parent = 0;
-        if (stat >> pid >> name >> state >> parent && parent == getpid())
-            children.push_back(pid);
-    }
-    return children;
 }
 
 class SourceFileLoadTest : public testing::Test {
@@ -336,7 +321,8 @@ TEST_F(SourceFileLoadTest, AWorkerThatDiesOrFallsSilentLeavesItsFilesReported)
     const std::vector<std::string> paths(4, Input("clip.mp4"));
     SourceFileLoad killed(m_program.folder(), temp(), paths, 0);
     ASSERT_TRUE(killed.start());
-    for (const pid_t child : Children())
+    // The load's probe workers, whether they have begun QvProbe yet or not.
+    for (const pid_t child : ChildProcessesOf(getpid()))
         kill(child, SIGKILL);
     const SourceLoadResult afterKill = run(killed);
     EXPECT_EQ(afterKill.titles.size() + afterKill.failures.size(), 4u);

@@ -19,6 +19,7 @@
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/authoring/CAuthoringDlg.h"
@@ -32,9 +33,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -79,11 +78,8 @@ std::vector<pid_t> DvdauthorsWorkingOn(const fs::path& output)
 {
     std::vector<pid_t> found;
     for (const pid_t pid : FindProcessesByExecutableName("dvdauthor")) {
-        // A process may end between the listing and the read: its arguments then read empty.
-        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-        std::ostringstream read;
-        read << in.rdbuf();
-        const std::string arguments = read.str();
+        // A process may end between the listing and the read: it then has no arguments.
+        const std::string arguments = ReadProcessFile(pid, "cmdline").value_or("");
         if (arguments.find(output.string()) != std::string::npos)
             found.push_back(pid);
     }
@@ -214,7 +210,7 @@ protected:
         Start(Orders(VideoStandard::Ntsc));
         const auto started = std::chrono::steady_clock::now();
         while (DvdauthorsWorkingOn(Output()).empty() && !m_job->poll()
-               && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+               && std::chrono::steady_clock::now() - started < HangLimit(std::chrono::seconds(60)))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_FALSE(DvdauthorsWorkingOn(Output()).empty()) << StandardError();
     }
@@ -683,7 +679,7 @@ TEST_F(QvAuthoringTest, KilledWorkerLeavesNoDvdauthorRunning)
     ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(kRunLimitMs)));
     const auto killed = std::chrono::steady_clock::now();
     while (!DvdauthorsWorkingOn(Output()).empty()
-           && std::chrono::steady_clock::now() - killed < std::chrono::seconds(20))
+           && std::chrono::steady_clock::now() - killed < HangLimit(std::chrono::seconds(20)))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(DvdauthorsWorkingOn(Output()).empty());
     for (const pid_t dvdauthor : DvdauthorsWorkingOn(Output()))
