@@ -15,6 +15,10 @@ inline void PrintTo(WorkerOutcome outcome, std::ostream* out)
     *out << names[static_cast<int>(outcome)];
 }
 
+// Worker limits that only a hang reaches: a worker that ends on its own, or obeys its stop,
+// slowly on a busy machine is never stopped harder nor taken for hung.
+inline const WorkerTimings kPatientTimings{HangLimit(std::chrono::seconds(20)), HangLimit(std::chrono::minutes(5))};
+
 // Polls a job until it has its outcome, as the main program's timer would, only more
 // often; afterPoll sees the job after every poll. A job still running at the limit (a
 // hang limit, scaled) is stopped, and false comes back once it has ended.

@@ -29,9 +29,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Long enough for a worker to end on its own after a stop, also on a loaded machine.
-constexpr WorkerTimings kPatient{20s, 5min};
-
 bool EndedOnItsOwn(const WorkerJob& job)
 {
     return job.exitStatus() && job.exitStatus()->kind == ProcessExit::Kind::Exited;
@@ -100,7 +97,7 @@ TEST_F(WorkerDriversTest, ConversionIsDoneFailedOrStopped)
         WriteJobFile(folder(), {title});
 
         ConversionJob job(folder(), title.id);
-        job.setTimings(kPatient);
+        job.setTimings(kPatientTimings);
         ASSERT_TRUE(job.start()) << job.failureReason();
         if (row.stop)
             job.stop();
@@ -149,7 +146,7 @@ TEST_F(WorkerDriversTest, ProbeLoadIsDoneOrStoppedAndRefusesWhatNoLoadHolds)
     // Each worker ends after the file it has begun, at most; the last files stay undone.
     {
         ProbeLoad stopped(folder(), thumbnails.folder(), std::vector<std::string>(6, Clip().string()));
-        stopped.setTimings(kPatient);
+        stopped.setTimings(kPatientTimings);
         ASSERT_TRUE(stopped.start());
         stopped.stop();
         ASSERT_TRUE(RunToOutcome(stopped));
@@ -201,7 +198,7 @@ TEST_F(WorkerDriversTest, AuthoringFailsWithTheWorkersReasonOrIsStopped)
         AuthoringCommandLine orders{folder() + "menu/data/menu.xml", folder() + kJobFileName,
                                     UniqueBlockName("QvDriverTest.authoring"), (m_output / "dvd").string(), "pal"};
         AuthoringJob job(folder(), orders);
-        job.setTimings(kPatient);
+        job.setTimings(kPatientTimings);
         ASSERT_TRUE(job.start()) << job.failureReason();
         if (stop)
             job.stop();
@@ -259,7 +256,7 @@ TEST_F(WorkerDriversTest, DiscWriterIsDoneFailedOrStoppedAndAFailedDiscIsNotCoun
     EXPECT_EQ(missing.state().succeeded, 0) << "each start begins with the job fields reset";
 
     DiscWriterJob stopped(folder(), image(source, "stopped.iso"), stage);
-    stopped.setTimings(kPatient);
+    stopped.setTimings(kPatientTimings);
     ASSERT_TRUE(stopped.start());
     stopped.stop();
     ASSERT_TRUE(RunToOutcome(stopped));

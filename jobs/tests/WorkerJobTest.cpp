@@ -63,15 +63,18 @@ private:
     bool reportsFailureByExitCode() const override { return true; }
 };
 
-// Short enough for the silent worker's row, scaled so that a slow start or exit of a
-// worker on a busy machine never reads as a hang or a refusal to stop.
-const WorkerTimings kQuick{HangLimit(300ms), HangLimit(600ms)};
+// A worker deaf to its stop, or one that said its last word and stays: the grace decides
+// only when SIGTERM and SIGKILL come, never what comes of them.
+const WorkerTimings kShortGrace{HangLimit(300ms)};
+// A worker that never speaks: its silence is a hang however soon it is seen.
+const WorkerTimings kShortSilence{HangLimit(300ms), HangLimit(600ms)};
 
 enum class Action { None, StopByField, StopByClosing, Kill };
 
 struct EndRow {
     const char* behaviour;
     Action action;
+    const WorkerTimings& timings;
     WorkerOutcome outcome;
     ProcessExit exit;
     const char* reason;
@@ -83,36 +86,39 @@ TEST(WorkerJob, EveryEndHasItsOneOutcome)
 {
     using Kind = ProcessExit::Kind;
     const EndRow rows[] = {
-        {"done", Action::None, WorkerOutcome::Done, {Kind::Exited, 0}, ""},
-        {"fail", Action::None, WorkerOutcome::Failed, {Kind::Exited, 1}, "the source is gone"},
+        {"done", Action::None, kPatientTimings, WorkerOutcome::Done, {Kind::Exited, 0}, ""},
+        {"fail", Action::None, kPatientTimings, WorkerOutcome::Failed, {Kind::Exited, 1}, "the source is gone"},
         {"fail-quietly",
          Action::None,
+         kPatientTimings,
          WorkerOutcome::Failed,
          {Kind::Exited, 1},
          "the worker failed without giving a reason"},
         {"exit",
          Action::None,
+         kPatientTimings,
          WorkerOutcome::EndedWithoutReport,
          {Kind::Exited, 3},
          "the worker ended without reporting its outcome: it exited with code 3"},
-        {"obey", Action::StopByField, WorkerOutcome::Stopped, {Kind::Exited, 0}, ""},
-        {"obey", Action::StopByClosing, WorkerOutcome::Stopped, {Kind::Exited, 0}, ""},
+        {"obey", Action::StopByField, kPatientTimings, WorkerOutcome::Stopped, {Kind::Exited, 0}, ""},
+        {"obey", Action::StopByClosing, kPatientTimings, WorkerOutcome::Stopped, {Kind::Exited, 0}, ""},
         // Deaf to its field: SIGTERM after the grace period; deaf to that too: SIGKILL.
-        {"ignore-stop", Action::StopByField, WorkerOutcome::Stopped, {Kind::Signalled, SIGTERM}, ""},
-        {"ignore-term", Action::StopByField, WorkerOutcome::Stopped, {Kind::Signalled, SIGKILL}, ""},
+        {"ignore-stop", Action::StopByField, kShortGrace, WorkerOutcome::Stopped, {Kind::Signalled, SIGTERM}, ""},
+        {"ignore-term", Action::StopByField, kShortGrace, WorkerOutcome::Stopped, {Kind::Signalled, SIGKILL}, ""},
         {"ignore-stop",
          Action::Kill,
+         kPatientTimings,
          WorkerOutcome::EndedWithoutReport,
          {Kind::Signalled, SIGKILL},
          "the worker ended without reporting its outcome: it was killed by signal 9 (SIGKILL)"},
-        {"silent", Action::None, WorkerOutcome::Hung, {Kind::Signalled, SIGTERM}, ""},
+        {"silent", Action::None, kShortSilence, WorkerOutcome::Hung, {Kind::Signalled, SIGTERM}, ""},
         // Its word of success stands, though it had to be ended.
-        {"linger", Action::None, WorkerOutcome::Done, {Kind::Signalled, SIGTERM}, ""},
+        {"linger", Action::None, kShortGrace, WorkerOutcome::Done, {Kind::Signalled, SIGTERM}, ""},
     };
     for (const EndRow& row : rows) {
         SCOPED_TRACE(std::string(row.behaviour) + " action " + std::to_string(int(row.action)));
         TestWorkerJob job(row.behaviour);
-        job.setTimings(kQuick);
+        job.setTimings(row.timings);
         ASSERT_TRUE(job.start()) << job.failureReason();
         // Once the worker works.
         bool acted = false;

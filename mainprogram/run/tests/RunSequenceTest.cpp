@@ -56,8 +56,6 @@ namespace {
 
 auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QCoreApplication>);
 
-constexpr WorkerTimings kPatient{20s, 5min};
-
 // One second of 160 x 120 picture and sound, shared by every test process.
 fs::path Clip()
 {
@@ -249,7 +247,7 @@ TEST_F(RunSequenceTest, Mpeg2FilesWithTwoWorkersAtMost)
     RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip(), Clip()}, m_output.path());
     files.workerCount = 2;
     RunSequence run(files, m_answers);
-    run.setTimings(kPatient);
+    run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start()) << run.detail();
     int mostWorkers = 0;
     double lastPercent = 0;
@@ -336,7 +334,7 @@ TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
     const RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {LongClip(), Clip(), Clip()}, m_output.path());
     {
         RunSequence run(files, m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start());
         run.poll();
         run.stop();
@@ -366,7 +364,7 @@ TEST_F(RunSequenceTest, TitleStoppedAsItCompletesIsEitherStoppedWithoutFileOrCon
     const TemporaryFolder output;
     const RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip(), Clip()}, output.path());
     RunSequence run(files, m_answers);
-    run.setTimings(kPatient);
+    run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
     run.poll();
     run.stop();
@@ -397,7 +395,7 @@ TEST_F(RunSequenceTest, TheUsersFilesOfTheOutputsNamesOutlastStopKillAndCompleti
     {
         RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {LongClip(), Clip()}, m_output.path(), ".mpg", true);
         RunSequence run(files, m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start());
         run.poll();
         run.stop();
@@ -410,7 +408,7 @@ TEST_F(RunSequenceTest, TheUsersFilesOfTheOutputsNamesOutlastStopKillAndCompleti
         ASSERT_EQ(files.titles[0].outputPath, (m_output / "title1 (2).mpg").string());
         const fs::path pending = files.titles[0].outputPath + ".pending1";
         RunSequence killed(files, m_answers);
-        killed.setTimings(kPatient);
+        killed.setTimings(kPatientTimings);
         ASSERT_TRUE(killed.start());
         bool writing = false;
         ASSERT_TRUE(RunToOutcome(killed, 4min, [&] {
@@ -490,7 +488,7 @@ TEST_F(RunSequenceTest, FoldersStartMadeGoWithAnUnfinishedRunThatLeavesThemEmpty
         mpeg.outputFolder = folder.string();
         mpeg.files = std::move(files);
         RunSequence run(std::move(mpeg), m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start()) << run.detail();
         bool stopped = false;
         ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
@@ -519,7 +517,7 @@ TEST_F(RunSequenceTest, StopDuringTheAuthoringLeavesNoTitleAndANewRunCompletes)
     RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Pal, {Clip()}, m_temp.path());
     dvd.outputFolder = (m_output / "DiscLabel").string();
     RunSequence run(dvd, m_answers);
-    run.setTimings(kPatient);
+    run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
         if (run.stage() == RunStage::Authoring && run.liveWorkerCount() == 1)
@@ -543,7 +541,7 @@ TEST_F(RunSequenceTest, AnEarlierDvdOfTheSameLabelOutlastsACompletedAndAStoppedR
 {
     const auto runInto = [&](RunPlan dvd, bool stopWhileAuthoring) {
         RunSequence run(std::move(dvd), m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         EXPECT_TRUE(run.start()) << run.detail();
         EXPECT_TRUE(RunToOutcome(run, 4min, [&] {
             if (stopWhileAuthoring && run.stage() == RunStage::Authoring && run.liveWorkerCount() == 1)
@@ -604,7 +602,7 @@ TEST_F(RunSequenceTest, ASourceThatChangesWhileItsTitleConvertsFailsTheTitleNami
         fs::copy_file(LongClip(), source, fs::copy_options::overwrite_existing);
         RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {source, Clip()}, m_output.path(), ".mpg", true);
         RunSequence run(files, m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start());
         bool changed = false;
         ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
@@ -776,7 +774,7 @@ TEST_F(RunSequenceTest, AFileGoneBeforeStartOrDuringTheRunIsNamed)
         if (row.beforeStart)
             fs::remove(row.file);
         RunSequence run(plan, m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         if (row.result == RunResult::RefusedToStart) {
             EXPECT_FALSE(run.start());
         } else {
@@ -818,7 +816,7 @@ TEST_F(RunSequenceTest, MenuMusicThatCannotBeReadIsNamedAtTheEndAndTheMenuIsMade
         dvd.pageJobs = BuildMenuRenderJobs(MenuProjectPath(folder()), VideoType::DvdVideo);
         ASSERT_EQ(dvd.pageJobs.size(), 1u);
         RunSequence run(dvd, m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start()) << run.detail();
         ASSERT_TRUE(RunToOutcome(run, 4min));
         EXPECT_EQ(run.result(), RunResult::Completed);
@@ -893,7 +891,7 @@ TEST_F(RunSequenceTest, AReadySourceChangedDuringTheRunFailsItNamingItAndLeavesN
         fs::copy_file(SharedDvdClip(TvSystem::Pal, 10), ready, fs::copy_options::overwrite_existing);
         const RunPlan dvd = dvdOf({ConvertedTitle(Clip(), (m_temp / "title1.mpg").string()), ReadyTitle(ready, 10)});
         RunSequence run(dvd, m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start()) << run.detail();
         bool changed = false;
         const auto changeWhenDue = [&] {
@@ -1021,7 +1019,7 @@ TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
         RunPlan dvd = row.whileBuilding ? dvdOf({ReadyTitle(first, 10), ReadyTitle(endless, 10)})
                                         : dvdOf({ConvertedTitle(LongClip(), (m_temp / "title1.mpg").string())});
         RunSequence run(std::move(dvd), m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start()) << run.detail();
         bool acted = false;
         ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
@@ -1122,7 +1120,7 @@ TEST_F(RunSequenceTest, FilesCopiedInDuringTheRunStayWhateverEndsIt)
         dvd.outputFolder = dvd.files.makeFreeFolder(made.string()).value_or("");
         ASSERT_EQ(dvd.outputFolder, made.string());
         RunSequence run(std::move(dvd), m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start()) << run.detail();
         bool acted = false;
         ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
@@ -1192,7 +1190,7 @@ TEST_F(RunSequenceTest, AFinishedDvdThatCannotGoIntoItsFolderStaysWhereTheEndSay
         fs::create_directories(m_output.path());
         RunPlan dvd = dvdOf({ConvertedTitle(Clip(), (m_temp / "title1.mpg").string())});
         RunSequence run(std::move(dvd), m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start()) << run.detail();
         bool acted = false;
         ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
@@ -1237,7 +1235,7 @@ TEST_F(RunSequenceTest, ARunFolderReplacedBeforeTheBuildGetsNoDvd)
     RunPlan dvd = dvdOf({ConvertedTitle(Clip(), (m_temp / "title1.mpg").string())});
     const fs::path made = dvd.outputFolder;
     RunSequence run(std::move(dvd), m_answers);
-    run.setTimings(kPatient);
+    run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start()) << run.detail();
     bool acted = false;
     ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
@@ -1274,7 +1272,7 @@ TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
     ASSERT_NO_FATAL_FAILURE(WriteMenu(folder(), dvd));
     dvd.pageJobs = BuildMenuRenderJobs(MenuProjectPath(folder()), VideoType::DvdVideo);
     RunSequence killed(dvd, m_answers);
-    killed.setTimings(kPatient);
+    killed.setTimings(kPatientTimings);
     ASSERT_TRUE(killed.start());
     ASSERT_EQ(killed.workerProcessIds().size(), 2u) << "the conversion and the page beside it";
     for (const pid_t worker : killed.workerProcessIds())
