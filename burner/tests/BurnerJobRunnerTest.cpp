@@ -4,6 +4,7 @@
 #include "burner/engine/EngineDataDiscCallback.h"
 #include "burner/tests/FakeBurnerEngine.h"
 #include "burner/tests/RecordingOwner.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +64,16 @@ TEST_F(BurnerJobRunnerTest, WritersAreListedByTheirEngineIndices)
 
 TEST_F(BurnerJobRunnerTest, ImageJobPublishesOnlyThePercent)
 {
-    script->duringWrite = [](EngineDataDiscCallback& callback) {
+    // The write lasts until the owner has dispatched its messages once, however slowly
+    // either thread runs.
+    std::atomic<bool> dispatched = false;
+    owner.onDispatch = [&] { dispatched = true; };
+    script->duringWrite = [&](EngineDataDiscCallback& callback) {
         callback.OnStatus(EngineStatus::WritingImage);
         callback.OnProgress(2500, 10000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        const auto limit = std::chrono::steady_clock::now() + HangLimit(std::chrono::minutes(1));
+        while (!dispatched && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         callback.OnProgress(10000, 10000);
     };
     runner.RunImageJob(job, "/tmp/x.iso", ok);
@@ -226,12 +233,16 @@ TEST_F(BurnerJobRunnerTest, WriteOnceMediaMustBeBlankAndEveryMediumNeedsSpace)
 TEST_F(BurnerJobRunnerTest, CancelFromTheOwnersTimerStopsTheWrite)
 {
     AddDrives();
-    std::atomic<int> questions = 0;
+    std::atomic<bool> toldToStop = false;
     script->duringWrite = [&](EngineDataDiscCallback& callback) {
         // The engine asks again and again while it writes, until told to stop.
-        for (int step = 0; step < 400 && callback.OnContinueWrite(); ++step) {
-            ++questions;
-            callback.OnProgress(step, 400);
+        const auto limit = std::chrono::steady_clock::now() + HangLimit(std::chrono::minutes(1));
+        for (int step = 0; std::chrono::steady_clock::now() < limit; ++step) {
+            if (!callback.OnContinueWrite()) {
+                toldToStop = true;
+                return;
+            }
+            callback.OnProgress(step % 400, 400);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };
@@ -241,7 +252,7 @@ TEST_F(BurnerJobRunnerTest, CancelFromTheOwnersTimerStopsTheWrite)
     };
     runner.RunBurnJob(job, ok);
     EXPECT_EQ(ok, 0);
-    EXPECT_LT(questions.load(), 400);
+    EXPECT_TRUE(toldToStop);
     EXPECT_EQ(owner.messages, std::vector<std::string>{"IDataDisc Error: 0x000002"});
     EXPECT_EQ(script->drives[1].log.back(), "release");
 }

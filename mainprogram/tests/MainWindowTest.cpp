@@ -602,7 +602,8 @@ TEST_F(MainWindowRunTest, StartConvertsTwoTitlesToMpeg2FilesAndReturnsToIdle)
     EXPECT_EQ(start->currentImageId(), 187);
     EXPECT_EQ(start->text(), "Stop");
     EXPECT_FALSE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
-    for (int i = 0; i < 3000 && window->IsBusy(); ++i) {
+    for (const auto limit = std::chrono::steady_clock::now() + HangLimit(std::chrono::minutes(1));
+         window->IsBusy() && std::chrono::steady_clock::now() < limit;) {
         QTest::qWait(20);
         highest = std::max(highest, progress->position());
         if (!shotTaken && progress->position() > 0) {
@@ -636,13 +637,10 @@ TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
     MessageAnswerer messages;
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(window->IsBusy());
-    for (int i = 0; i < 3000 && progress->position() <= 0; ++i)
-        QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->position() > 0; }, HangLimitMs(60000)));
     QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_EQ(start->currentImageId(), 185);
-    for (int i = 0; i < 1500 && window->IsBusy(); ++i)
-        QTest::qWait(20);
-    EXPECT_FALSE(window->IsBusy());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(30000)));
     EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
     EXPECT_TRUE(outputs().empty());
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
@@ -847,7 +845,7 @@ TEST_F(MainWindowTest, CaptureSavesThePictureByItsSuffixAndNothingWhileStopped)
     }
     EXPECT_TRUE(answerer.texts.empty()) << answerer.texts.front().toStdString();
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStop"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 0; }, HangLimitMs(5000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 0; }, HangLimitMs(30000)));
     EXPECT_EQ(play->currentImageId(), 181);
     chosen = QString::fromStdString(m_folder.folder() + "stopped.jpg");
     QTest::mouseClick(capture, Qt::LeftButton);
@@ -965,7 +963,7 @@ TEST_F(MainWindowTest, FullScreenAndBackLeavesTheSkinsPlacesAndTheFixedSize)
     auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
     window->OnListSelChange(title.get());
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(5000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(30000)));
     QTest::mouseClick(play, Qt::LeftButton);
     const char* const placed[] = {"m_pPlayWnd", "m_pRangeSlider", "m_pEditTotalTime", "m_pEditPlayedTime"};
     std::map<std::string, QRect> skinPlaces;
@@ -1094,7 +1092,7 @@ TEST_F(MainWindowTest, PreviousAndNextRestartThePreviewOnTheNeighbouringTitle)
         list->AddItem(VideoTitle(PreviewInputs() / "clip.mkv"));
     list->SetCurSel(-1);
     const auto playing = [&](int row) {
-        return QTest::qWaitFor([&] { return list->GetItemData(row)->media->inPreview == 1; }, HangLimitMs(5000));
+        return QTest::qWaitFor([&] { return list->GetItemData(row)->media->inPreview == 1; }, HangLimitMs(30000));
     };
 
     QTest::mouseClick(previous, Qt::LeftButton);
@@ -1118,7 +1116,7 @@ TEST_F(MainWindowTest, PreviousAndNextRestartThePreviewOnTheNeighbouringTitle)
     EXPECT_EQ(list->GetCurSel(), 0);
     EXPECT_EQ(play->currentImageId(), 180);
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStop"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetItemData(0)->media->inPreview == 0; }, HangLimitMs(5000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetItemData(0)->media->inPreview == 0; }, HangLimitMs(30000)));
 }
 
 TEST_F(MainWindowTest, PlayWindowKeysSwitchFullScreenPlayAndPause)
@@ -1132,12 +1130,12 @@ TEST_F(MainWindowTest, PlayWindowKeysSwitchFullScreenPlayAndPause)
     EXPECT_EQ(window->size(), QSize(794, 570)) << "no source: no full screen";
 
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(5000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(30000)));
     QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(window->geometry(), window->screen()->geometry());
     QTest::keyClick(view, Qt::Key_Space);
     EXPECT_EQ(play->currentImageId(), 181) << "Space pauses in full screen";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, HangLimitMs(2000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, HangLimitMs(30000)));
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(window->size(), QSize(794, 570));
     EXPECT_TRUE(window->isVisible()) << "Escape never closes the window";

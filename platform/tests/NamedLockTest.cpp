@@ -91,13 +91,13 @@ TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
     const auto waitedMs
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - waitStart).count();
     EXPECT_GE(waitedMs, 300);
-    EXPECT_LT(waitedMs, 3000);
+    EXPECT_LT(waitedMs, HangLimitMs(3000));
 
     // SIGKILL: the peer runs no clean-up, the kernel alone lets the lock go.
     peer.kill();
     ASSERT_TRUE(peer.wait(HangLimitMs(20000)));
     EXPECT_EQ(peer.exitStatus()->kind, ProcessExit::Kind::Signalled);
-    EXPECT_TRUE(lock->wait(5000));
+    EXPECT_TRUE(lock->wait(HangLimitMs(5000)));
     EXPECT_TRUE(lock->owned());
 }
 

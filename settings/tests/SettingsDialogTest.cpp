@@ -14,6 +14,7 @@
 #include "settings/CSettingsComboBox.h"
 #include "settings/CShutDownDlg.h"
 #include "settings/PropertyListLayout.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 
@@ -84,8 +85,9 @@ TEST(ShutDownDialog, CancelStopsTheCountdownAndTheNextOpeningStartsAtFifteen)
     UseBuiltSkin();
     CShutDownDlg first(10ms);
     const CountdownWatch cancelled(first);
-    const int answer = RunModal(first, [](QDialog& shown) {
-        QTest::qWait(50);
+    const int answer = RunModal(first, [&cancelled](QDialog& shown) {
+        // Cancelled once the countdown has ticked, however slowly the loop runs.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cancelled.ticks > 0; }, HangLimitMs(10000)));
         QTest::mouseClick(shown.findChild<CQvBitmapButton*>(QStringLiteral("m_pBtnCancel")), Qt::LeftButton);
     });
     EXPECT_EQ(answer, 2);

@@ -5,6 +5,7 @@
 #include "designer/lists/ThumbnailPayload.h"
 #include "platform/WideText.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -154,8 +155,9 @@ TEST_F(ListPanelTest, HeldItemsAreDraggedOutButFadedOnesStay)
     fill(5);
     CQvImageListBox* list = frame.list();
     QSignalSpy drags(list, &CQvImageListBox::dragStarted);
+    // Held until the drag begins, however slowly the loop gets to the drag's delay.
     QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, rowCentre(1));
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drags.count() > 0; }, HangLimitMs(10000)));
     QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, rowCentre(1));
     ASSERT_EQ(drags.count(), 1);
     EXPECT_EQ(drags[0][0].toInt(), 1);

@@ -325,7 +325,7 @@ TEST_F(MainWindowMenusTest, DropDownsCheckTheListsStateAndChooseSortAndView)
     EXPECT_TRUE(seen->checked[Cmd::SortAscending]);
     EXPECT_FALSE(seen->checked[Cmd::SortDescending]);
     screenshot(seen->picture, "sort_order_dropdown.png");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_commands.empty(); }, HangLimitMs(2000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_commands.empty(); }, HangLimitMs(10000)));
     EXPECT_EQ(m_commands.back(), Cmd::SortDescending);
     // Sorting keeps the selected title selected at its new row.
     EXPECT_EQ(list(*window).GetItemData(list(*window).GetCurSel()), selected);

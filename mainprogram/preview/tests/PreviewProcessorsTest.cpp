@@ -7,6 +7,7 @@
 #include "media/PreviewPlayer.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/DvdEncodingRecord.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
@@ -63,7 +64,7 @@ protected:
         const auto waitForFrameAfter = [this](int count) {
             QElapsedTimer timer;
             timer.start();
-            while (m_frameCount <= count && timer.elapsed() < 20000)
+            while (m_frameCount <= count && timer.elapsed() < HangLimitMs(20000))
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             return m_frameCount > count;
         };

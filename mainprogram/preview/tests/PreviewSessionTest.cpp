@@ -75,8 +75,7 @@ TEST(PreviewSessionTest, PlayingToneMovesTheMeterWhileMutedAndFillsTheView)
     ASSERT_EQ(player.setSourceFile(ToneClip().string()), MediaError::None);
     ASSERT_TRUE(player.run());
     ASSERT_TRUE(QTest::qWaitFor([&] { return HighestBar(window.meter) > 11; }, HangLimitMs(10000)));
-    QTest::qWait(300);
-    EXPECT_FALSE(window.view.picture().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.view.picture().isNull(); }, HangLimitMs(30000)));
     EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("m_MeterCtrl")), nullptr);
     SaveScreenshot(window, "preview_window.png");
 

@@ -92,7 +92,7 @@ protected:
     {
         const auto started = std::chrono::steady_clock::now();
         while (!writer.poll() && writer.percent() == 0
-               && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+               && std::chrono::steady_clock::now() - started < HangLimit(std::chrono::seconds(60)))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 

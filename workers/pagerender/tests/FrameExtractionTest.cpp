@@ -31,7 +31,7 @@ const std::vector<QColor> kColours = {Qt::red, Qt::green, Qt::blue};
 
 bool WaitUntilFinished(const std::atomic<std::int32_t>& finished, std::chrono::seconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(limit);
     while (finished == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return finished != 0;
@@ -161,7 +161,7 @@ TEST_F(FrameExtractionTest, WritesWholeNumberedFramesAtThePageRateFromTheStart)
         ASSERT_TRUE(job.StartFrameExtraction(PlanFor(s_inputs / row.clip, folder, row.start, row.count)));
         // A reader that takes each frame as soon as it is there never finds half a picture.
         std::int64_t seen = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(60));
         while (seen < row.count && std::chrono::steady_clock::now() < deadline) {
             const std::string file = FrameFileName(folder.string(), seen);
             if (!fs::exists(file)) {
