@@ -31,11 +31,13 @@ function(qv_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} qv_test_support GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QV_TEST_BINARY_FOLDER}")
+  # The case's own waits stand for hangs; CTest's limit is only the last guard behind them,
+  # long enough that a busy machine running the sanitizer build never reaches it.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 300
+               TIMEOUT 1200
                ${lock})
 endfunction()
 

@@ -172,18 +172,21 @@ void RunSequence::pollConversions()
         const bool ended = job.poll();
         TitleState& state = titleState(job.titleId());
         state.percent = job.percent();
+        const auto title = std::find_if(m_plan.titles.begin(), m_plan.titles.end(),
+                                        [&](const RunTitle& row) { return row.titleId == job.titleId(); });
         if (!ended) {
+            stopIfSourceChanged(*title, job);
             ++it;
             continue;
         }
-        const auto title = std::find_if(m_plan.titles.begin(), m_plan.titles.end(),
-                                        [&](const RunTitle& row) { return row.titleId == job.titleId(); });
         const bool done = job.outcome() == WorkerOutcome::Done && job.state().failed == 0;
         const SlideshowGaps gaps = done ? GapsNamedBy(*title, job) : SlideshowGaps{};
         // Whatever the worker made of a file that changed meanwhile is not the user's title.
-        const std::optional<std::string> changed = job.outcome() == WorkerOutcome::Stopped
-            ? std::nullopt
-            : inputChange(*title, gaps, "while the title converted");
+        std::optional<std::string> changed;
+        if (const auto stopped = m_changedSources.find(job.titleId()); stopped != m_changedSources.end())
+            changed = stopped->second;
+        else if (job.outcome() != WorkerOutcome::Stopped)
+            changed = inputChange(*title, gaps, "while the title converted");
         if (done)
             m_plan.files.remember(title->outputPath);
         if (done && !changed) {
@@ -193,7 +196,7 @@ void RunSequence::pollConversions()
         } else {
             // A worker that was killed had no time to take its unfinished file away.
             m_plan.files.removePending(title->outputPath);
-            if (job.outcome() == WorkerOutcome::Stopped) {
+            if (job.outcome() == WorkerOutcome::Stopped && !changed) {
                 state.progress = TitleProgress::Stopped;
             } else {
                 if (changed)
@@ -206,6 +209,19 @@ void RunSequence::pollConversions()
         it = m_conversions.erase(it);
     }
     startConversions();
+}
+
+void RunSequence::stopIfSourceChanged(const RunTitle& title, ConversionJob& job)
+{
+    if (title.sourcePath.empty() || m_changedSources.contains(job.titleId()))
+        return;
+    // Such a title can only fail: the rest of it is not worth converting. Pictures and music
+    // wait for the end, as the worker leaves out those it could not read.
+    if (std::optional<std::string> changed
+        = m_sources.change(title.sourcePath, "source", "while the title converted")) {
+        m_changedSources.emplace(job.titleId(), std::move(*changed));
+        job.stop();
+    }
 }
 
 TitleState& RunSequence::titleState(int32_t titleId)

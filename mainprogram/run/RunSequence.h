@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,6 +116,8 @@ private:
                                            std::string_view during) const;
     // Fails each title that goes onto the disc as it is whose source changed; true when any did.
     bool noteChangedReadySources();
+    // Stops a title whose video source changed while it converts, noting why.
+    void stopIfSourceChanged(const RunTitle& title, ConversionJob& job);
     TitleState& titleState(int32_t titleId);
 
     RunPlan m_plan;
@@ -129,6 +132,8 @@ private:
     std::size_t m_nextTitle = 0;
     std::vector<std::unique_ptr<ConversionJob>> m_conversions;
     std::vector<int32_t> m_converted;
+    // Titles stopped because their source changed, with the reason their end gives.
+    std::map<int32_t, std::string> m_changedSources;
     std::vector<TitleState> m_titleStates;
     RunEndNote m_note;
     SourceStamps m_sources;
