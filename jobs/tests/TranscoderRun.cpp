@@ -122,6 +122,9 @@ std::vector<std::string> FailureLines(const std::string& errorOutput)
 TranscoderRun::TranscoderRun(const std::string& programFolder, int32_t titleId)
     : m_job(programFolder, titleId)
 {
+    // A worker that reported its end, or heard its stop, leaves in its own time: a slow
+    // exit on a busy machine is never turned into SIGTERM.
+    m_job.setTimings(kPatientTimings);
 }
 
 void TranscoderRun::requestStop()

@@ -1,6 +1,7 @@
 #include "common/EncodingRecord.h"
 #include "common/SettingsRecordFiles.h"
 #include "encoding/TargetSettings.h"
+#include "jobs/tests/RunToOutcome.h"
 #include "jobs/tests/TranscoderRun.h"
 #include "media/tests/MediaTestTools.h"
 #include "platform/KeyStore.h"
@@ -927,9 +928,9 @@ TEST_F(QvTranscoderTest, StopEndsTheWorkerWithinASecondAndLeavesNoFile)
               });
         ASSERT_TRUE(watch.ended);
         ASSERT_TRUE(watch.afterStop);
-        // The worker looks at its block every 100 ms and ends in well under a second; longer
-        // than the hang limit, it did not hear the stop.
-        EXPECT_LT(*watch.afterStop, HangLimit(std::chrono::seconds(3)));
+        // The worker looks at its block every 100 ms and ends in well under a second; one
+        // that did not hear the stop ends only at the job's SIGTERM, a grace period later.
+        EXPECT_LT(*watch.afterStop, kPatientTimings.stopGrace);
         EXPECT_TRUE(watch.exitedWithZero) << watch.errorOutput;
         EXPECT_EQ(watch.last.finished, 0);
         EXPECT_LT(watch.last.percent, 100);

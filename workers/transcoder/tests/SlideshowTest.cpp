@@ -4,11 +4,11 @@
 #include "common/SettingsRecordFiles.h"
 #include "common/TitleJob.h"
 #include "encoding/tests/ClipChecks.h"
+#include "jobs/tests/RunToOutcome.h"
 #include "jobs/tests/TranscoderRun.h"
 #include "media/tests/MediaTestTools.h"
 #include "platform/SharedBlock.h"
 #include "tests/support/DvdEncodingRecord.h"
-#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -397,8 +397,8 @@ TEST_F(SlideshowTest, StopEndsALongSlideshowAtOnceWithProgressByFramesWritten)
                         });
         ASSERT_TRUE(watch.ended);
         ASSERT_TRUE(percentAtStop && watch.afterStop);
-        // Longer than the hang limit, it did not hear the stop.
-        EXPECT_LT(*watch.afterStop, HangLimit(std::chrono::seconds(3)));
+        // One that did not hear the stop ends only at the job's SIGTERM, a grace period later.
+        EXPECT_LT(*watch.afterStop, kPatientTimings.stopGrace);
         EXPECT_EQ(watch.last.finished, 0);
         // What the file holds is what the progress said, and the few frames after it.
         const std::optional<double> seconds = VideoSeconds(m_title.outputPath);
