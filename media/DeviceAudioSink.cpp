@@ -11,15 +11,21 @@ namespace {
 using namespace std::chrono_literals;
 
 // A server that has not answered in this long will not: the sink counts as failed.
-constexpr pa_usec_t kLongestAnswerUSecs = 3 * PA_USEC_PER_SEC;
+constexpr auto kLongestAnswer = 3s;
+constexpr pa_usec_t kLongestAnswerUSecs = std::chrono::microseconds(kLongestAnswer).count();
 // What the stream holds ahead of the ear: enough to ride out a busy machine.
 constexpr pa_usec_t kStreamBufferUSecs = 200 * PA_USEC_PER_MSEC;
-// How often a playing stream is asked where it is. The library's own estimate between two
-// answers runs on while a stream that started paused stands, so the sink makes its own.
+// How often a playing stream is asked where it is, and the stream judged. The library's own
+// estimate between two answers runs on while a stream that started paused stands, so the sink
+// makes its own.
 constexpr pa_usec_t kReportPeriodUSecs = 20 * PA_USEC_PER_MSEC;
 // A stream that holds sound and plays none of it for this long has stopped for good (its
-// device suspended, its server stalled); one that starts stands a moment before it plays.
+// device suspended, its server stalled or gone silent); one that starts stands a moment
+// before it plays.
 constexpr auto kLongestStall = 4s;
+// The sink's time rises at most this share faster than real time while it catches up with
+// the stream's: a server back from a stall reports what it played in its rush to catch up.
+constexpr long long kCatchUpShare = 10; // a tenth
 // What a stream must hold before a time that stands is a stall: less may be its last frames.
 constexpr long long kFedUSecs = 50000;
 
@@ -126,9 +132,7 @@ bool DeviceAudioSink::open(int sampleRate, int channels)
     const LoopLock lock(m_loop);
     closeStreamLocked();
     m_spec = {PA_SAMPLE_S16NE, uint32_t(sampleRate), uint8_t(std::min(channels, int(PA_CHANNELS_MAX)))};
-    m_pending.clear();
-    m_bytesWritten = 0;
-    m_playedUSecs = 0;
+    startAgainLocked();
     if (channels > int(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&m_spec) || !connectStreamLocked()) {
         m_spec = {};
         return false;
@@ -146,13 +150,15 @@ bool DeviceAudioSink::connectStreamLocked()
     }
     pa_stream_set_state_callback(m_stream, OnStreamState, this);
     pa_stream_set_write_callback(m_stream, OnStreamWritable, this);
-    pa_stream_set_latency_update_callback(m_stream, OnTimingUpdate, this);
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(-1);
     buffer.tlength = uint32_t(pa_usec_to_bytes(kStreamBufferUSecs, &m_spec));
     // Plays what it holds once uncorked, however little: the clock waits for the sound itself,
-    // and the last frames of a file are fewer than a buffer.
-    buffer.prebuf = 0;
+    // and the last frames of a file are fewer than a buffer. Run dry, it stands until sound
+    // comes again, which then plays at once: a server that played on in silence past what it
+    // was given (one back from a stall renders the time it missed at once) would drop what
+    // came after, and the sound would be lost until the next reset.
+    buffer.prebuf = uint32_t(pa_frame_size(&m_spec));
     buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | (m_paused ? PA_STREAM_START_CORKED : 0));
@@ -161,7 +167,8 @@ bool DeviceAudioSink::connectStreamLocked()
         return false;
     }
     m_lastSeenUSecs = 0;
-    m_lastRiseAt = std::chrono::steady_clock::now();
+    m_openedAt = std::chrono::steady_clock::now();
+    m_lastRiseAt = m_openedAt;
     return true;
 }
 
@@ -171,7 +178,6 @@ void DeviceAudioSink::closeStreamLocked()
         return;
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-    pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
     // Fails harmlessly on a stream the server has already dropped.
     pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
@@ -198,14 +204,11 @@ void DeviceAudioSink::OnStreamWritable(pa_stream*, size_t, void* self)
     static_cast<DeviceAudioSink*>(self)->drainLocked();
 }
 
-void DeviceAudioSink::OnTimingUpdate(pa_stream*, void* self)
-{
-    static_cast<DeviceAudioSink*>(self)->watchForStallLocked();
-}
-
 void DeviceAudioSink::OnReportDue(pa_mainloop_api*, pa_time_event* timer, const struct timeval*, void* self)
 {
     auto* sink = static_cast<DeviceAudioSink*>(self);
+    // Judged by the sink's own timer, whether the server answers or not.
+    sink->watchForStallLocked();
     if (!sink->m_failed && !sink->m_paused && sink->m_stream
         && pa_stream_get_state(sink->m_stream) == PA_STREAM_READY) {
         if (pa_operation* operation = pa_stream_update_timing_info(sink->m_stream, nullptr, nullptr))
@@ -252,12 +255,19 @@ void DeviceAudioSink::reset()
     if (m_failed)
         return;
     const LoopLock lock(m_loop);
-    m_pending.clear();
-    m_bytesWritten = 0;
-    m_playedUSecs = 0;
+    startAgainLocked();
     // A new stream drops what the old one held at once, and its time starts from 0.
     if (m_spec.rate > 0)
         connectStreamLocked();
+}
+
+void DeviceAudioSink::startAgainLocked()
+{
+    m_pending.clear();
+    m_bytesWritten = 0;
+    m_streamPlayedUSecs = 0;
+    m_playedUSecs = 0;
+    m_reportedAt = std::chrono::steady_clock::now();
 }
 
 void DeviceAudioSink::setPaused(bool paused)
@@ -267,6 +277,8 @@ void DeviceAudioSink::setPaused(bool paused)
     const LoopLock lock(m_loop);
     if (m_paused == paused)
         return;
+    // Its time rises from here, however long since anyone asked.
+    playedUSecsLocked();
     m_paused = paused;
     m_lastRiseAt = std::chrono::steady_clock::now();
     corkLocked();
@@ -282,11 +294,16 @@ void DeviceAudioSink::corkLocked()
 
 long long DeviceAudioSink::playedUSecsLocked() const
 {
-    // Paused, it stands: a paused stream counts what its device still holds as played.
-    if (m_paused)
+    if (m_failed)
         return m_playedUSecs;
+    const auto now = std::chrono::steady_clock::now();
+    // Paused, it stands: a paused stream counts what its device still holds as played.
+    if (m_paused) {
+        m_reportedAt = now;
+        return m_playedUSecs;
+    }
     pa_usec_t time = 0;
-    if (m_stream && !m_failed && m_spec.rate > 0 && pa_stream_get_state(m_stream) == PA_STREAM_READY
+    if (m_stream && m_spec.rate > 0 && pa_stream_get_state(m_stream) == PA_STREAM_READY
         && pa_stream_get_time(m_stream, &time) == 0) {
         auto played = (long long)time;
         // Since its last answer the stream has played on, if it played then.
@@ -295,18 +312,34 @@ long long DeviceAudioSink::playedUSecsLocked() const
             played += (long long)std::min(pa_timeval_age(&timing->timestamp), 2 * kReportPeriodUSecs);
         // Never ahead of what it was given: past that it plays silence.
         const long long writtenUSecs = (long long)pa_bytes_to_usec(uint64_t(m_bytesWritten), &m_spec);
-        m_playedUSecs = std::max(m_playedUSecs, std::min(played, writtenUSecs));
+        m_streamPlayedUSecs = std::max(m_streamPlayedUSecs, std::min(played, writtenUSecs));
     }
+    // Never faster than real time, but for a little while it catches up: the pictures follow
+    // this time, and go on from where they stood when a stalled server comes back.
+    const auto elapsedUSecs
+        = (long long)std::chrono::duration_cast<std::chrono::microseconds>(now - m_reportedAt).count();
+    m_reportedAt = now;
+    const long long mostUSecs = m_playedUSecs + elapsedUSecs + elapsedUSecs / kCatchUpShare;
+    m_playedUSecs = std::max(m_playedUSecs, std::min(m_streamPlayedUSecs, mostUSecs));
     return m_playedUSecs;
 }
 
 void DeviceAudioSink::watchForStallLocked()
 {
+    if (m_failed || !m_stream)
+        return;
     const auto now = std::chrono::steady_clock::now();
-    const long long played = playedUSecsLocked();
+    if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+        // Opened or reset, and the server has not made the stream: it will not.
+        if (now - m_openedAt > kLongestAnswer)
+            failLocked();
+        return;
+    }
+    playedUSecsLocked();
     const long long writtenUSecs = (long long)pa_bytes_to_usec(uint64_t(m_bytesWritten), &m_spec);
-    if (played != m_lastSeenUSecs || m_paused || writtenUSecs - played < kFedUSecs) {
-        m_lastSeenUSecs = played;
+    const bool fed = writtenUSecs - m_streamPlayedUSecs >= kFedUSecs || !m_pending.empty();
+    if (m_streamPlayedUSecs != m_lastSeenUSecs || m_paused || !fed) {
+        m_lastSeenUSecs = m_streamPlayedUSecs;
         m_lastRiseAt = now;
     } else if (now - m_lastRiseAt > kLongestStall) {
         failLocked();

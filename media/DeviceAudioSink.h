@@ -20,9 +20,12 @@ struct timeval;
 // The system's default sound output, through the sound server's client library on a
 // connection and a thread of its own. Writes wait in a queue until the stream has room.
 // The device is a thing that fails: once it has (gone, its server lost, its count stopped
-// while fed) the sink plays nothing more and reports it. No call waits on the server for
-// more than a few seconds, and each sink's teardown is its own: nothing is left for the
-// process's exit.
+// while fed, its stream never made) the sink plays nothing more and reports it. The sink
+// judges that on a timer of its own loop, whether the server answers or not. Its played time
+// follows the stream's, never faster than real time and a tenth: a server back from a stall
+// reports at once what it played in its rush to catch up, and the pictures that follow the
+// sink go on from where they stood. No call waits on the server for more than a few seconds,
+// and each sink's teardown is its own: nothing is left for the process's exit.
 class DeviceAudioSink final : public AudioSink {
 public:
     // Null when no sound server answers (a build server, a headless session).
@@ -51,13 +54,15 @@ private:
     void drainLocked();
     void corkLocked();
     void failLocked();
+    // The counts start again from 0, for a new stream.
+    void startAgainLocked();
     long long playedUSecsLocked() const;
+    // A stream that plays none of what it holds, or is never made, fails the sink.
     void watchForStallLocked();
 
     static void OnContextState(pa_context* context, void* self);
     static void OnStreamState(pa_stream* stream, void* self);
     static void OnStreamWritable(pa_stream* stream, size_t bytes, void* self);
-    static void OnTimingUpdate(pa_stream* stream, void* self);
     static void OnReportDue(pa_mainloop_api* api, pa_time_event* timer, const struct timeval* now, void* self);
 
     pa_threaded_mainloop* m_loop = nullptr;
@@ -71,7 +76,10 @@ private:
     bool m_paused = true;
     std::vector<char> m_pending;
     long long m_bytesWritten = 0; // into the stream since the open or reset
-    mutable long long m_playedUSecs = 0;
-    long long m_lastSeenUSecs = 0; // the stream's time at the last timing update
+    mutable long long m_streamPlayedUSecs = 0; // as the stream tells it, never past what it was given
+    mutable long long m_playedUSecs = 0; // as the sink reports it: follows the stream's, no faster than real time
+    mutable std::chrono::steady_clock::time_point m_reportedAt; // m_playedUSecs was last brought up to date
+    std::chrono::steady_clock::time_point m_openedAt; // the stream was asked for
+    long long m_lastSeenUSecs = 0; // the stream's time at the last look of the timer
     std::chrono::steady_clock::time_point m_lastRiseAt;
 };

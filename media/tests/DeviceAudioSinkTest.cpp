@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,6 +41,57 @@ std::vector<int16_t> Tone(double seconds)
         samples[i] = int16_t(8000 * std::sin(2 * M_PI * 1000.0 * double(i / 2) / kRate));
     return samples;
 }
+
+// Seconds of stereo sound at a steady level, which a recording shows sample by sample.
+std::vector<int16_t> Level(double seconds)
+{
+    return std::vector<int16_t>(std::size_t(seconds * kRate) * 2, 8000);
+}
+
+// Seconds of the level in a recording of the device.
+double SecondsOfLevel(const std::vector<int16_t>& recorded)
+{
+    std::size_t frames = 0;
+    for (std::size_t i = 0; i + 1 < recorded.size(); i += 2)
+        frames += recorded[i] > 1000 && recorded[i + 1] > 1000 ? 1 : 0;
+    return double(frames) / kRate;
+}
+
+// Every look at a sink's played time, each between two readings of the steady clock: the time
+// may rise no faster than real time and the sink's tenth for catching up, at any two looks.
+class PlayedTimeWatch {
+public:
+    static constexpr double kFastest = 1.1;
+    static constexpr double kToleranceSeconds = 0.002;
+
+    explicit PlayedTimeWatch(const AudioSink& sink)
+        : m_sink(sink)
+    {
+    }
+    double look()
+    {
+        const double before = Now();
+        const double played = m_sink.playedSeconds();
+        const double after = Now();
+        // The most the time may have risen since each earlier look is measured from the
+        // reading before that look to the reading after this one.
+        m_largestExcess = std::max(m_largestExcess, played - kFastest * after - m_lowestBase);
+        m_lowestBase = std::min(m_lowestBase, played - kFastest * before);
+        return played;
+    }
+    // Seconds the played time rose beyond what real time allowed, at the worst two looks.
+    double largestExcess() const { return m_largestExcess; }
+
+private:
+    static double Now()
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    const AudioSink& m_sink;
+    double m_lowestBase = std::numeric_limits<double>::infinity();
+    double m_largestExcess = -std::numeric_limits<double>::infinity();
+};
 
 // The sink on a sound server of the test's own: it plays what it is given, stands while
 // paused, starts again from 0 at a reset, and reports the server's loss, after which no call
@@ -76,6 +131,95 @@ TEST(DeviceAudioSinkTest, PlaysStandsStartsAgainAndReportsItsServersLoss)
     sink->setPaused(false);
     sink->reset();
     EXPECT_FALSE(sink->open(kRate, 2));
+}
+
+// The server stops answering (stopped as in a debugger) while the sink plays, or at a reset,
+// so its stream is never made. The sink judges that by itself whatever the server does: it
+// fails once its time has stood 4 s while fed, or its stream is not there 3 s after it was
+// asked for, and its time then stands. A server that comes back sooner plays on with
+// everything it was given, none of it lost; and the sink's time never rises faster than real
+// time (a tenth more while it catches up), so the pictures that follow it never leap.
+TEST(DeviceAudioSinkTest, JudgesAServerThatStopsAnsweringAndNeverLeapsWhenItComesBack)
+{
+    enum class When { WhilePlaying, RightAfterReset, BeforeReset };
+    struct Row {
+        const char* name;
+        When when;
+        std::optional<std::chrono::milliseconds> stoppedFor; // none: until the sink fails
+    };
+    const Row rows[] = {
+        {"stopped a while, shorter than the judgement", When::WhilePlaying, 1500ms},
+        {"stopped while playing", When::WhilePlaying, std::nullopt},
+        {"stopped right after a reset", When::RightAfterReset, std::nullopt},
+        {"stopped before a reset: the stream is never made", When::BeforeReset, std::nullopt},
+    };
+    PrivateSoundServer server;
+    if (!server.start())
+        GTEST_SKIP() << "no sound server of the test's own: " << server.why();
+    ASSERT_TRUE(server.startRecording()) << server.why();
+    ASSERT_TRUE(WaitFor([&] { return !server.recorded().empty(); })) << "the recording has begun";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<AudioSink> sink = DeviceAudioSink::Make();
+        ASSERT_TRUE(sink);
+        ASSERT_TRUE(sink->open(kRate, 2));
+        PlayedTimeWatch watch(*sink);
+        const double given = row.stoppedFor ? 3.0 : 10.0;
+        const std::vector<int16_t> level = Level(given);
+        const std::size_t heardBefore = server.recorded().size();
+        sink->write(level.data(), int(level.size() / 2));
+        sink->setPaused(false);
+        ASSERT_TRUE(WaitFor([&] { return watch.look() > 0.5; }));
+
+        std::optional<StoppedSoundServer> stopped;
+        if (row.when == When::RightAfterReset)
+            sink->reset();
+        stopped.emplace(server);
+        if (row.when != When::WhilePlaying) {
+            if (row.when == When::BeforeReset)
+                sink->reset();
+            sink->write(level.data(), int(level.size() / 2));
+        }
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        if (row.stoppedFor) {
+            while (std::chrono::steady_clock::now() - stoppedAt < *row.stoppedFor) {
+                watch.look();
+                std::this_thread::sleep_for(5ms);
+            }
+            stopped.reset();
+            ASSERT_TRUE(WaitFor([&] { return watch.look() >= given; }))
+                << "everything given plays; played " << watch.look() << ", failed: " << sink->failed();
+            EXPECT_FALSE(sink->failed());
+            const auto heard = [&] {
+                const std::vector<int16_t> recorded = server.recorded();
+                return SecondsOfLevel({recorded.begin() + std::ptrdiff_t(heardBefore), recorded.end()});
+            };
+            // A server that played on in silence while it caught up would drop about the time it
+            // stood; its rewinds hide a few hundredths from the recording now and then.
+            EXPECT_TRUE(WaitFor([&] { return heard() >= given - 0.5; }))
+                << "the device played all of it, none dropped after the stop; heard " << heard();
+        } else {
+            ASSERT_TRUE(WaitFor([&] {
+                watch.look();
+                return sink->failed();
+            })) << "the sink judges the stopped server by itself";
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count();
+            std::printf("%s: failed after %.2f s\n", row.name, seconds);
+            RecordProperty(row.name, std::to_string(seconds));
+            // The judgement is 4 s, and 3 s for a stream never made: with room for a busy machine.
+            EXPECT_LT(seconds, std::chrono::duration<double>(HangLimit(6000ms)).count());
+            const double failedAt = watch.look();
+            stopped.reset();
+            const auto resumedAt = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - resumedAt < 500ms) {
+                EXPECT_EQ(watch.look(), failedAt) << "a failed sink's time stands";
+                std::this_thread::sleep_for(5ms);
+            }
+        }
+        EXPECT_LE(watch.largestExcess(), PlayedTimeWatch::kToleranceSeconds) << "its time rose faster than real time";
+        std::printf("%s: at its fastest the time rose %+.4f s against real time and a tenth\n", row.name,
+                    watch.largestExcess());
+    }
 }
 
 // With no server to answer, there is no sink: the preview plays on the steady clock.

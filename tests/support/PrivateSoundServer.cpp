@@ -4,9 +4,16 @@
 #include "tests/support/HangLimit.h"
 #include "tests/support/ToolRun.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -14,12 +21,26 @@ namespace {
 
 const char kServer[] = "/usr/bin/pulseaudio";
 const char kControl[] = "/usr/bin/pactl";
+const char kRecorder[] = "/usr/bin/parec";
 const char kSinkModule[] = "module-null-sink sink_name=qv_test_sink";
+const char kRecordingName[] = "recording.raw";
 
 } // namespace
 
+StoppedSoundServer::StoppedSoundServer(PrivateSoundServer& server)
+    : m_server(server)
+{
+    m_server.signal(SIGSTOP);
+}
+
+StoppedSoundServer::~StoppedSoundServer()
+{
+    m_server.signal(SIGCONT);
+}
+
 PrivateSoundServer::~PrivateSoundServer()
 {
+    m_recorder.stop(HangLimitMs(2000));
     m_server.stop(HangLimitMs(2000));
 }
 
@@ -80,6 +101,40 @@ bool PrivateSoundServer::removeSink()
 bool PrivateSoundServer::addSink()
 {
     return pactl({"load-module", "module-null-sink", "sink_name=qv_test_sink"});
+}
+
+bool PrivateSoundServer::startRecording()
+{
+    const int file = open((m_folder / kRecordingName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0) {
+        m_why = "the recording's file cannot be made";
+        return false;
+    }
+    ProcessSetup setup;
+    setup.output = file;
+    const bool started = m_recorder.start(
+        kRecorder,
+        {"--device=qv_test_sink.monitor", "--format=s16le", "--rate=44100", "--channels=2", "--latency-msec=20"},
+        setup);
+    close(file);
+    if (!started)
+        m_why = "parec cannot start: " + m_recorder.errorText();
+    return started;
+}
+
+std::vector<int16_t> PrivateSoundServer::recorded() const
+{
+    std::ifstream file(m_folder / kRecordingName, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<int16_t> samples(bytes.size() / 4 * 2);
+    std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+void PrivateSoundServer::signal(int signalNumber)
+{
+    if (m_server.isRunning())
+        ::kill(m_server.pid(), signalNumber);
 }
 
 bool PrivateSoundServer::pactl(const std::vector<std::string>& arguments)

@@ -3,7 +3,24 @@
 #include "platform/Process.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+class PrivateSoundServer;
+
+// While it lives, the server stands stopped as one in a debugger, or a frozen daemon: it keeps
+// its connections and answers nothing. It goes on when this goes, however the test ends.
+class [[nodiscard]] StoppedSoundServer {
+public:
+    explicit StoppedSoundServer(PrivateSoundServer& server);
+    ~StoppedSoundServer();
+    StoppedSoundServer(const StoppedSoundServer&) = delete;
+    StoppedSoundServer& operator=(const StoppedSoundServer&) = delete;
+
+private:
+    PrivateSoundServer& m_server;
+};
 
 // A PulseAudio server of the test's own, whose one device is a null sink, listening on a
 // socket in a folder of its own. The test's process finds it through PULSE_SERVER, which
@@ -25,12 +42,20 @@ public:
     bool removeSink();
     // Loads a null sink again: a device is there again.
     bool addSink();
+    // Records what its device plays, as 44.1 kHz stereo 16-bit, until the object goes.
+    bool startRecording();
+    // Interleaved stereo samples, as far as the recording has come.
+    std::vector<int16_t> recorded() const;
     const std::string& why() const { return m_why; }
 
 private:
+    friend class StoppedSoundServer;
+    // SIGSTOP and SIGCONT to a server that still runs.
+    void signal(int signalNumber);
     bool pactl(const std::vector<std::string>& arguments);
 
     TemporaryFolder m_folder;
     ChildProcess m_server;
+    ChildProcess m_recorder;
     std::string m_why;
 };
