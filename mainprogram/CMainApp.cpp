@@ -72,8 +72,17 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     SetSkinGlobals(record.skinSettings);
     std::vector<std::string> pendingFiles = CollectCommandLineFiles(arguments);
 
-    singleInstanceMutex = NamedLock::Create(kSingleInstanceLockName, true);
-    if (singleInstanceMutex && singleInstanceMutex->alreadyExisted()) {
+    NamedLockFailure lockFailure;
+    singleInstanceMutex = NamedLock::Create(kSingleInstanceLockName, true, &lockFailure);
+    // Without a lock of its own the program cannot know that it runs alone: a second window
+    // on the same program folder would take the other's temporary files away.
+    if (!singleInstanceMutex) {
+        ShowPlainMessage("Qv Discoria cannot start: its lock file \"" + lockFailure.path
+                             + "\", which keeps it to one running program, cannot be used: " + lockFailure.reason + ".",
+                         "Qv Discoria");
+        return 1;
+    }
+    if (singleInstanceMutex->alreadyExisted()) {
         isSecondInstance = true;
         if (pendingFiles.empty())
             return 0;
@@ -124,7 +133,8 @@ void CMainApp::ExitInstance()
     SetFfdshowResize(m_programFolder, 0, m_encodingRecord.width, m_encodingRecord.height);
     SetFfdshowFlip(m_programFolder, 0);
     FreeUiFonts();
-    if (isSecondInstance)
+    // A start without its lock ran nothing that the exit undoes.
+    if (isSecondInstance || !singleInstanceMutex)
         return;
 
     singleInstanceMutex.reset();

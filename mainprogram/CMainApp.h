@@ -19,8 +19,9 @@ public:
     explicit CMainApp(std::string programFolder);
     ~CMainApp();
 
-    // arguments: the command line after the program. The program's exit code: 1 when a
-    // work folder cannot be made, else 0.
+    // arguments: the command line after the program. The program's exit code: 1 when its
+    // instance lock cannot be its own, its files cannot be handed over or a work folder
+    // cannot be made, else 0.
     int InitInstance(const std::vector<std::string>& arguments);
     void ExitInstance();
     // What ExitInstance removes from the temporary folders, for an exit() that never reaches it.

@@ -198,8 +198,9 @@ private:
     void OnStart();
     // False when Start goes no further: the selected image file exists and the user keeps it.
     bool confirmImageReplace();
-    // True when the countdown ran out and the window closes for the power-off.
-    bool runShutdownEnd();
+    // The countdown when the person asked for the power-off; the window closes for it when
+    // the countdown runs out or is confirmed.
+    void runShutdownEnd();
     void showRunButton(bool running);
     void onRunProgress(double percent, const QString& caption);
     // The rows paint each title's conversion: its bar, then how it ended.

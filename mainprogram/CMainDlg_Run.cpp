@@ -150,30 +150,36 @@ void CMainDlg::onRunFinished(RunResult result, const QString& detail)
     EnableJobControls(true);
     // Start settled the size question and lowered the rate to fit: the meter only reads again.
     EstimateOutputSize(1);
-    // An unattended run powers off without waiting for a box; its note waits for a person
-    // who stayed and cancelled the countdown.
-    if (result == RunResult::Completed && runShutdownEnd())
+    // A completed run has a detail only when something is wrong with what it made (a title
+    // or picture left out, the DVD not in its folder), a stopped one only when it names a
+    // folder it kept. Such a note is what a person who asked for the power-off must find:
+    // it stays on the screen in place of the countdown, and says so.
+    if (detail.isEmpty()) {
+        if (result == RunResult::Completed)
+            runShutdownEnd();
         return;
-    // A completed run has a detail only when it names what it had to leave out, a stopped
-    // one only when it names a folder it kept.
-    if (!detail.isEmpty())
-        ShowMessageOk(detail);
+    }
+    if (result == RunResult::Completed && options.generalOptions.shutdownWhenFinished) {
+        options.generalOptions.shutdownNow = 0;
+        ShowMessageOk(detail + QStringLiteral("\n\nThe computer was not shut down, so that you can read this."));
+        return;
+    }
+    ShowMessageOk(detail);
 }
 
-bool CMainDlg::runShutdownEnd()
+void CMainDlg::runShutdownEnd()
 {
     GeneralOptions& general = options.generalOptions;
     if (!general.shutdownWhenFinished)
-        return false;
+        return;
     if (RunShutdownCountdown(g_programFolder, options.skinSettings) != 1) {
         general.shutdownNow = 0;
-        return false;
+        return;
     }
     // The program's exit powers the computer off once the window has saved these.
     general.shutdownNow = 1;
     general.shutdownWhenFinished = 1;
     close();
-    return true;
 }
 
 bool CMainDlg::confirmNextCopy(int32_t copyNumber)

@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -29,18 +32,52 @@ bool TryLock(int descriptor)
     return result == 0;
 }
 
+// Why a lock file is not this user's own; nullopt when it is. Another account that could
+// open it could hold it, and decide for this user whether a program of theirs runs.
+std::optional<std::string> NotOwnLockFile(const struct stat& status)
+{
+    if (S_ISLNK(status.st_mode))
+        return "it is a symbolic link";
+    if (!S_ISREG(status.st_mode))
+        return "it is not a plain file";
+    if (status.st_uid != geteuid())
+        return "it belongs to another account (user " + std::to_string(status.st_uid) + ")";
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return "other accounts can open it";
+    return std::nullopt;
+}
+
 } // namespace
 
-std::unique_ptr<NamedLock> NamedLock::Create(const std::string& name, bool initialOwnership)
+std::unique_ptr<NamedLock> NamedLock::Create(const std::string& name, bool initialOwnership, NamedLockFailure* failure)
 {
     const std::string objectName = SharedBlock::ObjectName(name);
-    if (objectName.empty() || objectName.size() - 1 + sizeof(kLockSuffix) - 1 > NAME_MAX)
+    const std::string path = kLockFolder
+        + (objectName.empty() ? "/qv." + std::to_string(getuid()) + "." + name : objectName) + kLockSuffix;
+    const auto refuse = [&](std::string reason) {
+        if (failure)
+            *failure = {path, std::move(reason)};
         return nullptr;
-    const std::string path = kLockFolder + objectName + kLockSuffix;
+    };
+    if (objectName.empty() || objectName.size() - 1 + sizeof(kLockSuffix) - 1 > NAME_MAX)
+        return refuse(std::strerror(ENAMETOOLONG));
     // The folder is writable by everyone: never follow a link planted under our name.
     FileDescriptor descriptor(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!descriptor.isOpen())
-        return nullptr;
+    if (!descriptor.isOpen()) {
+        // Whose file refused us says more than the system's words alone (a protected sticky
+        // folder refuses to create over another account's file).
+        const std::string words = std::strerror(errno);
+        struct stat status { };
+        const std::optional<std::string> notOwn
+            = lstat(path.c_str(), &status) == 0 ? NotOwnLockFile(status) : std::nullopt;
+        return refuse(notOwn ? *notOwn + ": " + words : words);
+    }
+    // Judged on the file opened, not on the name, which another account may change meanwhile.
+    struct stat status { };
+    if (fstat(descriptor.get(), &status) != 0)
+        return refuse(std::strerror(errno));
+    if (const std::optional<std::string> notOwn = NotOwnLockFile(status))
+        return refuse(*notOwn);
 
     std::unique_ptr<NamedLock> lock(new NamedLock(std::move(descriptor)));
     // The lock file stays: removing it would let a waiter lock a file that a newcomer

@@ -5,6 +5,16 @@
 #include <memory>
 #include <string>
 
+// Why NamedLock::Create gave no lock: the lock file, and why it cannot be this user's lock
+// (the system's words, or whose file it is).
+struct NamedLockFailure {
+    std::string path;
+    std::string reason;
+
+    // "the lock file "<path>" cannot be used: <reason>"
+    std::string text() const { return "the lock file \"" + path + "\" cannot be used: " + reason; }
+};
+
 // A lock known by name across processes, in place of a named mutex. It is an advisory
 // file lock on "/dev/shm/qv.<uid>.<name>.lock" (the shared block's name mapping), so
 // the kernel releases it when the holding process dies. "Already existed" means that
@@ -13,9 +23,12 @@ class NamedLock {
 public:
     // Opens the lock and, with initialOwnership, takes it unless another holder has it
     // (another process, or another NamedLock of this process). Without initialOwnership
-    // it only looks whether the lock is held. Null only when the lock file cannot be
-    // opened (or its name is too long for one).
-    static std::unique_ptr<NamedLock> Create(const std::string& name, bool initialOwnership);
+    // it only looks whether the lock is held. The folder is writable by every account, so
+    // the lock is this user's own or none: null, with failure filled, when the lock file
+    // cannot be opened, is no plain file, belongs to another account or is open to other
+    // accounts (any of which could hold it), or when its name is too long for one.
+    static std::unique_ptr<NamedLock> Create(const std::string& name, bool initialOwnership,
+                                             NamedLockFailure* failure = nullptr);
 
     bool alreadyExisted() const { return m_alreadyExisted; }
     bool owned() const { return m_owned; }

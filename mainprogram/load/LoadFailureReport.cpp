@@ -30,12 +30,6 @@ int StreamCount(const std::string& text)
     return text.empty() ? 0 : std::atoi(text.c_str());
 }
 
-// A name that is not UTF-8 is shown as Windows-1252, the way the files of the system read.
-std::string ReadableName(const std::string& path)
-{
-    return DecodeEightBitText(QByteArray::fromStdString(path)).toStdString();
-}
-
 TiXmlElement* AppendGeneralInfo(TiXmlElement& root, const std::string& completeName)
 {
     auto* fileInfo = new TiXmlElement("FileInfo");
@@ -80,22 +74,10 @@ TiXmlElement* AppendFacts(TiXmlElement& root, const LoadFailure& failure, CMedia
     return fileInfo;
 }
 
-void AppendRefusal(TiXmlElement& root, const LoadFailure& failure, const char* reason)
+void AppendRefusal(TiXmlElement& root, const LoadFailure& failure, const std::string& reason)
 {
-    TiXmlElement* fileInfo = AppendGeneralInfo(root, ReadableName(failure.sourcePath));
+    TiXmlElement* fileInfo = AppendGeneralInfo(root, ReadableLoadFailureName(failure));
     AppendValue(*fileInfo, kRefusedElement, reason);
-}
-
-const char* RefusalReason(LoadFailureKind kind)
-{
-    if (kind == LoadFailureKind::PathTooLong)
-        return "The path is longer than 259 characters and cannot be loaded.";
-    if (kind == LoadFailureKind::TempFolderTooLong)
-        return "The path of the temporary folder leaves no room for the thumbnail of this file; choose a "
-               "temporary folder with a shorter path in the options.";
-    if (kind == LoadFailureKind::ListFull)
-        return "The source list holds 99 titles already; the file was not added.";
-    return "The path is not valid UTF-8 and cannot be loaded.";
 }
 
 // A named pipe or a device is never read: the one would wait for a writer for ever, the
@@ -108,6 +90,28 @@ bool IsOtherThanRegularFile(const std::string& path)
 
 } // namespace
 
+std::string LoadFailureReason(const LoadFailure& failure)
+{
+    switch (failure.kind) {
+    case LoadFailureKind::PathTooLong:
+        return "The path is longer than 259 characters and cannot be loaded.";
+    case LoadFailureKind::TempFolderTooLong:
+        return "The path of the temporary folder leaves no room for the thumbnail of this file; choose a "
+               "temporary folder with a shorter path in the options.";
+    case LoadFailureKind::ListFull:
+        return "The source list holds 99 titles already; the file was not added.";
+    case LoadFailureKind::PathNotUtf8:
+        return "The path is not valid UTF-8 and cannot be loaded.";
+    default:
+        return failure.reason;
+    }
+}
+
+std::string ReadableLoadFailureName(const LoadFailure& failure)
+{
+    return DecodeEightBitText(QByteArray::fromStdString(failure.sourcePath)).toStdString();
+}
+
 bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<LoadFailure>& failures,
                             CMediaInfoReader& reader)
 {
@@ -116,7 +120,7 @@ bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<
     document.LinkEndChild(root);
     for (const LoadFailure& failure : failures) {
         if (failure.kind != LoadFailureKind::ProbeFailed) {
-            AppendRefusal(*root, failure, RefusalReason(failure.kind));
+            AppendRefusal(*root, failure, LoadFailureReason(failure));
         } else if (IsOtherThanRegularFile(failure.sourcePath)) {
             AppendRefusal(*root, failure, "This is not a regular file (a named pipe or a device) and was not read.");
         } else if (reader.Open(failure.sourcePath)) {

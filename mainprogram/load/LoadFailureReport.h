@@ -25,6 +25,13 @@ struct LoadFailure {
     std::string reason;
 };
 
+// Why the file got no row, as the person reads it: why its path was refused, or the probe's
+// reason; empty for a file the probe failed without saying why.
+std::string LoadFailureReason(const LoadFailure& failure);
+// The file's name as the person reads it: a name that is not UTF-8 shows as Windows-1252,
+// the way the files of the system read.
+std::string ReadableLoadFailureName(const LoadFailure& failure);
+
 // Rewrites "report/loadfilefailed.txt" of the program folder: one FileInfo element per
 // failed file the media facts reader can open, with its general facts and one element
 // per video and audio stream, then the probe's reason when it gave one; one per failed

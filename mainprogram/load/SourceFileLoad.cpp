@@ -144,7 +144,10 @@ std::string LoadFailureMessage(const std::string& heading, const std::vector<Loa
     if (failures.empty())
         return {};
     std::string text = heading + ": " + std::to_string(failures.size()) + "\r\n";
-    for (const LoadFailure& failure : failures)
-        text += failure.sourcePath + "\r\n";
+    for (const LoadFailure& failure : failures) {
+        text += ReadableLoadFailureName(failure) + "\r\n";
+        if (const std::string reason = LoadFailureReason(failure); !reason.empty())
+            text += kLoadFailureReasonIndent + reason + "\r\n";
+    }
     return text;
 }

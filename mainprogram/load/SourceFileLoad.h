@@ -79,6 +79,10 @@ private:
     std::future<void> m_report;
 };
 
-// The message that names the files of a load that got no row; empty when there are none.
-// heading is the language file's text for the failed files.
+// What stands before a failed file's reason, on the line below its name.
+inline constexpr char kLoadFailureReasonIndent[] = "    ";
+
+// The message that names the files of a load that got no row, each with the reason on the
+// line below it when there is one; empty when there are none. heading is the language
+// file's text for the failed files.
 std::string LoadFailureMessage(const std::string& heading, const std::vector<LoadFailure>& failures);

@@ -46,10 +46,16 @@ std::vector<std::u16string> SendablePaths(const std::vector<std::string>& paths)
     return sendable;
 }
 
-std::unique_ptr<NamedLock> TakeLock(const std::string& name, int timeoutMs)
+// Null when the lock stays held, or, with whyNot, when it cannot be this user's lock.
+std::unique_ptr<NamedLock> TakeLock(const std::string& name, int timeoutMs, std::string& whyNot)
 {
-    std::unique_ptr<NamedLock> lock = NamedLock::Create(name, true);
-    if (!lock || (!lock->owned() && !lock->wait(timeoutMs)))
+    NamedLockFailure failure;
+    std::unique_ptr<NamedLock> lock = NamedLock::Create(name, true, &failure);
+    if (!lock) {
+        whyNot = failure.text();
+        return nullptr;
+    }
+    if (!lock->owned() && !lock->wait(timeoutMs))
         return nullptr;
     return lock;
 }
@@ -70,13 +76,14 @@ HandOverResult HandOverChannel::send(const std::vector<std::string>& paths) cons
         return {false, "no path to hand over"};
     if (sendable.size() > kMaxHandOverPaths)
         return {false, "more than " + std::to_string(kMaxHandOverPaths) + " files at once"};
-    const std::unique_ptr<NamedLock> turn = TakeLock(m_turnLockName, kTurnWaitMs);
+    std::string whyNot;
+    const std::unique_ptr<NamedLock> turn = TakeLock(m_turnLockName, kTurnWaitMs, whyNot);
     if (!turn)
-        return {false, "other starts were still handing their files over"};
+        return {false, whyNot.empty() ? "other starts were still handing their files over" : whyNot};
 
-    std::unique_ptr<NamedLock> fill = TakeLock(m_fillLockName, kFillWaitMs);
+    std::unique_ptr<NamedLock> fill = TakeLock(m_fillLockName, kFillWaitMs, whyNot);
     if (!fill)
-        return {false, "the hand-over block is in use"};
+        return {false, whyNot.empty() ? "the hand-over block is in use" : whyNot};
     const std::size_t count = sendable.size();
     const std::unique_ptr<SharedBlock> block = SharedBlock::Create(m_blockName, (count + 1) * sizeof(HandOverRecord));
     if (!block)
@@ -97,7 +104,7 @@ HandOverResult HandOverChannel::send(const std::vector<std::string>& paths) cons
         return {true, {}};
     // The receiver reads under the fill lock: once this side holds it, either the paths
     // were taken meanwhile or no poll will find them.
-    fill = TakeLock(m_fillLockName, kFillWaitMs);
+    fill = TakeLock(m_fillLockName, kFillWaitMs, whyNot);
     if (fill && LoadTaken(records[count]) != 0)
         return {true, {}};
     if (fill)

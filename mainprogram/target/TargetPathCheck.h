@@ -10,7 +10,9 @@ enum class TargetPathVerdict {
     Folder, // an existing folder that takes new files, or one made now
     Image, // an ISO image file in an existing folder that takes new files
     NotFullPath, // neither absolute nor starting with "~/"
-    ControlCharacter, // a line break, a line or paragraph separator or another control character, as pasted lines give
+    // a line break, a line or paragraph separator or another control character, as pasted lines
+    // give, or a format character that turns the path around or hides in it
+    ControlCharacter,
     FolderNotMade, // no folder can be made there
     NotWritable, // the folder, or the image file's folder, takes no new files
     ImageFolderMissing, // an ISO image file whose folder does not exist

@@ -1771,13 +1771,28 @@ TEST_F(MainWindowJobsTest, AdvancedSettingsBringTheControlsInLineOrNameTheMissin
     EXPECT_EQ(m_encoding.maxBitrate, 4000000) << "the target's defaults are not applied";
 }
 
-// The run's note of a slideshow picture it could not read waits for a person who cancelled
-// the countdown: it never holds up an unattended power-off.
-TEST_F(MainWindowJobsTest, CompletedRunCountsDownToTheShutdownOrStaysWhenCancelled)
+// "Shut down when finished": a completed run without a note counts down to the power-off,
+// which OK confirms and Cancel leaves, the window staying. A completed run with a note (a
+// slideshow picture it could not read) has something wrong with what it made: the note
+// stays on the screen in place of the countdown and says why the computer is still on.
+TEST_F(MainWindowJobsTest, CompletedRunCountsDownToTheShutdownUnlessItHasANoteToRead)
 {
     m_moreOptions = [](GeneralOptions& options) { options.shutdownWhenFinished = 1; };
-    for (const bool confirmed : {false, true}) {
-        SCOPED_TRACE(confirmed);
+    // The window never powers off itself; should anything come to it, the fake counts it.
+    m_folder.addTestProgram("QvFakePowerOff");
+    ASSERT_TRUE(KeyStore(m_folder.folder())
+                    .writeString(kQvDiscoriaKey, kPowerOffProgramValue, m_folder.program("QvFakePowerOff")));
+    const struct {
+        const char* what;
+        bool pictureGone;
+        const char* countdownButton;
+    } rows[] = {
+        {"confirmed countdown", false, "m_pBtnOK"},
+        {"a note to read", true, "m_pBtnOK"},
+        {"cancelled countdown", false, "m_pBtnCancel"},
+    };
+    for (const auto& run : rows) {
+        SCOPED_TRACE(run.what);
         const std::unique_ptr<CMainDlg> window = openFor(VideoType::Mpeg2File, TvSystem::Pal);
         const TemporaryFolder pictures;
         const std::string kept = pictures.folder() + "kept.jpg";
@@ -1785,27 +1800,44 @@ TEST_F(MainWindowJobsTest, CompletedRunCountsDownToTheShutdownOrStaysWhenCancell
         QImage(64, 48, QImage::Format_RGB32).save(QString::fromStdString(kept));
         ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string(), kept}, 2));
         // The slideshow's second picture goes after it was added.
-        row(*window, 1)->images.push_back({picture, picture});
+        if (run.pictureGone)
+            row(*window, 1)->images.push_back({picture, picture});
         m_chooser.folder = m_output.folder();
         chooseOutput(*window, 0);
-        DialogAnswer countdown("CShutDownDlg", confirmed ? "m_pBtnOK" : "m_pBtnCancel");
-        MessageAnswerer messages;
+        DialogAnswer countdown("CShutDownDlg", run.countdownButton);
+        MessageAnswerer messages([&window](const QString&) {
+            SaveScreenshotWithBox(*window, *QApplication::activeModalWidget(),
+                                  "main_window_run_note_in_place_of_the_countdown.png");
+            return "m_pBtnOK";
+        });
         ASSERT_NO_FATAL_FAILURE(runToEnd(*window));
-        EXPECT_EQ(countdown.opened, 1);
-        EXPECT_EQ(window->isVisible(), !confirmed);
-        ASSERT_EQ(messages.texts.size(), confirmed ? 0u : 1u);
-        if (!confirmed) {
+        const GeneralOptions& options = window->optionsRecord().generalOptions;
+        if (run.pictureGone) {
+            EXPECT_EQ(countdown.opened, 0);
+            ASSERT_EQ(messages.texts.size(), 1u);
             EXPECT_TRUE(messages.texts[0].contains(QString::fromStdString(picture))) << messages.texts[0].toStdString();
-        }
-        if (confirmed) {
-            // The window saved the choice; the program's exit powers off, which no test reaches.
+            EXPECT_TRUE(messages.texts[0].endsWith(
+                QStringLiteral("The computer was not shut down, so that you can read this.")))
+                << messages.texts[0].toStdString();
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(options.shutdownNow, 0);
+            EXPECT_EQ(options.shutdownWhenFinished, 1) << "the option stays for the next run";
+        } else if (std::string(run.countdownButton) == "m_pBtnOK") {
+            EXPECT_EQ(countdown.opened, 1);
+            EXPECT_TRUE(messages.texts.empty());
+            EXPECT_FALSE(window->isVisible());
+            // The window saved the choice; the program's exit powers off, which no window reaches.
             OptionsRecord saved;
             ASSERT_TRUE(ReadOptionsBlock(saved, m_folder.folder()));
             EXPECT_EQ(saved.generalOptions.shutdownNow, 1);
             EXPECT_EQ(saved.generalOptions.shutdownWhenFinished, 1);
         } else {
-            EXPECT_EQ(window->optionsRecord().generalOptions.shutdownNow, 0);
+            EXPECT_EQ(countdown.opened, 1);
+            EXPECT_TRUE(messages.texts.empty());
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(options.shutdownNow, 0);
         }
+        EXPECT_FALSE(fs::exists(m_folder.path() / "poweroff-arguments.txt"));
     }
 }
 

@@ -55,6 +55,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 
@@ -462,6 +463,7 @@ TEST_F(MainWindowTest, DroppedFilesLoadInOrderAndTheReportNamesTheCorruptFile)
 
     // A file dropped while the first load runs is loaded right after it.
     LoadDialogs dialogs(m_folder.path() / kLoadFailureReportName, [&window] { Drop(*window, {Input("clip.mp4")}); });
+    dialogs.messageScreenshot = "main_window_load_failed_file_and_reason.png";
     Drop(*window,
          {Input("first.jpg"), Input("dvd.mpg"), Input("second.jpg"), Input("clip.mp4"), Input("song.mp3"),
           Input("corrupt.mpg")});
@@ -493,8 +495,10 @@ TEST_F(MainWindowTest, DroppedFilesLoadInOrderAndTheReportNamesTheCorruptFile)
     EXPECT_FALSE(Find<CImagePreviewBox>(*window, "m_pPlayWnd")->grab().toImage().isNull());
 
     ASSERT_EQ(dialogs.messages.size(), 1u) << "the second load fails nothing";
-    EXPECT_TRUE(dialogs.messages[0].contains(QString::fromStdString(Input("corrupt.mpg"))))
-        << dialogs.messages[0].toStdString();
+    // The file, and below it why QvProbe could not take it.
+    const QRegularExpression namedWithItsReason(QRegularExpression::escape(QString::fromStdString(Input("corrupt.mpg")))
+                                                + QStringLiteral("\\r?\\n    \\S"));
+    EXPECT_TRUE(dialogs.messages[0].contains(namedWithItsReason)) << dialogs.messages[0].toStdString();
     EXPECT_FALSE(dialogs.messages[0].contains(QStringLiteral("song.mp3")));
     EXPECT_NE(dialogs.reports[0].find("corrupt.mpg"), std::string::npos) << dialogs.reports[0];
     SaveScreenshot(*window, "main_window_loaded.png");

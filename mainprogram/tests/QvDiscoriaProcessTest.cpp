@@ -32,6 +32,7 @@
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/OtherAccountFile.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/PrivateSoundServer.h"
 #include "tests/support/ProcessFiles.h"
@@ -431,6 +432,58 @@ TEST_F(QvDiscoriaProcessTest, StartWhoseFilesNobodyTakesSaysSoAndFails)
     for (const std::string& clip : {clips[0], clips[1]})
         EXPECT_NE(errors.find(clip), std::string::npos) << errors;
     EXPECT_FALSE(HandOverBlockExists());
+}
+
+// Another account on the machine made this person's instance lock file before their start:
+// private to it, or open to everyone and held with flock. The program does not run (no
+// window beside a running one on the same program folder, no files handed to another
+// account's program) and says why, naming the file; under the offscreen platform the
+// message goes to standard error, so nothing waits for a click.
+TEST_F(QvDiscoriaProcessTest, InstanceLockFileOfAnotherAccountStopsTheStartSayingWhy)
+{
+    if (const std::string whyNot = WhyNoOtherAccount(); !whyNot.empty())
+        GTEST_SKIP() << whyNot;
+    {
+        const std::unique_ptr<NamedLock> instance = NamedLock::Create(kSingleInstanceLockName, true);
+        ASSERT_TRUE(instance && instance->owned()) << "another QvDiscoria runs on this machine";
+    }
+    const std::string lockFile = "/dev/shm" + SharedBlock::ObjectName(kSingleInstanceLockName) + ".lock";
+    // The file this person's earlier starts left gives way to the other account's.
+    fs::remove(lockFile);
+    const Paths clips = Clips();
+    const std::string message = "Qv Discoria: Qv Discoria cannot start: its lock file \"" + lockFile
+        + "\", which keeps it to one running program, cannot be used: it belongs to another account (user "
+        + std::to_string(kOtherAccount) + ").\n";
+    const struct {
+        mode_t mode;
+        bool held;
+        Paths files;
+    } rows[] = {{0600, false, {}}, {0600, false, {clips[0]}}, {0666, true, {clips[0]}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::oct << row.mode << (row.held ? " held" : "") << " with "
+                                        << row.files.size() << " files");
+        OtherAccountFile file(lockFile, row.mode);
+        ASSERT_TRUE(file.made()) << file.whyNot();
+        if (row.held) {
+            ASSERT_TRUE(file.hold()) << file.whyNot();
+        }
+        // A start that went on would keep running with its window, until stopped here.
+        ToolRunner runner({.text = ToolText::Error});
+        std::string errors;
+        QElapsedTimer running;
+        running.start();
+        const ToolRunner::Result result
+            = runner.run(program(), row.files, {}, errors, [&] { return running.elapsed() < HangLimitMs(kStartMs); });
+        ASSERT_EQ(result.end, ToolRunner::End::Exited) << "it ran on: " << errors;
+        EXPECT_EQ(result.exit.code, 1);
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        EXPECT_FALSE(HandOverBlockExists());
+    }
+
+    // Once the other account's file has gone, the person's program starts as ever.
+    ChildProcess first;
+    ASSERT_NO_FATAL_FAILURE(startFirst(first));
+    close(first);
 }
 
 TEST_F(QvDiscoriaProcessTest, SecondStartWithoutFilesEndsWithoutABlock)

@@ -5,6 +5,7 @@
 #include "platform/SharedBlock.h"
 #include "platform/tests/PlatformPeer.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/OtherAccountFile.h"
 #include "tests/support/PrivateProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,16 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,5 +110,82 @@ TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
 
 TEST_F(NamedLockTest, TooLongNameIsRefused)
 {
-    EXPECT_EQ(NamedLock::Create(std::string(NAME_MAX, 'x'), true), nullptr);
+    NamedLockFailure failure;
+    EXPECT_EQ(NamedLock::Create(std::string(NAME_MAX, 'x'), true, &failure), nullptr);
+    EXPECT_EQ(failure.reason, std::strerror(ENAMETOOLONG));
+}
+
+// The lock folder is writable by every account: a lock file that is not this user's own
+// plain, private file is no lock of theirs, and Create says why instead of giving a lock
+// that someone else could hold.
+TEST_F(NamedLockTest, LockFileThatIsNotThisUsersOwnIsRefusedSayingWhy)
+{
+    const std::string path = "/dev/shm" + SharedBlock::ObjectName(m_name) + ".lock";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    } rows[] = {
+        {"a link planted under its name", [&] { std::filesystem::create_symlink("/dev/shm/elsewhere", path); },
+         std::string("it is a symbolic link: ") + std::strerror(ELOOP)},
+        {"a file other accounts can open", [&] { close(open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644)); },
+         "other accounts can open it"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const mode_t mask = umask(0);
+        row.make();
+        umask(mask);
+        NamedLockFailure failure;
+        EXPECT_EQ(NamedLock::Create(m_name, true, &failure), nullptr);
+        EXPECT_EQ(failure.path, path);
+        EXPECT_EQ(failure.reason, row.reason);
+        EXPECT_EQ(failure.text(), "the lock file \"" + path + "\" cannot be used: " + row.reason);
+        std::filesystem::remove(path);
+    }
+}
+
+// Another account made the lock file first: private to it, open to all and held with flock,
+// or refused to this user by the system (as a protected sticky folder refuses an O_CREAT on
+// another account's file). None is taken for a lock, held or free.
+TEST_F(NamedLockTest, LockFileOfAnotherAccountIsRefusedSayingWhose)
+{
+    if (const std::string whyNot = WhyNoOtherAccount(); !whyNot.empty())
+        GTEST_SKIP() << whyNot;
+    const std::string path = "/dev/shm" + SharedBlock::ObjectName(m_name) + ".lock";
+    const std::string whose = "it belongs to another account (user " + std::to_string(kOtherAccount) + ")";
+    for (const mode_t mode : {0600, 0666}) {
+        SCOPED_TRACE(mode);
+        OtherAccountFile file(path, mode);
+        ASSERT_TRUE(file.made()) << file.whyNot();
+        if (mode == 0666) {
+            ASSERT_TRUE(file.hold()) << file.whyNot();
+        }
+        NamedLockFailure failure;
+        EXPECT_EQ(NamedLock::Create(m_name, true, &failure), nullptr);
+        EXPECT_EQ(failure.path, path);
+        EXPECT_EQ(failure.reason, whose);
+    }
+
+    // A person without root cannot even open another account's private file: the system's
+    // words, and whose file it is.
+    const std::string peerName = "peer-lock-" + std::to_string(getpid());
+    const std::string peerPath = "/dev/shm/qv." + std::to_string(kThirdAccount) + "." + peerName + ".lock";
+    OtherAccountFile file(peerPath, 0600);
+    ASSERT_TRUE(file.made()) << file.whyNot();
+    FileDescriptor readEnd;
+    FileDescriptor writeEnd;
+    ASSERT_EQ(FileDescriptor::MakePipe(readEnd, writeEnd), 0);
+    const std::vector<std::string> command
+        = AsAccount(kThirdAccount, {TestProgramFolder() + kPeerProgramName, "lock " + peerName});
+    ChildProcess peer;
+    ASSERT_TRUE(peer.start(command[0], std::vector<std::string>(command.begin() + 1, command.end()),
+                           ProcessSetup{.output = writeEnd.get()}))
+        << peer.errorText();
+    writeEnd.reset();
+    const std::string said = ReadFromPipe(readEnd.get(), 4096);
+    ASSERT_TRUE(peer.wait(HangLimitMs(20000)));
+    EXPECT_EQ(peer.exitStatus()->code, kPeerExitNoLock);
+    EXPECT_EQ(said,
+              "the lock file \"" + peerPath + "\" cannot be used: " + whose + ": " + std::strerror(EACCES) + "\n");
 }

@@ -20,7 +20,7 @@ namespace {
 // Ends the peer when a test that should have answered has gone away.
 constexpr int kPeerPatienceMs = 20000;
 
-enum PeerExit { Done = 0, Usage = 2, NoBlock = kPeerExitNoBlock, Unanswered = 5, NoLock = 6 };
+enum PeerExit { Done = 0, Usage = 2, NoBlock = kPeerExitNoBlock, Unanswered = 5, NoLock = kPeerExitNoLock };
 
 bool WriteOut(const std::string& text)
 {
@@ -108,8 +108,13 @@ int StartWithoutStreams()
 
 int Lock(const std::string& name)
 {
-    const std::unique_ptr<NamedLock> lock = NamedLock::Create(name, true);
-    if (!lock || !lock->wait(kPeerPatienceMs))
+    NamedLockFailure failure;
+    const std::unique_ptr<NamedLock> lock = NamedLock::Create(name, true, &failure);
+    if (!lock) {
+        WriteOut(failure.text() + "\n");
+        return NoLock;
+    }
+    if (!lock->wait(kPeerPatienceMs))
         return NoLock;
     WriteOut("locked\n");
     SleepMs(kPeerPatienceMs);

@@ -29,10 +29,13 @@
 //   "add <block> <count>"      opens the block, adds 1 to ready, waits for go, adds count
 //                              times 1 to total
 //   "lock <name>"              takes the named lock (waiting for it), writes "locked\n",
-//                              and holds it while it sleeps
+//                              and holds it while it sleeps; writes why and a newline
+//                              when the lock cannot be its own
 constexpr char kPeerProgramName[] = "QvPlatformPeer";
 // The exit code of "create" and "add" when they have no block.
 constexpr int kPeerExitNoBlock = 4;
+// The exit code of "lock" when it has no lock.
+constexpr int kPeerExitNoLock = 6;
 
 // The start of every block the peer creates or adds to.
 struct PeerBlock {

@@ -37,8 +37,11 @@ RequestFailure MakeChapterThumbnails(const std::string& programFolder, const std
 {
     // The designer holds the lock while its chapter dialog is open; once it lets go, the
     // request is final. The kernel frees the lock of a designer that died.
-    const std::unique_ptr<NamedLock> lock = NamedLock::Create(kChapterThumbnailLock, true);
-    if (!lock || !lock->wait(-1))
+    NamedLockFailure failure;
+    const std::unique_ptr<NamedLock> lock = NamedLock::Create(kChapterThumbnailLock, true, &failure);
+    if (!lock)
+        return failure.text();
+    if (!lock->wait(-1))
         return "the chapter thumbnail lock cannot be taken";
 
     // Read only now, under the lock: the designer rewrites the request until it lets go.

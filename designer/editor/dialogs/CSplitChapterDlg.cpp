@@ -290,9 +290,16 @@ int RunSplitChapterDlg(const std::string& hostFolder, const MenuButton& button, 
 {
     std::error_code ignored;
     std::filesystem::create_directories(hostFolder + kChapterThumbnailFolder, ignored);
-    std::unique_ptr<NamedLock> lock = NamedLock::Create(kChapterThumbnailLock, true);
+    NamedLockFailure failure;
+    std::unique_ptr<NamedLock> lock = NamedLock::Create(kChapterThumbnailLock, true, &failure);
+    if (!lock) {
+        CMessageDlg(QString::fromStdString("The chapters cannot be made: " + failure.text() + "."), MB_OK, false,
+                    parent)
+            .exec();
+        return IDCANCEL;
+    }
     // An earlier worker may still be making its pictures: wait for it, keeping the window painted.
-    const bool held = lock && !lock->owned();
+    const bool held = !lock->owned();
     std::optional<ScopedWaitCursor> waitCursor;
     if (held)
         waitCursor.emplace();
@@ -304,7 +311,7 @@ int RunSplitChapterDlg(const std::string& hostFolder, const MenuButton& button, 
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     waitCursor.reset();
-    if (!lock || !lock->owned()) {
+    if (!lock->owned()) {
         CMessageDlg(QStringLiteral("The chapters cannot be made now: an earlier chapter job is still running."), MB_OK,
                     false, parent)
             .exec();

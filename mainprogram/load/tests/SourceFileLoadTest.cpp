@@ -118,7 +118,9 @@ TEST_F(SourceFileLoadTest, VideosBecomeRowsStillImagesJoinAndTheCorruptFileIsRep
     ASSERT_EQ(result.failures.size(), 1u) << "the song gets neither a row nor an entry";
     EXPECT_EQ(result.failures[0].sourcePath, Input("corrupt.mpg"));
     EXPECT_NE(ReadText(m_program.path() / kLoadFailureReportName).find("corrupt.mpg"), std::string::npos);
-    EXPECT_EQ(LoadFailureMessage("Failed", result.failures), "Failed: 1\r\n" + Input("corrupt.mpg") + "\r\n");
+    EXPECT_FALSE(result.failures[0].reason.empty());
+    EXPECT_EQ(LoadFailureMessage("Failed", result.failures),
+              "Failed: 1\r\n" + Input("corrupt.mpg") + "\r\n    " + result.failures[0].reason + "\r\n");
 
     TiXmlDocument titleList;
     ASSERT_TRUE(LoadXmlFile(TitleListPath(m_program.folder()), titleList));
@@ -307,12 +309,65 @@ TEST_F(SourceFileLoadTest, FilesTheProbeCannotTakeAreReportedWithTheSystemsWords
             SCOPED_TRACE(expected.path);
             EXPECT_EQ(result.failures[index].sourcePath, expected.path);
             EXPECT_EQ(result.failures[index].reason, expected.reason);
-            EXPECT_NE(message.find(expected.path + "\r\n"), std::string::npos) << message;
+            EXPECT_NE(message.find(expected.path + "\r\n    " + expected.reason + "\r\n"), std::string::npos)
+                << message;
             const auto entry = entries.find(expected.path);
             ASSERT_NE(entry, entries.end()) << ReadText(m_program.path() / kLoadFailureReportName);
             EXPECT_EQ(ChildText(entry->second, "Reason"), expected.reason);
             EXPECT_EQ(ChildText(entry->second->FirstChildElement("GeneralInfo"), "Format").empty(), !expected.facts);
         }
+    }
+}
+
+// The person learns why each file of a load got no row, in the message and in the report:
+// a damaged MP4 in QvProbe's words, a name that is not UTF-8 (shown as the system's files
+// read it) and the title past the list's 99th, beside a file that loads.
+TEST_F(SourceFileLoadTest, EachRefusedFileIsNamedWithItsReason)
+{
+    TemporaryFolder files;
+    // The first 4 KiB of an MP4 whose index lies at its end: no index, no stream.
+    const std::string damaged = files.folder() + "damaged.mp4";
+    const std::string whole = ReadText(Input("clip.mp4"));
+    std::ofstream(damaged, std::ios::binary).write(whole.data(), 4096);
+    const std::string notUtf8 = files.folder() + "caf\xe9.mp4";
+    fs::copy_file(Input("clip.mp4"), notUtf8);
+
+    SourceFileLoad load(m_program.folder(), temp(), {damaged, notUtf8, Input("clip.mp4"), Input("dvd.mpg")},
+                        kMaxSourceRows - 1);
+    ASSERT_TRUE(load.start()) << load.failureReason();
+    const SourceLoadResult result = run(load);
+    EXPECT_EQ(result.titles.size(), 1u);
+    ASSERT_EQ(result.failures.size(), 3u);
+    const std::string unreadable = "the file cannot be read: ";
+    EXPECT_TRUE(result.failures[1].reason.starts_with(unreadable)) << result.failures[1].reason;
+    const std::string shownNotUtf8 = files.folder() + "caf\u00e9.mp4";
+    struct Expected {
+        std::string name; // as the message and the report show it
+        LoadFailureKind kind;
+        std::string reason;
+    };
+    const Expected expected[] = {
+        {shownNotUtf8, LoadFailureKind::PathNotUtf8, "The path is not valid UTF-8 and cannot be loaded."},
+        {damaged, LoadFailureKind::ProbeFailed, result.failures[1].reason},
+        {Input("dvd.mpg"), LoadFailureKind::ListFull,
+         "The source list holds 99 titles already; the file was not added."},
+    };
+    std::string message = "Failed: 3\r\n";
+    for (const Expected& file : expected)
+        message += file.name + "\r\n    " + file.reason + "\r\n";
+    EXPECT_EQ(LoadFailureMessage("Failed", result.failures), message);
+
+    TiXmlDocument report;
+    ASSERT_TRUE(report.LoadFile((m_program.path() / kLoadFailureReportName).c_str()));
+    const std::map<std::string, const TiXmlElement*> entries = ReportEntries(report);
+    for (std::size_t index = 0; index < std::size(expected); ++index) {
+        const Expected& file = expected[index];
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ(result.failures[index].kind, file.kind);
+        const auto entry = entries.find(file.name);
+        ASSERT_NE(entry, entries.end()) << ReadText(m_program.path() / kLoadFailureReportName);
+        EXPECT_EQ(ChildText(entry->second, file.kind == LoadFailureKind::ProbeFailed ? "Reason" : "Refused"),
+                  file.reason);
     }
 }
 

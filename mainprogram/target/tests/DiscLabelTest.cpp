@@ -43,4 +43,53 @@ TEST(DiscLabelTest, LabelsThatCannotNameTheDiscAreRefused)
         EXPECT_EQ(DiscLabelRefusal(row.label), row.refusal) << row.label;
 }
 
+// Format characters turn a name around or hide in it: a label "AB<U+202E>gpj.exe" makes a
+// folder shown as "ABexe.jpg", and an invisible one makes a folder that looks like another.
+// They are refused in the words of the other control characters; the format characters that
+// words of real names are written with stay.
+TEST(DiscLabelTest, BidiControlsAndInvisibleFormatCharactersAreRefusedWhatNamesNeedStays)
+{
+    const struct {
+        const char* what;
+        const char* label;
+    } refused[] = {
+        {"right-to-left override", "AB\u202Egpj.exe"},
+        {"left-to-right embedding", "AB\u202ACD"},
+        {"right-to-left embedding", "AB\u202BCD"},
+        {"pop directional formatting", "AB\u202CCD"},
+        {"left-to-right override", "AB\u202DCD"},
+        {"left-to-right isolate", "AB\u2066CD"},
+        {"right-to-left isolate", "AB\u2067CD"},
+        {"first strong isolate", "AB\u2068CD"},
+        {"pop directional isolate", "AB\u2069CD"},
+        {"left-to-right mark", "AB\u200ECD"},
+        {"right-to-left mark", "AB\u200FCD"},
+        {"Arabic letter mark", "AB\u061CCD"},
+        {"zero-width space", "AB\u200BCD"},
+        {"word joiner", "AB\u2060CD"},
+        {"byte order mark", "\uFEFFAB"},
+        {"soft hyphen", "Ferien\u00ADfilm"},
+        {"invisible times", "a\u2062b"},
+        {"interlinear annotation", "AB\uFFF9CD"},
+        {"tag letters after a letter", "AB\U000E0041\U000E0042"},
+        {"tags after a flag's cancel tag", "\U0001F3F4\U000E0067\U000E007F\U000E0067"},
+    };
+    for (const auto& row : refused)
+        EXPECT_EQ(DiscLabelRefusal(row.label), kOneLine) << row.what;
+
+    const struct {
+        const char* what;
+        const char* label;
+    } kept[] = {
+        {"Persian with a zero-width non-joiner", "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"},
+        {"Hindi with a zero-width joiner", "\u0915\u094D\u200D\u0937"},
+        {"a family emoji joined", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+        {"the flag of Scotland", "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F"},
+        {"an Arabic number sign", "\u0600\u0661\u0662"},
+        {"Hebrew, right to left by its letters", "\u05E9\u05DC\u05D5\u05DD 2026"},
+    };
+    for (const auto& row : kept)
+        EXPECT_EQ(DiscLabelRefusal(row.label), std::nullopt) << row.what;
+}
+
 } // namespace

@@ -411,6 +411,12 @@ TEST(CheckTargetPath, PathWithALineBreakOrAnotherControlCharacterIsRefused)
         base + "one\xe2\x80\xa8" + base + "two", // U+2028
         base + "one\xe2\x80\xa9" + base + "two.iso", // U+2029
         "relative\nlines",
+        // Format characters that turn the path around or hide in it.
+        base + "AB\u202Egpj.exe",
+        base + "films\u2067.iso",
+        base + "zero\u200Bwidth",
+        base + "\uFEFFbom",
+        base + "mark\u200F/inside",
     };
     using Check = TargetPathCheck (*)(const std::string&);
     const Check checks[] = {JudgeFolderPath,
@@ -430,8 +436,11 @@ TEST(CheckTargetPath, PathWithALineBreakOrAnotherControlCharacterIsRefused)
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
-    // A letter whose second byte a C1 control's second byte could be ("\xc4\x80") is a letter.
+    // A letter whose second byte a C1 control's second byte could be ("\xc4\x80") is a letter,
+    // and the joiner a Persian word is written with is part of it.
     EXPECT_EQ(JudgeFolderPath(base + "\xc4\x80").verdict, TargetPathVerdict::Folder);
+    EXPECT_EQ(JudgeFolderPath(base + "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645").verdict,
+              TargetPathVerdict::Folder);
 }
 
 // Start's check makes what is missing, the folders above included.

@@ -5,7 +5,9 @@
 #include "platform/FileDescriptor.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
+#include "platform/SharedBlock.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/OtherAccountFile.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/framegrab/RequestDocument.h"
@@ -108,6 +110,32 @@ TEST_F(QvFrameGrabTest, ChapterRequestWaitsForTheDesignerThenGrabsEveryChapter)
         EXPECT_EQ(button->Attribute("endtime"), std::to_string(seconds + 1));
         button = button->NextSiblingElement("button");
     }
+}
+
+// Another account made the chapter lock file first and holds it: the worker takes no lock
+// that is not this user's, never waits on it, and says why.
+TEST_F(QvFrameGrabTest, ChapterLockFileOfAnotherAccountIsNeverWaitedOn)
+{
+    if (const std::string whyNot = WhyNoOtherAccount(); !whyNot.empty())
+        GTEST_SKIP() << whyNot;
+    const fs::path movie = m_inputs / "movie.avi";
+    MakeSample(Sample::AviWithMp3, movie, 1);
+    const fs::path request = m_programFolder.path() / kChapterRequestFile;
+    const std::string requestText = "<chapter>\n    <source>" + movie.string()
+        + "</source>\n    <button starttime=\"0\" endtime=\"1\" />\n</chapter>\n";
+    WriteBytes(request, requestText);
+    const std::string lockFile = "/dev/shm" + SharedBlock::ObjectName(kChapterThumbnailLock) + ".lock";
+    // The file this user's earlier locks left gives way to the other account's.
+    fs::remove(lockFile);
+    OtherAccountFile file(lockFile, 0666);
+    ASSERT_TRUE(file.made()) << file.whyNot();
+    ASSERT_TRUE(file.hold()) << file.whyNot();
+
+    runBare(quotedFolder());
+    EXPECT_EQ(m_standardError,
+              "QvFrameGrab: the lock file \"" + lockFile + "\" cannot be used: it belongs to another account (user "
+                  + std::to_string(kOtherAccount) + ")\n");
+    EXPECT_EQ(ReadBytes(request), requestText) << "no chapter was made";
 }
 
 TEST_F(QvFrameGrabTest, BackgroundRequestMarksMissingVideosAndGrabsTheOthers)

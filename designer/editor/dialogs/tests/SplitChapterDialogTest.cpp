@@ -13,8 +13,10 @@
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/NamedLock.h"
+#include "platform/SharedBlock.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/OtherAccountFile.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 
@@ -153,6 +155,27 @@ TEST_F(SplitChapterDialog, HeldLockDelaysTheDialogAndALockNeverFreedGivesAMessag
     const ModalDriver driver(std::vector<ModalDriver::Step>{});
     EXPECT_EQ(RunSplitChapterDlg(m_folder.folder(), *m_button, nullptr, std::chrono::milliseconds(300)), IDCANCEL);
     EXPECT_EQ(driver.messages().size(), 1u);
+    EXPECT_FALSE(fs::exists(request()));
+}
+
+// Another account made the chapter lock file first: the dialog neither waits on a lock that
+// is not this user's nor takes it for an earlier chapter job, and says why, naming the file.
+TEST_F(SplitChapterDialog, ChapterLockFileOfAnotherAccountGivesAMessageNamingIt)
+{
+    if (const std::string whyNot = WhyNoOtherAccount(); !whyNot.empty())
+        GTEST_SKIP() << whyNot;
+    const std::string lockFile = "/dev/shm" + SharedBlock::ObjectName(kChapterThumbnailLock) + ".lock";
+    // The file this user's earlier locks left gives way to the other account's.
+    fs::remove(lockFile);
+    OtherAccountFile file(lockFile, 0600);
+    ASSERT_TRUE(file.made()) << file.whyNot();
+    fs::remove(request());
+    const ModalDriver driver(std::vector<ModalDriver::Step>{});
+    EXPECT_EQ(RunSplitChapterDlg(m_folder.folder(), *m_button, nullptr), IDCANCEL);
+    ASSERT_EQ(driver.messages().size(), 1u);
+    EXPECT_EQ(driver.messages()[0],
+              "The chapters cannot be made: the lock file \"" + lockFile
+                  + "\" cannot be used: it belongs to another account (user " + std::to_string(kOtherAccount) + ").");
     EXPECT_FALSE(fs::exists(request()));
 }
 
