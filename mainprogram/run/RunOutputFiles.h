@@ -73,6 +73,9 @@ public:
     // the empty build folder goes. Where they cannot go, the build folder stays with them,
     // under a name the user sees. Either way the run is done with the build folder.
     BuiltDvd moveBuiltDvd(const std::string& folder);
+    // Why the DVD's folder name could not move into folder, for the end: that folder holds
+    // one this run did not make only when the move met one there, else the system's words.
+    static std::string DvdMoveRefusal(int error, int folder, const char* name);
     // Removes the build folder with everything in it, on its own mount, while its name
     // still holds it.
     void removeBuildFolder();

@@ -22,6 +22,7 @@
 #include "platform/KeyStore.h"
 #include "tests/support/BindMount.h"
 #include "tests/support/DvdTestMedia.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
@@ -1162,34 +1163,45 @@ TEST_F(RunSequenceTest, FilesCopiedInDuringTheRunStayWhateverEndsIt)
 
 // Where the finished DVD cannot go into the run's folder, it never lands beside the person's
 // files: it stays whole in its own folder, under a name the person sees, and the end says where.
+// On a disk served by libfuse 2, which refuses the no-replace flag of a rename, it goes in as
+// on any other.
 TEST_F(RunSequenceTest, AFinishedDvdThatCannotGoIntoItsFolderStaysWhereTheEndSays)
 {
     const fs::path made = m_output / "MY_DVD";
+    const auto personsFolder = [&](const char* name) {
+        return [&made, name] {
+            fs::create_directory(made / name);
+            WriteBytes(made / name / "mine.txt", "mine");
+        };
+    };
     const struct Row {
         const char* name;
+        bool onFuse; // the run's folder on a bindfs disk
         bool whileBuilding; // else while the title converts
         std::function<void()> act;
+        const char* mine; // the person's file the act leaves, by its path in the run's folder
         std::string why; // the end's words; empty when the DVD goes in after all
-        fs::path holder; // the folder that holds the DVD's own
     } rows[] = {
-        {"the person's VIDEO_TS", false,
-         [&] {
-             fs::create_directory(made / "VIDEO_TS");
-             WriteBytes(made / "VIDEO_TS" / "mine.txt", "mine");
-         },
-         "it holds a VIDEO_TS this run did not make", made},
-        {"the person's AUDIO_TS", true,
-         [&] {
-             fs::create_directory(made / "AUDIO_TS");
-             WriteBytes(made / "AUDIO_TS" / "mine.txt", "mine");
-         },
-         "it holds an AUDIO_TS this run did not make", made},
-        {"the person's file beside it", true, [&] { WriteBytes(made / "mine.txt", "mine"); }, "", made},
+        {"the person's VIDEO_TS", false, false, personsFolder(kVideoTsFolderName), "VIDEO_TS/mine.txt",
+         "it holds a VIDEO_TS this run did not make"},
+        {"the person's AUDIO_TS", false, true, personsFolder(kAudioTsFolderName), "AUDIO_TS/mine.txt",
+         "it holds an AUDIO_TS this run did not make"},
+        {"the person's file beside it", false, true, [&] { WriteBytes(made / "mine.txt", "mine"); }, "mine.txt", ""},
+        // Needs root and bindfs; the last rows, as they may skip.
+        {"on a libfuse-2 disk", true, true, [] {}, nullptr, ""},
+        {"the person's VIDEO_TS on a libfuse-2 disk", true, false, personsFolder(kVideoTsFolderName),
+         "VIDEO_TS/mine.txt", "it holds a VIDEO_TS this run did not make"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove_all(m_output.path());
         fs::create_directories(m_output.path());
+        std::unique_ptr<FuseDisk> fuse;
+        if (row.onFuse) {
+            fuse = std::make_unique<FuseDisk>(m_output.path(), FuseDisk::Kind::Bindfs);
+            if (!fuse->mounted())
+                GTEST_SKIP() << fuse->whyNot();
+        }
         RunPlan dvd = dvdOf({ConvertedTitle(Clip(), (m_temp / "title1.mpg").string())});
         RunSequence run(std::move(dvd), m_answers);
         run.setTimings(kPatient);
@@ -1197,25 +1209,24 @@ TEST_F(RunSequenceTest, AFinishedDvdThatCannotGoIntoItsFolderStaysWhereTheEndSay
         bool acted = false;
         ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
             if (!acted && run.stage() == (row.whileBuilding ? RunStage::Authoring : RunStage::Converting)) {
-                fs::create_directories(made);
                 row.act();
                 acted = true;
             }
         }));
         ASSERT_TRUE(acted);
         EXPECT_EQ(run.result(), RunResult::Completed) << run.detail();
-        EXPECT_EQ(ReadBytes(made
-                            / (row.name == std::string("the person's AUDIO_TS")       ? "AUDIO_TS/mine.txt"
-                                   : row.name == std::string("the person's VIDEO_TS") ? "VIDEO_TS/mine.txt"
-                                                                                      : "mine.txt")),
-                  "mine");
+        if (row.mine) {
+            EXPECT_EQ(ReadBytes(made / row.mine), "mine");
+        }
         if (row.why.empty()) {
             EXPECT_EQ(run.detail(), "");
             EXPECT_EQ(ListTitles(made.string()).size(), 1u);
+            for (const auto& entry : fs::directory_iterator(made))
+                EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << "nothing hidden stays";
             continue;
         }
         std::vector<fs::path> kept;
-        for (const auto& entry : fs::directory_iterator(row.holder)) {
+        for (const auto& entry : fs::directory_iterator(made)) {
             if (fs::exists(entry.path() / "VIDEO_TS" / "VIDEO_TS.IFO"))
                 kept.push_back(entry.path());
         }
@@ -1226,7 +1237,7 @@ TEST_F(RunSequenceTest, AFinishedDvdThatCannotGoIntoItsFolderStaysWhereTheEndSay
                   "The finished DVD could not go into \"" + made.string() + "\": " + row.why + ". It is in \""
                       + fs::canonical(kept[0]).string() + "\".");
         const auto entries = std::distance(fs::directory_iterator(made), fs::directory_iterator());
-        EXPECT_EQ(entries, row.holder == made ? 2 : 1) << "nothing else of the run is there";
+        EXPECT_EQ(entries, 2) << "nothing else of the run is there";
     }
 }
 
