@@ -365,6 +365,13 @@ std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& fo
     return std::nullopt;
 }
 
+std::optional<std::string> RunOutputFiles::buildFolderLost(const std::string& folder) const
+{
+    if (!m_build || m_build->done || StillNamed(folder, *m_build->parent))
+        return std::nullopt;
+    return LostFolderSentence(folder);
+}
+
 std::string RunOutputFiles::DvdMoveRefusal(int error, int folder, const char* name)
 {
     if ((error == EEXIST || error == ENOTEMPTY) && Holds(folder, name))

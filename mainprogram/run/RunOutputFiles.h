@@ -68,6 +68,9 @@ public:
     // Its path; nullopt when none can be made, and buildFolderRefusal() says why.
     std::optional<std::string> makeBuildFolder(const std::string& folder);
     const std::string& buildFolderRefusal() const { return m_buildRefusal; }
+    // The end's sentence when folder no longer names the folder the DVD is being built in
+    // (moved, or replaced by another of its name); nullopt while it does.
+    std::optional<std::string> buildFolderLost(const std::string& folder) const;
     // Moves the finished VIDEO_TS and AUDIO_TS out of the build folder into the folder that
     // holds it, never over anything there and only while folder still names that folder;
     // the empty build folder goes. Where they cannot go, the build folder stays with them,

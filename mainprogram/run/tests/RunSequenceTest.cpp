@@ -1057,6 +1057,81 @@ TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
     }
 }
 
+// An end while the DVD is built names the DVD's build, as a title's end names the title: QvAuthoring
+// ended by a signal from outside (a shutdown, a person's kill) or killed. The folder the run made
+// for the DVD moved away while dvdauthor writes in it fails the build in the run's own words.
+TEST_F(RunSequenceTest, AnEndWhileTheDvdIsBuiltSaysWhatEndedAndWhy)
+{
+    BuildSources sources;
+    ASSERT_TRUE(sources.pipe.isOpen());
+    ASSERT_EQ(fcntl(sources.pipe.get(), F_SETFL, O_NONBLOCK), 0);
+    const std::string titleBytes = ReadBytes(sources.first);
+    const fs::path made = m_output / "MY_DVD";
+    const fs::path moved = m_output / "moved away";
+    enum class Act { Terminate, Kill, MoveTheFolder };
+    const struct Row {
+        const char* name;
+        Act act;
+        std::string detail; // how the end begins
+    } rows[] = {
+        {"QvAuthoring given SIGTERM", Act::Terminate,
+         "the DVD's build: the worker ended without reporting its outcome: it was ended by a signal (SIGTERM)"},
+        {"QvAuthoring killed", Act::Kill,
+         "the DVD's build: the worker ended without reporting its outcome: it was killed by signal 9 (SIGKILL)"},
+        {"the folder moved away", Act::MoveTheFolder,
+         "The folder \"" + made.string()
+             + "\" that this run made for the DVD was removed, moved or replaced during the run; the DVD was not "
+               "made."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(m_output.path());
+        fs::create_directories(m_output.path());
+        RunSequence run(dvdOf({ReadyTitle(sources.first, 10), ReadyTitle(sources.endless, 10)}), m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start()) << run.detail();
+        bool acted = false;
+        std::size_t fed = 0;
+        struct stat endless { };
+        ASSERT_EQ(stat(sources.endless.c_str(), &endless), 0);
+        const struct timespec endlessTime = endless.st_mtim;
+        ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+            if (!acted && run.stage() == RunStage::Authoring && HalfDvdBytes(made) > 0) {
+                if (row.act == Act::MoveTheFolder) {
+                    fs::rename(made, moved);
+                } else {
+                    for (const pid_t worker : run.workerProcessIds())
+                        kill(worker, row.act == Act::Terminate ? SIGTERM : SIGKILL);
+                }
+                acted = true;
+            }
+            // Once the folder has moved, the endless title gets a title's bytes and ends: dvdauthor
+            // goes on, and meets the move. All of them written, it reads them: the end can close.
+            if (!acted || row.act != Act::MoveTheFolder || !sources.pipe.isOpen())
+                return;
+            while (fed < titleBytes.size()) {
+                const ssize_t written = write(sources.pipe.get(), titleBytes.data() + fed, titleBytes.size() - fed);
+                if (written <= 0)
+                    break;
+                fed += static_cast<std::size_t>(written);
+            }
+            // The pipe's time as it was: its bytes stand for a title's file that stays as it is.
+            const struct timespec times[] = {{0, UTIME_OMIT}, endlessTime};
+            utimensat(AT_FDCWD, sources.endless.c_str(), times, 0);
+            if (fed == titleBytes.size())
+                sources.pipe.reset();
+        }));
+        ASSERT_TRUE(acted) << run.detail();
+        EXPECT_EQ(run.result(), RunResult::AuthoringFailed);
+        EXPECT_TRUE(run.detail().starts_with(row.detail)) << run.detail();
+        EXPECT_EQ(run.liveWorkerCount(), 0);
+        if (row.act == Act::MoveTheFolder) {
+            EXPECT_TRUE(fs::is_empty(moved)) << "the half DVD goes from where the folder went";
+            EXPECT_FALSE(fs::exists(made));
+        }
+    }
+}
+
 // The person copies files from another disk (a move across disks is a copy) into VIDEO_TS,
 // AUDIO_TS and the run's folder itself, under a DVD's name and another, while a title
 // converts or while the DVD is built; on a disk that keeps birth times and on one that
