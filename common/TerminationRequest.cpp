@@ -6,12 +6,15 @@
 namespace {
 
 // Read by every thread of the worker: a lock-free atomic is both thread- and signal-safe.
-std::atomic<bool> s_terminationRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> s_terminationSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void OnTerminationSignal(int)
+// A shell's exit code for a process a signal ended.
+constexpr int kSignalExitBase = 128;
+
+void OnTerminationSignal(int number)
 {
-    s_terminationRequested = true;
+    s_terminationSignal = number;
 }
 
 } // namespace
@@ -29,5 +32,19 @@ void CatchTerminationSignals()
 
 bool TerminationRequested()
 {
-    return s_terminationRequested;
+    return s_terminationSignal != 0;
+}
+
+int ExitCodeAfterTermination(int code)
+{
+    const int number = s_terminationSignal;
+    return number != 0 ? kSignalExitBase + number : code;
+}
+
+std::optional<int> TerminationSignalOfExitCode(int code)
+{
+    const int number = code - kSignalExitBase;
+    if (number == SIGTERM || number == SIGINT)
+        return number;
+    return std::nullopt;
 }

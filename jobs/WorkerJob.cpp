@@ -1,5 +1,6 @@
 #include "jobs/WorkerJob.h"
 
+#include "common/TerminationRequest.h"
 #include "common/WorkerExitCode.h"
 
 #include <string.h>
@@ -25,17 +26,25 @@ WorkerOutcome EndOf(WorkerState reported, bool hung, bool stopRequested)
     return WorkerOutcome::EndedWithoutReport;
 }
 
+// " (SIGTERM)", or nothing for a number without a name.
+std::string SignalName(int number)
+{
+    const char* name = sigabbrev_np(number);
+    return name ? std::string(" (SIG") + name + ")" : std::string();
+}
+
 // How a process ended, for a reason.
 std::string EndText(const std::optional<ProcessExit>& exit)
 {
     if (!exit)
         return "it ended in an unknown way";
-    if (exit->kind == ProcessExit::Kind::Exited)
+    if (exit->kind == ProcessExit::Kind::Exited) {
+        // A worker that took a termination signal as a stop, from a sender other than its parent.
+        if (const std::optional<int> signal = TerminationSignalOfExitCode(exit->code))
+            return "it was ended by a signal" + SignalName(*signal);
         return "it exited with code " + std::to_string(exit->code);
-    std::string text = "it was killed by signal " + std::to_string(exit->code);
-    if (const char* name = sigabbrev_np(exit->code))
-        text += std::string(" (SIG") + name + ")";
-    return text;
+    }
+    return "it was killed by signal " + std::to_string(exit->code) + SignalName(exit->code);
 }
 
 std::string EndedWithoutReportText(const std::optional<ProcessExit>& exit, const std::string& lastLine)
@@ -172,6 +181,10 @@ void WorkerJob::finish()
     m_standardError.finish();
     if (m_report.state == WorkerState::Working && reportsFailureByExitCode() && exitedWithItsFailureLine())
         m_report.state = WorkerState::Failed;
+    // A failure in the block that answers a termination signal this job never sent is that
+    // signal's stop, not a failure of the work.
+    if (m_report.state == WorkerState::Failed && !m_terminatedAt && tookTerminationSignal())
+        m_report.state = WorkerState::Working;
     m_outcome = EndOf(m_report.state, m_hung, m_stopRequested);
     // A failure always says something, even from a worker that left no line.
     if (m_outcome == WorkerOutcome::Failed) {
@@ -195,4 +208,10 @@ bool WorkerJob::exitedWithItsFailureLine() const
     // A failure line begins with the name the worker was started by.
     const std::string prefix = std::filesystem::path(m_executablePath).filename().string() + ": ";
     return m_standardError.lastLine().starts_with(prefix);
+}
+
+bool WorkerJob::tookTerminationSignal() const
+{
+    const std::optional<ProcessExit> exit = m_process.exitStatus();
+    return exit && exit->kind == ProcessExit::Kind::Exited && TerminationSignalOfExitCode(exit->code);
 }

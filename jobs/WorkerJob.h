@@ -115,6 +115,8 @@ private:
     void finish();
     // The worker's end reads as its report of failure: a failure exit code after its own line.
     bool exitedWithItsFailureLine() const;
+    // The worker's exit code says it took a termination signal as a stop.
+    bool tookTerminationSignal() const;
 
     std::string m_executablePath;
     WorkerTimings m_timings;

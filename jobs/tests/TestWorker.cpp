@@ -4,7 +4,10 @@
 // and never looks at its stop field), "ignore-term" (also ignores SIGTERM), "silent" (no
 // report, no output), "linger" (reports done and stays), "warn-exit-<code>" (a library's
 // warning, then that exit code without a report), "warn-die" (the warning, then SIGKILL)
-// or "own-line-exit-<code>" (its own failure line, then that exit code without a report).
+// or "own-line-exit-<code>" (its own failure line, then that exit code without a report),
+// "term-stop" (takes a SIGTERM its parent did not send as a stop, without a report) or
+// "term-fail" (answers it as a build does, with a failure in its block and its own line).
+#include "common/TerminationRequest.h"
 #include "jobs/tests/TestWorkerBlock.h"
 #include "platform/SharedBlock.h"
 
@@ -99,6 +102,16 @@ int main(int argc, char* argv[])
     if (behaviour.starts_with("own-line-exit-")) {
         std::fprintf(stderr, "%s: no block \"%s\"\n", program_invocation_short_name, name.c_str());
         return std::atoi(behaviour.c_str() + std::string_view("own-line-exit-").size());
+    }
+    if (behaviour.starts_with("term-")) {
+        CatchTerminationSignals();
+        Store(block->percent, 10);
+        std::raise(SIGTERM);
+        if (behaviour == "term-fail") {
+            std::fprintf(stderr, "%s: Interrupted\n", program_invocation_short_name);
+            Store(block->state, TestWorkerFailed);
+        }
+        return ExitCodeAfterTermination(behaviour == "term-fail" ? 1 : 0);
     }
     if (behaviour == "silent") {
         for (;;)

@@ -167,6 +167,7 @@ WorkerWatch TranscoderRun::run(std::chrono::milliseconds limit)
     watch.last = previous;
     watch.ended = withinLimit && m_job.exitStatus().has_value();
     watch.exitedWithZero = watch.ended && m_job.exitStatus()->succeeded();
+    watch.exit = m_job.exitStatus();
     watch.runTime = std::chrono::duration_cast<std::chrono::milliseconds>(exited - started);
     if (m_stoppedAt)
         watch.afterStop = std::chrono::duration_cast<std::chrono::milliseconds>(exited - *m_stoppedAt);

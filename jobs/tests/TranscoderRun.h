@@ -53,6 +53,7 @@ struct WorkerWatch {
     ConversionBlock last{};
     bool ended = false; // the worker exited within the limit
     bool exitedWithZero = false;
+    std::optional<ProcessExit> exit; // how the worker ended, once it did
     std::chrono::milliseconds runTime{0};
     std::optional<std::chrono::milliseconds> afterStop; // from the stop to the worker's exit
     std::string errorOutput; // what the worker wrote on standard error

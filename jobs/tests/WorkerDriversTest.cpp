@@ -113,6 +113,41 @@ TEST_F(WorkerDriversTest, ConversionIsDoneFailedOrStopped)
     }
 }
 
+// A SIGTERM from outside (a shutdown, a person's kill) that QvTranscoder takes as a stop: the
+// title's end says a signal ended it, and the worker takes its unfinished file away.
+TEST_F(WorkerDriversTest, AConversionEndedByASignalFromOutsideSaysSo)
+{
+    ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(VideoType::Mpeg1File, TvSystem::Pal)));
+    const fs::path output = m_output / "title.mpg";
+    TitleOrders title;
+    title.id = UniqueTitleId();
+    title.sourcePath = LongClip().string();
+    title.outputPath = output.string();
+    title.endTime = title.duration = 30;
+    title.needConvert = 1;
+    WriteJobFile(folder(), {title});
+
+    ConversionJob job(folder(), title.id);
+    job.setTimings(kPatient);
+    ASSERT_TRUE(job.start()) << job.failureReason();
+    bool signalled = false;
+    ASSERT_TRUE(RunToOutcome(job, 4min, [&] {
+        if (!signalled && job.percent() > 0 && job.outcome() == WorkerOutcome::None) {
+            kill(job.processId(), SIGTERM);
+            signalled = true;
+        }
+    }));
+    ASSERT_TRUE(signalled);
+    EXPECT_EQ(job.outcome(), WorkerOutcome::EndedWithoutReport);
+    EXPECT_TRUE(EndedOnItsOwn(job));
+    // What a library printed last may follow as its last words.
+    EXPECT_EQ(job.failureReason().rfind(
+                  "the worker ended without reporting its outcome: it was ended by a signal (SIGTERM)", 0),
+              0u)
+        << job.failureReason();
+    EXPECT_FALSE(fs::exists(output));
+}
+
 TEST_F(WorkerDriversTest, ProbeLoadIsDoneOrStoppedAndRefusesWhatNoLoadHolds)
 {
     const auto lock = NamedLock::Create(kFixedProbeBlocksLock, true);

@@ -173,6 +173,10 @@ TEST(WorkerJob, AnEndWithoutAReportIsNamedWithHowTheWorkerEnded)
          unreported + "it exited with code 0; its last words: \"QvRunTestWorker: no block \"<name>\"\""},
         {"own-line-exit-3", true, WorkerOutcome::Failed, "QvRunTestWorker: no block \"<name>\""},
         {"own-line-exit-1", true, WorkerOutcome::Failed, "QvRunTestWorker: no block \"<name>\""},
+        // A SIGTERM the job did not send, taken as a stop: its end says so, whatever the block holds.
+        {"term-stop", false, WorkerOutcome::EndedWithoutReport, unreported + "it was ended by a signal (SIGTERM)"},
+        {"term-fail", true, WorkerOutcome::EndedWithoutReport,
+         unreported + "it was ended by a signal (SIGTERM); its last words: \"QvRunTestWorker: Interrupted\""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.behaviour) + (row.exitCodeReports ? " reporting by exit code" : ""));

@@ -2,6 +2,7 @@
 
 #include "common/DvdFolderLayout.h"
 #include "platform/FolderEmptier.h"
+#include "platform/NoReplaceMove.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -83,11 +85,17 @@ std::string PathNow(const FileDescriptor& held)
     return error ? std::string() : path.string();
 }
 
-// A DVD-Video folder from one folder into another, never over what is there; one the
-// build did not make (AUDIO_TS, say) is nothing to move.
-bool MoveFolder(int from, const char* name, int to, bool mayLack)
+bool Holds(int folder, const char* name)
 {
-    return renameat2(from, name, to, name, RENAME_NOREPLACE) == 0 || (mayLack && errno == ENOENT);
+    struct stat status { };
+    return fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The end's sentence for a folder the run made for the DVD that its name no longer holds.
+std::string LostFolderSentence(const std::string& folder)
+{
+    return "The folder \"" + folder
+        + "\" that this run made for the DVD was removed, moved or replaced during the run; the DVD was not made.";
 }
 
 // "<name> (n)<extension>" for the n-th try; the first try is the path itself. A folder's
@@ -144,6 +152,24 @@ bool RemoveWhileNamed(const std::string& folder, const FileDescriptor& held)
     if (!parent.isOpen() || !Names(parent.get(), name, held.get()))
         return true;
     return unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// The DVD's folders into the label folder, AUDIO_TS first; where VIDEO_TS cannot go, AUDIO_TS
+// comes back. Why they did not go; empty when both went.
+std::string MoveDvdFolders(int from, int to)
+{
+    // An AUDIO_TS the build did not make is nothing to move.
+    const bool withAudioTs = Holds(from, kAudioTsFolderName);
+    if (withAudioTs) {
+        if (const int error = MoveWithoutReplacing(from, kAudioTsFolderName, to, kAudioTsFolderName))
+            return RunOutputFiles::DvdMoveRefusal(error, to, kAudioTsFolderName);
+    }
+    if (const int error = MoveWithoutReplacing(from, kVideoTsFolderName, to, kVideoTsFolderName)) {
+        if (withAudioTs)
+            MoveWithoutReplacing(to, kAudioTsFolderName, from, kAudioTsFolderName);
+        return RunOutputFiles::DvdMoveRefusal(error, to, kVideoTsFolderName);
+    }
+    return {};
 }
 
 } // namespace
@@ -309,9 +335,7 @@ std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& fo
     std::shared_ptr<const FileDescriptor> parent;
     if (const auto made = m_folders.find(folder); made != m_folders.end()) {
         if (!StillNamed(folder, *made->second)) {
-            m_buildRefusal = "The folder \"" + folder
-                + "\" that this run made for the DVD was removed, moved or replaced during the run; the DVD "
-                  "was not made.";
+            m_buildRefusal = LostFolderSentence(folder);
             return std::nullopt;
         }
         parent = made->second;
@@ -341,6 +365,21 @@ std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& fo
     return std::nullopt;
 }
 
+std::optional<std::string> RunOutputFiles::buildFolderLost(const std::string& folder) const
+{
+    if (!m_build || m_build->done || StillNamed(folder, *m_build->parent))
+        return std::nullopt;
+    return LostFolderSentence(folder);
+}
+
+std::string RunOutputFiles::DvdMoveRefusal(int error, int folder, const char* name)
+{
+    if ((error == EEXIST || error == ENOTEMPTY) && Holds(folder, name))
+        return std::string("it holds ") + (name == std::string_view(kAudioTsFolderName) ? "an " : "a ") + name
+            + " this run did not make";
+    return std::system_category().message(error);
+}
+
 RunOutputFiles::BuiltDvd RunOutputFiles::moveBuiltDvd(const std::string& folder)
 {
     BuiltDvd dvd;
@@ -353,12 +392,7 @@ RunOutputFiles::BuiltDvd RunOutputFiles::moveBuiltDvd(const std::string& folder)
     const int held = build->held.get();
     if (!StillNamed(folder, *build->parent)) {
         dvd.why = "that folder was removed, moved or replaced during the run";
-    } else if (!MoveFolder(held, kAudioTsFolderName, parent, true)) {
-        dvd.why = "it holds an AUDIO_TS this run did not make";
-    } else if (!MoveFolder(held, kVideoTsFolderName, parent, false)) {
-        MoveFolder(parent, kAudioTsFolderName, held, true);
-        dvd.why = "it holds a VIDEO_TS this run did not make";
-    } else {
+    } else if (dvd.why = MoveDvdFolders(held, parent); dvd.why.empty()) {
         if (Names(parent, build->name, held))
             unlinkat(parent, build->name.c_str(), AT_REMOVEDIR);
         dvd.moved = true;
@@ -366,9 +400,11 @@ RunOutputFiles::BuiltDvd RunOutputFiles::moveBuiltDvd(const std::string& folder)
     }
     std::string name = build->name;
     const std::string visible = name.substr(1);
-    if (Names(parent, name, held) && renameat2(parent, name.c_str(), parent, visible.c_str(), RENAME_NOREPLACE) == 0)
+    // Where the disk takes no rename that refuses to replace, the visible folder is made anew.
+    const bool there = Names(parent, name, held);
+    if (there && MoveWithoutReplacing(parent, name.c_str(), parent, visible.c_str()) == 0)
         name = visible;
-    if (const std::string holder = PathNow(*build->parent); !holder.empty() && Names(parent, name, held))
+    if (const std::string holder = PathNow(*build->parent); !holder.empty() && there)
         dvd.where = (fs::path(holder) / name).string();
     return dvd;
 }

@@ -68,11 +68,17 @@ public:
     // Its path; nullopt when none can be made, and buildFolderRefusal() says why.
     std::optional<std::string> makeBuildFolder(const std::string& folder);
     const std::string& buildFolderRefusal() const { return m_buildRefusal; }
+    // The end's sentence when folder no longer names the folder the DVD is being built in
+    // (moved, or replaced by another of its name); nullopt while it does.
+    std::optional<std::string> buildFolderLost(const std::string& folder) const;
     // Moves the finished VIDEO_TS and AUDIO_TS out of the build folder into the folder that
     // holds it, never over anything there and only while folder still names that folder;
     // the empty build folder goes. Where they cannot go, the build folder stays with them,
     // under a name the user sees. Either way the run is done with the build folder.
     BuiltDvd moveBuiltDvd(const std::string& folder);
+    // Why the DVD's folder name could not move into folder, for the end: that folder holds
+    // one this run did not make only when the move met one there, else the system's words.
+    static std::string DvdMoveRefusal(int error, int folder, const char* name);
     // Removes the build folder with everything in it, on its own mount, while its name
     // still holds it.
     void removeBuildFolder();

@@ -23,6 +23,9 @@ public:
     std::optional<std::string> makeDvdFolder();
     // Where the DVD is built, and the disc writer reads it; empty until it is made.
     const std::string& dvdFolder() const { return m_dvdFolder; }
+    // The end's sentence when the label folder was moved or replaced while the DVD was built
+    // in it; nullopt while its name holds it.
+    std::optional<std::string> dvdFolderLost() const { return m_plan.files.buildFolderLost(m_plan.outputFolder); }
     // Moves the finished DVD into the label folder. The note of the end when it could not go
     // there; empty when it went.
     std::string moveBuiltDvd();

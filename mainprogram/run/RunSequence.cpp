@@ -15,6 +15,13 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace {
+
+// How an end names the DVD's build, as it names a title or a menu page.
+constexpr char kDvdBuild[] = "the DVD's build: ";
+
+} // namespace
+
 RunSequence::RunSequence(RunPlan plan, RunQuestions& questions)
     : m_plan(std::move(plan))
     , m_outputs(m_plan)
@@ -313,11 +320,14 @@ void RunSequence::pollAuthoring()
         finish(RunResult::Stopped);
         break;
     default:
-        // A source cut short under dvdauthor fails it; the cause is the source, not the worker.
+        // A source cut short under dvdauthor fails it, and so does a label folder moved away
+        // under it: the cause is theirs, not the worker's.
         if (noteChangedReadySources())
             finish(RunResult::TitlesFailed, m_note.failuresText());
+        else if (std::optional<std::string> lost = m_outputs.dvdFolderLost())
+            finish(RunResult::AuthoringFailed, *lost);
         else
-            finish(RunResult::AuthoringFailed, WorkerFailureReason(*m_authoring));
+            finish(RunResult::AuthoringFailed, std::string(kDvdBuild) + WorkerFailureReason(*m_authoring));
         break;
     }
 }

@@ -49,6 +49,14 @@ SmallDisk::~SmallDisk()
     }
 }
 
+bool SmallDisk::makeReadOnly()
+{
+    if (mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0)
+        return true;
+    m_whyNot = "cannot mount " + m_folder.string() + " read-only again: " + std::strerror(errno);
+    return false;
+}
+
 void SmallDisk::mountExt4(std::size_t sizeBytes)
 {
     m_image = m_folder.string() + ".img";

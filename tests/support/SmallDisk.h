@@ -20,6 +20,9 @@ public:
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
+    // Mounts the disk again read-only, with what is on it: false, with whyNot(), when it cannot.
+    bool makeReadOnly();
+
     bool mounted() const { return m_mounted; }
     const std::string& whyNot() const { return m_whyNot; }
     const std::filesystem::path& path() const { return m_folder; }

@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
         std::setlocale(LC_NUMERIC, "C");
         CAuthoringDlg dialog(*settings);
         try {
-            return dialog.Run();
+            return ExitCodeAfterTermination(dialog.Run());
         } catch (...) {
             dialog.ReportUnexpectedFailure(HandledExceptionText());
             return int(WorkerExitCode::Failed);

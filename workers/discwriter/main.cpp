@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
         }
         CDiscWriterDlg dialog(*settings, LibburnEngineFactories(GetProgramFolder()));
         try {
-            return dialog.Run();
+            return ExitCodeAfterTermination(dialog.Run());
         } catch (...) {
             dialog.ReportUnexpectedFailure(HandledExceptionText());
             return int(WorkerExitCode::Failed);

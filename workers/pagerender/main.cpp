@@ -27,6 +27,7 @@ int main(int argc, char* argv[])
     } catch (...) {
         WriteFailureLine("the render ended on an unexpected error: " + HandledExceptionText());
     }
-    // Always 0: the parent learns the outcome from the block alone.
-    return 0;
+    // The parent learns the outcome from the block alone; the exit code only tells a
+    // termination signal's stop from an end of the worker's own.
+    return ExitCodeAfterTermination(0);
 }

@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
         // For the bench: the busy time of each stage on standard error at the end.
         if (qEnvironmentVariableIsSet("QV_STAGE_TIMES"))
             StageClock::switchOn();
-        return TranscoderMain(commandLine, GetProgramFolder());
+        return ExitCodeAfterTermination(TranscoderMain(commandLine, GetProgramFolder()));
     } catch (...) {
         WriteFailureLine("the conversion ended on an unexpected error: " + HandledExceptionText());
         ConversionBlockWriter block(commandLine);

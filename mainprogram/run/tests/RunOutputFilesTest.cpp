@@ -1,14 +1,21 @@
 #include "mainprogram/run/RunOutputFiles.h"
 
 #include "common/DvdFolderLayout.h"
+#include "platform/FolderEmptier.h"
+#include "tests/support/FuseDisk.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -27,6 +34,17 @@ std::map<std::string, std::string> Contents(const fs::path& folder)
             files[name] = ReadBytes(entry.path());
         else
             files[name] = "folder";
+    }
+    return files;
+}
+
+// As Contents, a long file by its size and a hash of its bytes, for short messages.
+std::map<std::string, std::string> Summary(const fs::path& folder)
+{
+    std::map<std::string, std::string> files = Contents(folder);
+    for (auto& [name, bytes] : files) {
+        if (bytes.size() > 64)
+            bytes = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
     }
     return files;
 }
@@ -177,6 +195,131 @@ TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndItsBuildFolderGoesWh
     EXPECT_TRUE(fs::is_symlink(swapped));
     EXPECT_EQ(ReadBytes(fs::path(retaken) / "VIDEO_TS" / "VTS_01_1.VOB"), "the user's title");
     EXPECT_EQ(ReadBytes(fs::path(renamed) / "notes.txt"), "the user's");
+}
+
+// Why the DVD did not go into its folder comes from what failed: the system's words for the
+// error, and "it holds a VIDEO_TS" only where the move met one.
+TEST(RunOutputFilesTest, ADvdThatCannotGoIsWordedFromWhatFailed)
+{
+    TemporaryFolder empty;
+    TemporaryFolder holding;
+    fs::create_directory(holding / kVideoTsFolderName);
+    fs::create_directory(holding / kAudioTsFolderName);
+    const FileDescriptor emptyFolder = FolderEmptier::OpenFolder(empty.folder());
+    const FileDescriptor holdingFolder = FolderEmptier::OpenFolder(holding.folder());
+    const struct {
+        int error;
+        const FileDescriptor& folder;
+        const char* name;
+        std::string why;
+    } rows[] = {
+        {EINVAL, emptyFolder, kVideoTsFolderName, "Invalid argument"},
+        {EACCES, emptyFolder, kVideoTsFolderName, "Permission denied"},
+        {ENOSPC, emptyFolder, kAudioTsFolderName, "No space left on device"},
+        {EROFS, emptyFolder, kVideoTsFolderName, "Read-only file system"},
+        {EEXIST, emptyFolder, kVideoTsFolderName, "File exists"},
+        {EEXIST, holdingFolder, kVideoTsFolderName, "it holds a VIDEO_TS this run did not make"},
+        {ENOTEMPTY, holdingFolder, kAudioTsFolderName, "it holds an AUDIO_TS this run did not make"},
+        {EACCES, holdingFolder, kVideoTsFolderName, "Permission denied"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(RunOutputFiles::DvdMoveRefusal(row.error, row.folder.get(), row.name), row.why) << row.error;
+}
+
+// A finished DVD on disks that refuse the no-replace flag of a rename (bindfs, exFAT through
+// FUSE, which keeps no hard links either) goes into its folder as on any other; where that
+// folder holds a DVD folder of the person's, it stays whole beside it under a name the person
+// sees; on a disk that takes nothing any more, the end gives the system's words.
+TEST(RunOutputFilesTest, AFinishedDvdGoesIntoItsFolderOnEveryDiskOrStaysWhole)
+{
+    enum class Disk { Local, Bindfs, Exfat, ReadOnly };
+    enum class InTheWay { Nothing, VideoTs, AudioTs };
+    // Longer than a copy takes in one step, and bytes no two places share.
+    std::string vob(3 << 20, '\0');
+    for (std::size_t index = 0; index < vob.size(); ++index)
+        vob[index] = static_cast<char>(index * 7919 % 251);
+    std::string skipped;
+    for (const Disk kind : {Disk::Local, Disk::Bindfs, Disk::Exfat, Disk::ReadOnly}) {
+        for (const InTheWay inTheWay : {InTheWay::Nothing, InTheWay::VideoTs, InTheWay::AudioTs}) {
+            if (kind == Disk::ReadOnly && inTheWay != InTheWay::Nothing)
+                continue;
+            SCOPED_TRACE("disk " + std::to_string(int(kind)) + ", in the way " + std::to_string(int(inTheWay)));
+            TemporaryFolder place;
+            std::unique_ptr<FuseDisk> fuse;
+            std::unique_ptr<SmallDisk> small;
+            fs::path disk = place.path();
+            if (kind == Disk::Bindfs || kind == Disk::Exfat) {
+                fuse = std::make_unique<FuseDisk>(
+                    place / "disk", kind == Disk::Bindfs ? FuseDisk::Kind::Bindfs : FuseDisk::Kind::Exfat);
+                if (!fuse->mounted()) {
+                    skipped += fuse->whyNot() + "\n";
+                    continue;
+                }
+                disk = fuse->path();
+            } else if (kind == Disk::ReadOnly) {
+                small = std::make_unique<SmallDisk>(place / "disk", 16 << 20);
+                if (!small->mounted()) {
+                    skipped += small->whyNot() + "\n";
+                    continue;
+                }
+                disk = small->path();
+            }
+            RunOutputFiles files;
+            const std::string label = files.makeFreeFolder((disk / "L").string()).value_or("");
+            ASSERT_EQ(label, (disk / "L").string());
+            const std::optional<std::string> build = files.makeBuildFolder(label);
+            ASSERT_TRUE(build) << files.buildFolderRefusal();
+            const fs::path built = *build;
+            fs::create_directories(built / kVideoTsFolderName);
+            fs::create_directories(built / kAudioTsFolderName);
+            WriteBytes(built / kVideoTsFolderName / "VIDEO_TS.IFO", "menu");
+            WriteBytes(built / kVideoTsFolderName / "VTS_01_1.VOB", vob);
+            const std::map<std::string, std::string> dvd = Summary(built);
+            const char* persons = inTheWay == InTheWay::VideoTs ? kVideoTsFolderName
+                : inTheWay == InTheWay::AudioTs                 ? kAudioTsFolderName
+                                                                : nullptr;
+            if (persons) {
+                fs::create_directory(fs::path(label) / persons);
+                WriteBytes(fs::path(label) / persons / "mine.txt", "mine");
+            }
+            if (small && !small->makeReadOnly()) {
+                skipped += small->whyNot() + "\n";
+                continue;
+            }
+
+            const RunOutputFiles::BuiltDvd moved = files.moveBuiltDvd(label);
+            if (kind == Disk::ReadOnly) {
+                EXPECT_FALSE(moved.moved);
+                EXPECT_EQ(moved.why, "Read-only file system");
+                // Nothing can be renamed there: it stays where it was built, and the end names it.
+                EXPECT_EQ(moved.where, built.string());
+                EXPECT_EQ(Summary(built), dvd);
+                continue;
+            }
+            if (!persons) {
+                EXPECT_TRUE(moved.moved) << moved.why;
+                EXPECT_EQ(Summary(label), dvd) << "the whole DVD, and nothing hidden beside it";
+                continue;
+            }
+            EXPECT_FALSE(moved.moved);
+            EXPECT_EQ(moved.why,
+                      std::string("it holds ") + (inTheWay == InTheWay::AudioTs ? "an " : "a ") + persons
+                          + " this run did not make");
+            const fs::path kept = moved.where;
+            EXPECT_EQ(kept.parent_path(), fs::path(label));
+            EXPECT_FALSE(kept.filename().string().starts_with('.')) << "the person sees it: " << kept;
+            EXPECT_EQ(Summary(kept), dvd);
+            std::map<std::string, std::string> inLabel = Summary(label);
+            std::erase_if(inLabel,
+                          [&](const auto& entry) { return entry.first.starts_with(kept.filename().string()); });
+            EXPECT_EQ(
+                inLabel,
+                (std::map<std::string, std::string>{{persons, "folder"}, {std::string(persons) + "/mine.txt", "mine"}}))
+                << "the person's folder stays as it was, and nothing else of the run is there";
+        }
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << "rows left out:\n" << skipped;
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/KeyStore.h"
 #include "tests/support/BindMount.h"
 #include "tests/support/DvdTestMedia.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
@@ -1054,6 +1055,81 @@ TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
     }
 }
 
+// An end while the DVD is built names the DVD's build, as a title's end names the title: QvAuthoring
+// ended by a signal from outside (a shutdown, a person's kill) or killed. The folder the run made
+// for the DVD moved away while dvdauthor writes in it fails the build in the run's own words.
+TEST_F(RunSequenceTest, AnEndWhileTheDvdIsBuiltSaysWhatEndedAndWhy)
+{
+    BuildSources sources;
+    ASSERT_TRUE(sources.pipe.isOpen());
+    ASSERT_EQ(fcntl(sources.pipe.get(), F_SETFL, O_NONBLOCK), 0);
+    const std::string titleBytes = ReadBytes(sources.first);
+    const fs::path made = m_output / "MY_DVD";
+    const fs::path moved = m_output / "moved away";
+    enum class Act { Terminate, Kill, MoveTheFolder };
+    const struct Row {
+        const char* name;
+        Act act;
+        std::string detail; // how the end begins
+    } rows[] = {
+        {"QvAuthoring given SIGTERM", Act::Terminate,
+         "the DVD's build: the worker ended without reporting its outcome: it was ended by a signal (SIGTERM)"},
+        {"QvAuthoring killed", Act::Kill,
+         "the DVD's build: the worker ended without reporting its outcome: it was killed by signal 9 (SIGKILL)"},
+        {"the folder moved away", Act::MoveTheFolder,
+         "The folder \"" + made.string()
+             + "\" that this run made for the DVD was removed, moved or replaced during the run; the DVD was not "
+               "made."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(m_output.path());
+        fs::create_directories(m_output.path());
+        RunSequence run(dvdOf({ReadyTitle(sources.first, 10), ReadyTitle(sources.endless, 10)}), m_answers);
+        run.setTimings(kPatient);
+        ASSERT_TRUE(run.start()) << run.detail();
+        bool acted = false;
+        std::size_t fed = 0;
+        struct stat endless { };
+        ASSERT_EQ(stat(sources.endless.c_str(), &endless), 0);
+        const struct timespec endlessTime = endless.st_mtim;
+        ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
+            if (!acted && run.stage() == RunStage::Authoring && HalfDvdBytes(made) > 0) {
+                if (row.act == Act::MoveTheFolder) {
+                    fs::rename(made, moved);
+                } else {
+                    for (const pid_t worker : run.workerProcessIds())
+                        kill(worker, row.act == Act::Terminate ? SIGTERM : SIGKILL);
+                }
+                acted = true;
+            }
+            // Once the folder has moved, the endless title gets a title's bytes and ends: dvdauthor
+            // goes on, and meets the move. All of them written, it reads them: the end can close.
+            if (!acted || row.act != Act::MoveTheFolder || !sources.pipe.isOpen())
+                return;
+            while (fed < titleBytes.size()) {
+                const ssize_t written = write(sources.pipe.get(), titleBytes.data() + fed, titleBytes.size() - fed);
+                if (written <= 0)
+                    break;
+                fed += static_cast<std::size_t>(written);
+            }
+            // The pipe's time as it was: its bytes stand for a title's file that stays as it is.
+            const struct timespec times[] = {{0, UTIME_OMIT}, endlessTime};
+            utimensat(AT_FDCWD, sources.endless.c_str(), times, 0);
+            if (fed == titleBytes.size())
+                sources.pipe.reset();
+        }));
+        ASSERT_TRUE(acted) << run.detail();
+        EXPECT_EQ(run.result(), RunResult::AuthoringFailed);
+        EXPECT_TRUE(run.detail().starts_with(row.detail)) << run.detail();
+        EXPECT_EQ(run.liveWorkerCount(), 0);
+        if (row.act == Act::MoveTheFolder) {
+            EXPECT_TRUE(fs::is_empty(moved)) << "the half DVD goes from where the folder went";
+            EXPECT_FALSE(fs::exists(made));
+        }
+    }
+}
+
 // The person copies files from another disk (a move across disks is a copy) into VIDEO_TS,
 // AUDIO_TS and the run's folder itself, under a DVD's name and another, while a title
 // converts or while the DVD is built; on a disk that keeps birth times and on one that
@@ -1160,34 +1236,45 @@ TEST_F(RunSequenceTest, FilesCopiedInDuringTheRunStayWhateverEndsIt)
 
 // Where the finished DVD cannot go into the run's folder, it never lands beside the person's
 // files: it stays whole in its own folder, under a name the person sees, and the end says where.
+// On a disk served by libfuse 2, which refuses the no-replace flag of a rename, it goes in as
+// on any other.
 TEST_F(RunSequenceTest, AFinishedDvdThatCannotGoIntoItsFolderStaysWhereTheEndSays)
 {
     const fs::path made = m_output / "MY_DVD";
+    const auto personsFolder = [&](const char* name) {
+        return [&made, name] {
+            fs::create_directory(made / name);
+            WriteBytes(made / name / "mine.txt", "mine");
+        };
+    };
     const struct Row {
         const char* name;
+        bool onFuse; // the run's folder on a bindfs disk
         bool whileBuilding; // else while the title converts
         std::function<void()> act;
+        const char* mine; // the person's file the act leaves, by its path in the run's folder
         std::string why; // the end's words; empty when the DVD goes in after all
-        fs::path holder; // the folder that holds the DVD's own
     } rows[] = {
-        {"the person's VIDEO_TS", false,
-         [&] {
-             fs::create_directory(made / "VIDEO_TS");
-             WriteBytes(made / "VIDEO_TS" / "mine.txt", "mine");
-         },
-         "it holds a VIDEO_TS this run did not make", made},
-        {"the person's AUDIO_TS", true,
-         [&] {
-             fs::create_directory(made / "AUDIO_TS");
-             WriteBytes(made / "AUDIO_TS" / "mine.txt", "mine");
-         },
-         "it holds an AUDIO_TS this run did not make", made},
-        {"the person's file beside it", true, [&] { WriteBytes(made / "mine.txt", "mine"); }, "", made},
+        {"the person's VIDEO_TS", false, false, personsFolder(kVideoTsFolderName), "VIDEO_TS/mine.txt",
+         "it holds a VIDEO_TS this run did not make"},
+        {"the person's AUDIO_TS", false, true, personsFolder(kAudioTsFolderName), "AUDIO_TS/mine.txt",
+         "it holds an AUDIO_TS this run did not make"},
+        {"the person's file beside it", false, true, [&] { WriteBytes(made / "mine.txt", "mine"); }, "mine.txt", ""},
+        // Needs root and bindfs; the last rows, as they may skip.
+        {"on a libfuse-2 disk", true, true, [] {}, nullptr, ""},
+        {"the person's VIDEO_TS on a libfuse-2 disk", true, false, personsFolder(kVideoTsFolderName),
+         "VIDEO_TS/mine.txt", "it holds a VIDEO_TS this run did not make"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove_all(m_output.path());
         fs::create_directories(m_output.path());
+        std::unique_ptr<FuseDisk> fuse;
+        if (row.onFuse) {
+            fuse = std::make_unique<FuseDisk>(m_output.path(), FuseDisk::Kind::Bindfs);
+            if (!fuse->mounted())
+                GTEST_SKIP() << fuse->whyNot();
+        }
         RunPlan dvd = dvdOf({ConvertedTitle(Clip(), (m_temp / "title1.mpg").string())});
         RunSequence run(std::move(dvd), m_answers);
         run.setTimings(kPatientTimings);
@@ -1195,25 +1282,24 @@ TEST_F(RunSequenceTest, AFinishedDvdThatCannotGoIntoItsFolderStaysWhereTheEndSay
         bool acted = false;
         ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
             if (!acted && run.stage() == (row.whileBuilding ? RunStage::Authoring : RunStage::Converting)) {
-                fs::create_directories(made);
                 row.act();
                 acted = true;
             }
         }));
         ASSERT_TRUE(acted);
         EXPECT_EQ(run.result(), RunResult::Completed) << run.detail();
-        EXPECT_EQ(ReadBytes(made
-                            / (row.name == std::string("the person's AUDIO_TS")       ? "AUDIO_TS/mine.txt"
-                                   : row.name == std::string("the person's VIDEO_TS") ? "VIDEO_TS/mine.txt"
-                                                                                      : "mine.txt")),
-                  "mine");
+        if (row.mine) {
+            EXPECT_EQ(ReadBytes(made / row.mine), "mine");
+        }
         if (row.why.empty()) {
             EXPECT_EQ(run.detail(), "");
             EXPECT_EQ(ListTitles(made.string()).size(), 1u);
+            for (const auto& entry : fs::directory_iterator(made))
+                EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << "nothing hidden stays";
             continue;
         }
         std::vector<fs::path> kept;
-        for (const auto& entry : fs::directory_iterator(row.holder)) {
+        for (const auto& entry : fs::directory_iterator(made)) {
             if (fs::exists(entry.path() / "VIDEO_TS" / "VIDEO_TS.IFO"))
                 kept.push_back(entry.path());
         }
@@ -1224,7 +1310,7 @@ TEST_F(RunSequenceTest, AFinishedDvdThatCannotGoIntoItsFolderStaysWhereTheEndSay
                   "The finished DVD could not go into \"" + made.string() + "\": " + row.why + ". It is in \""
                       + fs::canonical(kept[0]).string() + "\".");
         const auto entries = std::distance(fs::directory_iterator(made), fs::directory_iterator());
-        EXPECT_EQ(entries, row.holder == made ? 2 : 1) << "nothing else of the run is there";
+        EXPECT_EQ(entries, 2) << "nothing else of the run is there";
     }
 }
 

@@ -656,7 +656,8 @@ TEST_P(QvAuthoringStopTest, StopMidBuildEndsDvdauthor)
     }
     ASSERT_TRUE(RunToOutcome(*m_job, std::chrono::milliseconds(kRunLimitMs)));
     pipe.reset();
-    EXPECT_EQ(m_job->exitStatus()->code, int(WorkerExitCode::Failed));
+    // A signal's stop has an exit code of its own, which tells the parent a signal ended it.
+    EXPECT_EQ(m_job->exitStatus()->code, GetParam() == StopBy::Signal ? 128 + SIGTERM : int(WorkerExitCode::Failed));
     EXPECT_TRUE(DvdauthorsWorkingOn(Output()).empty());
     EXPECT_FALSE(fs::exists(Output() / kAuthoringWorkFolderName));
     if (GetParam() != StopBy::ClosedBlock) {

@@ -293,7 +293,8 @@ TEST_F(QvPageMotionTest, MotionButtonsVideoBackgroundsAndChapterPagesForPalAndNt
     }
 }
 
-// SIGTERM, what the worker of a program that ended gets, ends it as a cancel does.
+// SIGTERM, what the worker of a program that ended gets, ends it as a cancel does, with the
+// exit code that tells its parent a signal ended it.
 TEST_F(QvPageMotionTest, CancelDuringExtractionEndsAtOnceAndLeavesNoFrames)
 {
     writeRecord(kPal);
@@ -329,7 +330,9 @@ TEST_F(QvPageMotionTest, CancelDuringExtractionEndsAtOnceAndLeavesNoFrames)
             ASSERT_TRUE(cancelled) << row.frameFolder << " never appeared";
             ASSERT_TRUE(ended);
             EXPECT_LT(std::chrono::steady_clock::now() - *cancelled, HangLimit(std::chrono::seconds(5)));
-            EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
+            ASSERT_TRUE(job.exitStatus());
+            EXPECT_EQ(job.exitStatus()->kind, ProcessExit::Kind::Exited);
+            EXPECT_EQ(job.exitStatus()->code, bySignal ? 128 + SIGTERM : 0);
             EXPECT_EQ(job.state().done, 0);
             EXPECT_LT(job.state().percent, 50.0);
             EXPECT_EQ(FrameFolders(output()), "");

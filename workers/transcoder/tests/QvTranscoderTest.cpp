@@ -29,6 +29,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -906,7 +907,8 @@ TEST_F(QvTranscoderTest, FfdshowFlipTurnsTheSourcePictureUpsideDown)
     }
 }
 
-// SIGTERM is what the worker of a program that ended gets: it ends as at a stop.
+// SIGTERM is what the worker of a program that ended gets: it ends as at a stop, with the
+// exit code that tells its parent a signal ended it.
 TEST_F(QvTranscoderTest, StopEndsTheWorkerWithinASecondAndLeavesNoFile)
 {
     const fs::path source = m_files / "long.mp4";
@@ -915,10 +917,11 @@ TEST_F(QvTranscoderTest, StopEndsTheWorkerWithinASecondAndLeavesNoFile)
     struct Way {
         const char* name;
         void (TranscoderRun::*stop)();
+        int exitCode;
     };
     for (const Way& way :
-         {Way{"stop requested", &TranscoderRun::requestStop}, Way{"block closed", &TranscoderRun::closeBlock},
-          Way{"SIGTERM", &TranscoderRun::terminate}}) {
+         {Way{"stop requested", &TranscoderRun::requestStop, 0}, Way{"block closed", &TranscoderRun::closeBlock, 0},
+          Way{"SIGTERM", &TranscoderRun::terminate, 128 + SIGTERM}}) {
         SCOPED_TRACE(way.name);
         const fs::path output = m_files / "stopped.mpg";
         const WorkerWatch watch
@@ -931,7 +934,9 @@ TEST_F(QvTranscoderTest, StopEndsTheWorkerWithinASecondAndLeavesNoFile)
         // The worker looks at its block every 100 ms and ends in well under a second; one
         // that did not hear the stop ends only at the job's SIGTERM, a grace period later.
         EXPECT_LT(*watch.afterStop, kPatientTimings.stopGrace);
-        EXPECT_TRUE(watch.exitedWithZero) << watch.errorOutput;
+        ASSERT_TRUE(watch.exit);
+        EXPECT_EQ(watch.exit->kind, ProcessExit::Kind::Exited);
+        EXPECT_EQ(watch.exit->code, way.exitCode) << watch.errorOutput;
         EXPECT_EQ(watch.last.finished, 0);
         EXPECT_LT(watch.last.percent, 100);
         for (const fs::directory_entry& entry : fs::directory_iterator(m_files.path()))

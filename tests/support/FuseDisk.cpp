@@ -1,0 +1,60 @@
+#include "tests/support/FuseDisk.h"
+
+#include "platform/FileDescriptor.h"
+#include "tests/support/ToolRun.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+FuseDisk::FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeBytes)
+    : m_folder(std::move(folder))
+{
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    if (error) {
+        m_whyNot = "cannot make " + m_folder.string() + ": " + error.message();
+        return;
+    }
+    if (kind == Kind::Bindfs) {
+        m_beside = m_folder.string() + ".under";
+        std::filesystem::create_directories(m_beside, error);
+        const ToolRun mounted = RunTool("/usr/bin/bindfs", {m_beside.string(), m_folder.string()});
+        m_mounted = !error && mounted.succeeded;
+        if (!m_mounted)
+            m_whyNot
+                = "cannot mount bindfs on " + m_folder.string() + ": " + (error ? error.message() : mounted.output);
+        return;
+    }
+    m_beside = m_folder.string() + ".img";
+    {
+        const FileDescriptor image(open(m_beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        if (!image.isOpen() || ftruncate(image.get(), off_t(sizeBytes)) != 0) {
+            m_whyNot = "cannot make the image " + m_beside.string() + ": " + std::strerror(errno);
+            return;
+        }
+    }
+    const ToolRun made = RunTool("/usr/sbin/mkfs.exfat", {m_beside.string()});
+    if (!made.succeeded) {
+        m_whyNot = "cannot make an exFAT image: " + made.output;
+        return;
+    }
+    const ToolRun mounted
+        = RunTool("/usr/bin/mount", {"-o", "loop", "-t", "exfat-fuse", m_beside.string(), m_folder.string()});
+    m_mounted = mounted.succeeded;
+    if (!m_mounted)
+        m_whyNot = "cannot mount exfat-fuse on " + m_folder.string() + ": " + mounted.output;
+}
+
+FuseDisk::~FuseDisk()
+{
+    if (m_mounted)
+        umount2(m_folder.c_str(), MNT_DETACH);
+    std::error_code ignored;
+    if (!m_beside.empty())
+        std::filesystem::remove_all(m_beside, ignored);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+// A disk served through FUSE by libfuse 2, as an NTFS or exFAT stick or a folder shown
+// elsewhere with bindfs is: it refuses a rename's no-replace flag. Bindfs shows a folder made
+// beside the mount point; exfat-fuse mounts a small exFAT image, loop-mounted from beside the
+// folder, which keeps no hard links either. Mounting needs root and the tools that
+// scripts/install-deps.sh installs; where it cannot mount, mounted() is false and whyNot()
+// says why, for a test to skip with. Unmounted when the object goes away.
+class FuseDisk {
+public:
+    enum class Kind { Bindfs, Exfat };
+
+    FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeBytes = 32 << 20);
+    ~FuseDisk();
+    FuseDisk(const FuseDisk&) = delete;
+    FuseDisk& operator=(const FuseDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& whyNot() const { return m_whyNot; }
+    const std::filesystem::path& path() const { return m_folder; }
+    std::filesystem::path operator/(const std::string& name) const { return m_folder / name; }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_beside; // the folder bindfs shows, or the exFAT image
+    bool m_mounted = false;
+    std::string m_whyNot;
+};
