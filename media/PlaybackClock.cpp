@@ -181,14 +181,15 @@ void PlaybackClock::awaitFirstPicture()
     m_awaitingPictureSince = m_now();
 }
 
-void PlaybackClock::firstPictureCame()
+bool PlaybackClock::firstPictureCame()
 {
     const std::lock_guard lock(m_mutex);
     if (!m_awaitingPicture)
-        return;
+        return false;
     m_awaitingPicture = false;
     m_startedAt = m_now();
     m_waitingSince = m_startedAt;
+    return true;
 }
 
 bool PlaybackClock::awaitsSinkLocked(std::chrono::steady_clock::time_point now) const

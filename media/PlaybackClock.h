@@ -43,8 +43,9 @@ public:
     void setSoundEnded();
     // A seek's first picture is on its way: the time stands until it came, and the sound with it.
     void awaitFirstPicture();
-    // The first picture came (or the pictures of the seek ended without one).
-    void firstPictureCame();
+    // The first picture came (or the pictures of the seek ended without one); true when the
+    // time stood for it.
+    bool firstPictureCame();
 
     // A sink is asked for: until it is followed, or none came, or the longest wait for the
     // sound has passed, the clock stands.

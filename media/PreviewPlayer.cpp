@@ -290,9 +290,13 @@ void PreviewPlayer::startReadLocked(double seconds)
 
 void PreviewPlayer::firstPictureCame(int read)
 {
-    const std::lock_guard lock(m_transport.mutex());
-    if (m_transport.isCurrentLocked(read))
-        m_clock->firstPictureCame();
+    bool timeGoesOn = false;
+    {
+        const std::lock_guard lock(m_transport.mutex());
+        timeGoesOn = m_transport.isCurrentLocked(read) && m_clock->firstPictureCame();
+    }
+    if (timeGoesOn)
+        m_transport.wakeAll();
 }
 
 void PreviewPlayer::finishRead(int read)
@@ -338,16 +342,22 @@ void PreviewPlayer::showPicture(QImage& picture, double seconds, int read)
     // the picture of the time it comes to, not each it missed. The one it replaces is let go
     // after the lock, which the sound shares: freeing a picture may take a while.
     QImage replaced = std::move(picture);
+    bool timeGoesOn = false;
+    bool posted = false;
     {
         const std::lock_guard lock(m_transport.mutex());
         if (m_transport.isCurrentLocked(read))
-            m_clock->firstPictureCame();
+            timeGoesOn = m_clock->firstPictureCame();
         std::swap(m_nextPicture, replaced);
         m_nextPictureRead = read;
-        if (m_picturePosted)
-            return;
+        posted = m_picturePosted;
         m_picturePosted = true;
     }
+    // The sound waiting for this picture starts with it, not at its next look at the clock.
+    if (timeGoesOn)
+        m_transport.wakeAll();
+    if (posted)
+        return;
     post([this] {
         QImage next;
         {
