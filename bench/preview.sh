@@ -3,16 +3,32 @@
 # a 10-s MKV with PCM sound, each played to its end into a sink that plays in real time,
 # first at rest, then on 2 cores (taskset -c 0,1) with one busy loop on each. Prints, per
 # file, the share of the file's sound heard, the longest silent hole, the pictures shown
-# and dropped and how late the end came. Aim: at least 0.99 of the sound and no hole over
-# 10 ms at rest, at least 0.98 under the busy loops, the end within 0.1 s; pictures may drop
-# under load. Not run by CI.
-# Usage: bench/preview.sh [build folder]   (default: build/bench, a Release build)
+# and dropped, how late the end came and how long the close at the end held the window's
+# thread, beside what freeing a plain decode of the file takes. Aim: at least 0.99 of the
+# sound and no hole over 10 ms at rest, at least 0.98 under the busy loops, the end within
+# 0.1 s; pictures may drop under load. Then the waits after a seek, for the picture and for
+# the sound, beside a plain decode's wait for the picture, at rest and on the slow machine;
+# and, where mpv installs from the system's packages (it is installed here for the bench
+# alone), mpv's figures measured the same way. Not run by CI.
+# Usage: bench/preview.sh [build folder]   (default: build/bench, a Release build; give
+# build/asan for the sanitizer build, the slowest machine)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/bench}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
 cmake --build "$build" --target QvPreviewBench >/dev/null
+if ! command -v mpv >/dev/null && [[ $(id -u) == 0 ]]; then
+  apt-get install -y -qq mpv >/dev/null 2>&1 || true
+fi
+mpv_figures() {
+  if command -v mpv >/dev/null; then
+    echo "  mpv, the same way:"
+    "$@"
+  fi
+}
 
 work=$(mktemp -d)
 busy=()
@@ -43,22 +59,47 @@ files=("$work/dvd.mpg" "$work/h264.mp4" "$work/pcm.mkv")
 bench_program="$build/tests/QvPreviewBench"
 
 echo "at rest (load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores)"
-"$bench_program" "${files[@]}"
+"$bench_program" "${files[@]}" || true
+mpv_figures bench/preview/mpv-figures.py "${files[@]}"
+echo "after a seek, at rest"
+"$bench_program" --seek "${files[@]}" || true
+mpv_figures bench/preview/mpv-figures.py --seek "${files[@]}"
+
+# A sound server that accepts each connection and never answers.
+python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen(64)
+held = []
+while True:
+    held.append(server.accept()[0])
+' "$work/mute-server" &
+busy+=($!)
+while [[ ! -S "$work/mute-server" ]]; do sleep 0.1; done
+echo "a sound server that never answers: the longest a press held the window's thread"
+PULSE_SERVER="unix:$work/mute-server" "$bench_program" --presses "${files[@]}" || true
+kill "${busy[@]}"
+busy=()
 
 for core in 0 1; do
   taskset -c "$core" bash -c 'while :; do :; done' &
   busy+=($!)
 done
 echo "on 2 cores with a busy loop on each (load $(cut -d' ' -f1-3 /proc/loadavg))"
-taskset -c 0,1 "$bench_program" "${files[@]}"
+taskset -c 0,1 "$bench_program" "${files[@]}" || true
 
 for pid in "${busy[@]}"; do kill "$pid"; done
 busy=()
 echo "slow machine: through the DVD chain, at rest"
-"$bench_program" --dvd-chain "$work/numbered-h264.mp4"
+"$bench_program" --dvd-chain "$work/numbered-h264.mp4" || true
 for loop in 1 2; do
   taskset -c 0 bash -c 'while :; do :; done' &
   busy+=($!)
 done
 echo "slow machine: through the DVD chain, on 1 core with two busy loops (load $(cut -d' ' -f1-3 /proc/loadavg))"
-taskset -c 0 "$bench_program" --dvd-chain "$work/numbered-h264.mp4"
+taskset -c 0 "$bench_program" --dvd-chain "$work/numbered-h264.mp4" || true
+mpv_figures taskset -c 0 bench/preview/mpv-figures.py "$work/numbered-h264.mp4"
+echo "slow machine: after a seek, on 1 core with two busy loops"
+taskset -c 0 "$bench_program" --seek "${files[@]}" || true
+mpv_figures taskset -c 0 bench/preview/mpv-figures.py --seek "${files[@]}"

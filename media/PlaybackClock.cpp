@@ -90,8 +90,13 @@ double PlaybackClock::secondsLocked() const
         }
         m_awaitingPicture = false;
     }
-    if (!m_sink)
+    if (!m_sink) {
+        if (awaitsSinkLocked(now)) {
+            m_startedAt = now;
+            return m_baseSeconds;
+        }
         return m_baseSeconds + std::chrono::duration<double>(now - m_startedAt).count();
+    }
     const double played = playedLocked();
     const double queued = m_sink->queuedSeconds();
     // A device may play what it holds while paused; the clock goes with what it played.
@@ -176,14 +181,45 @@ void PlaybackClock::awaitFirstPicture()
     m_awaitingPictureSince = m_now();
 }
 
-void PlaybackClock::firstPictureCame()
+bool PlaybackClock::firstPictureCame()
 {
     const std::lock_guard lock(m_mutex);
     if (!m_awaitingPicture)
-        return;
+        return false;
     m_awaitingPicture = false;
     m_startedAt = m_now();
     m_waitingSince = m_startedAt;
+    return true;
+}
+
+bool PlaybackClock::awaitsSinkLocked(std::chrono::steady_clock::time_point now) const
+{
+    return m_sinkComing && now - m_sinkAskedAt < kLongestSoundWait;
+}
+
+void PlaybackClock::awaitSink()
+{
+    const std::lock_guard lock(m_mutex);
+    // Whatever time stood before is counted as played.
+    m_baseSeconds = secondsLocked();
+    m_startedAt = m_now();
+    m_sinkComing = true;
+    m_sinkAskedAt = m_startedAt;
+}
+
+bool PlaybackClock::awaitsSink() const
+{
+    const std::lock_guard lock(m_mutex);
+    return !m_sink && awaitsSinkLocked(m_now());
+}
+
+void PlaybackClock::noSinkCame()
+{
+    const std::lock_guard lock(m_mutex);
+    m_baseSeconds = secondsLocked();
+    m_startedAt = m_now();
+    m_sinkComing = false;
+    m_sinkLost = true;
 }
 
 void PlaybackClock::followSink(AudioSink* sink)
@@ -193,6 +229,7 @@ void PlaybackClock::followSink(AudioSink* sink)
     m_baseSeconds = now;
     m_startedAt = m_now();
     m_sink = sink;
+    m_sinkComing = false;
     m_sinkLost = false;
     m_waiting = false;
     if (!m_sink)

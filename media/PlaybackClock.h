@@ -13,8 +13,11 @@ class AudioSink;
 // the writer does not cut into it at once. It waits a second at most, so sound that never
 // comes holds nothing for good, and not at all once the sound has ended; then the steady
 // clock goes on from there. The pictures hold it the same way: after a seek it stands until
-// the first picture of the new place is shown, a few seconds at most. Without a sink it is the steady clock, and a sink
-// that fails is let go: the steady clock goes on from where the clock stood, and no call reaches it again.
+// the first picture of the new place is shown, a few seconds at most. A sink on its way
+// holds it as the sound does, a second at most from when it was asked for, so a device that
+// opens quickly hears the start; one that takes longer is followed from when it comes.
+// Without a sink it is the steady clock, and a sink that fails is let go: the steady clock
+// goes on from where the clock stood, and no call reaches it again.
 class PlaybackClock {
 public:
     using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
@@ -40,9 +43,16 @@ public:
     void setSoundEnded();
     // A seek's first picture is on its way: the time stands until it came, and the sound with it.
     void awaitFirstPicture();
-    // The first picture came (or the pictures of the seek ended without one).
-    void firstPictureCame();
+    // The first picture came (or the pictures of the seek ended without one); true when the
+    // time stood for it.
+    bool firstPictureCame();
 
+    // A sink is asked for: until it is followed, or none came, or the longest wait for the
+    // sound has passed, the clock stands.
+    void awaitSink();
+    bool awaitsSink() const;
+    // The sink asked for did not come: the next Play asks again, as after a failure.
+    void noSinkCame();
     // The sink to follow from now on, paused or running with the clock; null for none.
     void followSink(AudioSink* sink);
     // Lets go of the sink if it has failed, as any look at the clock does.
@@ -60,6 +70,7 @@ private:
     void restartPlayedLocked();
     // The clock stands and the sink pauses until it holds its sound.
     void waitForSoundLocked() const;
+    bool awaitsSinkLocked(std::chrono::steady_clock::time_point now) const;
 
     TimeSource m_now;
     mutable std::mutex m_mutex;
@@ -72,6 +83,8 @@ private:
     mutable std::chrono::steady_clock::time_point m_waitingSince;
     mutable bool m_awaitingPicture = false;
     std::chrono::steady_clock::time_point m_awaitingPictureSince;
+    bool m_sinkComing = false;
+    std::chrono::steady_clock::time_point m_sinkAskedAt;
     mutable AudioSink* m_sink = nullptr;
     mutable bool m_sinkLost = false;
     mutable double m_sinkOrigin = 0; // the file's time at the sink's played time 0

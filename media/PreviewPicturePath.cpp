@@ -66,8 +66,6 @@ void PreviewPicturePath::join()
         m_readThread.join();
     if (m_showThread.joinable())
         m_showThread.join();
-    m_pictures.clear();
-    m_pictureBytes = 0;
 }
 
 void PreviewPicturePath::readLoop()

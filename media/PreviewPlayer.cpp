@@ -12,13 +12,19 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
 std::mutex g_livePlayersMutex;
+// What closed sources leave, still being let go.
+std::mutex g_teardownsMutex;
+std::condition_variable g_teardownsDone;
+int g_teardowns = 0;
 
 // The players alive, for the exit.
 std::vector<PreviewPlayer*>& LivePlayers()
@@ -40,6 +46,24 @@ void ClosePlayersAtExit()
         if (player->thread() == QThread::currentThread())
             player->closeSource();
     }
+    std::unique_lock lock(g_teardownsMutex);
+    g_teardownsDone.wait(lock, [] { return g_teardowns == 0; });
+}
+
+// Lets go of what a closed source leaves on a thread of its own: freeing a large file's
+// decoders takes a while on a slow machine, and a sink still on its way waits on its server.
+template <typename... Owned> void TearDownAside(Owned... owned)
+{
+    {
+        const std::lock_guard lock(g_teardownsMutex);
+        ++g_teardowns;
+    }
+    std::thread([... owned = std::move(owned)]() mutable {
+        (owned.reset(), ...);
+        const std::lock_guard lock(g_teardownsMutex);
+        --g_teardowns;
+        g_teardownsDone.notify_all();
+    }).detach();
 }
 
 } // namespace
@@ -79,7 +103,7 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
     if (!(m_streamsToRender & AudioStream)
         || sound->open(path, pictures ? pictures->originSeconds() : 0.0, m_sinks) != MediaError::None)
         sound.reset();
-    // Registered once the sink is made, so the exit closes the source before what it uses goes.
+    // Registered once the file is open, so the exit closes the source before what it uses goes.
     [[maybe_unused]] static const int registered = std::atexit(ClosePlayersAtExit);
     if (!pictures && !sound)
         return MediaError::NoStream;
@@ -91,7 +115,9 @@ MediaError PreviewPlayer::setSourceFile(const std::string& path)
     m_soundPath = std::move(sound);
     {
         const std::lock_guard lock(m_transport.mutex());
-        m_clock->followSink(m_soundPath ? m_soundPath->sink() : nullptr);
+        m_clock->followSink(nullptr);
+        if (m_soundPath && m_soundPath->sinkComing())
+            m_clock->awaitSink();
         m_picturePosted = false;
     }
     m_clock->pause();
@@ -146,8 +172,7 @@ void PreviewPlayer::stopPaths()
         m_clock->followSink(nullptr);
         m_transport.reopenLocked();
     }
-    m_pictures.reset();
-    m_soundPath.reset();
+    TearDownAside(std::move(m_pictures), std::move(m_soundPath));
 }
 
 bool PreviewPlayer::run()
@@ -265,9 +290,13 @@ void PreviewPlayer::startReadLocked(double seconds)
 
 void PreviewPlayer::firstPictureCame(int read)
 {
-    const std::lock_guard lock(m_transport.mutex());
-    if (m_transport.isCurrentLocked(read))
-        m_clock->firstPictureCame();
+    bool timeGoesOn = false;
+    {
+        const std::lock_guard lock(m_transport.mutex());
+        timeGoesOn = m_transport.isCurrentLocked(read) && m_clock->firstPictureCame();
+    }
+    if (timeGoesOn)
+        m_transport.wakeAll();
 }
 
 void PreviewPlayer::finishRead(int read)
@@ -313,16 +342,22 @@ void PreviewPlayer::showPicture(QImage& picture, double seconds, int read)
     // the picture of the time it comes to, not each it missed. The one it replaces is let go
     // after the lock, which the sound shares: freeing a picture may take a while.
     QImage replaced = std::move(picture);
+    bool timeGoesOn = false;
+    bool posted = false;
     {
         const std::lock_guard lock(m_transport.mutex());
         if (m_transport.isCurrentLocked(read))
-            m_clock->firstPictureCame();
+            timeGoesOn = m_clock->firstPictureCame();
         std::swap(m_nextPicture, replaced);
         m_nextPictureRead = read;
-        if (m_picturePosted)
-            return;
+        posted = m_picturePosted;
         m_picturePosted = true;
     }
+    // The sound waiting for this picture starts with it, not at its next look at the clock.
+    if (timeGoesOn)
+        m_transport.wakeAll();
+    if (posted)
+        return;
     post([this] {
         QImage next;
         {

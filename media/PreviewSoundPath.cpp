@@ -81,17 +81,11 @@ MediaError PreviewSoundPath::open(const std::string& path, double originSeconds,
     const int64_t fileStart = context.start_time != AV_NOPTS_VALUE ? context.start_time : 0;
     m_origin = av_rescale_q(fileStart + std::llround(originSeconds * AV_TIME_BASE), AV_TIME_BASE_Q, m_timeBase);
     m_sinks = sinks;
-    if (sinks)
-        m_sink = sinks();
-    // Opened with the file: a device takes a while to open, and a clock running meanwhile
-    // would cut the start of the sound.
-    const int sampleRate = stream.codecpar->sample_rate;
-    if (m_sink && sampleRate > 0) {
-        if (m_sink->open(sampleRate, 2))
-            m_sinkRate = sampleRate;
-        else
-            m_sink.reset();
-    }
+    // Asked for with the file: a device takes a while to open, and the clock waits for it a
+    // while so as not to cut the start of the sound.
+    m_soundRate = stream.codecpar->sample_rate;
+    if (m_sinks && m_soundRate > 0)
+        m_opening = std::make_unique<AudioSinkOpener>(m_sinks, m_soundRate);
     return MediaError::None;
 }
 
@@ -131,7 +125,7 @@ void PreviewSoundPath::playFrom(int read, double seconds)
     m_nextSeconds = seconds;
     m_demuxer.restartDeadline(Demuxer::kDefaultTimeoutMs);
     if (m_sink ? m_sink->failed() : m_sinkLost)
-        replaceLostSink();
+        askForSink(m_soundRate);
     const double from = std::max(seconds - kSeekLeadSeconds, 0.0);
     if (m_demuxer.seek(from + m_originSeconds) != MediaError::None && m_demuxer.seek(0) != MediaError::None)
         return;
@@ -170,17 +164,33 @@ bool PreviewSoundPath::takeFrame(const AVFrame& frame, int read, double fromSeco
     m_nextSeconds = seconds + double(frameCount) / frame.sample_rate;
     if (m_nextSeconds <= fromSeconds)
         return true;
-    const bool toSink = sinkPlays(frame.sample_rate);
-    PlaybackClock& clock = m_transport.clock();
-    // Into a sink, while it holds less than the lead; without one, at the sound's time.
-    const bool due = toSink
-        ? m_transport.waitWhileRunning(
-            read, [&] { return clock.sinkEndSeconds() - clock.seconds() < PlaybackClock::kSoundLeadSeconds; })
-        : m_transport.waitForClock(seconds, read);
-    if (!due)
+    bool toSink = false;
+    if (!waitUntilDue(seconds, read, frame.sample_rate, toSink))
         return false;
-    deliver(frameCount, frame.sample_rate, seconds, read);
+    deliver(frameCount, frame.sample_rate, seconds, read, toSink);
     return true;
+}
+
+bool PreviewSoundPath::waitUntilDue(double seconds, int read, int sampleRate, bool& toSink)
+{
+    PlaybackClock& clock = m_transport.clock();
+    const auto openingOver = [this] { return m_opening && m_opening->done(); };
+    for (;;) {
+        toSink = sinkPlays(sampleRate);
+        if (toSink)
+            return m_transport.waitWhileRunning(
+                read, [&] { return clock.sinkEndSeconds() - clock.seconds() < PlaybackClock::kSoundLeadSeconds; });
+        // While the clock stands for the sink on its way, the sound is kept for it.
+        if (m_opening && !m_transport.waitUntil(read, [&] { return openingOver() || !clock.awaitsSink(); }))
+            return false;
+        if (openingOver())
+            continue;
+        if (!m_transport.waitForClock(seconds, read, openingOver))
+            return false;
+        // A sink that came meanwhile takes this sound, placed at its time.
+        if (!openingOver())
+            return true;
+    }
 }
 
 bool PreviewSoundPath::convert(const AVFrame& frame)
@@ -216,49 +226,54 @@ bool PreviewSoundPath::convert(const AVFrame& frame)
     return converted > 0;
 }
 
-void PreviewSoundPath::replaceLostSink()
+void PreviewSoundPath::takeOpenedSink()
 {
+    if (!m_opening || !m_opening->done())
+        return;
+    const int sampleRate = m_opening->sampleRate();
+    std::unique_ptr<AudioSink> sink = m_opening->take();
+    m_opening.reset();
+    // No device takes it: the preview plays on, silent, and the next read asks again.
+    m_sinkLost = !sink;
     {
         const std::lock_guard lock(m_transport.mutex());
-        m_transport.clock().dropFailedSink();
+        if (sink)
+            m_transport.clock().followSink(sink.get());
+        else
+            m_transport.clock().noSinkCame();
     }
-    m_sink.reset();
-    m_sinkLost = true;
-    if (m_sinks)
-        m_sink = m_sinks();
-    if (!m_sink || !m_sink->open(m_sinkRate, 2)) {
-        m_sink.reset();
-        return;
-    }
-    m_sinkLost = false;
-    const std::lock_guard lock(m_transport.mutex());
-    m_transport.clock().followSink(m_sink.get());
+    m_sink = std::move(sink);
+    m_sinkRate = m_sink ? sampleRate : 0;
 }
 
-bool PreviewSoundPath::sinkPlays(int sampleRate)
+void PreviewSoundPath::askForSink(int sampleRate)
 {
-    // A failed sink is let go at the next read; until then the sound goes by the clock.
-    if (m_sink && m_sink->failed())
-        return false;
-    if (!m_sink || m_sinkRate == sampleRate)
-        return m_sink != nullptr;
     {
         const std::lock_guard lock(m_transport.mutex());
         m_transport.clock().followSink(nullptr);
     }
-    if (!m_sink->open(sampleRate, 2)) {
-        // No device takes it: the preview plays on, silent.
-        m_sink.reset();
-        m_sinkRate = 0;
-        return false;
-    }
-    m_sinkRate = sampleRate;
-    const std::lock_guard lock(m_transport.mutex());
-    m_transport.clock().followSink(m_sink.get());
-    return true;
+    m_sink.reset();
+    m_sinkRate = 0;
+    m_sinkLost = false;
+    if (m_sinks && sampleRate > 0)
+        m_opening = std::make_unique<AudioSinkOpener>(m_sinks, sampleRate);
 }
 
-void PreviewSoundPath::deliver(int frameCount, int sampleRate, double seconds, int read)
+bool PreviewSoundPath::sinkPlays(int sampleRate)
+{
+    m_soundRate = sampleRate;
+    takeOpenedSink();
+    // A failed sink is let go at the next read; until then the sound goes by the clock.
+    if (!m_sink || m_sink->failed())
+        return false;
+    if (m_sinkRate == sampleRate)
+        return true;
+    // Sound at another rate: a sink for it, and the clock until it comes.
+    askForSink(sampleRate);
+    return false;
+}
+
+void PreviewSoundPath::deliver(int frameCount, int sampleRate, double seconds, int read, bool toSink)
 {
     PreviewAudioBuffer buffer;
     buffer.samples = m_pcm.data();
@@ -285,7 +300,7 @@ void PreviewSoundPath::deliver(int frameCount, int sampleRate, double seconds, i
     m_output.resize(std::size_t(frameCount) * 2);
     for (std::size_t i = 0; i < m_output.size(); ++i)
         m_output[i] = static_cast<int16_t>(std::lround(m_pcm[i] * gains[i % 2]));
-    if (m_sink)
+    if (toSink)
         writeToSink(frameCount, sampleRate, seconds, read);
 }
 

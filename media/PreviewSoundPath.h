@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/AudioSink.h"
+#include "media/AudioSinkOpener.h"
 #include "media/Decoder.h"
 #include "media/Demuxer.h"
 #include "media/MediaError.h"
@@ -58,14 +59,15 @@ public:
     PreviewSoundPath& operator=(const PreviewSoundPath&) = delete;
 
     // Opens the file's sound, its time counted from `originSeconds` after the file's start,
-    // and a sink from `sinks` for it (none plays it on the steady clock, silent). NoStream
-    // when the file has no sound that decodes. A sink that fails is let go, and the next read
-    // takes a new one from `sinks`.
+    // and asks `sinks` for a sink for it, made and opened on a thread of its own: the sound
+    // plays on the steady clock, silent, until it comes, and once it has the clock follows
+    // it. NoStream when the file has no sound that decodes. A sink that fails, or one that
+    // did not come, is asked for again at the next read.
     MediaError open(const std::string& path, double originSeconds, const AudioSinkFactory& sinks);
     // The file as the sound reads it.
     AVFormatContext& format() const { return *m_demuxer.context(); }
-    // The sink the clock follows, open at the sound's rate; null for none.
-    AudioSink* sink() const { return m_sinkRate > 0 ? m_sink.get() : nullptr; }
+    // A sink is on its way (until the sound's thread starts).
+    bool sinkComing() const { return m_opening != nullptr; }
 
     // Plays each read the transport starts; onReadEnd gets a read once all its sound is written.
     void start(std::function<void(int read)> onReadEnd);
@@ -81,11 +83,16 @@ private:
     void playFrom(int read, double seconds);
     bool takeFrame(const AVFrame& frame, int read, double fromSeconds);
     bool convert(const AVFrame& frame);
+    // Waits for the time of sound at seconds, of this rate: into the sink, while it holds
+    // less than the lead; without one, the clock's time. toSink tells which.
+    bool waitUntilDue(double seconds, int read, int sampleRate, bool& toSink);
     // The sink for sound at this rate; false plays it on the steady clock.
     bool sinkPlays(int sampleRate);
-    // A new sink in place of one that failed, if a device is there again.
-    void replaceLostSink();
-    void deliver(int frameCount, int sampleRate, double seconds, int read);
+    // Follows the sink asked for once its opening is over, or notes that none came.
+    void takeOpenedSink();
+    // Lets the sink go and asks for a new one at this rate, if a device is there.
+    void askForSink(int sampleRate);
+    void deliver(int frameCount, int sampleRate, double seconds, int read, bool toSink);
     void writeToSink(int frameCount, int sampleRate, double seconds, int read);
 
     PreviewTransport& m_transport;
@@ -111,7 +118,9 @@ private:
     std::vector<int16_t> m_output;
     std::vector<int16_t> m_silence;
     AudioSinkFactory m_sinks;
+    std::unique_ptr<AudioSinkOpener> m_opening; // the sink asked for, until taken
     std::unique_ptr<AudioSink> m_sink;
     int m_sinkRate = 0; // the sink is open at this rate
-    bool m_sinkLost = false; // a sink failed, and none took its place yet
+    int m_soundRate = 0; // of the sound last taken
+    bool m_sinkLost = false; // a sink failed, or none came, and none took its place yet
 };

@@ -63,12 +63,14 @@ bool PreviewTransport::isCurrent(int read) const
     return isCurrentLocked(read);
 }
 
-bool PreviewTransport::waitForClock(double seconds, int read)
+bool PreviewTransport::waitForClock(double seconds, int read, const std::function<bool()>& sooner)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (!isCurrentLocked(read))
             return false;
+        if (sooner && sooner())
+            return true;
         // Stood still at or past it (paused late, or at the end), the time has come too.
         if (!m_running) {
             if (m_clock.seconds() >= seconds)
@@ -86,20 +88,23 @@ bool PreviewTransport::waitForClock(double seconds, int read)
     }
 }
 
-bool PreviewTransport::waitWhileRunning(int read, const std::function<bool()>& ready)
+bool PreviewTransport::waitUntil(int read, const std::function<bool()>& ready)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (!isCurrentLocked(read))
             return false;
-        if (m_running) {
-            if (noticePosition(lock))
-                continue;
-            if (ready())
-                return true;
-        }
+        if (m_running && noticePosition(lock))
+            continue;
+        if (ready())
+            return true;
         waitAWhile(lock);
     }
+}
+
+bool PreviewTransport::waitWhileRunning(int read, const std::function<bool()>& ready)
+{
+    return waitUntil(read, [&] { return m_running && ready(); });
 }
 
 void PreviewTransport::waitAWhile(std::unique_lock<std::mutex>& lock)

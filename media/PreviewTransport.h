@@ -39,10 +39,13 @@ public:
     bool isCurrentLocked(int read) const { return !m_quit && read == m_read; }
     bool quittingLocked() const { return m_quit; }
     bool isCurrent(int read) const;
-    // Waits until the clock reaches seconds; false once the read is replaced.
-    bool waitForClock(double seconds, int read);
-    // Waits until the condition holds (looked at under mutex()) while running; false once
+    // Waits until the clock reaches seconds, or until `sooner` holds (looked at under
+    // mutex()); false once the read is replaced.
+    bool waitForClock(double seconds, int read, const std::function<bool()>& sooner = {});
+    // Waits until the condition holds (looked at under mutex()), running or not; false once
     // the read is replaced.
+    bool waitUntil(int read, const std::function<bool()>& ready);
+    // The same, looked at while running.
     bool waitWhileRunning(int read, const std::function<bool()>& ready);
     // Waits a little, or until woken: the clock moves without a word.
     void waitAWhile(std::unique_lock<std::mutex>& lock);

@@ -5,25 +5,42 @@
 // main window's chain for an NTSC DVD, and the files' pictures carry their numbers (two
 // 320-pixel squares at the top left, of luma 16 + 2 (n mod 100) and 16 + 64 floor(n / 100),
 // as bench/preview.sh makes them): a further column gives the median of how far each
-// picture shown stood from the sound played at that moment.
-// Usage: QvPreviewBench [--dvd-chain] file...
+// picture shown stood from the sound played at that moment. Each row also gives how long the
+// close at the end held the caller's thread, as the window closes the source at the end
+// before it paints the stopped preview, beside what freeing a plain decode of the whole file
+// takes. With --seek, each file is played and sought in five times, and a row gives the
+// median and the longest wait from a seek to its first picture shown and to its first sound
+// heard, beside a plain decode's from a seek to the picture. With --presses, each file is
+// played on the machine's own sound output as a person presses through it (open and Play,
+// seeks, Pause, Play, the close, twice), and a row gives the longest any press held the
+// caller's thread: run it with a sound server that never answers.
+// Usage: QvPreviewBench [--dvd-chain | --seek | --presses] file...
 #include "common/EncodingRecord.h"
 #include "encoding/PreviewPictureChain.h"
+#include "media/DeviceAudioSink.h"
 #include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
+#include "media/VideoFrameSource.h"
 #include "media/tests/MediaTestTools.h"
 #include "media/tests/RealTimeSink.h"
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/Ffprobe.h"
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,8 +56,45 @@ struct Played {
     int picturesShown = 0;
     int picturesInFile = 0;
     double endLateSeconds = 0;
+    double closeSeconds = 0; // of the close at the end
     std::vector<double> picturesBehindSeconds; // of the sound, for each picture shown
 };
+
+struct Sought {
+    std::vector<double> pictureSeconds; // from each seek to its first picture shown
+    std::vector<double> soundSeconds; // from each seek to its first sound heard
+    std::vector<double> plainPictureSeconds; // a plain decode from each seek to its picture
+    int failed = 0; // seeks without a picture or sound within 10 s
+};
+
+// Seconds a plain decode takes from a seek to the first picture at the time, and to free
+// its decoder once it has read the whole file.
+double PlainSeekSeconds(const fs::path& file, double seconds)
+{
+    VideoFrameSource source;
+    if (source.open(file.string()) != MediaError::None)
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    source.seek(seconds);
+    const std::atomic<bool> stop{false};
+    const int64_t target = source.stampOf(seconds);
+    source.process([target](const AVFrame& frame) { return frame.pts < target; }, stop);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double PlainFreeSeconds(const fs::path& file)
+{
+    auto source = std::make_unique<VideoFrameSource>();
+    if (source->open(file.string()) != MediaError::None)
+        return -1;
+    const std::atomic<bool> stop{false};
+    source->process([](const AVFrame&) { return true; }, stop);
+    QElapsedTimer timer;
+    timer.start();
+    source.reset();
+    return timer.nsecsElapsed() / 1e9;
+}
 
 // The luma of the picture's grey at a point of the source's 1920x1080, letterboxed into 4:3.
 int LumaAt(const QImage& picture, int x, int y)
@@ -99,9 +153,15 @@ bool Play(const fs::path& file, bool dvdChain, Played& played)
     if (!stopped)
         return false;
     played.endLateSeconds = timer.elapsed() / 1000.0 - player.duration();
+    // As the window does at the end, before it paints the stopped preview.
+    QElapsedTimer closing;
+    closing.start();
+    const double duration = player.duration();
+    player.closeSource();
+    played.closeSeconds = closing.nsecsElapsed() / 1e9;
     for (const ProbedStream& stream : probed ? probed->streams : std::vector<ProbedStream>())
         if (stream.type == "video")
-            played.picturesInFile = static_cast<int>(std::lround(player.duration() * stream.frameRate));
+            played.picturesInFile = static_cast<int>(std::lround(duration * stream.frameRate));
     const std::lock_guard lock(heard->mutex);
     const double inFile = AudibleSeconds(FfmpegSound(file, heard->sampleRate), heard->sampleRate);
     played.soundShare = inFile > 0 ? AudibleSeconds(heard->samples, heard->sampleRate) / inFile : 0;
@@ -109,14 +169,156 @@ bool Play(const fs::path& file, bool dvdChain, Played& played)
     return true;
 }
 
+// The first sample heard after `from` that is not silence.
+bool HeardSoundAfter(RealTimeSink::Heard& heard, std::size_t from)
+{
+    const std::lock_guard lock(heard.mutex);
+    return std::any_of(heard.samples.begin() + std::ptrdiff_t(std::min(from, heard.samples.size())),
+                       heard.samples.end(), [](int16_t sample) { return std::abs(int(sample)) > 64; });
+}
+
+bool Seek(const fs::path& file, Sought& sought)
+{
+    const auto heard = std::make_shared<RealTimeSink::Heard>();
+    PreviewPlayer player(std::make_unique<PlaybackClock>());
+    player.setAudioSinks(RealTimeSinks(heard, std::chrono::milliseconds(0)));
+    int pictures = 0;
+    QObject::connect(&player, &PreviewPlayer::frameReady, [&pictures](const QImage&) { ++pictures; });
+    if (player.setSourceFile(file.string()) != MediaError::None || !player.run())
+        return false;
+    const auto passTime = [](int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    };
+    passTime(1500);
+    for (const double to : {5.3, 2.1, 6.7, 4.5, 3.2}) {
+        const int picturesAtSeek = pictures;
+        QElapsedTimer timer;
+        timer.start();
+        player.setCurrentPosition(to);
+        // What the sink played before the seek reset it is no sound of the seek's.
+        std::size_t heardAtSeek = 0;
+        {
+            const std::lock_guard lock(heard->mutex);
+            heardAtSeek = heard->samples.size();
+        }
+        double pictureSeconds = -1;
+        double soundSeconds = -1;
+        while ((pictureSeconds < 0 || soundSeconds < 0) && timer.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (pictureSeconds < 0 && pictures > picturesAtSeek)
+                pictureSeconds = timer.nsecsElapsed() / 1e9;
+            if (soundSeconds < 0 && HeardSoundAfter(*heard, heardAtSeek))
+                soundSeconds = timer.nsecsElapsed() / 1e9;
+        }
+        // A seek that shows nothing or gives no sound within 10 s is counted as 10 s.
+        sought.failed += pictureSeconds < 0 || soundSeconds < 0 ? 1 : 0;
+        pictureSeconds = pictureSeconds < 0 ? 10 : pictureSeconds;
+        soundSeconds = soundSeconds < 0 ? 10 : soundSeconds;
+        sought.pictureSeconds.push_back(pictureSeconds);
+        sought.soundSeconds.push_back(soundSeconds);
+        sought.plainPictureSeconds.push_back(PlainSeekSeconds(file, to));
+        passTime(1000);
+    }
+    return true;
+}
+
+int SeekRows(int argc, char* argv[])
+{
+    std::printf("%-24s %22s %22s %22s\n", "file", "picture (ms) med/max", "sound (ms) med/max", "plain decode med/max");
+    int failures = 0;
+    for (int i = 2; i < argc; ++i) {
+        const fs::path file(argv[i]);
+        Sought sought;
+        if (!Seek(file, sought)) {
+            std::printf("%-24s did not open or play\n", file.filename().c_str());
+            ++failures;
+            continue;
+        }
+        const auto row = [](const std::vector<double>& values) {
+            return std::to_string(std::lround(Median(values) * 1000)) + " / "
+                + std::to_string(std::lround(*std::max_element(values.begin(), values.end()) * 1000));
+        };
+        std::printf("%-24s %22s %22s %22s%s\n", file.filename().c_str(), row(sought.pictureSeconds).c_str(),
+                    row(sought.soundSeconds).c_str(), row(sought.plainPictureSeconds).c_str(),
+                    sought.failed > 0 ? "  (a seek failed)" : "");
+        failures += sought.failed > 0 ? 1 : 0;
+        std::fflush(stdout);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+// The longest a press held the caller's thread, in seconds; negative when the file did not open.
+double LongestPressSeconds(const fs::path& file)
+{
+    PreviewPlayer player(std::make_unique<PlaybackClock>());
+    player.setAudioSinks(&DeviceAudioSink::Make);
+    double longest = 0;
+    const auto press = [&longest](const std::function<bool()>& act) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = act();
+        longest = std::max(longest, timer.nsecsElapsed() / 1e9);
+        // The person's next press comes a while later; the events meanwhile are the window's.
+        QElapsedTimer between;
+        between.start();
+        while (between.elapsed() < 700)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done;
+    };
+    for (int round = 0; round < 2; ++round) {
+        if (!press([&] { return player.setSourceFile(file.string()) == MediaError::None && player.run(); }))
+            return -1;
+        for (const double to : {6.3, 2.1, 4.5})
+            press([&] {
+                player.setCurrentPosition(to);
+                return true;
+            });
+        press([&] {
+            player.pause();
+            return true;
+        });
+        press([&] { return player.run(); });
+        press([&] {
+            player.closeSource();
+            return true;
+        });
+    }
+    return longest;
+}
+
+int PressRows(int argc, char* argv[])
+{
+    std::printf("%-24s %18s\n", "file", "longest press (ms)");
+    int failures = 0;
+    for (int i = 2; i < argc; ++i) {
+        const fs::path file(argv[i]);
+        const double longest = LongestPressSeconds(file);
+        if (longest < 0) {
+            std::printf("%-24s did not open\n", file.filename().c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("%-24s %18.1f\n", file.filename().c_str(), longest * 1000);
+        std::fflush(stdout);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--seek")
+        return SeekRows(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--presses")
+        return PressRows(argc, argv);
     const bool dvdChain = argc > 1 && std::string(argv[1]) == "--dvd-chain";
-    std::printf("%-24s %8s %10s %8s %8s %9s%s\n", "file", "heard", "hole (ms)", "shown", "dropped", "late (s)",
-                dvdChain ? "  behind (s)" : "");
+    std::printf("%-24s %8s %10s %8s %8s %9s %11s %10s%s\n", "file", "heard", "hole (ms)", "shown", "dropped",
+                "late (s)", "close (ms)", "free (ms)", dvdChain ? "  behind (s)" : "");
     int failures = 0;
     for (int i = dvdChain ? 2 : 1; i < argc; ++i) {
         const fs::path file(argv[i]);
@@ -126,9 +328,10 @@ int main(int argc, char* argv[])
             ++failures;
             continue;
         }
-        std::printf("%-24s %8.3f %10.1f %8d %8d %9.3f", file.filename().c_str(), played.soundShare,
+        std::printf("%-24s %8.3f %10.1f %8d %8d %9.3f %11.1f %10.1f", file.filename().c_str(), played.soundShare,
                     played.longestHoleSeconds * 1000, played.picturesShown,
-                    std::max(played.picturesInFile - played.picturesShown, 0), played.endLateSeconds);
+                    std::max(played.picturesInFile - played.picturesShown, 0), played.endLateSeconds,
+                    played.closeSeconds * 1000, PlainFreeSeconds(file) * 1000);
         if (dvdChain)
             std::printf(" %11.3f", Median(played.picturesBehindSeconds));
         std::printf("\n");

@@ -33,6 +33,7 @@
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/PreviewCapture.h"
+#include "media/tests/HeldSinks.h"
 #include "media/tests/MediaTestTools.h"
 #include "media/tests/RealTimeSink.h"
 #include "menuproject/menufile/MenuFileNames.h"
@@ -49,6 +50,7 @@
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UniqueBlockName.h"
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <QApplication>
@@ -741,6 +743,47 @@ TEST_F(MainWindowTest, PreviewPlaysTheWholeSoundOfDvdMpegPageClipAndMkv)
         EXPECT_GT(inFile, 1.5);
         EXPECT_GE(AudibleSeconds(heard->samples, heard->sampleRate), 0.95 * inFile);
     }
+}
+
+// Play waits for no sound server: with one slow to answer, the picture plays and the time
+// runs while the sink is on its way, and the sound comes with it; Stop and Play again while
+// another is on its way wait for it no more.
+TEST_F(MainWindowTest, PreviewPlaysWhileItsSinkIsOnItsWayAndItsSoundOnceItComes)
+{
+    const fs::path clip
+        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=20",
+                                       "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=20", "-c:v",
+                                       "mpeg4", "-q:v", "5", "-c:a", "pcm_s16le", "-ac", "2", "tone-20s.mkv"}}})
+        / "tone-20s.mkv";
+    const std::unique_ptr<CMainDlg> window = open();
+    const HeldSinks sinks;
+    const auto letItCome = qScopeGuard([&sinks] { *sinks.mayCome = true; });
+    window->setPreviewSinks(sinks.factory());
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    auto* view = Find<CVideoView>(*window, "m_pVideoView");
+    auto* played = Find<CTimeLabel>(*window, "m_pEditPlayedTime");
+    const std::unique_ptr<SourceItem> title = VideoTitle(clip);
+    window->OnListSelChange(title.get());
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !view->picture().isNull() && played->text() >= "00:00:01"; }, HangLimitMs(10000)));
+    EXPECT_EQ(*sinks.made, 0) << "the picture and the time play while the sink is on its way";
+    SaveScreenshot(*window, "main_window_preview_sink_on_its_way.png");
+
+    *sinks.mayCome = true;
+    EXPECT_TRUE(QTest::qWaitFor([&sinks] { return sinks.heardSeconds() > 0.3; }, HangLimitMs(10000)))
+        << "the sound plays once the sink comes";
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStop"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 0; }, HangLimitMs(10000)));
+
+    *sinks.mayCome = false;
+    window->OnListSelChange(title.get());
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 1; }, HangLimitMs(10000)));
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStop"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 0; }, HangLimitMs(10000)));
+    EXPECT_EQ(*sinks.made, 1) << "Play and Stop waited for no sink";
 }
 
 // A DVD MPEG's sound reaches a device that plays in real time whole from its first 50 ms, and

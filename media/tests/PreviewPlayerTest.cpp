@@ -6,6 +6,7 @@
 #include "media/PreviewTransport.h"
 #include "media/tests/DyingSink.h"
 #include "media/tests/FakeSink.h"
+#include "media/tests/HeldSinks.h"
 #include "media/tests/MediaTestTools.h"
 #include "media/tests/RealTimeSink.h"
 #include "tests/support/HangLimit.h"
@@ -448,6 +449,73 @@ TEST_F(PreviewPlayerTest, SinkThatCannotOpenLeavesTheSteadyClock)
     EXPECT_TRUE(showsTheLastPictureOf(Clips() / "tone.mkv"));
 }
 
+// The window's thread never waits for a sink being made: the file opens, plays and closes
+// while it is on its way, the time runs meanwhile, and the sound starts once it comes.
+TEST_F(PreviewPlayerTest, ASinkOnItsWayHoldsNothingBackAndPlaysOnceItComes)
+{
+    const HeldSinks sinks;
+    const auto letItCome = qScopeGuard([&sinks] { *sinks.mayCome = true; });
+    m_player.setAudioSinks(sinks.factory());
+    const std::string clip = LongClip().string();
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(m_player.setSourceFile(clip), MediaError::None);
+    ASSERT_TRUE(m_player.run());
+    EXPECT_LT(timer.elapsed(), 2000) << "the opening and Play wait for no sink";
+    ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 1.0; }));
+    ASSERT_TRUE(WaitFor([&] { return m_frameCount > 3; }));
+    EXPECT_EQ(*sinks.made, 0) << "the time and the pictures run while the sink is on its way";
+    EXPECT_EQ(sinks.heardSeconds(), 0.0);
+
+    *sinks.mayCome = true;
+    ASSERT_TRUE(WaitFor([&] { return *sinks.made == 1; }));
+    const double cameAt = m_player.currentPosition();
+    ASSERT_TRUE(WaitFor([&] { return sinks.heardSeconds() > 0.5; })) << "the sound starts once it comes";
+    // Handed over without a leap: the time goes on from where it stood, as fast as the sound.
+    EXPECT_LT(m_player.currentPosition() - cameAt, sinks.heardSeconds() + 0.5);
+
+    // A seek, then a new file, while another sink is on its way: neither waits for it.
+    *sinks.mayCome = false;
+    m_player.closeSource();
+    timer.restart();
+    ASSERT_EQ(m_player.setSourceFile(clip), MediaError::None);
+    ASSERT_TRUE(m_player.run());
+    m_player.setCurrentPosition(5.0);
+    m_player.closeSource();
+    EXPECT_LT(timer.elapsed(), 2000) << "the close waits for no sink";
+    EXPECT_EQ(*sinks.made, 1);
+}
+
+// A file whose sink did not come gets one at the next seek, or the next Play, once a device
+// is there: no sound is lost for good while a server is there.
+TEST_F(PreviewPlayerTest, AFileWhoseSinkDidNotComeGetsOneAtTheNextSeekOrPlay)
+{
+    for (const bool bySeek : {true, false}) {
+        SCOPED_TRACE(bySeek ? "a seek" : "Pause and Play");
+        const auto heard = std::make_shared<RealTimeSink::Heard>();
+        const auto asked = std::make_shared<std::atomic<int>>(0);
+        m_player.setAudioSinks([heard, asked]() -> std::unique_ptr<AudioSink> {
+            if ((*asked)++ == 0)
+                return nullptr;
+            return std::make_unique<RealTimeSink>(heard, std::chrono::milliseconds(0));
+        });
+        ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
+        ASSERT_TRUE(m_player.run());
+        ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 1.0; }));
+        EXPECT_EQ(*asked, 1);
+        EXPECT_EQ(HeardSeconds(*heard), 0.0);
+        if (bySeek) {
+            m_player.setCurrentPosition(5.0);
+        } else {
+            m_player.pause();
+            ASSERT_TRUE(m_player.run());
+        }
+        EXPECT_TRUE(WaitFor([&] { return HeardSeconds(*heard) > 0.3; })) << "the sound comes with the new sink";
+        EXPECT_EQ(*asked, 2);
+        m_player.closeSource();
+    }
+}
+
 TEST_F(PreviewPlayerTest, PlaysToTheEndOnTheMachinesOwnSoundOutputOrNone)
 {
     m_player.setAudioSinks(&DeviceAudioSink::Make);
@@ -594,7 +662,7 @@ TEST_F(PreviewPlayerTest, LivesThroughItsSoundDeviceGoingAndItsServerRestarting)
     const auto watch = std::make_shared<WatchedDeviceSink::Watch>();
     m_player.setAudioSinks(WatchedDeviceSinks(watch));
     ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
-    ASSERT_EQ(watch->made, 1) << "the server's null sink is the machine's output";
+    ASSERT_TRUE(WaitFor([&] { return watch->made == 1; })) << "the server's null sink is the machine's output";
     m_player.run();
     ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 1.0 && watch->playing == 1; }));
 
@@ -619,8 +687,10 @@ TEST_F(PreviewPlayerTest, LivesThroughItsSoundDeviceGoingAndItsServerRestarting)
         const std::unique_ptr<AudioSink> device = DeviceAudioSink::Make();
         return device && device->open(48000, 2);
     }));
+    const int madeBefore = watch->made;
     ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
     m_player.run();
+    ASSERT_TRUE(WaitFor([&] { return watch->made > madeBefore; }));
     const int beforeRestart = watch->made;
     ASSERT_TRUE(WaitFor([&] { return watch->playing == beforeRestart; })) << "the new device plays";
     server.kill();

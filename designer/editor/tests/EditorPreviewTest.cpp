@@ -9,6 +9,7 @@
 #include "designer/canvas/DefaultOperatedButtons.h"
 #include "designer/canvas/PageStructure.h"
 #include "designer/canvas/tests/CanvasFixture.h"
+#include "media/tests/HeldSinks.h"
 #include "media/tests/MediaTestTools.h"
 #include "media/tests/RealTimeSink.h"
 #include "menuproject/GuidePage.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -164,6 +166,52 @@ TEST_F(EditorPreview, PreviewPlaysTheWholeSoundOfThePageClipAndOfOtherClipsInIts
         EXPECT_GT(inFile, 1.5);
         EXPECT_GE(AudibleSeconds(heard->samples, heard->sampleRate), 0.95 * inFile);
     }
+}
+
+// The page preview waits for no sink: a clip plays its pictures while the sink is on its
+// way, as with a sound server slow to answer, and its sound once the sink comes; a preview
+// stopped while another is on its way does not wait for it either.
+TEST_F(EditorPreview, PreviewPlaysWhileItsSinkIsOnItsWayAndItsSoundOnceItComes)
+{
+    prepare(true, 4);
+    const fs::path tone
+        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=20",
+                                       "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=20", "-c:v",
+                                       "mpeg4", "-c:a", "pcm_s16le", "-ac", "2", "tone-20s.mkv"}}})
+        / "tone-20s.mkv";
+    const std::string clip = GuidePageClipName(m_folder.folder());
+    fs::create_directories(fs::path(clip).parent_path());
+    fs::copy_file(tone, clip, fs::copy_options::overwrite_existing);
+    const HeldSinks sinks;
+    const auto letItCome = qScopeGuard([&sinks] { *sinks.mayCome = true; });
+    CMenuEditorDlg editor(m_folder.folder(), m_templates, sinks.factory());
+    editor.show();
+    QTimer answer;
+    AnswerEveryMessageWithNo(answer);
+    auto* preview = editor.findChild<QAbstractButton*>(QStringLiteral("preview414"));
+    auto* screen = editor.findChild<QLabel*>(QStringLiteral("previewScreen"));
+    preview->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, HangLimitMs(30000)));
+    const qint64 first = screen->pixmap().cacheKey();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->pixmap().cacheKey() != first; }, HangLimitMs(10000)));
+    EXPECT_EQ(*sinks.made, 0) << "the pictures play while the sink is on its way";
+
+    *sinks.mayCome = true;
+    EXPECT_TRUE(QTest::qWaitFor([&sinks] { return sinks.heardSeconds() > 0.3; }, HangLimitMs(10000)))
+        << "the sound plays once the sink comes";
+    preview->click();
+    ASSERT_FALSE(screen->isVisible());
+
+    *sinks.mayCome = false;
+    preview->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([screen] { return screen->isVisible() && !screen->pixmap().isNull(); }, HangLimitMs(30000)));
+    preview->click();
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("save415"))->isEnabled());
+    EXPECT_EQ(*sinks.made, 1) << "the stop waited for no sink";
 }
 
 // A DVD MPEG in the page clip's place reaches a device that plays in real time whole from its
