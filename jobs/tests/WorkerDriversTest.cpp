@@ -128,7 +128,7 @@ TEST_F(WorkerDriversTest, AConversionEndedByASignalFromOutsideSaysSo)
     WriteJobFile(folder(), {title});
 
     ConversionJob job(folder(), title.id);
-    job.setTimings(kPatient);
+    job.setTimings(kPatientTimings);
     ASSERT_TRUE(job.start()) << job.failureReason();
     bool signalled = false;
     ASSERT_TRUE(RunToOutcome(job, 4min, [&] {

@@ -1086,7 +1086,7 @@ TEST_F(RunSequenceTest, AnEndWhileTheDvdIsBuiltSaysWhatEndedAndWhy)
         fs::remove_all(m_output.path());
         fs::create_directories(m_output.path());
         RunSequence run(dvdOf({ReadyTitle(sources.first, 10), ReadyTitle(sources.endless, 10)}), m_answers);
-        run.setTimings(kPatient);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start()) << run.detail();
         bool acted = false;
         std::size_t fed = 0;
