@@ -50,6 +50,29 @@ if [[ $(id -u) -ne 0 ]]; then
   as_root=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# apt-get as root. While another install (a second checkout's set-up, the system's own
+# updates) holds a lock of the package manager, it says so and tries again every five
+# seconds, for ten minutes at most: apt-get itself fails at once on a held lock, and its
+# lock time-out covers dpkg's lock alone, not that of the package lists.
+apt_get() {
+  local errors waited=0
+  until { errors=$("${as_root[@]}" apt-get "$@" 2>&1 1>&3 3>&-); } 3>&1; do
+    if [[ $errors != *"Could not get lock"* ]] || ((waited >= 600)); then
+      printf '%s\n' "$errors" >&2
+      return 1
+    fi
+    if ((waited % 60 == 0)); then
+      echo "Waiting for another install to end: $(grep -m1 -o 'Could not get lock.*' <<< "$errors")"
+    fi
+    sleep 5
+    waited=$((waited + 5))
+  done
+  if [[ -n $errors ]]; then
+    printf '%s\n' "$errors" >&2
+  fi
+}
+
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
 make_test_locale
