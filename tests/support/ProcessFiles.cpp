@@ -4,6 +4,7 @@
 #include "platform/WholeFile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -46,6 +47,17 @@ std::optional<ProcessStat> ReadProcessStat(pid_t pid)
         return std::nullopt;
     stat.parent = parent;
     return stat;
+}
+
+bool CatchesSignal(pid_t pid, int signal)
+{
+    const std::optional<std::string> status = ReadProcessFile(pid, "status");
+    constexpr char kCaught[] = "\nSigCgt:";
+    const std::size_t at = status ? status->find(kCaught) : std::string::npos;
+    if (at == std::string::npos)
+        return false;
+    const unsigned long long caught = std::strtoull(status->c_str() + at + sizeof kCaught - 1, nullptr, 16);
+    return (caught >> (signal - 1) & 1) != 0;
 }
 
 std::vector<pid_t> ChildProcessesOf(pid_t parent)

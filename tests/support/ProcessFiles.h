@@ -26,6 +26,9 @@ struct ProcessStat {
 };
 std::optional<ProcessStat> ReadProcessStat(pid_t pid);
 
+// Whether the process has a handler of its own for the signal; false once it has ended.
+bool CatchesSignal(pid_t pid, int signal);
+
 // The children of a process, zombies included, whatever they run.
 std::vector<pid_t> ChildProcessesOf(pid_t parent);
 // Its live children (zombies skipped) whose executable file has that name: other test

@@ -13,6 +13,13 @@
 #include <filesystem>
 #include <vector>
 
+namespace {
+
+// How often the lock is tried while the designer holds it; a stop is seen between tries.
+constexpr int kLockRetryMs = 100;
+
+} // namespace
+
 RequestFailure ChapterRequest::ReadChapterRequest(const std::string& requestPath)
 {
     m_startSeconds.clear();
@@ -41,8 +48,9 @@ RequestFailure MakeChapterThumbnails(const std::string& programFolder, const std
     const std::unique_ptr<NamedLock> lock = NamedLock::Create(kChapterThumbnailLock, true, &failure);
     if (!lock)
         return failure.text();
-    if (!lock->wait(-1))
-        return "the chapter thumbnail lock cannot be taken";
+    while (!lock->wait(kLockRetryMs))
+        if (TerminationRequested())
+            return RequestStopped(requestPath, {});
 
     // Read only now, under the lock: the designer rewrites the request until it lets go.
     ChapterRequest request;

@@ -49,6 +49,7 @@ TEST(ProcessFiles, AProcessIsReadWhileItLivesAndNothingComesOnceItHasGone)
     EXPECT_TRUE(Contains(ChildProcessesOf(getpid(), "sleep"), pid));
     EXPECT_FALSE(Contains(ChildProcessesOf(getpid(), "sleeper"), pid));
     EXPECT_FALSE(Contains(ChildProcessesOf(getppid(), "sleep"), pid));
+    EXPECT_FALSE(CatchesSignal(pid, SIGTERM));
 
     // Ended, not yet reaped: still a child, no longer a live one.
     ::kill(pid, SIGKILL);
@@ -62,7 +63,21 @@ TEST(ProcessFiles, AProcessIsReadWhileItLivesAndNothingComesOnceItHasGone)
     EXPECT_FALSE(ReadProcessStat(pid));
     EXPECT_FALSE(ReadProcessFile(pid, "cmdline"));
     EXPECT_FALSE(ListProcessFolder(pid, "fd"));
+    EXPECT_FALSE(CatchesSignal(pid, SIGTERM));
     EXPECT_FALSE(Contains(ChildProcessesOf(getpid()), pid));
+}
+
+// A signal is caught while the process has a handler of its own for it.
+TEST(ProcessFiles, ASignalIsCaughtWhileTheProcessHasAHandlerForIt)
+{
+    EXPECT_FALSE(CatchesSignal(getpid(), SIGUSR2));
+    struct sigaction handled { };
+    handled.sa_handler = [](int) {};
+    struct sigaction before { };
+    ASSERT_EQ(sigaction(SIGUSR2, &handled, &before), 0);
+    EXPECT_TRUE(CatchesSignal(getpid(), SIGUSR2));
+    ASSERT_EQ(sigaction(SIGUSR2, &before, nullptr), 0);
+    EXPECT_FALSE(CatchesSignal(getpid(), SIGUSR2));
 }
 
 } // namespace
