@@ -2,6 +2,7 @@
 #include "common/JobFileNames.h"
 #include "common/MediaRecordArray.h"
 #include "common/SettingsRecordFiles.h"
+#include "common/WorkerExitCode.h"
 #include "jobs/AuthoringJob.h"
 #include "jobs/ConversionJob.h"
 #include "jobs/DiscWriterJob.h"
@@ -13,7 +14,9 @@
 #include "media/tests/MediaTestTools.h"
 #include "platform/NamedLock.h"
 #include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UniqueBlockName.h"
 
@@ -23,6 +26,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -159,6 +163,7 @@ TEST_F(WorkerDriversTest, ProbeLoadIsDoneOrStoppedAndRefusesWhatNoLoadHolds)
     // The blocks have fixed names: each load closes them before the next makes them.
     {
         ProbeLoad good(folder(), thumbnails.folder(), {Clip().string(), picture.string()});
+        good.setTimings(kPatientTimings);
         ASSERT_TRUE(good.start()) << good.failureReason();
         ASSERT_TRUE(RunToOutcome(good));
         EXPECT_EQ(good.outcome(), WorkerOutcome::Done);
@@ -213,6 +218,7 @@ TEST_F(WorkerDriversTest, PageRenderJobWithNothingToRenderIsDone)
     orders.renderNothing = 1;
     const std::string name = PageRenderBlockName(1, UniqueBlockName("QvDriverTest.page"));
     PageRenderJob job(folder(), name, orders);
+    job.setTimings(kPatientTimings);
     ASSERT_TRUE(job.start()) << job.failureReason();
     // A second job of that block name fails at its start naming the block; the first goes on.
     PageRenderJob twin(folder(), name, orders);
@@ -275,12 +281,14 @@ TEST_F(WorkerDriversTest, DiscWriterIsDoneFailedOrStoppedAndAFailedDiscIsNotCoun
     };
 
     DiscWriterJob good(folder(), image(source, "good.iso"), stage);
+    good.setTimings(kPatientTimings);
     ASSERT_TRUE(good.start()) << good.failureReason();
     ASSERT_TRUE(RunToOutcome(good));
     EXPECT_EQ(good.outcome(), WorkerOutcome::Done);
     EXPECT_TRUE(fs::exists(m_output / "good.iso"));
 
     DiscWriterJob missing(folder(), image(m_output / "missing", "missing.iso"), stage);
+    missing.setTimings(kPatientTimings);
     ASSERT_TRUE(missing.start());
     ASSERT_TRUE(RunToOutcome(missing));
     EXPECT_EQ(missing.outcome(), WorkerOutcome::Failed);
@@ -304,6 +312,7 @@ TEST_F(WorkerDriversTest, DiscWriterIsDoneFailedOrStoppedAndAFailedDiscIsNotCoun
     disc.mode = DiscWriterMode::Disc;
     disc.deviceIndex = 1000;
     DiscWriterJob noWriter(folder(), disc, stage);
+    noWriter.setTimings(kPatientTimings);
     ASSERT_TRUE(noWriter.start());
     ASSERT_TRUE(RunToOutcome(noWriter));
     EXPECT_EQ(noWriter.outcome(), WorkerOutcome::Failed);
@@ -320,22 +329,32 @@ TEST_F(WorkerDriversTest, FrameGrabIsDoneOrStoppedBySignal)
     const fs::path request = m_program.path() / kBackgroundRequestFile;
     WriteBytes(request, "<backgroundmedia><path>" + (m_output / "gone.mpg").string() + "</path></backgroundmedia>");
     FrameGrabJob background(folder(), request.string());
+    background.setTimings(kPatientTimings);
     ASSERT_TRUE(background.start()) << background.failureReason();
     ASSERT_TRUE(RunToOutcome(background));
     EXPECT_EQ(background.outcome(), WorkerOutcome::Done);
     EXPECT_NE(ReadBytes(request).find("succeed=\"0\""), std::string::npos) << ReadBytes(request);
 
-    // The worker waits for the designer to let go of its chapter request.
+    // The worker waits for the designer to let go of its chapter request; the stop, taken
+    // once the worker catches it, ends that wait.
     const auto designer = NamedLock::Create(kChapterThumbnailLock, true);
     ASSERT_TRUE(designer && designer->wait(-1));
     FrameGrabJob chapters(folder(), std::nullopt);
+    chapters.setTimings(kPatientTimings);
     ASSERT_TRUE(chapters.start());
+    const pid_t worker = chapters.processId();
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(60s);
+    while (!(ReadProcessFile(worker, "comm") == "QvFrameGrab\n" && CatchesSignal(worker, SIGTERM))
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(CatchesSignal(worker, SIGTERM));
     chapters.stop();
     ASSERT_TRUE(RunToOutcome(chapters));
     EXPECT_EQ(chapters.outcome(), WorkerOutcome::Stopped);
-    ASSERT_TRUE(chapters.exitStatus());
-    EXPECT_EQ(chapters.exitStatus()->kind, ProcessExit::Kind::Signalled);
-    EXPECT_EQ(chapters.exitStatus()->code, SIGTERM);
+    EXPECT_TRUE(EndedOnItsOwn(chapters));
+    EXPECT_EQ(chapters.exitStatus()->code, int(WorkerExitCode::Failed));
+    EXPECT_EQ(chapters.standardError().lastLine(),
+              "QvFrameGrab: the request \"" + folder() + kChapterRequestFile + "\" was stopped");
 }
 
 TEST_F(WorkerDriversTest, EveryWorkerKilledEndsWithoutReport)
