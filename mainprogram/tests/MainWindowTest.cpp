@@ -228,6 +228,7 @@ fs::path RenderedGuidePageClip(const std::string& programFolder)
     PageRenderBlock orders{};
     orders.mode = PageRenderGuidePage;
     PageRenderJob job(programFolder, PageRenderBlockName(1, UniqueBlockName("MainWindowTest")), orders);
+    job.setTimings(kPatientTimings);
     EXPECT_TRUE(job.start()) << job.failureReason();
     EXPECT_TRUE(RunToOutcome(job, std::chrono::seconds(240)));
     return GuidePageClipName(programFolder);

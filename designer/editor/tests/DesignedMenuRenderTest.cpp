@@ -264,6 +264,7 @@ TEST(DesignedMenuRender, PagesDesignedInTheEditorRenderAsDesigned)
     PageRenderBlock orders{};
     orders.mode = PageRenderAllPages;
     PageRenderJob job(host, PageRenderBlockName(0, "DesignedMenuRender" + std::to_string(getpid())), orders);
+    job.setTimings(kPatientTimings);
     ASSERT_TRUE(job.start()) << job.failureReason();
     EXPECT_TRUE(RunToOutcome(job, std::chrono::seconds(240)));
     EXPECT_EQ(job.state().done, 1);

@@ -139,6 +139,7 @@ TEST(MenuEditorPages, AutoAddThenRemovingTheMiddlePageSavesTwoPagesThatRender)
     PageRenderBlock orders{};
     orders.mode = PageRenderAllPages;
     PageRenderJob job(host, PageRenderBlockName(1, "MenuEditorPages" + std::to_string(getpid())), orders);
+    job.setTimings(kPatientTimings);
     ASSERT_TRUE(job.start()) << job.failureReason();
     ASSERT_TRUE(RunToOutcome(job, std::chrono::minutes(4)));
     EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded()) << job.standardError().text();

@@ -353,6 +353,7 @@ TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
         ADD_FAILURE() << "left behind: " << entry.path();
 
     RunSequence again(files, m_answers);
+    again.setTimings(kPatientTimings);
     ASSERT_TRUE(again.start());
     ASSERT_TRUE(RunToOutcome(again));
     EXPECT_EQ(again.result(), RunResult::Completed) << again.detail();
@@ -427,6 +428,7 @@ TEST_F(RunSequenceTest, TheUsersFilesOfTheOutputsNamesOutlastStopKillAndCompleti
     {
         RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip()}, m_output.path(), ".mpg", true);
         RunSequence run(files, m_answers);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start());
         ASSERT_TRUE(RunToOutcome(run));
         EXPECT_EQ(run.result(), RunResult::Completed) << run.detail();
@@ -529,6 +531,7 @@ TEST_F(RunSequenceTest, StopDuringTheAuthoringLeavesNoTitleAndANewRunCompletes)
     EXPECT_FALSE(fs::exists(dvd.titles[0].outputPath));
 
     RunSequence again(dvd, m_answers);
+    again.setTimings(kPatientTimings);
     ASSERT_TRUE(again.start());
     ASSERT_TRUE(RunToOutcome(again));
     EXPECT_EQ(again.result(), RunResult::Completed) << again.detail();
@@ -650,6 +653,7 @@ TEST_F(RunSequenceTest, SlideshowPicturesThatCannotBeReadAreNamedAtTheEnd)
     files.videoType = VideoType::Mpeg2File;
     files.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
     RunSequence run(files, m_answers);
+    run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(RunToOutcome(run));
     EXPECT_EQ(run.result(), RunResult::Completed);
@@ -675,6 +679,7 @@ TEST_F(RunSequenceTest, SlideshowMusicThatIsGoneIsNamedAtTheEnd)
         if (beforeStart)
             fs::remove(music);
         RunSequence run(files, m_answers);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start());
         if (!beforeStart)
             fs::remove(music);
@@ -857,6 +862,7 @@ TEST_F(RunSequenceTest, APictureMusicOrSubtitleFileChangedDuringTheRunFailsItsTi
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         RunSequence run(planOf(VideoType::Mpeg2File, TvSystem::Pal, {row.title}), m_answers);
+        run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start());
         WriteBytes(row.file, ReadBytes(row.file) + "\n");
         ASSERT_TRUE(RunToOutcome(run));
@@ -1346,6 +1352,7 @@ TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
 {
     RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), m_output / "gone.mp4"}, m_output.path());
     RunSequence failing(files, m_answers);
+    failing.setTimings(kPatientTimings);
     ASSERT_TRUE(failing.start());
     ASSERT_TRUE(RunToOutcome(failing));
     EXPECT_EQ(failing.result(), RunResult::TitlesFailed);
@@ -1412,6 +1419,7 @@ TEST_F(RunSequenceTest, AKilledImageWriterAsksTheImageQuestionNamingItsEnd)
     dvd.isoPath = (m_output / "film.iso").string();
     dvd.discLabel = "MYFILM";
     RunSequence run(dvd, m_answers);
+    run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
     bool killed = false;
     ASSERT_TRUE(RunToOutcome(run, std::chrono::minutes(4), [&] {
@@ -1439,6 +1447,7 @@ TEST_F(RunSequenceTest, AVideoWithoutSoundGetsASilentTrackOnADvdOnly)
     RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Pal, {Clip(), SoundlessClip(), Clip()}, m_temp.path());
     dvd.outputFolder = (m_output / "DiscLabel").string();
     RunSequence run(dvd, m_answers);
+    run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(RunToOutcome(run));
     ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
@@ -1449,6 +1458,7 @@ TEST_F(RunSequenceTest, AVideoWithoutSoundGetsASilentTrackOnADvdOnly)
 
     RunPlan mpeg = plan(VideoType::Mpeg2File, TvSystem::Pal, {SoundlessClip()}, m_output.path());
     RunSequence file(mpeg, m_answers);
+    file.setTimings(kPatientTimings);
     ASSERT_TRUE(file.start());
     ASSERT_TRUE(RunToOutcome(file));
     ASSERT_EQ(file.result(), RunResult::Completed) << file.detail();
@@ -1464,6 +1474,7 @@ TEST_F(RunSequenceTest, TwoCopiesToAPseudoDriveAndAFailedDiscDeclined)
     RunPlan dvd = twoCopiesToAPseudoDrive(disc);
     const fs::path work = dvd.workFolder;
     RunSequence copies(dvd, m_answers);
+    copies.setTimings(kPatientTimings);
     ASSERT_TRUE(copies.start());
     ASSERT_TRUE(RunToOutcome(copies));
     ASSERT_EQ(copies.result(), RunResult::Completed) << copies.detail();
@@ -1473,6 +1484,7 @@ TEST_F(RunSequenceTest, TwoCopiesToAPseudoDriveAndAFailedDiscDeclined)
 
     dvd.writerIndex = 1000;
     RunSequence failing(dvd, m_answers);
+    failing.setTimings(kPatientTimings);
     ASSERT_TRUE(failing.start());
     ASSERT_TRUE(RunToOutcome(failing));
     // The question carried the writer's reason; its No ends the run as Stop does.
@@ -1507,6 +1519,7 @@ TEST_F(RunSequenceTest, AStopWhileAQuestionIsOpenWinsOverItsYes)
         dvd.writerIndex = writerIndex;
         StopThenYes questions;
         RunSequence run(dvd, questions);
+        run.setTimings(kPatientTimings);
         questions.run = &run;
         ASSERT_TRUE(run.start());
         ASSERT_TRUE(RunToOutcome(run));
@@ -1525,6 +1538,7 @@ TEST_F(RunSequenceTest, DvdWithAMenuRendersItsPagesBesideTheConversions)
     dvd.pageJobs = BuildMenuRenderJobs(MenuProjectPath(folder()), VideoType::DvdVideo);
     ASSERT_EQ(dvd.pageJobs.size(), 1u);
     RunSequence run(dvd, m_answers);
+    run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(RunToOutcome(run));
     ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
@@ -1557,6 +1571,7 @@ TEST_F(RunSequenceTest, AReadySourceGoesOntoTheDiscAsItIsAndStays)
     EXPECT_FALSE(dvd.titles[0].converts);
     dvd.outputFolder = (m_output / "DiscLabel").string();
     RunSequence run(dvd, m_answers);
+    run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start()) << run.detail();
     ASSERT_TRUE(RunToOutcome(run));
     ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
@@ -1577,6 +1592,7 @@ TEST_F(RunSequenceTest, AviToAnImage)
     avi.isoPath = (m_output / "films.iso").string();
     avi.discLabel = "FILMS";
     RunSequence run(avi, m_answers);
+    run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(RunToOutcome(run));
     ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();

@@ -189,6 +189,7 @@ protected:
     void Start(const AuthoringCommandLine& orders)
     {
         m_job = std::make_unique<AuthoringJob>(Folder(), orders);
+        m_job->setTimings(kPatientTimings);
         m_job->setWorkingFolder(m_workingFolder);
         const int standardOutput
             = open((m_output / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -83,6 +83,7 @@ protected:
     std::unique_ptr<DiscWriterJob> StartJob(const DiscWriterCommandLine& orders)
     {
         auto writer = std::make_unique<DiscWriterJob>(m_programFolder.folder(), orders, *m_stage);
+        writer->setTimings(kPatientTimings);
         EXPECT_TRUE(writer->start()) << writer->failureReason();
         return writer;
     }

@@ -41,6 +41,7 @@ protected:
     void run(const std::optional<std::string>& backgroundRequest = std::nullopt)
     {
         FrameGrabJob worker(m_programFolder.folder(), backgroundRequest);
+        worker.setTimings(kPatientTimings);
         ASSERT_TRUE(worker.start()) << worker.failureReason();
         ASSERT_TRUE(RunToOutcome(worker, std::chrono::seconds(120)));
         EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
@@ -86,6 +87,7 @@ TEST_F(QvFrameGrabTest, ChapterRequestWaitsForTheDesignerThenGrabsEveryChapter)
     auto designerLock = NamedLock::Create(kChapterThumbnailLock, true);
     ASSERT_TRUE(designerLock && designerLock->wait(-1));
     FrameGrabJob worker(m_programFolder.folder(), std::nullopt);
+    worker.setTimings(kPatientTimings);
     ASSERT_TRUE(worker.start()) << worker.failureReason();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     EXPECT_FALSE(worker.poll()) << "the worker waits while the designer holds the lock";

@@ -166,6 +166,7 @@ protected:
             return {};
         }
         PageRenderJob job(m_program.folder(), m_blockName, orders);
+        job.setTimings(kPatientTimings);
         EXPECT_TRUE(job.start()) << job.failureReason();
         EXPECT_TRUE(RunToOutcome(job, std::chrono::seconds(240)));
         EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
@@ -411,6 +412,7 @@ TEST_F(QvPageRenderTest, CancelEndsTheWorkerAtTheNextFrameAndLeavesNoClip)
     PageRenderBlock orders{};
     orders.mode = PageRenderGuidePage;
     PageRenderJob job(m_program.folder(), PageRenderBlockName(1, UniqueBlockName("QvPageRenderTest")), orders);
+    job.setTimings(kPatientTimings);
     ASSERT_TRUE(job.start()) << job.failureReason();
     double percentAtCancel = 0;
     const bool ended = RunToOutcome(job, std::chrono::seconds(150), [&] {

@@ -54,6 +54,7 @@ protected:
         for (const fs::path& file : files)
             paths.push_back(file.string());
         ProbeLoad probeLoad(m_programFolder.folder(), m_temp.folder(), paths, maxWorkers);
+        probeLoad.setTimings(kPatientTimings);
         EXPECT_TRUE(probeLoad.start()) << probeLoad.failureReason();
         if (!beyondTheEnd.empty()) {
             const auto shared = MediaRecordArray::Open(kMediaRecordArrayName);
