@@ -257,13 +257,26 @@ TEST_F(FrameExtractionTest, AStopOrARefusedReportEndsTheExtraction)
     EXPECT_EQ(reports, (std::vector<std::int64_t>{2, 4, 6}));
     EXPECT_EQ(EntriesIn(refused), 3u);
 
+    // Held at its second frame until the stop is on its way: the stop, not the end of the
+    // clip's 75 frames, ends it.
     finished = 0;
-    ExtractionJob job(finished);
-    ASSERT_TRUE(job.StartFrameExtraction(PlanFor(Clip(), m_output / "stopped.mpg_dir", 0, 1000)));
-    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> stopping{false};
+    const fs::path stopped = m_output / "stopped.mpg_dir";
+    ExtractionJob job(finished, [&stopping](std::int64_t written, std::int64_t) {
+        while (written == 2 && !stopping)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    });
+    ASSERT_TRUE(job.StartFrameExtraction(PlanFor(Clip(), stopped, 0, 1000)));
+    const std::string second = FrameFileName(stopped.string(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(30));
+    while (!fs::exists(second) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(second));
+    stopping = true;
     job.StopFrameExtraction();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, HangLimit(std::chrono::seconds(3)));
     EXPECT_EQ(finished, 1);
+    EXPECT_LT(EntriesIn(stopped), 75u);
 }
 
 } // namespace

@@ -14,8 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
-#include <thread>
 
 static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
@@ -228,23 +229,11 @@ TEST(PageComposerTest, AStopEndsTheWaitForFramesThatDoNotCome)
     GuidePageRecord page;
     page.usevideoforbk = 1;
     page.outputmedia = (folder / "page_Guide.mpg").string();
-    std::atomic<bool> stopped{false};
+    // The stop comes at the third look: the wait asks no more after it.
     int asked = 0;
-    PageComposer composer(page, 480, 25, [&] {
-        ++asked;
-        return !stopped.load();
-    });
-    std::thread parent([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        stopped = true;
-    });
-    const auto start = std::chrono::steady_clock::now();
+    PageComposer composer(page, 480, 25, [&] { return ++asked < 3; });
     composer.composeFrame(0);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    parent.join();
-    EXPECT_GE(asked, 2);
-    // Ended by the stop, long before the wait's own limit.
-    EXPECT_LT(waited, std::chrono::milliseconds(kFrameWaitLimitMs / 2));
+    EXPECT_EQ(asked, 3);
 
     const std::string unreadable = (folder / "000001.jpg").string();
     WriteBytes(unreadable, "not a picture");
