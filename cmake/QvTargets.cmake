@@ -18,7 +18,8 @@ endfunction()
 # A GoogleTest executable; its cases are discovered when CTest runs, so the build
 # never starts test binaries. Usage: qv_add_test(name SOURCES ... LIBRARIES ... [RESOURCE_LOCK lock])
 # RESOURCE_LOCK: cases that use something one machine has once (a fixed lock or block
-# name) run one at a time with every other case that names the same lock.
+# name) run one at a time with every other case that names the same lock, also across
+# test runs of other checkouts (tests/support/ResourceLock.cpp).
 function(qv_add_test name)
   if(NOT QV_BUILD_TESTS)
     return()
@@ -26,9 +27,9 @@ function(qv_add_test name)
   cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBRARIES" ${ARGN})
   set(lock)
   if(ARG_RESOURCE_LOCK)
-    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK} ENVIRONMENT_MODIFICATION QV_TEST_RESOURCE_LOCK=set:${ARG_RESOURCE_LOCK})
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/ResourceLock.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} qv_test_support GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QV_TEST_BINARY_FOLDER}")
   # The case's own waits stand for hangs; CTest's limit is only the last guard behind them,
