@@ -16,11 +16,14 @@ class ResourceLockEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        const char* name = std::getenv("QV_TEST_RESOURCE_LOCK");
-        if (!name || !*name)
+        const char* variable = std::getenv("QV_TEST_RESOURCE_LOCK");
+        if (!variable || !*variable)
             return;
+        const std::string name = variable;
+        // A test program this case starts itself is part of the case, and must not wait for it.
+        unsetenv("QV_TEST_RESOURCE_LOCK");
         NamedLockFailure failure;
-        m_lock = NamedLock::Create(std::string("QvTest_") + name, true, &failure);
+        m_lock = NamedLock::Create("QvTest_" + name, true, &failure);
         ASSERT_TRUE(m_lock) << failure.text();
         ASSERT_TRUE(m_lock->wait(-1)) << "the test lock " << name << " cannot be taken";
     }
