@@ -351,7 +351,7 @@ TEST_F(WorkerDriversTest, FrameGrabIsDoneOrStoppedBySignal)
     chapters.stop();
     ASSERT_TRUE(RunToOutcome(chapters));
     EXPECT_EQ(chapters.outcome(), WorkerOutcome::Stopped);
-    EXPECT_TRUE(EndedOnItsOwn(chapters));
+    ASSERT_TRUE(EndedOnItsOwn(chapters));
     EXPECT_EQ(chapters.exitStatus()->code, int(WorkerExitCode::Failed));
     EXPECT_EQ(chapters.standardError().lastLine(),
               "QvFrameGrab: the request \"" + folder() + kChapterRequestFile + "\" was stopped");
