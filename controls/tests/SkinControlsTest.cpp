@@ -695,3 +695,36 @@ TEST_F(SkinControls, WindowScreenshot)
     EXPECT_TRUE(holds(bar, shown.pixel(progress + QPoint(2 + 10, 9))));
     EXPECT_TRUE(holds(background, shown.pixel(progress + QPoint(window->progress->width() - 12, 9))));
 }
+
+// The image box keeps the picture it decoded for its size; the same name rewritten, given
+// again, shows the new picture, and a new size shows the picture over all of it.
+TEST(ImagePreviewBoxTest, ShowsTheFileAsItWasGivenOverItsWholeArea)
+{
+    TemporaryFolder folder;
+    const std::string path = (folder / "thumb.bmp").string();
+    const auto write = [&path](QColor colour) {
+        QImage picture(1920, 1080, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString(path), "JPEG"));
+    };
+    const auto near = [](QColor shown, QColor written) {
+        return std::abs(shown.red() - written.red()) + std::abs(shown.green() - written.green())
+            + std::abs(shown.blue() - written.blue())
+            < 24;
+    };
+    CImagePreviewBox box;
+    box.resize(300, 220);
+    write(QColor(200, 40, 40));
+    box.SetImageFile(path);
+    EXPECT_TRUE(near(box.grab().toImage().pixelColor(150, 110), QColor(200, 40, 40)));
+
+    write(QColor(40, 40, 200));
+    box.SetImageFile(path);
+    const QImage rewritten = box.grab().toImage();
+    EXPECT_TRUE(near(rewritten.pixelColor(150, 110), QColor(40, 40, 200)));
+    EXPECT_TRUE(near(rewritten.pixelColor(299, 219), QColor(40, 40, 200)));
+
+    box.resize(640, 360);
+    const QImage larger = box.grab().toImage();
+    EXPECT_TRUE(near(larger.pixelColor(639, 359), QColor(40, 40, 200))) << "stretched over the new size";
+}
