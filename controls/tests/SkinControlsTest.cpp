@@ -9,6 +9,7 @@
 #include "controls/CSkinSpinEdit.h"
 #include "controls/CTimeLabel.h"
 #include "controls/CTimeMaskEdit.h"
+#include "controls/CVideoView.h"
 #include "controls/ProgressBarLayout.h"
 #include "controls/RangeSliderModel.h"
 #include "controls/ScrollThumbGeometry.h"
@@ -38,7 +39,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 static ::testing::Environment* const qtEnvironment
@@ -727,4 +730,44 @@ TEST(ImagePreviewBoxTest, ShowsTheFileAsItWasGivenOverItsWholeArea)
     box.resize(640, 360);
     const QImage larger = box.grab().toImage();
     EXPECT_TRUE(near(larger.pixelColor(639, 359), QColor(40, 40, 200))) << "stretched over the new size";
+}
+
+// The pictures the view lets go of, replaced or cleared, are freed beside the window's thread.
+TEST(VideoViewTest, PicturesLetGoAreFreedBesideTheWindowsThread)
+{
+    struct Freed {
+        std::mutex mutex;
+        std::vector<std::thread::id> by;
+    };
+    struct Pixels {
+        std::vector<uchar> bytes;
+        std::shared_ptr<Freed> freed;
+    };
+    const auto freed = std::make_shared<Freed>();
+    const auto picture = [&freed] {
+        auto* pixels = new Pixels{std::vector<uchar>(64 * 48 * 4), freed};
+        return QImage(
+            pixels->bytes.data(), 64, 48, QImage::Format_RGB32,
+            [](void* info) {
+                const std::unique_ptr<Pixels> pixels(static_cast<Pixels*>(info));
+                const std::lock_guard lock(pixels->freed->mutex);
+                pixels->freed->by.push_back(std::this_thread::get_id());
+            },
+            pixels);
+    };
+    {
+        CVideoView view;
+        view.showPicture(picture());
+        view.showPicture(picture());
+        view.clear();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&freed] {
+                const std::lock_guard lock(freed->mutex);
+                return freed->by.size() == 2;
+            },
+            HangLimitMs(5000)));
+    }
+    const std::lock_guard lock(freed->mutex);
+    for (const std::thread::id thread : freed->by)
+        EXPECT_NE(thread, std::this_thread::get_id());
 }
