@@ -2,7 +2,8 @@
 // its way: it plays the file it is given and, once a second of it has played, closes the
 // window with its close box. With "never" the preview asks for its sink of a maker that
 // never answers; with "device" of the machine's own, whose server the test keeps stopped.
-// It writes "closed" on standard error as it closes.
+// It writes "closed" on standard error as it closes; it ends with 3 when its window never
+// played (another QvDiscoria on this machine took its file).
 // Usage: QvDiscoriaEndingWhileItsSinkComes <program folder> <video file> never|device
 #include "controls/CQvBitmapButton.h"
 #include "controls/CTimeLabel.h"
@@ -43,7 +44,7 @@ int main(int argc, char* argv[])
     std::setlocale(LC_NUMERIC, "C");
     bool started = false;
     bool closed = false;
-    return RunQvDiscoria(argv[1], {argv[2]}, [&](CMainDlg& window) {
+    const int exitCode = RunQvDiscoria(argv[1], {argv[2]}, [&](CMainDlg& window) {
         auto* list = window.findChild<CSourceListFrame*>("m_pListSource");
         if (!started) {
             if (QApplication::activeModalWidget() || !window.pendingFiles().empty() || list->GetCount() != 1)
@@ -64,4 +65,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "closed\n");
         QTest::mouseClick(window.findChild<CQvBitmapButton*>("m_pBtnClose"), Qt::LeftButton);
     });
+    if (!closed) {
+        std::fprintf(stderr, "QvDiscoriaEndingWhileItsSinkComes: the window never played\n");
+        return 3;
+    }
+    return exitCode;
 }

@@ -851,7 +851,7 @@ TEST_F(QvDiscoriaProcessTest, EndWhileThePreviewsSinkIsOnItsWayWaitsForNoServer)
             << program.errorText();
         EXPECT_TRUE(program.wait(HangLimitMs(120000))) << "the end waited for the sink";
         const std::string errors = ReadBytes(logs / "stderr");
-        EXPECT_TRUE(Exited(program, 0)) << errors;
+        EXPECT_TRUE(Exited(program, 0)) << "another QvDiscoria on this machine may have taken the file: " << errors;
         EXPECT_NE(errors.find("closed"), std::string::npos) << "the window was closed while it played: " << errors;
         for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
             EXPECT_EQ(errors.find(report), std::string::npos) << errors;
