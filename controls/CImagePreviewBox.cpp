@@ -11,16 +11,26 @@ CImagePreviewBox::CImagePreviewBox(QWidget* parent)
 
 void CImagePreviewBox::SetImageFile(const std::string& path)
 {
-    m_imageFile = path;
+    std::optional<FileVersion> version = FileVersionOf(path);
+    if (path != m_imageFile || version != m_version) {
+        m_imageFile = path;
+        m_version = std::move(version);
+        m_picture = QImage();
+        m_decodedSize = QSize();
+    }
     update();
 }
 
 void CImagePreviewBox::paintEvent(QPaintEvent*)
 {
-    const QImage image = LoadImageFile(QString::fromStdString(m_imageFile));
-    if (image.isNull())
+    if (m_imageFile.empty() || size().isEmpty())
+        return;
+    if (m_decodedSize != size()) {
+        m_picture = LoadImageFile(QString::fromStdString(m_imageFile), size());
+        m_decodedSize = size();
+    }
+    if (m_picture.isNull())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), image);
+    painter.drawImage(rect(), m_picture);
 }

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "platform/FileVersion.h"
+
+#include <QImage>
+#include <QSize>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
-// Shows an image file stretched over its whole area, without aspect correction. The file
-// is read by its content at every paint, so a picture rewritten under the same name shows
-// as it is now; a missing file leaves the box to its parent's background.
+// Shows an image file stretched over its whole area, without aspect correction. The picture
+// is decoded at its first paint straight to the size it is shown at, and kept: a paint only
+// shows it. It is decoded again when the box changes size, or is given another file or the
+// same name rewritten. A missing file leaves the box to its parent's background.
 class CImagePreviewBox : public QWidget {
     Q_OBJECT
 public:
@@ -20,4 +26,7 @@ protected:
 
 private:
     std::string m_imageFile;
+    std::optional<FileVersion> m_version; // of the file when it was given
+    QImage m_picture;
+    QSize m_decodedSize; // the size m_picture was decoded for; invalid until then
 };

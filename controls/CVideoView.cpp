@@ -4,10 +4,13 @@
 
 #include <QPainter>
 
+#include <utility>
+
 CVideoView::CVideoView(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_freeing.setMaxThreadCount(1);
 }
 
 void CVideoView::setSizeMode(int mode)
@@ -18,14 +21,20 @@ void CVideoView::setSizeMode(int mode)
 
 void CVideoView::clear()
 {
-    m_picture = QImage();
+    letGo(std::exchange(m_picture, QImage()));
     update();
 }
 
 void CVideoView::showPicture(const QImage& picture)
 {
-    m_picture = picture;
+    letGo(std::exchange(m_picture, picture));
     update();
+}
+
+void CVideoView::letGo(QImage picture)
+{
+    if (!picture.isNull())
+        m_freeing.start([picture = std::move(picture)] {});
 }
 
 void CVideoView::paintEvent(QPaintEvent*)

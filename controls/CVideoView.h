@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QThreadPool>
 #include <QWidget>
 
 // Shows the pictures of a player as they arrive, on black, placed by its size mode. The
-// preview of the main window and the designer's both use it.
+// preview of the main window and the designer's both use it. A picture it lets go of is
+// freed beside the window's thread: a large one takes a while to give back.
 class CVideoView : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void letGo(QImage picture);
+
     QImage m_picture;
+    QThreadPool m_freeing;
     int m_sizeMode = 1;
 };

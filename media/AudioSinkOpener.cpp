@@ -1,28 +1,22 @@
 #include "media/AudioSinkOpener.h"
 
+#include <thread>
+
 AudioSinkOpener::AudioSinkOpener(AudioSinkFactory sinks, int sampleRate)
     : m_sampleRate(sampleRate)
 {
-    m_thread = std::thread([this, sinks = std::move(sinks)] {
+    std::thread([opening = m_opening, sinks = std::move(sinks), sampleRate] {
         std::unique_ptr<AudioSink> sink = sinks ? sinks() : nullptr;
-        if (sink && !sink->open(m_sampleRate, 2))
+        if (sink && !sink->open(sampleRate, 2))
             sink.reset();
-        m_sink = std::move(sink);
-        m_done = true;
-    });
-}
-
-AudioSinkOpener::~AudioSinkOpener()
-{
-    if (m_thread.joinable())
-        m_thread.join();
+        opening->sink = std::move(sink);
+        opening->done = true;
+    }).detach();
 }
 
 std::unique_ptr<AudioSink> AudioSinkOpener::take()
 {
-    if (!m_done)
+    if (!m_opening->done)
         return nullptr;
-    if (m_thread.joinable())
-        m_thread.join();
-    return std::move(m_sink);
+    return std::move(m_opening->sink);
 }

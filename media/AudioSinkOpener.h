@@ -4,27 +4,30 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 // Makes a sink and opens it for a rate on a thread of its own: a device's server may take
-// seconds to answer, or never answer, and nobody waits on it. The sink is taken once the
-// opening is over; the destructor waits for it to be.
+// seconds to answer, or never answer, and nobody waits on it, not even the opener's end. An
+// opener let go of before its sink came leaves the thread to free the sink once it comes,
+// or to end with the process: an end never waits on a server that does not answer.
 class AudioSinkOpener {
 public:
     AudioSinkOpener(AudioSinkFactory sinks, int sampleRate);
-    ~AudioSinkOpener();
     AudioSinkOpener(const AudioSinkOpener&) = delete;
     AudioSinkOpener& operator=(const AudioSinkOpener&) = delete;
 
     int sampleRate() const { return m_sampleRate; }
     // The opening is over, with a sink or none.
-    bool done() const { return m_done; }
+    bool done() const { return m_opening->done; }
     // Once done, the sink open at the rate, null when none opened; null before.
     std::unique_ptr<AudioSink> take();
 
 private:
+    // Shared with the thread, which may outlive the opener.
+    struct Opening {
+        std::unique_ptr<AudioSink> sink; // the thread's until done
+        std::atomic<bool> done{false};
+    };
+
     const int m_sampleRate;
-    std::unique_ptr<AudioSink> m_sink; // the thread's until done
-    std::atomic<bool> m_done{false};
-    std::thread m_thread;
+    const std::shared_ptr<Opening> m_opening = std::make_shared<Opening>();
 };

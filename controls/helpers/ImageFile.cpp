@@ -15,10 +15,17 @@ constexpr int kJpegQuality = 95;
 
 QImage LoadImageFile(const QString& path)
 {
+    return LoadImageFile(path, QSize());
+}
+
+QImage LoadImageFile(const QString& path, QSize shownSize)
+{
     if (!IsExistingFile(path.toStdString()))
         return {};
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
+    if (shownSize.isValid())
+        reader.setScaledSize(shownSize);
     return reader.read();
 }
 

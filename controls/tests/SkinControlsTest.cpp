@@ -9,6 +9,7 @@
 #include "controls/CSkinSpinEdit.h"
 #include "controls/CTimeLabel.h"
 #include "controls/CTimeMaskEdit.h"
+#include "controls/CVideoView.h"
 #include "controls/ProgressBarLayout.h"
 #include "controls/RangeSliderModel.h"
 #include "controls/ScrollThumbGeometry.h"
@@ -38,7 +39,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 static ::testing::Environment* const qtEnvironment
@@ -694,4 +697,77 @@ TEST_F(SkinControls, WindowScreenshot)
     };
     EXPECT_TRUE(holds(bar, shown.pixel(progress + QPoint(2 + 10, 9))));
     EXPECT_TRUE(holds(background, shown.pixel(progress + QPoint(window->progress->width() - 12, 9))));
+}
+
+// The image box keeps the picture it decoded for its size; the same name rewritten, given
+// again, shows the new picture, and a new size shows the picture over all of it.
+TEST(ImagePreviewBoxTest, ShowsTheFileAsItWasGivenOverItsWholeArea)
+{
+    TemporaryFolder folder;
+    const std::string path = (folder / "thumb.bmp").string();
+    const auto write = [&path](QColor colour) {
+        QImage picture(1920, 1080, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString(path), "JPEG"));
+    };
+    const auto near = [](QColor shown, QColor written) {
+        return std::abs(shown.red() - written.red()) + std::abs(shown.green() - written.green())
+            + std::abs(shown.blue() - written.blue())
+            < 24;
+    };
+    CImagePreviewBox box;
+    box.resize(300, 220);
+    write(QColor(200, 40, 40));
+    box.SetImageFile(path);
+    EXPECT_TRUE(near(box.grab().toImage().pixelColor(150, 110), QColor(200, 40, 40)));
+
+    write(QColor(40, 40, 200));
+    box.SetImageFile(path);
+    const QImage rewritten = box.grab().toImage();
+    EXPECT_TRUE(near(rewritten.pixelColor(150, 110), QColor(40, 40, 200)));
+    EXPECT_TRUE(near(rewritten.pixelColor(299, 219), QColor(40, 40, 200)));
+
+    box.resize(640, 360);
+    const QImage larger = box.grab().toImage();
+    EXPECT_TRUE(near(larger.pixelColor(639, 359), QColor(40, 40, 200))) << "stretched over the new size";
+}
+
+// The pictures the view lets go of, replaced or cleared, are freed beside the window's thread.
+TEST(VideoViewTest, PicturesLetGoAreFreedBesideTheWindowsThread)
+{
+    struct Freed {
+        std::mutex mutex;
+        std::vector<std::thread::id> by;
+    };
+    struct Pixels {
+        std::vector<uchar> bytes;
+        std::shared_ptr<Freed> freed;
+    };
+    const auto freed = std::make_shared<Freed>();
+    const auto picture = [&freed] {
+        auto* pixels = new Pixels{std::vector<uchar>(64 * 48 * 4), freed};
+        return QImage(
+            pixels->bytes.data(), 64, 48, QImage::Format_RGB32,
+            [](void* info) {
+                const std::unique_ptr<Pixels> pixels(static_cast<Pixels*>(info));
+                const std::lock_guard lock(pixels->freed->mutex);
+                pixels->freed->by.push_back(std::this_thread::get_id());
+            },
+            pixels);
+    };
+    {
+        CVideoView view;
+        view.showPicture(picture());
+        view.showPicture(picture());
+        view.clear();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&freed] {
+                const std::lock_guard lock(freed->mutex);
+                return freed->by.size() == 2;
+            },
+            HangLimitMs(5000)));
+    }
+    const std::lock_guard lock(freed->mutex);
+    for (const std::thread::id thread : freed->by)
+        EXPECT_NE(thread, std::this_thread::get_id());
 }

@@ -37,6 +37,7 @@
 #include "media/tests/MediaTestTools.h"
 #include "media/tests/RealTimeSink.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/FileDescriptor.h"
 #include "platform/NamedLock.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
@@ -65,6 +66,7 @@
 #include <tinyxml.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1212,6 +1214,78 @@ TEST_F(MainWindowTest, SoundAloneShowsTheThumbnailAndCannotBeCaptured)
     ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, HangLimitMs(10000)))
         << "the end stops it";
     EXPECT_EQ(title->media->inPreview, 0);
+}
+
+// Counts the opens of one file as the kernel reports them: each decode of a picture opens it.
+class FileOpens {
+public:
+    explicit FileOpens(const fs::path& file)
+        : m_watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        // Closes are watched too: the kernel folds an event into the same one unread before it.
+        m_watching = m_watch.isOpen()
+            && inotify_add_watch(m_watch.get(), file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE) >= 0;
+    }
+    bool watching() const { return m_watching; }
+    // The opens since the last look.
+    int take()
+    {
+        int opens = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = read(m_watch.get(), events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                opens += (event->mask & IN_OPEN) ? 1 : 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    FileDescriptor m_watch;
+    bool m_watching = false;
+};
+
+// The play window decodes a title's thumbnail once, at the size it shows it, from the title's
+// choice through its play and end; a paint only shows it. The thumbnail is a full-size frame,
+// as QvProbe writes it. A video title shows its thumbnail again at the end, sound alone
+// throughout the play.
+TEST_F(MainWindowTest, PlayWindowDecodesTheThumbnailOnceAcrossATitlesPlay)
+{
+    const fs::path inputs = PreviewInputs();
+    const fs::path colour
+        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                      {"-v", "error", "-f", "lavfi", "-i", "color=c=0x3060c0:size=1920x1080",
+                                       "-frames:v", "1", "full-size.jpg"}}})
+        / "full-size.jpg";
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    auto* playWnd = Find<CImagePreviewBox>(*window, "m_pPlayWnd");
+    ASSERT_TRUE(play && playWnd);
+    for (const char* source : {"clip.mkv", "sound.mp2"}) {
+        SCOPED_TRACE(source);
+        // A copy of the test's own: tests side by side open the shared one.
+        TemporaryFolder folder;
+        const fs::path thumbnail = folder / "thumb.bmp";
+        fs::copy_file(colour, thumbnail);
+        FileOpens opens(thumbnail);
+        ASSERT_TRUE(opens.watching());
+        const std::unique_ptr<SourceItem> title = VideoTitle(inputs / source, thumbnail);
+        window->OnListSelChange(title.get());
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 1; }, HangLimitMs(10000)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, HangLimitMs(10000)))
+            << "the end stops it";
+        EXPECT_EQ(playWnd->imageFile(), thumbnail.string());
+        // Whatever paints it again later: a window passing over it, a screenshot.
+        playWnd->repaint();
+        const QImage shown = playWnd->grab().toImage();
+        SaveScreenshot(*window, "main_window_thumbnail_after_the_play.png");
+        EXPECT_EQ(opens.take(), 1);
+        EXPECT_LE(std::abs(QColor(shown.pixel(shown.rect().center())).blue() - 0xc0), 8) << "the thumbnail shows";
+        window->OnListSelChange(nullptr);
+    }
 }
 
 TEST_F(MainWindowTest, PressOnTheCaptionOrAPlaceWithoutAControlDragsTheWindow)

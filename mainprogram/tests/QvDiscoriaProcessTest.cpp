@@ -61,6 +61,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -781,6 +782,16 @@ TEST_F(QvDiscoriaProcessTest, DisplayLostAtARunsQuestionLeavesNothingOfTheRun)
         EXPECT_FALSE(fs::exists("/dev/shm" + SharedBlock::ObjectName(block))) << block;
 }
 
+// 30 s of pictures with a tone.
+fs::path ToneClip()
+{
+    return SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                       {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=30",
+                                        "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=30",
+                                        "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpeg", "tone.mpg"}}})
+        / "tone.mpg";
+}
+
 // The X server ends while the preview plays its sound on a sound server, and Qt ends
 // QvDiscoria with exit code 1: the preview and its sound thread stop before the sound
 // library is torn down, and the program ends as at any other loss of its display, without
@@ -790,12 +801,7 @@ TEST_F(QvDiscoriaProcessTest, DisplayLostWhileThePreviewPlaysSoundEndsTheProgram
     PrivateSoundServer sound;
     if (!sound.start())
         GTEST_SKIP() << "no sound server of the test's own: " << sound.why();
-    const fs::path clip
-        = SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
-                                      {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=30",
-                                       "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=30", "-c:v",
-                                       "mpeg2video", "-c:a", "mp2", "-f", "mpeg", "tone.mpg"}}})
-        / "tone.mpg";
+    const fs::path clip = ToneClip();
     ChildProcess server;
     const std::string display = StartXServer(server);
     ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
@@ -814,6 +820,42 @@ TEST_F(QvDiscoriaProcessTest, DisplayLostWhileThePreviewPlaysSoundEndsTheProgram
     for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
         EXPECT_EQ(errors.find(report), std::string::npos) << errors;
     EXPECT_NE(errors.find("X11 connection broke"), std::string::npos) << "the display's loss ended it: " << errors;
+}
+
+// The window is closed while the preview's sink is still on its way to a server that never
+// answers, and the program ends with it: its end waits for no sink. A sink that never comes
+// shows it (the end would wait for ever); the machine's own sink, on a server that stands
+// stopped until the program has ended, shows that the end leaves the sound library cleanly.
+TEST_F(QvDiscoriaProcessTest, EndWhileThePreviewsSinkIsOnItsWayWaitsForNoServer)
+{
+    PrivateSoundServer sound;
+    const bool soundServer = sound.start();
+    const fs::path clip = ToneClip();
+    for (const char* sinks : {"never", "device"}) {
+        SCOPED_TRACE(sinks);
+        if (std::string(sinks) == "device" && !soundServer) {
+            std::cout << "no sound server of the test's own: " << sound.why() << "\n";
+            continue;
+        }
+        std::optional<StoppedSoundServer> stopped;
+        if (std::string(sinks) == "device")
+            stopped.emplace(sound);
+        const TemporaryFolder logs;
+        FileDescriptor errorFile(::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(errorFile.isOpen());
+        ProcessSetup setup;
+        setup.error = errorFile.get();
+        ChildProcess program;
+        ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaEndingWhileItsSinkComes",
+                                  {m_folder.folder(), clip.string(), sinks}, setup))
+            << program.errorText();
+        EXPECT_TRUE(program.wait(HangLimitMs(120000))) << "the end waited for the sink";
+        const std::string errors = ReadBytes(logs / "stderr");
+        EXPECT_TRUE(Exited(program, 0)) << "another QvDiscoria on this machine may have taken the file: " << errors;
+        EXPECT_NE(errors.find("closed"), std::string::npos) << "the window was closed while it played: " << errors;
+        for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
+            EXPECT_EQ(errors.find(report), std::string::npos) << errors;
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "controls/helpers/ImageFile.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <QColor>
 #include <QImage>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,20 @@ TEST(ImageFileTest, PicturesLoadByContentWhateverTheirName)
     EXPECT_TRUE(LoadImageFile(Q(folder / "text.png")).isNull());
     EXPECT_TRUE(LoadImageFile(Q(folder / "missing.png")).isNull());
     EXPECT_TRUE(LoadImageFile(Q(folder.folder())).isNull());
+}
+
+TEST(ImageFileTest, PicturesLoadStretchedToTheSizeTheyAreShownAt)
+{
+    TemporaryFolder folder;
+    MakePicture(folder / "jpeg.bmp", "JPEG");
+    MakePicture(folder / "png.jpg", "PNG");
+    for (const char* name : {"jpeg.bmp", "png.jpg"}) {
+        SCOPED_TRACE(name);
+        const QImage shown = LoadImageFile(Q(folder / name), QSize(30, 40));
+        ASSERT_EQ(shown.size(), QSize(30, 40));
+        EXPECT_LE(std::abs(QColor(shown.pixel(15, 20)).green() - QColor(Qt::darkCyan).green()), 8);
+    }
+    EXPECT_TRUE(LoadImageFile(Q(folder / "missing.png"), QSize(30, 40)).isNull());
 }
 
 TEST(ImageFileTest, JpegIsWrittenWhateverTheNameSays)

@@ -1,0 +1,164 @@
+// A person's presses on the preview, as the main window makes them, and what each holds the
+// window's thread for: the player's calls (open and Play, seeks, Pause, Play, Next, Stop),
+// the pictures shown in the window's video view meanwhile, and the play window's paints of
+// the title's full-size thumbnail. Each file given is played with a sink that plays in real
+// time, twice through the presses; a row gives the longest hold of each press, the longest
+// gap between the ticks of a 10-ms timer on the window's thread while it played (what the
+// frames shown and freed, and the presses, cost the window), and the first and a later paint
+// of the thumbnail. bench/preview-presses.sh builds and runs it.
+// Usage: QvPreviewPressBench <thumbnail> file...
+#include "controls/CImagePreviewBox.h"
+#include "controls/CVideoView.h"
+#include "media/PlaybackClock.h"
+#include "media/PreviewPlayer.h"
+#include "media/tests/RealTimeSink.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTickMs = 10;
+// The person's next press comes a while later; the events meanwhile are the window's.
+constexpr int kBetweenPressesMs = 700;
+
+class Presses {
+public:
+    Presses()
+    {
+        m_view.resize(300, 220);
+        m_view.show();
+        QObject::connect(&m_player, &PreviewPlayer::frameReady, &m_view, &CVideoView::showPicture);
+        m_player.setAudioSinks(RealTimeSinks(std::make_shared<RealTimeSink::Heard>(), std::chrono::milliseconds(0)));
+        m_tick.setInterval(kTickMs);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            if (m_sinceTick.isValid())
+                m_longestGapMs = std::max(m_longestGapMs, m_sinceTick.nsecsElapsed() / 1e6 - kTickMs);
+            m_sinceTick.start();
+        });
+        m_tick.start();
+    }
+
+    // False when the file does not open or play.
+    bool run(const fs::path& file, const fs::path& other)
+    {
+        for (int round = 0; round < 2; ++round) {
+            if (!press("open and Play", [&] { return open(file); }))
+                return false;
+            for (const double to : {6.3, 2.1, 4.5})
+                press("seek", [&] {
+                    m_player.setCurrentPosition(to);
+                    return true;
+                });
+            press("Pause", [&] {
+                m_player.pause();
+                return true;
+            });
+            press("Play", [&] { return m_player.run(); });
+            if (!press("Next: close, open and Play", [&] {
+                    m_player.closeSource();
+                    m_view.clear();
+                    return open(other);
+                }))
+                return false;
+            press("Stop and close", [&] {
+                m_player.stop();
+                m_player.closeSource();
+                m_view.clear();
+                return true;
+            });
+        }
+        return true;
+    }
+
+    const std::map<std::string, double>& longestMs() const { return m_longestMs; }
+    double longestGapMs() const { return m_longestGapMs; }
+
+private:
+    bool open(const fs::path& file)
+    {
+        return m_player.setSourceFile(file.string()) == MediaError::None && m_player.run();
+    }
+
+    bool press(const std::string& name, const std::function<bool()>& act)
+    {
+        QElapsedTimer held;
+        held.start();
+        const bool done = act();
+        double& longest = m_longestMs[name];
+        longest = std::max(longest, held.nsecsElapsed() / 1e6);
+        QElapsedTimer between;
+        between.start();
+        while (between.elapsed() < kBetweenPressesMs)
+            QApplication::processEvents(QEventLoop::AllEvents, kTickMs);
+        return done;
+    }
+
+    CVideoView m_view;
+    PreviewPlayer m_player{std::make_unique<PlaybackClock>()};
+    QTimer m_tick;
+    QElapsedTimer m_sinceTick;
+    double m_longestGapMs = 0;
+    std::map<std::string, double> m_longestMs;
+};
+
+// The first paint of the thumbnail in a play window of the main window's size, and the
+// longest of ten later ones, in milliseconds.
+std::pair<double, double> ThumbnailPaintsMs(const fs::path& thumbnail)
+{
+    CImagePreviewBox box;
+    box.resize(300, 220);
+    box.SetImageFile(thumbnail.string());
+    const auto paint = [&box] {
+        QElapsedTimer timer;
+        timer.start();
+        box.grab();
+        return timer.nsecsElapsed() / 1e6;
+    };
+    const double first = paint();
+    double later = 0;
+    for (int repaint = 0; repaint < 10; ++repaint)
+        later = std::max(later, paint());
+    return {first, later};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    if (argc < 3)
+        return 2;
+    const auto [first, later] = ThumbnailPaintsMs(argv[1]);
+    std::printf("thumbnail %s in the play window: first paint %.1f ms, later paints at most %.1f ms\n",
+                fs::path(argv[1]).filename().c_str(), first, later);
+    int failures = 0;
+    for (int i = 2; i < argc; ++i) {
+        const fs::path file(argv[i]);
+        Presses presses;
+        if (!presses.run(file, argv[i + 1 < argc ? i + 1 : 2])) {
+            std::printf("%s did not open or play\n", file.filename().c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("%s (Next goes to %s)\n", file.filename().c_str(),
+                    fs::path(argv[i + 1 < argc ? i + 1 : 2]).filename().c_str());
+        for (const auto& [name, longest] : presses.longestMs())
+            std::printf("  %-28s longest hold %7.1f ms\n", name.c_str(), longest);
+        std::printf("  %-28s %20.1f ms\n", "longest tick gap", presses.longestGapMs());
+        std::fflush(stdout);
+    }
+    return failures == 0 ? 0 : 1;
+}
