@@ -18,7 +18,7 @@ std::optional<std::string> RunOutputs::makeDvdFolder()
 // which the note names.
 std::string RunOutputs::moveBuiltDvd()
 {
-    const RunOutputFiles::BuiltDvd dvd = m_plan.files.moveBuiltDvd(m_plan.outputFolder);
+    const RunOutputFiles::BuiltDvd dvd = m_plan.files.builtDvdMove(m_plan.outputFolder)();
     if (dvd.moved)
         return {};
     const std::string head = "The finished DVD could not go into \"" + m_plan.outputFolder + "\": " + dvd.why + ".";
