@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-constexpr std::size_t kCopyBufferBytes = 1 << 20;
 
 // How disks refuse the rename's no-replace flag: libfuse 2 answers EINVAL, NFS ENOSYS or EINVAL.
 bool FlagRefused(int error)
@@ -30,6 +30,12 @@ bool LinksRefused(int error)
     return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
 }
 
+// How disks refuse to rename a folder over another: FAT through fusefat answers EPERM.
+bool FolderOverFolderRefused(int error)
+{
+    return error == EPERM || error == EISDIR || FlagRefused(error);
+}
+
 // True while name in folder is the file or folder whose facts are known.
 bool Names(int folder, const char* name, const struct stat& known)
 {
@@ -38,7 +44,8 @@ bool Names(int folder, const char* name, const struct stat& known)
         && named.st_ino == known.st_ino;
 }
 
-// Removes name from folder while it still names what the move made there.
+// Removes name from folder while it still names what the move made there; a folder only
+// while it is empty.
 void RemoveMade(int folder, const char* name, const struct stat& made, int flags)
 {
     if (Names(folder, name, made))
@@ -67,120 +74,131 @@ int ListNames(int folder, std::vector<std::string>& names)
     return errno;
 }
 
-// All of source into copy, and on the disk: 0, or the error.
-int CopyBytes(int source, int copy)
+MoveResult Move(int from, const char* name, int to, const char* newName);
+
+// A file of a disk that keeps no hard links: the new name is made as an empty file of the
+// move's own, and the plain rename replaces that file alone.
+MoveResult RenameOverMadeFile(int from, const char* name, int to, const char* newName)
 {
-    std::vector<char> buffer(kCopyBufferBytes);
-    for (;;) {
-        const ssize_t got = read(source, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = write(copy, buffer.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                return errno;
-            done += put;
-        }
-    }
-    return fsync(copy) == 0 ? 0 : errno;
+    FileDescriptor made(openat(to, newName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!made.isOpen())
+        return {errno};
+    struct stat status { };
+    if (fstat(made.get(), &status) != 0)
+        return {errno};
+    const bool ours = Names(to, newName, status);
+    // Closed first: a FUSE disk keeps a file open while it is replaced under a hidden name.
+    made.close();
+    if (ours && renameat(from, name, to, newName) == 0)
+        return {};
+    const int error = ours ? errno : EEXIST;
+    RemoveMade(to, newName, status, 0);
+    return {error};
 }
 
-int Move(int from, const char* name, int to, const char* newName);
-
-// A file of a disk that keeps no hard links: the old name goes only once the copy is whole
-// and synced; a copy that failed goes.
-int CopyFile(int from, const char* name, int to, const char* newName, mode_t mode)
-{
-    FileDescriptor source(openat(from, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!source.isOpen())
-        return errno;
-    FileDescriptor copy(openat(to, newName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777));
-    if (!copy.isOpen())
-        return errno;
-    struct stat made { };
-    int error = fstat(copy.get(), &made) == 0 ? CopyBytes(source.get(), copy.get()) : errno;
-    if (!copy.close() && error == 0)
-        error = errno;
-    if (error == 0 && unlinkat(from, name, 0) != 0)
-        error = errno;
-    if (error != 0)
-        RemoveMade(to, newName, made, 0);
-    return error;
-}
-
-int MoveFile(int from, const char* name, int to, const char* newName, const struct stat& status)
+MoveResult MoveFile(int from, const char* name, int to, const char* newName, const struct stat& status)
 {
     if (linkat(from, name, to, newName, 0) != 0) {
         const int error = errno;
-        return LinksRefused(error) && S_ISREG(status.st_mode) ? CopyFile(from, name, to, newName, status.st_mode)
-                                                              : error;
+        return LinksRefused(error) ? RenameOverMadeFile(from, name, to, newName) : MoveResult{error};
     }
     if (unlinkat(from, name, 0) == 0)
-        return 0;
+        return {};
     const int error = errno;
     RemoveMade(to, newName, status, 0);
-    return error;
+    return {error};
 }
 
-// The folder made anew under the new name, and what it holds moved into it one by one; a
-// move that fails takes back what had moved.
-int MoveFolder(int from, const char* name, int to, const char* newName, mode_t mode)
+// Into the folder made under the new name, each entry of the source folder; a move that fails
+// takes back what had moved, and the made folder goes while it is empty.
+MoveResult MoveEntries(int from, const char* name, int source, int to, const char* newName, int target,
+                       const struct stat& made)
+{
+    std::vector<std::string> there;
+    if (const int error = ListNames(target, there); error != 0 || !there.empty())
+        return {error != 0 ? error : ENOTEMPTY, error == 0};
+    std::vector<std::string> names;
+    MoveResult result{ListNames(source, names)};
+    // A DVD's VIDEO_TS.* files sort after its titles' VTS_*: under the new name a player finds
+    // the DVD only once its titles are there.
+    std::sort(names.rbegin(), names.rend());
+    std::vector<std::string> moved;
+    for (const std::string& entry : names) {
+        if (result.error != 0)
+            break;
+        result = Move(source, entry.c_str(), target, entry.c_str());
+        if (result.error == 0)
+            moved.push_back(entry);
+    }
+    if (result.error == 0) {
+        // The old folder goes while its name holds it, empty; one moved elsewhere meanwhile stays there.
+        struct stat old { };
+        if (fstat(source, &old) == 0 && Names(from, name, old))
+            unlinkat(from, name, AT_REMOVEDIR);
+        return {};
+    }
+    // A name in the made folder that is there already was put there by someone else.
+    result.madeFolderTaken = result.madeFolderTaken || result.error == EEXIST;
+    for (auto entry = moved.rbegin(); entry != moved.rend(); ++entry) {
+        if (Move(target, entry->c_str(), source, entry->c_str()).error != 0)
+            result.split = true;
+    }
+    RemoveMade(to, newName, made, AT_REMOVEDIR);
+    return result;
+}
+
+// The new name made as an empty folder of the move's own, and the folder renamed over it in
+// one step; where the disk renames no folder over another, entry by entry into it.
+MoveResult MoveFolder(int from, const char* name, int to, const char* newName, mode_t mode)
 {
     FileDescriptor source(openat(from, name, kOpenFolderFlags));
     if (!source.isOpen())
-        return errno;
-    if (mkdirat(to, newName, mode & 07777) != 0)
-        return errno;
-    struct stat made { };
-    if (fstatat(to, newName, &made, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
+        return {errno};
+    if (mkdirat(to, newName, mode & 07777) != 0) {
+        const int error = errno;
+        // A disk too full for a new folder makes none for anyone: the free name is the
+        // rename's, which needs no room and replaces no file.
+        struct stat there { };
+        if (error != ENOSPC || fstatat(to, newName, &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+            return {error};
+        return renameat(from, name, to, newName) == 0 ? MoveResult{} : MoveResult{errno};
+    }
     FileDescriptor target(openat(to, newName, kOpenFolderFlags));
-    std::vector<std::string> names;
-    int error = target.isOpen() ? ListNames(source.get(), names) : errno;
-    std::vector<std::string> moved;
-    for (const std::string& entry : names) {
-        if (error != 0)
-            break;
-        error = Move(source.get(), entry.c_str(), target.get(), entry.c_str());
-        if (error == 0)
-            moved.push_back(entry);
+    struct stat made { };
+    if (!target.isOpen() || fstat(target.get(), &made) != 0)
+        return {errno};
+    if (!Names(to, newName, made))
+        return {EEXIST};
+    // A rename replaces an empty folder only: one given anything meanwhile stops it.
+    if (renameat(from, name, to, newName) == 0)
+        return {};
+    const int error = errno;
+    if (error == ENOTEMPTY || error == EEXIST)
+        return {error, true};
+    if (!FolderOverFolderRefused(error)) {
+        RemoveMade(to, newName, made, AT_REMOVEDIR);
+        return {error};
     }
-    if (error == 0) {
-        // The old folder goes while its name holds it, empty; one moved elsewhere meanwhile stays there.
-        struct stat old { };
-        if (fstat(source.get(), &old) != 0 || !Names(from, name, old) || unlinkat(from, name, AT_REMOVEDIR) == 0)
-            return 0;
-        error = errno;
-    }
-    for (const std::string& entry : moved)
-        Move(target.get(), entry.c_str(), source.get(), entry.c_str());
-    RemoveMade(to, newName, made, AT_REMOVEDIR);
-    return error;
+    return MoveEntries(from, name, source.get(), to, newName, target.get(), made);
 }
 
-int Move(int from, const char* name, int to, const char* newName)
+MoveResult Move(int from, const char* name, int to, const char* newName)
 {
     if (renameat2(from, name, to, newName, RENAME_NOREPLACE) == 0)
-        return 0;
+        return {};
     const int error = errno;
     if (!FlagRefused(error))
-        return error;
+        return {error};
     struct stat status { };
     if (fstatat(from, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
+        return {errno};
     return S_ISDIR(status.st_mode) ? MoveFolder(from, name, to, newName, status.st_mode)
                                    : MoveFile(from, name, to, newName, status);
 }
 
 } // namespace
 
-int MoveWithoutReplacing(int fromFolder, const char* name, int toFolder, const char* newName)
+MoveResult MoveWithoutReplacing(int fromFolder, const char* name, int toFolder, const char* newName)
 {
     return Move(fromFolder, name, toFolder, newName);
 }

@@ -1,11 +1,22 @@
 #pragma once
 
 // Moves a file or a folder to a new name in a folder, never over anything that is there, on
-// every disk that can hold it. A rename that refuses to replace comes first; a disk that
-// refuses that flag (FUSE file systems served by libfuse 2, NFS) gets the folder made anew
-// with mkdir, which fails on a name that is there, and each file moved into it by a hard
-// link, which fails so too, or, where the disk refuses links as well, by a copy made with
-// O_EXCL, written whole and synced before the old name goes. A folder whose move fails part
-// way gets back what had moved, so it stays whole in one place.
-// 0, or the system's error number of what failed: EEXIST when the new name is there.
-int MoveWithoutReplacing(int fromFolder, const char* name, int toFolder, const char* newName);
+// every disk that can hold it, and never by a copy. A rename that refuses to replace comes
+// first. A disk that refuses that flag (FUSE file systems served by libfuse 2, NFS) gets the
+// new name made first, as an empty folder or file of the move's own (which fails on a name
+// that is there), and the plain rename over it: a rename replaces only an empty folder, so
+// anything put into that folder meanwhile stops it; a disk too full to make that folder takes
+// the rename onto the free name. Where the disk renames no folder over
+// another (FAT through fusefat), the made folder takes each entry the same way, and a move
+// that fails part way takes back what had moved.
+struct MoveResult {
+    int error = 0; // 0 when it moved, else the system's error number of what failed: EEXIST
+                   // when the new name was there
+    // The folder the move made under the new name was given something else meanwhile; it
+    // stays, with what was put into it.
+    bool madeFolderTaken = false;
+    // A folder's move failed part way and what had moved could not go back: part of the
+    // folder is under each name.
+    bool split = false;
+};
+MoveResult MoveWithoutReplacing(int fromFolder, const char* name, int toFolder, const char* newName);

@@ -16,9 +16,9 @@ packages=(
   ffmpeg mediainfo lsdvd python3 xvfb
   # a private sound server for the preview's sound tests
   pulseaudio pulseaudio-utils
-  # disks served through FUSE by libfuse 2, as NTFS and exFAT sticks are, for the DVD's final
-  # move; each brings the FUSE tools it needs (fuse, or fuse3 where that is installed)
-  bindfs exfat-fuse exfatprogs
+  # disks served through FUSE by libfuse 2, as NTFS, exFAT and FAT sticks are, for the DVD's
+  # final move; each brings the FUSE tools it needs (fuse, or fuse3 where that is installed)
+  bindfs exfat-fuse exfatprogs fusefat dosfstools
   locales
   # bench
   hyperfine time

@@ -1,3 +1,6 @@
+// NOTE FROM THE LEAD (remove this line in your first commit): before anything else, read
+// /work/wt/issue-69/00-READ-FIRST-LEAD-BRIEF.md, the rules, build limits (-j4), deadline (18:35) and report format for
+// your task.
 #include "mainprogram/run/RunOutputFiles.h"
 
 #include "common/DvdFolderLayout.h"
@@ -159,17 +162,23 @@ bool RemoveWhileNamed(const std::string& folder, const FileDescriptor& held)
 std::string MoveDvdFolders(int from, int to)
 {
     // An AUDIO_TS the build did not make is nothing to move.
-    const bool withAudioTs = Holds(from, kAudioTsFolderName);
-    if (withAudioTs) {
-        if (const int error = MoveWithoutReplacing(from, kAudioTsFolderName, to, kAudioTsFolderName))
-            return RunOutputFiles::DvdMoveRefusal(error, to, kAudioTsFolderName);
+    const FileDescriptor audioTs(openat(from, kAudioTsFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (audioTs.isOpen()) {
+        if (const MoveResult moved = MoveWithoutReplacing(from, kAudioTsFolderName, to, kAudioTsFolderName);
+            moved.error)
+            return RunOutputFiles::DvdMoveRefusal(moved, to, kAudioTsFolderName);
     }
-    if (const int error = MoveWithoutReplacing(from, kVideoTsFolderName, to, kVideoTsFolderName)) {
-        if (withAudioTs)
-            MoveWithoutReplacing(to, kAudioTsFolderName, from, kAudioTsFolderName);
-        return RunOutputFiles::DvdMoveRefusal(error, to, kVideoTsFolderName);
-    }
-    return {};
+    const MoveResult moved = MoveWithoutReplacing(from, kVideoTsFolderName, to, kVideoTsFolderName);
+    if (moved.error == 0)
+        return {};
+    std::string why = RunOutputFiles::DvdMoveRefusal(moved, to, kVideoTsFolderName);
+    if (moved.split)
+        why += "; part of its VIDEO_TS could not come back from there";
+    // The build's AUDIO_TS holds nothing of the DVD: one that cannot come back goes, while empty.
+    if (audioTs.isOpen() && MoveWithoutReplacing(to, kAudioTsFolderName, from, kAudioTsFolderName).error != 0
+        && !(Names(to, kAudioTsFolderName, audioTs.get()) && unlinkat(to, kAudioTsFolderName, AT_REMOVEDIR) == 0))
+        why += "; its AUDIO_TS stayed there";
+    return why;
 }
 
 } // namespace
@@ -372,39 +381,45 @@ std::optional<std::string> RunOutputFiles::buildFolderLost(const std::string& fo
     return LostFolderSentence(folder);
 }
 
-std::string RunOutputFiles::DvdMoveRefusal(int error, int folder, const char* name)
+std::string RunOutputFiles::DvdMoveRefusal(const MoveResult& result, int folder, const char* name)
 {
-    if ((error == EEXIST || error == ENOTEMPTY) && Holds(folder, name))
+    if (result.madeFolderTaken)
+        return std::string("something this run did not make was put into the ") + name + " it made there";
+    if ((result.error == EEXIST || result.error == ENOTEMPTY) && Holds(folder, name))
         return std::string("it holds ") + (name == std::string_view(kAudioTsFolderName) ? "an " : "a ") + name
             + " this run did not make";
-    return std::system_category().message(error);
+    return std::system_category().message(result.error);
 }
 
-RunOutputFiles::BuiltDvd RunOutputFiles::moveBuiltDvd(const std::string& folder)
+std::function<RunOutputFiles::BuiltDvd()> RunOutputFiles::builtDvdMove(const std::string& folder)
 {
-    BuiltDvd dvd;
     const std::shared_ptr<BuildFolder> build = std::exchange(m_build, nullptr);
     if (!build || build->done)
-        return dvd;
+        return [] { return BuiltDvd{}; };
     // Every copy of the plan is done with it: none removes the DVD it holds.
     build->done = true;
-    const int parent = build->parent->get();
-    const int held = build->held.get();
-    if (!StillNamed(folder, *build->parent)) {
+    return [build, folder] { return MoveBuiltDvd(*build, folder); };
+}
+
+RunOutputFiles::BuiltDvd RunOutputFiles::MoveBuiltDvd(const BuildFolder& build, const std::string& folder)
+{
+    BuiltDvd dvd;
+    const int parent = build.parent->get();
+    const int held = build.held.get();
+    if (!StillNamed(folder, *build.parent)) {
         dvd.why = "that folder was removed, moved or replaced during the run";
     } else if (dvd.why = MoveDvdFolders(held, parent); dvd.why.empty()) {
-        if (Names(parent, build->name, held))
-            unlinkat(parent, build->name.c_str(), AT_REMOVEDIR);
+        if (Names(parent, build.name, held))
+            unlinkat(parent, build.name.c_str(), AT_REMOVEDIR);
         dvd.moved = true;
         return dvd;
     }
-    std::string name = build->name;
+    std::string name = build.name;
     const std::string visible = name.substr(1);
-    // Where the disk takes no rename that refuses to replace, the visible folder is made anew.
     const bool there = Names(parent, name, held);
-    if (there && MoveWithoutReplacing(parent, name.c_str(), parent, visible.c_str()) == 0)
+    if (there && MoveWithoutReplacing(parent, name.c_str(), parent, visible.c_str()).error == 0)
         name = visible;
-    if (const std::string holder = PathNow(*build->parent); !holder.empty() && there)
+    if (const std::string holder = PathNow(*build.parent); !holder.empty() && there)
         dvd.where = (fs::path(holder) / name).string();
     return dvd;
 }

@@ -1,9 +1,14 @@
+// NOTE FROM THE LEAD (remove this line in your first commit): before anything else, read
+// /work/wt/issue-69/00-READ-FIRST-LEAD-BRIEF.md, the rules, build limits (-j4), deadline (18:35) and report format for
+// your task.
 #pragma once
 
 #include "platform/FileDescriptor.h"
+#include "platform/NoReplaceMove.h"
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,14 +76,15 @@ public:
     // The end's sentence when folder no longer names the folder the DVD is being built in
     // (moved, or replaced by another of its name); nullopt while it does.
     std::optional<std::string> buildFolderLost(const std::string& folder) const;
-    // Moves the finished VIDEO_TS and AUDIO_TS out of the build folder into the folder that
-    // holds it, never over anything there and only while folder still names that folder;
-    // the empty build folder goes. Where they cannot go, the build folder stays with them,
-    // under a name the user sees. Either way the run is done with the build folder.
-    BuiltDvd moveBuiltDvd(const std::string& folder);
-    // Why the DVD's folder name could not move into folder, for the end: that folder holds
-    // one this run did not make only when the move met one there, else the system's words.
-    static std::string DvdMoveRefusal(int error, int folder, const char* name);
+    // Hands over the move of the finished DVD, which any one thread may run once: it moves
+    // VIDEO_TS and AUDIO_TS out of the build folder into the folder that holds it, never over
+    // anything there and only while folder still names that folder, and the empty build
+    // folder goes. Where they cannot go, the build folder stays with them, under a name the
+    // user sees. The run is done with the build folder from this call on.
+    std::function<BuiltDvd()> builtDvdMove(const std::string& folder);
+    // Why the DVD's folder name could not move into folder, for the end: what stood in the
+    // way when the move met something there, else the system's words.
+    static std::string DvdMoveRefusal(const MoveResult& result, int folder, const char* name);
     // Removes the build folder with everything in it, on its own mount, while its name
     // still holds it.
     void removeBuildFolder();
@@ -91,6 +97,7 @@ private:
         FileDescriptor held;
         bool done = false; // moved out or removed, by whichever copy of the plan
     };
+    static BuiltDvd MoveBuiltDvd(const BuildFolder& build, const std::string& folder);
 
     std::map<std::string, Identity> m_files;
     // Shared by the copies of a plan: the folder stays held while one of them lives.

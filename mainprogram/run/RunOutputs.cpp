@@ -4,6 +4,9 @@
 #include "common/TargetDefaults.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <system_error>
 
 std::optional<std::string> RunOutputs::makeDvdFolder()
 {
@@ -14,15 +17,39 @@ std::optional<std::string> RunOutputs::makeDvdFolder()
     return std::nullopt;
 }
 
+namespace {
+
 // Where the finished DVD cannot go into the label folder, it stays whole in its build folder,
 // which the note names.
-std::string RunOutputs::moveBuiltDvd()
+std::string DvdNote(const RunOutputFiles::BuiltDvd& dvd, const std::string& folder)
 {
-    const RunOutputFiles::BuiltDvd dvd = m_plan.files.moveBuiltDvd(m_plan.outputFolder);
     if (dvd.moved)
         return {};
-    const std::string head = "The finished DVD could not go into \"" + m_plan.outputFolder + "\": " + dvd.why + ".";
+    const std::string head = "The finished DVD could not go into \"" + folder + "\": " + dvd.why + ".";
     return dvd.where.empty() ? head + " It was removed with that folder." : head + " It is in \"" + dvd.where + "\".";
+}
+
+} // namespace
+
+void RunOutputs::startMovingBuiltDvd()
+{
+    std::function<RunOutputFiles::BuiltDvd()> move = m_plan.files.builtDvdMove(m_plan.outputFolder);
+    try {
+        m_dvdMove
+            = std::async(std::launch::async, [move, folder = m_plan.outputFolder] { return DvdNote(move(), folder); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the move runs here rather than not at all.
+        std::promise<std::string> moved;
+        moved.set_value(DvdNote(move(), m_plan.outputFolder));
+        m_dvdMove = moved.get_future();
+    }
+}
+
+std::optional<std::string> RunOutputs::builtDvdNote()
+{
+    if (!m_dvdMove.valid() || m_dvdMove.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return std::nullopt;
+    return m_dvdMove.get();
 }
 
 void RunOutputs::deleteConvertedOutputs()

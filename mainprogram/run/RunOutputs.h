@@ -3,6 +3,7 @@
 #include "mainprogram/run/RunPlan.h"
 
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,9 +27,13 @@ public:
     // The end's sentence when the label folder was moved or replaced while the DVD was built
     // in it; nullopt while its name holds it.
     std::optional<std::string> dvdFolderLost() const { return m_plan.files.buildFolderLost(m_plan.outputFolder); }
-    // Moves the finished DVD into the label folder. The note of the end when it could not go
-    // there; empty when it went.
-    std::string moveBuiltDvd();
+    // Starts moving the finished DVD into the label folder, on a thread of its own: a disk
+    // may be slow or stall, and the window waits for none.
+    void startMovingBuiltDvd();
+    bool movingBuiltDvd() const { return m_dvdMove.valid(); }
+    // Once the move has reported, the note of the end when the DVD could not go into the
+    // label folder (empty when it went); nullopt while it moves.
+    std::optional<std::string> builtDvdNote();
     // Removes the converted titles, once the DVD, the image or the discs are made of them.
     void deleteConvertedOutputs();
     // At the run's end, removes what the run made and does not leave: the titles of a run that
@@ -42,4 +47,6 @@ private:
 
     RunPlan& m_plan;
     std::string m_dvdFolder;
+    // Waited for when the outputs go, as the plan outlives them.
+    std::future<std::string> m_dvdMove;
 };

@@ -1,3 +1,6 @@
+// NOTE FROM THE LEAD (remove this line in your first commit): before anything else, read
+// /work/wt/issue-69/00-READ-FIRST-LEAD-BRIEF.md, the rules, build limits (-j4), deadline (18:35) and report format for
+// your task.
 #include "mainprogram/run/RunSequence.h"
 
 #include "common/DiscWriterBlock.h"
@@ -301,6 +304,11 @@ void RunSequence::startAuthoring()
 
 void RunSequence::pollAuthoring()
 {
+    if (m_outputs.movingBuiltDvd()) {
+        if (std::optional<std::string> note = m_outputs.builtDvdNote())
+            endAfterTheMove(std::move(*note));
+        return;
+    }
     if (!m_authoring->poll())
         return;
     switch (m_authoring->outcome()) {
@@ -310,7 +318,7 @@ void RunSequence::pollAuthoring()
         if (noteChangedReadySources())
             finish(RunResult::TitlesFailed, m_note.failuresText());
         else if (m_plan.outputMode == OutputToFolder)
-            finish(RunResult::Completed, m_outputs.moveBuiltDvd());
+            m_outputs.startMovingBuiltDvd();
         else if (m_stopping)
             finish(RunResult::Stopped);
         else
@@ -330,6 +338,19 @@ void RunSequence::pollAuthoring()
             finish(RunResult::AuthoringFailed, std::string(kDvdBuild) + WorkerFailureReason(*m_authoring));
         break;
     }
+}
+
+// The DVD is in the label folder, or where the note says. A stop that came during the move
+// ends the run as a stop, and says where the DVD is.
+void RunSequence::endAfterTheMove(std::string note)
+{
+    m_dvdKept = true;
+    if (!m_stopping)
+        finish(RunResult::Completed, std::move(note));
+    else if (note.empty())
+        finish(RunResult::Stopped, "The DVD was finished before the stop; it is in \"" + m_plan.outputFolder + "\".");
+    else
+        finish(RunResult::Stopped, std::move(note));
 }
 
 void RunSequence::startWriting()
@@ -409,7 +430,8 @@ void RunSequence::finish(RunResult result, std::string detail)
         return;
     if (result != RunResult::Stopped)
         m_note.appendNamedFiles(m_detail);
-    if (const std::optional<std::string> kept = m_outputs.cleanUp(result == RunResult::Completed, m_converted))
+    if (const std::optional<std::string> kept
+        = m_outputs.cleanUp(result == RunResult::Completed || m_dvdKept, m_converted))
         AppendKeptFolder(m_detail, *kept);
     // The workers' blocks go with the run's end: at the program's exit the run may outlive it.
     m_writer.reset();

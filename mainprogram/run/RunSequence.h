@@ -107,6 +107,7 @@ private:
     void afterConversions();
     void startAuthoring();
     void pollAuthoring();
+    void endAfterTheMove(std::string note);
     void startWriting();
     void pollWriting();
     bool confirmed(bool answer) const;
@@ -128,6 +129,7 @@ private:
     RunResult m_result = RunResult::None;
     std::string m_detail;
     bool m_stopping = false;
+    bool m_dvdKept = false; // the finished DVD moved, or stays whole where the end says
 
     std::size_t m_nextTitle = 0;
     std::vector<std::unique_ptr<ConversionJob>> m_conversions;

@@ -1,14 +1,17 @@
 #include "tests/support/FuseDisk.h"
 
 #include "platform/FileDescriptor.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/ToolRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 FuseDisk::FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeBytes)
@@ -38,23 +41,57 @@ FuseDisk::FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeByte
             return;
         }
     }
-    const ToolRun made = RunTool("/usr/sbin/mkfs.exfat", {m_beside.string()});
+    const bool fat = kind == Kind::Fat;
+    const ToolRun made = RunTool(fat ? "/usr/sbin/mkfs.fat" : "/usr/sbin/mkfs.exfat", {m_beside.string()});
     if (!made.succeeded) {
-        m_whyNot = "cannot make an exFAT image: " + made.output;
+        m_whyNot = std::string("cannot make ") + (fat ? "a FAT" : "an exFAT") + " image: " + made.output;
         return;
     }
-    const ToolRun mounted
-        = RunTool("/usr/bin/mount", {"-o", "loop", "-t", "exfat-fuse", m_beside.string(), m_folder.string()});
+    const ToolRun mounted = fat
+        ? RunTool("/usr/bin/fusefat", {"-o", "rw+", m_beside.string(), m_folder.string()})
+        : RunTool("/usr/bin/mount", {"-o", "loop", "-t", "exfat-fuse", m_beside.string(), m_folder.string()});
     m_mounted = mounted.succeeded;
     if (!m_mounted)
-        m_whyNot = "cannot mount exfat-fuse on " + m_folder.string() + ": " + mounted.output;
+        m_whyNot = std::string("cannot mount ") + (fat ? "fusefat" : "exfat-fuse") + " on " + m_folder.string() + ": "
+            + mounted.output;
 }
 
 FuseDisk::~FuseDisk()
 {
+    resume();
     if (m_mounted)
         umount2(m_folder.c_str(), MNT_DETACH);
     std::error_code ignored;
     if (!m_beside.empty())
         std::filesystem::remove_all(m_beside, ignored);
+}
+
+bool FuseDisk::pause()
+{
+    // The server is the process whose command line names the mount point after its own program.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        const std::optional<std::string> commandLine = ReadProcessFile(pid, "cmdline");
+        if (!commandLine || commandLine->find(std::string(1, '\0') + m_folder.string() + '\0') == std::string::npos)
+            continue;
+        const std::string program = std::filesystem::path(commandLine->substr(0, commandLine->find('\0'))).filename();
+        if (program != "mount.exfat-fuse" && program != "fusefat" && program != "bindfs")
+            continue;
+        if (kill(pid, SIGSTOP) != 0)
+            return false;
+        m_server = pid;
+        return true;
+    }
+    return false;
+}
+
+void FuseDisk::resume()
+{
+    if (const pid_t server = m_server.exchange(0); server > 0)
+        kill(server, SIGCONT);
 }

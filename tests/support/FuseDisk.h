@@ -1,18 +1,21 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <string>
 
-// A disk served through FUSE by libfuse 2, as an NTFS or exFAT stick or a folder shown
+// A disk served through FUSE by libfuse 2, as an NTFS, exFAT or FAT stick or a folder shown
 // elsewhere with bindfs is: it refuses a rename's no-replace flag. Bindfs shows a folder made
-// beside the mount point; exfat-fuse mounts a small exFAT image, loop-mounted from beside the
-// folder, which keeps no hard links either. Mounting needs root and the tools that
-// scripts/install-deps.sh installs; where it cannot mount, mounted() is false and whyNot()
-// says why, for a test to skip with. Unmounted when the object goes away.
+// beside the mount point; exfat-fuse and fusefat mount a small image made beside the folder,
+// and keep no hard links either; fusefat renames no folder over another. Mounting needs root
+// and the tools that scripts/install-deps.sh installs; where it cannot mount, mounted() is
+// false and whyNot() says why, for a test to skip with. Unmounted when the object goes away.
 class FuseDisk {
 public:
-    enum class Kind { Bindfs, Exfat };
+    enum class Kind { Bindfs, Exfat, Fat };
 
     FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeBytes = 32 << 20);
     ~FuseDisk();
@@ -24,9 +27,15 @@ public:
     const std::filesystem::path& path() const { return m_folder; }
     std::filesystem::path operator/(const std::string& name) const { return m_folder / name; }
 
+    // Holds the process that serves the disk, as a stick that stalls: every call on the disk
+    // waits until resume(), which any thread may call. False when that process cannot be found.
+    bool pause();
+    void resume();
+
 private:
     std::filesystem::path m_folder;
     std::filesystem::path m_beside; // the folder bindfs shows, or the exFAT image
     bool m_mounted = false;
     std::string m_whyNot;
+    std::atomic<pid_t> m_server = 0; // while paused; resumed from any thread
 };

@@ -3,22 +3,31 @@
 #include "common/DvdFolderLayout.h"
 #include "platform/FolderEmptier.h"
 #include "tests/support/FuseDisk.h"
+#include "tests/support/HangLimit.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -47,6 +56,44 @@ std::map<std::string, std::string> Summary(const fs::path& folder)
             bytes = std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
     }
     return files;
+}
+
+// Of a folder's Summary, the DVD's folders alone.
+std::map<std::string, std::string> DvdPart(const fs::path& folder)
+{
+    std::map<std::string, std::string> files = Summary(folder);
+    std::erase_if(files, [](const auto& entry) {
+        return !entry.first.starts_with(kVideoTsFolderName) && !entry.first.starts_with(kAudioTsFolderName);
+    });
+    return files;
+}
+
+// The label folder, and each folder in it, whose VIDEO_TS holds any file.
+std::vector<fs::path> DvdHolders(const fs::path& label)
+{
+    const auto holds = [](const fs::path& folder) {
+        std::error_code error;
+        return !fs::is_empty(folder / kVideoTsFolderName, error) && !error;
+    };
+    std::vector<fs::path> holders;
+    if (holds(label))
+        holders.push_back(label);
+    std::error_code error;
+    for (fs::directory_iterator entry(label, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        if (holds(entry->path()))
+            holders.push_back(entry->path());
+    }
+    return holders;
+}
+
+// Bytes of that size no two seeds share.
+std::string Pattern(std::size_t size, int seed)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t index = 0; index < size; ++index)
+        bytes[index] = static_cast<char>((index * 7919 + static_cast<std::size_t>(seed)) % 251);
+    return bytes;
 }
 
 TEST(RunOutputFilesTest, ATakenNameGetsTheNextFreeNumberAndTheUsersFileStaysWhole)
@@ -198,7 +245,8 @@ TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndItsBuildFolderGoesWh
 }
 
 // Why the DVD did not go into its folder comes from what failed: the system's words for the
-// error, and "it holds a VIDEO_TS" only where the move met one.
+// error, "it holds a VIDEO_TS" only where the move met one, and the person's file in the
+// folder the run made as such.
 TEST(RunOutputFilesTest, ADvdThatCannotGoIsWordedFromWhatFailed)
 {
     TemporaryFolder empty;
@@ -208,38 +256,47 @@ TEST(RunOutputFilesTest, ADvdThatCannotGoIsWordedFromWhatFailed)
     const FileDescriptor emptyFolder = FolderEmptier::OpenFolder(empty.folder());
     const FileDescriptor holdingFolder = FolderEmptier::OpenFolder(holding.folder());
     const struct {
-        int error;
+        MoveResult result;
         const FileDescriptor& folder;
         const char* name;
         std::string why;
     } rows[] = {
-        {EINVAL, emptyFolder, kVideoTsFolderName, "Invalid argument"},
-        {EACCES, emptyFolder, kVideoTsFolderName, "Permission denied"},
-        {ENOSPC, emptyFolder, kAudioTsFolderName, "No space left on device"},
-        {EROFS, emptyFolder, kVideoTsFolderName, "Read-only file system"},
-        {EEXIST, emptyFolder, kVideoTsFolderName, "File exists"},
-        {EEXIST, holdingFolder, kVideoTsFolderName, "it holds a VIDEO_TS this run did not make"},
-        {ENOTEMPTY, holdingFolder, kAudioTsFolderName, "it holds an AUDIO_TS this run did not make"},
-        {EACCES, holdingFolder, kVideoTsFolderName, "Permission denied"},
+        {{EINVAL}, emptyFolder, kVideoTsFolderName, "Invalid argument"},
+        {{EACCES}, emptyFolder, kVideoTsFolderName, "Permission denied"},
+        {{ENOSPC}, emptyFolder, kAudioTsFolderName, "No space left on device"},
+        {{EROFS}, emptyFolder, kVideoTsFolderName, "Read-only file system"},
+        {{EEXIST}, emptyFolder, kVideoTsFolderName, "File exists"},
+        {{EEXIST}, holdingFolder, kVideoTsFolderName, "it holds a VIDEO_TS this run did not make"},
+        {{ENOTEMPTY}, holdingFolder, kAudioTsFolderName, "it holds an AUDIO_TS this run did not make"},
+        {{EACCES}, holdingFolder, kVideoTsFolderName, "Permission denied"},
+        {{ENOTEMPTY, true},
+         holdingFolder,
+         kVideoTsFolderName,
+         "something this run did not make was put into the VIDEO_TS it made there"},
+        {{EEXIST, true},
+         holdingFolder,
+         kAudioTsFolderName,
+         "something this run did not make was put into the AUDIO_TS it made there"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(RunOutputFiles::DvdMoveRefusal(row.error, row.folder.get(), row.name), row.why) << row.error;
+        EXPECT_EQ(RunOutputFiles::DvdMoveRefusal(row.result, row.folder.get(), row.name), row.why) << row.result.error;
 }
 
 // A finished DVD on disks that refuse the no-replace flag of a rename (bindfs, exFAT through
-// FUSE, which keeps no hard links either) goes into its folder as on any other; where that
-// folder holds a DVD folder of the person's, it stays whole beside it under a name the person
-// sees; on a disk that takes nothing any more, the end gives the system's words.
+// FUSE, which keeps no hard links either, FAT through fusefat, which renames no folder over
+// another) goes into its folder as on any other; where that folder holds a DVD folder of the
+// person's, it stays whole beside it under a name the person sees; on a disk that takes
+// nothing any more, the end gives the system's words.
 TEST(RunOutputFilesTest, AFinishedDvdGoesIntoItsFolderOnEveryDiskOrStaysWhole)
 {
-    enum class Disk { Local, Bindfs, Exfat, ReadOnly };
+    enum class Disk { Local, Bindfs, Exfat, Fat, ReadOnly };
     enum class InTheWay { Nothing, VideoTs, AudioTs };
     // Longer than a copy takes in one step, and bytes no two places share.
     std::string vob(3 << 20, '\0');
     for (std::size_t index = 0; index < vob.size(); ++index)
         vob[index] = static_cast<char>(index * 7919 % 251);
     std::string skipped;
-    for (const Disk kind : {Disk::Local, Disk::Bindfs, Disk::Exfat, Disk::ReadOnly}) {
+    for (const Disk kind : {Disk::Local, Disk::Bindfs, Disk::Exfat, Disk::Fat, Disk::ReadOnly}) {
         for (const InTheWay inTheWay : {InTheWay::Nothing, InTheWay::VideoTs, InTheWay::AudioTs}) {
             if (kind == Disk::ReadOnly && inTheWay != InTheWay::Nothing)
                 continue;
@@ -248,9 +305,11 @@ TEST(RunOutputFilesTest, AFinishedDvdGoesIntoItsFolderOnEveryDiskOrStaysWhole)
             std::unique_ptr<FuseDisk> fuse;
             std::unique_ptr<SmallDisk> small;
             fs::path disk = place.path();
-            if (kind == Disk::Bindfs || kind == Disk::Exfat) {
-                fuse = std::make_unique<FuseDisk>(
-                    place / "disk", kind == Disk::Bindfs ? FuseDisk::Kind::Bindfs : FuseDisk::Kind::Exfat);
+            if (kind == Disk::Bindfs || kind == Disk::Exfat || kind == Disk::Fat) {
+                fuse = std::make_unique<FuseDisk>(place / "disk",
+                                                  kind == Disk::Bindfs      ? FuseDisk::Kind::Bindfs
+                                                      : kind == Disk::Exfat ? FuseDisk::Kind::Exfat
+                                                                            : FuseDisk::Kind::Fat);
                 if (!fuse->mounted()) {
                     skipped += fuse->whyNot() + "\n";
                     continue;
@@ -287,7 +346,7 @@ TEST(RunOutputFilesTest, AFinishedDvdGoesIntoItsFolderOnEveryDiskOrStaysWhole)
                 continue;
             }
 
-            const RunOutputFiles::BuiltDvd moved = files.moveBuiltDvd(label);
+            const RunOutputFiles::BuiltDvd moved = files.builtDvdMove(label)();
             if (kind == Disk::ReadOnly) {
                 EXPECT_FALSE(moved.moved);
                 EXPECT_EQ(moved.why, "Read-only file system");
@@ -317,6 +376,105 @@ TEST(RunOutputFilesTest, AFinishedDvdGoesIntoItsFolderOnEveryDiskOrStaysWhole)
                 (std::map<std::string, std::string>{{persons, "folder"}, {std::string(persons) + "/mine.txt", "mine"}}))
                 << "the person's folder stays as it was, and nothing else of the run is there";
         }
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << "rows left out:\n" << skipped;
+}
+
+// What happens to a stick while the finished DVD moves on it never leaves the DVD in two
+// places or one that reads whole and is not. Each row asserts one thing: every file of the
+// DVD is in one folder, the label folder or one the end names without a dot; a move ended
+// before it could report leaves the label folder's VIDEO_TS empty or whole. Rows: the move
+// ended by SIGKILL, as it goes and while the stick stalls under it; the stick filled to the
+// last byte; room for the DVD but not for a second copy of its largest file (every row has that).
+TEST(RunOutputFilesTest, AFinishedDvdOnAStickIsWholeInOneFolderWhateverHappensDuringTheMove)
+{
+    enum class During { Killed, KilledWhileTheStickStalls, StickFull, NoRoomForACopy };
+    constexpr std::size_t kStickBytes = 32 << 20;
+    constexpr std::size_t kFirstVobBytes = 12 << 20;
+    const std::string firstVob = Pattern(kFirstVobBytes, 1);
+    const std::string secondVob = Pattern(10 << 20, 2);
+    std::string skipped;
+    for (const During during :
+         {During::Killed, During::KilledWhileTheStickStalls, During::StickFull, During::NoRoomForACopy}) {
+        SCOPED_TRACE("row " + std::to_string(int(during)));
+        TemporaryFolder place;
+        FuseDisk stick(place / "stick", FuseDisk::Kind::Exfat, kStickBytes);
+        if (!stick.mounted()) {
+            skipped += stick.whyNot() + "\n";
+            continue;
+        }
+        RunOutputFiles files;
+        const fs::path label = files.makeFreeFolder((stick / "L").string()).value_or("");
+        ASSERT_EQ(label, stick / "L");
+        const std::optional<std::string> build = files.makeBuildFolder(label.string());
+        ASSERT_TRUE(build) << files.buildFolderRefusal();
+        const fs::path built = *build;
+        fs::create_directories(built / kVideoTsFolderName);
+        fs::create_directories(built / kAudioTsFolderName);
+        WriteBytes(built / kVideoTsFolderName / "VIDEO_TS.IFO", "menu");
+        WriteBytes(built / kVideoTsFolderName / "VIDEO_TS.BUP", "menu");
+        WriteBytes(built / kVideoTsFolderName / "VTS_01_1.VOB", firstVob);
+        WriteBytes(built / kVideoTsFolderName / "VTS_02_1.VOB", secondVob);
+        const std::map<std::string, std::string> dvd = DvdPart(built);
+        struct statvfs room { };
+        ASSERT_EQ(statvfs(label.c_str(), &room), 0);
+        ASSERT_LT(room.f_bavail * room.f_frsize, kFirstVobBytes) << "no room for a second copy of the largest file";
+        if (during == During::StickFull) {
+            // The person's photos take every byte left.
+            const FileDescriptor photos(open((stick / "photos.jpg").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+            const std::string chunk(64 << 10, '\0');
+            for (std::size_t size = chunk.size(); size > 0;) {
+                if (write(photos.get(), chunk.data(), size) < 0)
+                    size /= 2;
+            }
+            ASSERT_EQ(fsync(photos.get()), 0);
+        }
+        if (during == During::StickFull || during == During::NoRoomForACopy) {
+            const RunOutputFiles::BuiltDvd moved = files.builtDvdMove(label.string())();
+            const std::vector<fs::path> holders = DvdHolders(label);
+            ASSERT_EQ(holders.size(), 1u) << moved.why;
+            const fs::path& holder = holders[0];
+            EXPECT_TRUE(holder == label || (holder == moved.where && !holder.filename().string().starts_with('.')))
+                << holder << ", the end names " << moved.where;
+            EXPECT_EQ(DvdPart(holder), dvd);
+            EXPECT_TRUE(moved.moved) << "nothing stands in its way: " << moved.why;
+            continue;
+        }
+        // A child moves it. It is killed once the label folder's VIDEO_TS holds part of a large
+        // file or once it has ended; on a stick that stalls, wherever it waits for the stick.
+        const bool stalls = during == During::KilledWhileTheStickStalls;
+        ASSERT_TRUE(!stalls || stick.pause());
+        const pid_t mover = fork();
+        ASSERT_GE(mover, 0);
+        if (mover == 0)
+            _exit(files.builtDvdMove(label.string())().moved ? 0 : 1);
+        const auto limit = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(60));
+        int status = 0;
+        bool ended = false;
+        for (; !ended && std::chrono::steady_clock::now() < limit; std::this_thread::sleep_for(1ms)) {
+            // A look at the stalled stick would wait as the child does.
+            std::error_code unread;
+            const std::uintmax_t part = stalls ? 0 : fs::file_size(label / kVideoTsFolderName / "VTS_01_1.VOB", unread);
+            const std::optional<ProcessStat> waits = stalls ? ReadProcessStat(mover) : std::nullopt;
+            if ((!unread && part > 0 && part < kFirstVobBytes)
+                || (waits && (waits->state == 'D' || waits->state == 'S')))
+                break;
+            ended = waitpid(mover, &status, WNOHANG) == mover;
+        }
+        if (!ended) {
+            kill(mover, SIGKILL);
+            waitpid(mover, &status, 0);
+        }
+        stick.resume();
+        const std::vector<fs::path> holders = DvdHolders(label);
+        ASSERT_EQ(holders.size(), 1u);
+        EXPECT_EQ(DvdPart(holders[0]), dvd);
+        std::error_code error;
+        const bool holdsNothing
+            = fs::is_empty(label / kVideoTsFolderName, error) || error == std::errc::no_such_file_or_directory;
+        EXPECT_TRUE(holders[0] == label || holdsNothing)
+            << "the label folder's VIDEO_TS holds nothing or the whole DVD";
     }
     if (!skipped.empty())
         GTEST_SKIP() << "rows left out:\n" << skipped;
