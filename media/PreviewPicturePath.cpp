@@ -46,7 +46,9 @@ PreviewPicturePath::~PreviewPicturePath()
 
 MediaError PreviewPicturePath::open(const std::string& path)
 {
-    const MediaError opened = m_source.open(path);
+    // Threads as the decoder chooses them: after a seek, the frames from the key frame to the
+    // time decode side by side.
+    const MediaError opened = m_source.open(path, 0);
     if (opened == MediaError::None)
         m_frameSeconds = av_q2d(av_inv_q(m_source.frameRate()));
     return opened;

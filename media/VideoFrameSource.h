@@ -30,7 +30,11 @@ struct AVStream;
 // A seek aims a lead before the time, so that the key frame leading into it is read. When
 // it lands where nothing decodes up to the time (no key frame before it, a decoder that
 // gives nothing, a first picture after it), the read starts again twice as far before,
-// and at last from the file's start: slower, but the right picture.
+// and at last from the file's start: slower, but the right picture. Once the file has shown
+// that it marks its key frames, a read decodes nothing before its first key frame, and one
+// whose first key frame lies past the time starts again at once: a read that lands too late
+// costs little, so the first aims at the time itself (where an index leads to the key frame)
+// and the next ones a short lead before it.
 class VideoFrameSource {
 public:
     // Gets each picture, its pts in the user's time in timeBase(); false ends the read.
@@ -101,6 +105,8 @@ private:
     bool settle();
     // The read has passed the time by a lead without a picture.
     bool nothingDecodes(const AVPacket& videoPacket) const;
+    // Hands the picture's packet to the decoder, unless the read waits for its first key frame.
+    void decode(const AVPacket& videoPacket);
 
     std::string m_path;
     int m_timeoutMs = Demuxer::kDefaultTimeoutMs;
@@ -123,6 +129,8 @@ private:
     bool m_settled = true; // the read is known to lead to the time
     bool m_picturesWanted = true;
     bool m_restart = false; // the read cannot lead to the time; start another
+    bool m_keyFramesMarked = false; // a key frame of the picture was seen marked as one
+    bool m_awaitingKeyFrame = false; // the read decodes nothing before its first key frame
     int64_t m_readStart = 0; // where the read began, in the user's time
     int64_t m_lastTime = 0;
     bool m_haveLastTime = false;
@@ -130,6 +138,7 @@ private:
     bool m_damaged = false;
     std::vector<PacketPtr> m_heldPackets; // other streams' packets until the read settles
 
+    const Decoder::FrameHandler m_take = [this](const AVFrame& decoded) { return takeFrame(decoded); };
     std::unique_ptr<AVFrame, FrameDeleter> m_frame;
     const FrameHandler* m_onFrame = nullptr;
     const PacketHandler* m_onOtherPacket = nullptr;

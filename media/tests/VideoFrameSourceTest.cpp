@@ -55,6 +55,38 @@ TEST(VideoFrameSourceTest, FramesLeadToTheAskedTimeStampedFromTheFilesStart)
     }
 }
 
+// A source that has read a key frame marked as one decodes each later seek from the key frame
+// that leads to the time, a group of pictures at most before it, however the file's lack of
+// an index makes its seeks land; the picture is the one the ffmpeg command gives.
+TEST(VideoFrameSourceTest, OnceTheKeyFramesAreKnownASeekDecodesFromTheOneBeforeTheTime)
+{
+    const fs::path path = LateStartSource(LateStart::ProgramStream);
+    constexpr double kGroupSeconds = 15 * 0.04;
+    VideoFrameSource source;
+    ASSERT_EQ(source.open(path.string()), MediaError::None);
+    source.seek(0);
+    ASSERT_EQ(
+        source.process([&](const AVFrame& frame) { return SecondsOf(frame.pts, source.timeBase()) < 1.0; }, kNoStop),
+        MediaError::None);
+    for (const double seconds : {6.1, 2.3, 7.4, 4.0}) {
+        SCOPED_TRACE("at " + std::to_string(seconds));
+        std::vector<double> times;
+        source.seek(seconds);
+        const VideoFrameSource::FrameHandler take = [&](const AVFrame& frame) {
+            times.push_back(SecondsOf(frame.pts, source.timeBase()));
+            return times.back() < seconds;
+        };
+        ASSERT_EQ(source.process(take, kNoStop), MediaError::None);
+        ASSERT_FALSE(times.empty());
+        EXPECT_GE(times.front(), seconds - kGroupSeconds - 1e-6) << "decoded from further back";
+        EXPECT_GE(times.back(), seconds);
+
+        QImage picture;
+        ASSERT_EQ(GrabVideoFrame(source, seconds, picture), MediaError::None);
+        EXPECT_GE(Psnr(picture, FfmpegFrameAt(path, seconds)), 35.0);
+    }
+}
+
 TEST(VideoFrameSourceTest, SoundComesStampedLikeThePicturesFromBeforeTheAskedTime)
 {
     for (const LateStart kind : kAllLateStarts) {
