@@ -51,6 +51,8 @@ MediaError PreviewPicturePath::open(const std::string& path)
     const MediaError opened = m_source.open(path, 0);
     if (opened == MediaError::None)
         m_frameSeconds = av_q2d(av_inv_q(m_source.frameRate()));
+    // Only the picture at a seek's time and those after it are shown.
+    m_source.setSkippingOnTheWayToTheTime(true);
     return opened;
 }
 

@@ -289,6 +289,9 @@ void VideoFrameSource::decode(const AVPacket& videoPacket)
             return;
         }
     }
+    const bool onTheWay = m_skippingOnTheWay && videoPacket.pts != AV_NOPTS_VALUE
+        && videoPacket.pts - m_origin + 2 * m_frameStep <= m_target;
+    m_decoder.setSkippingFramesNothingRefersTo(m_skippingAsked || onTheWay);
     if (m_decoder.process(&videoPacket, m_take) == MediaError::DecodeFailed)
         m_damaged = true;
 }

@@ -65,7 +65,11 @@ public:
     // hands on only the other streams' packets, from where it lands.
     void setPicturesWanted(bool wanted) { m_picturesWanted = wanted; }
     // As Decoder's; for a reader that has fallen behind the time it shows the pictures at.
-    void setSkippingFramesNothingRefersTo(bool skipping) { m_decoder.setSkippingFramesNothingRefersTo(skipping); }
+    void setSkippingFramesNothingRefersTo(bool skipping) { m_skippingAsked = skipping; }
+    // On, the frames nothing refers to that lie two frames or more before the time a read
+    // leads to are passed over undecoded, and do not come: for a reader that wants only the
+    // picture at the time and those after it.
+    void setSkippingOnTheWayToTheTime(bool skipping) { m_skippingOnTheWay = skipping; }
     // Reads from the seek until the end of the file, a refusal or a stop, and at the end
     // hands on the pictures the decoder still holds. Damage that ends the file early ends
     // the read there. DecodeFailed: the picture's packets gave no picture at all.
@@ -131,6 +135,8 @@ private:
     bool m_restart = false; // the read cannot lead to the time; start another
     bool m_keyFramesMarked = false; // a key frame of the picture was seen marked as one
     bool m_awaitingKeyFrame = false; // the read decodes nothing before its first key frame
+    bool m_skippingAsked = false;
+    bool m_skippingOnTheWay = false;
     int64_t m_readStart = 0; // where the read began, in the user's time
     int64_t m_lastTime = 0;
     bool m_haveLastTime = false;
