@@ -46,9 +46,9 @@ PreviewPicturePath::~PreviewPicturePath()
 
 MediaError PreviewPicturePath::open(const std::string& path)
 {
-    // Threads as the decoder chooses them: after a seek, the frames from the key frame to the
-    // time decode side by side.
-    const MediaError opened = m_source.open(path, 0);
+    // One thread: a decoder on frame threads holds its first picture until its threads are
+    // full, which on a busy machine holds the start and each seek back.
+    const MediaError opened = m_source.open(path, 1);
     if (opened == MediaError::None)
         m_frameSeconds = av_q2d(av_inv_q(m_source.frameRate()));
     // Only the picture at a seek's time and those after it are shown.
