@@ -699,7 +699,7 @@ AudioSinkFactory WatchedDeviceSinks(const std::shared_ptr<WatchedDeviceSink::Wat
 // The preview on the real sound library and a sound server of the test's own: the server's
 // only device goes while the preview plays, then the server restarts while it plays. It never
 // aborts or hangs, the pictures go on, Pause, seeks and the close work, and the sound comes
-// back once the server is there again.
+// back by itself once the server is there again.
 TEST_F(PreviewPlayerTest, LivesThroughItsSoundDeviceGoingAndItsServerRestarting)
 {
     PrivateSoundServer server;
@@ -745,19 +745,9 @@ TEST_F(PreviewPlayerTest, LivesThroughItsSoundDeviceGoingAndItsServerRestarting)
     ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > restartedAt + 1.0; })) << "the clock goes on";
     frames = m_frameCount;
     ASSERT_TRUE(WaitFor([&] { return m_frameCount > frames + 3; })) << "the pictures go on";
-    // A person presses on the range slider now and then, until the sound is back: the lost
-    // sink is let go at the next read, and the new one connects to the new server.
-    QElapsedTimer pressed;
-    pressed.start();
-    EXPECT_TRUE(WaitFor([&] {
-        if (pressed.elapsed() > 3000) {
-            m_player.setCurrentPosition(2.0);
-            m_player.run();
-            pressed.restart();
-        }
-        return watch->playing > beforeRestart;
-    })) << "the sound comes back with the server; sinks made: "
-        << watch->made << ", playing: " << watch->playing;
+    // Without a press: the lost sink is let go, and a new one connects to the new server.
+    EXPECT_TRUE(WaitFor([&] { return watch->playing > beforeRestart; }))
+        << "the sound comes back with the server; sinks made: " << watch->made << ", playing: " << watch->playing;
     m_player.closeSource();
 }
 
