@@ -7,9 +7,11 @@
 # thread, beside what freeing a plain decode of the file takes. Aim: at least 0.99 of the
 # sound and no hole over 10 ms at rest, at least 0.98 under the busy loops, the end within
 # 0.1 s; pictures may drop under load. Then the waits after a seek, for the picture and for
-# the sound, beside a plain decode's wait for the picture, at rest and on the slow machine;
-# and, where mpv installs from the system's packages (it is installed here for the bench
-# alone), mpv's figures measured the same way. Not run by CI.
+# the sound, beside a plain decode's wait for the picture, at rest and on the slow machine,
+# with the sound into the real-time sink and on a sound server of the bench's own (a null
+# device, its monitor recorded as a desktop's device keeps its latency low); and, where mpv
+# installs from the system's packages (it is installed here for the bench alone), mpv's
+# figures measured the same way. Not run by CI.
 # Usage: bench/preview.sh [build folder]   (default: build/bench, a Release build; give
 # build/asan for the sanitizer build, the slowest machine)
 set -euo pipefail
@@ -37,8 +39,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# As DVDs are made: a key frame every 15 pictures, two B-frames between the others.
 ffmpeg -v error -y -f lavfi -i "testsrc2=size=720x480:rate=30000/1001:duration=10" \
-  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" -target ntsc-dvd -aspect 4:3 "$work/dvd.mpg"
+  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" -target ntsc-dvd -g 15 -bf 2 -aspect 4:3 \
+  "$work/dvd.mpg"
 ffmpeg -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30000/1001:duration=10" \
   -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" -ac 2 \
   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$work/h264.mp4"
@@ -64,6 +68,25 @@ mpv_figures bench/preview/mpv-figures.py "${files[@]}"
 echo "after a seek, at rest"
 "$bench_program" --seek "${files[@]}" || true
 mpv_figures bench/preview/mpv-figures.py --seek "${files[@]}"
+
+# A sound server of the bench's own, its null device's monitor recorded.
+pulse="$work/pulse"
+mkdir -p "$pulse/home" "$pulse/runtime"
+HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/runtime" XDG_CONFIG_HOME="$pulse/home" PULSE_RUNTIME_PATH="$pulse/runtime" \
+  pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=false --disable-shm=true --log-level=error \
+  --load="module-null-sink sink_name=bench_sink" \
+  --load="module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" &
+busy+=($!)
+while [[ ! -S "$pulse/native" ]]; do sleep 0.1; done
+export PULSE_SERVER="unix:$pulse/native"
+parec --device=bench_sink.monitor --latency-msec=20 >/dev/null &
+busy+=($!)
+echo "after a seek, at rest, on a sound server: sound heard when the stream's played count rises"
+"$bench_program" --seek-device "${files[@]}" || true
+mpv_figures bench/preview/mpv-figures.py --seek-device "${files[@]}"
+kill "${busy[@]}"
+busy=()
+unset PULSE_SERVER
 
 # A sound server that accepts each connection and never answers.
 python3 -c '

@@ -26,6 +26,9 @@ constexpr double kStampJumpSeconds = 0.15;
 // before the pictures the seek lands on.
 constexpr double kSeekLeadSeconds = 0.5;
 constexpr int kSilentLevel = -10000;
+// A sink that failed while the sound played is asked for again at most this often: a server
+// that is gone refuses at once, and one that is stalled holds each ask a few seconds.
+constexpr std::chrono::seconds kAskAgainPeriod{1};
 
 // Hundredths of dB as a factor; the bottom of the scale is silence.
 double Gain(int hundredthsOfDb)
@@ -235,6 +238,11 @@ void PreviewSoundPath::takeOpenedSink()
     m_opening.reset();
     // No device takes it: the preview plays on, silent, and the next read asks again.
     m_sinkLost = !sink;
+    if (sink) {
+        m_askingAgain = false;
+        // Its first sound goes exactly to the clock's time: what the pictures show.
+        m_placed = false;
+    }
     {
         const std::lock_guard lock(m_transport.mutex());
         if (sink)
@@ -255,15 +263,25 @@ void PreviewSoundPath::askForSink(int sampleRate)
     m_sink.reset();
     m_sinkRate = 0;
     m_sinkLost = false;
+    m_sinkAskedAt = std::chrono::steady_clock::now();
     if (m_sinks && sampleRate > 0)
         m_opening = std::make_unique<AudioSinkOpener>(m_sinks, sampleRate);
+}
+
+void PreviewSoundPath::askAgainIfDue(int sampleRate)
+{
+    if (m_sink && m_sink->failed())
+        m_askingAgain = true;
+    if (m_askingAgain && !m_opening && std::chrono::steady_clock::now() - m_sinkAskedAt >= kAskAgainPeriod)
+        askForSink(sampleRate);
 }
 
 bool PreviewSoundPath::sinkPlays(int sampleRate)
 {
     m_soundRate = sampleRate;
     takeOpenedSink();
-    // A failed sink is let go at the next read; until then the sound goes by the clock.
+    askAgainIfDue(sampleRate);
+    // Until a sink plays again the sound goes by the clock.
     if (!m_sink || m_sink->failed())
         return false;
     if (m_sinkRate == sampleRate)

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,7 +63,9 @@ public:
     // and asks `sinks` for a sink for it, made and opened on a thread of its own: the sound
     // plays on the steady clock, silent, until it comes, and once it has the clock follows
     // it. NoStream when the file has no sound that decodes. A sink that fails, or one that
-    // did not come, is asked for again at the next read.
+    // did not come, is asked for again at the next read; one that fails while the sound
+    // plays is also asked for again by itself, until one comes (a stalled server that
+    // answers again), and takes the sound up from the clock's time.
     MediaError open(const std::string& path, double originSeconds, const AudioSinkFactory& sinks);
     // The file as the sound reads it.
     AVFormatContext& format() const { return *m_demuxer.context(); }
@@ -92,6 +95,8 @@ private:
     void takeOpenedSink();
     // Lets the sink go and asks for a new one at this rate, if a device is there.
     void askForSink(int sampleRate);
+    // After a failure, a sink is asked for again now and then while the sound plays.
+    void askAgainIfDue(int sampleRate);
     void deliver(int frameCount, int sampleRate, double seconds, int read, bool toSink);
     void writeToSink(int frameCount, int sampleRate, double seconds, int read);
 
@@ -123,4 +128,6 @@ private:
     int m_sinkRate = 0; // the sink is open at this rate
     int m_soundRate = 0; // of the sound last taken
     bool m_sinkLost = false; // a sink failed, or none came, and none took its place yet
+    bool m_askingAgain = false; // a sink failed while the sound played, and none came since
+    std::chrono::steady_clock::time_point m_sinkAskedAt;
 };

@@ -16,6 +16,8 @@ namespace {
 // Seeks aim this far before the time, so the key frame that leads into it is read; a read
 // that gets this far past the time without a picture began where nothing decodes.
 constexpr double kSeekLeadSeconds = 2;
+// With the key frames marked, the lead after the time itself: a DVD's group of pictures.
+constexpr double kShortLeadSeconds = 0.5;
 
 AVRational FrameRateOf(const AVStream& stream)
 {
@@ -116,7 +118,7 @@ void VideoFrameSource::seek(double seconds)
     m_targetSeconds = std::isfinite(seconds) ? std::max(0.0, seconds) : 0;
     // A picture at or before this one shows at the time: the picture may begin after the sound.
     m_target = std::max(stampOf(m_targetSeconds), m_firstPicture);
-    m_leadSeconds = kSeekLeadSeconds;
+    m_leadSeconds = m_keyFramesMarked ? 0 : kSeekLeadSeconds;
     m_startTried = false;
     m_readPending = true;
 }
@@ -163,7 +165,9 @@ MediaError VideoFrameSource::startRead()
     m_decoder.flush();
     for (;;) {
         const double from = m_targetSeconds - m_leadSeconds;
-        m_leadSeconds = m_leadSeconds > 0 ? m_leadSeconds * 2 : kSeekLeadSeconds;
+        m_leadSeconds = m_leadSeconds > 0 ? m_leadSeconds * 2
+            : m_keyFramesMarked           ? kShortLeadSeconds
+                                          : kSeekLeadSeconds;
         if (from <= 0)
             return readFromTheStart();
         m_demuxer.restartDeadline(m_timeoutMs);
@@ -171,6 +175,7 @@ MediaError VideoFrameSource::startRead()
         // A seek that fails (no key frame known before `from`) tries further back.
         if (m_demuxer.seek(from + m_originAfterFileStart) == MediaError::None) {
             m_settled = false;
+            m_awaitingKeyFrame = m_keyFramesMarked;
             m_readStart = stampOf(from);
             return MediaError::None;
         }
@@ -183,6 +188,7 @@ MediaError VideoFrameSource::readFromTheStart()
 {
     m_readStart = 0;
     m_settled = true;
+    m_awaitingKeyFrame = false;
     if (!m_movedSinceOpen)
         return MediaError::None;
     if (!m_startTried) {
@@ -192,6 +198,7 @@ MediaError VideoFrameSource::readFromTheStart()
         m_demuxer.restartDeadline(m_timeoutMs);
         if (m_demuxer.seek(0) == MediaError::None) {
             m_settled = false;
+            m_awaitingKeyFrame = m_keyFramesMarked;
             return MediaError::None;
         }
     }
@@ -221,7 +228,6 @@ MediaError VideoFrameSource::process(const FrameHandler& onFrame, const std::ato
     m_refused = false;
     m_delivered = false;
     m_error = MediaError::None;
-    const Decoder::FrameHandler take = [this](const AVFrame& decoded) { return takeFrame(decoded); };
 
     while (!stop && !m_refused && m_error == MediaError::None) {
         if (m_readPending || m_restart) {
@@ -240,7 +246,7 @@ MediaError VideoFrameSource::process(const FrameHandler& onFrame, const std::ato
         if (read != MediaError::None) {
             // End of data, or damage that ends the file: the pictures the decoder holds.
             const StageClock::Scope decoding(Stage::Decode);
-            m_decoder.process(nullptr, take);
+            m_decoder.process(nullptr, m_take);
             if (m_settled)
                 break;
             // No picture, or a first one after the time: this read cannot lead to it.
@@ -255,8 +261,8 @@ MediaError VideoFrameSource::process(const FrameHandler& onFrame, const std::ato
             const StageClock::Scope decoding(Stage::Decode);
             if (!m_settled && nothingDecodes(*packet))
                 m_restart = true;
-            else if (m_decoder.process(packet.get(), take) == MediaError::DecodeFailed)
-                m_damaged = true;
+            else
+                decode(*packet);
         } else if (m_onOtherPacket) {
             handOnOther(*packet);
         }
@@ -267,6 +273,27 @@ MediaError VideoFrameSource::process(const FrameHandler& onFrame, const std::ato
     if (stop || m_refused || m_delivered)
         return MediaError::None;
     return m_damaged ? MediaError::DecodeFailed : MediaError::None;
+}
+
+void VideoFrameSource::decode(const AVPacket& videoPacket)
+{
+    const bool key = (videoPacket.flags & AV_PKT_FLAG_KEY) != 0;
+    m_keyFramesMarked = m_keyFramesMarked || key;
+    if (m_awaitingKeyFrame) {
+        if (!key)
+            return;
+        m_awaitingKeyFrame = false;
+        // Past the time: the key frame that leads to it lies before where the read began.
+        if (videoPacket.pts != AV_NOPTS_VALUE && videoPacket.pts - m_origin > m_target) {
+            m_restart = true;
+            return;
+        }
+    }
+    const bool onTheWay = m_skippingOnTheWay && videoPacket.pts != AV_NOPTS_VALUE
+        && videoPacket.pts - m_origin + 2 * m_frameStep <= m_target;
+    m_decoder.setSkippingFramesNothingRefersTo(m_skippingAsked || onTheWay);
+    if (m_decoder.process(&videoPacket, m_take) == MediaError::DecodeFailed)
+        m_damaged = true;
 }
 
 bool VideoFrameSource::takeFrame(const AVFrame& decoded)

@@ -30,7 +30,11 @@ struct AVStream;
 // A seek aims a lead before the time, so that the key frame leading into it is read. When
 // it lands where nothing decodes up to the time (no key frame before it, a decoder that
 // gives nothing, a first picture after it), the read starts again twice as far before,
-// and at last from the file's start: slower, but the right picture.
+// and at last from the file's start: slower, but the right picture. Once the file has shown
+// that it marks its key frames, a read decodes nothing before its first key frame, and one
+// whose first key frame lies past the time starts again at once: a read that lands too late
+// costs little, so the first aims at the time itself (where an index leads to the key frame)
+// and the next ones a short lead before it.
 class VideoFrameSource {
 public:
     // Gets each picture, its pts in the user's time in timeBase(); false ends the read.
@@ -61,7 +65,11 @@ public:
     // hands on only the other streams' packets, from where it lands.
     void setPicturesWanted(bool wanted) { m_picturesWanted = wanted; }
     // As Decoder's; for a reader that has fallen behind the time it shows the pictures at.
-    void setSkippingFramesNothingRefersTo(bool skipping) { m_decoder.setSkippingFramesNothingRefersTo(skipping); }
+    void setSkippingFramesNothingRefersTo(bool skipping) { m_skippingAsked = skipping; }
+    // On, the frames nothing refers to that lie two frames or more before the time a read
+    // leads to are passed over undecoded, and do not come: for a reader that wants only the
+    // picture at the time and those after it.
+    void setSkippingOnTheWayToTheTime(bool skipping) { m_skippingOnTheWay = skipping; }
     // Reads from the seek until the end of the file, a refusal or a stop, and at the end
     // hands on the pictures the decoder still holds. Damage that ends the file early ends
     // the read there. DecodeFailed: the picture's packets gave no picture at all.
@@ -101,6 +109,8 @@ private:
     bool settle();
     // The read has passed the time by a lead without a picture.
     bool nothingDecodes(const AVPacket& videoPacket) const;
+    // Hands the picture's packet to the decoder, unless the read waits for its first key frame.
+    void decode(const AVPacket& videoPacket);
 
     std::string m_path;
     int m_timeoutMs = Demuxer::kDefaultTimeoutMs;
@@ -123,6 +133,10 @@ private:
     bool m_settled = true; // the read is known to lead to the time
     bool m_picturesWanted = true;
     bool m_restart = false; // the read cannot lead to the time; start another
+    bool m_keyFramesMarked = false; // a key frame of the picture was seen marked as one
+    bool m_awaitingKeyFrame = false; // the read decodes nothing before its first key frame
+    bool m_skippingAsked = false;
+    bool m_skippingOnTheWay = false;
     int64_t m_readStart = 0; // where the read began, in the user's time
     int64_t m_lastTime = 0;
     bool m_haveLastTime = false;
@@ -130,6 +144,7 @@ private:
     bool m_damaged = false;
     std::vector<PacketPtr> m_heldPackets; // other streams' packets until the read settles
 
+    const Decoder::FrameHandler m_take = [this](const AVFrame& decoded) { return takeFrame(decoded); };
     std::unique_ptr<AVFrame, FrameDeleter> m_frame;
     const FrameHandler* m_onFrame = nullptr;
     const PacketHandler* m_onOtherPacket = nullptr;

@@ -10,11 +10,13 @@
 // before it paints the stopped preview, beside what freeing a plain decode of the whole file
 // takes. With --seek, each file is played and sought in five times, and a row gives the
 // median and the longest wait from a seek to its first picture shown and to its first sound
-// heard, beside a plain decode's from a seek to the picture. With --presses, each file is
+// heard, beside a plain decode's from a seek to the picture; with --seek-device the same,
+// the sound played on the machine's own sound output (a server of the bench's own), and
+// heard when the stream's played count first rises after the seek. With --presses, each file is
 // played on the machine's own sound output as a person presses through it (open and Play,
 // seeks, Pause, Play, the close, twice), and a row gives the longest any press held the
 // caller's thread: run it with a sound server that never answers.
-// Usage: QvPreviewBench [--dvd-chain | --seek | --presses] file...
+// Usage: QvPreviewBench [--dvd-chain | --seek | --seek-device | --presses] file...
 #include "common/EncodingRecord.h"
 #include "encoding/PreviewPictureChain.h"
 #include "media/DeviceAudioSink.h"
@@ -44,6 +46,7 @@ extern "C" {
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -177,11 +180,84 @@ bool HeardSoundAfter(RealTimeSink::Heard& heard, std::size_t from)
                        heard.samples.end(), [](int16_t sample) { return std::abs(int(sample)) > 64; });
 }
 
-bool Seek(const fs::path& file, Sought& sought)
+// The machine's sound output, watched on a thread of its own: when its played count first
+// rose after the last reset.
+class WatchedDevice : public AudioSink {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    WatchedDevice(std::unique_ptr<AudioSink> device, std::shared_ptr<std::atomic<Clock::rep>> risenAt)
+        : m_device(std::move(device))
+        , m_risenAt(std::move(risenAt))
+        , m_watcher([this] {
+            while (!m_done) {
+                if (*m_risenAt == 0 && m_device->playedSeconds() > 0)
+                    *m_risenAt = Clock::now().time_since_epoch().count();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        })
+    {
+    }
+    ~WatchedDevice() override
+    {
+        m_done = true;
+        m_watcher.join();
+    }
+    bool open(int sampleRate, int channels) override { return m_device->open(sampleRate, channels); }
+    void write(const int16_t* samples, int frameCount) override { m_device->write(samples, frameCount); }
+    void reset() override
+    {
+        m_device->reset();
+        *m_risenAt = 0;
+    }
+    void setPaused(bool paused) override { m_device->setPaused(paused); }
+    double playedSeconds() const override { return m_device->playedSeconds(); }
+    double queuedSeconds() const override { return m_device->queuedSeconds(); }
+    bool failed() const override { return m_device->failed(); }
+
+private:
+    std::unique_ptr<AudioSink> m_device;
+    std::shared_ptr<std::atomic<Clock::rep>> m_risenAt;
+    std::atomic<bool> m_done{false};
+    std::thread m_watcher;
+};
+
+// Where the bench's player plays its sound, and when a seek's sound was first heard.
+struct SoundOutput {
+    AudioSinkFactory sinks;
+    // Right after the seek: what was heard before it is no sound of the seek's.
+    std::function<void()> markSeek;
+    std::function<bool()> heardSinceSeek;
+};
+
+SoundOutput RealTimeOutput()
 {
     const auto heard = std::make_shared<RealTimeSink::Heard>();
+    const auto heardAtSeek = std::make_shared<std::size_t>(0);
+    return {RealTimeSinks(heard, std::chrono::milliseconds(0)),
+            [heard, heardAtSeek] {
+                const std::lock_guard lock(heard->mutex);
+                *heardAtSeek = heard->samples.size();
+            },
+            [heard, heardAtSeek] { return HeardSoundAfter(*heard, *heardAtSeek); }};
+}
+
+SoundOutput DeviceOutput()
+{
+    const auto risenAt = std::make_shared<std::atomic<WatchedDevice::Clock::rep>>(0);
+    const auto seekAt = std::make_shared<WatchedDevice::Clock::rep>(0);
+    return {[risenAt]() -> std::unique_ptr<AudioSink> {
+                std::unique_ptr<AudioSink> device = DeviceAudioSink::Make();
+                return device ? std::make_unique<WatchedDevice>(std::move(device), risenAt) : nullptr;
+            },
+            [seekAt] { *seekAt = WatchedDevice::Clock::now().time_since_epoch().count(); },
+            [risenAt, seekAt] { return *risenAt > *seekAt; }};
+}
+
+bool Seek(const fs::path& file, const SoundOutput& output, Sought& sought)
+{
     PreviewPlayer player(std::make_unique<PlaybackClock>());
-    player.setAudioSinks(RealTimeSinks(heard, std::chrono::milliseconds(0)));
+    player.setAudioSinks(output.sinks);
     int pictures = 0;
     QObject::connect(&player, &PreviewPlayer::frameReady, [&pictures](const QImage&) { ++pictures; });
     if (player.setSourceFile(file.string()) != MediaError::None || !player.run())
@@ -198,19 +274,14 @@ bool Seek(const fs::path& file, Sought& sought)
         QElapsedTimer timer;
         timer.start();
         player.setCurrentPosition(to);
-        // What the sink played before the seek reset it is no sound of the seek's.
-        std::size_t heardAtSeek = 0;
-        {
-            const std::lock_guard lock(heard->mutex);
-            heardAtSeek = heard->samples.size();
-        }
+        output.markSeek();
         double pictureSeconds = -1;
         double soundSeconds = -1;
         while ((pictureSeconds < 0 || soundSeconds < 0) && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             if (pictureSeconds < 0 && pictures > picturesAtSeek)
                 pictureSeconds = timer.nsecsElapsed() / 1e9;
-            if (soundSeconds < 0 && HeardSoundAfter(*heard, heardAtSeek))
+            if (soundSeconds < 0 && output.heardSinceSeek())
                 soundSeconds = timer.nsecsElapsed() / 1e9;
         }
         // A seek that shows nothing or gives no sound within 10 s is counted as 10 s.
@@ -225,14 +296,14 @@ bool Seek(const fs::path& file, Sought& sought)
     return true;
 }
 
-int SeekRows(int argc, char* argv[])
+int SeekRows(int argc, char* argv[], const SoundOutput& output)
 {
     std::printf("%-24s %22s %22s %22s\n", "file", "picture (ms) med/max", "sound (ms) med/max", "plain decode med/max");
     int failures = 0;
     for (int i = 2; i < argc; ++i) {
         const fs::path file(argv[i]);
         Sought sought;
-        if (!Seek(file, sought)) {
+        if (!Seek(file, output, sought)) {
             std::printf("%-24s did not open or play\n", file.filename().c_str());
             ++failures;
             continue;
@@ -313,7 +384,9 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--seek")
-        return SeekRows(argc, argv);
+        return SeekRows(argc, argv, RealTimeOutput());
+    if (argc > 1 && std::string(argv[1]) == "--seek-device")
+        return SeekRows(argc, argv, DeviceOutput());
     if (argc > 1 && std::string(argv[1]) == "--presses")
         return PressRows(argc, argv);
     const bool dvdChain = argc > 1 && std::string(argv[1]) == "--dvd-chain";

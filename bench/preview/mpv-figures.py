@@ -6,7 +6,8 @@ decoded into its null output) through its JSON IPC socket. Without --seek, print
 the end came after the file's length of play. With --seek, plays 1.5 s, then seeks exactly
 to the bench's five times, a second apart, and prints the median and longest wait from a
 seek to the moment mpv plays again (its playback-restart event: sound and picture there).
-Usage: mpv-figures.py [--seek] file...
+With --seek-device the same, the sound played on the sound server PULSE_SERVER names.
+Usage: mpv-figures.py [--seek | --seek-device] file...
 """
 import json
 import os
@@ -21,11 +22,12 @@ SEEKS = [5.3, 2.1, 6.7, 4.5, 3.2]
 
 
 class Mpv:
-    def __init__(self, path):
+    def __init__(self, path, sound_output="null"):
         self.folder = tempfile.mkdtemp()
         self.socket_path = os.path.join(self.folder, "ipc")
         self.process = subprocess.Popen(
-            ["mpv", "--no-config", "--really-quiet", "--no-input-terminal", "--ao=null", "--vo=null", "--pause",
+            ["mpv", "--no-config", "--really-quiet", "--no-input-terminal", "--ao=" + sound_output, "--vo=null",
+             "--pause",
              "--keep-open=no", "--input-ipc-server=" + self.socket_path, path],
             stdin=subprocess.DEVNULL)
         for _ in range(500):
@@ -90,8 +92,8 @@ def end_row(path):
     print(f"{os.path.basename(path):<24} {late:9.3f}", flush=True)
 
 
-def seek_row(path):
-    mpv = Mpv(path)
+def seek_row(path, sound_output="null"):
+    mpv = Mpv(path, sound_output)
     mpv.wait_for("file-loaded")
     mpv.send("set_property", "pause", False)
     time.sleep(1.5)
@@ -114,11 +116,16 @@ def seek_row(path):
 
 
 def main():
-    seek = len(sys.argv) > 1 and sys.argv[1] == "--seek"
-    files = sys.argv[2:] if seek else sys.argv[1:]
-    print(f"{'file':<24} {'play again (ms) med/max':>22}" if seek else f"{'file':<24} {'late (s)':>9}")
+    mode = sys.argv[1] if len(sys.argv) > 1 and sys.argv[1].startswith("--") else ""
+    files = sys.argv[2:] if mode else sys.argv[1:]
+    print(f"{'file':<24} {'play again (ms) med/max':>22}" if mode else f"{'file':<24} {'late (s)':>9}")
     for path in files:
-        (seek_row if seek else end_row)(path)
+        if mode == "--seek":
+            seek_row(path)
+        elif mode == "--seek-device":
+            seek_row(path, "pulse")
+        else:
+            end_row(path)
 
 
 if __name__ == "__main__":

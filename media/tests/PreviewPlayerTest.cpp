@@ -96,6 +96,29 @@ fs::path NumberedPictures()
         / "numbered.mkv";
 }
 
+// 20 s whose pictures and sound tell their second n: the pictures of luma 16 + 10n, a 440 Hz
+// tone of peak 0.04 (n + 1) full scale; made once per build.
+fs::path SecondsClip()
+{
+    return SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                       {"-v", "error", "-f", "lavfi", "-i",
+                                        "color=c=black:s=160x120:r=10:d=20,geq=lum=16+10*floor(T):cb=128:cr=128", "-f",
+                                        "lavfi", "-i", "aevalsrc=exprs=0.04*(1+floor(t))*sin(2*PI*440*t):s=44100:d=20",
+                                        "-c:v", "mpeg4", "-q:v", "2", "-c:a", "pcm_s16le", "-ac", "2", "seconds.mkv"}}})
+        / "seconds.mkv";
+}
+
+int SecondOfPicture(const QImage& picture)
+{
+    const int grey = qGray(picture.pixel(picture.width() / 2, picture.height() / 2));
+    return static_cast<int>(std::lround(grey * 219.0 / 255.0 / 10.0));
+}
+
+int SecondOfSound(int peak)
+{
+    return static_cast<int>(std::lround(peak / (0.04 * 32767))) - 1;
+}
+
 // The number of the picture, from its grey (full range after the RGB conversion).
 int PictureNumberOf(const QImage& picture)
 {
@@ -610,6 +633,14 @@ public:
     struct Watch {
         std::atomic<int> made{0};
         std::atomic<int> playing{0}; // the number of the sink whose count rose last
+        std::mutex mutex;
+        std::vector<int> firstPeaks; // the loudest sample of each sink's first sound, by its number
+
+        int firstPeakOf(int number)
+        {
+            const std::lock_guard lock(mutex);
+            return number >= 1 && number <= int(firstPeaks.size()) ? firstPeaks[std::size_t(number - 1)] : 0;
+        }
     };
 
     WatchedDeviceSink(std::unique_ptr<AudioSink> device, std::shared_ptr<Watch> watch)
@@ -619,7 +650,19 @@ public:
     {
     }
     bool open(int sampleRate, int channels) override { return m_device->open(sampleRate, channels); }
-    void write(const int16_t* samples, int frameCount) override { m_device->write(samples, frameCount); }
+    void write(const int16_t* samples, int frameCount) override
+    {
+        const int peak = std::abs(int(*std::max_element(samples, samples + frameCount * 2, [](int16_t a, int16_t b) {
+            return std::abs(int(a)) < std::abs(int(b));
+        })));
+        if (peak > kLoud && !m_sounded) {
+            m_sounded = true;
+            const std::lock_guard lock(m_watch->mutex);
+            m_watch->firstPeaks.resize(std::max(m_watch->firstPeaks.size(), std::size_t(m_number)));
+            m_watch->firstPeaks[std::size_t(m_number - 1)] = peak;
+        }
+        m_device->write(samples, frameCount);
+    }
     void reset() override { m_device->reset(); }
     void setPaused(bool paused) override { m_device->setPaused(paused); }
     double playedSeconds() const override
@@ -634,9 +677,12 @@ public:
     bool failed() const override { return m_device->failed(); }
 
 private:
+    static constexpr int kLoud = 500;
+
     std::unique_ptr<AudioSink> m_device;
     std::shared_ptr<Watch> m_watch;
     const int m_number;
+    bool m_sounded = false;
     mutable double m_lastPlayed = 0;
 };
 
@@ -653,7 +699,7 @@ AudioSinkFactory WatchedDeviceSinks(const std::shared_ptr<WatchedDeviceSink::Wat
 // The preview on the real sound library and a sound server of the test's own: the server's
 // only device goes while the preview plays, then the server restarts while it plays. It never
 // aborts or hangs, the pictures go on, Pause, seeks and the close work, and the sound comes
-// back once the server is there again.
+// back by itself once the server is there again.
 TEST_F(PreviewPlayerTest, LivesThroughItsSoundDeviceGoingAndItsServerRestarting)
 {
     PrivateSoundServer server;
@@ -699,19 +745,40 @@ TEST_F(PreviewPlayerTest, LivesThroughItsSoundDeviceGoingAndItsServerRestarting)
     ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > restartedAt + 1.0; })) << "the clock goes on";
     frames = m_frameCount;
     ASSERT_TRUE(WaitFor([&] { return m_frameCount > frames + 3; })) << "the pictures go on";
-    // A person presses on the range slider now and then, until the sound is back: the lost
-    // sink is let go at the next read, and the new one connects to the new server.
-    QElapsedTimer pressed;
-    pressed.start();
-    EXPECT_TRUE(WaitFor([&] {
-        if (pressed.elapsed() > 3000) {
-            m_player.setCurrentPosition(2.0);
-            m_player.run();
-            pressed.restart();
-        }
-        return watch->playing > beforeRestart;
-    })) << "the sound comes back with the server; sinks made: "
-        << watch->made << ", playing: " << watch->playing;
+    // Without a press: the lost sink is let go, and a new one connects to the new server.
+    EXPECT_TRUE(WaitFor([&] { return watch->playing > beforeRestart; }))
+        << "the sound comes back with the server; sinks made: " << watch->made << ", playing: " << watch->playing;
+    m_player.closeSource();
+}
+
+// The test's own sound server stops answering, longer than a stall the sink rides out, then
+// answers again: the pictures go on by the steady clock meanwhile, and the sound comes back
+// without a press, from the second the pictures show, not from where it stopped.
+TEST_F(PreviewPlayerTest, SoundComesBackByItselfWhenAStalledServerAnswersAgain)
+{
+    PrivateSoundServer server;
+    if (!server.start())
+        GTEST_SKIP() << "no sound server of the test's own: " << server.why();
+    const auto watch = std::make_shared<WatchedDeviceSink::Watch>();
+    m_player.setAudioSinks(WatchedDeviceSinks(watch));
+    ASSERT_EQ(m_player.setSourceFile(SecondsClip().string()), MediaError::None);
+    m_player.run();
+    ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 1.0 && watch->playing == 1; }));
+    double stoppedAt = 0;
+    {
+        const StoppedSoundServer stopped(server);
+        stoppedAt = m_player.currentPosition();
+        // The sink holds the clock through its longest stall, then fails; the steady clock goes
+        // on, seconds past the sound the sink was given.
+        ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > stoppedAt + 3.0; })) << "the clock goes on";
+        const int frames = m_frameCount;
+        ASSERT_TRUE(WaitFor([&] { return m_frameCount > frames + 3; })) << "the pictures go on";
+    }
+    ASSERT_TRUE(WaitFor([&] { return watch->playing > 1; })) << "the sound comes back without a press";
+    const int pictureSecond = SecondOfPicture(m_lastFrame);
+    const int soundSecond = SecondOfSound(watch->firstPeakOf(watch->playing));
+    EXPECT_NEAR(soundSecond, pictureSecond, 1) << "the sound comes back at the pictures' second";
+    EXPECT_GE(soundSecond, int(stoppedAt) + 2) << "not from where it stopped";
     m_player.closeSource();
 }
 
