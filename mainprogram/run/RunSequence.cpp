@@ -1,6 +1,3 @@
-// NOTE FROM THE LEAD (remove this line in your first commit): before anything else, read
-// /work/wt/issue-69/00-READ-FIRST-LEAD-BRIEF.md, the rules, build limits (-j4), deadline (18:35) and report format for
-// your task.
 #include "mainprogram/run/RunSequence.h"
 
 #include "common/DiscWriterBlock.h"
