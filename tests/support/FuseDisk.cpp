@@ -1,6 +1,7 @@
 #include "tests/support/FuseDisk.h"
 
 #include "platform/FileDescriptor.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/ToolRun.h"
 
 #include <fcntl.h>
@@ -9,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <system_error>
 
 FuseDisk::FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeBytes)
@@ -57,4 +60,21 @@ FuseDisk::~FuseDisk()
     std::error_code ignored;
     if (!m_beside.empty())
         std::filesystem::remove_all(m_beside, ignored);
+}
+
+pid_t FuseDisk::serverProcessId() const
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(name));
+        // The server names the mount point among its arguments.
+        const std::optional<std::string> arguments = ReadProcessFile(pid, "cmdline");
+        if (arguments && (arguments->find('\0' + m_folder.string() + '\0') != std::string::npos))
+            return pid;
+    }
+    return 0;
 }

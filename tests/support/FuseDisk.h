@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -23,6 +25,9 @@ public:
     const std::string& whyNot() const { return m_whyNot; }
     const std::filesystem::path& path() const { return m_folder; }
     std::filesystem::path operator/(const std::string& name) const { return m_folder / name; }
+    // The process that serves the disk, for a test to stop as a driver that hangs; 0 when
+    // none is found.
+    pid_t serverProcessId() const;
 
 private:
     std::filesystem::path m_folder;
