@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-MenuPageRendering::MenuPageRendering(const RunPlan& plan, RunEndNote& note, SourceStamps& sources)
+MenuPageRendering::MenuPageRendering(const RunPlan& plan, RunEndNote& note, SourceChecks& sources)
     : m_plan(plan)
     , m_note(note)
     , m_sources(sources)
@@ -19,8 +19,7 @@ void MenuPageRendering::noteInputs()
 {
     m_inputs = MenuPageInputs(m_plan.programFolder, m_plan.pageJobs);
     m_music = MenuPageMusic(m_plan.programFolder, m_plan.pageJobs);
-    for (const std::string& path : m_inputs)
-        m_sources.note(path);
+    m_sources.note(m_inputs);
 }
 
 void MenuPageRendering::start(const WorkerTimings& timings)
@@ -55,6 +54,10 @@ void MenuPageRendering::startNextPage()
 
 void MenuPageRendering::poll()
 {
+    if (m_filesLook) {
+        takeFilesLook();
+        return;
+    }
     if (!m_page || !m_page->poll())
         return;
     if (m_page->outcome() != WorkerOutcome::Done && m_page->outcome() != WorkerOutcome::Stopped)
@@ -65,10 +68,24 @@ void MenuPageRendering::poll()
     ++m_pagesDone;
     startNextPage();
     // Every page has read its files: one missing at Start or changed since is not in the menu as chosen.
-    if (!m_page && allDone()) {
-        for (const std::string& path : m_inputs) {
-            if (!m_sources.unchanged(path))
-                m_note.noteChangedMenuFile(path);
-        }
+    if (!m_page && m_pagesDone == m_plan.pageJobs.size()) {
+        m_filesLook = m_sources.ask([inputs = m_inputs](const SourceStamps& stamps) {
+            SourceChecks::Answer changed;
+            for (const std::string& path : inputs) {
+                if (!stamps.unchanged(path))
+                    changed.push_back(path);
+            }
+            return changed;
+        });
     }
+}
+
+void MenuPageRendering::takeFilesLook()
+{
+    const std::optional<SourceChecks::Answer> changed = m_sources.take(*m_filesLook);
+    if (!changed)
+        return;
+    m_filesLook.reset();
+    for (const std::string& path : *changed)
+        m_note.noteChangedMenuFile(path);
 }

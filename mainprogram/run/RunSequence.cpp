@@ -20,6 +20,18 @@ namespace {
 // How an end names the DVD's build, as it names a title or a menu page.
 constexpr char kDvdBuild[] = "the DVD's build: ";
 
+// The question of the first of these files that changed since its note, as its reason.
+SourceChecks::Question FirstChangeQuestion(std::vector<TitleInput> inputs, std::string during)
+{
+    return [inputs = std::move(inputs), during = std::move(during)](const SourceStamps& stamps) {
+        for (const TitleInput& input : inputs) {
+            if (std::optional<std::string> changed = stamps.change(input.path, input.what, during))
+                return SourceChecks::Answer{std::move(*changed)};
+        }
+        return SourceChecks::Answer{};
+    };
+}
+
 } // namespace
 
 RunSequence::RunSequence(RunPlan plan, RunQuestions& questions)
@@ -54,10 +66,12 @@ bool RunSequence::start()
         m_plan.files.removeAll();
         return false;
     }
+    std::vector<std::string> inputs;
     for (const RunTitle& title : m_plan.titles) {
         for (const TitleInput& input : TitleInputs(title))
-            m_sources.note(input.path);
+            inputs.push_back(input.path);
     }
+    m_sources.note(std::move(inputs));
     m_pages.noteInputs();
     m_stage = RunStage::Converting;
     startConversions();
@@ -71,7 +85,7 @@ bool RunSequence::poll()
     case RunStage::Converting:
         pollConversions();
         m_pages.poll();
-        if (m_conversions.empty() && !m_pages.job()
+        if (m_conversions.empty() && m_endingTitles.empty() && !m_pages.job()
             && (m_stopping || (m_nextTitle == m_plan.titles.size() && m_pages.allDone())))
             afterConversions();
         break;
@@ -177,45 +191,62 @@ void RunSequence::pollConversions()
     for (auto it = m_conversions.begin(); it != m_conversions.end();) {
         ConversionJob& job = **it;
         const bool ended = job.poll();
-        TitleState& state = titleState(job.titleId());
-        state.percent = job.percent();
-        const auto title = std::find_if(m_plan.titles.begin(), m_plan.titles.end(),
-                                        [&](const RunTitle& row) { return row.titleId == job.titleId(); });
+        titleState(job.titleId()).percent = job.percent();
+        const RunTitle& title = runTitle(job.titleId());
         if (!ended) {
-            stopIfSourceChanged(*title, job);
+            stopIfSourceChanged(title, job);
             ++it;
             continue;
         }
+        m_sourceLooks.erase(job.titleId());
         const bool done = job.outcome() == WorkerOutcome::Done && job.state().failed == 0;
-        const SlideshowGaps gaps = done ? GapsNamedBy(*title, job) : SlideshowGaps{};
+        EndingTitle ending{std::move(*it), done ? GapsNamedBy(title, job) : SlideshowGaps{}, std::nullopt};
         // Whatever the worker made of a file that changed meanwhile is not the user's title.
-        std::optional<std::string> changed;
-        if (const auto stopped = m_changedSources.find(job.titleId()); stopped != m_changedSources.end())
-            changed = stopped->second;
-        else if (job.outcome() != WorkerOutcome::Stopped)
-            changed = inputChange(*title, gaps, "while the title converted");
-        if (done)
-            m_plan.files.remember(title->outputPath);
-        if (done && !changed) {
-            m_converted.push_back(job.titleId());
-            m_note.noteGaps(gaps);
-            state = {job.titleId(), TitleProgress::Converted, 100};
-        } else {
-            // A worker that was killed had no time to take its unfinished file away.
-            m_plan.files.removePending(title->outputPath);
-            if (job.outcome() == WorkerOutcome::Stopped && !changed) {
-                state.progress = TitleProgress::Stopped;
-            } else {
-                if (changed)
-                    m_note.noteFailure("title \"" + title->name + "\"", *changed + ".");
-                else
-                    m_note.noteFailure("title \"" + title->name + "\"", job);
-                state.progress = TitleProgress::Failed;
-            }
-        }
+        if (!m_changedSources.contains(job.titleId()) && job.outcome() != WorkerOutcome::Stopped && !m_stopping)
+            ending.look = askInputChange(title, ending.gaps, "while the title converted");
+        m_endingTitles.push_back(std::move(ending));
         it = m_conversions.erase(it);
     }
+    std::erase_if(m_endingTitles, [this](EndingTitle& ending) { return endTitle(ending); });
     startConversions();
+}
+
+bool RunSequence::endTitle(EndingTitle& ending)
+{
+    const ConversionJob& job = *ending.job;
+    const RunTitle& title = runTitle(job.titleId());
+    std::optional<std::string> changed;
+    if (const auto stopped = m_changedSources.find(job.titleId()); stopped != m_changedSources.end()) {
+        changed = stopped->second;
+    } else if (ending.look) {
+        const std::optional<SourceChecks::Answer> answer = m_sources.take(*ending.look);
+        if (!answer && !m_stopping)
+            return false;
+        if (answer && !answer->empty())
+            changed = answer->front();
+    }
+    const bool done = job.outcome() == WorkerOutcome::Done && job.state().failed == 0;
+    TitleState& state = titleState(job.titleId());
+    if (done)
+        m_plan.files.remember(title.outputPath);
+    if (done && !changed) {
+        m_converted.push_back(job.titleId());
+        m_note.noteGaps(ending.gaps);
+        state = {job.titleId(), TitleProgress::Converted, 100};
+    } else {
+        // A worker that was killed had no time to take its unfinished file away.
+        m_plan.files.removePending(title.outputPath);
+        if (job.outcome() == WorkerOutcome::Stopped && !changed) {
+            state.progress = TitleProgress::Stopped;
+        } else {
+            if (changed)
+                m_note.noteFailure("title \"" + title.name + "\"", *changed + ".");
+            else
+                m_note.noteFailure("title \"" + title.name + "\"", job);
+            state.progress = TitleProgress::Failed;
+        }
+    }
+    return true;
 }
 
 void RunSequence::stopIfSourceChanged(const RunTitle& title, ConversionJob& job)
@@ -224,11 +255,20 @@ void RunSequence::stopIfSourceChanged(const RunTitle& title, ConversionJob& job)
         return;
     // Such a title can only fail: the rest of it is not worth converting. Pictures and music
     // wait for the end, as the worker leaves out those it could not read.
-    if (std::optional<std::string> changed
-        = m_sources.change(title.sourcePath, "source", "while the title converted")) {
-        m_changedSources.emplace(job.titleId(), std::move(*changed));
-        job.stop();
+    const auto look = m_sourceLooks.find(job.titleId());
+    if (look != m_sourceLooks.end()) {
+        const std::optional<SourceChecks::Answer> changed = m_sources.take(look->second);
+        if (!changed)
+            return;
+        m_sourceLooks.erase(look);
+        if (!changed->empty()) {
+            m_changedSources.emplace(job.titleId(), changed->front());
+            job.stop();
+            return;
+        }
     }
+    m_sourceLooks.emplace(
+        job.titleId(), m_sources.ask(FirstChangeQuestion({{"source", title.sourcePath}}, "while the title converted")));
 }
 
 TitleState& RunSequence::titleState(int32_t titleId)
@@ -237,33 +277,48 @@ TitleState& RunSequence::titleState(int32_t titleId)
                          [titleId](const TitleState& state) { return state.titleId == titleId; });
 }
 
-std::optional<std::string> RunSequence::inputChange(const RunTitle& title, const SlideshowGaps& gaps,
-                                                    std::string_view during) const
+const RunTitle& RunSequence::runTitle(int32_t titleId) const
 {
-    for (const TitleInput& input : TitleInputs(title)) {
-        // A file the worker found gone is left out of the title as made, and named at the end.
-        if (std::find(gaps.pictures.begin(), gaps.pictures.end(), input.path) != gaps.pictures.end()
-            || input.path == gaps.music)
-            continue;
-        if (std::optional<std::string> changed = m_sources.change(input.path, input.what, during))
-            return changed;
-    }
-    return std::nullopt;
+    return *std::find_if(m_plan.titles.begin(), m_plan.titles.end(),
+                         [titleId](const RunTitle& title) { return title.titleId == titleId; });
 }
 
-bool RunSequence::noteChangedReadySources()
+SourceChecks::Ticket RunSequence::askInputChange(const RunTitle& title, const SlideshowGaps& gaps, std::string during)
 {
-    bool changed = false;
-    for (const RunTitle& title : m_plan.titles) {
-        if (title.converts)
-            continue;
-        if (const std::optional<std::string> change = inputChange(title, {}, "during the run")) {
-            m_note.noteFailure("title \"" + title.name + "\"", *change + ".");
-            titleState(title.titleId).progress = TitleProgress::Failed;
-            changed = true;
+    std::vector<TitleInput> inputs = TitleInputs(title);
+    // A file the worker found gone is left out of the title as made, and named at the end.
+    std::erase_if(inputs, [&](const TitleInput& input) {
+        return std::find(gaps.pictures.begin(), gaps.pictures.end(), input.path) != gaps.pictures.end()
+            || input.path == gaps.music;
+    });
+    return m_sources.ask(FirstChangeQuestion(std::move(inputs), std::move(during)));
+}
+
+std::optional<bool> RunSequence::readySourcesChanged()
+{
+    if (!m_readyLooks) {
+        m_readyLooks.emplace();
+        m_readyChanged = false;
+        for (const RunTitle& title : m_plan.titles) {
+            if (!title.converts)
+                m_readyLooks->emplace(title.titleId, askInputChange(title, {}, "during the run"));
         }
     }
-    return changed;
+    std::erase_if(*m_readyLooks, [this](const auto& look) {
+        const std::optional<SourceChecks::Answer> changed = m_sources.take(look.second);
+        if (!changed)
+            return false;
+        if (!changed->empty()) {
+            m_note.noteFailure("title \"" + runTitle(look.first).name + "\"", changed->front() + ".");
+            titleState(look.first).progress = TitleProgress::Failed;
+            m_readyChanged = true;
+        }
+        return true;
+    });
+    if (!m_readyLooks->empty())
+        return std::nullopt;
+    m_readyLooks.reset();
+    return m_readyChanged;
 }
 
 void RunSequence::afterConversions()
@@ -273,7 +328,8 @@ void RunSequence::afterConversions()
         return;
     }
     // A source that goes onto the disc as it is and changed already fails the run before it is authored.
-    noteChangedReadySources();
+    if (!readySourcesChanged())
+        return;
     if (m_note.hasFailures()) {
         finish(RunResult::TitlesFailed, m_note.failuresText());
     } else if (m_plan.videoType == VideoType::DvdVideo) {
@@ -308,11 +364,19 @@ void RunSequence::pollAuthoring()
     }
     if (!m_authoring->poll())
         return;
+    // The authoring read the ready sources; a stop waits for no disk.
+    const std::optional<bool> readyChanged
+        = m_authoring->outcome() == WorkerOutcome::Stopped ? false : readySourcesChanged();
+    if (!readyChanged) {
+        if (m_stopping)
+            finish(RunResult::Stopped);
+        return;
+    }
     switch (m_authoring->outcome()) {
     case WorkerOutcome::Done:
         m_outputs.deleteConvertedOutputs();
         // The authoring read the ready sources: a DVD of one that changed meanwhile is not the user's.
-        if (noteChangedReadySources())
+        if (*readyChanged)
             finish(RunResult::TitlesFailed, m_note.failuresText());
         else if (m_plan.outputMode == OutputToFolder)
             m_outputs.startMovingBuiltDvd();
@@ -327,7 +391,7 @@ void RunSequence::pollAuthoring()
     default:
         // A source cut short under dvdauthor fails it, and so does a label folder moved away
         // under it: the cause is theirs, not the worker's.
-        if (noteChangedReadySources())
+        if (*readyChanged)
             finish(RunResult::TitlesFailed, m_note.failuresText());
         else if (std::optional<std::string> lost = m_outputs.dvdFolderLost())
             finish(RunResult::AuthoringFailed, *lost);

@@ -6,7 +6,7 @@
 #include "mainprogram/run/RunOutputs.h"
 #include "mainprogram/run/RunPlan.h"
 #include "mainprogram/run/SlideshowGaps.h"
-#include "mainprogram/run/SourceStamps.h"
+#include "mainprogram/run/SourceChecks.h"
 
 #include <sys/types.h>
 
@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class AuthoringJob;
@@ -62,7 +61,9 @@ enum class RunResult {
 // after copy. The caller's timer calls poll(); nothing here waits. A worker that fails,
 // dies, hangs or cannot start fails its part, and a run with failures goes no further; so
 // does a file the run reads (a source, a picture, music, subtitles) that changed by the end
-// of the step that reads it.
+// of the step that reads it. Those files are looked at beside the run, and a step that
+// depends on a look waits for its answer, polled, as long as the disk takes; a stop waits
+// for no disk.
 // A run that does not complete deletes the outputs its conversions made, and only files
 // the run made itself: never a source, never a file the user had under an output's name.
 class RunSequence {
@@ -112,13 +113,23 @@ private:
     void pollWriting();
     bool confirmed(bool answer) const;
     void finish(RunResult result, std::string detail = {});
-    // Why a file of the title is not what Start saw, leaving out the gaps its worker named.
-    std::optional<std::string> inputChange(const RunTitle& title, const SlideshowGaps& gaps,
-                                           std::string_view during) const;
-    // Fails each title that goes onto the disc as it is whose source changed; true when any did.
-    bool noteChangedReadySources();
-    // Stops a title whose video source changed while it converts, noting why.
+    // A title whose worker ended, waiting for the look at its files.
+    struct EndingTitle {
+        std::unique_ptr<ConversionJob> job;
+        SlideshowGaps gaps;
+        std::optional<SourceChecks::Ticket> look; // none when the end needs no look
+    };
+    // Asks whether a file of the title is not what Start saw, leaving out the gaps its worker named.
+    SourceChecks::Ticket askInputChange(const RunTitle& title, const SlideshowGaps& gaps, std::string during);
+    // Ends the title once the look at its files has answered, or at once in a stop; true once ended.
+    bool endTitle(EndingTitle& ending);
+    // Fails each title that goes onto the disc as it is whose source changed, once the disk
+    // has answered: whether any did; nullopt while the answer is awaited.
+    std::optional<bool> readySourcesChanged();
+    // Stops a title whose video source changed while it converts, noting why, at the poll
+    // after the answer; each answer that it has not changed asks again.
     void stopIfSourceChanged(const RunTitle& title, ConversionJob& job);
+    const RunTitle& runTitle(int32_t titleId) const;
     TitleState& titleState(int32_t titleId);
 
     RunPlan m_plan;
@@ -133,12 +144,18 @@ private:
 
     std::size_t m_nextTitle = 0;
     std::vector<std::unique_ptr<ConversionJob>> m_conversions;
+    std::vector<EndingTitle> m_endingTitles;
+    // The look at each converting title's source under way.
+    std::map<int32_t, SourceChecks::Ticket> m_sourceLooks;
+    // The looks at the ready titles' sources under way, by title id; none before they are asked.
+    std::optional<std::map<int32_t, SourceChecks::Ticket>> m_readyLooks;
+    bool m_readyChanged = false; // a ready title answered so far changed
     std::vector<int32_t> m_converted;
     // Titles stopped because their source changed, with the reason their end gives.
     std::map<int32_t, std::string> m_changedSources;
     std::vector<TitleState> m_titleStates;
     RunEndNote m_note;
-    SourceStamps m_sources;
+    SourceChecks m_sources;
     MenuPageRendering m_pages;
     std::unique_ptr<AuthoringJob> m_authoring;
     std::unique_ptr<DiscWriterStage> m_writingStage;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -13,10 +17,13 @@
 // removed while a worker reads it gives a title that is not what the user chose, shorter
 // or failed by chance of timing; its stated length says nothing, as many files state it
 // wrongly, so the file itself is compared: its size, its time of change and which file
-// the path names.
+// the path names. FAT and exFAT drivers make an inode number up each time they build the
+// inode, so each file is held open from its note on: a held inode keeps its number, and
+// the path still naming the held file shows it is the same one.
+// Every call looks at the disk and may wait as long as the disk does.
 class SourceStamps {
 public:
-    // Notes the file at path as it is now.
+    // Notes the file at path as it is now, and holds it while descriptors are to spare.
     void note(const std::string& path);
     // Why the file at path is no longer the one note() saw, for a message ("the <what>
     // "<path>" changed <during>"); nullopt while it is, for a path never noted, and for
@@ -28,8 +35,15 @@ public:
 
 private:
     using Stamp = std::tuple<dev_t, ino_t, off_t, time_t, long>;
+    struct Noted {
+        FileDescriptor held; // none beyond the descriptors to spare
+        Stamp stamp;
+    };
+    enum class Judgement { Same, Changed, Removed };
 
-    static std::optional<Stamp> StampOf(const std::string& path);
+    static Stamp StampOf(const struct stat& status);
+    static Judgement Judge(const std::string& path, const Noted& noted);
 
-    std::map<std::string, std::optional<Stamp>> m_stamps;
+    std::map<std::string, std::optional<Noted>> m_stamps;
+    std::size_t m_heldCount = 0;
 };

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <system_error>
 
 FuseDisk::FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeBytes)
@@ -66,28 +67,34 @@ FuseDisk::~FuseDisk()
         std::filesystem::remove_all(m_beside, ignored);
 }
 
+pid_t FuseDisk::serverProcessId() const
+{
+    // The server is the process whose command line names the mount point after its own program:
+    // a test's own process may name the folder too.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(name));
+        const std::optional<std::string> arguments = ReadProcessFile(pid, "cmdline");
+        if (!arguments || arguments->find('\0' + m_folder.string() + '\0') == std::string::npos)
+            continue;
+        const std::string program = std::filesystem::path(arguments->substr(0, arguments->find('\0'))).filename();
+        if (program == "mount.exfat-fuse" || program == "fusefat" || program == "bindfs")
+            return pid;
+    }
+    return 0;
+}
+
 bool FuseDisk::pause()
 {
-    // The server is the process whose command line names the mount point after its own program.
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry("/proc", error);
-         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(name));
-        const std::optional<std::string> commandLine = ReadProcessFile(pid, "cmdline");
-        if (!commandLine || commandLine->find(std::string(1, '\0') + m_folder.string() + '\0') == std::string::npos)
-            continue;
-        const std::string program = std::filesystem::path(commandLine->substr(0, commandLine->find('\0'))).filename();
-        if (program != "mount.exfat-fuse" && program != "fusefat" && program != "bindfs")
-            continue;
-        if (kill(pid, SIGSTOP) != 0)
-            return false;
-        m_server = pid;
-        return true;
-    }
-    return false;
+    const pid_t server = serverProcessId();
+    if (server <= 0 || kill(server, SIGSTOP) != 0)
+        return false;
+    m_server = server;
+    return true;
 }
 
 void FuseDisk::resume()

@@ -26,6 +26,9 @@ public:
     const std::string& whyNot() const { return m_whyNot; }
     const std::filesystem::path& path() const { return m_folder; }
     std::filesystem::path operator/(const std::string& name) const { return m_folder / name; }
+    // The process that serves the disk, for a test to stop as a driver that hangs; 0 when
+    // none is found.
+    pid_t serverProcessId() const;
 
     // Holds the process that serves the disk, as a stick that stalls: every call on the disk
     // waits until resume(), which any thread may call. False when that process cannot be found.

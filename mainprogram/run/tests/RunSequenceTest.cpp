@@ -37,6 +37,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -629,6 +630,63 @@ TEST_F(RunSequenceTest, ASourceThatChangesWhileItsTitleConvertsFailsTheTitleNami
         EXPECT_EQ(Progresses(run), (std::vector{TitleProgress::Failed, TitleProgress::Converted}));
         EXPECT_FALSE(fs::exists(files.titles[0].outputPath)) << "no title of the changed source stays";
     }
+}
+
+// A source on a disk that stops answering while its title converts (a network link gone, a
+// FUSE driver that hangs): the run's looks at it wait beside the window, whose timers go on
+// firing all through, and the run ends as it would have once the disk answers again.
+TEST_F(RunSequenceTest, ADiskThatStopsAnsweringHoldsUpTheRunNeverTheWindow)
+{
+    TemporaryFolder sources;
+    FuseDisk disk(sources / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const pid_t server = disk.serverProcessId();
+    ASSERT_GT(server, 0);
+    const fs::path source = disk / "film.mp4";
+    fs::copy_file(LongClip(), source);
+    const RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {source}, m_output.path());
+    RunDriver driver(m_answers, "");
+    driver.setWorkerTimings(kPatientTimings);
+    QSignalSpy finished(&driver, &RunDriver::finished);
+
+    // Counted once the disk has been stopped longer than the second its answers stay cached.
+    enum Phase { Running, Stopped, StoppedPastItsCache, Answering };
+    std::atomic<Phase> phase = Running;
+    int ticksWhileStopped = 0;
+    QTimer ticker;
+    ticker.setInterval(100);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (phase == StoppedPastItsCache)
+            ++ticksWhileStopped;
+    });
+    ticker.start();
+    std::thread stall;
+    const auto resume = qScopeGuard([&] {
+        if (stall.joinable())
+            stall.join();
+        kill(server, SIGCONT);
+    });
+    QObject::connect(&driver, &RunDriver::titlesChanged, [&](const std::vector<TitleState>& titles) {
+        if (phase != Running || titles[0].progress != TitleProgress::Converting || titles[0].percent <= 0)
+            return;
+        ASSERT_EQ(kill(server, SIGSTOP), 0);
+        phase = Stopped;
+        stall = std::thread([&] {
+            std::this_thread::sleep_for(2s);
+            phase = StoppedPastItsCache;
+            std::this_thread::sleep_for(3s);
+            phase = Answering;
+            kill(server, SIGCONT);
+        });
+    });
+    ASSERT_TRUE(driver.start(files));
+    ASSERT_TRUE(finished.wait(HangLimitMs(240000)));
+    ASSERT_NE(phase, Running) << "the title was never seen converting";
+    EXPECT_GT(ticksWhileStopped, 0) << "the window's thread waited for the disk";
+    EXPECT_EQ(finished[0][0].value<RunResult>(), RunResult::Completed) << finished[0][1].toString().toStdString();
+    EXPECT_EQ(finished[0][1].toString(), "");
+    EXPECT_EQ(VideoOf(files.titles[0].outputPath), "mpeg2video,720,576");
 }
 
 // Pictures gone or damaged after they were added: the slideshow is made as before, and the
