@@ -1,6 +1,5 @@
 #include "mainprogram/CMainApp.h"
 
-#include "common/FailureLine.h"
 #include "common/FfdshowSettings.h"
 #include "common/RegisterSourceFilters.h"
 #include "common/SettingsRecordFiles.h"
@@ -89,7 +88,9 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
         const HandOverResult sent = HandOverChannel().send(pendingFiles);
         if (sent)
             return 0;
-        WriteFailureLine("these files were not opened (" + sent.failureReason + "): " + JoinedPaths(pendingFiles));
+        // The person opened files and sees no window: only a box tells them why.
+        ShowPlainMessage("Qv Discoria did not open " + JoinedPaths(pendingFiles) + ": " + sent.failureReason + ".",
+                         "Qv Discoria");
         return 1;
     }
     // The blocks of a run whose program was killed: workers still reading them end.

@@ -52,6 +52,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -484,6 +485,49 @@ TEST_F(QvDiscoriaProcessTest, InstanceLockFileOfAnotherAccountStopsTheStartSayin
     ChildProcess first;
     ASSERT_NO_FATAL_FAILURE(startFirst(first));
     close(first);
+}
+
+// The lock a second start takes its turn under cannot be used: another account made it, or
+// the person's own fifo lies in its place. The start opened files and shows no window, so
+// it says why in the instance lock's words, naming the file; under the offscreen platform
+// the message goes to standard error.
+TEST_F(QvDiscoriaProcessTest, TurnLockFileThatCannotBeUsedStopsTheHandOverSayingWhy)
+{
+    const std::unique_ptr<NamedLock> running = NamedLock::Create(kSingleInstanceLockName, true);
+    ASSERT_TRUE(running && running->owned()) << "another QvDiscoria runs on this machine";
+    const std::string turnLock
+        = "/dev/shm" + SharedBlock::ObjectName(std::string(kHandOverBlockName) + "_turn") + ".lock";
+    // The file this person's earlier starts left gives way to the one of the row.
+    fs::remove(turnLock);
+    const Paths clips = Clips();
+    const auto expectRefusal = [&](const std::string& reason) {
+        ToolRunner runner({.text = ToolText::Error});
+        std::string errors;
+        const ToolRunner::Result result = runner.run(program(), {clips[0]}, {}, errors);
+        ASSERT_EQ(result.end, ToolRunner::End::Exited) << result.errorText;
+        EXPECT_EQ(result.exit.code, 1);
+        const std::string message = "Qv Discoria: Qv Discoria did not open \"" + clips[0] + "\": its lock file \""
+            + turnLock
+            + "\", which lets one start at a time hand its files to the running program, cannot be used: " + reason;
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        EXPECT_FALSE(HandOverBlockExists());
+    };
+
+    {
+        SCOPED_TRACE("the person's own fifo");
+        ASSERT_EQ(mkfifo(turnLock.c_str(), 0600), 0) << std::strerror(errno);
+        expectRefusal("it is not a plain file");
+        fs::remove(turnLock);
+    }
+    if (const std::string whyNot = WhyNoOtherAccount(); !whyNot.empty())
+        GTEST_SKIP() << whyNot;
+    for (const mode_t mode : {mode_t{0600}, mode_t{0666}}) {
+        SCOPED_TRACE(testing::Message() << "another account's, mode " << std::oct << mode);
+        const OtherAccountFile file(turnLock, mode);
+        ASSERT_TRUE(file.made()) << file.whyNot();
+        // Where the system refuses the open itself, its words follow.
+        expectRefusal("it belongs to another account (user " + std::to_string(kOtherAccount) + ")");
+    }
 }
 
 TEST_F(QvDiscoriaProcessTest, SecondStartWithoutFilesEndsWithoutABlock)
