@@ -9,6 +9,7 @@
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/startup/CommandLineFiles.h"
+#include "mainprogram/startup/DesktopClose.h"
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/UnsavedSettings.h"
@@ -120,6 +121,7 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     }
     window.show();
     m_window = &window;
+    const DesktopCloseWhileModal desktopClose(window, [this] { onTerminationRequested(); });
     if (m_terminationRequested)
         window.close();
     else
