@@ -6,6 +6,15 @@
 #include <system_error>
 #include <utility>
 
+namespace {
+
+std::string WithDetail(const std::string& detail, std::string text)
+{
+    return detail.empty() ? text : detail + " (" + text + ")";
+}
+
+} // namespace
+
 BurnerException::BurnerException(int32_t kind, std::string message)
     : m_message(std::move(message))
     , m_kind(kind)
@@ -21,11 +30,12 @@ BurnerDeviceException::BurnerDeviceException(int32_t systemError, int32_t device
     m_deviceError = deviceError;
 }
 
-BurnerDataDiscException::BurnerDataDiscException(int32_t systemError, int32_t dataDiscError)
+BurnerDataDiscException::BurnerDataDiscException(int32_t systemError, int32_t dataDiscError, const std::string& detail)
     : BurnerException(DataDiscFailure,
-                      dataDiscError == EngineDataDiscError::System
-                          ? FormatSystemErrorText(systemError)
-                          : FormatBurnerErrorText("IDataDisc Error: ", dataDiscError))
+                      WithDetail(detail,
+                                 dataDiscError == EngineDataDiscError::System
+                                     ? FormatSystemErrorText(systemError)
+                                     : FormatBurnerErrorText("IDataDisc Error: ", dataDiscError)))
 {
     m_systemError = systemError;
     m_dataDiscError = dataDiscError;

@@ -45,10 +45,11 @@ public:
     BurnerDeviceException(int32_t systemError, int32_t deviceError);
 };
 
-// A failed layout, image or disc write.
+// A failed layout, image or disc write. A detail the engine gives (how its tool ended)
+// goes before the numbered text: "<detail> (IDataDisc Error: 0x000003)".
 class BurnerDataDiscException : public BurnerException {
 public:
-    BurnerDataDiscException(int32_t systemError, int32_t dataDiscError);
+    BurnerDataDiscException(int32_t systemError, int32_t dataDiscError, const std::string& detail = {});
 };
 
 // A folder that could not be laid out as DVD-Video.

@@ -29,7 +29,7 @@ namespace {
 
 [[noreturn]] void ThrowDataDiscFailure(const EngineDataDisc& dataDisc)
 {
-    throw BurnerDataDiscException(dataDisc.SystemError(), dataDisc.ErrorCode());
+    throw BurnerDataDiscException(dataDisc.SystemError(), dataDisc.ErrorCode(), dataDisc.FailureDetail());
 }
 
 using FolderIdentity = std::pair<dev_t, ino_t>;

@@ -3,8 +3,6 @@
 #include "common/TerminationRequest.h"
 #include "common/WorkerExitCode.h"
 
-#include <string.h>
-
 #include <filesystem>
 #include <utility>
 
@@ -24,13 +22,6 @@ WorkerOutcome EndOf(WorkerState reported, bool hung, bool stopRequested)
     if (reported == WorkerState::Failed)
         return WorkerOutcome::Failed;
     return WorkerOutcome::EndedWithoutReport;
-}
-
-// " (SIGTERM)", or nothing for a number without a name.
-std::string SignalName(int number)
-{
-    const char* name = sigabbrev_np(number);
-    return name ? std::string(" (SIG") + name + ")" : std::string();
 }
 
 // How a process ended, for a reason.

@@ -1,6 +1,5 @@
 #include "mainprogram/CMainApp.h"
 
-#include "common/FailureLine.h"
 #include "common/FfdshowSettings.h"
 #include "common/RegisterSourceFilters.h"
 #include "common/SettingsRecordFiles.h"
@@ -10,6 +9,7 @@
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/startup/CommandLineFiles.h"
+#include "mainprogram/startup/DesktopClose.h"
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/UnsavedSettings.h"
@@ -89,7 +89,9 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
         const HandOverResult sent = HandOverChannel().send(pendingFiles);
         if (sent)
             return 0;
-        WriteFailureLine("these files were not opened (" + sent.failureReason + "): " + JoinedPaths(pendingFiles));
+        // The person opened files and sees no window: only a box tells them why.
+        ShowPlainMessage("Qv Discoria did not open " + JoinedPaths(pendingFiles) + ": " + sent.failureReason + ".",
+                         "Qv Discoria");
         return 1;
     }
     // The blocks of a run whose program was killed: workers still reading them end.
@@ -119,6 +121,7 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     }
     window.show();
     m_window = &window;
+    const DesktopCloseWhileModal desktopClose(window, [this] { onTerminationRequested(); });
     if (m_terminationRequested)
         window.close();
     else

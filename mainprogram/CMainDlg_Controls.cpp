@@ -12,6 +12,7 @@
 #include "controls/CTimeLabel.h"
 #include "controls/CTimeMaskEdit.h"
 #include "controls/SkinGlobals.h"
+#include "mainprogram/target/DiscLabel.h"
 #include "mainprogram/target/TargetFormats.h"
 #include "menuproject/MenuProjectUpkeep.h"
 
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kDiscLabelLength = 12;
 constexpr double kRangeEnd = 10000.0;
 constexpr int kVolumeMaximum = 10000;
 constexpr int kVolumeStart = 9000;
@@ -39,7 +39,7 @@ void LinkGroup(CSkinRadioButton* first, CSkinRadioButton* second)
 void CMainDlg::InitControls()
 {
     m_pBtnCrop->hide();
-    m_pEditDiscLabel->setMaxLength(kDiscLabelLength);
+    m_pEditDiscLabel->setValidator(new DiscLabelValidator(m_pEditDiscLabel));
     m_pEditDiscLabel->setText(QStringLiteral("DiscLabel"));
     m_pEditCopies->setText(QStringLiteral("1"));
     for (CQvBitmapButton* button :

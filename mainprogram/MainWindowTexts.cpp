@@ -61,7 +61,7 @@ constexpr std::initializer_list<const char*> kMessageKeys = {
     "errorstarttime",     "timeoverflow",           "errorimagesduration", "cannotcapture", "removeallitems",
     "dvdsizeislarger",    "failedloadingfiles",     "targetnotfullpath",   "targetnotmade", "targetnotwritable",
     "imagefoldermissing", "imageisfolder",          "replaceimage",        "toomanymenus",  "toomanychaptermenus",
-    "outputfilenotmade",  "targetcontrolcharacter",
+    "outputfilenotmade",  "targetcontrolcharacter", "targetinvisiblename",
 };
 
 struct KeyGroup {

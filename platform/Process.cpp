@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -186,6 +187,12 @@ std::string ExecutableFileName(const std::string& processFolder)
 }
 
 } // namespace
+
+std::string SignalName(int number)
+{
+    const char* name = sigabbrev_np(number);
+    return name ? std::string(" (SIG") + name + ")" : std::string();
+}
 
 ChildProcess::~ChildProcess()
 {

@@ -15,6 +15,10 @@ struct ProcessExit {
     bool succeeded() const { return kind == Kind::Exited && code == 0; }
 };
 
+// " (SIGTERM)": a signal's name as a reason adds it after the number; nothing for a number
+// without a name.
+std::string SignalName(int number);
+
 // How a child starts: descriptors for its standard streams (-1: inherit) and the folder
 // it works in (empty: this process's). Give the executable as an absolute path when
 // the working folder changes.

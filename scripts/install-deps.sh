@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libpulse-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavfilter-dev libavutil-dev
   libmediainfo-dev libtinyxml-dev libburn-dev libdvdread-dev libxvidcore-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libxcb1-dev
   # run
   libmediainfo0v5 libpulse0 qt6-qpa-plugins dvdauthor genisoimage fonts-liberation xdg-utils
   # test

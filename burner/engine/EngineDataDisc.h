@@ -49,4 +49,7 @@ public:
     // An EngineDataDiscError value for the last failure.
     virtual int32_t ErrorCode() const = 0;
     virtual int32_t SystemError() const = 0;
+    // What the error code leaves unsaid about the last failure (how a tool ended); empty
+    // when nothing.
+    virtual std::string FailureDetail() const = 0;
 };

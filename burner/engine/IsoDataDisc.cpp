@@ -75,11 +75,21 @@ bool IsoDataDisc::SetImageLayout(const EngineFileNode& root)
     return true;
 }
 
-bool IsoDataDisc::Fail(int32_t errorCode, int systemError)
+bool IsoDataDisc::Fail(int32_t errorCode, int systemError, std::string detail)
 {
     m_errorCode = errorCode;
     m_systemError = systemError;
+    m_failureDetail = std::move(detail);
     return false;
+}
+
+bool IsoDataDisc::FailOnToolEnd(const std::optional<ProcessExit>& exit)
+{
+    if (!exit || exit->kind != ProcessExit::Kind::Signalled)
+        return Fail(EngineDataDiscError::FileSystemToolFailed);
+    return Fail(EngineDataDiscError::FileSystemToolFailed, 0,
+                "the image tool genisoimage was ended by signal " + std::to_string(exit->code)
+                    + SignalName(exit->code));
 }
 
 void IsoDataDisc::Report(int32_t status)
@@ -163,7 +173,7 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
         toolLines.Print();
         if (const int systemError = toolLines.SystemError(result.exit))
             return Fail(EngineDataDiscError::System, systemError);
-        return Fail(EngineDataDiscError::FileSystemToolFailed);
+        return FailOnToolEnd(result.exit);
     }
     if (!image.Commit())
         return Fail(EngineDataDiscError::System, image.error());
@@ -190,7 +200,7 @@ std::optional<int64_t> IsoDataDisc::ImageBlocks(const std::string& rootFolder)
     }
     if (!result.succeeded() || !blocks) {
         toolLines.Print();
-        Fail(EngineDataDiscError::FileSystemToolFailed);
+        FailOnToolEnd(result.exit);
         return std::nullopt;
     }
     return blocks;
@@ -262,7 +272,7 @@ bool IsoDataDisc::WriteToDisc()
 
     if (toolFailed || (result == TrackWriteResult::Written && !EndedWell(tool.process()))) {
         toolLines.Print();
-        return Fail(EngineDataDiscError::FileSystemToolFailed);
+        return FailOnToolEnd(tool.process().exitStatus());
     }
     switch (result) {
     case TrackWriteResult::Written:

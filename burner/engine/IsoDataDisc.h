@@ -3,6 +3,7 @@
 #include "burner/engine/EngineDataDisc.h"
 #include "burner/engine/EngineFileNode.h"
 #include "burner/engine/Genisoimage.h"
+#include "platform/Process.h"
 
 #include <optional>
 #include <string>
@@ -33,9 +34,12 @@ public:
 
     int32_t ErrorCode() const override { return m_errorCode; }
     int32_t SystemError() const override { return m_systemError; }
+    std::string FailureDetail() const override { return m_failureDetail; }
 
 private:
-    bool Fail(int32_t errorCode, int systemError = 0);
+    bool Fail(int32_t errorCode, int systemError = 0, std::string detail = {});
+    // The tool failed: how it ended, when a signal ended it.
+    bool FailOnToolEnd(const std::optional<ProcessExit>& exit);
     // A tool that did not start: a system error when its pipe could not be made.
     bool FailToStart(const ToolRunner& tool);
     bool Stage(StagingFolder& staging);
@@ -60,4 +64,5 @@ private:
     int32_t m_lastStatus = -1;
     int32_t m_errorCode = 0;
     int32_t m_systemError = 0;
+    std::string m_failureDetail;
 };

@@ -148,6 +148,7 @@ public:
     }
     int32_t ErrorCode() const override { return m_errorCode; }
     int32_t SystemError() const override { return m_systemError; }
+    std::string FailureDetail() const override { return {}; }
 
 private:
     FakeDataDiscRecord& Record() { return m_script->dataDiscs[m_recordIndex]; }

@@ -4,14 +4,20 @@
 #include "burner/engine/LibburnEngine.h"
 #include "burner/tests/DiscTestMedia.h"
 #include "burner/tests/RecordingOwner.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -161,6 +167,29 @@ TEST_F(ImageWritingTest, CancelledImageLeavesNoPartialFile)
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(owner.messages, std::vector<std::string>{"IDataDisc Error: 0x000002"});
     EXPECT_FALSE(fs::exists(image));
+    EXPECT_TRUE(FilesStartingWith(output.path(), "big.iso").empty());
+}
+
+// Something outside kills the image tool while it writes (the system short of memory, a
+// person's kill): the message says how the tool ended, where it gave only the error code.
+TEST_F(ImageWritingTest, ImageWhoseToolIsKilledSaysTheToolWasEndedByASignal)
+{
+    const fs::path source = output / "big";
+    fs::create_directories(source);
+    MakeSparseFile(source / "big.avi", 256LL << 20);
+    BurnerJob job;
+    job.sourceFolder = source.string();
+    bool killed = false;
+    owner.onDispatch = [&] {
+        for (const pid_t tool : killed ? std::vector<pid_t>() : ChildProcessesOf(getpid(), "genisoimage"))
+            killed = ::kill(tool, SIGKILL) == 0;
+    };
+    runner.RunImageJob(job, (output / "big.iso").string(), ok);
+    ASSERT_TRUE(killed) << "the tool ended before it was killed";
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(owner.messages,
+              std::vector<std::string>{"the image tool genisoimage was ended by signal 9 (SIGKILL) (IDataDisc Error: "
+                                       "0x000003)"});
     EXPECT_TRUE(FilesStartingWith(output.path(), "big.iso").empty());
 }
 

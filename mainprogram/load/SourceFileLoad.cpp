@@ -143,7 +143,10 @@ std::string LoadFailureMessage(const std::string& heading, const std::vector<Loa
 {
     if (failures.empty())
         return {};
-    std::string text = heading + ": " + std::to_string(failures.size()) + "\r\n";
+    // The heading is a sentence of its own; the count follows it as one.
+    const std::size_t count = failures.size();
+    std::string text
+        = heading + " " + std::to_string(count) + (count == 1 ? " file was" : " files were") + " not loaded:\r\n";
     for (const LoadFailure& failure : failures) {
         text += ReadableLoadFailureName(failure) + "\r\n";
         if (const std::string reason = LoadFailureReason(failure); !reason.empty())

@@ -82,7 +82,7 @@ private:
 // What stands before a failed file's reason, on the line below its name.
 inline constexpr char kLoadFailureReasonIndent[] = "    ";
 
-// The message that names the files of a load that got no row, each with the reason on the
-// line below it when there is one; empty when there are none. heading is the language
-// file's text for the failed files.
+// The message that names the files of a load that got no row: the language file's heading
+// for them, a sentence with their count ("2 files were not loaded:"), then each file with
+// the reason on the line below it when there is one; empty when there are none.
 std::string LoadFailureMessage(const std::string& heading, const std::vector<LoadFailure>& failures);

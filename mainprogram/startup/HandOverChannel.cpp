@@ -46,19 +46,23 @@ std::vector<std::u16string> SendablePaths(const std::vector<std::string>& paths)
     return sendable;
 }
 
-// Null when the lock stays held, or, with whyNot, when it cannot be this user's lock.
-std::unique_ptr<NamedLock> TakeLock(const std::string& name, int timeoutMs, std::string& whyNot)
+// Null when the lock stays held, or, with whyNot, when it cannot be this user's lock: then
+// in the words of the instance lock's refusal, the file with what it is for and the reason.
+std::unique_ptr<NamedLock> TakeLock(const std::string& name, const char* purpose, int timeoutMs, std::string& whyNot)
 {
     NamedLockFailure failure;
     std::unique_ptr<NamedLock> lock = NamedLock::Create(name, true, &failure);
     if (!lock) {
-        whyNot = failure.text();
+        whyNot = "its lock file \"" + failure.path + "\", which " + purpose + ", cannot be used: " + failure.reason;
         return nullptr;
     }
     if (!lock->owned() && !lock->wait(timeoutMs))
         return nullptr;
     return lock;
 }
+
+constexpr char kTurnLockPurpose[] = "lets one start at a time hand its files to the running program";
+constexpr char kFillLockPurpose[] = "keeps the running program from reading the hand-over block while it is filled";
 
 } // namespace
 
@@ -77,11 +81,11 @@ HandOverResult HandOverChannel::send(const std::vector<std::string>& paths) cons
     if (sendable.size() > kMaxHandOverPaths)
         return {false, "more than " + std::to_string(kMaxHandOverPaths) + " files at once"};
     std::string whyNot;
-    const std::unique_ptr<NamedLock> turn = TakeLock(m_turnLockName, kTurnWaitMs, whyNot);
+    const std::unique_ptr<NamedLock> turn = TakeLock(m_turnLockName, kTurnLockPurpose, kTurnWaitMs, whyNot);
     if (!turn)
         return {false, whyNot.empty() ? "other starts were still handing their files over" : whyNot};
 
-    std::unique_ptr<NamedLock> fill = TakeLock(m_fillLockName, kFillWaitMs, whyNot);
+    std::unique_ptr<NamedLock> fill = TakeLock(m_fillLockName, kFillLockPurpose, kFillWaitMs, whyNot);
     if (!fill)
         return {false, whyNot.empty() ? "the hand-over block is in use" : whyNot};
     const std::size_t count = sendable.size();
@@ -104,7 +108,7 @@ HandOverResult HandOverChannel::send(const std::vector<std::string>& paths) cons
         return {true, {}};
     // The receiver reads under the fill lock: once this side holds it, either the paths
     // were taken meanwhile or no poll will find them.
-    fill = TakeLock(m_fillLockName, kFillWaitMs, whyNot);
+    fill = TakeLock(m_fillLockName, kFillLockPurpose, kFillWaitMs, whyNot);
     if (fill && LoadTaken(records[count]) != 0)
         return {true, {}};
     if (fill)

@@ -57,10 +57,21 @@ TargetPathCheck JudgedByText(const std::string& path, bool image)
 {
     TargetPathCheck check;
     check.image = image;
-    // Two pasted lines are no path: the second line would become folders inside the first.
-    if (HoldsControlOrSeparator(path)) {
-        check.path = path;
-        return Judged(check, TargetPathVerdict::ControlCharacter);
+    // Each name is judged by itself: a joiner stands between two characters of one name.
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view name = std::string_view(path).substr(start, end - start);
+        start = end + 1;
+        // A folder that looks nameless cannot be told from its neighbours, nor found again.
+        if (ShowsNoCharacter(name)) {
+            check.path = path;
+            return Judged(check, TargetPathVerdict::InvisibleName);
+        }
+        // Two pasted lines are no path: the second line would become folders inside the first.
+        if (HoldsControlOrSeparator(name)) {
+            check.path = path;
+            return Judged(check, TargetPathVerdict::ControlCharacter);
+        }
     }
     check.path = Judgeable(path);
     if (!fs::path(check.path).is_absolute())
@@ -86,6 +97,8 @@ std::string TargetPathCheck::messageKey() const
         return "targetnotfullpath";
     case TargetPathVerdict::ControlCharacter:
         return "targetcontrolcharacter";
+    case TargetPathVerdict::InvisibleName:
+        return "targetinvisiblename";
     case TargetPathVerdict::FolderNotMade:
         return "targetnotmade";
     case TargetPathVerdict::NotWritable:
@@ -120,7 +133,7 @@ TargetPathCheck CheckTargetPath(const std::string& path, bool imageAllowed)
     TargetPathCheck whole = JudgeFolderPath(path);
     std::error_code error;
     if (whole.verdict == TargetPathVerdict::NotFullPath || whole.verdict == TargetPathVerdict::ControlCharacter
-        || fs::is_directory(whole.path, error))
+        || whole.verdict == TargetPathVerdict::InvisibleName || fs::is_directory(whole.path, error))
         return whole;
     // An image typed for a target that makes none: its folder takes the output, and nothing
     // of the image's name is made.

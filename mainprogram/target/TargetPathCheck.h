@@ -13,6 +13,7 @@ enum class TargetPathVerdict {
     // a line break, a line or paragraph separator or another control character, as pasted lines
     // give, or a format character that turns the path around or hides in it
     ControlCharacter,
+    InvisibleName, // a folder or file name that shows no character
     FolderNotMade, // no folder can be made there
     NotWritable, // the folder, or the image file's folder, takes no new files
     ImageFolderMissing, // an ISO image file whose folder does not exist

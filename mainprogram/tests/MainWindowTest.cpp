@@ -267,7 +267,15 @@ TEST_F(MainWindowTest, FreshFolderPlacesEveryControlByTheSkinWithItsDefaults)
 
     EXPECT_FALSE(Find(*window, "m_pBtnCrop")->isVisible());
     EXPECT_EQ(Find<QLineEdit>(*window, "m_pEditDiscLabel")->text(), "MY_DVD");
-    EXPECT_EQ(Find<QLineEdit>(*window, "m_pEditDiscLabel")->maxLength(), 12);
+    // The label field holds 12 characters, typed or pasted, and cuts only after a whole one.
+    auto* label = Find<QLineEdit>(*window, "m_pEditDiscLabel");
+    label->selectAll();
+    QTest::keyClicks(label, "ABCDEFGHIJKLM");
+    EXPECT_EQ(label->text(), "ABCDEFGHIJKL");
+    const QString emoji = QStringLiteral("\U0001F600");
+    label->selectAll();
+    label->insert("A" + emoji.repeated(6));
+    EXPECT_EQ(label->text(), "A" + emoji.repeated(5));
     EXPECT_EQ(Find<QLineEdit>(*window, "m_pEditCopies")->text(), "1");
     for (const char* name : {"m_pEditPlayedTime", "m_pEditTotalTime"})
         EXPECT_EQ(Find<CTimeLabel>(*window, name)->text(), "00:00:00");

@@ -4,6 +4,7 @@
 #include "burner/engine/PseudoDrives.h"
 #include "common/AuthoringBlock.h"
 #include "common/DiscWriterBlock.h"
+#include "common/MediaRecord.h"
 #include "common/RegisterSourceFilters.h"
 #include "common/SettingsRecordFiles.h"
 #include "controls/CMessageDlg.h"
@@ -39,6 +40,7 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/XDesktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,6 +54,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -487,6 +490,49 @@ TEST_F(QvDiscoriaProcessTest, InstanceLockFileOfAnotherAccountStopsTheStartSayin
     close(first);
 }
 
+// The lock a second start takes its turn under cannot be used: another account made it, or
+// the person's own fifo lies in its place. The start opened files and shows no window, so
+// it says why in the instance lock's words, naming the file; under the offscreen platform
+// the message goes to standard error.
+TEST_F(QvDiscoriaProcessTest, TurnLockFileThatCannotBeUsedStopsTheHandOverSayingWhy)
+{
+    const std::unique_ptr<NamedLock> running = NamedLock::Create(kSingleInstanceLockName, true);
+    ASSERT_TRUE(running && running->owned()) << "another QvDiscoria runs on this machine";
+    const std::string turnLock
+        = "/dev/shm" + SharedBlock::ObjectName(std::string(kHandOverBlockName) + "_turn") + ".lock";
+    // The file this person's earlier starts left gives way to the one of the row.
+    fs::remove(turnLock);
+    const Paths clips = Clips();
+    const auto expectRefusal = [&](const std::string& reason) {
+        ToolRunner runner({.text = ToolText::Error});
+        std::string errors;
+        const ToolRunner::Result result = runner.run(program(), {clips[0]}, {}, errors);
+        ASSERT_EQ(result.end, ToolRunner::End::Exited) << result.errorText;
+        EXPECT_EQ(result.exit.code, 1);
+        const std::string message = "Qv Discoria: Qv Discoria did not open \"" + clips[0] + "\": its lock file \""
+            + turnLock
+            + "\", which lets one start at a time hand its files to the running program, cannot be used: " + reason;
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        EXPECT_FALSE(HandOverBlockExists());
+    };
+
+    {
+        SCOPED_TRACE("the person's own fifo");
+        ASSERT_EQ(mkfifo(turnLock.c_str(), 0600), 0) << std::strerror(errno);
+        expectRefusal("it is not a plain file");
+        fs::remove(turnLock);
+    }
+    if (const std::string whyNot = WhyNoOtherAccount(); !whyNot.empty())
+        GTEST_SKIP() << whyNot;
+    for (const mode_t mode : {mode_t{0600}, mode_t{0666}}) {
+        SCOPED_TRACE(testing::Message() << "another account's, mode " << std::oct << mode);
+        const OtherAccountFile file(turnLock, mode);
+        ASSERT_TRUE(file.made()) << file.whyNot();
+        // Where the system refuses the open itself, its words follow.
+        expectRefusal("it belongs to another account (user " + std::to_string(kOtherAccount) + ")");
+    }
+}
+
 TEST_F(QvDiscoriaProcessTest, SecondStartWithoutFilesEndsWithoutABlock)
 {
     RunningWindow first(m_folder.folder(), {});
@@ -856,6 +902,73 @@ TEST_F(QvDiscoriaProcessTest, EndWhileThePreviewsSinkIsOnItsWayWaitsForNoServer)
         for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
             EXPECT_EQ(errors.find(report), std::string::npos) << errors;
     }
+}
+
+// The titles the window lists: the title list holds one item per row.
+int ListedTitleCount(const std::string& programFolder)
+{
+    TiXmlDocument titles;
+    if (!LoadXmlFile(TitleListPath(programFolder), titles) || !titles.RootElement())
+        return 0;
+    int items = 0;
+    for (const TiXmlElement* item = titles.RootElement()->FirstChildElement("item"); item;
+         item = item->NextSiblingElement("item"))
+        ++items;
+    return items;
+}
+
+// The close a desktop sends (Alt+F4, a taskbar's Close, a session's polite end) ends the
+// program whatever the window shows: three files listed and the first title shown, ten
+// starts in a row; and a message that a load could not start (another program holds the
+// load's block), whose modal loop made Qt drop the window's close.
+TEST_F(QvDiscoriaProcessTest, DesktopCloseEndsTheProgramWithFilesListedOrAMessageOpen)
+{
+    ChildProcess server;
+    const std::string display = StartXServer(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+    const XDesktop desktop(display);
+    ASSERT_TRUE(desktop.connected()) << desktop.whyNot();
+    const Paths clips = Clips();
+    const auto closeOnceShown = [&](const char* shownTitle, const std::function<bool()>& ready) {
+        ChildProcess program;
+        {
+            const char* sanitizer = std::getenv("ASAN_OPTIONS");
+            const ChildEnvironment onTheDisplay(
+                {{"DISPLAY", display},
+                 {"QT_QPA_PLATFORM", "xcb"},
+                 {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:strict_string_checks=0"}});
+            ASSERT_TRUE(program.start(this->program(), clips)) << program.errorText();
+        }
+        std::vector<std::uint32_t> windows;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                windows = desktop.shownWindows(program.pid(), "Qv Discoria");
+                return (windows.size() == 1 && !desktop.shownWindows(program.pid(), shownTitle).empty() && ready())
+                    || !program.isRunning();
+            },
+            HangLimitMs(kStartMs + kLoadMs)));
+        ASSERT_TRUE(program.isRunning()) << "QvDiscoria ended by itself";
+        ASSERT_TRUE(desktop.close(windows[0]));
+        EXPECT_TRUE(WaitForEnd(program, kStartMs)) << "the desktop's close was lost";
+        EXPECT_TRUE(Exited(program, 0));
+    };
+
+    for (int start = 1; start <= 10; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start << " with the files listed");
+        ASSERT_NO_FATAL_FAILURE(
+            closeOnceShown("Qv Discoria", [&] { return ListedTitleCount(m_folder.folder()) == int(clips.size()); }));
+    }
+    {
+        SCOPED_TRACE("a message open");
+        const std::unique_ptr<SharedBlock> held
+            = SharedBlock::Create(kProbeProgressBlockName, sizeof(ProbeProgressBlock));
+        ASSERT_TRUE(held);
+        ASSERT_NO_FATAL_FAILURE(closeOnceShown("Qv Message Box", [] { return true; }));
+    }
+    server.stop(0);
+    const std::string number = display.substr(1);
+    fs::remove("/tmp/.X11-unix/X" + number);
+    fs::remove("/tmp/.X" + number + "-lock");
 }
 
 } // namespace

@@ -119,8 +119,9 @@ TEST_F(SourceFileLoadTest, VideosBecomeRowsStillImagesJoinAndTheCorruptFileIsRep
     EXPECT_EQ(result.failures[0].sourcePath, Input("corrupt.mpg"));
     EXPECT_NE(ReadText(m_program.path() / kLoadFailureReportName).find("corrupt.mpg"), std::string::npos);
     EXPECT_FALSE(result.failures[0].reason.empty());
-    EXPECT_EQ(LoadFailureMessage("Failed", result.failures),
-              "Failed: 1\r\n" + Input("corrupt.mpg") + "\r\n    " + result.failures[0].reason + "\r\n");
+    EXPECT_EQ(LoadFailureMessage("Some files could not be loaded.", result.failures),
+              "Some files could not be loaded. 1 file was not loaded:\r\n" + Input("corrupt.mpg") + "\r\n    "
+                  + result.failures[0].reason + "\r\n");
 
     TiXmlDocument titleList;
     ASSERT_TRUE(LoadXmlFile(TitleListPath(m_program.folder()), titleList));
@@ -352,10 +353,10 @@ TEST_F(SourceFileLoadTest, EachRefusedFileIsNamedWithItsReason)
         {Input("dvd.mpg"), LoadFailureKind::ListFull,
          "The source list holds 99 titles already; the file was not added."},
     };
-    std::string message = "Failed: 3\r\n";
+    std::string message = "Some files could not be loaded. 3 files were not loaded:\r\n";
     for (const Expected& file : expected)
         message += file.name + "\r\n    " + file.reason + "\r\n";
-    EXPECT_EQ(LoadFailureMessage("Failed", result.failures), message);
+    EXPECT_EQ(LoadFailureMessage("Some files could not be loaded.", result.failures), message);
 
     TiXmlDocument report;
     ASSERT_TRUE(report.LoadFile((m_program.path() / kLoadFailureReportName).c_str()));

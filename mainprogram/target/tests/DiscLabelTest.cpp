@@ -6,6 +6,7 @@ namespace {
 
 constexpr char kOneLine[]
     = "The disc label holds a line break or another control character. Type or paste one label, on one line.";
+constexpr char kNothingShows[] = "The disc label shows no character. Type a label that can be read.";
 
 TEST(DiscLabelTest, LabelsThatCannotNameTheDiscAreRefused)
 {
@@ -73,6 +74,14 @@ TEST(DiscLabelTest, BidiControlsAndInvisibleFormatCharactersAreRefusedWhatNamesN
         {"interlinear annotation", "AB\uFFF9CD"},
         {"tag letters after a letter", "AB\U000E0041\U000E0042"},
         {"tags after a flag's cancel tag", "\U0001F3F4\U000E0067\U000E007F\U000E0067"},
+        {"a flag's tags without the cancel tag", "\U0001F3F4\U000E0067\U000E0062\U000E0065"},
+        {"a cancel tag right after the black flag", "\U0001F3F4\U000E007F"},
+        {"a joiner at the end", "Film\u200C"},
+        {"a joiner at the start", "\u200DFilm"},
+        {"a joiner beside a space", "Film \u200C2"},
+        {"two joiners between letters", "Fi\u200C\u200Dlm"},
+        {"musical format controls after a letter", "A\U0001D173\U0001D174"},
+        {"Egyptian format controls between letters", "A\U00013430B"},
     };
     for (const auto& row : refused)
         EXPECT_EQ(DiscLabelRefusal(row.label), kOneLine) << row.what;
@@ -87,9 +96,77 @@ TEST(DiscLabelTest, BidiControlsAndInvisibleFormatCharactersAreRefusedWhatNamesN
         {"the flag of Scotland", "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F"},
         {"an Arabic number sign", "\u0600\u0661\u0662"},
         {"Hebrew, right to left by its letters", "\u05E9\u05DC\u05D5\u05DD 2026"},
+        {"a joiner after an emoji's variation selector", "\u2764\uFE0F\u200D\U0001F525"},
+        {"a letter with a combining accent", "Fe\u0301te"},
+        {"Egyptian hieroglyphs joined", "\U00013000\U00013430\U00013001"},
+        {"a beamed pair of musical notes", "\U0001D15F\U0001D173\U0001D15F\U0001D174"},
     };
     for (const auto& row : kept)
         EXPECT_EQ(DiscLabelRefusal(row.label), std::nullopt) << row.what;
+}
+
+// A label that shows no character makes a folder that looks nameless: format characters,
+// joiners, marks with nothing to sit on, and the fillers of Hangul.
+TEST(DiscLabelTest, LabelsThatShowNoCharacterAreRefused)
+{
+    const struct {
+        const char* what;
+        const char* label;
+    } rows[] = {
+        {"a lone zero-width non-joiner", "\u200C"},
+        {"a non-joiner and a joiner", "\u200C\u200D"},
+        {"non-joiner, joiner, non-joiner", "\u200C\u200D\u200C"},
+        {"the Hangul filler", "\u3164"},
+        {"the Hangul choseong filler", "\u115F"},
+        {"the Hangul jungseong filler", "\u1160"},
+        {"the halfwidth Hangul filler", "\uFFA0\uFFA0"},
+        {"the combining grapheme joiner", "\u034F"},
+        {"a combining accent", "\u0301"},
+        {"Egyptian format controls", "\U00013430\U00013431"},
+        {"a filler and a zero-width space", "\u3164\u200B"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(DiscLabelRefusal(row.label), kNothingShows) << row.what;
+}
+
+// The label field holds 12 UTF-16 units. What does not fit is cut after the last whole
+// character that does: never inside an emoji's surrogate pair (which left a '?' in the
+// folder's name), a flag or a letter with its accent. Typed into the middle of a full
+// field, it is refused, as a full field refuses.
+TEST(DiscLabelTest, TheLabelFieldCutsAfterAWholeCharacter)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString england = QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F");
+    const struct {
+        const char* what;
+        QString typed;
+        QString kept;
+    } rows[] = {
+        {"a label that fits", QStringLiteral("DiscLabel"), QStringLiteral("DiscLabel")},
+        {"twelve letters", QStringLiteral("ABCDEFGHIJKL"), QStringLiteral("ABCDEFGHIJKL")},
+        {"thirteen letters", QStringLiteral("ABCDEFGHIJKLM"), QStringLiteral("ABCDEFGHIJKL")},
+        {"A and six emoji", "A" + emoji.repeated(6), "A" + emoji.repeated(5)},
+        {"eleven letters and an emoji", "ABCDEFGHIJK" + emoji, QStringLiteral("ABCDEFGHIJK")},
+        {"the flag of England alone", england, QString()},
+        {"a letter and the flag of England", "A" + england, QStringLiteral("A")},
+        {"a region flag across the limit", QStringLiteral("ABCDEFGHIJ\U0001F1E9\U0001F1EA"),
+         QStringLiteral("ABCDEFGHIJ")},
+        {"a letter and its accent across the limit", QStringLiteral("ABCDEFGHIJKe\u0301"),
+         QStringLiteral("ABCDEFGHIJK")},
+    };
+    const DiscLabelValidator validator;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QString text = row.typed;
+        int cursor = static_cast<int>(text.size());
+        EXPECT_EQ(validator.validate(text, cursor), QValidator::Acceptable);
+        EXPECT_EQ(text, row.kept);
+        EXPECT_EQ(cursor, row.kept.size());
+    }
+
+    QString typedInside = QStringLiteral("ABCxDEFGHIJKL");
+    int cursor = 4;
+    EXPECT_EQ(validator.validate(typedInside, cursor), QValidator::Invalid);
 }
 
 } // namespace

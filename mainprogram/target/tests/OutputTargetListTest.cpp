@@ -443,6 +443,29 @@ TEST(CheckTargetPath, PathWithALineBreakOrAnotherControlCharacterIsRefused)
               TargetPathVerdict::Folder);
 }
 
+// A folder whose name shows no character (a joiner, a Hangul filler, a mark alone) looks
+// nameless in every list: refused wherever it stands in the path, before anything is made;
+// and a joiner that leans on the end of a folder's name is refused like any invisible character.
+TEST(CheckTargetPath, FolderWhoseNameShowsNoCharacterIsRefused)
+{
+    TemporaryFolder folder;
+    const std::string base = folder.folder();
+    RunOutputFiles made;
+    for (const char* name : {"\u200C", "\u3164", "\u034F", "\u200C\u200D"}) {
+        for (const std::string& path : {base + name, base + name + "/films", base + name + "/disc.iso"}) {
+            SCOPED_TRACE(path);
+            for (const TargetPathCheck& judged : {JudgeFolderPath(path), CheckFolderPath(path, made),
+                                                  CheckTargetPath(path, true), CheckTargetPath(path, false)}) {
+                EXPECT_EQ(judged.verdict, TargetPathVerdict::InvisibleName);
+                EXPECT_EQ(judged.messageKey(), "targetinvisiblename");
+                EXPECT_EQ(judged.messageArgs(), std::vector<std::string>{path});
+            }
+        }
+    }
+    EXPECT_EQ(JudgeFolderPath(base + "Film\u200C/2026").verdict, TargetPathVerdict::ControlCharacter);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 // Start's check makes what is missing, the folders above included.
 TEST(CheckFolderPath, MakesTheMissingFolderAndSaysSo)
 {

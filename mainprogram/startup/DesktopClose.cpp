@@ -1,0 +1,58 @@
+#include "mainprogram/startup/DesktopClose.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+std::uint32_t InternedAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const std::uint32_t atom = reply ? reply->atom : 0;
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+DesktopCloseWhileModal::DesktopCloseWhileModal(const QWidget& window, std::function<void()> requestToEnd)
+    : m_window(window)
+    , m_requestToEnd(std::move(requestToEnd))
+{
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    m_protocolsAtom = InternedAtom(x11->connection(), "WM_PROTOCOLS");
+    m_deleteWindowAtom = InternedAtom(x11->connection(), "WM_DELETE_WINDOW");
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+DesktopCloseWhileModal::~DesktopCloseWhileModal()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool DesktopCloseWhileModal::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t" || m_deleteWindowAtom == 0)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->format != 32 || client->type != m_protocolsAtom || client->data.data32[0] != m_deleteWindowAtom
+        || client->window != m_window.winId() || !QApplication::activeModalWidget())
+        return false;
+    m_requestToEnd();
+    return true;
+}
