@@ -28,11 +28,13 @@ DesktopCloseWhileModal::DesktopCloseWhileModal(const QWidget& window, std::funct
     : m_window(window)
     , m_requestToEnd(std::move(requestToEnd))
 {
+    // Other platforms (offscreen among them) may answer for X11 with no connection behind it.
     const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    xcb_connection_t* connection = x11 && QGuiApplication::platformName() == "xcb" ? x11->connection() : nullptr;
+    if (!connection)
         return;
-    m_protocolsAtom = InternedAtom(x11->connection(), "WM_PROTOCOLS");
-    m_deleteWindowAtom = InternedAtom(x11->connection(), "WM_DELETE_WINDOW");
+    m_protocolsAtom = InternedAtom(connection, "WM_PROTOCOLS");
+    m_deleteWindowAtom = InternedAtom(connection, "WM_DELETE_WINDOW");
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
