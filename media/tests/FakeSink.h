@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +24,7 @@ public:
         double playableSeconds = 1e9; // since the last reset
         double heldBackSeconds = 0; // of what it was given, never reported played
         double writtenSeconds = 0;
+        std::chrono::steady_clock::time_point firstWrittenAt; // since the open
     };
 
     explicit FakeSink(std::shared_ptr<Shared> shared)
@@ -35,11 +37,14 @@ public:
         EXPECT_EQ(channels, 2);
         m_shared->sampleRate = sampleRate;
         m_shared->writtenSeconds = 0;
+        m_shared->firstWrittenAt = {};
         return m_shared->opens;
     }
     void write(const int16_t* samples, int frameCount) override
     {
         const std::lock_guard lock(m_shared->mutex);
+        if (m_shared->firstWrittenAt == std::chrono::steady_clock::time_point{})
+            m_shared->firstWrittenAt = std::chrono::steady_clock::now();
         m_shared->samples.insert(m_shared->samples.end(), samples, samples + frameCount * 2);
         m_shared->writtenSeconds += double(frameCount) / m_shared->sampleRate;
     }

@@ -8,6 +8,7 @@
 #include "designer/editor/dialogs/CTimeSlider.h"
 #include "designer/editor/dialogs/tests/ModalDriver.h"
 #include "designer/lists/CSourceListFrame.h"
+#include "media/PlaybackClock.h"
 #include "media/tests/FakeSink.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/GuidePage.h"
@@ -31,7 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -174,10 +178,16 @@ TEST_F(StartTimeDialog, MusicPlaysOnTheSinksAndTheTakenTimeIsWhereItPlayed)
 {
     m_page.musicstarttime = 30;
     const auto sink = std::make_shared<FakeSink::Shared>();
-    // The device has played 6 s of what it was given.
+    // The device plays what it is given but the last of it, as one that plays holds most of the
+    // lead, and stops after 6 s.
+    sink->heldBackSeconds = PlaybackClock::kSoundLeadSeconds * 0.9;
     sink->playableSeconds = 6;
     bool heard = false;
-    const ModalDriver driver({[](QWidget& dialog) { ModalDriver::Click(dialog, "playPause260"); },
+    std::chrono::steady_clock::time_point playedAt;
+    const ModalDriver driver({[&playedAt](QWidget& dialog) {
+                                  playedAt = std::chrono::steady_clock::now();
+                                  ModalDriver::Click(dialog, "playPause260");
+                              },
                               [&](QWidget& dialog) {
                                   heard = QTest::qWaitFor([&sink] { return GivenSeconds(*sink) > 6.1; },
                                                           HangLimitMs(60000));
@@ -189,9 +199,15 @@ TEST_F(StartTimeDialog, MusicPlaysOnTheSinksAndTheTakenTimeIsWhereItPlayed)
     ASSERT_EQ(dialog.exec(), IDOK);
     ASSERT_TRUE(heard);
     EXPECT_GT(LoudestSample(*sink), 1000);
-    // Taken where the music played to: past its start, no further than the device played.
+    // Taken where the music played to: past its start, no further than the device played. Until
+    // the first sound reached the device the time may go on by itself, long on a busy machine.
+    const auto firstWrittenAt = [&sink] {
+        const std::lock_guard lock(sink->mutex);
+        return sink->firstWrittenAt;
+    }();
+    const double beforeTheSound = std::max(std::chrono::duration<double>(firstWrittenAt - playedAt).count(), 0.0);
     EXPECT_GT(m_page.musicstarttime, 30.0);
-    EXPECT_LE(m_page.musicstarttime, 36.0 + 120.0 / kTrackWidth);
+    EXPECT_LE(m_page.musicstarttime, 36.0 + beforeTheSound + 120.0 / kTrackWidth);
 }
 
 class TitleButtonDialog : public ::testing::Test {
