@@ -653,7 +653,7 @@ TEST_F(RunSequenceTest, ADiskThatStopsAnsweringHoldsUpTheRunNeverTheWindow)
     // Counted once the disk has been stopped longer than the second its answers stay cached.
     enum Phase { Running, Stopped, StoppedPastItsCache, Answering };
     std::atomic<Phase> phase = Running;
-    int ticksWhileStopped = 0;
+    std::atomic<int> ticksWhileStopped = 0;
     QTimer ticker;
     ticker.setInterval(100);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -672,10 +672,17 @@ TEST_F(RunSequenceTest, ADiskThatStopsAnsweringHoldsUpTheRunNeverTheWindow)
             return;
         ASSERT_EQ(kill(server, SIGSTOP), 0);
         phase = Stopped;
+        // The disk answers again once the window has ticked through a few seconds of the
+        // stall; a window held by the disk never ticks, and the disk answers at the hang limit.
         stall = std::thread([&] {
             std::this_thread::sleep_for(2s);
             phase = StoppedPastItsCache;
-            std::this_thread::sleep_for(3s);
+            const auto since = std::chrono::steady_clock::now();
+            const auto atLeast = since + 3s;
+            const auto hangLimit = since + std::chrono::milliseconds(HangLimitMs(30000));
+            for (auto now = since; now < hangLimit && (now < atLeast || ticksWhileStopped < 10);
+                 now = std::chrono::steady_clock::now())
+                std::this_thread::sleep_for(100ms);
             phase = Answering;
             kill(server, SIGCONT);
         });
@@ -683,7 +690,7 @@ TEST_F(RunSequenceTest, ADiskThatStopsAnsweringHoldsUpTheRunNeverTheWindow)
     ASSERT_TRUE(driver.start(files));
     ASSERT_TRUE(finished.wait(HangLimitMs(240000)));
     ASSERT_NE(phase, Running) << "the title was never seen converting";
-    EXPECT_GT(ticksWhileStopped, 0) << "the window's thread waited for the disk";
+    EXPECT_GE(ticksWhileStopped, 10) << "the window's thread waited for the disk";
     EXPECT_EQ(finished[0][0].value<RunResult>(), RunResult::Completed) << finished[0][1].toString().toStdString();
     EXPECT_EQ(finished[0][1].toString(), "");
     EXPECT_EQ(VideoOf(files.titles[0].outputPath), "mpeg2video,720,576");
