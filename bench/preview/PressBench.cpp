@@ -9,7 +9,6 @@
 // Usage: QvPreviewPressBench <thumbnail> file...
 #include "controls/CImagePreviewBox.h"
 #include "controls/CVideoView.h"
-#include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "media/tests/RealTimeSink.h"
 
@@ -107,7 +106,7 @@ private:
     }
 
     CVideoView m_view;
-    PreviewPlayer m_player{std::make_unique<PlaybackClock>()};
+    PreviewPlayer m_player;
     QTimer m_tick;
     QElapsedTimer m_sinceTick;
     double m_longestGapMs = 0;
