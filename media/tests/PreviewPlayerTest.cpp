@@ -11,6 +11,7 @@
 #include "media/tests/RealTimeSink.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HeldCallWatch.h"
 #include "tests/support/PrivateSoundServer.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -894,43 +895,6 @@ TEST_F(PreviewPlayerTest, NothingArrivesAfterClose)
     EXPECT_EQ(m_player.state(), PreviewPlayer::NoSource);
     EXPECT_FALSE(m_player.run());
 }
-
-// Calls release() when the test's thread has not returned from what it watches within a hang
-// limit: a call that must not wait for what the test holds fails the test, not hangs it.
-class HeldCallWatch {
-public:
-    explicit HeldCallWatch(std::function<void()> release)
-        : m_thread([this, release = std::move(release)] {
-            std::unique_lock lock(m_mutex);
-            if (m_changed.wait_for(lock, HangLimit(std::chrono::seconds(10)), [this] { return m_returned; }))
-                return;
-            m_held = true;
-            lock.unlock();
-            release();
-        })
-    {
-    }
-    ~HeldCallWatch()
-    {
-        returned();
-        m_thread.join();
-    }
-    // True when the calls watched returned without the release.
-    bool returned()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_returned = true;
-        m_changed.notify_all();
-        return !m_held;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_returned = false;
-    bool m_held = false;
-    std::thread m_thread;
-};
 
 // A file on a disk that stalls: the open goes on beside the caller's thread, which meanwhile
 // has the file stopped, takes a seek and Play and keeps them for when the file is open; a
