@@ -296,7 +296,8 @@ void CMainDlg::ReturnPreviewToIdle()
 void CMainDlg::OnCapture()
 {
     const PreviewPlayer& player = m_previewSession->player();
-    if (player.state() == PreviewPlayer::NoSource || player.state() == PreviewPlayer::Stopped)
+    // While the file opens its streams are not known yet: the press does nothing, as while stopped.
+    if (player.state() == PreviewPlayer::NoSource || player.state() == PreviewPlayer::Stopped || player.isOpening())
         return;
     if (!(player.renderedStreams() & PreviewPlayer::VideoStream)) {
         ShowMessageOk(texts.value("messagetips/cannotcapture"));

@@ -57,6 +57,7 @@ public:
     // opened() tells how it went, NoSource again on failure. Until then the player has no
     // duration and renders no stream, and keeps the Play, pause, stop and seek asked meanwhile.
     void openSourceFile(const std::string& path);
+    // openSourceFile's open is on its way.
     bool isOpening() const { return m_opening; }
     const std::string& sourceFile() const { return m_path; }
     // Returns at once: the file's threads end and are joined beside the caller's thread, and

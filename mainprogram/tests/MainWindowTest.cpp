@@ -978,11 +978,14 @@ TEST_F(MainWindowTest, CaptureReadsThePictureBesideTheWindowThatKeepsPainting)
     title->media->startSeconds = 55;
     auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
     auto* played = Find<CTimeLabel>(*window, "m_pEditPlayedTime");
+    auto* view = Find<CVideoView>(*window, "m_pVideoView");
     const std::string shot = m_folder.folder() + "far.bmp";
     window->setCaptureFileChooser([&shot](QWidget*) { return QString::fromStdString(shot); });
     window->OnListSelChange(title.get());
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return played->text() >= "00:00:55"; }, HangLimitMs(120000)))
+    // The time shows the place asked at once; the picture once the file is open and there.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return played->text() >= "00:00:55" && !view->picture().isNull(); }, HangLimitMs(120000)))
         << played->text().toStdString();
     QTest::mouseClick(play, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, HangLimitMs(10000)));

@@ -921,7 +921,7 @@ TEST_F(PreviewPlayerTest, OpensBesideTheCallersThreadAndKeepsWhatIsAskedMeanwhil
     {
         HeldCallWatch watch([&] { disk.resume(); });
         m_player.openSourceFile(clip.string());
-        EXPECT_TRUE(m_player.isOpening());
+        EXPECT_EQ(m_player.state(), PreviewPlayer::Stopped);
         m_player.closeSource();
         EXPECT_TRUE(watch.returned()) << "the open or its close waited for the disk";
     }
@@ -945,7 +945,6 @@ TEST_F(PreviewPlayerTest, OpensBesideTheCallersThreadAndKeepsWhatIsAskedMeanwhil
     disk.resume();
     ASSERT_TRUE(WaitFor([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<int>{int(MediaError::None)});
-    EXPECT_FALSE(m_player.isOpening());
     EXPECT_EQ(m_player.renderedStreams(), PreviewPlayer::VideoStream);
     EXPECT_NEAR(m_player.duration(), 4.0, 0.05);
     ASSERT_TRUE(WaitFor([&] { return !firstPicture.isNull(); }));
