@@ -234,6 +234,8 @@ private:
     void CreatePreview();
     void TogglePlayPause();
     void StartPlayback();
+    // The previewed title's file is open, or could not be played.
+    void OnPreviewOpened(int error);
     void OnPlayerStop();
     void OnMute();
     void OnVolumeTracking(int position);

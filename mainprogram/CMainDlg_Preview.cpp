@@ -100,6 +100,7 @@ void CMainDlg::CreatePreview()
 
     PreviewPlayer& player = m_previewSession->player();
     connect(&player, &PreviewPlayer::notify, this, &CMainDlg::OnPlayerNotify);
+    connect(&player, &PreviewPlayer::opened, this, &CMainDlg::OnPreviewOpened);
     m_playPauseTimer.setSingleShot(true);
     m_playPauseTimer.setInterval(kPlayPauseDelayMs);
     connect(&m_playPauseTimer, &QTimer::timeout, this, &CMainDlg::StartPlayback);
@@ -170,27 +171,15 @@ void CMainDlg::StartPlayback()
         m_pPreviewTitle = m_selectedTitle;
         MediaRecord& media = *m_pPreviewTitle->media;
         PreviewProcessors::ApplyPreviewProcessors(player, m_pPreviewTitle, m_encodingRecord);
-        const bool opened = player.setSourceFile(SourcePathOf(*m_pPreviewTitle)) == MediaError::None;
-        if (opened && media.supportSeeking)
+        // Opened beside the window's thread: the play window and the total time follow once
+        // it is open (OnPreviewOpened).
+        player.openSourceFile(SourcePathOf(*m_pPreviewTitle));
+        if (media.supportSeeking)
             player.setCurrentPosition(media.startSeconds);
-        if (!opened || !player.run()) {
-            ReturnPreviewToIdle();
-            ShowMessageOk(QString::fromLatin1(kCannotPlayText));
-            return;
-        }
+        player.run();
         media.inPreview = 1;
         media.previewPaused = 0;
         RedrawPreviewedRow();
-        // Sound alone: the play window shows the title's thumbnail, or the view stays black.
-        const std::string thumbnail = ExistingThumbnail(media);
-        if ((player.renderedStreams() & PreviewPlayer::VideoStream) || thumbnail.empty()) {
-            m_pVideoView->show();
-        } else {
-            m_pPlayWnd->SetImageFile(thumbnail);
-            m_pVideoView->hide();
-        }
-        m_pEditTotalTime->setText(TimeText(player.duration()));
-        ShowPlayedTime();
         return;
     }
     if (m_bPlaying) {
@@ -210,6 +199,26 @@ void CMainDlg::StartPlayback()
     }
     player.pause();
     RedrawPreviewedRow();
+}
+
+void CMainDlg::OnPreviewOpened(int error)
+{
+    if (error != int(MediaError::None)) {
+        ReturnPreviewToIdle();
+        ShowMessageOk(QString::fromLatin1(kCannotPlayText));
+        return;
+    }
+    const PreviewPlayer& player = m_previewSession->player();
+    // Sound alone: the play window shows the title's thumbnail, or the view stays black.
+    const std::string thumbnail = ExistingThumbnail(*m_pPreviewTitle->media);
+    if ((player.renderedStreams() & PreviewPlayer::VideoStream) || thumbnail.empty()) {
+        m_pVideoView->show();
+    } else {
+        m_pPlayWnd->SetImageFile(thumbnail);
+        m_pVideoView->hide();
+    }
+    m_pEditTotalTime->setText(TimeText(player.duration()));
+    ShowPlayedTime();
 }
 
 void CMainDlg::RedrawPreviewedRow()
@@ -287,7 +296,8 @@ void CMainDlg::ReturnPreviewToIdle()
 void CMainDlg::OnCapture()
 {
     const PreviewPlayer& player = m_previewSession->player();
-    if (player.state() == PreviewPlayer::NoSource || player.state() == PreviewPlayer::Stopped)
+    // While the file opens its streams are not known yet: the press does nothing, as while stopped.
+    if (player.state() == PreviewPlayer::NoSource || player.state() == PreviewPlayer::Stopped || player.isOpening())
         return;
     if (!(player.renderedStreams() & PreviewPlayer::VideoStream)) {
         ShowMessageOk(texts.value("messagetips/cannotcapture"));

@@ -1,17 +1,10 @@
 #include "media/PreviewPlayer.h"
 
-#include "media/PlaybackClock.h"
-#include "media/SubtitleOverlay.h"
+#include "media/PreviewPlay.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
-#include <QPainter>
 #include <QThread>
 
 #include <algorithm>
-#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -21,10 +14,10 @@ extern "C" {
 namespace {
 
 std::mutex g_livePlayersMutex;
-// What closed sources leave, still being let go.
-std::mutex g_teardownsMutex;
-std::condition_variable g_teardownsDone;
-int g_teardowns = 0;
+// What runs beside the players' threads: opens on their way, closed files being let go.
+std::mutex g_asideMutex;
+std::condition_variable g_asideDone;
+int g_aside = 0;
 
 // The players alive, for the exit.
 std::vector<PreviewPlayer*>& LivePlayers()
@@ -46,34 +39,34 @@ void ClosePlayersAtExit()
         if (player->thread() == QThread::currentThread())
             player->closeSource();
     }
-    std::unique_lock lock(g_teardownsMutex);
-    g_teardownsDone.wait(lock, [] { return g_teardowns == 0; });
+    std::unique_lock lock(g_asideMutex);
+    g_asideDone.wait(lock, [] { return g_aside == 0; });
 }
 
-// Lets go of what a closed source leaves on a thread of its own: freeing a large file's
-// decoders takes a while on a slow machine, and a sink still on its way waits on its server.
-template <typename... Owned> void TearDownAside(Owned... owned)
+// Runs the work on a thread of its own, which the exit waits for: an open reads the file,
+// and letting go of a closed file joins its threads and frees its decoders, each of which
+// takes a while on a large file, a slow machine or a stalled disk.
+void RunAside(std::function<void()> work)
 {
     {
-        const std::lock_guard lock(g_teardownsMutex);
-        ++g_teardowns;
+        const std::lock_guard lock(g_asideMutex);
+        ++g_aside;
     }
-    std::thread([... owned = std::move(owned)]() mutable {
-        (owned.reset(), ...);
-        const std::lock_guard lock(g_teardownsMutex);
-        --g_teardowns;
-        g_teardownsDone.notify_all();
+    std::thread([work = std::move(work)]() mutable {
+        work();
+        work = nullptr;
+        const std::lock_guard lock(g_asideMutex);
+        --g_aside;
+        g_asideDone.notify_all();
     }).detach();
 }
 
 } // namespace
 
-PreviewPlayer::PreviewPlayer(std::unique_ptr<PlaybackClock> clock, QObject* parent)
+PreviewPlayer::PreviewPlayer(PlaybackClock::TimeSource now, QObject* parent)
     : QObject(parent)
-    , m_clock(std::move(clock))
-    , m_transport(*m_clock)
+    , m_now(std::move(now))
 {
-    m_transport.setPositionNotice([this] { post([this] { emit notify(PositionChanged, m_state); }); });
     const std::lock_guard lock(g_livePlayersMutex);
     LivePlayers().push_back(this);
 }
@@ -90,89 +83,77 @@ PreviewPlayer::~PreviewPlayer()
 
 MediaError PreviewPlayer::setSourceFile(const std::string& path)
 {
+    makePlay(path);
+    return takeOpenedFile(m_play->open(path));
+}
+
+void PreviewPlayer::openSourceFile(const std::string& path)
+{
+    makePlay(path);
+    m_opening = true;
+    RunAside([this, play = m_play, path] {
+        const MediaError error = play->open(path);
+        // Closed meanwhile, the play tells no one, and goes with this thread's hold on it.
+        play->tellOwner([this, error] { emit opened(int(takeOpenedFile(error))); });
+    });
+}
+
+void PreviewPlayer::makePlay(const std::string& path)
+{
     closeSource();
-    auto pictures = std::make_unique<PreviewPicturePath>(
-        m_transport, m_pictureChain,
-        [this](QImage& picture, double seconds, int read) { showPicture(picture, seconds, read); });
-    const MediaError opened = pictures->open(path);
-    if (opened == MediaError::NoStream)
-        pictures.reset();
-    else if (opened != MediaError::None)
-        return opened;
-    auto sound = std::make_unique<PreviewSoundPath>(m_transport, m_sound);
-    if (!(m_streamsToRender & AudioStream)
-        || sound->open(path, pictures ? pictures->originSeconds() : 0.0, m_sinks) != MediaError::None)
-        sound.reset();
-    // Registered once the file is open, so the exit closes the source before what it uses goes.
-    [[maybe_unused]] static const int registered = std::atexit(ClosePlayersAtExit);
-    if (!pictures && !sound)
-        return MediaError::NoStream;
-    m_renderedStreams = (sound ? AudioStream : 0) | (pictures && (m_streamsToRender & VideoStream) ? VideoStream : 0);
-    const AVFormatContext& format = pictures ? pictures->format() : sound->format();
-    m_durationSeconds = format.duration > 0 ? double(format.duration) / AV_TIME_BASE : 0;
+    PreviewPlay::Settings settings{m_now,
+                                   m_pictureChain,
+                                   m_overlay,
+                                   m_sound,
+                                   m_sinks,
+                                   (m_streamsToRender & AudioStream) != 0,
+                                   (m_streamsToRender & VideoStream) != 0};
+    PreviewPlay::Owner owner;
+    owner.post = [this](std::function<void()> call) { post(std::move(call)); };
+    owner.showPicture = [this](const QImage& picture) { emit frameReady(picture); };
+    owner.positionMoved = [this] { emit notify(PositionChanged, m_state); };
+    owner.ended = [this] {
+        m_state = Stopped;
+        emit notify(StateChanged, Stopped);
+    };
+    m_play = std::make_shared<PreviewPlay>(std::move(settings), std::move(owner));
     m_path = path;
-    m_pictures = std::move(pictures);
-    m_soundPath = std::move(sound);
-    {
-        const std::lock_guard lock(m_transport.mutex());
-        m_clock->followSink(nullptr);
-        if (m_soundPath && m_soundPath->sinkComing())
-            m_clock->awaitSink();
-        m_picturePosted = false;
-    }
-    m_clock->pause();
     m_state = Stopped;
-    startPaths();
-    seekTo(0);
+    m_askedSeconds = 0;
+    m_askedPartOfDuration.reset();
+}
+
+MediaError PreviewPlayer::takeOpenedFile(MediaError error)
+{
+    m_opening = false;
+    if (error != MediaError::None) {
+        closeSource();
+        return error;
+    }
+    // Registered once a file is open, so the exit closes the source before what it uses goes.
+    [[maybe_unused]] static const int registered = std::atexit(ClosePlayersAtExit);
+    m_renderedStreams = (m_play->rendersSound() ? AudioStream : 0) | (m_play->rendersPictures() ? VideoStream : 0);
+    m_durationSeconds = m_play->durationSeconds();
+    m_play->start();
+    m_play->seekTo(m_askedPartOfDuration ? m_durationSeconds * *m_askedPartOfDuration
+                                         : std::clamp(m_askedSeconds, 0.0, std::max(m_durationSeconds, 0.0)));
+    if (m_state == Running)
+        m_play->run();
     return MediaError::None;
 }
 
 void PreviewPlayer::closeSource()
 {
-    stopPaths();
+    if (m_play) {
+        m_play->close();
+        RunAside([play = std::move(m_play)]() mutable { play.reset(); });
+    }
+    m_opening = false;
     m_path.clear();
     m_renderedStreams = 0;
     m_durationSeconds = 0;
     m_state = NoSource;
     ++m_generation;
-}
-
-void PreviewPlayer::startPaths()
-{
-    const auto finished = [this](int read) { finishRead(read); };
-    // Pictures not to render are not read, unless there is no sound to end the play.
-    const bool readPictures = m_pictures && ((m_renderedStreams & VideoStream) || !m_soundPath);
-    m_paths = (readPictures ? 1 : 0) + (m_soundPath ? 1 : 0);
-    if (readPictures) {
-        m_pictures->start([this](int read) {
-            // A read past the last picture shows none: the time goes on all the same.
-            firstPictureCame(read);
-            finishRead(read);
-        });
-    }
-    if (m_soundPath)
-        m_soundPath->start(finished);
-}
-
-void PreviewPlayer::stopPaths()
-{
-    if (!m_pictures && !m_soundPath)
-        return;
-    {
-        const std::lock_guard lock(m_transport.mutex());
-        m_transport.quitLocked();
-    }
-    m_transport.wakeAll();
-    if (m_pictures)
-        m_pictures->join();
-    if (m_soundPath)
-        m_soundPath->join();
-    {
-        const std::lock_guard lock(m_transport.mutex());
-        m_clock->followSink(nullptr);
-        m_transport.reopenLocked();
-    }
-    TearDownAside(std::move(m_pictures), std::move(m_soundPath));
 }
 
 bool PreviewPlayer::run()
@@ -181,16 +162,9 @@ bool PreviewPlayer::run()
         return false;
     if (m_state == Running)
         return true;
-    {
-        const std::lock_guard lock(m_transport.mutex());
-        m_clock->start();
-        m_transport.setRunningLocked(true);
-        // The sound of a device that failed comes back from here, if a device is there again.
-        if (m_clock->sinkLost())
-            startReadLocked(m_clock->seconds());
-        m_state = Running;
-    }
-    m_transport.wakeAll();
+    if (!m_opening)
+        m_play->run();
+    m_state = Running;
     emit notify(StateChanged, Running);
     return true;
 }
@@ -199,13 +173,9 @@ void PreviewPlayer::pause()
 {
     if (m_state == NoSource || m_state == Paused)
         return;
-    {
-        const std::lock_guard lock(m_transport.mutex());
-        m_clock->pause();
-        m_transport.setRunningLocked(false);
-        m_state = Paused;
-    }
-    m_transport.wakeAll();
+    if (!m_opening)
+        m_play->pause();
+    m_state = Paused;
     emit notify(StateChanged, Paused);
 }
 
@@ -213,13 +183,10 @@ void PreviewPlayer::stop()
 {
     if (m_state == NoSource || m_state == Stopped)
         return;
-    {
-        const std::lock_guard lock(m_transport.mutex());
-        m_clock->pause();
-        m_transport.setRunningLocked(false);
-        m_state = Stopped;
-    }
-    seekTo(0);
+    if (!m_opening)
+        m_play->pause();
+    m_state = Stopped;
+    setCurrentPosition(0);
     emit notify(StateChanged, Stopped);
 }
 
@@ -227,7 +194,9 @@ double PreviewPlayer::currentPosition() const
 {
     if (m_state == NoSource)
         return 0;
-    const double seconds = m_clock->seconds();
+    if (m_opening)
+        return m_askedPartOfDuration ? 0 : m_askedSeconds;
+    const double seconds = m_play->seconds();
     return m_durationSeconds > 0 ? std::min(seconds, m_durationSeconds) : seconds;
 }
 
@@ -235,22 +204,31 @@ void PreviewPlayer::setCurrentPosition(double seconds)
 {
     if (m_state == NoSource)
         return;
-    seekTo(std::clamp(seconds, 0.0, std::max(m_durationSeconds, 0.0)));
+    if (m_opening) {
+        m_askedSeconds = std::max(seconds, 0.0);
+        m_askedPartOfDuration.reset();
+        return;
+    }
+    m_play->seekTo(std::clamp(seconds, 0.0, std::max(m_durationSeconds, 0.0)));
 }
 
 void PreviewPlayer::setTrackingPosition(int position)
 {
-    setCurrentPosition(m_durationSeconds * std::clamp(position, 0, kTrackingRange) / kTrackingRange);
+    const double part = double(std::clamp(position, 0, kTrackingRange)) / kTrackingRange;
+    if (m_opening && m_state != NoSource)
+        m_askedPartOfDuration = part;
+    else
+        setCurrentPosition(m_durationSeconds * part);
 }
 
 void PreviewPlayer::setVolume(int volume)
 {
-    m_sound.volume = std::clamp(volume, -10000, 0);
+    m_sound->volume = std::clamp(volume, -10000, 0);
 }
 
 void PreviewPlayer::setBalance(int balance)
 {
-    m_sound.balance = std::clamp(balance, -10000, 10000);
+    m_sound->balance = std::clamp(balance, -10000, 10000);
 }
 
 void PreviewPlayer::setPictureChain(PictureChain chain)
@@ -260,127 +238,25 @@ void PreviewPlayer::setPictureChain(PictureChain chain)
 
 void PreviewPlayer::setSubtitleOverlay(std::shared_ptr<SubtitleOverlay> overlay)
 {
-    const std::lock_guard lock(m_transport.mutex());
     m_overlay = std::move(overlay);
+    if (m_play)
+        m_play->setOverlay(m_overlay);
 }
 
 void PreviewPlayer::setAudioTap(AudioHandler tap)
 {
-    const std::lock_guard lock(m_sound.tapMutex);
-    m_sound.tap = std::move(tap);
+    const std::lock_guard lock(m_sound->tapMutex);
+    m_sound->tap = std::move(tap);
 }
 
-void PreviewPlayer::seekTo(double seconds)
-{
-    {
-        const std::lock_guard lock(m_transport.mutex());
-        startReadLocked(seconds);
-    }
-    m_transport.wakeAll();
-}
-
-void PreviewPlayer::startReadLocked(double seconds)
-{
-    m_transport.startReadLocked(seconds);
-    // A person sees the time go on once the new place's picture is there, however busy the
-    // machine: until then a short clip could play through without a picture.
-    if (m_renderedStreams & VideoStream)
-        m_clock->awaitFirstPicture();
-}
-
-void PreviewPlayer::firstPictureCame(int read)
-{
-    bool timeGoesOn = false;
-    {
-        const std::lock_guard lock(m_transport.mutex());
-        timeGoesOn = m_transport.isCurrentLocked(read) && m_clock->firstPictureCame();
-    }
-    if (timeGoesOn)
-        m_transport.wakeAll();
-}
-
-void PreviewPlayer::finishRead(int read)
-{
-    if (m_transport.lastToFinish(read, m_paths))
-        finishAtTheEnd(read);
-}
-
-void PreviewPlayer::finishAtTheEnd(int read)
-{
-    if (!m_transport.waitForClock(m_durationSeconds, read))
-        return;
-    {
-        const std::lock_guard lock(m_transport.mutex());
-        if (!m_transport.isCurrentLocked(read))
-            return;
-        m_clock->pause();
-        m_clock->setSeconds(m_durationSeconds);
-        m_transport.setRunningLocked(false);
-        m_state = Stopped;
-    }
-    post([this] { emit notify(StateChanged, Stopped); });
-}
-
-void PreviewPlayer::showPicture(QImage& picture, double seconds, int read)
-{
-    if (!(m_renderedStreams & VideoStream))
-        return;
-    std::shared_ptr<SubtitleOverlay> overlay;
-    {
-        const std::lock_guard lock(m_transport.mutex());
-        overlay = m_overlay;
-    }
-    if (overlay) {
-        QPoint topLeft;
-        const QImage& cues = overlay->imageAt(static_cast<int64_t>(std::llround(seconds * 1000)), topLeft);
-        if (!cues.isNull()) {
-            QPainter painter(&picture);
-            painter.drawImage(topLeft, cues);
-        }
-    }
-    // One picture at a time waits for the player's thread, the latest: a busy thread gets
-    // the picture of the time it comes to, not each it missed. The one it replaces is let go
-    // after the lock, which the sound shares: freeing a picture may take a while.
-    QImage replaced = std::move(picture);
-    bool timeGoesOn = false;
-    bool posted = false;
-    {
-        const std::lock_guard lock(m_transport.mutex());
-        if (m_transport.isCurrentLocked(read))
-            timeGoesOn = m_clock->firstPictureCame();
-        std::swap(m_nextPicture, replaced);
-        m_nextPictureRead = read;
-        posted = m_picturePosted;
-        m_picturePosted = true;
-    }
-    // The sound waiting for this picture starts with it, not at its next look at the clock.
-    if (timeGoesOn)
-        m_transport.wakeAll();
-    if (posted)
-        return;
-    post([this] {
-        QImage next;
-        {
-            const std::lock_guard lock(m_transport.mutex());
-            m_picturePosted = false;
-            // A seek after this picture was taken leaves it unshown.
-            if (!m_transport.isCurrentLocked(m_nextPictureRead))
-                return;
-            next = std::move(m_nextPicture);
-        }
-        if (!next.isNull())
-            emit frameReady(next);
-    });
-}
-
-void PreviewPlayer::post(std::function<void()> signal)
+void PreviewPlayer::post(std::function<void()> call)
 {
     // Queued to the player's own thread, and dropped once the source it came from is closed.
     QMetaObject::invokeMethod(
         this,
-        [this, generation = m_generation.load(), signal = std::move(signal)] {
+        [this, generation = m_generation.load(), call = std::move(call)] {
             if (generation == m_generation)
-                signal();
+                call();
         },
         Qt::QueuedConnection);
 }

@@ -2,20 +2,21 @@
 
 #include "media/AudioSink.h"
 #include "media/MediaError.h"
+#include "media/PlaybackClock.h"
 #include "media/PreviewPicturePath.h"
 #include "media/PreviewSoundPath.h"
-#include "media/PreviewTransport.h"
 
 #include <QImage>
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 
-class PlaybackClock;
+class PreviewPlay;
 class SubtitleOverlay;
 
 // The preview's play object: a file's pictures and its sound, each read and played by a
@@ -25,6 +26,7 @@ class SubtitleOverlay;
 // holds the sound back. It never starts by itself and never repeats; the end of the file
 // stops it. Seeks go through VideoFrameSource, so the preview and every grab agree on which
 // picture a time shows, while paused too. A file without pictures plays its sound alone.
+// Each file plays in a PreviewPlay of its own, opened and let go of beside the player's thread.
 class PreviewPlayer : public QObject {
     Q_OBJECT
 public:
@@ -44,13 +46,22 @@ public:
     // The picture chain in FFmpeg's filter language for frames of that shape ("": none).
     using PictureChain = PreviewPicturePath::Chain;
 
-    explicit PreviewPlayer(std::unique_ptr<PlaybackClock> clock, QObject* parent = nullptr);
+    // The clock's time source: the steady clock; a test drives its own.
+    explicit PreviewPlayer(PlaybackClock::TimeSource now = &std::chrono::steady_clock::now, QObject* parent = nullptr);
     ~PreviewPlayer() override;
 
-    // Opens the file stopped at its start; NoSource again on failure (NoStream: neither
-    // pictures nor sound to render).
+    // Opens the file here, stopped at its start; NoSource again on failure (NoStream:
+    // neither pictures nor sound to render).
     MediaError setSourceFile(const std::string& path);
+    // Takes the file at once, stopped at its start, and opens it on a thread of its own:
+    // opened() tells how it went, NoSource again on failure. Until then the player has no
+    // duration and renders no stream, and keeps the Play, pause, stop and seek asked meanwhile.
+    void openSourceFile(const std::string& path);
+    // openSourceFile's open is on its way.
+    bool isOpening() const { return m_opening; }
     const std::string& sourceFile() const { return m_path; }
+    // Returns at once: the file's threads end and are joined beside the caller's thread, and
+    // from here on neither they nor the open on its way reach the player or the tap.
     void closeSource();
 
     bool run();
@@ -71,11 +82,11 @@ public:
 
     // Hundredths of dB: -10000 silent to 0 full; balance -10000 left only to 10000 right only.
     void setVolume(int volume);
-    int volume() const { return m_sound.volume.load(); }
+    int volume() const { return m_sound->volume.load(); }
     void setBalance(int balance);
-    int balance() const { return m_sound.balance.load(); }
-    void setMute(bool mute) { m_sound.mute = mute; }
-    bool mute() const { return m_sound.mute.load(); }
+    int balance() const { return m_sound->balance.load(); }
+    void setMute(bool mute) { m_sound->mute = mute; }
+    bool mute() const { return m_sound->mute.load(); }
 
     // Applies from the next open.
     void setPictureChain(PictureChain chain);
@@ -91,39 +102,32 @@ public:
 signals:
     void notify(int code, int state);
     void frameReady(const QImage& frame);
+    // The end of openSourceFile's open: a MediaError.
+    void opened(int error);
 
 private:
-    void startPaths();
-    void stopPaths();
-    // The read's first picture is shown, or its pictures ended without one: the clock goes on.
-    void firstPictureCame(int read);
-    // A path is done with the read; the last one waits for the end of the file.
-    void finishRead(int read);
-    void finishAtTheEnd(int read);
-    void showPicture(QImage& picture, double seconds, int read);
-    // Emits on the player's thread, unless the source is closed by then.
-    void post(std::function<void()> signal);
-    void seekTo(double seconds);
-    // A new read from seconds, the transport's mutex held.
-    void startReadLocked(double seconds);
+    // A play of the next file with the settings of now; the player's source from here on.
+    void makePlay(const std::string& path);
+    // The play's file is open, or failed: it plays from the place and in the state asked.
+    MediaError takeOpenedFile(MediaError error);
+    // Runs on the player's thread, unless the source is closed by then.
+    void post(std::function<void()> call);
 
-    std::unique_ptr<PlaybackClock> m_clock;
-    PreviewTransport m_transport;
-    PreviewSoundControls m_sound;
+    const PlaybackClock::TimeSource m_now;
+    const std::shared_ptr<PreviewSoundControls> m_sound = std::make_shared<PreviewSoundControls>();
     std::string m_path;
     PictureChain m_pictureChain;
-    std::shared_ptr<SubtitleOverlay> m_overlay; // under the transport's mutex
+    std::shared_ptr<SubtitleOverlay> m_overlay;
     double m_durationSeconds = 0;
     int m_renderedStreams = 0;
     int m_streamsToRender = kAllStreams;
     std::atomic<State> m_state{NoSource};
     AudioSinkFactory m_sinks;
-    std::unique_ptr<PreviewPicturePath> m_pictures;
-    std::unique_ptr<PreviewSoundPath> m_soundPath;
-    int m_paths = 0; // started for the open file
+    // The open file's; shared with the open on its way and the teardown.
+    std::shared_ptr<PreviewPlay> m_play;
+    bool m_opening = false;
+    // The place asked while the file opens: seconds, or a part of the duration.
+    double m_askedSeconds = 0;
+    std::optional<double> m_askedPartOfDuration;
     std::atomic<int> m_generation{0}; // of the open source
-    // The picture the player's thread shows next: one at a time goes there, the latest.
-    QImage m_nextPicture;
-    int m_nextPictureRead = 0;
-    bool m_picturePosted = false;
 };

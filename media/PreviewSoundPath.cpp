@@ -54,9 +54,9 @@ void PreviewSoundPath::SwrDeleter::operator()(SwrContext* context) const
     swr_free(&context);
 }
 
-PreviewSoundPath::PreviewSoundPath(PreviewTransport& transport, PreviewSoundControls& controls)
+PreviewSoundPath::PreviewSoundPath(PreviewTransport& transport, std::shared_ptr<PreviewSoundControls> controls)
     : m_transport(transport)
-    , m_controls(controls)
+    , m_controls(std::move(controls))
 {
 }
 
@@ -103,6 +103,12 @@ void PreviewSoundPath::join()
 {
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void PreviewSoundPath::cutOffTap()
+{
+    const std::lock_guard lock(m_controls->tapMutex);
+    m_tapCutOff = true;
 }
 
 void PreviewSoundPath::loop()
@@ -304,16 +310,14 @@ void PreviewSoundPath::deliver(int frameCount, int sampleRate, double seconds, i
     buffer.levels[0] = LevelOf(peaks[0]);
     buffer.levels[1] = LevelOf(peaks[1]);
 
-    PreviewSoundControls::Handler tap;
     {
-        const std::lock_guard lock(m_controls.tapMutex);
-        tap = m_controls.tap;
+        const std::lock_guard lock(m_controls->tapMutex);
+        if (m_controls->tap && !m_tapCutOff)
+            m_controls->tap(buffer);
     }
-    if (tap)
-        tap(buffer);
     // Volume, balance and mute act after the tap, so the meter moves while muted.
-    const double gain = m_controls.mute ? 0.0 : Gain(m_controls.volume);
-    const int balance = m_controls.balance;
+    const double gain = m_controls->mute ? 0.0 : Gain(m_controls->volume);
+    const int balance = m_controls->balance;
     const double gains[2] = {gain * (balance > 0 ? Gain(-balance) : 1.0), gain * (balance < 0 ? Gain(balance) : 1.0)};
     m_output.resize(std::size_t(frameCount) * 2);
     for (std::size_t i = 0; i < m_output.size(); ++i)

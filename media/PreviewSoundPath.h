@@ -36,7 +36,7 @@ struct PreviewAudioBuffer {
 
 // What the person sets for the sound, kept while files come and go.
 struct PreviewSoundControls {
-    // Runs on the sound's thread.
+    // Runs on the sound's thread, under tapMutex.
     using Handler = std::function<void(const PreviewAudioBuffer&)>;
 
     std::mutex tapMutex;
@@ -54,7 +54,7 @@ struct PreviewSoundControls {
 // moves the sound: silence fills a gap, and an overlap is cut.
 class PreviewSoundPath {
 public:
-    PreviewSoundPath(PreviewTransport& transport, PreviewSoundControls& controls);
+    PreviewSoundPath(PreviewTransport& transport, std::shared_ptr<PreviewSoundControls> controls);
     ~PreviewSoundPath();
     PreviewSoundPath(const PreviewSoundPath&) = delete;
     PreviewSoundPath& operator=(const PreviewSoundPath&) = delete;
@@ -76,6 +76,9 @@ public:
     void start(std::function<void(int read)> onReadEnd);
     // After the transport's close.
     void join();
+    // The tap is called no more, once a call under way has returned: the path may be let
+    // go of without a join, and the tap's owner may go.
+    void cutOffTap();
 
 private:
     struct SwrDeleter {
@@ -101,7 +104,8 @@ private:
     void writeToSink(int frameCount, int sampleRate, double seconds, int read);
 
     PreviewTransport& m_transport;
-    PreviewSoundControls& m_controls;
+    const std::shared_ptr<PreviewSoundControls> m_controls;
+    bool m_tapCutOff = false; // under the controls' tapMutex
     std::thread m_thread;
     std::function<void(int)> m_onReadEnd;
     std::atomic<bool> m_interrupt{false};

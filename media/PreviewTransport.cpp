@@ -40,13 +40,6 @@ void PreviewTransport::interruptAll()
         *interrupt = true;
 }
 
-void PreviewTransport::reopenLocked()
-{
-    m_quit = false;
-    m_running = false;
-    m_interrupts.clear();
-}
-
 bool PreviewTransport::waitForRead(int last, int& read, double& seconds, std::atomic<bool>& interrupt)
 {
     std::unique_lock lock(m_mutex);

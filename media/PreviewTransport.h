@@ -23,7 +23,7 @@ public:
     void wakeAll() { m_wake.notify_all(); }
 
     // A flag the transport raises at each new read and at the close, so that a long read
-    // ends; waitForRead() lowers the caller's. Kept until reopenLocked().
+    // ends; waitForRead() lowers the caller's.
     void addInterrupt(std::atomic<bool>& interrupt) { m_interrupts.push_back(&interrupt); }
 
     // The person's side, each under mutex(): a new read from seconds (the clock jumps there),
@@ -31,8 +31,6 @@ public:
     void startReadLocked(double seconds);
     void setRunningLocked(bool running) { m_running = running; }
     void quitLocked();
-    // After the close, with the paths gone: ready for the next file's.
-    void reopenLocked();
 
     // The threads' side. Waits for a read after `last`; false once the close comes.
     bool waitForRead(int last, int& read, double& seconds, std::atomic<bool>& interrupt);

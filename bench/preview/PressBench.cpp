@@ -9,7 +9,6 @@
 // Usage: QvPreviewPressBench <thumbnail> file...
 #include "controls/CImagePreviewBox.h"
 #include "controls/CVideoView.h"
-#include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "media/tests/RealTimeSink.h"
 
@@ -41,6 +40,8 @@ public:
         m_view.resize(300, 220);
         m_view.show();
         QObject::connect(&m_player, &PreviewPlayer::frameReady, &m_view, &CVideoView::showPicture);
+        QObject::connect(&m_player, &PreviewPlayer::opened,
+                         [this](int error) { m_openFailed = m_openFailed || error != int(MediaError::None); });
         m_player.setAudioSinks(RealTimeSinks(std::make_shared<RealTimeSink::Heard>(), std::chrono::milliseconds(0)));
         m_tick.setInterval(kTickMs);
         QObject::connect(&m_tick, &QTimer::timeout, [this] {
@@ -87,9 +88,11 @@ public:
     double longestGapMs() const { return m_longestGapMs; }
 
 private:
+    // As the window opens a title: beside its thread, with Play asked at once.
     bool open(const fs::path& file)
     {
-        return m_player.setSourceFile(file.string()) == MediaError::None && m_player.run();
+        m_player.openSourceFile(file.string());
+        return m_player.run();
     }
 
     bool press(const std::string& name, const std::function<bool()>& act)
@@ -103,14 +106,15 @@ private:
         between.start();
         while (between.elapsed() < kBetweenPressesMs)
             QApplication::processEvents(QEventLoop::AllEvents, kTickMs);
-        return done;
+        return done && !m_openFailed;
     }
 
     CVideoView m_view;
-    PreviewPlayer m_player{std::make_unique<PlaybackClock>()};
+    PreviewPlayer m_player;
     QTimer m_tick;
     QElapsedTimer m_sinceTick;
     double m_longestGapMs = 0;
+    bool m_openFailed = false;
     std::map<std::string, double> m_longestMs;
 };
 

@@ -20,7 +20,6 @@
 #include "common/EncodingRecord.h"
 #include "encoding/PreviewPictureChain.h"
 #include "media/DeviceAudioSink.h"
-#include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "media/VideoFrameSource.h"
 #include "media/tests/MediaTestTools.h"
@@ -126,7 +125,7 @@ double Median(std::vector<double> values)
 bool Play(const fs::path& file, bool dvdChain, Played& played)
 {
     const auto heard = std::make_shared<RealTimeSink::Heard>();
-    PreviewPlayer player(std::make_unique<PlaybackClock>());
+    PreviewPlayer player;
     player.setAudioSinks(RealTimeSinks(heard, std::chrono::milliseconds(0)));
     if (dvdChain)
         player.setPictureChain(PreviewPictureChain(DvdEncodingRecord(TvSystem::Ntsc)));
@@ -256,7 +255,7 @@ SoundOutput DeviceOutput()
 
 bool Seek(const fs::path& file, const SoundOutput& output, Sought& sought)
 {
-    PreviewPlayer player(std::make_unique<PlaybackClock>());
+    PreviewPlayer player;
     player.setAudioSinks(output.sinks);
     int pictures = 0;
     QObject::connect(&player, &PreviewPlayer::frameReady, [&pictures](const QImage&) { ++pictures; });
@@ -324,7 +323,7 @@ int SeekRows(int argc, char* argv[], const SoundOutput& output)
 // The longest a press held the caller's thread, in seconds; negative when the file did not open.
 double LongestPressSeconds(const fs::path& file)
 {
-    PreviewPlayer player(std::make_unique<PlaybackClock>());
+    PreviewPlayer player;
     player.setAudioSinks(&DeviceAudioSink::Make);
     double longest = 0;
     const auto press = [&longest](const std::function<bool()>& act) {

@@ -22,7 +22,6 @@
 #include "designer/media/BackgroundFiles.h"
 #include "designer/media/BackgroundFrameGrab.h"
 #include "designer/media/PagePreviewRender.h"
-#include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "menuproject/ChapterPage.h"
 #include "menuproject/GuidePage.h"
@@ -194,7 +193,7 @@ bool CMenuEditorDlg::AnswerRebuildWithOldClip(const PreviewTarget& target)
 void CMenuEditorDlg::PlayPreviewClip(const QString& clip)
 {
     m_pProgress->hide();
-    m_previewPlayer = std::make_unique<PreviewPlayer>(std::make_unique<PlaybackClock>());
+    m_previewPlayer = std::make_unique<PreviewPlayer>();
     m_previewPlayer->setAudioSinks(m_sinks);
     connect(m_previewPlayer.get(), &PreviewPlayer::frameReady, this, [this](const QImage& frame) {
         m_pPreviewScreen->setPixmap(QPixmap::fromImage(

@@ -2,13 +2,11 @@
 
 #include "controls/CMeterCtrl.h"
 #include "controls/CVideoView.h"
-#include "media/PlaybackClock.h"
 
 PreviewSession::PreviewSession(CVideoView& view, CMeterCtrl& meter, QObject* parent)
     : QObject(parent)
     , m_view(view)
     , m_meter(meter)
-    , m_player(std::make_unique<PlaybackClock>())
 {
     connect(&m_player, &PreviewPlayer::frameReady, &m_view, &CVideoView::showPicture);
     m_player.setAudioTap([this](const PreviewPlayer::AudioBuffer& buffer) {

@@ -44,7 +44,9 @@
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HeldCallWatch.h"
 #include "tests/support/HomeOverride.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
@@ -797,6 +799,42 @@ TEST_F(MainWindowTest, PreviewPlaysWhileItsSinkIsOnItsWayAndItsSoundOnceItComes)
     EXPECT_EQ(*sinks.made, 1) << "Play and Stop waited for no sink";
 }
 
+// A title on a disk that stalls: Play, the title's play mark and Stop answer while its file
+// opens beside the window's thread; once the disk answers, Play plays it.
+TEST_F(MainWindowTest, PlayOnATitleOfAStalledDiskLeavesTheWindowAnswering)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path clip = disk / "clip.mkv";
+    std::error_code error;
+    fs::copy_file(LongPreviewClip(), clip, error);
+    ASSERT_FALSE(error) << error.message();
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    auto* stop = Find<CQvBitmapButton>(*window, "m_pBtnStop");
+    auto* view = Find<CVideoView>(*window, "m_pVideoView");
+    const std::unique_ptr<SourceItem> title = VideoTitle(clip);
+    window->OnListSelChange(title.get());
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&disk] { disk.resume(); });
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 1; }, HangLimitMs(10000)));
+        SaveScreenshot(*window, "main_window_play_while_the_disk_stalls.png");
+        QTest::mouseClick(stop, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 0; }, HangLimitMs(10000)));
+        EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
+    }
+    disk.resume();
+    window->OnListSelChange(title.get());
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(10000)));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 0; }, HangLimitMs(10000)));
+}
+
 // A DVD MPEG's sound reaches a device that plays in real time whole from its first 50 ms, and
 // from a seek with the trim handle on, without a hole a listener hears: not at the start, where
 // the file keeps its first sound behind half a second of pictures, not after the seek, and not
@@ -940,11 +978,14 @@ TEST_F(MainWindowTest, CaptureReadsThePictureBesideTheWindowThatKeepsPainting)
     title->media->startSeconds = 55;
     auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
     auto* played = Find<CTimeLabel>(*window, "m_pEditPlayedTime");
+    auto* view = Find<CVideoView>(*window, "m_pVideoView");
     const std::string shot = m_folder.folder() + "far.bmp";
     window->setCaptureFileChooser([&shot](QWidget*) { return QString::fromStdString(shot); });
     window->OnListSelChange(title.get());
     QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return played->text() >= "00:00:55"; }, HangLimitMs(120000)))
+    // The time shows the place asked at once; the picture once the file is open and there.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return played->text() >= "00:00:55" && !view->picture().isNull(); }, HangLimitMs(120000)))
         << played->text().toStdString();
     QTest::mouseClick(play, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->previewPaused == 1; }, HangLimitMs(10000)));

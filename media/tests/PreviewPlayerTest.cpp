@@ -9,9 +9,12 @@
 #include "media/tests/HeldSinks.h"
 #include "media/tests/MediaTestTools.h"
 #include "media/tests/RealTimeSink.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HeldCallWatch.h"
 #include "tests/support/PrivateSoundServer.h"
 #include "tests/support/QtTestEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -187,7 +191,7 @@ void PassTime(int ms)
 class PreviewPlayerTest : public ::testing::Test {
 protected:
     PreviewPlayerTest()
-        : m_player(std::make_unique<PlaybackClock>([time = m_time] { return time->now(); }))
+        : m_player([time = m_time] { return time->now(); })
     {
         QObject::connect(&m_player, &PreviewPlayer::frameReady, [this](const QImage& frame) {
             m_lastFrame = frame;
@@ -890,6 +894,112 @@ TEST_F(PreviewPlayerTest, NothingArrivesAfterClose)
     EXPECT_EQ(m_notices.size(), notices);
     EXPECT_EQ(m_player.state(), PreviewPlayer::NoSource);
     EXPECT_FALSE(m_player.run());
+}
+
+// A file on a disk that stalls: the open goes on beside the caller's thread, which meanwhile
+// has the file stopped, takes a seek and Play and keeps them for when the file is open; a
+// close meanwhile returns at once, and the open it left tells no one.
+TEST_F(PreviewPlayerTest, OpensBesideTheCallersThreadAndKeepsWhatIsAskedMeanwhile)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path clip = disk / "numbered.mkv";
+    std::error_code error;
+    fs::copy_file(NumberedPictures(), clip, error);
+    ASSERT_FALSE(error) << error.message();
+    std::vector<int> opened;
+    QImage firstPicture;
+    QObject::connect(&m_player, &PreviewPlayer::opened, [&](int result) { opened.push_back(result); });
+    QObject::connect(&m_player, &PreviewPlayer::frameReady, [&](const QImage& frame) {
+        if (firstPicture.isNull())
+            firstPicture = frame;
+    });
+
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&] { disk.resume(); });
+        m_player.openSourceFile(clip.string());
+        EXPECT_EQ(m_player.state(), PreviewPlayer::Stopped);
+        m_player.closeSource();
+        EXPECT_TRUE(watch.returned()) << "the open or its close waited for the disk";
+    }
+    disk.resume();
+    PassTime(300);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(m_player.state(), PreviewPlayer::NoSource);
+
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&] { disk.resume(); });
+        m_player.openSourceFile(clip.string());
+        EXPECT_EQ(m_player.state(), PreviewPlayer::Stopped);
+        m_player.setCurrentPosition(2.0);
+        EXPECT_TRUE(m_player.run());
+        EXPECT_EQ(m_player.state(), PreviewPlayer::Running);
+        EXPECT_EQ(m_player.currentPosition(), 2.0);
+        EXPECT_EQ(m_player.renderedStreams(), 0) << "nothing known of the file yet";
+        EXPECT_TRUE(watch.returned()) << "the open waited for the disk";
+    }
+    disk.resume();
+    ASSERT_TRUE(WaitFor([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened, std::vector<int>{int(MediaError::None)});
+    EXPECT_EQ(m_player.renderedStreams(), PreviewPlayer::VideoStream);
+    EXPECT_NEAR(m_player.duration(), 4.0, 0.05);
+    ASSERT_TRUE(WaitFor([&] { return !firstPicture.isNull(); }));
+    EXPECT_EQ(PictureNumberOf(firstPicture), 50) << "the first picture is the one at the seek's 2 s";
+    EXPECT_TRUE(WaitFor([&] { return m_player.currentPosition() > 2.5; })) << "it runs";
+    m_player.closeSource();
+}
+
+// A close while a thread of the file is busy (here in the picture chain, which the test holds)
+// returns at once: the thread is joined beside the caller's, and from the close on nothing
+// reaches the player or the meter's tap, whose locals may go.
+TEST_F(PreviewPlayerTest, CloseReturnsWhileAThreadOfTheFileIsBusy)
+{
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+    };
+    const auto held = std::make_shared<Held>();
+    const auto release = [held] {
+        const std::lock_guard lock(held->mutex);
+        held->released = true;
+        held->changed.notify_all();
+    };
+    m_player.setPictureChain([held](const PreviewPlayer::PictureShape&) {
+        std::unique_lock lock(held->mutex);
+        held->entered = true;
+        held->changed.notify_all();
+        held->changed.wait(lock, [&] { return held->released; });
+        return std::string();
+    });
+    std::atomic<int> taps = 0;
+    m_player.setAudioTap([&taps](const PreviewPlayer::AudioBuffer&) { ++taps; });
+    useFakeSink();
+    ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
+    m_player.run();
+    {
+        std::unique_lock lock(held->mutex);
+        ASSERT_TRUE(held->changed.wait_for(lock, HangLimit(std::chrono::seconds(20)), [&] { return held->entered; }));
+    }
+    ASSERT_TRUE(WaitFor([&] { return taps > 0; }));
+    {
+        HeldCallWatch watch(release);
+        m_player.closeSource();
+        EXPECT_TRUE(watch.returned()) << "the close waited for the busy thread";
+    }
+    const int tapsAtClose = taps;
+    const std::size_t notices = m_notices.size();
+    release();
+    PassTime(300);
+    EXPECT_EQ(taps, tapsAtClose) << "the tap is called no more";
+    EXPECT_EQ(m_notices.size(), notices);
+    EXPECT_EQ(m_frameCount, 0);
+    EXPECT_EQ(m_player.state(), PreviewPlayer::NoSource);
 }
 
 TEST_F(PreviewPlayerTest, FileThatCannotOpenLeavesNoSource)

@@ -7,7 +7,6 @@
 #include "designer/editor/dialogs/OffGuiThread.h"
 #include "designer/media/FramePicture.h"
 #include "designer/media/TimeSliderScale.h"
-#include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "menuproject/MenuPage.h"
 #include "platform/WideText.h"
@@ -97,7 +96,7 @@ bool CSelectStartTimeDlg::OpenMedia()
         return false;
     m_duration = *duration;
     const double start = m_music ? m_page->musicstarttime : m_page->videostarttime;
-    m_player = std::make_unique<PreviewPlayer>(std::make_unique<PlaybackClock>());
+    m_player = std::make_unique<PreviewPlayer>();
     if (m_music) {
         m_player->setStreamsToRender(PreviewPlayer::AudioStream);
         m_player->setAudioSinks(m_sinks);

@@ -15,7 +15,6 @@
 #include "designer/media/FramePicture.h"
 #include "designer/media/OperatedButtonRoles.h"
 #include "designer/media/TimeSliderScale.h"
-#include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "menuproject/MenuButton.h"
 #include "menuproject/menufile/MenuFileNames.h"
@@ -167,7 +166,7 @@ void CTitleBtnPropertiesDlg::LoadTexts()
 
 void CTitleBtnPropertiesDlg::OpenVideo()
 {
-    m_player = std::make_unique<PreviewPlayer>(std::make_unique<PlaybackClock>());
+    m_player = std::make_unique<PreviewPlayer>();
     m_player->setStreamsToRender(PreviewPlayer::VideoStream);
     connect(m_player.get(), &PreviewPlayer::frameReady, this, &CTitleBtnPropertiesDlg::showFrame);
     if (!m_source.empty() && m_player->setSourceFile(m_source) == MediaError::None)

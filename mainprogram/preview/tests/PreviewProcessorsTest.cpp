@@ -3,7 +3,6 @@
 #include "common/MediaRecord.h"
 #include "encoding/PreviewPictureChain.h"
 #include "mainprogram/titles/SourceItem.h"
-#include "media/PlaybackClock.h"
 #include "media/PreviewPlayer.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/DvdEncodingRecord.h"
@@ -48,7 +47,6 @@ std::unique_ptr<SourceItem> WideTitle(const fs::path& folder)
 class PreviewProcessorsTest : public ::testing::Test {
 protected:
     PreviewProcessorsTest()
-        : m_player(std::make_unique<PlaybackClock>())
     {
         QObject::connect(&m_player, &PreviewPlayer::frameReady, [this](const QImage& frame) {
             m_frame = frame;
