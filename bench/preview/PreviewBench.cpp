@@ -63,6 +63,9 @@ struct Played {
     std::vector<double> picturesBehindSeconds; // of the sound, for each picture shown
 };
 
+// The times each file is sought to, as mpv-figures.py seeks.
+constexpr double kSeekTimes[] = {5.3, 2.1, 6.7, 4.5, 3.2};
+
 struct Sought {
     std::vector<double> pictureSeconds; // from each seek to its first picture shown
     std::vector<double> soundSeconds; // from each seek to its first sound heard
@@ -269,7 +272,7 @@ bool Seek(const fs::path& file, const SoundOutput& output, Sought& sought)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     };
     passTime(1500);
-    for (const double to : {5.3, 2.1, 6.7, 4.5, 3.2}) {
+    for (const double to : kSeekTimes) {
         const int picturesAtSeek = pictures;
         QElapsedTimer timer;
         timer.start();
@@ -290,9 +293,13 @@ bool Seek(const fs::path& file, const SoundOutput& output, Sought& sought)
         soundSeconds = soundSeconds < 0 ? 10 : soundSeconds;
         sought.pictureSeconds.push_back(pictureSeconds);
         sought.soundSeconds.push_back(soundSeconds);
-        sought.plainPictureSeconds.push_back(PlainSeekSeconds(file, to));
         passTime(1000);
     }
+    // After the player's seeks: it plays on meanwhile, and on a slow machine a plain decode
+    // between them let it reach the file's end, where a seek shows a picture and no sound.
+    player.closeSource();
+    for (const double to : kSeekTimes)
+        sought.plainPictureSeconds.push_back(PlainSeekSeconds(file, to));
     return true;
 }
 
