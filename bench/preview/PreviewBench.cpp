@@ -265,11 +265,17 @@ bool Seek(const fs::path& file, const SoundOutput& output, Sought& sought)
     QObject::connect(&player, &PreviewPlayer::frameReady, [&pictures](const QImage&) { ++pictures; });
     if (player.setSourceFile(file.string()) != MediaError::None || !player.run())
         return false;
-    const auto passTime = [](int ms) {
+    // Events are looked at each millisecond, not in a spin: on the slow machine a spinning
+    // bench takes a share of the one core from the player it measures.
+    const auto lookAtEvents = [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto passTime = [&lookAtEvents](int ms) {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            lookAtEvents();
     };
     passTime(1500);
     for (const double to : kSeekTimes) {
@@ -281,7 +287,7 @@ bool Seek(const fs::path& file, const SoundOutput& output, Sought& sought)
         double pictureSeconds = -1;
         double soundSeconds = -1;
         while ((pictureSeconds < 0 || soundSeconds < 0) && timer.elapsed() < 10000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            lookAtEvents();
             if (pictureSeconds < 0 && pictures > picturesAtSeek)
                 pictureSeconds = timer.nsecsElapsed() / 1e9;
             if (soundSeconds < 0 && output.heardSinceSeek())
