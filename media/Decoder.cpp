@@ -5,6 +5,28 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+namespace {
+
+// Frame threads hold each picture back until every thread has one to decode: a start and a
+// seek wait for as many hand-overs between threads, each of which waits for a core on a busy
+// machine. Where one core decodes a picture in a millisecond or two (small pictures, the
+// light codecs), that wait is all they add.
+bool DecodingIsHeavy(const AVCodecParameters& picture)
+{
+    constexpr int64_t kHeavyPixels = 1280 * 720;
+    switch (picture.codec_id) {
+    case AV_CODEC_ID_H264:
+    case AV_CODEC_ID_HEVC:
+    case AV_CODEC_ID_VP9:
+    case AV_CODEC_ID_AV1:
+        return int64_t(picture.width) * picture.height >= kHeavyPixels;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 Decoder::~Decoder()
 {
     close();
@@ -27,6 +49,8 @@ MediaError Decoder::open(const AVStream& stream, int threadCount)
         return MediaError::NoDecoder;
     }
     m_context->pkt_timebase = stream.time_base;
+    if (threadCount == kThreadsByPictureWeight)
+        threadCount = DecodingIsHeavy(*stream.codecpar) ? 0 : 1;
     m_context->thread_count = threadCount;
     m_context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(m_context, codec, nullptr) < 0) {

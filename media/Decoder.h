@@ -15,12 +15,18 @@ public:
     // Gets every frame the decoder completes; returns false to stop taking frames.
     using FrameHandler = std::function<bool(const AVFrame&)>;
 
+    // For open(): the decoder's own count of frame threads for the large pictures of the
+    // heavy codecs, where a seek decodes many pictures each heavy for one core; one thread
+    // for the others.
+    static constexpr int kThreadsByPictureWeight = -1;
+
     Decoder() = default;
     ~Decoder();
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
     // threadCount 0 lets the decoder choose; frame and slice threads are both allowed.
+    // Or kThreadsByPictureWeight.
     MediaError open(const AVStream& stream, int threadCount = 1);
     // Feeds one packet (null drains the decoder at the end of the stream) and hands the
     // frames it completes to onFrame. DecodeFailed marks a damaged packet; the stream

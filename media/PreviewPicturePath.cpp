@@ -46,9 +46,7 @@ PreviewPicturePath::~PreviewPicturePath()
 
 MediaError PreviewPicturePath::open(const std::string& path)
 {
-    // One thread: a decoder on frame threads holds its first picture until its threads are
-    // full, which on a busy machine holds the start and each seek back.
-    const MediaError opened = m_source.open(path, 1);
+    const MediaError opened = m_source.open(path, Decoder::kThreadsByPictureWeight);
     if (opened == MediaError::None)
         m_frameSeconds = av_q2d(av_inv_q(m_source.frameRate()));
     // Only the picture at a seek's time and those after it are shown.

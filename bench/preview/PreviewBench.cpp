@@ -62,6 +62,9 @@ struct Played {
     std::vector<double> picturesBehindSeconds; // of the sound, for each picture shown
 };
 
+// The times each file is sought to, as mpv-figures.py seeks.
+constexpr double kSeekTimes[] = {5.3, 2.1, 6.7, 4.5, 3.2};
+
 struct Sought {
     std::vector<double> pictureSeconds; // from each seek to its first picture shown
     std::vector<double> soundSeconds; // from each seek to its first sound heard
@@ -261,14 +264,20 @@ bool Seek(const fs::path& file, const SoundOutput& output, Sought& sought)
     QObject::connect(&player, &PreviewPlayer::frameReady, [&pictures](const QImage&) { ++pictures; });
     if (player.setSourceFile(file.string()) != MediaError::None || !player.run())
         return false;
-    const auto passTime = [](int ms) {
+    // Events are looked at each millisecond, not in a spin: on the slow machine a spinning
+    // bench takes a share of the one core from the player it measures.
+    const auto lookAtEvents = [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto passTime = [&lookAtEvents](int ms) {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            lookAtEvents();
     };
     passTime(1500);
-    for (const double to : {5.3, 2.1, 6.7, 4.5, 3.2}) {
+    for (const double to : kSeekTimes) {
         const int picturesAtSeek = pictures;
         QElapsedTimer timer;
         timer.start();
@@ -277,7 +286,7 @@ bool Seek(const fs::path& file, const SoundOutput& output, Sought& sought)
         double pictureSeconds = -1;
         double soundSeconds = -1;
         while ((pictureSeconds < 0 || soundSeconds < 0) && timer.elapsed() < 10000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            lookAtEvents();
             if (pictureSeconds < 0 && pictures > picturesAtSeek)
                 pictureSeconds = timer.nsecsElapsed() / 1e9;
             if (soundSeconds < 0 && output.heardSinceSeek())
@@ -289,9 +298,13 @@ bool Seek(const fs::path& file, const SoundOutput& output, Sought& sought)
         soundSeconds = soundSeconds < 0 ? 10 : soundSeconds;
         sought.pictureSeconds.push_back(pictureSeconds);
         sought.soundSeconds.push_back(soundSeconds);
-        sought.plainPictureSeconds.push_back(PlainSeekSeconds(file, to));
         passTime(1000);
     }
+    // After the player's seeks: it plays on meanwhile, and on a slow machine a plain decode
+    // between them let it reach the file's end, where a seek shows a picture and no sound.
+    player.closeSource();
+    for (const double to : kSeekTimes)
+        sought.plainPictureSeconds.push_back(PlainSeekSeconds(file, to));
     return true;
 }
 

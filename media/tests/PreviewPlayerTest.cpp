@@ -100,6 +100,19 @@ fs::path NumberedPictures()
         / "numbered.mkv";
 }
 
+// 3 s of the same numbered pictures at 1280x720 in H.264 (the encoder's B-frames, one key
+// frame), with a tone: large pictures of a heavy codec, decoded on frame threads; made once
+// per build.
+fs::path NumberedLargePictures()
+{
+    const std::string pictures = "color=c=black:s=160x120:r=25:d=3,geq=lum=16+2*N:cb=128:cr=128,scale=1280:720";
+    const std::string tone = "sine=frequency=440:sample_rate=44100:duration=3";
+    const std::vector<std::string> arguments{
+        "-v",      "error", "-f",        "lavfi", "-i", pictures,           "-f", "lavfi", "-i", tone, "-c:v",
+        "libx264", "-c:a",  "pcm_s16le", "-ac",   "2",  "numbered-h264.mkv"};
+    return SharedInputFolder({ToolStep{"/usr/bin/ffmpeg", arguments}}) / "numbered-h264.mkv";
+}
+
 // 20 s whose pictures and sound tell their second n: the pictures of luma 16 + 10n, a 440 Hz
 // tone of peak 0.04 (n + 1) full scale; made once per build.
 fs::path SecondsClip()
@@ -299,6 +312,26 @@ TEST_F(PreviewPlayerTest, PausedSeekShowsThePictureFfmpegShows)
         EXPECT_GT(Psnr(middle, FfmpegFrameAt(clip, m_player.duration() / 2)), 35.0);
         EXPECT_EQ(m_player.state(), PreviewPlayer::Paused);
     }
+}
+
+// Frame threads hold pictures back and are flushed at a seek: after a seek while playing, the
+// first picture shown is the one at the time, and the rest follow it in order to the last.
+TEST_F(PreviewPlayerTest, PicturesOnFrameThreadsStartAtTheSeeksTimeAndKeepTheirOrder)
+{
+    const auto heard = std::make_shared<RealTimeSink::Heard>();
+    m_player.setAudioSinks(RealTimeSinks(heard, std::chrono::milliseconds(0)));
+    std::vector<int> shown;
+    const QObject receiver;
+    QObject::connect(&m_player, &PreviewPlayer::frameReady, &receiver,
+                     [&shown](const QImage& picture) { shown.push_back(PictureNumberOf(picture)); });
+    ASSERT_EQ(m_player.setSourceFile(NumberedLargePictures().string()), MediaError::None);
+    m_player.run();
+    ASSERT_TRUE(WaitFor([this] { return m_player.currentPosition() > 0.5; }));
+    shown.clear();
+    m_player.setCurrentPosition(2.0);
+    ASSERT_TRUE(WaitFor([&shown] { return !shown.empty() && shown.back() == 74; })) << "the last picture shown";
+    EXPECT_EQ(shown.front(), 50);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "a picture shown after a later one";
 }
 
 TEST_F(PreviewPlayerTest, VolumeBalanceAndMuteActAfterTheMetersTap)
