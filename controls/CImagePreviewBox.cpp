@@ -1,36 +1,42 @@
 #include "controls/CImagePreviewBox.h"
 
-#include "controls/helpers/ImageFile.h"
-
 #include <QPainter>
 
 CImagePreviewBox::CImagePreviewBox(QWidget* parent)
     : QWidget(parent)
 {
+    connect(&m_loader, &PictureLoader::loaded, this, &CImagePreviewBox::showLoaded);
 }
 
 void CImagePreviewBox::SetImageFile(const std::string& path)
 {
-    std::optional<FileVersion> version = FileVersionOf(path);
-    if (path != m_imageFile || version != m_version) {
-        m_imageFile = path;
-        m_version = std::move(version);
-        m_picture = QImage();
-        m_decodedSize = QSize();
-    }
+    m_imageFile = path;
+    // Another file's picture never stands in for this one's.
+    if (m_shown.path != path)
+        m_shown = PictureLoader::Picture();
+    m_askedSize = QSize();
     update();
+}
+
+void CImagePreviewBox::showLoaded(const PictureLoader::Picture& picture)
+{
+    m_shown = picture;
+    update();
+    emit pictureLoaded();
 }
 
 void CImagePreviewBox::paintEvent(QPaintEvent*)
 {
-    if (m_imageFile.empty() || size().isEmpty())
-        return;
-    if (m_decodedSize != size()) {
-        m_picture = LoadImageFile(QString::fromStdString(m_imageFile), size());
-        m_decodedSize = size();
+    if (size() != m_askedSize) {
+        m_askedSize = size();
+        if (m_imageFile.empty())
+            m_loader.forget();
+        else
+            m_loader.load(m_imageFile, m_askedSize, m_shown);
     }
-    if (m_picture.isNull())
+    // Until the picture of a new size comes, the one before is stretched over it.
+    if (m_shown.image.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(rect(), m_picture);
+    painter.drawImage(rect(), m_shown.image);
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "platform/FileVersion.h"
+#include "controls/PictureLoader.h"
 
-#include <QImage>
 #include <QSize>
 #include <QWidget>
 
-#include <optional>
 #include <string>
 
-// Shows an image file stretched over its whole area, without aspect correction. The picture
-// is decoded at its first paint straight to the size it is shown at, and kept: a paint only
-// shows it. It is decoded again when the box changes size, or is given another file or the
-// same name rewritten. A missing file leaves the box to its parent's background.
+// Shows an image file stretched over its whole area, without aspect correction. The picture is
+// decoded beside the window's thread straight to the size it is shown at, and kept: a paint
+// only shows it. A paint asks for it when the box has another file or size than it was last
+// decoded for, or was given the same name again, which may have been rewritten. Until the
+// file's picture comes, and when the file holds none, the box leaves its parent's background.
 class CImagePreviewBox : public QWidget {
     Q_OBJECT
 public:
@@ -21,12 +20,18 @@ public:
     void SetImageFile(const std::string& path);
     const std::string& imageFile() const { return m_imageFile; }
 
+signals:
+    // The file given last was looked at, and its picture, or none, is shown.
+    void pictureLoaded();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showLoaded(const PictureLoader::Picture& picture);
+
     std::string m_imageFile;
-    std::optional<FileVersion> m_version; // of the file when it was given
-    QImage m_picture;
-    QSize m_decodedSize; // the size m_picture was decoded for; invalid until then
+    PictureLoader::Picture m_shown;
+    QSize m_askedSize; // of the last load asked for; invalid when the file is to be looked at again
+    PictureLoader m_loader;
 };

@@ -5,7 +5,7 @@
 // time, twice through the presses; a row gives the longest hold of each press, the longest
 // gap between the ticks of a 10-ms timer on the window's thread while it played (what the
 // frames shown and freed, and the presses, cost the window), and the first and a later paint
-// of the thumbnail. bench/preview-presses.sh builds and runs it.
+// of the thumbnail with the wait for its picture. bench/preview-presses.sh builds and runs it.
 // Usage: QvPreviewPressBench <thumbnail> file...
 #include "controls/CImagePreviewBox.h"
 #include "controls/CVideoView.h"
@@ -118,12 +118,21 @@ private:
     std::map<std::string, double> m_longestMs;
 };
 
-// The first paint of the thumbnail in a play window of the main window's size, and the
-// longest of ten later ones, in milliseconds.
-std::pair<double, double> ThumbnailPaintsMs(const fs::path& thumbnail)
+// The thumbnail in a play window of the main window's size, in milliseconds: the hold of the
+// first paint, which asks for the picture, the wait until the picture is shown, and the
+// longest of ten later paints.
+struct ThumbnailTimes {
+    double firstPaintMs = 0;
+    double shownAfterMs = 0;
+    double laterPaintsMs = 0;
+};
+
+ThumbnailTimes ThumbnailPaintsMs(const fs::path& thumbnail)
 {
     CImagePreviewBox box;
     box.resize(300, 220);
+    bool shown = false;
+    QObject::connect(&box, &CImagePreviewBox::pictureLoaded, [&shown] { shown = true; });
     box.SetImageFile(thumbnail.string());
     const auto paint = [&box] {
         QElapsedTimer timer;
@@ -131,11 +140,16 @@ std::pair<double, double> ThumbnailPaintsMs(const fs::path& thumbnail)
         box.grab();
         return timer.nsecsElapsed() / 1e6;
     };
-    const double first = paint();
-    double later = 0;
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
+    ThumbnailTimes times;
+    times.firstPaintMs = paint();
+    while (!shown)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    times.shownAfterMs = sinceAsked.nsecsElapsed() / 1e6;
     for (int repaint = 0; repaint < 10; ++repaint)
-        later = std::max(later, paint());
-    return {first, later};
+        times.laterPaintsMs = std::max(times.laterPaintsMs, paint());
+    return times;
 }
 
 } // namespace
@@ -145,9 +159,11 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     if (argc < 3)
         return 2;
-    const auto [first, later] = ThumbnailPaintsMs(argv[1]);
-    std::printf("thumbnail %s in the play window: first paint %.1f ms, later paints at most %.1f ms\n",
-                fs::path(argv[1]).filename().c_str(), first, later);
+    const ThumbnailTimes thumbnail = ThumbnailPaintsMs(argv[1]);
+    std::printf("thumbnail %s in the play window: first paint %.1f ms, shown after %.1f ms, later paints at most "
+                "%.1f ms\n",
+                fs::path(argv[1]).filename().c_str(), thumbnail.firstPaintMs, thumbnail.shownAfterMs,
+                thumbnail.laterPaintsMs);
     int failures = 0;
     for (int i = 2; i < argc; ++i) {
         const fs::path file(argv[i]);

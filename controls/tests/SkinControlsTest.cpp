@@ -10,6 +10,7 @@
 #include "controls/CTimeLabel.h"
 #include "controls/CTimeMaskEdit.h"
 #include "controls/CVideoView.h"
+#include "controls/PictureLoader.h"
 #include "controls/ProgressBarLayout.h"
 #include "controls/RangeSliderModel.h"
 #include "controls/ScrollThumbGeometry.h"
@@ -17,6 +18,7 @@
 #include "controls/SliderScale.h"
 #include "controls/tests/SkinTestSetup.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -29,6 +31,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -36,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -158,6 +163,7 @@ public:
         preview->setObjectName(QStringLiteral("m_pPlayWnd"));
         preview->setGeometry(296, 42, 280, 210);
         preview->SetImageFile(thumbnail);
+        connect(preview, &CImagePreviewBox::pictureLoaded, this, [this] { previewLoaded = true; });
         range = new CRangeSlider(this);
         range->setObjectName(QStringLiteral("m_pRangeSlider"));
         range->setGeometry(296, 258, 280, 18);
@@ -224,6 +230,7 @@ public:
     CSkinScrollBar* bar;
     std::vector<CSkinSpinEdit*> spins;
     CImagePreviewBox* preview;
+    bool previewLoaded = false;
     CRangeSlider* range;
     CTimeLabel* played;
     CTimeLabel* total;
@@ -241,6 +248,7 @@ protected:
         window = std::make_unique<PanelWindow>(MakeThumbnail(folder));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->previewLoaded; }, HangLimitMs(5000)));
     }
 
     QTimer* timer(int id) const { return window->bar->findChild<QTimer*>(QStringLiteral("timer%1").arg(id)); }
@@ -699,37 +707,172 @@ TEST_F(SkinControls, WindowScreenshot)
     EXPECT_TRUE(holds(background, shown.pixel(progress + QPoint(window->progress->width() - 12, 9))));
 }
 
+namespace {
+
+// A picture of one colour at the size QvProbe writes thumbnails, as JPEG whatever the name says.
+void WriteThumbnail(const std::string& path, QColor colour)
+{
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "JPEG"));
+}
+
+bool NearColour(QColor shown, QColor written)
+{
+    return std::abs(shown.red() - written.red()) + std::abs(shown.green() - written.green())
+        + std::abs(shown.blue() - written.blue())
+        < 24;
+}
+
+// What the box shows once the picture its paint asked for has come.
+QImage ShownOnceLoaded(CImagePreviewBox& box)
+{
+    QSignalSpy loaded(&box, &CImagePreviewBox::pictureLoaded);
+    box.grab();
+    EXPECT_TRUE(QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, HangLimitMs(5000)));
+    return box.grab().toImage();
+}
+
+// Gives a paused disk its answer back once a hang's limit is past, so that a thread that
+// waits on it fails the test instead of hanging it.
+class StallGuard {
+public:
+    explicit StallGuard(FuseDisk& disk)
+        : m_thread([this, &disk] {
+            std::unique_lock lock(m_mutex);
+            m_fired = !m_over.wait_for(lock, HangLimit(std::chrono::seconds(15)), [this] { return m_ended; });
+            disk.resume();
+        })
+    {
+    }
+    ~StallGuard()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        m_over.notify_one();
+        m_thread.join();
+    }
+    // Whether the disk stayed paused till the limit: something waited on it.
+    bool fired()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_over;
+    bool m_ended = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
 // The image box keeps the picture it decoded for its size; the same name rewritten, given
 // again, shows the new picture, and a new size shows the picture over all of it.
 TEST(ImagePreviewBoxTest, ShowsTheFileAsItWasGivenOverItsWholeArea)
 {
     TemporaryFolder folder;
     const std::string path = (folder / "thumb.bmp").string();
-    const auto write = [&path](QColor colour) {
-        QImage picture(1920, 1080, QImage::Format_RGB32);
-        picture.fill(colour);
-        ASSERT_TRUE(picture.save(QString::fromStdString(path), "JPEG"));
-    };
-    const auto near = [](QColor shown, QColor written) {
-        return std::abs(shown.red() - written.red()) + std::abs(shown.green() - written.green())
-            + std::abs(shown.blue() - written.blue())
-            < 24;
-    };
     CImagePreviewBox box;
     box.resize(300, 220);
-    write(QColor(200, 40, 40));
+    WriteThumbnail(path, QColor(200, 40, 40));
     box.SetImageFile(path);
-    EXPECT_TRUE(near(box.grab().toImage().pixelColor(150, 110), QColor(200, 40, 40)));
+    EXPECT_TRUE(NearColour(ShownOnceLoaded(box).pixelColor(150, 110), QColor(200, 40, 40)));
 
-    write(QColor(40, 40, 200));
+    WriteThumbnail(path, QColor(40, 40, 200));
     box.SetImageFile(path);
-    const QImage rewritten = box.grab().toImage();
-    EXPECT_TRUE(near(rewritten.pixelColor(150, 110), QColor(40, 40, 200)));
-    EXPECT_TRUE(near(rewritten.pixelColor(299, 219), QColor(40, 40, 200)));
+    const QImage rewritten = ShownOnceLoaded(box);
+    EXPECT_TRUE(NearColour(rewritten.pixelColor(150, 110), QColor(40, 40, 200)));
+    EXPECT_TRUE(NearColour(rewritten.pixelColor(299, 219), QColor(40, 40, 200)));
 
     box.resize(640, 360);
-    const QImage larger = box.grab().toImage();
-    EXPECT_TRUE(near(larger.pixelColor(639, 359), QColor(40, 40, 200))) << "stretched over the new size";
+    const QImage larger = ShownOnceLoaded(box);
+    EXPECT_TRUE(NearColour(larger.pixelColor(639, 359), QColor(40, 40, 200))) << "stretched over the new size";
+}
+
+// A thumbnail on a disk that stalls holds neither the window's thread nor the end of a box
+// that shows it: the window's timer ticks on, the box shows its background, and the picture
+// shows once the disk answers.
+TEST(ImagePreviewBoxTest, AThumbnailOnAStalledDiskHoldsNeitherTheWindowNorTheBoxsEnd)
+{
+    TemporaryFolder folder;
+    FuseDisk disk(folder / "stick", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::string path = (disk / "thumb.bmp").string();
+    const QColor written(200, 40, 40);
+    WriteThumbnail(path, written);
+    CImagePreviewBox box;
+    box.resize(300, 220);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy loaded(&box, &CImagePreviewBox::pictureLoaded);
+    int ticks = 0;
+    QTimer window;
+    window.setInterval(10);
+    QObject::connect(&window, &QTimer::timeout, [&ticks] { ++ticks; });
+
+    ASSERT_TRUE(disk.pause());
+    {
+        StallGuard guard(disk);
+        window.start();
+        box.SetImageFile(path);
+        {
+            CImagePreviewBox gone;
+            gone.resize(300, 220);
+            gone.SetImageFile(path);
+            gone.grab();
+            ASSERT_TRUE(QTest::qWaitFor([] { return FuseDisk::ThreadsAwaitingAnAnswer() == 2; }, HangLimitMs(10000)))
+                << "both boxes' loads wait on the disk";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 20; }, HangLimitMs(10000)));
+        EXPECT_TRUE(loaded.isEmpty());
+        EXPECT_FALSE(NearColour(box.grab().toImage().pixelColor(150, 110), written)) << "no picture yet";
+        EXPECT_FALSE(guard.fired()) << "the window's thread waited on the disk";
+        disk.resume();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, HangLimitMs(10000)));
+    EXPECT_TRUE(NearColour(box.grab().toImage().pixelColor(150, 110), written));
+}
+
+// Only the newest load's picture is handed: a newer file shows while an older one's disk
+// stalls, and the older picture, decoded late, is dropped.
+TEST(PictureLoaderTest, TheNewestLoadWinsOverAnOlderOneThatEndsLate)
+{
+    TemporaryFolder folder;
+    FuseDisk disk(folder / "stick", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::string stalled = (disk / "older.jpg").string();
+    const std::string newer = (folder / "newer.jpg").string();
+    WriteThumbnail(stalled, QColor(200, 40, 40));
+    WriteThumbnail(newer, QColor(40, 40, 200));
+    PictureLoader loader;
+    std::vector<PictureLoader::Picture> handed;
+    QObject::connect(&loader, &PictureLoader::loaded,
+                     [&handed](const PictureLoader::Picture& picture) { handed.push_back(picture); });
+    const QSize shown(64, 36);
+
+    ASSERT_TRUE(disk.pause());
+    {
+        StallGuard guard(disk);
+        loader.load(stalled, shown, {});
+        ASSERT_TRUE(QTest::qWaitFor([] { return FuseDisk::ThreadsAwaitingAnAnswer() == 1; }, HangLimitMs(10000)));
+        loader.load(newer, shown, {});
+        ASSERT_TRUE(QTest::qWaitFor([&handed] { return !handed.empty(); }, HangLimitMs(10000)));
+        EXPECT_FALSE(guard.fired());
+        disk.resume();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&loader] { return loader.loadsUnderWay() == 0; }, HangLimitMs(10000)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(handed.size(), 1u) << "the older picture came late and was dropped";
+    EXPECT_EQ(handed[0].path, newer);
+    EXPECT_EQ(handed[0].size, shown);
+    EXPECT_TRUE(NearColour(handed[0].image.pixelColor(32, 18), QColor(40, 40, 200)));
 }
 
 // The pictures the view lets go of, replaced or cleared, are freed beside the window's thread.

@@ -1297,9 +1297,9 @@ private:
 };
 
 // The play window decodes a title's thumbnail once, at the size it shows it, from the title's
-// choice through its play and end; a paint only shows it. The thumbnail is a full-size frame,
-// as QvProbe writes it. A video title shows its thumbnail again at the end, sound alone
-// throughout the play.
+// choice in the list through its play and end; a paint only shows it. The thumbnail is a
+// full-size frame, as QvProbe writes it. A video title shows its thumbnail again at the end,
+// sound alone throughout the play.
 TEST_F(MainWindowTest, PlayWindowDecodesTheThumbnailOnceAcrossATitlesPlay)
 {
     const fs::path inputs = PreviewInputs();
@@ -1309,19 +1309,36 @@ TEST_F(MainWindowTest, PlayWindowDecodesTheThumbnailOnceAcrossATitlesPlay)
                                        "-frames:v", "1", "full-size.jpg"}}})
         / "full-size.jpg";
     const std::unique_ptr<CMainDlg> window = open();
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
     auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
     auto* playWnd = Find<CImagePreviewBox>(*window, "m_pPlayWnd");
-    ASSERT_TRUE(play && playWnd);
-    for (const char* source : {"clip.mkv", "sound.mp2"}) {
+    ASSERT_TRUE(list && play && playWnd);
+    QWidget* rows = list->findChild<CQvListBox*>();
+    ASSERT_TRUE(rows);
+    // As a load shows the list once it has rows.
+    list->show();
+    const auto thumbnailShows = [playWnd] {
+        const QImage shown = playWnd->grab().toImage();
+        return std::abs(QColor(shown.pixel(shown.rect().center())).blue() - 0xc0) <= 8;
+    };
+    const char* const sources[] = {"clip.mkv", "sound.mp2"};
+    // Copies of the test's own: tests side by side open the shared one.
+    const TemporaryFolder folders[std::size(sources)];
+    for (std::size_t index = 0; index < std::size(sources); ++index) {
+        const char* source = sources[index];
         SCOPED_TRACE(source);
-        // A copy of the test's own: tests side by side open the shared one.
-        TemporaryFolder folder;
-        const fs::path thumbnail = folder / "thumb.bmp";
+        const fs::path thumbnail = folders[index] / "thumb.bmp";
         fs::copy_file(colour, thumbnail);
         FileOpens opens(thumbnail);
         ASSERT_TRUE(opens.watching());
-        const std::unique_ptr<SourceItem> title = VideoTitle(inputs / source, thumbnail);
-        window->OnListSelChange(title.get());
+        list->AddItem(VideoTitle(inputs / source, thumbnail));
+        list->SetCurSel(-1);
+        const int row = list->GetCount() - 1;
+        const SourceItem* title = list->GetItemData(row);
+        // The list's row decodes it for itself as it first shows it.
+        ASSERT_TRUE(QTest::qWaitFor([&opens] { return opens.take() == 1; }, HangLimitMs(10000)));
+        QTest::mouseClick(rows, Qt::LeftButton, {}, list->GetItemRect(row).topLeft() + QPoint(200, 30));
+        ASSERT_EQ(list->GetCurSel(), row);
         QTest::mouseClick(play, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 1; }, HangLimitMs(10000)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return play->currentImageId() == 181; }, HangLimitMs(10000)))
@@ -1329,11 +1346,9 @@ TEST_F(MainWindowTest, PlayWindowDecodesTheThumbnailOnceAcrossATitlesPlay)
         EXPECT_EQ(playWnd->imageFile(), thumbnail.string());
         // Whatever paints it again later: a window passing over it, a screenshot.
         playWnd->repaint();
-        const QImage shown = playWnd->grab().toImage();
+        EXPECT_TRUE(QTest::qWaitFor(thumbnailShows, HangLimitMs(10000)));
         SaveScreenshot(*window, "main_window_thumbnail_after_the_play.png");
         EXPECT_EQ(opens.take(), 1);
-        EXPECT_LE(std::abs(QColor(shown.pixel(shown.rect().center())).blue() - 0xc0), 8) << "the thumbnail shows";
-        window->OnListSelChange(nullptr);
     }
 }
 

@@ -2,6 +2,8 @@
 // QvDiscoria: QT_QPA_GENERIC_PLUGINS="QvPersonAtTheWindow:<button>" clicks the button of
 // that object name once, as soon as a shown window offers it enabled, then notes in
 // "person.txt" beside the program when that window hides and shows again.
+// "QvPersonAtTheWindow:<button>:<shown>" waits until the window also shows the object named
+// <shown>: the source list, say, which shows once a load has listed its files.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGenericPlugin>
@@ -16,8 +18,9 @@ namespace {
 
 class Person : public QObject {
 public:
-    explicit Person(const QString& buttonName)
+    Person(const QString& buttonName, const QString& shownName)
         : m_buttonName(buttonName)
+        , m_shownName(shownName)
     {
         connect(&m_look, &QTimer::timeout, this, &Person::look);
         m_look.start(20);
@@ -35,7 +38,8 @@ private:
         }
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* button = window->isVisible() ? window->findChild<QAbstractButton*>(m_buttonName) : nullptr;
-            if (button && button->isVisible() && button->isEnabled()) {
+            const auto* shown = m_shownName.isEmpty() ? window : window->findChild<QWidget*>(m_shownName);
+            if (button && button->isVisible() && button->isEnabled() && shown && shown->isVisible()) {
                 m_window = window;
                 QTest::mouseClick(button, Qt::LeftButton);
                 note("clicked");
@@ -51,6 +55,7 @@ private:
     }
 
     QString m_buttonName;
+    QString m_shownName;
     QTimer m_look;
     QPointer<QWidget> m_window;
     bool m_shown = true;
@@ -62,11 +67,11 @@ class PersonAtTheWindow : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "PersonAtTheWindow.json")
 public:
-    QObject* create(const QString&, const QString& buttonName) override
+    QObject* create(const QString&, const QString& specification) override
     {
         // The programs this one starts get no person of their own.
         qunsetenv("QT_QPA_GENERIC_PLUGINS");
-        return new Person(buttonName);
+        return new Person(specification.section(':', 0, 0), specification.section(':', 1, 1));
     }
 };
 

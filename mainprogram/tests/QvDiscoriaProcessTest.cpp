@@ -99,6 +99,16 @@ Paths Clips()
     return {(folder / "first.mpg").string(), (folder / "second.mpg").string(), (folder / "third.mpg").string()};
 }
 
+// A title whose preview lasts long enough to be closed while it plays.
+std::string LongClip()
+{
+    return (SharedInputFolder({ToolStep{"/usr/bin/ffmpeg",
+                                        {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=96x64:rate=10", "-t", "20",
+                                         "-c:v", "mpeg2video", "-f", "mpeg", "long.mpg"}}})
+            / "long.mpg")
+        .string();
+}
+
 bool HandOverBlockExists()
 {
     return SharedBlock::Open(kHandOverBlockName, {sizeof(HandOverRecord), kMaxHandOverPaths + 1}) != nullptr;
@@ -919,8 +929,10 @@ int ListedTitleCount(const std::string& programFolder)
 
 // The close a desktop sends (Alt+F4, a taskbar's Close, a session's polite end) ends the
 // program whatever the window shows: three files listed and the first title shown, ten
-// starts in a row; and a message that a load could not start (another program holds the
-// load's block), whose modal loop made Qt drop the window's close.
+// starts in a row, where the close may come while the load's progress dialog is still up;
+// the first title previewing once the load is over; and a message that a load could not
+// start (another program holds the load's block). Qt drops a close for a window that a
+// modal dialog blocks.
 TEST_F(QvDiscoriaProcessTest, DesktopCloseEndsTheProgramWithFilesListedOrAMessageOpen)
 {
     ChildProcess server;
@@ -929,15 +941,19 @@ TEST_F(QvDiscoriaProcessTest, DesktopCloseEndsTheProgramWithFilesListedOrAMessag
     const XDesktop desktop(display);
     ASSERT_TRUE(desktop.connected()) << desktop.whyNot();
     const Paths clips = Clips();
-    const auto closeOnceShown = [&](const char* shownTitle, const std::function<bool()>& ready) {
+    // person: what QvPersonAtTheWindow does in the program, if anything.
+    const auto closeOnceShown = [&](const Paths& files, const std::string& person, const char* shownTitle,
+                                    const std::function<bool()>& ready) {
         ChildProcess program;
         {
             const char* sanitizer = std::getenv("ASAN_OPTIONS");
             const ChildEnvironment onTheDisplay(
                 {{"DISPLAY", display},
                  {"QT_QPA_PLATFORM", "xcb"},
-                 {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:strict_string_checks=0"}});
-            ASSERT_TRUE(program.start(this->program(), clips)) << program.errorText();
+                 {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:strict_string_checks=0"},
+                 {"QT_PLUGIN_PATH", TestProgramFolder() + "qtplugins"},
+                 {"QT_QPA_GENERIC_PLUGINS", person.empty() ? "" : "QvPersonAtTheWindow:" + person}});
+            ASSERT_TRUE(program.start(this->program(), files)) << program.errorText();
         }
         std::vector<std::uint32_t> windows;
         ASSERT_TRUE(QTest::qWaitFor(
@@ -955,15 +971,25 @@ TEST_F(QvDiscoriaProcessTest, DesktopCloseEndsTheProgramWithFilesListedOrAMessag
 
     for (int start = 1; start <= 10; ++start) {
         SCOPED_TRACE(testing::Message() << "start " << start << " with the files listed");
-        ASSERT_NO_FATAL_FAILURE(
-            closeOnceShown("Qv Discoria", [&] { return ListedTitleCount(m_folder.folder()) == int(clips.size()); }));
+        ASSERT_NO_FATAL_FAILURE(closeOnceShown(
+            clips, "", "Qv Discoria", [&] { return ListedTitleCount(m_folder.folder()) == int(clips.size()); }));
+    }
+    {
+        SCOPED_TRACE("a title previewing");
+        const TemporaryFolder opened;
+        const Paths titles = CopiesOf(LongClip(), opened, {"a.mpg", "b.mpg", "c.mpg"});
+        const fs::path person = m_folder.path() / "person.txt";
+        // A person presses Play once the load has listed the files and shown the first one.
+        ASSERT_NO_FATAL_FAILURE(closeOnceShown(titles, "m_pBtnPlay:m_pListSource", "Qv Discoria",
+                                               [&] { return ReadBytes(person) == "clicked\n"; }));
+        fs::remove(person);
     }
     {
         SCOPED_TRACE("a message open");
         const std::unique_ptr<SharedBlock> held
             = SharedBlock::Create(kProbeProgressBlockName, sizeof(ProbeProgressBlock));
         ASSERT_TRUE(held);
-        ASSERT_NO_FATAL_FAILURE(closeOnceShown("Qv Message Box", [] { return true; }));
+        ASSERT_NO_FATAL_FAILURE(closeOnceShown(clips, "", "Qv Message Box", [] { return true; }));
     }
     server.stop(0);
     const std::string number = display.substr(1);

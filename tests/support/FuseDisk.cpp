@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 FuseDisk::FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeBytes)
     : m_folder(std::move(folder))
@@ -101,4 +102,15 @@ void FuseDisk::resume()
 {
     if (const pid_t server = m_server.exchange(0); server > 0)
         kill(server, SIGCONT);
+}
+
+int FuseDisk::ThreadsAwaitingAnAnswer()
+{
+    const pid_t self = getpid();
+    int waiting = 0;
+    for (const std::string& thread : ListProcessFolder(self, "task").value_or(std::vector<std::string>())) {
+        const std::optional<std::string> waitsIn = ReadProcessFile(self, "task/" + thread + "/wchan");
+        waiting += waitsIn == "request_wait_answer" ? 1 : 0;
+    }
+    return waiting;
 }

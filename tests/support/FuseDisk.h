@@ -34,6 +34,9 @@ public:
     // waits until resume(), which any thread may call. False when that process cannot be found.
     bool pause();
     void resume();
+    // The threads of this process that wait for a FUSE server's answer: a call on a paused
+    // disk has reached it.
+    static int ThreadsAwaitingAnAnswer();
 
 private:
     std::filesystem::path m_folder;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/FileVersion.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Looks at an image file and decodes it at the size it is shown at, beside the window's thread:
+// a disk that stalls holds up only its own picture. Each load runs on a thread of its own, so a
+// newer file on another disk shows while an older one waits. Only the newest load's picture is
+// handed over, on the loader's thread, and none once the loader is gone.
+class PictureLoader : public QObject {
+    Q_OBJECT
+public:
+    struct Picture {
+        std::string path;
+        QSize size;
+        std::optional<FileVersion> version; // of the file as it was looked at; none when missing
+        QImage image; // null when the file holds no picture
+    };
+
+    explicit PictureLoader(QObject* parent = nullptr);
+    // Waits for no disk: a load under way ends when its disk answers, and hands nothing.
+    ~PictureLoader() override;
+    PictureLoader(const PictureLoader&) = delete;
+    PictureLoader& operator=(const PictureLoader&) = delete;
+
+    // Loads the file at `size`, unless it is still the version `held` was decoded from at that
+    // size: then nothing is handed. What earlier loads would hand is dropped.
+    void load(const std::string& path, QSize size, const Picture& held);
+    // Drops what the loads under way would hand.
+    void forget();
+    // The loads whose threads have not ended, those dropped included.
+    int loadsUnderWay() const;
+
+signals:
+    void loaded(const PictureLoader::Picture& picture);
+
+private:
+    struct Shared;
+    static void Load(const std::shared_ptr<Shared>& shared, std::uint64_t ticket, Picture asked, const Picture& held);
+
+    std::shared_ptr<Shared> m_shared;
+};
