@@ -20,6 +20,7 @@
 #include "tests/support/BuildFolders.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HeldCallWatch.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -40,7 +41,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -733,42 +733,6 @@ QImage ShownOnceLoaded(CImagePreviewBox& box)
     return box.grab().toImage();
 }
 
-// Gives a paused disk its answer back once a hang's limit is past, so that a thread that
-// waits on it fails the test instead of hanging it.
-class StallGuard {
-public:
-    explicit StallGuard(FuseDisk& disk)
-        : m_thread([this, &disk] {
-            std::unique_lock lock(m_mutex);
-            m_fired = !m_over.wait_for(lock, HangLimit(std::chrono::seconds(15)), [this] { return m_ended; });
-            disk.resume();
-        })
-    {
-    }
-    ~StallGuard()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_ended = true;
-        }
-        m_over.notify_one();
-        m_thread.join();
-    }
-    // Whether the disk stayed paused till the limit: something waited on it.
-    bool fired()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_fired;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_over;
-    bool m_ended = false;
-    bool m_fired = false;
-    std::thread m_thread;
-};
-
 } // namespace
 
 // The image box keeps the picture it decoded for its size; the same name rewritten, given
@@ -818,7 +782,7 @@ TEST(ImagePreviewBoxTest, AThumbnailOnAStalledDiskHoldsNeitherTheWindowNorTheBox
 
     ASSERT_TRUE(disk.pause());
     {
-        StallGuard guard(disk);
+        HeldCallWatch guard([&disk] { disk.resume(); });
         window.start();
         box.SetImageFile(path);
         {
@@ -832,7 +796,7 @@ TEST(ImagePreviewBoxTest, AThumbnailOnAStalledDiskHoldsNeitherTheWindowNorTheBox
         ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 20; }, HangLimitMs(10000)));
         EXPECT_TRUE(loaded.isEmpty());
         EXPECT_FALSE(NearColour(box.grab().toImage().pixelColor(150, 110), written)) << "no picture yet";
-        EXPECT_FALSE(guard.fired()) << "the window's thread waited on the disk";
+        EXPECT_TRUE(guard.returned()) << "the window's thread waited on the disk";
         disk.resume();
     }
     ASSERT_TRUE(QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, HangLimitMs(10000)));
@@ -859,12 +823,12 @@ TEST(PictureLoaderTest, TheNewestLoadWinsOverAnOlderOneThatEndsLate)
 
     ASSERT_TRUE(disk.pause());
     {
-        StallGuard guard(disk);
+        HeldCallWatch guard([&disk] { disk.resume(); });
         loader.load(stalled, shown, {});
         ASSERT_TRUE(QTest::qWaitFor([] { return FuseDisk::ThreadsAwaitingAnAnswer() == 1; }, HangLimitMs(10000)));
         loader.load(newer, shown, {});
         ASSERT_TRUE(QTest::qWaitFor([&handed] { return !handed.empty(); }, HangLimitMs(10000)));
-        EXPECT_FALSE(guard.fired());
+        EXPECT_TRUE(guard.returned());
         disk.resume();
     }
     ASSERT_TRUE(QTest::qWaitFor([&loader] { return loader.loadsUnderWay() == 0; }, HangLimitMs(10000)));
