@@ -815,8 +815,12 @@ TEST_F(MainWindowTest, PlayOnATitleOfAStalledDiskLeavesTheWindowAnswering)
     auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
     auto* stop = Find<CQvBitmapButton>(*window, "m_pBtnStop");
     auto* view = Find<CVideoView>(*window, "m_pVideoView");
-    const std::unique_ptr<SourceItem> title = VideoTitle(clip);
-    window->OnListSelChange(title.get());
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
+    list->AddItem(VideoTitle(clip));
+    list->show();
+    list->SetCurSel(0);
+    SourceItem* title = list->GetItemData(0);
+    window->OnListSelChange(title);
     ASSERT_TRUE(disk.pause());
     {
         HeldCallWatch watch([&disk] { disk.resume(); });
@@ -828,7 +832,7 @@ TEST_F(MainWindowTest, PlayOnATitleOfAStalledDiskLeavesTheWindowAnswering)
         EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
     }
     disk.resume();
-    window->OnListSelChange(title.get());
+    window->OnListSelChange(title);
     QTest::mouseClick(play, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(10000)));
     QTest::mouseClick(stop, Qt::LeftButton);
