@@ -1401,65 +1401,80 @@ TEST_F(RunSequenceTest, TheDvdMovesBesideTheWindowAndAStopDuringTheMoveIsAStop)
     FuseDisk stick(m_output / "stick", FuseDisk::Kind::Exfat, 64 << 20);
     if (!stick.mounted())
         GTEST_SKIP() << stick.whyNot();
-    RunPlan dvd = planOf(VideoType::DvdVideo, TvSystem::Pal, {ReadyTitle(ready, 10)});
-    const fs::path made = stick / "MY_DVD";
-    dvd.outputFolder = dvd.files.makeFreeFolder(made.string()).value_or("");
-    ASSERT_EQ(dvd.outputFolder, made.string());
-    RunSequence run(std::move(dvd), m_answers);
-    run.setTimings(kPatientTimings);
-    ASSERT_TRUE(run.start()) << run.detail();
+    // The stick must stall between the authoring worker's end and the poll that sees it. On a
+    // busy machine the worker may end between the test's look and that poll, and the DVD moves
+    // before the stick stalls: such a try shows nothing, and the run is made again.
+    constexpr int kTries = 5;
+    for (int attempt = 1;; ++attempt) {
+        RunPlan dvd = planOf(VideoType::DvdVideo, TvSystem::Pal, {ReadyTitle(ready, 10)});
+        const fs::path made = stick / "MY_DVD";
+        dvd.outputFolder = dvd.files.makeFreeFolder(made.string()).value_or("");
+        ASSERT_EQ(dvd.outputFolder, made.string());
+        RunSequence run(std::move(dvd), m_answers);
+        run.setTimings(kPatientTimings);
+        ASSERT_TRUE(run.start()) << run.detail();
 
-    // Should the move wait on this thread, the stick answers again once a hang's limit is past.
-    std::atomic<bool> over = false;
-    std::thread guard([&] {
-        const auto limit = std::chrono::steady_clock::now() + HangLimit(60s);
-        while (!over && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(10ms);
-        stick.resume();
-    });
-    bool stalled = false;
-    bool pauseFailed = false;
-    bool stopped = false;
-    int ticksWhileStalled = 0;
-    QTimer window;
-    window.setInterval(100);
-    QObject::connect(&window, &QTimer::timeout, [&] { ticksWhileStalled += stalled ? 1 : 0; });
-    window.start();
-    QEventLoop loop;
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        // The authoring worker's end is seen at the next poll, which starts the move: the stick
-        // stalls before it.
-        const std::vector<pid_t> workers = run.workerProcessIds();
-        if (!stalled && !pauseFailed && run.stage() == RunStage::Authoring && workers.size() == 1) {
-            const std::optional<ProcessStat> worker = ReadProcessStat(workers[0]);
-            if (!worker || worker->state == 'Z') {
-                stalled = stick.pause();
-                pauseFailed = !stalled;
-            }
-        }
-        if (stalled && !stopped && ticksWhileStalled >= 3) {
-            run.stop();
-            stopped = true;
+        // Should the move wait on this thread, the stick answers again once a hang's limit is past.
+        std::atomic<bool> over = false;
+        std::thread guard([&] {
+            const auto limit = std::chrono::steady_clock::now() + HangLimit(60s);
+            while (!over && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(10ms);
             stick.resume();
+        });
+        bool stalled = false;
+        bool pauseFailed = false;
+        bool stopped = false;
+        int ticksWhileStalled = 0;
+        QTimer window;
+        window.setInterval(100);
+        QObject::connect(&window, &QTimer::timeout, [&] { ticksWhileStalled += stalled ? 1 : 0; });
+        window.start();
+        QEventLoop loop;
+        QTimer driver;
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            // The authoring worker's end is seen at the next poll, which starts the move: the stick
+            // stalls before it.
+            const std::vector<pid_t> workers = run.workerProcessIds();
+            if (!stalled && !pauseFailed && run.stage() == RunStage::Authoring && workers.size() == 1) {
+                const std::optional<ProcessStat> worker = ReadProcessStat(workers[0]);
+                if (!worker || worker->state == 'Z') {
+                    stalled = stick.pause();
+                    pauseFailed = !stalled;
+                }
+            }
+            if (stalled && !stopped && ticksWhileStalled >= 3) {
+                run.stop();
+                stopped = true;
+                stick.resume();
+            }
+            if (run.poll())
+                loop.quit();
+        });
+        driver.start();
+        QTimer::singleShot(HangLimit(4min), &loop, &QEventLoop::quit);
+        loop.exec();
+        over = true;
+        guard.join();
+        ASSERT_FALSE(pauseFailed) << "the stick's server was not found";
+        ASSERT_EQ(run.stage(), RunStage::Ended);
+        if (!stalled) {
+            ASSERT_LT(attempt, kTries) << "every try's run saw the authoring's end before the stick stalled";
+            ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
+            std::error_code error;
+            fs::remove_all(made, error);
+            ASSERT_FALSE(error) << error.message();
+            continue;
         }
-        if (run.poll())
-            loop.quit();
-    });
-    driver.start();
-    QTimer::singleShot(HangLimit(4min), &loop, &QEventLoop::quit);
-    loop.exec();
-    over = true;
-    guard.join();
-    ASSERT_FALSE(pauseFailed) << "the stick's server was not found";
-    ASSERT_EQ(run.stage(), RunStage::Ended);
-    EXPECT_TRUE(stopped) << "the window's timer stood still while the stick stalled: " << run.detail();
-    EXPECT_EQ(run.result(), RunResult::Stopped) << run.detail();
-    EXPECT_EQ(run.detail(), "The DVD was finished before the stop; it is in \"" + made.string() + "\".");
-    EXPECT_EQ(ListTitles(made).size(), 1u);
-    for (const auto& entry : fs::directory_iterator(made))
-        EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << "nothing hidden stays";
+        EXPECT_TRUE(stopped) << "the window's timer stood still while the stick stalled: " << run.detail();
+        EXPECT_EQ(run.result(), RunResult::Stopped) << run.detail();
+        EXPECT_EQ(run.detail(), "The DVD was finished before the stop; it is in \"" + made.string() + "\".");
+        EXPECT_EQ(ListTitles(made).size(), 1u);
+        for (const auto& entry : fs::directory_iterator(made))
+            EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << "nothing hidden stays";
+        return;
+    }
 }
 
 // The folder the run made for the DVD removed and a new one made in its place before the
