@@ -67,11 +67,11 @@ class PersonAtTheWindow : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "PersonAtTheWindow.json")
 public:
-    QObject* create(const QString&, const QString& specification) override
+    QObject* create(const QString&, const QString& buttonAndShown) override
     {
         // The programs this one starts get no person of their own.
         qunsetenv("QT_QPA_GENERIC_PLUGINS");
-        return new Person(specification.section(':', 0, 0), specification.section(':', 1, 1));
+        return new Person(buttonAndShown.section(':', 0, 0), buttonAndShown.section(':', 1, 1));
     }
 };
 
