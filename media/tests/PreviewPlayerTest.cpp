@@ -406,12 +406,16 @@ TEST_F(PreviewPlayerTest, PicturesFollowTheTimeTheSinkHasPlayed)
         const std::lock_guard lock(sink->mutex);
         return sink->writtenSeconds > 0;
     }));
+    // Once it holds its lead the device is let play, though it plays nothing yet.
+    ASSERT_TRUE(WaitFor([&sink] {
+        const std::lock_guard lock(sink->mutex);
+        return !sink->paused;
+    }));
     PassTime(300);
     EXPECT_LT(m_player.currentPosition(), 0.05) << "a device that plays nothing holds the pictures";
     EXPECT_LE(m_frameCount, 2);
     {
         const std::lock_guard lock(sink->mutex);
-        EXPECT_FALSE(sink->paused);
         sink->playableSeconds = 1.0;
     }
     ASSERT_TRUE(WaitFor([this, &sink] {
