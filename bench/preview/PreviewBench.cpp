@@ -33,6 +33,8 @@ extern "C" {
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -285,6 +287,18 @@ bool Seek(const fs::path& file, const SoundOutput& output, Sought& sought)
         output.markSeek();
         double pictureSeconds = -1;
         double soundSeconds = -1;
+        // Until the seek's first picture the bench sleeps in its event loop, as the window
+        // does: a thread that wakes each millisecond takes a share of the slow machine's one
+        // core from the decode it waits for. No sound comes before that picture: the player's
+        // clock stands until it.
+        {
+            QEventLoop loop;
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            QObject::connect(&player, &PreviewPlayer::frameReady, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (pictures > picturesAtSeek)
+                pictureSeconds = timer.nsecsElapsed() / 1e9;
+        }
         while ((pictureSeconds < 0 || soundSeconds < 0) && timer.elapsed() < 10000) {
             lookAtEvents();
             if (pictureSeconds < 0 && pictures > picturesAtSeek)
