@@ -95,12 +95,6 @@ PreviewPlayer::~PreviewPlayer()
     closeSource();
 }
 
-MediaError PreviewPlayer::setSourceFile(const std::string& path)
-{
-    makePlay(path);
-    return takeOpenedFile(m_play->open(path));
-}
-
 void PreviewPlayer::openSourceFile(const std::string& path)
 {
     makePlay(path);
