@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -234,7 +235,7 @@ private:
     void CreatePreview();
     void TogglePlayPause();
     void StartPlayback();
-    // The previewed title's file is open, or could not be played.
+    // The preview's file is open, or could not be played: what waited for it follows.
     void OnPreviewOpened(int error);
     void OnPlayerStop();
     void OnMute();
@@ -420,6 +421,8 @@ private:
     SourceItem* m_selectedTitle = nullptr;
     SourceItem* m_pPreviewTitle = nullptr;
     bool m_bPlaying = false;
+    // The trim edge (true: the end) to take from the player's place once its file is open.
+    std::optional<bool> m_trimEdgeAwaitingOpen;
     bool m_bMuted = false;
     bool m_bFullScreen = false;
     QTimer m_playPauseTimer; // IDT_PLAY_PAUSE

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -173,6 +174,7 @@ void CMainDlg::StartPlayback()
         PreviewProcessors::ApplyPreviewProcessors(player, m_pPreviewTitle, m_encodingRecord);
         // Opened beside the window's thread: the play window and the total time follow once
         // it is open (OnPreviewOpened).
+        m_trimEdgeAwaitingOpen.reset();
         player.openSourceFile(SourcePathOf(*m_pPreviewTitle));
         if (media.supportSeeking)
             player.setCurrentPosition(media.startSeconds);
@@ -203,11 +205,20 @@ void CMainDlg::StartPlayback()
 
 void CMainDlg::OnPreviewOpened(int error)
 {
+    const std::optional<bool> trimEdge = std::exchange(m_trimEdgeAwaitingOpen, std::nullopt);
     if (error != int(MediaError::None)) {
-        ReturnPreviewToIdle();
-        ShowMessageOk(QString::fromLatin1(kCannotPlayText));
+        // The trim slider's own open fails without a word, as its seek then does nothing.
+        if (m_pPreviewTitle) {
+            ReturnPreviewToIdle();
+            ShowMessageOk(QString::fromLatin1(kCannotPlayText));
+        }
         return;
     }
+    if (trimEdge)
+        SetTrimEdgeFromPlayer(*trimEdge);
+    // Opened for the trim slider's seeks, with no Play since: the play window stays as it is.
+    if (!m_pPreviewTitle)
+        return;
     const PreviewPlayer& player = m_previewSession->player();
     // Sound alone: the play window shows the title's thumbnail, or the view stays black.
     const std::string thumbnail = ExistingThumbnail(*m_pPreviewTitle->media);

@@ -137,6 +137,11 @@ void CMainDlg::SetTrimEdgeFromPlayer(bool end)
     const PreviewPlayer& player = m_previewSession->player();
     if (player.state() == PreviewPlayer::NoSource)
         return;
+    // The place is known once the file is open: the edge follows then (OnPreviewOpened).
+    if (player.isOpening()) {
+        m_trimEdgeAwaitingOpen = end;
+        return;
+    }
     const SourceItem* title = GetTrimmableTitle();
     if (!title)
         return;
@@ -220,8 +225,9 @@ void CMainDlg::OnRangeChanged(int part)
     PreviewPlayer& player = m_previewSession->player();
     if (player.state() == PreviewPlayer::NoSource) {
         PreviewProcessors::ClearPreviewProcessors(player, title);
-        if (player.setSourceFile(Utf8FromWide(ReadWideField(title->media->sourcePath))) != MediaError::None)
-            return;
+        // Opened beside the window's thread; the seek below waits in the player for it.
+        m_trimEdgeAwaitingOpen.reset();
+        player.openSourceFile(Utf8FromWide(ReadWideField(title->media->sourcePath)));
     }
     if (part == 0 || part == 2) {
         player.setTrackingPosition(static_cast<int>(std::trunc(left)));

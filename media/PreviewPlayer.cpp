@@ -5,7 +5,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -26,9 +28,14 @@ std::vector<PreviewPlayer*>& LivePlayers()
     return players;
 }
 
-// exit() (Qt's, when the display is lost) tears down the statics under a playing preview:
-// its threads end first.
-void ClosePlayersAtExit()
+// The exit waits this long for what runs beside the players' threads. A thread still at it by
+// then is stuck on a disk that stalls, and may never come back.
+constexpr std::chrono::milliseconds kAsideWaitAtExit{500};
+
+// exit() (Qt's, when the display is lost, or main's return) tears down the statics under a
+// playing preview: its threads end first. A stuck thread would find what it uses gone if it
+// came back, so the process ends here with its status, before any static goes.
+void ClosePlayersAtExit(int status, void*)
 {
     std::vector<PreviewPlayer*> players;
     {
@@ -40,7 +47,10 @@ void ClosePlayersAtExit()
             player->closeSource();
     }
     std::unique_lock lock(g_asideMutex);
-    g_asideDone.wait(lock, [] { return g_aside == 0; });
+    if (g_asideDone.wait_for(lock, kAsideWaitAtExit, [] { return g_aside == 0; }))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 // Runs the work on a thread of its own, which the exit waits for: an open reads the file,
@@ -48,6 +58,10 @@ void ClosePlayersAtExit()
 // takes a while on a large file, a slow machine or a stalled disk.
 void RunAside(std::function<void()> work)
 {
+    // Registered at the first work aside, so no static it may use goes before the exit has
+    // waited for it; and again once a file is open, so the players close before the sound
+    // library ends (takeOpenedFile).
+    [[maybe_unused]] static const int registered = on_exit(ClosePlayersAtExit, nullptr);
     {
         const std::lock_guard lock(g_asideMutex);
         ++g_aside;
@@ -79,12 +93,6 @@ PreviewPlayer::~PreviewPlayer()
         players.erase(std::remove(players.begin(), players.end(), this), players.end());
     }
     closeSource();
-}
-
-MediaError PreviewPlayer::setSourceFile(const std::string& path)
-{
-    makePlay(path);
-    return takeOpenedFile(m_play->open(path));
 }
 
 void PreviewPlayer::openSourceFile(const std::string& path)
@@ -130,8 +138,9 @@ MediaError PreviewPlayer::takeOpenedFile(MediaError error)
         closeSource();
         return error;
     }
-    // Registered once a file is open, so the exit closes the source before what it uses goes.
-    [[maybe_unused]] static const int registered = std::atexit(ClosePlayersAtExit);
+    // Registered once a file is open, so the exit closes the source before what it uses goes;
+    // on_exit, as the exit that cannot wait for a stuck thread ends with the status given.
+    [[maybe_unused]] static const int registered = on_exit(ClosePlayersAtExit, nullptr);
     m_renderedStreams = (m_play->rendersSound() ? AudioStream : 0) | (m_play->rendersPictures() ? VideoStream : 0);
     m_durationSeconds = m_play->durationSeconds();
     m_play->start();

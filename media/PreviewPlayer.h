@@ -50,12 +50,10 @@ public:
     explicit PreviewPlayer(PlaybackClock::TimeSource now = &std::chrono::steady_clock::now, QObject* parent = nullptr);
     ~PreviewPlayer() override;
 
-    // Opens the file here, stopped at its start; NoSource again on failure (NoStream:
-    // neither pictures nor sound to render).
-    MediaError setSourceFile(const std::string& path);
     // Takes the file at once, stopped at its start, and opens it on a thread of its own:
-    // opened() tells how it went, NoSource again on failure. Until then the player has no
-    // duration and renders no stream, and keeps the Play, pause, stop and seek asked meanwhile.
+    // opened() tells how it went, NoSource again on failure (NoStream: neither pictures nor
+    // sound to render). Until then the player has no duration and renders no stream, and keeps
+    // the Play, pause, stop and seek asked meanwhile.
     void openSourceFile(const std::string& path);
     // openSourceFile's open is on its way.
     bool isOpening() const { return m_opening; }

@@ -23,6 +23,7 @@
 #include "media/PreviewPlayer.h"
 #include "media/VideoFrameSource.h"
 #include "media/tests/MediaTestTools.h"
+#include "media/tests/OpenedPlayer.h"
 #include "media/tests/RealTimeSink.h"
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/Ffprobe.h"
@@ -145,7 +146,7 @@ bool Play(const fs::path& file, bool dvdChain, Played& played)
     QObject::connect(&player, &PreviewPlayer::notify, [&stopped](int code, int state) {
         stopped = stopped || (code == PreviewPlayer::StateChanged && state == PreviewPlayer::Stopped);
     });
-    if (player.setSourceFile(file.string()) != MediaError::None)
+    if (OpenAndWait(player, file.string()) != MediaError::None)
         return false;
     const std::optional<ProbedFile> probed = Ffprobe(file);
     for (const ProbedStream& stream : probed ? probed->streams : std::vector<ProbedStream>())
@@ -264,7 +265,7 @@ bool Seek(const fs::path& file, const SoundOutput& output, Sought& sought)
     player.setAudioSinks(output.sinks);
     int pictures = 0;
     QObject::connect(&player, &PreviewPlayer::frameReady, [&pictures](const QImage&) { ++pictures; });
-    if (player.setSourceFile(file.string()) != MediaError::None || !player.run())
+    if (OpenAndWait(player, file.string()) != MediaError::None || !player.run())
         return false;
     // Events are looked at each millisecond, not in a spin: on the slow machine a spinning
     // bench takes a share of the one core from the player it measures.
@@ -366,7 +367,12 @@ double LongestPressSeconds(const fs::path& file)
         return done;
     };
     for (int round = 0; round < 2; ++round) {
-        if (!press([&] { return player.setSourceFile(file.string()) == MediaError::None && player.run(); }))
+        // As the window opens a title: beside its thread, with Play asked at once.
+        if (!press([&] {
+                player.openSourceFile(file.string());
+                return player.run();
+            })
+            || player.state() == PreviewPlayer::NoSource)
             return -1;
         for (const double to : {6.3, 2.1, 4.5})
             press([&] {

@@ -203,10 +203,12 @@ void CMenuEditorDlg::PlayPreviewClip(const QString& clip)
         if (code == PreviewPlayer::StateChanged && state == PreviewPlayer::Stopped)
             EndPreview(QString());
     });
-    if (m_previewPlayer->setSourceFile(clip.toStdString()) != MediaError::None) {
-        EndPreview(QString());
-        return;
-    }
+    connect(m_previewPlayer.get(), &PreviewPlayer::opened, this, [this](int error) {
+        if (error != int(MediaError::None))
+            EndPreview(QString());
+    });
+    // Opened beside the dialog's thread; the player keeps the Play until the clip is open.
+    m_previewPlayer->openSourceFile(clip.toStdString());
     m_pPreviewScreen->setGeometry(m_pCanvas->geometry());
     m_pPreviewScreen->show();
     m_pPreviewScreen->raise();

@@ -32,6 +32,7 @@
 #include "tests/support/ChildEnvironment.h"
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/OtherAccountFile.h"
 #include "tests/support/PrivateProgramFolder.h"
@@ -54,6 +55,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -912,6 +914,44 @@ TEST_F(QvDiscoriaProcessTest, EndWhileThePreviewsSinkIsOnItsWayWaitsForNoServer)
         for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
             EXPECT_EQ(errors.find(report), std::string::npos) << errors;
     }
+}
+
+// The window is closed while a title's file opens on a disk that stalls (a second Play, after
+// a first one that played it): the program ends with its window and leaves the open behind; it
+// would wait for the disk for ever. The disk answers again only once the program has ended.
+TEST_F(QvDiscoriaProcessTest, EndWhileATitlesFileOpensOnAStalledDiskWaitsForNoDisk)
+{
+    const TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path clip = disk / "tone.mpg";
+    std::error_code error;
+    fs::copy_file(ToneClip(), clip, error);
+    ASSERT_FALSE(error) << error.message();
+    const pid_t diskServer = disk.serverProcessId();
+    ASSERT_GT(diskServer, 0);
+    const TemporaryFolder logs;
+    FileDescriptor errorFile(::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ASSERT_TRUE(errorFile.isOpen());
+    ProcessSetup setup;
+    setup.error = errorFile.get();
+    ChildProcess program;
+    ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaEndingWhileItsDiskStalls",
+                              {m_folder.folder(), clip.string(), std::to_string(diskServer)}, setup))
+        << program.errorText();
+    QTest::qWaitFor(
+        [&] { return ReadBytes(logs / "stderr").find("closed\n") != std::string::npos || !program.isRunning(); },
+        HangLimitMs(kStartMs + kLoadMs));
+    const bool ended = program.wait(HangLimitMs(10000));
+    ::kill(diskServer, SIGCONT);
+    EXPECT_TRUE(ended) << "the end waited for the disk";
+    ASSERT_TRUE(ended || program.wait(HangLimitMs(kStartMs)));
+    const std::string errors = ReadBytes(logs / "stderr");
+    EXPECT_TRUE(Exited(program, 0)) << errors;
+    EXPECT_NE(errors.find("closed"), std::string::npos) << "the window was closed while the file opened: " << errors;
+    for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
+        EXPECT_EQ(errors.find(report), std::string::npos) << errors;
 }
 
 // The titles the window lists: the title list holds one item per row.

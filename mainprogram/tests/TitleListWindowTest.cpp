@@ -26,7 +26,9 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HeldCallWatch.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
@@ -36,6 +38,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTime>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -299,11 +302,13 @@ TEST_F(TitleListWindow, EachRefusalNamesItsReasonAndChangesNothing)
         EXPECT_EQ(edit("m_pEditEnd"), "00:01:00");
     }
 
-    // The slider's left marker at 12.9 s opens the clip there and takes 00:00:12 as the start.
+    // The slider's left marker at 12.9 s opens the clip there and takes 00:00:12 as the start
+    // once it is open.
     auto* range = Find<CRangeSlider>(*m_window, "m_pRangeSlider");
     range->SetRange(2150, 10000);
     emit range->rangeChanged(0);
-    EXPECT_EQ(edit("m_pEditStart"), "00:00:12");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit("m_pEditStart") == "00:00:12"; }, HangLimitMs(10000)))
+        << edit("m_pEditStart").toStdString();
     EXPECT_EQ(edit("m_pEditDuration"), "00:00:48");
     EXPECT_EQ(range->position(), 2150);
 
@@ -326,6 +331,47 @@ TEST_F(TitleListWindow, EachRefusalNamesItsReasonAndChangesNothing)
     emit range->rangeChanged(0);
     EXPECT_EQ(range->left(), 0);
     EXPECT_EQ(range->right(), 10000);
+}
+
+// A person drags the slider's left marker of a title whose disk stalls: the window answers
+// while the clip opens, and once the disk answers the start takes the second the marker shows.
+TEST_F(TitleListWindow, MarkerDraggedOnAStalledDiskLeavesTheWindowAnsweringAndTakesItsStartOnceOpen)
+{
+    const TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path clip = disk / "clip60.avi";
+    std::error_code error;
+    fs::copy_file(TrimInputs() / "clip60.avi", clip, error);
+    ASSERT_FALSE(error) << error.message();
+    SourceItem& title = addVideo(clip, 60);
+    // The thumbnail lies off the disk: only the clip's open meets the stall.
+    WriteWideField(title.media->thumbnailPath, WideFromUtf8((TrimInputs() / "thumb.jpg").string()));
+    select(0);
+    auto* range = Find<CRangeSlider>(*m_window, "m_pRangeSlider");
+    const int handle = 3 * range->height() / 4;
+    const QPoint from(handle / 2, range->height() / 2);
+    const QPoint to(from.x() + (range->width() - 2 * handle) / 4, from.y());
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&disk] { disk.resume(); });
+        QTest::mousePress(range, Qt::LeftButton, {}, from);
+        QTest::mouseMove(range, to);
+        QTest::mouseRelease(range, Qt::LeftButton, {}, to);
+        ASSERT_GT(range->left(), 0.0) << "the marker was not dragged";
+        EXPECT_EQ(edit("m_pEditStart"), "00:00:00") << "the start waits for the open";
+        type("m_pEditEnd", "000050");
+        EXPECT_EQ(edit("m_pEditEnd"), "00:00:50");
+        screenshot("title_list_marker_dragged_while_the_disk_stalls.png");
+        EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
+    }
+    disk.resume();
+    // The player seeks to the marker's whole part of the slider.
+    const int second = 60 * static_cast<int>(range->left()) / static_cast<int>(range->maximum());
+    const QString start = QTime(0, 0).addSecs(second).toString("hh:mm:ss");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit("m_pEditStart") == start; }, HangLimitMs(10000)))
+        << edit("m_pEditStart").toStdString() << " for " << start.toStdString();
 }
 
 TEST_F(TitleListWindow, RemovingRowsTakesTheirEntriesAndTheLastResetsTheDisplays)

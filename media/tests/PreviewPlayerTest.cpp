@@ -8,6 +8,7 @@
 #include "media/tests/FakeSink.h"
 #include "media/tests/HeldSinks.h"
 #include "media/tests/MediaTestTools.h"
+#include "media/tests/OpenedPlayer.h"
 #include "media/tests/RealTimeSink.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
@@ -244,7 +245,7 @@ protected:
     void playTheLongClipOn(AudioSinkFactory sinks, RealTimeSink::Heard& heard, double seconds)
     {
         m_player.setAudioSinks(std::move(sinks));
-        ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
+        ASSERT_EQ(OpenAndWait(m_player, LongClip().string()), MediaError::None);
         m_player.run();
         ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > seconds && HeardSeconds(heard) > 0.3; }));
     }
@@ -268,12 +269,12 @@ TEST_F(PreviewPlayerTest, DurationAgreesWithFfprobe)
     for (const fs::path& clip :
          {Clips() / "tone.mkv", Clips() / "silent.mkv", LateStartSource(LateStart::ProgramStream)}) {
         SCOPED_TRACE(clip.filename().string());
-        ASSERT_EQ(m_player.setSourceFile(clip.string()), MediaError::None);
+        ASSERT_EQ(OpenAndWait(m_player, clip.string()), MediaError::None);
         EXPECT_EQ(m_player.state(), PreviewPlayer::Stopped);
         EXPECT_NEAR(m_player.duration(), Ffprobe(clip)->durationSeconds.value(), 0.05);
     }
     EXPECT_EQ(m_player.renderedStreams(), PreviewPlayer::AudioStream | PreviewPlayer::VideoStream);
-    m_player.setSourceFile((Clips() / "silent.mkv").string());
+    OpenAndWait(m_player, (Clips() / "silent.mkv").string());
     EXPECT_EQ(m_player.renderedStreams(), PreviewPlayer::VideoStream);
 }
 
@@ -282,7 +283,7 @@ TEST_F(PreviewPlayerTest, RunsThenStopsByItselfAtTheEnd)
     for (const char* name : {"tone.mkv", "silent.mkv"}) {
         SCOPED_TRACE(name);
         m_notices.clear();
-        ASSERT_EQ(m_player.setSourceFile((Clips() / name).string()), MediaError::None);
+        ASSERT_EQ(OpenAndWait(m_player, (Clips() / name).string()), MediaError::None);
         QElapsedTimer timer;
         timer.start();
         ASSERT_TRUE(m_player.run());
@@ -305,7 +306,7 @@ TEST_F(PreviewPlayerTest, PausedSeekShowsThePictureFfmpegShows)
 {
     for (const fs::path& clip : {Clips() / "tone.mkv", LateStartSource(LateStart::ProgramStream)}) {
         SCOPED_TRACE(clip.filename().string());
-        ASSERT_EQ(m_player.setSourceFile(clip.string()), MediaError::None);
+        ASSERT_EQ(OpenAndWait(m_player, clip.string()), MediaError::None);
         const QImage atSeek = pausedPictureAt([this] { m_player.setCurrentPosition(1.5); });
         EXPECT_GT(Psnr(atSeek, FfmpegFrameAt(clip, 1.5)), 35.0);
         const QImage middle = pausedPictureAt([this] { m_player.setTrackingPosition(5000); });
@@ -324,7 +325,7 @@ TEST_F(PreviewPlayerTest, PicturesOnFrameThreadsStartAtTheSeeksTimeAndKeepTheirO
     const QObject receiver;
     QObject::connect(&m_player, &PreviewPlayer::frameReady, &receiver,
                      [&shown](const QImage& picture) { shown.push_back(PictureNumberOf(picture)); });
-    ASSERT_EQ(m_player.setSourceFile(NumberedLargePictures().string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, NumberedLargePictures().string()), MediaError::None);
     m_player.run();
     ASSERT_TRUE(WaitFor([this] { return m_player.currentPosition() > 0.5; }));
     shown.clear();
@@ -360,7 +361,7 @@ TEST_F(PreviewPlayerTest, VolumeBalanceAndMuteActAfterTheMetersTap)
         m_player.setMute(row.mute);
         // Held still, the steady time never leaves the sink's sound behind, however slowly it comes.
         m_time->freeze();
-        ASSERT_EQ(m_player.setSourceFile((Clips() / "tone-in-half-seconds.mkv").string()), MediaError::None);
+        ASSERT_EQ(OpenAndWait(m_player, (Clips() / "tone-in-half-seconds.mkv").string()), MediaError::None);
         m_player.run();
         EXPECT_TRUE(WaitFor([&sink] {
             const std::lock_guard lock(sink->mutex);
@@ -383,7 +384,7 @@ TEST_F(PreviewPlayerTest, SoundAloneToRenderShowsNoPictures)
     std::atomic<int> buffers{0};
     m_player.setAudioTap([&buffers](const PreviewPlayer::AudioBuffer&) { ++buffers; });
     m_player.setStreamsToRender(PreviewPlayer::AudioStream);
-    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, (Clips() / "tone.mkv").string()), MediaError::None);
     EXPECT_EQ(m_player.renderedStreams(), PreviewPlayer::AudioStream);
     m_player.run();
     ASSERT_TRUE(WaitFor([&buffers] { return buffers > 3; }));
@@ -400,7 +401,7 @@ TEST_F(PreviewPlayerTest, PicturesFollowTheTimeTheSinkHasPlayed)
         const std::lock_guard lock(sink->mutex);
         sink->playableSeconds = 0;
     }
-    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone-in-half-seconds.mkv").string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, (Clips() / "tone-in-half-seconds.mkv").string()), MediaError::None);
     m_player.run();
     ASSERT_TRUE(WaitFor([&sink] {
         const std::lock_guard lock(sink->mutex);
@@ -453,7 +454,7 @@ TEST_F(PreviewPlayerTest, DeviceThatNeverReportsItsLastFramePlayedStillEnds)
     m_time->freeze();
     const auto sink = useFakeSink();
     sink->heldBackSeconds = 1.0 / 44100;
-    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, (Clips() / "tone.mkv").string()), MediaError::None);
     m_player.run();
     ASSERT_TRUE(WaitFor([&sink] { return GivenSeconds(*sink) >= kClipSeconds - 0.05; }));
     m_time->resume();
@@ -483,7 +484,7 @@ TEST_F(PreviewPlayerTest, TheTimeAndTheSoundWaitForTheFirstPicture)
             pictureMayCome = true;
             m_player.closeSource();
         });
-        ASSERT_EQ(m_player.setSourceFile((Clips() / (withSound ? "tone.mkv" : "silent.mkv")).string()),
+        ASSERT_EQ(OpenAndWait(m_player, (Clips() / (withSound ? "tone.mkv" : "silent.mkv")).string()),
                   MediaError::None);
         ASSERT_TRUE(m_player.run());
         PassTime(500);
@@ -504,7 +505,7 @@ TEST_F(PreviewPlayerTest, SinkThatCannotOpenLeavesTheSteadyClock)
 {
     const auto sink = useFakeSink();
     sink->opens = false;
-    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, (Clips() / "tone.mkv").string()), MediaError::None);
     QElapsedTimer timer;
     timer.start();
     m_player.run();
@@ -523,7 +524,7 @@ TEST_F(PreviewPlayerTest, ASinkOnItsWayHoldsNothingBackAndPlaysOnceItComes)
     const std::string clip = LongClip().string();
     QElapsedTimer timer;
     timer.start();
-    ASSERT_EQ(m_player.setSourceFile(clip), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, clip), MediaError::None);
     ASSERT_TRUE(m_player.run());
     EXPECT_LT(timer.elapsed(), 2000) << "the opening and Play wait for no sink";
     ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 1.0; }));
@@ -542,7 +543,7 @@ TEST_F(PreviewPlayerTest, ASinkOnItsWayHoldsNothingBackAndPlaysOnceItComes)
     *sinks.mayCome = false;
     m_player.closeSource();
     timer.restart();
-    ASSERT_EQ(m_player.setSourceFile(clip), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, clip), MediaError::None);
     ASSERT_TRUE(m_player.run());
     m_player.setCurrentPosition(5.0);
     m_player.closeSource();
@@ -563,7 +564,7 @@ TEST_F(PreviewPlayerTest, AFileWhoseSinkDidNotComeGetsOneAtTheNextSeekOrPlay)
                 return nullptr;
             return std::make_unique<RealTimeSink>(heard, std::chrono::milliseconds(0));
         });
-        ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
+        ASSERT_EQ(OpenAndWait(m_player, LongClip().string()), MediaError::None);
         ASSERT_TRUE(m_player.run());
         ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 1.0; }));
         EXPECT_EQ(*asked, 1);
@@ -583,7 +584,7 @@ TEST_F(PreviewPlayerTest, AFileWhoseSinkDidNotComeGetsOneAtTheNextSeekOrPlay)
 TEST_F(PreviewPlayerTest, PlaysToTheEndOnTheMachinesOwnSoundOutputOrNone)
 {
     m_player.setAudioSinks(&DeviceAudioSink::Make);
-    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, (Clips() / "tone.mkv").string()), MediaError::None);
     QElapsedTimer timer;
     timer.start();
     m_player.run();
@@ -657,7 +658,7 @@ TEST_F(PreviewPlayerTest, DeviceGoneForGoodLeavesTheSteadyClockToTheEnd)
     const auto fate = std::make_shared<DyingSink::Fate>();
     const AudioSinkFactory dying = DyingSinks(heard, fate);
     m_player.setAudioSinks([&] { return fate->made == 0 ? dying() : nullptr; });
-    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, (Clips() / "tone.mkv").string()), MediaError::None);
     m_player.run();
     ASSERT_TRUE(WaitFor([this] { return m_player.currentPosition() > 0.5; }));
     fate->dead = true;
@@ -748,7 +749,7 @@ TEST_F(PreviewPlayerTest, LivesThroughItsSoundDeviceGoingAndItsServerRestarting)
         GTEST_SKIP() << "no sound server of the test's own: " << server.why();
     const auto watch = std::make_shared<WatchedDeviceSink::Watch>();
     m_player.setAudioSinks(WatchedDeviceSinks(watch));
-    ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, LongClip().string()), MediaError::None);
     ASSERT_TRUE(WaitFor([&] { return watch->made == 1; })) << "the server's null sink is the machine's output";
     m_player.run();
     ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 1.0 && watch->playing == 1; }));
@@ -775,7 +776,7 @@ TEST_F(PreviewPlayerTest, LivesThroughItsSoundDeviceGoingAndItsServerRestarting)
         return device && device->open(48000, 2);
     }));
     const int madeBefore = watch->made;
-    ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, LongClip().string()), MediaError::None);
     m_player.run();
     ASSERT_TRUE(WaitFor([&] { return watch->made > madeBefore; }));
     const int beforeRestart = watch->made;
@@ -802,7 +803,7 @@ TEST_F(PreviewPlayerTest, SoundComesBackByItselfWhenAStalledServerAnswersAgain)
         GTEST_SKIP() << "no sound server of the test's own: " << server.why();
     const auto watch = std::make_shared<WatchedDeviceSink::Watch>();
     m_player.setAudioSinks(WatchedDeviceSinks(watch));
-    ASSERT_EQ(m_player.setSourceFile(SecondsClip().string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, SecondsClip().string()), MediaError::None);
     m_player.run();
     ASSERT_TRUE(WaitFor([&] { return m_player.currentPosition() > 1.0 && watch->playing == 1; }));
     double stoppedAt = 0;
@@ -829,7 +830,7 @@ TEST_F(PreviewPlayerTest, SoundWithoutPicturesPlaysFromItsOwnStart)
     std::atomic<int> buffers{0};
     m_player.setAudioTap([&buffers](const PreviewPlayer::AudioBuffer&) { ++buffers; });
     const auto sink = useFakeSink();
-    ASSERT_EQ(m_player.setSourceFile(clip.string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, clip.string()), MediaError::None);
     EXPECT_EQ(m_player.renderedStreams(), PreviewPlayer::AudioStream);
     EXPECT_NEAR(m_player.duration(), Ffprobe(clip)->durationSeconds.value(), 0.05);
     m_player.setCurrentPosition(1.0);
@@ -850,7 +851,7 @@ TEST_F(PreviewPlayerTest, PictureChainShapesTheFrames)
         seen = shape;
         return std::string("scale=720:360,pad=720:480:0:60");
     });
-    ASSERT_EQ(m_player.setSourceFile((Clips() / "silent.mkv").string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, (Clips() / "silent.mkv").string()), MediaError::None);
     ASSERT_TRUE(WaitFor([this] { return m_frameCount > 0; }));
     EXPECT_EQ(m_lastFrame.size(), QSize(720, 480));
     EXPECT_EQ(m_lastFrame.pixelColor(360, 10), QColor(Qt::black));
@@ -870,7 +871,7 @@ TEST_F(PreviewPlayerTest, SoundGoesOnFromTheLastOfQuickSeeks)
         SCOPED_TRACE(count == RealTimeSink::CountAtReset::CarriesOn ? "count carries on" : "count stands");
         const auto heard = std::make_shared<RealTimeSink::Heard>();
         m_player.setAudioSinks(RealTimeSinks(heard, std::chrono::milliseconds(0), count));
-        ASSERT_EQ(m_player.setSourceFile(clip.string()), MediaError::None);
+        ASSERT_EQ(OpenAndWait(m_player, clip.string()), MediaError::None);
         m_player.run();
         PassTime(300);
         int position = 0;
@@ -920,7 +921,7 @@ TEST_F(PreviewPlayerTest, SoundGoesOnFromTheLastOfQuickSeeks)
 
 TEST_F(PreviewPlayerTest, NothingArrivesAfterClose)
 {
-    ASSERT_EQ(m_player.setSourceFile((Clips() / "tone.mkv").string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, (Clips() / "tone.mkv").string()), MediaError::None);
     m_player.run();
     ASSERT_TRUE(WaitFor([this] { return m_frameCount > 3; }));
     m_player.closeSource();
@@ -1017,7 +1018,7 @@ TEST_F(PreviewPlayerTest, CloseReturnsWhileAThreadOfTheFileIsBusy)
     std::atomic<int> taps = 0;
     m_player.setAudioTap([&taps](const PreviewPlayer::AudioBuffer&) { ++taps; });
     useFakeSink();
-    ASSERT_EQ(m_player.setSourceFile(LongClip().string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(m_player, LongClip().string()), MediaError::None);
     m_player.run();
     {
         std::unique_lock lock(held->mutex);
@@ -1043,7 +1044,7 @@ TEST_F(PreviewPlayerTest, FileThatCannotOpenLeavesNoSource)
 {
     const fs::path broken = fs::path(testing::TempDir()) / "broken.mkv";
     std::ofstream(broken) << "not a film";
-    EXPECT_NE(m_player.setSourceFile(broken.string()), MediaError::None);
+    EXPECT_NE(OpenAndWait(m_player, broken.string()), MediaError::None);
     EXPECT_EQ(m_player.state(), PreviewPlayer::NoSource);
 }
 

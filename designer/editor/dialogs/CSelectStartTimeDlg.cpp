@@ -105,8 +105,16 @@ bool CSelectStartTimeDlg::OpenMedia()
         m_player->setStreamsToRender(PreviewPlayer::VideoStream);
         connect(m_player.get(), &PreviewPlayer::frameReady, this, &CSelectStartTimeDlg::showFrame);
     }
-    if (m_player->setSourceFile(m_mediaPath) != MediaError::None)
-        return false;
+    // A file that cannot be played, found once it is open, leaves the dialog with nothing to store.
+    connect(m_player.get(), &PreviewPlayer::opened, this, [this](int error) {
+        if (error == int(MediaError::None))
+            return;
+        m_hasMedia = false;
+        m_pMediaPath->clear();
+        m_pSlider->SetPos(0);
+    });
+    // Opened beside the dialog's thread; the player keeps the place until the file is open.
+    m_player->openSourceFile(m_mediaPath);
     m_player->setCurrentPosition(start);
     m_pMediaPath->setText(QString::fromStdString(m_mediaPath));
     m_pSlider->SetPos(TimeSliderPositionOfTime(start, m_duration));

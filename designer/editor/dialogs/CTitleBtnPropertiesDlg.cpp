@@ -169,8 +169,11 @@ void CTitleBtnPropertiesDlg::OpenVideo()
     m_player = std::make_unique<PreviewPlayer>();
     m_player->setStreamsToRender(PreviewPlayer::VideoStream);
     connect(m_player.get(), &PreviewPlayer::frameReady, this, &CTitleBtnPropertiesDlg::showFrame);
-    if (!m_source.empty() && m_player->setSourceFile(m_source) == MediaError::None)
+    if (!m_source.empty()) {
+        // Opened beside the dialog's thread; the player keeps the place until the file is open.
+        m_player->openSourceFile(m_source);
         m_player->setCurrentPosition(m_previewStart);
+    }
     m_pSlider->SetPos(kTimeSliderRange * (m_previewStart - m_start) / (m_end - m_start));
 }
 

@@ -4,6 +4,7 @@
 #include "encoding/PreviewPictureChain.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "media/PreviewPlayer.h"
+#include "media/tests/OpenedPlayer.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/HangLimit.h"
@@ -57,7 +58,7 @@ protected:
     // The picture the preview shows at seconds, paused.
     QImage pictureAt(double seconds)
     {
-        EXPECT_EQ(m_player.setSourceFile(WideClip().string()), MediaError::None);
+        EXPECT_EQ(OpenAndWait(m_player, WideClip().string()), MediaError::None);
         // The picture the open shows first, then the one the seek shows.
         const auto waitForFrameAfter = [this](int count) {
             QElapsedTimer timer;

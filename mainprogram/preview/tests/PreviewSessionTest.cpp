@@ -4,6 +4,7 @@
 #include "controls/SkinResourceLibrary.h"
 #include "controls/tests/SkinTestSetup.h"
 #include "mainprogram/preview/PreviewFullScreen.h"
+#include "media/tests/OpenedPlayer.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
@@ -72,7 +73,7 @@ TEST(PreviewSessionTest, PlayingToneMovesTheMeterWhileMutedAndFillsTheView)
     window.show();
     PreviewPlayer& player = window.session.player();
     player.setMute(true);
-    ASSERT_EQ(player.setSourceFile(ToneClip().string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(player, ToneClip().string()), MediaError::None);
     ASSERT_TRUE(player.run());
     ASSERT_TRUE(QTest::qWaitFor([&] { return HighestBar(window.meter) > 11; }, HangLimitMs(10000)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.view.picture().isNull(); }, HangLimitMs(30000)));
@@ -88,7 +89,7 @@ TEST(PreviewSessionTest, SizeModesPlaceThePictureInThePlayWindow)
 {
     PreviewWindow window;
     window.show();
-    ASSERT_EQ(window.session.player().setSourceFile(ToneClip().string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(window.session.player(), ToneClip().string()), MediaError::None);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.view.picture().isNull(); }, HangLimitMs(10000)));
     window.view.setSizeMode(4);
     const QImage half = Grab(window.view);
@@ -115,7 +116,7 @@ TEST(PreviewFullScreenTest, FullScreenAndBackPutsThePreviewWhereTheSkinHadIt)
     PreviewFullScreen fullScreen(
         {&window, &window.view, &rangeSlider, &totalTime, &playedTime, {&window.meter, &startButton}});
     PreviewPlayer& player = window.session.player();
-    ASSERT_EQ(player.setSourceFile(ToneClip().string()), MediaError::None);
+    ASSERT_EQ(OpenAndWait(player, ToneClip().string()), MediaError::None);
     player.run();
 
     fullScreen.SetFullScreen(true, &player, true);
