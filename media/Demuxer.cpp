@@ -2,6 +2,8 @@
 
 #include "platform/WholeFile.h"
 
+#include <utility>
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
@@ -12,19 +14,27 @@ Demuxer::~Demuxer()
     close();
 }
 
-int Demuxer::Interrupt(void* demuxer)
+Demuxer& Demuxer::operator=(Demuxer&& other) noexcept
 {
-    return static_cast<const Demuxer*>(demuxer)->deadlinePassed() ? 1 : 0;
+    std::swap(m_context, other.m_context);
+    std::swap(m_deadline, other.m_deadline);
+    other.close();
+    return *this;
+}
+
+int Demuxer::Interrupt(void* deadline)
+{
+    return std::chrono::steady_clock::now() >= *static_cast<const Deadline*>(deadline) ? 1 : 0;
 }
 
 void Demuxer::restartDeadline(int timeoutMs)
 {
-    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    *m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 }
 
 bool Demuxer::deadlinePassed() const
 {
-    return std::chrono::steady_clock::now() >= m_deadline;
+    return std::chrono::steady_clock::now() >= *m_deadline;
 }
 
 MediaError Demuxer::open(const std::string& path, int timeoutMs, StreamInfo streamInfo)
@@ -37,7 +47,7 @@ MediaError Demuxer::open(const std::string& path, int timeoutMs, StreamInfo stre
     if (!m_context)
         return MediaError::OutOfMemory;
     restartDeadline(timeoutMs);
-    m_context->interrupt_callback = {&Demuxer::Interrupt, this};
+    m_context->interrupt_callback = {&Demuxer::Interrupt, m_deadline.get()};
 
     // The path names one local file: no other protocol may be reached from its content
     // (playlists), and a '%' in its name is no image-sequence pattern.

@@ -3,6 +3,7 @@
 #include "media/MediaError.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 struct AVFormatContext;
@@ -21,6 +22,8 @@ public:
     ~Demuxer();
     Demuxer(const Demuxer&) = delete;
     Demuxer& operator=(const Demuxer&) = delete;
+    // Takes the other's file; the other gets this one's, closed.
+    Demuxer& operator=(Demuxer&& other) noexcept;
 
     // Opens a regular file; with StreamInfo::Read also reads ahead until every stream's
     // facts are known.
@@ -41,8 +44,12 @@ public:
     long long fileSizeBytes() const;
 
 private:
-    static int Interrupt(void* demuxer);
+    using Deadline = std::chrono::steady_clock::time_point;
+
+    static int Interrupt(void* deadline);
 
     AVFormatContext* m_context = nullptr;
-    std::chrono::steady_clock::time_point m_deadline;
+    // FFmpeg keeps copies of the interrupt callback: the deadline it reads stays in place
+    // when the file moves to another demuxer.
+    std::unique_ptr<Deadline> m_deadline = std::make_unique<Deadline>();
 };

@@ -44,9 +44,9 @@ PreviewPicturePath::~PreviewPicturePath()
     join();
 }
 
-MediaError PreviewPicturePath::open(const std::string& path)
+MediaError PreviewPicturePath::open(Demuxer& probed, const std::string& path)
 {
-    const MediaError opened = m_source.open(path, Decoder::kThreadsByPictureWeight);
+    const MediaError opened = m_source.open(probed, path, Decoder::kThreadsByPictureWeight);
     if (opened == MediaError::None)
         m_frameSeconds = av_q2d(av_inv_q(m_source.frameRate()));
     // Only the picture at a seek's time and those after it are shown.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/Demuxer.h"
 #include "media/FilterGraph.h"
 #include "media/MediaError.h"
 #include "media/Scaler.h"
@@ -47,8 +48,9 @@ public:
     PreviewPicturePath(const PreviewPicturePath&) = delete;
     PreviewPicturePath& operator=(const PreviewPicturePath&) = delete;
 
-    // NoStream: the file has no moving picture.
-    MediaError open(const std::string& path);
+    // Takes the file `probed` has opened with its streams read, if it has a moving picture;
+    // NoStream when it has none, and `probed` keeps the file.
+    MediaError open(Demuxer& probed, const std::string& path);
     AVFormatContext& format() const { return m_source.format(); }
     // The user's time 0 in seconds after the file's start, for the sound to agree with.
     double originSeconds() const { return m_source.originAfterFileStart(); }

@@ -1,5 +1,6 @@
 #include "media/PreviewPlay.h"
 
+#include "media/Demuxer.h"
 #include "media/SubtitleOverlay.h"
 
 extern "C" {
@@ -29,22 +30,27 @@ PreviewPlay::~PreviewPlay()
 
 MediaError PreviewPlay::open(const std::string& path)
 {
+    // The file is probed once: the pictures take the probe's file, and the sound reads its
+    // own by the probe's facts.
+    Demuxer probe;
+    if (const MediaError error = probe.open(path); error != MediaError::None)
+        return error;
     auto pictures = std::make_unique<PreviewPicturePath>(
         m_transport, m_settings.pictureChain,
         [this](QImage& picture, double seconds, int read) { showPicture(picture, seconds, read); });
-    const MediaError opened = pictures->open(path);
+    const MediaError opened = pictures->open(probe, path);
     if (opened == MediaError::NoStream)
         pictures.reset();
     else if (opened != MediaError::None)
         return opened;
+    AVFormatContext& probed = pictures ? pictures->format() : *probe.context();
     auto sound = std::make_unique<PreviewSoundPath>(m_transport, m_settings.sound);
     if (!m_settings.soundWanted
-        || sound->open(path, pictures ? pictures->originSeconds() : 0.0, m_settings.sinks) != MediaError::None)
+        || sound->open(path, probed, pictures ? pictures->originSeconds() : 0.0, m_settings.sinks) != MediaError::None)
         sound.reset();
     if (!pictures && !sound)
         return MediaError::NoStream;
-    const AVFormatContext& format = pictures ? pictures->format() : sound->format();
-    m_durationSeconds = format.duration > 0 ? double(format.duration) / AV_TIME_BASE : 0;
+    m_durationSeconds = probed.duration > 0 ? double(probed.duration) / AV_TIME_BASE : 0;
     m_pictures = std::move(pictures);
     m_soundPath = std::move(sound);
     if (m_soundPath && m_soundPath->sinkComing()) {

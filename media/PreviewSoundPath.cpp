@@ -65,23 +65,19 @@ PreviewSoundPath::~PreviewSoundPath()
     join();
 }
 
-MediaError PreviewSoundPath::open(const std::string& path, double originSeconds, const AudioSinkFactory& sinks)
+MediaError PreviewSoundPath::open(const std::string& path, AVFormatContext& probed, double originSeconds,
+                                  const AudioSinkFactory& sinks)
 {
-    if (const MediaError error = m_demuxer.open(path); error != MediaError::None)
-        return error;
-    AVFormatContext& context = format();
-    // The sound the conversion takes: the same file gives the same stream numbers to both paths.
-    m_streamIndex = SoundStreamOf(context, PictureStreamOf(context));
-    if (m_streamIndex < 0 || m_decoder.open(*context.streams[m_streamIndex]) != MediaError::None)
+    // The sound the conversion takes.
+    const int streamIndex = SoundStreamOf(probed, PictureStreamOf(probed));
+    if (streamIndex < 0 || m_decoder.open(*probed.streams[streamIndex]) != MediaError::None)
         return MediaError::NoStream;
-    // The other streams are passed over unread.
-    for (unsigned index = 0; index < context.nb_streams; ++index)
-        if (static_cast<int>(index) != m_streamIndex)
-            context.streams[index]->discard = AVDISCARD_ALL;
-    const AVStream& stream = *context.streams[m_streamIndex];
+    if (const MediaError error = m_reader.open(path, probed, streamIndex); error != MediaError::None)
+        return error;
+    const AVStream& stream = *probed.streams[streamIndex];
     m_timeBase = stream.time_base;
     m_originSeconds = originSeconds;
-    const int64_t fileStart = context.start_time != AV_NOPTS_VALUE ? context.start_time : 0;
+    const int64_t fileStart = probed.start_time != AV_NOPTS_VALUE ? probed.start_time : 0;
     m_origin = av_rescale_q(fileStart + std::llround(originSeconds * AV_TIME_BASE), AV_TIME_BASE_Q, m_timeBase);
     m_sinks = sinks;
     // Asked for with the file: a device takes a while to open, and the clock waits for it a
@@ -132,29 +128,26 @@ void PreviewSoundPath::playFrom(int read, double seconds)
     m_decoder.flush();
     m_placed = false;
     m_nextSeconds = seconds;
-    m_demuxer.restartDeadline(Demuxer::kDefaultTimeoutMs);
+    m_reader.restartDeadline(Demuxer::kDefaultTimeoutMs);
     if (m_sink ? m_sink->failed() : m_sinkLost)
         askForSink(m_soundRate);
     const double from = std::max(seconds - kSeekLeadSeconds, 0.0);
-    if (m_demuxer.seek(from + m_originSeconds) != MediaError::None && m_demuxer.seek(0) != MediaError::None)
+    if (m_reader.seek(from + m_originSeconds) != MediaError::None && m_reader.seek(0) != MediaError::None)
         return;
     const std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
     if (!packet)
         return;
     const Decoder::FrameHandler take = [&](const AVFrame& frame) { return takeFrame(frame, read, seconds); };
     while (!m_interrupt) {
-        m_demuxer.restartDeadline(Demuxer::kDefaultTimeoutMs);
-        if (m_demuxer.process(packet.get()) != MediaError::None)
+        m_reader.restartDeadline(Demuxer::kDefaultTimeoutMs);
+        if (m_reader.process(packet.get()) != MediaError::None)
             break;
-        bool goOn = true;
-        if (packet->stream_index == m_streamIndex) {
-            if (packet->pts != AV_NOPTS_VALUE)
-                packet->pts -= m_origin;
-            if (packet->dts != AV_NOPTS_VALUE)
-                packet->dts -= m_origin;
-            // A packet that damage spoils is passed over; the sound goes on with the next.
-            goOn = m_decoder.process(packet.get(), take) != MediaError::EndOfStream && !m_interrupt;
-        }
+        if (packet->pts != AV_NOPTS_VALUE)
+            packet->pts -= m_origin;
+        if (packet->dts != AV_NOPTS_VALUE)
+            packet->dts -= m_origin;
+        // A packet that damage spoils is passed over; the sound goes on with the next.
+        const bool goOn = m_decoder.process(packet.get(), take) != MediaError::EndOfStream && !m_interrupt;
         av_packet_unref(packet.get());
         if (!goOn)
             return;

@@ -3,8 +3,8 @@
 #include "media/AudioSink.h"
 #include "media/AudioSinkOpener.h"
 #include "media/Decoder.h"
-#include "media/Demuxer.h"
 #include "media/MediaError.h"
+#include "media/ProbedStreamReader.h"
 
 extern "C" {
 #include <libavutil/rational.h>
@@ -46,7 +46,7 @@ struct PreviewSoundControls {
     std::atomic<bool> mute{false};
 };
 
-// The preview's sound: read from the file by a demuxer of its own, so no picture ever holds
+// The preview's sound: read from the file by a reader of its own, so no picture ever holds
 // it back, whatever order the file keeps its streams in; decoded, made stereo 16-bit and
 // written to the sink a little ahead of the clock as one continuous stream. Each read
 // places its first sound exactly at the time it starts from; after that each buffer follows
@@ -59,16 +59,15 @@ public:
     PreviewSoundPath(const PreviewSoundPath&) = delete;
     PreviewSoundPath& operator=(const PreviewSoundPath&) = delete;
 
-    // Opens the file's sound, its time counted from `originSeconds` after the file's start,
-    // and asks `sinks` for a sink for it, made and opened on a thread of its own: the sound
-    // plays on the steady clock, silent, until it comes, and once it has the clock follows
-    // it. NoStream when the file has no sound that decodes. A sink that fails, or one that
-    // did not come, is asked for again at the next read; one that fails while the sound
-    // plays is also asked for again by itself, until one comes (a stalled server that
-    // answers again), and takes the sound up from the clock's time.
-    MediaError open(const std::string& path, double originSeconds, const AudioSinkFactory& sinks);
-    // The file as the sound reads it.
-    AVFormatContext& format() const { return *m_demuxer.context(); }
+    // Opens the sound of the file `probed` has read, its time counted from `originSeconds`
+    // after the file's start, and asks `sinks` for a sink for it, made and opened on a thread
+    // of its own: the sound plays on the steady clock, silent, until it comes, and once it
+    // has the clock follows it. NoStream when the file has no sound that decodes. A sink that
+    // fails, or one that did not come, is asked for again at the next read; one that fails
+    // while the sound plays is also asked for again by itself, until one comes (a stalled
+    // server that answers again), and takes the sound up from the clock's time.
+    MediaError open(const std::string& path, AVFormatContext& probed, double originSeconds,
+                    const AudioSinkFactory& sinks);
     // A sink is on its way (until the sound's thread starts).
     bool sinkComing() const { return m_opening != nullptr; }
 
@@ -110,9 +109,8 @@ private:
     std::function<void(int)> m_onReadEnd;
     std::atomic<bool> m_interrupt{false};
 
-    Demuxer m_demuxer;
+    ProbedStreamReader m_reader;
     Decoder m_decoder;
-    int m_streamIndex = -1;
     AVRational m_timeBase{1, 1};
     int64_t m_origin = 0; // in m_timeBase
     double m_originSeconds = 0; // after the file's start

@@ -53,24 +53,35 @@ VideoFrameSource::~VideoFrameSource()
 MediaError VideoFrameSource::open(const std::string& path, int threadCount, int timeoutMs)
 {
     close();
-    m_path = path;
-    m_timeoutMs = timeoutMs;
-    m_frame.reset(av_frame_alloc());
-    if (!m_frame)
-        return MediaError::OutOfMemory;
-    if (const MediaError error = m_demuxer.open(path, timeoutMs); error != MediaError::None)
+    Demuxer probed;
+    if (const MediaError error = probed.open(path, timeoutMs); error != MediaError::None)
         return error;
-    const AVFormatContext& context = *m_demuxer.context();
-    m_streamIndex = PictureStreamOf(context);
-    if (m_streamIndex < 0) {
-        close();
+    return open(probed, path, threadCount, timeoutMs);
+}
+
+MediaError VideoFrameSource::open(Demuxer& probed, const std::string& path, int threadCount, int timeoutMs)
+{
+    close();
+    if (!probed.context())
+        return MediaError::ReadFailed;
+    const AVFormatContext& context = *probed.context();
+    const int streamIndex = PictureStreamOf(context);
+    if (streamIndex < 0)
         return MediaError::NoStream;
-    }
-    const AVStream& video = stream();
+    const AVStream& video = *context.streams[streamIndex];
     if (const MediaError error = m_decoder.open(video, threadCount); error != MediaError::None) {
         close();
         return error;
     }
+    m_frame.reset(av_frame_alloc());
+    if (!m_frame) {
+        close();
+        return MediaError::OutOfMemory;
+    }
+    m_demuxer = std::move(probed);
+    m_streamIndex = streamIndex;
+    m_path = path;
+    m_timeoutMs = timeoutMs;
     m_timeBase = video.time_base;
     m_frameRate = FrameRateOf(video);
     m_frameStep = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(m_frameRate), m_timeBase));

@@ -51,6 +51,10 @@ public:
     // Opens the file and the decoder of its picture; NoStream when it has none (sound alone,
     // cover art). Every read and seek that follows gets timeoutMs. threadCount as for Decoder.
     MediaError open(const std::string& path, int threadCount = 1, int timeoutMs = Demuxer::kDefaultTimeoutMs);
+    // As open(path), with the file `probed` has opened with its streams read: the source
+    // takes it once the decoder of its picture opens, and leaves it to `probed` otherwise.
+    MediaError open(Demuxer& probed, const std::string& path, int threadCount = 1,
+                    int timeoutMs = Demuxer::kDefaultTimeoutMs);
     // Sets the time the read leads to; the pictures before it that lead into it come too.
     void seek(double seconds);
     // As seek(), to the time of a key frame keyFrameAtOrBefore() gave: the read starts right

@@ -4,8 +4,9 @@
 // the title's full-size thumbnail. Each file given is played with a sink that plays in real
 // time, twice through the presses; a row gives the longest hold of each press, the longest
 // gap between the ticks of a 10-ms timer on the window's thread while it played (what the
-// frames shown and freed, and the presses, cost the window), and the first and a later paint
-// of the thumbnail with the wait for its picture. bench/preview-presses.sh builds and runs it.
+// frames shown and freed, and the presses, cost the window), the longest waits from the
+// file's open press until it is open beside the window and until its first picture, and the
+// first and a later paint of the thumbnail with the wait for its picture. bench/preview-presses.sh builds and runs it.
 // Usage: QvPreviewPressBench <thumbnail> file...
 #include "controls/CImagePreviewBox.h"
 #include "controls/CVideoView.h"
@@ -40,8 +41,12 @@ public:
         m_view.resize(300, 220);
         m_view.show();
         QObject::connect(&m_player, &PreviewPlayer::frameReady, &m_view, &CVideoView::showPicture);
-        QObject::connect(&m_player, &PreviewPlayer::opened,
-                         [this](int error) { m_openFailed = m_openFailed || error != int(MediaError::None); });
+        QObject::connect(&m_player, &PreviewPlayer::opened, [this](int error) {
+            m_openFailed = m_openFailed || error != int(MediaError::None);
+            noteWait(m_awaitingOpen, m_longestOpenMs);
+        });
+        QObject::connect(&m_player, &PreviewPlayer::frameReady,
+                         [this] { noteWait(m_awaitingFirstPicture, m_longestFirstPictureMs); });
         m_player.setAudioSinks(RealTimeSinks(std::make_shared<RealTimeSink::Heard>(), std::chrono::milliseconds(0)));
         m_tick.setInterval(kTickMs);
         QObject::connect(&m_tick, &QTimer::timeout, [this] {
@@ -56,7 +61,7 @@ public:
     bool run(const fs::path& file, const fs::path& other)
     {
         for (int round = 0; round < 2; ++round) {
-            if (!press("open and Play", [&] { return open(file); }))
+            if (!press("open and Play", [&] { return open(file, true); }))
                 return false;
             for (const double to : {6.3, 2.1, 4.5})
                 press("seek", [&] {
@@ -71,7 +76,7 @@ public:
             if (!press("Next: close, open and Play", [&] {
                     m_player.closeSource();
                     m_view.clear();
-                    return open(other);
+                    return open(other, false);
                 }))
                 return false;
             press("Stop and close", [&] {
@@ -86,13 +91,27 @@ public:
 
     const std::map<std::string, double>& longestMs() const { return m_longestMs; }
     double longestGapMs() const { return m_longestGapMs; }
+    // From the file's open press until it is open beside the window, and until its first picture.
+    double longestOpenMs() const { return m_longestOpenMs; }
+    double longestFirstPictureMs() const { return m_longestFirstPictureMs; }
 
 private:
-    // As the window opens a title: beside its thread, with Play asked at once.
-    bool open(const fs::path& file)
+    // As the window opens a title: beside its thread, with Play asked at once. Timed, the
+    // waits until it is open and until its first picture count.
+    bool open(const fs::path& file, bool timed)
     {
+        m_openPressed.start();
+        m_awaitingOpen = timed;
+        m_awaitingFirstPicture = timed;
         m_player.openSourceFile(file.string());
         return m_player.run();
+    }
+
+    void noteWait(bool& awaiting, double& longest)
+    {
+        if (awaiting)
+            longest = std::max(longest, m_openPressed.nsecsElapsed() / 1e6);
+        awaiting = false;
     }
 
     bool press(const std::string& name, const std::function<bool()>& act)
@@ -114,6 +133,11 @@ private:
     QTimer m_tick;
     QElapsedTimer m_sinceTick;
     double m_longestGapMs = 0;
+    QElapsedTimer m_openPressed;
+    bool m_awaitingOpen = false;
+    bool m_awaitingFirstPicture = false;
+    double m_longestOpenMs = 0;
+    double m_longestFirstPictureMs = 0;
     bool m_openFailed = false;
     std::map<std::string, double> m_longestMs;
 };
@@ -178,6 +202,8 @@ int main(int argc, char* argv[])
         for (const auto& [name, longest] : presses.longestMs())
             std::printf("  %-28s longest hold %7.1f ms\n", name.c_str(), longest);
         std::printf("  %-28s %20.1f ms\n", "longest tick gap", presses.longestGapMs());
+        std::printf("  %-28s longest wait %7.1f ms\n", "open, beside the window", presses.longestOpenMs());
+        std::printf("  %-28s longest wait %7.1f ms\n", "open until its first picture", presses.longestFirstPictureMs());
         std::fflush(stdout);
     }
     return failures == 0 ? 0 : 1;

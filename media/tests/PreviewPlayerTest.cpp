@@ -9,6 +9,7 @@
 #include "media/tests/HeldSinks.h"
 #include "media/tests/MediaTestTools.h"
 #include "media/tests/OpenedPlayer.h"
+#include "media/tests/ProbeCount.h"
 #include "media/tests/RealTimeSink.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
@@ -124,6 +125,29 @@ fs::path SecondsClip()
                                         "lavfi", "-i", "aevalsrc=exprs=0.04*(1+floor(t))*sin(2*PI*440*t):s=44100:d=20",
                                         "-c:v", "mpeg4", "-q:v", "2", "-c:a", "pcm_s16le", "-ac", "2", "seconds.mkv"}}})
         / "seconds.mkv";
+}
+
+// 8 s whose pictures and sound tell their second as SecondsClip()'s do, the sound in stereo
+// of its own (an upmix would lower its peak), in the containers a title comes in: Matroska,
+// a DVD program stream, whose streams show up only as their packets come, a transport stream
+// that starts late, and the sound alone in a program stream that starts late; made once per
+// build.
+fs::path SecondsInContainers()
+{
+    const std::string pictures = "color=c=black:s=160x120:r=25:d=8,geq=lum=16+10*floor(T):cb=128:cr=128";
+    const std::string tone = "0.04*(1+floor(t))*sin(2*PI*440*t)";
+    const std::string sound = "aevalsrc=exprs=" + tone + "|" + tone + ":s=48000:d=8";
+    const auto made = [&](const std::vector<std::string>& output) {
+        std::vector<std::string> arguments{"-v", "error", "-f", "lavfi", "-i", pictures, "-f", "lavfi", "-i", sound};
+        arguments.insert(arguments.end(), output.begin(), output.end());
+        return ToolStep{"/usr/bin/ffmpeg", arguments};
+    };
+    return SharedInputFolder({
+        made({"-c:v", "mpeg4", "-q:v", "2", "-c:a", "pcm_s16le", "seconds.mkv"}),
+        made({"-c:v", "mpeg2video", "-q:v", "2", "-c:a", "ac3", "-f", "dvd", "seconds-dvd.mpg"}),
+        made({"-c:v", "libx264", "-c:a", "aac", "-output_ts_offset", "1.4", "seconds-late.ts"}),
+        made({"-vn", "-c:a", "mp2", "-output_ts_offset", "0.7", "seconds-alone.mpg"}),
+    });
 }
 
 int SecondOfPicture(const QImage& picture)
@@ -844,6 +868,51 @@ TEST_F(PreviewPlayerTest, SoundWithoutPicturesPlaysFromItsOwnStart)
         << "the sound from the seek on, however late the file's stamps start";
 }
 
+// A title chosen is probed once, however many paths read it: the sound reads the file by what
+// the probe found, and starts where the seek asks, its second 6 at 6 s, in every container.
+TEST_F(PreviewPlayerTest, ATitleChosenIsProbedOnceAndItsSoundStartsWhereAsked)
+{
+    constexpr double kSeekSeconds = 5.5;
+    for (const char* name : {"seconds.mkv", "seconds-dvd.mpg", "seconds-late.ts", "seconds-alone.mpg"}) {
+        SCOPED_TRACE(name);
+        const fs::path clip = SecondsInContainers() / name;
+        const auto heard = std::make_shared<RealTimeSink::Heard>();
+        m_player.setAudioSinks(RealTimeSinks(heard, std::chrono::milliseconds(0)));
+        std::optional<int> opened;
+        const auto connection
+            = QObject::connect(&m_player, &PreviewPlayer::opened, [&opened](int error) { opened = error; });
+        const int probesBefore = ProbesOf(clip);
+        m_player.openSourceFile(clip.string());
+        ASSERT_TRUE(WaitFor([&opened] { return opened.has_value(); }));
+        QObject::disconnect(connection);
+        ASSERT_EQ(*opened, int(MediaError::None));
+        EXPECT_EQ(ProbesOf(clip) - probesBefore, 1);
+        ASSERT_TRUE(m_player.renderedStreams() & PreviewPlayer::AudioStream);
+        m_player.setCurrentPosition(kSeekSeconds);
+        m_player.run();
+        ASSERT_TRUE(WaitFor([&heard] {
+            const std::lock_guard lock(heard->mutex);
+            return heard->sampleRate > 0 && heard->givenSinceReset.size() >= std::size_t(heard->sampleRate) * 2;
+        }));
+        m_player.closeSource();
+        // The second each 10-ms stretch of the sound given since the seek tells.
+        const std::lock_guard lock(heard->mutex);
+        const std::size_t stretch = std::size_t(heard->sampleRate) / 100 * 2;
+        std::vector<int> seconds;
+        for (std::size_t start = 0; start + stretch <= heard->givenSinceReset.size(); start += stretch) {
+            int peak = 0;
+            for (std::size_t i = start; i < start + stretch; ++i)
+                peak = std::max(peak, std::abs(int(heard->givenSinceReset[i])));
+            seconds.push_back(SecondOfSound(peak));
+        }
+        ASSERT_FALSE(seconds.empty());
+        EXPECT_EQ(seconds.front(), 5) << "the sound of the seek's second";
+        const auto sixth = std::find(seconds.begin(), seconds.end(), 6);
+        ASSERT_NE(sixth, seconds.end());
+        EXPECT_NEAR(kSeekSeconds + double(sixth - seconds.begin()) / 100, 6.0, 0.05);
+    }
+}
+
 TEST_F(PreviewPlayerTest, PictureChainShapesTheFrames)
 {
     PreviewPlayer::PictureShape seen;
@@ -1094,7 +1163,9 @@ TEST(PreviewPicturePathTest, DroppedPicturesCostNothingThroughAFrameRateChain)
                 const std::lock_guard lock(mutex);
                 shown.push_back({PictureNumberOf(picture), clock.seconds()});
             });
-        ASSERT_EQ(pictures.open(clip.string()), MediaError::None);
+        Demuxer probe;
+        ASSERT_EQ(probe.open(clip.string()), MediaError::None);
+        ASSERT_EQ(pictures.open(probe, clip.string()), MediaError::None);
         pictures.start([&ended](int) { ended = true; });
         {
             const std::lock_guard lock(transport.mutex());
