@@ -8,9 +8,10 @@ CImagePreviewBox::CImagePreviewBox(QWidget* parent)
     connect(&m_loader, &PictureLoader::loaded, this, &CImagePreviewBox::showLoaded);
 }
 
-void CImagePreviewBox::SetImageFile(const std::string& path)
+void CImagePreviewBox::SetImageFile(const std::string& path, const std::string& standIn)
 {
     m_imageFile = path;
+    m_standIn = standIn;
     // Another file's picture never stands in for this one's.
     if (m_shown.path != path)
         m_shown = PictureLoader::Picture();
@@ -29,10 +30,10 @@ void CImagePreviewBox::paintEvent(QPaintEvent*)
 {
     if (size() != m_askedSize) {
         m_askedSize = size();
-        if (m_imageFile.empty())
+        if (m_imageFile.empty() && m_standIn.empty())
             m_loader.forget();
         else
-            m_loader.load(m_imageFile, m_askedSize, m_shown);
+            m_loader.load(m_imageFile, m_askedSize, m_shown, m_standIn);
     }
     // Until the picture of a new size comes, the one before is stretched over it.
     if (m_shown.image.isNull())

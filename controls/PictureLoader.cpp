@@ -30,7 +30,7 @@ PictureLoader::~PictureLoader()
     m_shared->loader = nullptr;
 }
 
-void PictureLoader::load(const std::string& path, QSize size, const Picture& held)
+void PictureLoader::load(const std::string& path, QSize size, const Picture& held, const std::string& standIn)
 {
     std::uint64_t ticket = 0;
     {
@@ -38,7 +38,7 @@ void PictureLoader::load(const std::string& path, QSize size, const Picture& hel
         ticket = ++m_shared->newest;
         ++m_shared->underWay;
     }
-    std::thread(Load, m_shared, ticket, Picture{path, size, std::nullopt, QImage()}, held).detach();
+    std::thread(Load, m_shared, ticket, Picture{path, size, std::nullopt, standIn, QImage()}, held).detach();
 }
 
 void PictureLoader::forget()
@@ -63,10 +63,14 @@ void PictureLoader::Load(const std::shared_ptr<Shared>& shared, std::uint64_t ti
     bool changed = false;
     if (wanted()) {
         asked.version = FileVersionOf(asked.path);
-        changed = asked.path != held.path || asked.size != held.size || asked.version != held.version;
+        // Another stand-in matters only where it shows.
+        changed = asked.path != held.path || asked.size != held.size || asked.version != held.version
+            || (!asked.version && asked.standIn != held.standIn);
         // A newer load asked while this one looked needs no decode of this one.
         if (changed && wanted())
             asked.image = LoadImageFile(QString::fromStdString(asked.path), asked.size);
+        if (changed && asked.image.isNull() && !asked.standIn.empty() && wanted())
+            asked.image = LoadImageFile(QString::fromStdString(asked.standIn), asked.size);
     }
     const std::lock_guard lock(shared->mutex);
     --shared->underWay;

@@ -22,7 +22,8 @@ public:
         std::string path;
         QSize size;
         std::optional<FileVersion> version; // of the file as it was looked at; none when missing
-        QImage image; // null when the file holds no picture
+        std::string standIn; // the file whose picture shows when this one gives none
+        QImage image; // null when neither file holds a picture
     };
 
     explicit PictureLoader(QObject* parent = nullptr);
@@ -31,9 +32,10 @@ public:
     PictureLoader(const PictureLoader&) = delete;
     PictureLoader& operator=(const PictureLoader&) = delete;
 
-    // Loads the file at `size`, unless it is still the version `held` was decoded from at that
-    // size: then nothing is handed. What earlier loads would hand is dropped.
-    void load(const std::string& path, QSize size, const Picture& held);
+    // Loads the file at `size`, or `standIn` when the file is missing or holds no picture, unless
+    // it is still the version `held` was decoded from at that size (and still missing with the
+    // same stand-in): then nothing is handed. What earlier loads would hand is dropped.
+    void load(const std::string& path, QSize size, const Picture& held, const std::string& standIn = {});
     // Drops what the loads under way would hand.
     void forget();
     // The loads whose threads have not ended, those dropped included.

@@ -19,7 +19,6 @@
 #include "platform/WideText.h"
 
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -278,11 +277,8 @@ void CMainDlg::ShowSelectedRow()
         SetLabel(*m_pEditPlayedTime, media.startSeconds);
     if (media.isStillImage)
         SetEdit(*m_pEditDuration, title->stillDurationSeconds);
-    const std::string thumbnail = Utf8FromWide(ReadWideField(media.thumbnailPath));
-    std::error_code error;
-    m_pPlayWnd->SetImageFile(!thumbnail.empty() && std::filesystem::exists(thumbnail, error)
-                                 ? thumbnail
-                                 : g_programFolder + "skin/default_small.jpeg");
+    m_pPlayWnd->SetImageFile(Utf8FromWide(ReadWideField(media.thumbnailPath)),
+                             g_programFolder + "skin/default_small.jpeg");
     m_previewSession->player().closeSource();
     // A still image has no duration to divide: its slider shows the whole range.
     const std::int64_t duration = media.durationSeconds;

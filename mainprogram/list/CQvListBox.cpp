@@ -20,6 +20,7 @@ CQvListBox::CQvListBox(QWidget* parent)
     setObjectName(QStringLiteral("m_pListSource"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    connect(&m_painter.thumbnails(), &PictureCache::pictureReady, this, [this] { update(); });
 }
 
 void CQvListBox::SetSkin(const SkinResourceLibrary* library)
@@ -36,6 +37,9 @@ void CQvListBox::SetTexts(QvListTexts texts)
 
 void CQvListBox::AddItem(std::unique_ptr<SourceItem> item)
 {
+    // A load may have written a thumbnail again under a name a row shows.
+    for (const std::string& path : QvListRowPainter::ThumbnailPaths(*item))
+        m_painter.thumbnails().lookAgain(path);
     m_rows.add(std::move(item));
     if (m_rows.scrolls())
         emit UpdateThumb();
@@ -45,6 +49,10 @@ void CQvListBox::AddItem(std::unique_ptr<SourceItem> item)
 void CQvListBox::DeleteItem(int index)
 {
     const bool scrolled = m_rows.scrolls();
+    if (const SourceItem* item = m_rows.item(index)) {
+        for (const std::string& path : QvListRowPainter::ThumbnailPaths(*item))
+            m_painter.thumbnails().forget(path);
+    }
     m_rows.remove(index);
     if (m_rows.scrolls())
         emit UpdateThumb();
@@ -56,6 +64,7 @@ void CQvListBox::DeleteItem(int index)
 void CQvListBox::ResetContent()
 {
     m_rows.reset();
+    m_painter.thumbnails().clear();
     update();
 }
 

@@ -41,6 +41,8 @@ public:
     SourceItem* GetItemData(int index) const { return m_rows.item(index); }
     QRect GetItemRect(int index) const;
     bool briefView() const { return m_rows.briefView(); }
+    // The pictures the rows show, decoded beside the window's thread.
+    PictureCache& thumbnails() { return m_painter.thumbnails(); }
 
     ListScrollInfo scrollInfo() const override;
     int topIndex() const override { return m_rows.topIndex(); }

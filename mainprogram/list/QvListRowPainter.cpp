@@ -3,7 +3,6 @@
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/helpers/ColorRef.h"
-#include "controls/helpers/ImageFile.h"
 #include "controls/helpers/QFontFromLogFont.h"
 #include "mainprogram/list/QvListRows.h"
 #include "mainprogram/titles/SourceItem.h"
@@ -18,6 +17,9 @@ namespace {
 
 constexpr int kNumberBoxWidth = 88; // the band from 88 to 90 parts it from the text area
 constexpr int kTextLeft = 90;
+// The largest places a row draws its pictures in: a selected row's.
+constexpr QSize kTitleThumbnailSize(90, 68);
+constexpr QSize kImageThumbnailSize(40, 42);
 const QColor kButtonShadow(160, 160, 160);
 
 QFont ListFont(const char16_t* face, int height)
@@ -53,11 +55,6 @@ void TextAt(QPainter& painter, const QFont& font, int x, int y, const QString& t
 QString Clock(int seconds)
 {
     return QString::asprintf("%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
-
-QString WideFieldText(const char16_t* field, std::size_t capacity)
-{
-    return QString::fromStdU16String(ReadWideField(field, capacity));
 }
 
 } // namespace
@@ -162,20 +159,16 @@ void QvListRowPainter::paintDetail(QPainter& painter, const SourceItem& item, co
     }
 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage& picture = thumbnail(media ? WideFieldText(media->thumbnailPath, kMediaPathUnits) : QString());
-    painter.drawImage(state.selected ? QRect(0, 0, 90, 68) : QRect(10, 9, 70, 50), picture);
+    const std::vector<std::string> thumbnails = ThumbnailPaths(item);
+    drawThumbnail(painter, thumbnails.front(), kTitleThumbnailSize,
+                  state.selected ? QRect(0, 0, 90, 68) : QRect(10, 9, 70, 50));
     if (still) {
-        const int count = std::min<int>(static_cast<int>(item.images.size()) - 1, 5);
-        for (int index = 0; index < count; ++index) {
-            const QImage& image
-                = thumbnail(QString::fromStdString(item.images[static_cast<std::size_t>(index) + 1].thumbnailPath));
-            const int x = 112 + 44 * index;
-            if (item.converting)
-                painter.drawImage(QRect(x, 22, 40, 26), image);
-            else if (state.selected)
-                painter.drawImage(QRect(x, 22, 40, 42), image);
-            else
-                painter.drawImage(QRect(x, 34, 40, 30), image);
+        for (std::size_t index = 1; index < thumbnails.size(); ++index) {
+            const int x = 112 + 44 * static_cast<int>(index - 1);
+            const QRect place = item.converting ? QRect(x, 22, 40, 26)
+                : state.selected                ? QRect(x, 22, 40, 42)
+                                                : QRect(x, 34, 40, 30);
+            drawThumbnail(painter, thumbnails[index], kImageThumbnailSize, place);
         }
         if (!item.converting) {
             painter.setPen(textColor);
@@ -292,15 +285,19 @@ void QvListRowPainter::paintProgress(QPainter& painter, const SourceItem& item, 
            QString::asprintf("%3.2lf", item.percent) + "%");
 }
 
-const QImage& QvListRowPainter::thumbnail(const QString& path)
+std::vector<std::string> QvListRowPainter::ThumbnailPaths(const SourceItem& item)
 {
-    auto found = m_thumbnails.find(path);
-    if (found != m_thumbnails.end())
-        return *found;
-    QImage image = path.isEmpty() ? QImage() : LoadImageFile(path);
-    if (image.isNull()) {
-        const QString fallback = QString::fromStdString(g_programFolder) + "skin/default_small.bmp";
-        image = LoadImageFile(fallback);
+    std::vector<std::string> paths{item.media ? Utf8FromWide(ReadWideField(item.media->thumbnailPath)) : std::string()};
+    if (item.media && item.media->isStillImage) {
+        const std::size_t shown = std::min<std::size_t>(item.images.size(), 6);
+        for (std::size_t index = 1; index < shown; ++index)
+            paths.push_back(item.images[index].thumbnailPath);
     }
-    return *m_thumbnails.insert(path, image);
+    return paths;
+}
+
+void QvListRowPainter::drawThumbnail(QPainter& painter, const std::string& path, QSize decoded, const QRect& place)
+{
+    if (const QImage* picture = m_thumbnails.picture(path, decoded, g_programFolder + "skin/default_small.bmp"))
+        painter.drawImage(place, *picture);
 }

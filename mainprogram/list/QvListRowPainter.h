@@ -1,12 +1,14 @@
 #pragma once
 
 #include "controls/CSkinImage.h"
+#include "controls/PictureCache.h"
 
 #include <QBrush>
 #include <QFont>
-#include <QHash>
-#include <QImage>
 #include <QString>
+
+#include <string>
+#include <vector>
 
 class QPainter;
 class SkinResourceLibrary;
@@ -34,10 +36,17 @@ struct QvListRowState {
 };
 
 // Paints the source list's rows in the brief and the detail view from the skin's row
-// brushes and marks; the list box hands it a painter at the row's origin.
+// brushes and marks; the list box hands it a painter at the row's origin. Thumbnails are
+// decoded beside the window's thread, once at the largest size a row draws them: until one
+// has come its place shows the row's fill, and thumbnails() says when it has.
 class QvListRowPainter {
 public:
     QvListRowPainter();
+
+    // The files whose pictures a detail row shows: the title's thumbnail, then the thumbnails
+    // of a slideshow's second to sixth images.
+    static std::vector<std::string> ThumbnailPaths(const SourceItem& item);
+    PictureCache& thumbnails() { return m_thumbnails; }
 
     // The row brushes 201 to 205 and the marks 207, 206 and 208; a missing picture leaves
     // its part undrawn.
@@ -61,8 +70,9 @@ private:
     void paintRangeAndState(QPainter& painter, const SourceItem& item, int x, int stateX, int y) const;
     void paintStateText(QPainter& painter, const SourceItem& item, int x, int y) const;
     QString nameLine(const SourceItem& item, int maxWidth) const;
-    // The title's thumbnail, or the program's "skin/default_small.bmp" when it is missing.
-    const QImage& thumbnail(const QString& path);
+    // The file's picture, or the program's "skin/default_small.bmp" when it has none, over
+    // `place` once it has been decoded at `decoded`.
+    void drawThumbnail(QPainter& painter, const std::string& path, QSize decoded, const QRect& place);
 
     QBrush m_brushes[5]; // bitmaps 201 to 205
     CSkinImage m_playImage; // 207
@@ -72,5 +82,5 @@ private:
     QFont m_nameFont; // Arial 15
     QFont m_numberFont; // Batang 12
     QFont m_lineFont; // Arial 14
-    QHash<QString, QImage> m_thumbnails;
+    PictureCache m_thumbnails;
 };

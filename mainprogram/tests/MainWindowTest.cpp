@@ -62,6 +62,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -837,6 +838,67 @@ TEST_F(MainWindowTest, PlayOnATitleOfAStalledDiskLeavesTheWindowAnswering)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->picture().isNull(); }, HangLimitMs(10000)));
     QTest::mouseClick(stop, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 0; }, HangLimitMs(10000)));
+}
+
+// Choosing a title looks at its thumbnail beside the window's thread: a disk that stalls holds
+// up only the play window's picture, which shows once the disk answers; a title whose
+// thumbnail is missing shows the stock picture.
+TEST_F(MainWindowTest, ChoosingATitleWhoseThumbnailsDiskStallsLeavesTheWindowAnswering)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path thumbnail = disk / "thumb.bmp";
+    const QColor written(0x30, 0x60, 0xc0);
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(written);
+    ASSERT_TRUE(picture.save(QString::fromStdString(thumbnail.string()), "JPEG"));
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
+    auto* playWnd = Find<CImagePreviewBox>(*window, "m_pPlayWnd");
+    ASSERT_TRUE(list && playWnd);
+    list->AddItem(VideoTitle(PreviewInputs() / "clip.mkv", thumbnail));
+    list->AddItem(VideoTitle(PreviewInputs() / "clip.mkv", place / "missing.bmp"));
+    const auto choose = [&](int row) {
+        list->SetCurSel(row);
+        window->OnListSelChange(list->GetItemData(row));
+        playWnd->repaint();
+    };
+    const auto near = [playWnd](QColor expected) {
+        const QImage shown = playWnd->grab().toImage();
+        const QColor centre = shown.pixelColor(shown.rect().center());
+        return std::abs(centre.red() - expected.red()) + std::abs(centre.green() - expected.green())
+            + std::abs(centre.blue() - expected.blue())
+            < 24;
+    };
+    QSignalSpy loaded(playWnd, &CImagePreviewBox::pictureLoaded);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&disk] { disk.resume(); });
+        timer.start();
+        choose(0);
+        ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 20; }, HangLimitMs(10000)));
+        EXPECT_TRUE(loaded.isEmpty()) << "nothing shows before the disk answers";
+        EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
+        disk.resume();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, HangLimitMs(10000)));
+    EXPECT_TRUE(near(written));
+    SaveScreenshot(*window, "main_window_thumbnail_once_its_disk_answers.png");
+
+    loaded.clear();
+    choose(1);
+    ASSERT_TRUE(QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, HangLimitMs(10000)));
+    const QImage stock = QImage(QString::fromStdString(g_programFolder) + "skin/default_small.jpeg")
+                             .scaled(playWnd->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ASSERT_FALSE(stock.isNull());
+    EXPECT_TRUE(near(stock.pixelColor(stock.rect().center())));
 }
 
 // A DVD MPEG's sound reaches a device that plays in real time whole from its first 50 ms, and
