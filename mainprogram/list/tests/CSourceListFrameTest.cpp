@@ -100,9 +100,13 @@ protected:
 
 TEST_F(SourceListFrame, SixthRowShowsTheScrollBarAndNarrowsTheList)
 {
+    QSignalSpy ready(&frame.listBox()->thumbnails(), &PictureCache::pictureReady);
     addRows(5);
     EXPECT_FALSE(frame.scrollBarShown());
     EXPECT_EQ(frame.listBox()->width(), 460);
+    // The rows have no thumbnails of their own: the stock picture comes at the title's size
+    // and at the slideshow images' size.
+    ASSERT_TRUE(QTest::qWaitFor([&ready] { return ready.count() >= 2; }, HangLimitMs(10000)));
     SaveScreenshot(frame, "source_list_detail_five.png");
 
     frame.AddItem(Video("sixth.avi", 30));
