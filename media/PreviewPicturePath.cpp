@@ -18,6 +18,9 @@ namespace {
 // pictures.
 constexpr double kReadAheadSeconds = 1.0;
 constexpr std::size_t kMostPictureBytes = 128u << 20;
+// A late picture is dropped only while one no further back than this came before it: a
+// machine too slow for the file still shows its pictures now and then, however late.
+constexpr double kLongestUnshownSeconds = 0.2;
 
 std::size_t FrameBytes(const AVFrame& frame)
 {
@@ -108,8 +111,8 @@ bool PreviewPicturePath::queuePicture(const AVFrame& frame, int read)
     if (frame.pts < m_targetStamp)
         return !m_interrupt;
     const double seconds = double(frame.pts) * av_q2d(m_source.timeBase());
-    // Behind the clock: the picture is dropped, and the frames nothing refers to are not
-    // decoded until the pictures catch up.
+    // Behind the clock: the picture is dropped, unless the last one queued is a few frames
+    // back, and the frames nothing refers to are not decoded until the pictures catch up.
     const bool behind = m_queuedSinceSeek && seconds + m_frameSeconds < m_transport.clock().seconds();
     if (behind != m_skipping) {
         m_skipping = behind;
@@ -118,7 +121,7 @@ bool PreviewPicturePath::queuePicture(const AVFrame& frame, int read)
     Queued picture{read, m_readSeconds, seconds, FrameBytes(frame), FramePtr(av_frame_clone(&frame))};
     if (!picture.frame)
         return !m_interrupt;
-    if (behind) {
+    if (behind && seconds < m_lastPushedSeconds + kLongestUnshownSeconds) {
         m_lastBehind = std::move(picture);
         return !m_interrupt;
     }
@@ -141,6 +144,7 @@ bool PreviewPicturePath::push(Queued picture)
         m_transport.waitAWhile(lock);
     }
     m_queuedSinceSeek = true;
+    m_lastPushedSeconds = picture.seconds;
     m_pictureBytes += picture.bytes;
     m_lastQueuedSeconds = picture.seconds;
     m_pictures.push_back(std::move(picture));
@@ -192,11 +196,12 @@ void PreviewPicturePath::showLoop()
         if (!m_transport.isCurrent(read))
             continue;
         // The first picture after a seek shows at once, paused too; a later one at its time,
-        // unless the next one's time has come meanwhile.
+        // unless the next one's time has come meanwhile and the last shown is only a few
+        // frames back.
         if (read == m_shownRead) {
             if (!m_transport.waitForClock(picture.seconds, read))
                 continue;
-            if (nextIsDue(read))
+            if (picture.seconds < m_lastShownSeconds + kLongestUnshownSeconds && nextIsDue(read))
                 continue;
         }
         QImage image = chained(picture);
@@ -205,6 +210,7 @@ void PreviewPicturePath::showLoop()
             continue;
         m_show(image, picture.seconds, read);
         m_shownRead = read;
+        m_lastShownSeconds = picture.seconds;
     }
 }
 

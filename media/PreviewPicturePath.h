@@ -26,8 +26,8 @@ struct AVFrame;
 // The preview's pictures: a thread that reads and decodes them from each seek on through
 // VideoFrameSource into a queue, and a thread that shows each when the clock reaches it,
 // through the picture chain. Pictures that fall behind the clock give way: one whose time
-// has passed is dropped unshown, and while behind, the decoder skips the frames nothing
-// refers to until it catches up.
+// has passed is dropped unshown, unless none has been shown for a few frames' time, and
+// while behind, the decoder skips the frames nothing refers to until it catches up.
 class PreviewPicturePath {
 public:
     // The decoded pictures' shape, and the time the read starts at after a seek.
@@ -100,6 +100,7 @@ private:
     int64_t m_targetStamp = 0;
     double m_readSeconds = 0;
     bool m_queuedSinceSeek = false;
+    double m_lastPushedSeconds = 0; // of the read's last picture queued
     bool m_skipping = false;
     Queued m_lastBehind; // the last picture dropped behind the clock, queued if it ends the read
 
@@ -112,6 +113,7 @@ private:
 
     // The showing thread's.
     int m_shownRead = -1; // the read a picture was last shown of
+    double m_lastShownSeconds = 0;
     int m_chainRead = -1; // the read the picture chain was set up for
     Scaler m_scaler;
     FilterGraph m_filter;

@@ -182,13 +182,20 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000)
 }
 
 // The player's steady time, which a test can hold still: frozen, it stands; resumed, it goes
-// on from where it stood.
+// on from where it stood. Racing, it also jumps on at each look, as a machine too slow for
+// the file sees it.
 class TestTime {
 public:
     std::chrono::steady_clock::time_point now() const
     {
         const std::lock_guard lock(m_mutex);
+        m_held -= m_raceStep;
         return m_frozenAt ? *m_frozenAt : std::chrono::steady_clock::now() - m_held;
+    }
+    void race(std::chrono::steady_clock::duration step)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_raceStep = step;
     }
     void freeze()
     {
@@ -214,7 +221,8 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::optional<std::chrono::steady_clock::time_point> m_frozenAt;
-    std::chrono::steady_clock::duration m_held{};
+    mutable std::chrono::steady_clock::duration m_held{};
+    std::chrono::steady_clock::duration m_raceStep{};
 };
 
 // Lets the events of that many milliseconds run.
@@ -523,6 +531,19 @@ TEST_F(PreviewPlayerTest, TheTimeAndTheSoundWaitForTheFirstPicture)
             EXPECT_GT(HeardSeconds(*heard), kClipSeconds - 0.3);
         }
     }
+}
+
+// Every picture is late when it is decoded: some still show along the way, not only the
+// first and the last.
+TEST_F(PreviewPlayerTest, PicturesShowAlongTheWayWhenTheTimeOutrunsTheDecoder)
+{
+    ASSERT_EQ(OpenAndWait(m_player, (Clips() / "silent.mkv").string()), MediaError::None);
+    ASSERT_TRUE(WaitFor([this] { return m_frameCount > 0; }));
+    const int shownAtTheStart = m_frameCount;
+    m_time->race(std::chrono::milliseconds(100));
+    ASSERT_TRUE(m_player.run());
+    ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
+    EXPECT_GE(m_frameCount - shownAtTheStart, 3);
 }
 
 TEST_F(PreviewPlayerTest, SinkThatCannotOpenLeavesTheSteadyClock)
