@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-HeldCallWatch::HeldCallWatch(std::function<void()> release)
-    : m_thread([this, release = std::move(release)] {
+HeldCallWatch::HeldCallWatch(std::function<void()> release, std::chrono::milliseconds limit)
+    : m_thread([this, release = std::move(release), limit] {
         std::unique_lock lock(m_mutex);
-        if (m_changed.wait_for(lock, HangLimit(std::chrono::seconds(10)), [this] { return m_returned; }))
+        if (m_changed.wait_for(lock, HangLimit(limit), [this] { return m_returned; }))
             return;
         m_held = true;
         lock.unlock();

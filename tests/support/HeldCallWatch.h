@@ -1,16 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 // Calls release() when the test's thread has not returned from what it watches within a hang
-// limit: a call that must not wait for what the test holds (a stalled disk, a busy thread)
-// fails the test instead of hanging it.
+// limit (HangLimit of `limit`): a call that must not wait for what the test holds (a stalled
+// disk, a busy thread) fails the test instead of hanging it.
 class HeldCallWatch {
 public:
-    explicit HeldCallWatch(std::function<void()> release);
+    explicit HeldCallWatch(std::function<void()> release, std::chrono::milliseconds limit = std::chrono::seconds(10));
     ~HeldCallWatch();
     HeldCallWatch(const HeldCallWatch&) = delete;
     HeldCallWatch& operator=(const HeldCallWatch&) = delete;

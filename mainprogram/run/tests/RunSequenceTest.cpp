@@ -24,6 +24,7 @@
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HeldCallWatch.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/QtTestEnvironment.h"
@@ -1415,13 +1416,7 @@ TEST_F(RunSequenceTest, TheDvdMovesBesideTheWindowAndAStopDuringTheMoveIsAStop)
         ASSERT_TRUE(run.start()) << run.detail();
 
         // Should the move wait on this thread, the stick answers again once a hang's limit is past.
-        std::atomic<bool> over = false;
-        std::thread guard([&] {
-            const auto limit = std::chrono::steady_clock::now() + HangLimit(60s);
-            while (!over && std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(10ms);
-            stick.resume();
-        });
+        HeldCallWatch guard([&stick] { stick.resume(); }, 60s);
         bool stalled = false;
         bool pauseFailed = false;
         bool stopped = false;
@@ -1455,8 +1450,9 @@ TEST_F(RunSequenceTest, TheDvdMovesBesideTheWindowAndAStopDuringTheMoveIsAStop)
         driver.start();
         QTimer::singleShot(HangLimit(4min), &loop, &QEventLoop::quit);
         loop.exec();
-        over = true;
-        guard.join();
+        guard.returned();
+        // However the run ended, the stick answers again.
+        stick.resume();
         ASSERT_FALSE(pauseFailed) << "the stick's server was not found";
         ASSERT_EQ(run.stage(), RunStage::Ended);
         if (!stalled) {
