@@ -244,6 +244,7 @@ QImage PreviewPicturePath::chained(const Queued& picture)
     if (!given || (!m_chainOutput && !(m_chainOutput = FramePtr(av_frame_alloc()))))
         return {};
     given->pts = frame.pts - m_chainShift;
+    const bool first = !m_chainFed;
     m_chainFed = true;
     m_lastChainedStamp = given->pts;
     // Of what the chain gives for a picture (a frame rate may give it more than once), only
@@ -254,10 +255,10 @@ QImage PreviewPicturePath::chained(const Queued& picture)
         return true;
     };
     m_filter.process(*given, keepLast);
-    if (gap) {
+    if (first || gap) {
         // A frame rate gives a picture once it sees the next: a copy a frame later makes it
-        // give the picture after the gap at once, not the one before; the next picture
-        // replaces the copy.
+        // give a read's first picture, or the picture after a gap, at once (not nothing, or
+        // the one before); the next picture replaces the copy.
         given->pts += frameStamps;
         m_filter.process(*given, keepLast);
     }

@@ -1225,6 +1225,48 @@ TEST(PreviewPicturePathTest, DroppedPicturesCostNothingThroughAFrameRateChain)
     EXPECT_LT(behind[behind.size() / 2], 0.12);
 }
 
+// Through a chain with a frame rate, the first picture of a read shows without waiting for
+// the next: a seek to a file's last picture, paused, shows that picture.
+TEST(PreviewPicturePathTest, ARatesChainShowsAReadsFirstPictureWithoutTheNext)
+{
+    const fs::path clip = NumberedPictures();
+    PlaybackClock clock;
+    PreviewTransport transport(clock);
+    std::mutex mutex;
+    std::vector<int> shown;
+    PreviewPicturePath pictures(
+        transport,
+        [](const PreviewPicturePath::Shape& shape) {
+            return "fps=fps=25:start_time=" + std::to_string(shape.startSeconds) + ",scale=80:60";
+        },
+        [&](QImage& picture, double, int) {
+            const std::lock_guard lock(mutex);
+            shown.push_back(PictureNumberOf(picture));
+        });
+    Demuxer probe;
+    ASSERT_EQ(probe.open(clip.string()), MediaError::None);
+    ASSERT_EQ(pictures.open(probe, clip.string()), MediaError::None);
+    pictures.start([](int) {});
+    {
+        const std::lock_guard lock(transport.mutex());
+        transport.startReadLocked(3.96);
+    }
+    transport.wakeAll();
+    EXPECT_TRUE(WaitFor([&] {
+        const std::lock_guard lock(mutex);
+        return !shown.empty();
+    })) << "the last picture, alone in its read, never came out of the chain";
+    {
+        const std::lock_guard lock(transport.mutex());
+        transport.quitLocked();
+    }
+    transport.wakeAll();
+    pictures.join();
+    const std::lock_guard lock(mutex);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 99);
+}
+
 TEST(PreviewCaptureTest, SavesThePictureInTheFormatItsSuffixNames)
 {
     const fs::path clip = Clips() / "tone.mkv";
