@@ -1,21 +1,18 @@
 #include "platform/RunTimeWatch.h"
 
 #include "platform/CoreWait.h"
+#include "tests/support/CoreSpinners.h"
 #include "tests/support/ProcessFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -95,53 +92,6 @@ TEST(RunTimeWatchTest, RestartsCheaplyAndLooksAgainOnlyOnceTheMovedBoundPassed)
     EXPECT_EQ(coreWait.reads, 5);
 }
 
-// The first processor this process may run on, for threads that must share one.
-int SharedProcessor()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    EXPECT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-        if (CPU_ISSET(processor, &allowed))
-            return processor;
-    }
-    return 0;
-}
-
-// Threads that spin on one processor, each ready to run all the time and so waiting its turn.
-class Spinners {
-public:
-    explicit Spinners(int count)
-    {
-        const int processor = SharedProcessor();
-        for (int i = 0; i < count; ++i) {
-            m_threads.emplace_back([this, processor] {
-                cpu_set_t one;
-                CPU_ZERO(&one);
-                CPU_SET(processor, &one);
-                pthread_setaffinity_np(pthread_self(), sizeof one, &one);
-                m_firstId.store(CoreWait::CurrentThreadId());
-                while (!m_stop.load())
-                    ;
-            });
-        }
-        while (m_firstId.load() == 0)
-            std::this_thread::yield();
-    }
-    ~Spinners()
-    {
-        m_stop = true;
-        for (std::thread& thread : m_threads)
-            thread.join();
-    }
-    pid_t oneId() const { return m_firstId.load(); }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<pid_t> m_firstId{0};
-    std::vector<std::thread> m_threads;
-};
-
 // The state letter of a thread of this process ('R', 'S', ...); 0 when it cannot be read.
 char ThreadState(pid_t threadId)
 {
@@ -200,7 +150,7 @@ TEST(RunTimeWatchTest, ReadsTheSchedulersWaitOfARealThread)
         return watch.reached(now, now - start);
     };
     {
-        const Spinners spinners(2);
+        const CoreSpinners spinners(2);
         EXPECT_FALSE(lookAfter(spinners.oneId())) << "a thread that waited for its core";
     }
     {
