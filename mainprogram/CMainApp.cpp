@@ -86,7 +86,7 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
         isSecondInstance = true;
         if (pendingFiles.empty())
             return 0;
-        const HandOverResult sent = HandOverChannel().send(pendingFiles);
+        const HandOverResult sent = HandOverChannel().send(pendingFiles, singleInstanceMutex->holderProcessId());
         if (sent)
             return 0;
         // The person opened files and sees no window: only a box tells them why.

@@ -1,5 +1,6 @@
 #include "media/Demuxer.h"
 
+#include "platform/CoreWait.h"
 #include "platform/WholeFile.h"
 
 #include <utility>
@@ -22,19 +23,25 @@ Demuxer& Demuxer::operator=(Demuxer&& other) noexcept
     return *this;
 }
 
+bool Demuxer::Deadline::passed() const
+{
+    return watch.reached(std::chrono::steady_clock::now(), timeout);
+}
+
 int Demuxer::Interrupt(void* deadline)
 {
-    return std::chrono::steady_clock::now() >= *static_cast<const Deadline*>(deadline) ? 1 : 0;
+    return static_cast<const Deadline*>(deadline)->passed() ? 1 : 0;
 }
 
 void Demuxer::restartDeadline(int timeoutMs)
 {
-    *m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    m_deadline->timeout = std::chrono::milliseconds(timeoutMs);
+    m_deadline->watch.start(std::chrono::steady_clock::now(), CoreWait::CurrentThreadId());
 }
 
 bool Demuxer::deadlinePassed() const
 {
-    return std::chrono::steady_clock::now() >= *m_deadline;
+    return m_deadline->passed();
 }
 
 MediaError Demuxer::open(const std::string& path, int timeoutMs, StreamInfo streamInfo)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaError.h"
+#include "platform/RunTimeWatch.h"
 
 #include <chrono>
 #include <memory>
@@ -11,7 +12,9 @@ struct AVPacket;
 
 // The input stage: one media file opened for reading packets. Every open, read and seek
 // runs under a deadline through FFmpeg's interrupt callback, so no input can hold a
-// worker longer than the bound its caller gives.
+// worker longer than the bound its caller gives. The bound counts the time the thread that
+// gave it could run: on a busy machine a read may wait many seconds for a core, and only a
+// file that keeps it waiting is given up on.
 class Demuxer {
 public:
     enum class StreamInfo { HeaderOnly, Read };
@@ -44,7 +47,12 @@ public:
     long long fileSizeBytes() const;
 
 private:
-    using Deadline = std::chrono::steady_clock::time_point;
+    struct Deadline {
+        RunTimeWatch watch;
+        std::chrono::milliseconds timeout{0};
+
+        bool passed() const;
+    };
 
     static int Interrupt(void* deadline);
 

@@ -16,9 +16,23 @@ constexpr double kFilledSeconds = PlaybackClock::kSoundLeadSeconds * 0.8;
 
 } // namespace
 
-PlaybackClock::PlaybackClock(TimeSource now)
+PlaybackClock::PlaybackClock(TimeSource now, RunTimeWatch::CoreWaitSource coreWait)
     : m_now(std::move(now))
+    , m_soundWait(coreWait)
+    , m_pictureWait(std::move(coreWait))
 {
+}
+
+void PlaybackClock::setSoundThread(pid_t threadId)
+{
+    const std::lock_guard lock(m_mutex);
+    m_soundThreadId = threadId;
+}
+
+void PlaybackClock::setPictureThread(pid_t threadId)
+{
+    const std::lock_guard lock(m_mutex);
+    m_pictureThreadId = threadId;
 }
 
 double PlaybackClock::seconds() const
@@ -31,7 +45,7 @@ void PlaybackClock::waitForSoundLocked() const
 {
     m_waiting = true;
     m_gaveUp = false;
-    m_waitingSince = m_now();
+    m_soundWait.start(m_now(), m_soundThreadId);
     if (m_sink)
         m_sink->setPaused(true);
 }
@@ -82,10 +96,10 @@ double PlaybackClock::secondsLocked() const
         return m_baseSeconds;
     const auto now = m_now();
     if (m_awaitingPicture) {
-        if (now - m_awaitingPictureSince < kLongestPictureWait) {
+        if (!m_pictureWait.reached(now, kLongestPictureWait)) {
             // The sound, paused with the clock, waits its own time from the picture on.
             m_startedAt = now;
-            m_waitingSince = now;
+            m_soundWait.start(now, m_soundThreadId);
             return m_baseSeconds;
         }
         m_awaitingPicture = false;
@@ -107,7 +121,7 @@ double PlaybackClock::secondsLocked() const
         waitForSoundLocked();
     if (m_waiting) {
         const bool filled = queued >= kFilledSeconds || m_soundEnded;
-        if (!filled && now - m_waitingSince < kLongestSoundWait) {
+        if (!filled && !m_soundWait.reached(now, kLongestSoundWait)) {
             m_baseSeconds = sinkTime;
             m_startedAt = now;
             return sinkTime;
@@ -134,7 +148,7 @@ void PlaybackClock::start()
         return;
     m_running = true;
     m_startedAt = m_now();
-    m_awaitingPictureSince = m_startedAt;
+    m_pictureWait.start(m_startedAt, m_pictureThreadId);
     dropFailedSinkLocked();
     if (!m_sink)
         return;
@@ -178,7 +192,7 @@ void PlaybackClock::awaitFirstPicture()
 {
     const std::lock_guard lock(m_mutex);
     m_awaitingPicture = true;
-    m_awaitingPictureSince = m_now();
+    m_pictureWait.start(m_now(), m_pictureThreadId);
 }
 
 bool PlaybackClock::firstPictureCame()
@@ -188,7 +202,7 @@ bool PlaybackClock::firstPictureCame()
         return false;
     m_awaitingPicture = false;
     m_startedAt = m_now();
-    m_waitingSince = m_startedAt;
+    m_soundWait.start(m_startedAt, m_soundThreadId);
     return true;
 }
 

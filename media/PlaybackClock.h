@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/CoreWait.h"
+#include "platform/RunTimeWatch.h"
+
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -30,8 +33,15 @@ public:
     // damaged stream, and the time goes on without it.
     static constexpr std::chrono::milliseconds kLongestPictureWait{3000};
 
-    // The steady clock by default; a test drives its own time.
-    explicit PlaybackClock(TimeSource now = &std::chrono::steady_clock::now);
+    // The steady clock and the scheduler's statistics by default; a test drives its own.
+    explicit PlaybackClock(TimeSource now = &std::chrono::steady_clock::now,
+                           RunTimeWatch::CoreWaitSource coreWait = &CoreWait::OfOwnThread);
+
+    // The threads that fill the sink and read the pictures (0: none). The longest waits for
+    // them count only the time each could run: a thread that waits for a core on a busy
+    // machine is not given up on, one that is stuck still is.
+    void setSoundThread(pid_t threadId);
+    void setPictureThread(pid_t threadId);
 
     double seconds() const;
     void start();
@@ -80,9 +90,11 @@ private:
     mutable std::chrono::steady_clock::time_point m_startedAt;
     mutable bool m_waiting = false; // for the sink to fill
     mutable bool m_gaveUp = false; // waited its longest; no more waits until sound comes
-    mutable std::chrono::steady_clock::time_point m_waitingSince;
+    pid_t m_soundThreadId = 0;
+    pid_t m_pictureThreadId = 0;
+    mutable RunTimeWatch m_soundWait;
     mutable bool m_awaitingPicture = false;
-    std::chrono::steady_clock::time_point m_awaitingPictureSince;
+    RunTimeWatch m_pictureWait;
     bool m_sinkComing = false;
     std::chrono::steady_clock::time_point m_sinkAskedAt;
     mutable AudioSink* m_sink = nullptr;

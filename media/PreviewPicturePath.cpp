@@ -3,6 +3,7 @@
 #include "media/FrameImage.h"
 #include "media/PlaybackClock.h"
 #include "media/PreviewTransport.h"
+#include "platform/CoreWait.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -75,6 +76,7 @@ void PreviewPicturePath::join()
 
 void PreviewPicturePath::readLoop()
 {
+    m_transport.clock().setPictureThread(CoreWait::CurrentThreadId());
     int read = 0;
     while (m_transport.waitForRead(read, read, m_readSeconds, m_interrupt)) {
         // The pictures of the read before are freed after the lock, which the sound shares.

@@ -3,6 +3,7 @@
 #include "media/PlaybackClock.h"
 #include "media/PreviewTransport.h"
 #include "media/SourceStreams.h"
+#include "platform/CoreWait.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -109,6 +110,7 @@ void PreviewSoundPath::cutOffTap()
 
 void PreviewSoundPath::loop()
 {
+    m_transport.clock().setSoundThread(CoreWait::CurrentThreadId());
     int read = 0;
     double seconds = 0;
     while (m_transport.waitForRead(read, read, seconds, m_interrupt)) {

@@ -1,18 +1,22 @@
 #include "platform/NamedLock.h"
 
 #include "platform/SharedBlock.h"
+#include "platform/WholeFile.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -21,6 +25,9 @@ namespace {
 const char kLockFolder[] = "/dev/shm";
 const char kLockSuffix[] = ".lock";
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
+// The kernel's table of file locks; a busy machine may hold many thousand.
+const char kLockTable[] = "/proc/locks";
+constexpr std::size_t kLockTableMaxBytes = 16 << 20;
 
 // LOCK_EX|LOCK_NB: true when taken, false when another open file holds it.
 bool TryLock(int descriptor)
@@ -118,6 +125,34 @@ bool NamedLock::wait(int timeoutMs)
     }
     m_owned = true;
     return true;
+}
+
+pid_t NamedLock::holderProcessId() const
+{
+    struct stat status { };
+    if (fstat(m_descriptor.get(), &status) != 0)
+        return 0;
+    const std::optional<std::string> table = ReadWholeFile(kLockTable, kLockTableMaxBytes);
+    if (!table)
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 2378 fe:00:5882404 0 EOF": the holder, then the file as
+    // device (major and minor in hex) and inode; a waiter's line has "->" after the number.
+    std::istringstream lines(*table);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, fileField;
+        long long holder = 0;
+        if (!(fields >> number >> kind >> mode >> access >> holder >> fileField) || kind != "FLOCK")
+            continue;
+        unsigned deviceMajor = 0, deviceMinor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(fileField.c_str(), "%x:%x:%llu", &deviceMajor, &deviceMinor, &inode) == 3
+            && deviceMajor == major(status.st_dev) && deviceMinor == minor(status.st_dev) && inode == status.st_ino
+            && holder > 0)
+            return static_cast<pid_t>(holder);
+    }
+    return 0;
 }
 
 void NamedLock::release()

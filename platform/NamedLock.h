@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/types.h>
+
 // Why NamedLock::Create gave no lock: the lock file, and why it cannot be this user's lock
 // (the system's words, or whose file it is).
 struct NamedLockFailure {
@@ -32,6 +34,10 @@ public:
 
     bool alreadyExisted() const { return m_alreadyExisted; }
     bool owned() const { return m_owned; }
+
+    // The process that holds the lock, as the kernel's lock table names it; 0 when none does
+    // or the table does not say (a holder in another process namespace).
+    pid_t holderProcessId() const;
 
     // Takes the lock, waiting at most timeoutMs (negative: without limit). True when owned.
     bool wait(int timeoutMs);

@@ -1,7 +1,9 @@
 #include "mainprogram/startup/HandOverChannel.h"
 
+#include "platform/CoreWait.h"
 #include "platform/NamedLock.h"
 #include "platform/PlainMessage.h"
+#include "platform/RunTimeWatch.h"
 #include "platform/SharedBlock.h"
 #include "platform/WideText.h"
 
@@ -73,7 +75,7 @@ HandOverChannel::HandOverChannel(std::string blockName)
 {
 }
 
-HandOverResult HandOverChannel::send(const std::vector<std::string>& paths) const
+HandOverResult HandOverChannel::send(const std::vector<std::string>& paths, pid_t receiverProcessId) const
 {
     const std::vector<std::u16string> sendable = SendablePaths(paths);
     if (sendable.empty())
@@ -97,10 +99,13 @@ HandOverResult HandOverChannel::send(const std::vector<std::string>& paths) cons
         WriteWideField(records[i].path, sendable[i]);
     fill.reset();
 
-    const auto deadline
-        = std::chrono::steady_clock::now() + std::chrono::seconds(std::max<std::size_t>(count, kMinimumWaitSeconds));
+    const std::chrono::seconds longestWait(std::max<std::size_t>(count, kMinimumWaitSeconds));
+    // The receiver's main thread, which polls the block, is the one whose time counts.
+    RunTimeWatch receiver(
+        [receiverProcessId](pid_t threadId) { return CoreWait::OfThread(receiverProcessId, threadId); });
+    receiver.start(std::chrono::steady_clock::now(), receiverProcessId);
     while (LoadTaken(records[count]) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (receiver.reached(std::chrono::steady_clock::now(), longestWait))
             break;
         std::this_thread::sleep_for(kTakenCheckInterval);
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 // The lock only the running QvDiscoria holds; a start that finds it held hands its files
 // over through the hand-over block and ends.
 inline constexpr char kSingleInstanceLockName[] = "QvDiscoria_V4.0_SingleInstance";
@@ -25,10 +27,13 @@ public:
     explicit HandOverChannel(std::string blockName = kHandOverBlockName);
 
     // Hands the paths to the running instance and waits until it took them: one second per
-    // path, never less than three. A path that does not fit a record, or is not UTF-8, is
-    // named in a message and not sent. Paths not taken in time are withdrawn, so a late
-    // poll never loads what the sender reported as not delivered.
-    HandOverResult send(const std::vector<std::string>& paths) const;
+    // path, never less than three, of the time the receiver's main thread (process
+    // receiverProcessId; 0 when unknown, then steady time) could run, so a busy machine does
+    // not fail a window that takes them, and a hung or gone one is still given up on. A path
+    // that does not fit a record, or is not UTF-8, is named in a message and not sent. Paths
+    // not taken in time are withdrawn, so a late poll never loads what the sender reported
+    // as not delivered.
+    HandOverResult send(const std::vector<std::string>& paths, pid_t receiverProcessId) const;
 
     // The paths waiting in the block, in order, read within the block's size. Each is
     // cleared, and the empty record after them marked taken. None when there is no block,

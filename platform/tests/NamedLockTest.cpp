@@ -92,6 +92,7 @@ TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
     ASSERT_NE(lock, nullptr);
     EXPECT_TRUE(lock->alreadyExisted());
     EXPECT_FALSE(lock->owned());
+    EXPECT_EQ(lock->holderProcessId(), peer.pid());
 
     const auto waitStart = std::chrono::steady_clock::now();
     EXPECT_FALSE(lock->wait(300));
@@ -106,6 +107,9 @@ TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
     EXPECT_EQ(peer.exitStatus()->kind, ProcessExit::Kind::Signalled);
     EXPECT_TRUE(lock->wait(HangLimitMs(5000)));
     EXPECT_TRUE(lock->owned());
+    EXPECT_EQ(lock->holderProcessId(), getpid());
+    lock->release();
+    EXPECT_EQ(lock->holderProcessId(), 0);
 }
 
 TEST_F(NamedLockTest, TooLongNameIsRefused)

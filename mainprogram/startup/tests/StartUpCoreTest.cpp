@@ -6,6 +6,7 @@
 #include "mainprogram/startup/WorkFolders.h"
 #include "platform/SharedBlock.h"
 #include "platform/WideText.h"
+#include "tests/support/CoreSpinners.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -171,7 +173,7 @@ TEST(HandOverChannel, PathsArriveInOrderAndTheSenderEndsOnceTaken)
 {
     const HandOverChannel channel(PrivateBlockName("order"));
     const Paths sent = {"/videos/a.mpg", "/videos/b c.mpg", "/videos/ü.mpg"};
-    auto sender = std::async(std::launch::async, [&] { return channel.send(sent); });
+    auto sender = std::async(std::launch::async, [&] { return channel.send(sent, getpid()); });
     Paths received;
     const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(30));
     while (received.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -188,7 +190,7 @@ TEST(HandOverChannel, PathThatDoesNotFitIsNamedAndNotSent)
     const HandOverChannel channel(PrivateBlockName("long"));
     const std::string longPath = "/videos/" + std::string(260, 'x') + ".mpg";
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(channel.send({longPath}));
+    EXPECT_FALSE(channel.send({longPath}, getpid()));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(longPath), std::string::npos);
     EXPECT_TRUE(channel.take().empty());
 }
@@ -260,27 +262,77 @@ TEST(HandOverChannel, BlockResizedUnderTheReceiverNeverEndsIt)
     close(descriptor);
 }
 
+// The process id of a program that has ended, and been reaped.
+pid_t EndedProcessId()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
 // A sender that gives up takes its paths back: a receiver that mapped the block a moment
-// too late finds nothing, so nothing loads that the sender reported as not delivered.
+// too late finds nothing, so nothing loads that the sender reported as not delivered. A
+// receiver that lives but does not take them is given up on as one that has gone.
 TEST(HandOverChannel, SenderNotTakenInTimeWithdrawsItsPathsAndSaysWhy)
 {
-    const std::string name = PrivateBlockName("late");
-    const HandOverChannel channel(name);
-    auto sender = std::async(std::launch::async, [&] { return channel.send({"/videos/a.mpg"}); });
-    std::unique_ptr<SharedBlock> late;
-    const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::minutes(2));
-    while (!late && std::chrono::steady_clock::now() < deadline) {
-        late = SharedBlock::Open(name, {sizeof(HandOverRecord), 2});
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(late) << "no block appeared";
+    const struct {
+        const char* what;
+        pid_t receiver;
+    } rows[] = {
+        {"a receiver whose main thread sleeps", getpid()},
+        {"a receiver that has gone", EndedProcessId()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = PrivateBlockName("late");
+        const HandOverChannel channel(name);
+        auto sender = std::async(std::launch::async, [&] { return channel.send({"/videos/a.mpg"}, row.receiver); });
+        std::unique_ptr<SharedBlock> late;
+        const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::minutes(2));
+        while (!late && std::chrono::steady_clock::now() < deadline) {
+            late = SharedBlock::Open(name, {sizeof(HandOverRecord), 2});
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(late) << "no block appeared";
 
-    const HandOverResult result = sender.get();
-    EXPECT_FALSE(result);
-    EXPECT_FALSE(result.failureReason.empty());
-    const auto* records = static_cast<const HandOverRecord*>(late->data());
-    EXPECT_EQ(ReadWideField(records[0].path), u"");
-    EXPECT_EQ(records[1].taken, 0);
+        const HandOverResult result = sender.get();
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(result.failureReason.empty());
+        const auto* records = static_cast<const HandOverRecord*>(late->data());
+        EXPECT_EQ(ReadWideField(records[0].path), u"");
+        EXPECT_EQ(records[1].taken, 0);
+    }
+}
+
+// A receiver starved of its processor for longer than the sender's wait, as a busy machine
+// starves it, still gets the paths: only the time its main thread could run counts.
+TEST(HandOverChannel, ReceiverStarvedOfItsProcessorStillGetsThePaths)
+{
+    const std::string name = PrivateBlockName("starved");
+    const HandOverChannel channel(name);
+    const Paths sent = {"/videos/a.mpg"};
+    auto sender = std::async(std::launch::async, [&] { return channel.send(sent, getpid()); });
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::minutes(2));
+    while (!SharedBlock::Open(name, {sizeof(HandOverRecord), 2}) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        // This thread, the receiver's main thread, shares one processor with two busy ones: it
+        // could run for a third of the time, a little over a second of the four.
+        CoreSpinners spinners(2);
+        spinners.shareWithCallingThread();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        while (std::chrono::steady_clock::now() < until)
+            ;
+    }
+    // A sender that gave up meanwhile has withdrawn them.
+    Paths received;
+    while ((received = channel.take()).empty()
+           && sender.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        ;
+    EXPECT_EQ(received, sent);
+    EXPECT_TRUE(sender.get());
 }
 
 } // namespace
