@@ -594,6 +594,7 @@ public:
             rows.push_back(title.get());
         return rows;
     }
+    SourceItem& title(std::size_t index) { return *m_titles[index]; }
 
 private:
     TemporaryFolder m_inputs;
@@ -691,6 +692,50 @@ TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
     EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
     EXPECT_TRUE(outputs().empty());
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+}
+
+// Start looks at the files the run reads beside the window's thread: with a title's subtitle
+// file on a disk that stalls, the window answers and shows the run as started; once the disk
+// answers, the run refuses as before, naming the missing file, and nothing is left.
+TEST_F(MainWindowRunTest, StartWhileASubtitleFilesDiskStallsAnswersAndRefusesOnceTheDiskDoes)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path srt = disk / "gone.srt";
+    const std::unique_ptr<CMainDlg> window = openForRun(1);
+    SourceItem& subtitled = m_titles->title(0);
+    subtitled.subtitleOn = 1;
+    subtitled.srtFileName = srt.string();
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    MessageAnswerer messages;
+    messages.saveScreenshotAs("main_window_run_refused_once_the_disk_answers.png");
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&disk] { disk.resume(); });
+        timer.start();
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 20; }, HangLimitMs(10000)));
+        EXPECT_TRUE(window->IsBusy());
+        EXPECT_EQ(start->currentImageId(), 187);
+        EXPECT_TRUE(messages.texts.empty()) << "nothing is refused before the disk answers";
+        SaveScreenshot(*window, "main_window_run_starting_while_the_disk_stalls.png");
+        EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
+        disk.resume();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.empty() && !window->IsBusy(); }, HangLimitMs(30000)));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0].toStdString(),
+              "The subtitle file \"" + srt.string() + "\" of the title \"one.mp4\" is missing.");
+    EXPECT_EQ(start->currentImageId(), 185);
+    EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
+    EXPECT_TRUE(outputs().empty());
 }
 
 TEST_F(MainWindowRunTest, FolderTypedIntoTheOutputListIsWhereStartConverts)
