@@ -53,6 +53,7 @@ class QLineEdit;
 class RunDriver;
 class QMenu;
 class TitleDialogChooser;
+struct MediaRecord;
 struct SourceItem;
 namespace TrimTimes {
 enum class Verdict;
@@ -244,6 +245,9 @@ private:
     void OnCaptureFinished(CaptureResult result);
     void OnPlayerNotify(int code, int state);
     void ReturnPreviewToIdle();
+    // The play window looks at the title's thumbnail beside the window's thread, and shows the
+    // stock picture when it is missing.
+    void ShowThumbnail(const MediaRecord& media);
     // The previewed title's row, so its play mark shows the preview's state.
     void RedrawPreviewedRow();
     void ShowPlayedTime();

@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include <filesystem>
 #include <utility>
 
 namespace {
@@ -53,14 +52,6 @@ QString TimeText(double seconds)
 std::string SourcePathOf(const SourceItem& item)
 {
     return Utf8FromWide(ReadWideField(item.media->sourcePath));
-}
-
-// The title's thumbnail when its file exists, else "".
-std::string ExistingThumbnail(const MediaRecord& media)
-{
-    const std::string thumbnail = Utf8FromWide(ReadWideField(media.thumbnailPath));
-    std::error_code error;
-    return !thumbnail.empty() && std::filesystem::exists(thumbnail, error) ? thumbnail : std::string();
 }
 
 QString ChooseCaptureFile(QWidget* parent)
@@ -220,16 +211,21 @@ void CMainDlg::OnPreviewOpened(int error)
     if (!m_pPreviewTitle)
         return;
     const PreviewPlayer& player = m_previewSession->player();
-    // Sound alone: the play window shows the title's thumbnail, or the view stays black.
-    const std::string thumbnail = ExistingThumbnail(*m_pPreviewTitle->media);
-    if ((player.renderedStreams() & PreviewPlayer::VideoStream) || thumbnail.empty()) {
+    // Sound alone: the play window shows the title's thumbnail.
+    if (player.renderedStreams() & PreviewPlayer::VideoStream) {
         m_pVideoView->show();
     } else {
-        m_pPlayWnd->SetImageFile(thumbnail);
+        ShowThumbnail(*m_pPreviewTitle->media);
         m_pVideoView->hide();
     }
     m_pEditTotalTime->setText(TimeText(player.duration()));
     ShowPlayedTime();
+}
+
+void CMainDlg::ShowThumbnail(const MediaRecord& media)
+{
+    m_pPlayWnd->SetImageFile(Utf8FromWide(ReadWideField(media.thumbnailPath)),
+                             g_programFolder + "skin/default_small.jpeg");
 }
 
 void CMainDlg::RedrawPreviewedRow()
@@ -298,8 +294,7 @@ void CMainDlg::ReturnPreviewToIdle()
         media.previewPaused = 0;
         media.inPreview = 0;
         RedrawPreviewedRow();
-        if (const std::string thumbnail = ExistingThumbnail(media); !thumbnail.empty())
-            m_pPlayWnd->SetImageFile(thumbnail);
+        ShowThumbnail(media);
         m_pPreviewTitle = nullptr;
     }
 }

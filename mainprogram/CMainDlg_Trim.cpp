@@ -277,8 +277,7 @@ void CMainDlg::ShowSelectedRow()
         SetLabel(*m_pEditPlayedTime, media.startSeconds);
     if (media.isStillImage)
         SetEdit(*m_pEditDuration, title->stillDurationSeconds);
-    m_pPlayWnd->SetImageFile(Utf8FromWide(ReadWideField(media.thumbnailPath)),
-                             g_programFolder + "skin/default_small.jpeg");
+    ShowThumbnail(media);
     m_previewSession->player().closeSource();
     // A still image has no duration to divide: its slider shows the whole range.
     const std::int64_t duration = media.durationSeconds;

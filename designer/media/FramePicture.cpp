@@ -3,30 +3,15 @@
 #include "common/FrameGrabRequests.h"
 #include "controls/helpers/JpegThumbnail.h"
 #include "media/FrameGrab.h"
-#include "media/MediaFacts.h"
 #include "media/ThumbnailName.h"
 #include "media/VideoFrameSource.h"
 #include "platform/MakeTimeStamp.h"
 
 #include <QImage>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
-
-std::optional<double> MediaDurationSeconds(const std::string& path)
-{
-    MediaFacts facts;
-    if (ReadMediaFacts(path, facts) != MediaError::None)
-        return std::nullopt;
-    std::optional<double> longest;
-    for (const StreamFacts& stream : facts.streams) {
-        if (stream.lengthSeconds && *stream.lengthSeconds > 0)
-            longest = std::max(longest.value_or(0.0), *stream.lengthSeconds);
-    }
-    return longest;
-}
 
 std::string SaveFramePicture(const std::string& hostFolder, const std::string& bitmapName, const std::string& videoPath,
                              const std::string& replacedPicture, double seconds)

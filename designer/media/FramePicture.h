@@ -1,11 +1,6 @@
 #pragma once
 
-#include <optional>
 #include <string>
-
-// The length of a file in seconds: its longest stream's; nullopt when the file cannot be
-// opened or tells no length.
-std::optional<double> MediaDurationSeconds(const std::string& path);
 
 // Grabs the frame at seconds of the video and writes it, through the bitmap "temp/<name>"
 // of the host folder, as a JPEG of at most 300 x 200 named after the video:

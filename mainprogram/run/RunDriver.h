@@ -23,7 +23,9 @@ public:
     RunDriver(RunQuestions& questions, std::string buildingMenuText, QObject* parent = nullptr);
     ~RunDriver() override;
 
-    // False, with finished() already sent, when the run refuses to start or one still runs.
+    // False, with finished() already sent, when the run refuses to start at once (no title, a
+    // disc label the disc cannot carry) or one still runs. A refusal for the files the run
+    // reads comes as finished() at the poll after the disk has answered.
     bool start(RunPlan plan);
     void stop();
     // For the program's end: stops the run as stop() does and waits for its workers to end

@@ -40,22 +40,25 @@ std::optional<std::string> SubtitleFileFault(const std::string& path)
 
 } // namespace
 
-std::optional<std::string> RunRefusal(const RunPlan& plan)
+std::optional<std::string> DiscLabelRefusalOf(const RunPlan& plan)
 {
-    if (IsDiscTarget(plan.videoType) && (plan.videoType == VideoType::DvdVideo || plan.outputMode != OutputToFolder)) {
-        if (std::optional<std::string> refusal = DiscLabelRefusal(plan.discLabel))
-            return refusal;
-    }
-    for (const RunTitle& title : plan.titles) {
+    if (IsDiscTarget(plan.videoType) && (plan.videoType == VideoType::DvdVideo || plan.outputMode != OutputToFolder))
+        return DiscLabelRefusal(plan.discLabel);
+    return std::nullopt;
+}
+
+std::optional<std::string> TitleFilesRefusal(const std::vector<RunTitle>& titles)
+{
+    for (const RunTitle& title : titles) {
         if (!title.converts)
             continue;
-        for (const RunTitle& other : plan.titles) {
+        for (const RunTitle& other : titles) {
             if (!other.sourcePath.empty() && SameFile(title.outputPath, other.sourcePath))
                 return "The title \"" + title.name + "\" would overwrite the source \"" + other.sourcePath + "\".";
         }
     }
     // A title made without the subtitles it was given is not the title asked for.
-    for (const RunTitle& title : plan.titles) {
+    for (const RunTitle& title : titles) {
         if (title.subtitlePath.empty())
             continue;
         if (std::optional<std::string> fault = SubtitleFileFault(title.subtitlePath))

@@ -61,10 +61,32 @@ bool RunSequence::start()
         finish(RunResult::RefusedToStart, "There is no title to convert.");
         return false;
     }
-    if (std::optional<std::string> refusal = RunRefusal(m_plan)) {
-        finish(RunResult::RefusedToStart, *refusal);
-        m_plan.files.removeAll();
+    if (std::optional<std::string> refusal = DiscLabelRefusalOf(m_plan)) {
+        refuseToStart(std::move(*refusal));
         return false;
+    }
+    // A disk that stalls holds up only the run's start, never the window.
+    m_startCheck = m_sources.ask([titles = m_plan.titles](const SourceStamps&) {
+        std::optional<std::string> refusal = TitleFilesRefusal(titles);
+        return refusal ? SourceChecks::Answer{std::move(*refusal)} : SourceChecks::Answer{};
+    });
+    m_stage = RunStage::Checking;
+    return true;
+}
+
+void RunSequence::pollStartCheck()
+{
+    // Nothing runs yet: a stop waits for no disk.
+    if (m_stopping) {
+        finish(RunResult::Stopped);
+        return;
+    }
+    const std::optional<SourceChecks::Answer> refusal = m_sources.take(m_startCheck);
+    if (!refusal)
+        return;
+    if (!refusal->empty()) {
+        refuseToStart(refusal->front());
+        return;
     }
     std::vector<std::string> inputs;
     for (const RunTitle& title : m_plan.titles) {
@@ -76,12 +98,20 @@ bool RunSequence::start()
     m_stage = RunStage::Converting;
     startConversions();
     m_pages.start(m_timings);
-    return true;
+}
+
+void RunSequence::refuseToStart(std::string reason)
+{
+    finish(RunResult::RefusedToStart, std::move(reason));
+    m_plan.files.removeAll();
 }
 
 bool RunSequence::poll()
 {
     switch (m_stage) {
+    case RunStage::Checking:
+        pollStartCheck();
+        break;
     case RunStage::Converting:
         pollConversions();
         m_pages.poll();

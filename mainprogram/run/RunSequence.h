@@ -32,7 +32,8 @@ public:
     virtual bool confirmRetry(int32_t failureStage, const std::string& reason) = 0;
 };
 
-enum class RunStage { Idle, Converting, Authoring, Writing, Ended };
+// Checking: Start's look at the files the run reads, beside the window; nothing runs yet.
+enum class RunStage { Idle, Checking, Converting, Authoring, Writing, Ended };
 
 // Where one title of a run stands, for its row in the list.
 enum class TitleProgress { Waiting, Converting, Converted, Failed, Stopped };
@@ -73,8 +74,11 @@ public:
     RunSequence(const RunSequence&) = delete;
     RunSequence& operator=(const RunSequence&) = delete;
 
-    // Once. False, with RefusedToStart and nothing started, when an output is the same
-    // file as a source, a title's subtitle file is missing or the plan has no title.
+    // Once. False, with RefusedToStart and nothing started, when the plan has no title or a
+    // disc label the disc cannot carry. Otherwise the files the run reads are looked at
+    // beside the window: the poll that has the answer starts the workers, or ends the run
+    // with RefusedToStart and nothing started when an output is the same file as a source or
+    // a title's subtitle file is missing or too large.
     bool start();
     // One look at every live worker and the next step; true once the run has ended.
     bool poll();
@@ -103,6 +107,9 @@ public:
     void setTimings(const WorkerTimings& timings) { m_timings = timings; }
 
 private:
+    // Starts the workers once the look at the run's files has answered, or refuses.
+    void pollStartCheck();
+    void refuseToStart(std::string reason);
     void pollConversions();
     void startConversions();
     void afterConversions();
@@ -142,6 +149,7 @@ private:
     bool m_stopping = false;
     bool m_dvdKept = false; // the finished DVD moved, or stays whole where the end says
 
+    SourceChecks::Ticket m_startCheck = 0;
     std::size_t m_nextTitle = 0;
     std::vector<std::unique_ptr<ConversionJob>> m_conversions;
     std::vector<EndingTitle> m_endingTitles;

@@ -211,6 +211,15 @@ fs::path SparseKeyFrameClip()
     return folder / "sparse.mkv";
 }
 
+// 30 s of a tone alone, so it still plays when the test looks at the play window.
+fs::path LongSound()
+{
+    static const fs::path folder = SharedInputFolder(
+        {ToolStep{"/usr/bin/ffmpeg",
+                  {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=1000:duration=30", "-c:a", "mp2", "long.mp2"}}});
+    return folder / "long.mp2";
+}
+
 // A 4 s guide page with music as QvPageRender renders it for an NTSC DVD in the program folder.
 fs::path RenderedGuidePageClip(const std::string& programFolder)
 {
@@ -237,6 +246,24 @@ fs::path RenderedGuidePageClip(const std::string& programFolder)
     EXPECT_TRUE(job.start()) << job.failureReason();
     EXPECT_TRUE(RunToOutcome(job, std::chrono::seconds(240)));
     return GuidePageClipName(programFolder);
+}
+
+// The widget's centre, as painted, is about this colour.
+bool CentreShows(QWidget& widget, QColor expected)
+{
+    const QImage shown = widget.grab().toImage();
+    const QColor centre = shown.pixelColor(shown.rect().center());
+    return std::abs(centre.red() - expected.red()) + std::abs(centre.green() - expected.green())
+        + std::abs(centre.blue() - expected.blue())
+        < 24;
+}
+
+// The stock picture as the play window shows it.
+QColor StockPictureCentre(QSize shown)
+{
+    const QImage stock = QImage(QString::fromStdString(g_programFolder) + "skin/default_small.jpeg")
+                             .scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return stock.isNull() ? QColor() : stock.pixelColor(stock.rect().center());
 }
 
 std::unique_ptr<SourceItem> VideoTitle(const fs::path& source, const fs::path& thumbnail = {})
@@ -567,6 +594,7 @@ public:
             rows.push_back(title.get());
         return rows;
     }
+    SourceItem& title(std::size_t index) { return *m_titles[index]; }
 
 private:
     TemporaryFolder m_inputs;
@@ -664,6 +692,50 @@ TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
     EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
     EXPECT_TRUE(outputs().empty());
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+}
+
+// Start looks at the files the run reads beside the window's thread: with a title's subtitle
+// file on a disk that stalls, the window answers and shows the run as started; once the disk
+// answers, the run refuses as before, naming the missing file, and nothing is left.
+TEST_F(MainWindowRunTest, StartWhileASubtitleFilesDiskStallsAnswersAndRefusesOnceTheDiskDoes)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path srt = disk / "gone.srt";
+    const std::unique_ptr<CMainDlg> window = openForRun(1);
+    SourceItem& subtitled = m_titles->title(0);
+    subtitled.subtitleOn = 1;
+    subtitled.srtFileName = srt.string();
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    MessageAnswerer messages;
+    messages.saveScreenshotAs("main_window_run_refused_once_the_disk_answers.png");
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&disk] { disk.resume(); });
+        timer.start();
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 20; }, HangLimitMs(10000)));
+        EXPECT_TRUE(window->IsBusy());
+        EXPECT_EQ(start->currentImageId(), 187);
+        EXPECT_TRUE(messages.texts.empty()) << "nothing is refused before the disk answers";
+        SaveScreenshot(*window, "main_window_run_starting_while_the_disk_stalls.png");
+        EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
+        disk.resume();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.empty() && !window->IsBusy(); }, HangLimitMs(30000)));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0].toStdString(),
+              "The subtitle file \"" + srt.string() + "\" of the title \"one.mp4\" is missing.");
+    EXPECT_EQ(start->currentImageId(), 185);
+    EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
+    EXPECT_TRUE(outputs().empty());
 }
 
 TEST_F(MainWindowRunTest, FolderTypedIntoTheOutputListIsWhereStartConverts)
@@ -865,13 +937,7 @@ TEST_F(MainWindowTest, ChoosingATitleWhoseThumbnailsDiskStallsLeavesTheWindowAns
         window->OnListSelChange(list->GetItemData(row));
         playWnd->repaint();
     };
-    const auto near = [playWnd](QColor expected) {
-        const QImage shown = playWnd->grab().toImage();
-        const QColor centre = shown.pixelColor(shown.rect().center());
-        return std::abs(centre.red() - expected.red()) + std::abs(centre.green() - expected.green())
-            + std::abs(centre.blue() - expected.blue())
-            < 24;
-    };
+    const auto near = [playWnd](QColor expected) { return CentreShows(*playWnd, expected); };
     QSignalSpy loaded(playWnd, &CImagePreviewBox::pictureLoaded);
     int ticks = 0;
     QTimer timer;
@@ -895,10 +961,73 @@ TEST_F(MainWindowTest, ChoosingATitleWhoseThumbnailsDiskStallsLeavesTheWindowAns
     loaded.clear();
     choose(1);
     ASSERT_TRUE(QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, HangLimitMs(10000)));
-    const QImage stock = QImage(QString::fromStdString(g_programFolder) + "skin/default_small.jpeg")
-                             .scaled(playWnd->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    ASSERT_FALSE(stock.isNull());
-    EXPECT_TRUE(near(stock.pixelColor(stock.rect().center())));
+    const QColor stock = StockPictureCentre(playWnd->size());
+    ASSERT_TRUE(stock.isValid());
+    EXPECT_TRUE(near(stock));
+}
+
+// A title of sound alone plays while the disk of its thumbnail stalls: neither its open nor its
+// end looks at the thumbnail on the window's thread. Once the disk answers the play window shows
+// the thumbnail; a title whose thumbnail is missing plays with the stock picture.
+TEST_F(MainWindowTest, SoundAloneWhoseThumbnailsDiskStallsPlaysWhileTheWindowAnswers)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path thumbnail = disk / "thumb.bmp";
+    const QColor written(0x30, 0x60, 0xc0);
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(written);
+    ASSERT_TRUE(picture.save(QString::fromStdString(thumbnail.string()), "JPEG"));
+    const fs::path sound = PreviewInputs() / "sound.mp2";
+    const std::unique_ptr<CMainDlg> window = open();
+    auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
+    auto* play = Find<CQvBitmapButton>(*window, "m_pBtnPlay");
+    auto* view = Find<CVideoView>(*window, "m_pVideoView");
+    auto* playWnd = Find<CImagePreviewBox>(*window, "m_pPlayWnd");
+    ASSERT_TRUE(list && play && view && playWnd);
+    list->AddItem(VideoTitle(sound, thumbnail));
+    list->AddItem(VideoTitle(LongSound(), place / "missing.bmp"));
+    const auto choose = [&](int row) {
+        list->SetCurSel(row);
+        window->OnListSelChange(list->GetItemData(row));
+    };
+    QSignalSpy loaded(playWnd, &CImagePreviewBox::pictureLoaded);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&disk] { disk.resume(); });
+        timer.start();
+        choose(0);
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetItemData(0)->media->inPreview == 1; }, HangLimitMs(10000)));
+        ASSERT_TRUE(QTest::qWaitFor([play] { return play->currentImageId() == 181; }, HangLimitMs(10000)))
+            << "the end stops it";
+        EXPECT_GE(ticks, 20);
+        EXPECT_TRUE(loaded.isEmpty()) << "nothing shows before the disk answers";
+        EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
+        disk.resume();
+    }
+    EXPECT_EQ(playWnd->imageFile(), thumbnail.string());
+    ASSERT_TRUE(QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, HangLimitMs(10000)));
+    EXPECT_TRUE(CentreShows(*playWnd, written));
+
+    const QColor stock = StockPictureCentre(playWnd->size());
+    ASSERT_TRUE(stock.isValid());
+    choose(1);
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetItemData(1)->media->inPreview == 1; }, HangLimitMs(10000)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CentreShows(*playWnd, stock); }, HangLimitMs(10000)));
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(list->GetItemData(1)->media->inPreview, 1) << "the stock picture shows while it plays";
+    SaveScreenshot(*window, "main_window_sound_alone_without_a_thumbnail.png");
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStop"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetItemData(1)->media->inPreview == 0; }, HangLimitMs(10000)));
 }
 
 // A DVD MPEG's sound reaches a device that plays in real time whole from its first 50 ms, and

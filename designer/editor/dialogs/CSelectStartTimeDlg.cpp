@@ -90,11 +90,6 @@ bool CSelectStartTimeDlg::OpenMedia()
     m_mediaPath = Utf8FromWide(ReadWideField(m_music ? m_page->backgroundmusic : m_page->backgroundvideo));
     if (m_mediaPath.empty())
         return false;
-    const std::string path = m_mediaPath;
-    const std::optional<double> duration = WaitOffGuiThread([path] { return MediaDurationSeconds(path); });
-    if (!duration)
-        return false;
-    m_duration = *duration;
     const double start = m_music ? m_page->musicstarttime : m_page->videostarttime;
     m_player = std::make_unique<PreviewPlayer>();
     if (m_music) {
@@ -105,20 +100,30 @@ bool CSelectStartTimeDlg::OpenMedia()
         m_player->setStreamsToRender(PreviewPlayer::VideoStream);
         connect(m_player.get(), &PreviewPlayer::frameReady, this, &CSelectStartTimeDlg::showFrame);
     }
-    // A file that cannot be played, found once it is open, leaves the dialog with nothing to store.
-    connect(m_player.get(), &PreviewPlayer::opened, this, [this](int error) {
-        if (error == int(MediaError::None))
-            return;
-        m_hasMedia = false;
-        m_pMediaPath->clear();
-        m_pSlider->SetPos(0);
-    });
+    connect(m_player.get(), &PreviewPlayer::opened, this, [this, start](int error) { OnOpened(error, start); });
     // Opened beside the dialog's thread; the player keeps the place until the file is open.
     m_player->openSourceFile(m_mediaPath);
     m_player->setCurrentPosition(start);
     m_pMediaPath->setText(QString::fromStdString(m_mediaPath));
-    m_pSlider->SetPos(TimeSliderPositionOfTime(start, m_duration));
     return true;
+}
+
+// The duration comes with the open. A file that cannot be played, or has no length, leaves the
+// dialog with nothing to store.
+void CSelectStartTimeDlg::OnOpened(int error, double start)
+{
+    if (error != int(MediaError::None) || m_player->duration() <= 0) {
+        m_hasMedia = false;
+        m_pMediaPath->clear();
+        m_pSlider->SetPos(0);
+        return;
+    }
+    m_duration = m_player->duration();
+    // A thumb moved while the file opened says where to start.
+    if (m_movedBeforeOpen)
+        m_player->setCurrentPosition(sliderSeconds());
+    else
+        m_pSlider->SetPos(TimeSliderPositionOfTime(start, *m_duration));
 }
 
 double CSelectStartTimeDlg::currentPosition() const
@@ -128,7 +133,7 @@ double CSelectStartTimeDlg::currentPosition() const
 
 double CSelectStartTimeDlg::sliderSeconds() const
 {
-    return TimeOfTimeSliderPosition(m_pSlider->GetPos(), m_duration);
+    return TimeOfTimeSliderPosition(m_pSlider->GetPos(), m_duration.value_or(0));
 }
 
 void CSelectStartTimeDlg::showFrame(const QImage& frame)
@@ -151,7 +156,7 @@ void CSelectStartTimeDlg::OnPlayPause()
     if (m_player->state() == PreviewPlayer::Running) {
         m_player->pause();
     } else {
-        if (m_player->currentPosition() >= m_duration)
+        if (m_duration && m_player->currentPosition() >= *m_duration)
             m_player->setCurrentPosition(0);
         m_player->run();
     }
@@ -170,8 +175,8 @@ void CSelectStartTimeDlg::OnPlayerNotify(int code, int state)
 
 void CSelectStartTimeDlg::OnEnterTiming()
 {
-    if (m_hasMedia)
-        m_pSlider->SetPos(TimeSliderPositionOfTime(currentPosition(), m_duration));
+    if (m_hasMedia && m_duration)
+        m_pSlider->SetPos(TimeSliderPositionOfTime(currentPosition(), *m_duration));
 }
 
 void CSelectStartTimeDlg::OnSliderMoved(int trackWidth, int left)
@@ -180,13 +185,16 @@ void CSelectStartTimeDlg::OnSliderMoved(int trackWidth, int left)
         m_pSlider->SetPos(0);
         return;
     }
-    m_player->setCurrentPosition(static_cast<double>(left) / trackWidth * m_duration);
+    if (m_duration)
+        m_player->setCurrentPosition(static_cast<double>(left) / trackWidth * *m_duration);
+    else
+        m_movedBeforeOpen = true;
 }
 
 void CSelectStartTimeDlg::accept()
 {
-    // Without media there is nothing to store.
-    if (m_hasMedia) {
+    // Without media, or before the file is open, there is nothing to store.
+    if (m_hasMedia && m_duration) {
         if (m_music)
             m_page->musicstarttime = sliderSeconds();
         else

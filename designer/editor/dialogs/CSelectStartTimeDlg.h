@@ -5,6 +5,7 @@
 #include "media/AudioSink.h"
 
 #include <memory>
+#include <optional>
 
 class CTimeSlider;
 class PreviewPlayer;
@@ -29,6 +30,7 @@ private:
     void createControls();
     void LoadTexts();
     bool OpenMedia();
+    void OnOpened(int error, double start);
     void OnPlayPause();
     void OnEnterTiming();
     void OnSliderMoved(int trackWidth, int left);
@@ -42,7 +44,8 @@ private:
     MenuPage* const m_page;
     const bool m_music;
     std::string m_mediaPath;
-    double m_duration = 0;
+    std::optional<double> m_duration; // once the file is open
+    bool m_movedBeforeOpen = false;
     bool m_hasMedia = false;
     const AudioSinkFactory m_sinks;
     // Video: the frames at the slider; music: its sound.

@@ -60,7 +60,7 @@ CTitleBtnPropertiesDlg::CTitleBtnPropertiesDlg(std::string hostFolder, MenuButto
     , m_disableBackground(button.bDisableBK != 0)
     , m_useOtherImage(button.bUseOtherImageForBK != 0)
     , m_background(ExistingFile(button.background))
-    , m_source(ExistingFile(button.sourcemedia))
+    , m_source(Utf8FromWide(ReadWideField(button.sourcemedia)))
     , m_otherImage(ExistingFile(button.previewbkimage))
     , m_font(button.font)
     , m_color(button.clrfont)
@@ -170,7 +170,8 @@ void CTitleBtnPropertiesDlg::OpenVideo()
     m_player->setStreamsToRender(PreviewPlayer::VideoStream);
     connect(m_player.get(), &PreviewPlayer::frameReady, this, &CTitleBtnPropertiesDlg::showFrame);
     if (!m_source.empty()) {
-        // Opened beside the dialog's thread; the player keeps the place until the file is open.
+        // Opened beside the dialog's thread, which is also where a missing file shows; the player
+        // keeps the place until the file is open.
         m_player->openSourceFile(m_source);
         m_player->setCurrentPosition(m_previewStart);
     }

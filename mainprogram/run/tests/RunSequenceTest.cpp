@@ -97,6 +97,28 @@ std::vector<TitleProgress> Progresses(const RunSequence& run)
     return progresses;
 }
 
+// Starts the run and polls it until the look at its files has answered and its workers began.
+void StartWorkers(RunSequence& run)
+{
+    ASSERT_TRUE(run.start()) << run.detail();
+    for (const auto limit = std::chrono::steady_clock::now() + HangLimit(30s);
+         run.stage() == RunStage::Checking && std::chrono::steady_clock::now() < limit;
+         std::this_thread::sleep_for(5ms))
+        run.poll();
+    ASSERT_EQ(run.stage(), RunStage::Converting) << run.detail();
+}
+
+// Starts a run that the look at its files refuses, and polls it to the refusal: no worker
+// runs meanwhile, and no title begins.
+void RunToItsRefusal(RunSequence& run)
+{
+    ASSERT_TRUE(run.start()) << run.detail();
+    ASSERT_TRUE(RunToOutcome(run, 1min, [&run] { EXPECT_EQ(run.liveWorkerCount(), 0); }));
+    EXPECT_EQ(run.result(), RunResult::RefusedToStart);
+    for (const TitleProgress progress : Progresses(run))
+        EXPECT_EQ(progress, TitleProgress::Waiting);
+}
+
 struct Answers : RunQuestions {
     bool confirmNextCopy(int32_t copyNumber) override
     {
@@ -256,7 +278,7 @@ TEST_F(RunSequenceTest, Mpeg2FilesWithTwoWorkersAtMost)
     files.workerCount = 2;
     RunSequence run(files, m_answers);
     run.setTimings(kPatientTimings);
-    ASSERT_TRUE(run.start()) << run.detail();
+    ASSERT_NO_FATAL_FAILURE(StartWorkers(run));
     int mostWorkers = 0;
     double lastPercent = 0;
     // What each title went through, in order and without repeats; and its percents while converting.
@@ -309,10 +331,8 @@ TEST_F(RunSequenceTest, AnOutputThatWouldOverwriteASourceIsRefusedBeforeAnything
     // The same file by another spelling of its path.
     files.titles[0].outputPath = (m_output / "." / "film.mp4").string();
     RunSequence run(files, m_answers);
-    EXPECT_FALSE(run.start());
-    EXPECT_EQ(run.result(), RunResult::RefusedToStart);
+    ASSERT_NO_FATAL_FAILURE(RunToItsRefusal(run));
     EXPECT_EQ(run.detail(), "The title \"clip.mp4\" would overwrite the source \"" + source.string() + "\".");
-    EXPECT_EQ(run.liveWorkerCount(), 0);
     EXPECT_TRUE(run.poll());
     EXPECT_EQ(fs::file_size(source), before);
 
@@ -320,8 +340,7 @@ TEST_F(RunSequenceTest, AnOutputThatWouldOverwriteASourceIsRefusedBeforeAnything
     RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {source}, m_temp.path());
     dvd.titles[0].outputPath = source.string();
     RunSequence overwriting(dvd, m_answers);
-    EXPECT_FALSE(overwriting.start());
-    EXPECT_EQ(overwriting.result(), RunResult::RefusedToStart);
+    ASSERT_NO_FATAL_FAILURE(RunToItsRefusal(overwriting));
     EXPECT_EQ(fs::file_size(source), before);
 
     for (const char* label : {"a/b", "..", "<best>", "A label far too long for the volume field"}) {
@@ -343,7 +362,7 @@ TEST_F(RunSequenceTest, StopDuringConversionsLeavesNoOutputAndANewRunCompletes)
     {
         RunSequence run(files, m_answers);
         run.setTimings(kPatientTimings);
-        ASSERT_TRUE(run.start());
+        ASSERT_NO_FATAL_FAILURE(StartWorkers(run));
         run.poll();
         run.stop();
         const auto stoppedAt = std::chrono::steady_clock::now();
@@ -374,7 +393,7 @@ TEST_F(RunSequenceTest, TitleStoppedAsItCompletesIsEitherStoppedWithoutFileOrCon
     const RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {Clip(), Clip(), Clip()}, output.path());
     RunSequence run(files, m_answers);
     run.setTimings(kPatientTimings);
-    ASSERT_TRUE(run.start());
+    ASSERT_NO_FATAL_FAILURE(StartWorkers(run));
     run.poll();
     run.stop();
     ASSERT_TRUE(RunToOutcome(run));
@@ -405,7 +424,7 @@ TEST_F(RunSequenceTest, TheUsersFilesOfTheOutputsNamesOutlastStopKillAndCompleti
         RunPlan files = plan(VideoType::Mpeg2File, TvSystem::Pal, {LongClip(), Clip()}, m_output.path(), ".mpg", true);
         RunSequence run(files, m_answers);
         run.setTimings(kPatientTimings);
-        ASSERT_TRUE(run.start());
+        ASSERT_NO_FATAL_FAILURE(StartWorkers(run));
         run.poll();
         run.stop();
         ASSERT_TRUE(RunToOutcome(run));
@@ -751,7 +770,7 @@ TEST_F(RunSequenceTest, SlideshowMusicThatIsGoneIsNamedAtTheEnd)
             fs::remove(music);
         RunSequence run(files, m_answers);
         run.setTimings(kPatientTimings);
-        ASSERT_TRUE(run.start());
+        ASSERT_NO_FATAL_FAILURE(StartWorkers(run));
         if (!beforeStart)
             fs::remove(music);
         ASSERT_TRUE(RunToOutcome(run));
@@ -776,14 +795,49 @@ TEST_F(RunSequenceTest, ASubtitleFileLargerThanTheWorkerReadsIsRefusedAtStart)
         TitleOrders film = ConvertedTitle(Clip(), output.string());
         film.subtitle = SubtitleOrders{.srtPath = srt.string()};
         RunSequence run(planOf(VideoType::Mpeg2File, TvSystem::Pal, {film}), m_answers);
-        EXPECT_FALSE(run.start());
-        EXPECT_EQ(run.result(), RunResult::RefusedToStart);
+        ASSERT_NO_FATAL_FAILURE(RunToItsRefusal(run));
         EXPECT_EQ(run.detail(),
                   "The subtitle file \"" + srt.string()
                       + "\" of the title \"clip.mp4\" is larger than the 4 MiB a subtitle file holds.");
         EXPECT_EQ(run.liveWorkerCount(), 0);
         EXPECT_FALSE(fs::exists(output));
     }
+}
+
+// Start looks at the files beside its caller: with a subtitle file on a disk that stalls, start
+// and every poll return while the look waits, a stop ends the run without the disk, and once the
+// disk answers the run that waited is refused, naming the file.
+TEST_F(RunSequenceTest, StartsLookAtItsFilesHoldsNeitherItsCallerNorAStop)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path srt = disk / "gone.srt";
+    TitleOrders film = ConvertedTitle(Clip(), (m_output / "film.mpg").string());
+    film.subtitle = SubtitleOrders{.srtPath = srt.string()};
+    const RunPlan files = planOf(VideoType::Mpeg2File, TvSystem::Pal, {film});
+    RunSequence stopped(files, m_answers);
+    RunSequence waiting(files, m_answers);
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&disk] { disk.resume(); });
+        ASSERT_TRUE(stopped.start());
+        ASSERT_TRUE(waiting.start());
+        EXPECT_FALSE(stopped.poll());
+        EXPECT_FALSE(waiting.poll());
+        EXPECT_EQ(waiting.stage(), RunStage::Checking);
+        EXPECT_EQ(waiting.liveWorkerCount(), 0);
+        stopped.stop();
+        EXPECT_TRUE(stopped.poll());
+        EXPECT_EQ(stopped.result(), RunResult::Stopped);
+        EXPECT_TRUE(watch.returned()) << "the caller waited for the disk";
+        disk.resume();
+    }
+    ASSERT_TRUE(RunToOutcome(waiting, 1min));
+    EXPECT_EQ(waiting.result(), RunResult::RefusedToStart);
+    EXPECT_EQ(waiting.detail(), "The subtitle file \"" + srt.string() + "\" of the title \"clip.mp4\" is missing.");
+    EXPECT_FALSE(fs::exists(m_output / "film.mpg"));
 }
 
 // A file the run reads that is gone before Start or once the run is live (a stick pulled,
@@ -853,9 +907,9 @@ TEST_F(RunSequenceTest, AFileGoneBeforeStartOrDuringTheRunIsNamed)
         RunSequence run(plan, m_answers);
         run.setTimings(kPatientTimings);
         if (row.result == RunResult::RefusedToStart) {
-            EXPECT_FALSE(run.start());
+            ASSERT_NO_FATAL_FAILURE(RunToItsRefusal(run));
         } else {
-            ASSERT_TRUE(run.start()) << run.detail();
+            ASSERT_NO_FATAL_FAILURE(StartWorkers(run));
             ASSERT_GT(run.liveWorkerCount(), 0);
             if (!row.beforeStart)
                 fs::remove(row.file);
@@ -934,7 +988,7 @@ TEST_F(RunSequenceTest, APictureMusicOrSubtitleFileChangedDuringTheRunFailsItsTi
         SCOPED_TRACE(row.what);
         RunSequence run(planOf(VideoType::Mpeg2File, TvSystem::Pal, {row.title}), m_answers);
         run.setTimings(kPatientTimings);
-        ASSERT_TRUE(run.start());
+        ASSERT_NO_FATAL_FAILURE(StartWorkers(run));
         WriteBytes(row.file, ReadBytes(row.file) + "\n");
         ASSERT_TRUE(RunToOutcome(run));
         EXPECT_EQ(run.result(), RunResult::TitlesFailed);
@@ -1519,7 +1573,7 @@ TEST_F(RunSequenceTest, FailingOrKilledWorkersEndTheRunNamingTheirTitles)
     dvd.pageJobs = BuildMenuRenderJobs(MenuProjectPath(folder()), VideoType::DvdVideo);
     RunSequence killed(dvd, m_answers);
     killed.setTimings(kPatientTimings);
-    ASSERT_TRUE(killed.start());
+    ASSERT_NO_FATAL_FAILURE(StartWorkers(killed));
     ASSERT_EQ(killed.workerProcessIds().size(), 2u) << "the conversion and the page beside it";
     for (const pid_t worker : killed.workerProcessIds())
         kill(worker, SIGKILL);

@@ -19,7 +19,9 @@
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WideText.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HeldCallWatch.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -159,7 +162,10 @@ TEST_F(StartTimeDialog, MusicAtThirtySecondsOpensWithTheThumbAtAQuarter)
     m_page.musicstarttime = 30;
     int thumbLeft = -1;
     const ModalDriver driver({[&thumbLeft](QWidget& dialog) {
-                                  thumbLeft = dialog.findChild<QWidget*>(QStringLiteral("thumb16"))->x();
+                                  const QWidget* thumb = dialog.findChild<QWidget*>(QStringLiteral("thumb16"));
+                                  // The thumb goes to its place once the file is open.
+                                  (void)QTest::qWaitFor([thumb] { return thumb->x() > 0; }, HangLimitMs(10000));
+                                  thumbLeft = thumb->x();
                                   dialog.grab().save(
                                       QString::fromStdString(TestProgramFolder() + "start_time_music.png"));
                               },
@@ -208,6 +214,50 @@ TEST_F(StartTimeDialog, MusicPlaysOnTheSinksAndTheTakenTimeIsWhereItPlayed)
     const double beforeTheSound = std::max(std::chrono::duration<double>(firstWrittenAt - playedAt).count(), 0.0);
     EXPECT_GT(m_page.musicstarttime, 30.0);
     EXPECT_LE(m_page.musicstarttime, 36.0 + beforeTheSound + 120.0 / kTrackWidth);
+}
+
+// The dialog opens the video beside its thread: on a disk that stalls it shows at once with the
+// video's path, and once the disk answers the thumb and the frame go to the page's start.
+TEST_F(StartTimeDialog, VideoOnAStalledDiskShowsTheDialogAtOnceAndItsStartOnceTheDiskAnswers)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path video = disk / "clip.mp4";
+    fs::copy_file(Inputs() / "clip.mp4", video);
+    WriteWideField(m_page.backgroundvideo, WideFromUtf8(video.string()));
+    m_page.videostarttime = 30;
+    const QImage expected = FfmpegFrameAt(Inputs() / "clip.mp4", 30).convertToFormat(QImage::Format_RGB32);
+    bool shownAtOnce = false;
+    QString pathShown;
+    int thumbLeft = -1;
+    bool frameShown = false;
+    ASSERT_TRUE(disk.pause());
+    std::optional<HeldCallWatch> watch(std::in_place, [&disk] { disk.resume(); });
+    const ModalDriver driver({[&](QWidget& dialog) {
+        shownAtOnce = watch->returned();
+        pathShown = dialog.findChild<QLineEdit*>(QStringLiteral("mediaPath259"))->text();
+        dialog.grab().save(QString::fromStdString(TestProgramFolder() + "start_time_video_while_its_disk_stalls.png"));
+        disk.resume();
+        const QWidget* thumb = dialog.findChild<QWidget*>(QStringLiteral("thumb16"));
+        (void)QTest::qWaitFor([thumb] { return thumb->x() > 0; }, HangLimitMs(10000));
+        thumbLeft = thumb->x();
+        frameShown = QTest::qWaitFor(
+            [&] {
+                const QImage shown = Shown(dialog);
+                return shown.size() == expected.size() && Psnr(shown, expected) > 35;
+            },
+            HangLimitMs(10000));
+        ModalDriver::Click(dialog, "cancel2");
+    }});
+    CSelectStartTimeDlg dialog(m_folder.folder(), &m_page, false, AudioSinkFactory());
+    EXPECT_EQ(dialog.exec(), IDCANCEL);
+    EXPECT_TRUE(shownAtOnce) << "the dialog waited for the disk";
+    EXPECT_EQ(pathShown.toStdString(), video.string());
+    EXPECT_EQ(thumbLeft, kTrackWidth / 4);
+    EXPECT_TRUE(frameShown);
+    EXPECT_EQ(m_page.videostarttime, 30);
 }
 
 class TitleButtonDialog : public ::testing::Test {
@@ -272,6 +322,43 @@ TEST_F(TitleButtonDialog, FrameAtThirtySecondsBecomesTheBackgroundOnSave)
     ASSERT_TRUE(SaveMenuProject(&m_project, m_folder.folder() + "menu/data/menu.xml", MenuTemplateState()));
     const QImage background = QImage(QString::fromStdString(m_picture)).convertToFormat(QImage::Format_RGB32);
     EXPECT_GT(LumaPsnr(background.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), reference), 35.0);
+}
+
+// The dialog opens the title's video beside its thread: on a disk that stalls it shows at once,
+// and the frame comes once the disk answers.
+TEST_F(TitleButtonDialog, SourceOnAStalledDiskShowsTheDialogAtOnceAndItsFrameOnceTheDiskAnswers)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path video = disk / "clip.mp4";
+    fs::copy_file(Inputs() / "clip.mp4", video);
+    WriteWideField(m_button->sourcemedia, WideFromUtf8(video.string()));
+    m_button->previewstarttime = 30;
+    const QImage expected
+        = FfmpegFrameAt(Inputs() / "clip.mp4", 30, QSize(200, 150)).convertToFormat(QImage::Format_RGB32);
+    bool shownAtOnce = false;
+    bool frameShown = false;
+    ASSERT_TRUE(disk.pause());
+    std::optional<HeldCallWatch> watch(std::in_place, [&disk] { disk.resume(); });
+    const ModalDriver driver({[&](QWidget& dialog) {
+        shownAtOnce = watch->returned();
+        dialog.grab().save(
+            QString::fromStdString(TestProgramFolder() + "title_button_dialog_while_its_disk_stalls.png"));
+        disk.resume();
+        const auto* window = dialog.findChild<QLabel*>(QStringLiteral("videoWindow525"));
+        frameShown = QTest::qWaitFor(
+            [&] {
+                const QImage shown = window->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+                return shown.size() == expected.size() && LumaPsnr(shown, expected) > 35;
+            },
+            HangLimitMs(10000));
+        ModalDriver::Click(dialog, "cancel2");
+    }});
+    EXPECT_EQ(RunTitleButtonProperties(m_folder.folder(), *m_button, m_project, nullptr), IDCANCEL);
+    EXPECT_TRUE(shownAtOnce) << "the dialog waited for the disk";
+    EXPECT_TRUE(frameShown);
 }
 
 TEST_F(TitleButtonDialog, StockPicturesOfTheProgramFolderAreListed)
