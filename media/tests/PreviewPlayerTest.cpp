@@ -189,13 +189,31 @@ public:
     std::chrono::steady_clock::time_point now() const
     {
         const std::lock_guard lock(m_mutex);
-        m_held -= m_raceStep;
-        return m_frozenAt ? *m_frozenAt : std::chrono::steady_clock::now() - m_held;
+        const auto real = std::chrono::steady_clock::now();
+        if (m_raceStepsLeft > 0) {
+            m_held -= m_raceStep;
+            --m_raceStepsLeft;
+        } else if (m_raceStep.count() > 0) {
+            m_held += real - m_lastLook;
+        }
+        m_lastLook = real;
+        return m_frozenAt ? *m_frozenAt : real - m_held;
     }
-    void race(std::chrono::steady_clock::duration step)
+    // Each look jumps the time on by step, at most stepsPerPicture times after each picture
+    // shown; then it stands until the next: a decoder however slow or starved is outrun by
+    // the same distance.
+    void race(std::chrono::steady_clock::duration step, int stepsPerPicture)
     {
         const std::lock_guard lock(m_mutex);
         m_raceStep = step;
+        m_raceStepsPerPicture = stepsPerPicture;
+        m_raceStepsLeft = stepsPerPicture;
+        m_lastLook = std::chrono::steady_clock::now();
+    }
+    void pictureShown()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_raceStepsLeft = m_raceStepsPerPicture;
     }
     void freeze()
     {
@@ -223,6 +241,9 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_frozenAt;
     mutable std::chrono::steady_clock::duration m_held{};
     std::chrono::steady_clock::duration m_raceStep{};
+    int m_raceStepsPerPicture = 0;
+    mutable int m_raceStepsLeft = 0;
+    mutable std::chrono::steady_clock::time_point m_lastLook;
 };
 
 // Lets the events of that many milliseconds run.
@@ -242,6 +263,7 @@ protected:
         QObject::connect(&m_player, &PreviewPlayer::frameReady, [this](const QImage& frame) {
             m_lastFrame = frame;
             ++m_frameCount;
+            m_time->pictureShown();
         });
         QObject::connect(&m_player, &PreviewPlayer::notify, [this](int code, int state) {
             m_notices.push_back({code, state});
@@ -533,14 +555,14 @@ TEST_F(PreviewPlayerTest, TheTimeAndTheSoundWaitForTheFirstPicture)
     }
 }
 
-// Every picture is late when it is decoded: some still show along the way, not only the
-// first and the last.
+// Every picture is late when it is decoded, the time a second ahead of the last shown: some
+// still show along the way, not only one a second and the last.
 TEST_F(PreviewPlayerTest, PicturesShowAlongTheWayWhenTheTimeOutrunsTheDecoder)
 {
     ASSERT_EQ(OpenAndWait(m_player, (Clips() / "silent.mkv").string()), MediaError::None);
     ASSERT_TRUE(WaitFor([this] { return m_frameCount > 0; }));
     const int shownAtTheStart = m_frameCount;
-    m_time->race(std::chrono::milliseconds(100));
+    m_time->race(std::chrono::milliseconds(100), 10);
     ASSERT_TRUE(m_player.run());
     ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
     EXPECT_GE(m_frameCount - shownAtTheStart, 3);
