@@ -52,10 +52,10 @@ struct PreviewSoundControls {
 // it back, whatever order the file keeps its streams in; decoded, made stereo 16-bit and
 // written to the sink ahead of the clock as one continuous stream. Volume, balance and mute
 // act in the sink, as it plays, and the meter's tap gets each buffer when the clock reaches
-// it: what is heard, not what is written. Each read
-// places its first sound exactly at the time it starts from; after that each buffer follows
-// the one before, and only a real jump in the stamps (a gap or an overlap in the file)
-// moves the sound: silence fills a gap, and an overlap is cut.
+// it: what is heard, not what is written. Each read places its first sound exactly at the
+// time it starts from; after that each buffer follows the one before, and only a real jump
+// in the stamps (a gap or an overlap in the file) moves the sound: silence fills a gap, and
+// an overlap is cut.
 class PreviewSoundPath {
 public:
     PreviewSoundPath(PreviewTransport& transport, std::shared_ptr<PreviewSoundControls> controls);
