@@ -18,6 +18,9 @@ public:
     // Drops what is queued; the played time starts again from 0.
     virtual void reset() = 0;
     virtual void setPaused(bool paused) = 0;
+    // Factors on the left and right channel (0 silent, 1 as given), acting on what plays from
+    // now on, including what is queued.
+    virtual void setGains(double left, double right) = 0;
     // Seconds of sound played since the open or the last reset, and still queued after them.
     // The played count may be a device's, which at a reset may carry on, or stand a while
     // before it starts again from 0: what it played is what its count rose by.

@@ -13,8 +13,9 @@ using namespace std::chrono_literals;
 // A server that has not answered in this long will not: the sink counts as failed.
 constexpr auto kLongestAnswer = 3s;
 constexpr pa_usec_t kLongestAnswerUSecs = std::chrono::microseconds(kLongestAnswer).count();
-// What the stream holds ahead of the ear: enough to ride out a busy machine.
-constexpr pa_usec_t kStreamBufferUSecs = 200 * PA_USEC_PER_MSEC;
+// What the stream holds ahead of the ear: the whole of the preview's lead, and a frame of
+// sound over it, so a busy machine's long wait for a core does not run it dry.
+constexpr pa_usec_t kStreamBufferUSecs = 2200 * PA_USEC_PER_MSEC;
 // How often a playing stream is asked where it is, and the stream judged. The library's own
 // estimate between two answers runs on while a stream that started paused stands, so the sink
 // makes its own.
@@ -162,7 +163,9 @@ bool DeviceAudioSink::connectStreamLocked()
     buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | (m_paused ? PA_STREAM_START_CORKED : 0));
-    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
+    // Made at the person's volume: a stream made at another would be heard a moment.
+    const pa_cvolume volume = volumeLocked();
+    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, &volume, nullptr) < 0) {
         failLocked();
         return false;
     }
@@ -189,8 +192,9 @@ void DeviceAudioSink::OnStreamState(pa_stream* stream, void* self)
     auto* sink = static_cast<DeviceAudioSink*>(self);
     const pa_stream_state_t state = pa_stream_get_state(stream);
     if (state == PA_STREAM_READY) {
-        // A pause or play asked for while it connected.
+        // A pause, a play or a volume asked for while it connected.
         sink->corkLocked();
+        sink->sendVolumeLocked();
         sink->drainLocked();
     } else if (!PA_STREAM_IS_GOOD(state)) {
         // Its device went with no other to take the stream, or its server is gone.
@@ -289,6 +293,38 @@ void DeviceAudioSink::corkLocked()
     if (m_failed || !m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return;
     if (pa_operation* operation = pa_stream_cork(m_stream, m_paused ? 1 : 0, nullptr, nullptr))
+        pa_operation_unref(operation);
+}
+
+void DeviceAudioSink::setGains(double left, double right)
+{
+    if (m_failed)
+        return;
+    const LoopLock lock(m_loop);
+    m_gains[0] = left;
+    m_gains[1] = right;
+    sendVolumeLocked();
+}
+
+pa_cvolume DeviceAudioSink::volumeLocked() const
+{
+    pa_cvolume volume;
+    pa_cvolume_init(&volume);
+    volume.channels = std::max<uint8_t>(m_spec.channels, 1);
+    for (uint8_t channel = 0; channel < volume.channels; ++channel)
+        volume.values[channel] = pa_sw_volume_from_linear(m_gains[std::min<int>(channel, 1)]);
+    return volume;
+}
+
+void DeviceAudioSink::sendVolumeLocked()
+{
+    if (m_failed || !m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    const uint32_t index = pa_stream_get_index(m_stream);
+    if (index == PA_INVALID_INDEX)
+        return;
+    const pa_cvolume volume = volumeLocked();
+    if (pa_operation* operation = pa_context_set_sink_input_volume(m_context, index, &volume, nullptr, nullptr))
         pa_operation_unref(operation);
 }
 

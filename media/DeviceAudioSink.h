@@ -3,6 +3,7 @@
 #include "media/AudioSink.h"
 
 #include <pulse/sample.h>
+#include <pulse/volume.h>
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +40,9 @@ public:
     void write(const int16_t* samples, int frameCount) override;
     void reset() override;
     void setPaused(bool paused) override;
+    // As the stream's volume on the server, which acts on what it holds: asked for, never
+    // waited on.
+    void setGains(double left, double right) override;
     double playedSeconds() const override;
     double queuedSeconds() const override;
     bool failed() const override;
@@ -53,6 +57,8 @@ private:
     void closeStreamLocked();
     void drainLocked();
     void corkLocked();
+    pa_cvolume volumeLocked() const;
+    void sendVolumeLocked();
     void failLocked();
     // The counts start again from 0, for a new stream.
     void startAgainLocked();
@@ -74,6 +80,7 @@ private:
     bool m_waitExpired = false;
     pa_sample_spec m_spec{};
     bool m_paused = true;
+    double m_gains[2] = {1.0, 1.0};
     std::vector<char> m_pending;
     long long m_bytesWritten = 0; // into the stream since the open or reset
     mutable long long m_streamPlayedUSecs = 0; // as the stream tells it, never past what it was given

@@ -10,9 +10,9 @@ namespace {
 // Less sound than this left in the sink counts as run dry: a device may never report the
 // last frame it was given as played, and a clock waiting for it would stand for good.
 constexpr double kHeldSeconds = 0.005;
-// A sink that holds this much plays: most of the lead, so the writer need not be on time
-// to the millisecond.
-constexpr double kFilledSeconds = PlaybackClock::kSoundLeadSeconds * 0.8;
+// A sink that holds this much plays: enough that the writer need not be on time to the
+// millisecond, little enough that a start or a seek is heard at once.
+constexpr double kFilledSeconds = 0.2;
 
 } // namespace
 

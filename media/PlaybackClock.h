@@ -12,21 +12,23 @@ class AudioSink;
 // The time the preview has played, in seconds of the file. With a sink it is the sink's
 // played time, so the pictures follow what is heard. The sound leads: at the start, after a
 // seek and after the sink has run dry (down to its last few milliseconds), the clock stands
-// and the sink stays paused until it holds most of the sound's lead, so a busy moment of
-// the writer does not cut into it at once. It waits a second at most, so sound that never
-// comes holds nothing for good, and not at all once the sound has ended; then the steady
-// clock goes on from there. The pictures hold it the same way: after a seek it stands until
-// the first picture of the new place is shown, a few seconds at most. A sink on its way
-// holds it as the sound does, a second at most from when it was asked for, so a device that
-// opens quickly hears the start; one that takes longer is followed from when it comes.
-// Without a sink it is the steady clock, and a sink that fails is let go: the steady clock
-// goes on from where the clock stood, and no call reaches it again.
+// and the sink stays paused until it holds a fifth of a second, so a busy moment of the
+// writer does not cut into it at once; the lead then grows as the writer fills it. It
+// waits a second at most, so sound that never comes holds nothing for good, and not at all
+// once the sound has ended; then the steady clock goes on from there. The pictures hold it
+// the same way: after a seek it stands until the first picture of the new place is shown, a
+// few seconds at most. A sink on its way holds it as the sound does, a second at most from
+// when it was asked for, so a device that opens quickly hears the start; one that takes
+// longer is followed from when it comes. Without a sink it is the steady clock, and a sink
+// that fails is let go: the steady clock goes on from where the clock stood, and no call
+// reaches it again.
 class PlaybackClock {
 public:
     using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
 
-    // How far ahead of the clock the sink is given sound.
-    static constexpr double kSoundLeadSeconds = 0.25;
+    // How far ahead of the clock the sink is given sound: a loaded machine may give the
+    // process no core for over a second, and the device plays on meanwhile.
+    static constexpr double kSoundLeadSeconds = 2.0;
     // The longest the clock waits for a sink to fill.
     static constexpr std::chrono::milliseconds kLongestSoundWait{1000};
     // The longest it waits for the first picture after a seek: one that takes longer is a

@@ -114,6 +114,14 @@ void PreviewPlay::setOverlay(std::shared_ptr<SubtitleOverlay> overlay)
     m_overlay = std::move(overlay);
 }
 
+void PreviewPlay::soundControlsChanged()
+{
+    if (!m_soundPath)
+        return;
+    const std::lock_guard lock(m_transport.mutex());
+    m_soundPath->applyGainsLocked();
+}
+
 void PreviewPlay::tellOwner(std::function<void()> call)
 {
     const std::lock_guard lock(m_ownerMutex);

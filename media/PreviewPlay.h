@@ -65,6 +65,9 @@ public:
     void seekTo(double seconds);
     double seconds() const { return m_clock.seconds(); }
     void setOverlay(std::shared_ptr<SubtitleOverlay> overlay);
+    // The sound controls' volume, balance or mute changed: the sink plays by them at once,
+    // what it holds too.
+    void soundControlsChanged();
     // Calls the player's thread through the owner's post, until the close.
     void tellOwner(std::function<void()> call);
     // Ends the threads' work and cuts them off from the player and the tap at once; they

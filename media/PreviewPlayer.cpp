@@ -233,11 +233,26 @@ void PreviewPlayer::setTrackingPosition(int position)
 void PreviewPlayer::setVolume(int volume)
 {
     m_sound->volume = std::clamp(volume, -10000, 0);
+    soundControlsChanged();
 }
 
 void PreviewPlayer::setBalance(int balance)
 {
     m_sound->balance = std::clamp(balance, -10000, 10000);
+    soundControlsChanged();
+}
+
+void PreviewPlayer::setMute(bool mute)
+{
+    m_sound->mute = mute;
+    soundControlsChanged();
+}
+
+void PreviewPlayer::soundControlsChanged()
+{
+    // A play still opening takes the controls with its sink.
+    if (m_play && !m_opening)
+        m_play->soundControlsChanged();
 }
 
 void PreviewPlayer::setPictureChain(PictureChain chain)

@@ -83,7 +83,7 @@ public:
     int volume() const { return m_sound->volume.load(); }
     void setBalance(int balance);
     int balance() const { return m_sound->balance.load(); }
-    void setMute(bool mute) { m_sound->mute = mute; }
+    void setMute(bool mute);
     bool mute() const { return m_sound->mute.load(); }
 
     // Applies from the next open.
@@ -91,7 +91,7 @@ public:
     // Subtitles drawn over each picture at its time; null for none.
     void setSubtitleOverlay(std::shared_ptr<SubtitleOverlay> overlay);
 
-    // Gets each buffer before volume, balance and mute: the meter's tap.
+    // Gets each buffer before volume, balance and mute, as it plays: the meter's tap.
     void setAudioTap(AudioHandler tap);
     // Where the sound plays from the next open on, after volume, balance and mute. With none,
     // or one that cannot open, the player plays on silent, on the steady clock.
@@ -110,6 +110,8 @@ private:
     MediaError takeOpenedFile(MediaError error);
     // Runs on the player's thread, unless the source is closed by then.
     void post(std::function<void()> call);
+    // Volume, balance or mute changed: the play's sink follows at once.
+    void soundControlsChanged();
 
     const PlaybackClock::TimeSource m_now;
     const std::shared_ptr<PreviewSoundControls> m_sound = std::make_shared<PreviewSoundControls>();

@@ -108,6 +108,15 @@ void PreviewSoundPath::cutOffTap()
     m_tapCutOff = true;
 }
 
+void PreviewSoundPath::applyGainsLocked()
+{
+    if (!m_sink || m_sink->failed())
+        return;
+    const double gain = m_controls->mute ? 0.0 : Gain(m_controls->volume);
+    const int balance = m_controls->balance;
+    m_sink->setGains(gain * (balance > 0 ? Gain(-balance) : 1.0), gain * (balance < 0 ? Gain(balance) : 1.0));
+}
+
 void PreviewSoundPath::loop()
 {
     m_transport.clock().setSoundThread(CoreWait::CurrentThreadId());
@@ -121,7 +130,8 @@ void PreviewSoundPath::loop()
                 continue;
             m_transport.clock().setSoundEnded();
         }
-        m_onReadEnd(read);
+        if (deliverRemainingTaps(read))
+            m_onReadEnd(read);
     }
 }
 
@@ -129,6 +139,8 @@ void PreviewSoundPath::playFrom(int read, double seconds)
 {
     m_decoder.flush();
     m_placed = false;
+    // The sink has dropped what it held: the tap never hears it.
+    m_untapped.clear();
     m_nextSeconds = seconds;
     m_reader.restartDeadline(Demuxer::kDefaultTimeoutMs);
     if (m_sink ? m_sink->failed() : m_sinkLost)
@@ -181,20 +193,64 @@ bool PreviewSoundPath::waitUntilDue(double seconds, int read, int sampleRate, bo
     const auto openingOver = [this] { return m_opening && m_opening->done(); };
     for (;;) {
         toSink = sinkPlays(sampleRate);
-        if (toSink)
-            return m_transport.waitWhileRunning(
-                read, [&] { return clock.sinkEndSeconds() - clock.seconds() < PlaybackClock::kSoundLeadSeconds; });
+        if (toSink) {
+            bool due = false;
+            if (!m_transport.waitWhileRunning(read, [&] {
+                    due = clock.sinkEndSeconds() - clock.seconds() < PlaybackClock::kSoundLeadSeconds;
+                    return due || tapDue();
+                }))
+                return false;
+            deliverDueTaps();
+            if (due)
+                return true;
+            continue;
+        }
         // While the clock stands for the sink on its way, the sound is kept for it.
         if (m_opening && !m_transport.waitUntil(read, [&] { return openingOver() || !clock.awaitsSink(); }))
             return false;
         if (openingOver())
             continue;
-        if (!m_transport.waitForClock(seconds, read, openingOver))
+        bool tapWoke = false;
+        if (!m_transport.waitForClock(seconds, read, [&] { return openingOver() || (tapWoke = tapDue()); }))
             return false;
+        deliverDueTaps();
         // A sink that came meanwhile takes this sound, placed at its time.
-        if (!openingOver())
+        if (!openingOver() && !tapWoke)
             return true;
     }
+}
+
+bool PreviewSoundPath::tapDue()
+{
+    return !m_untapped.empty() && m_transport.clock().seconds() >= m_untapped.front().seconds;
+}
+
+void PreviewSoundPath::deliverDueTaps()
+{
+    while (tapDue()) {
+        WrittenBuffer written = std::move(m_untapped.front());
+        m_untapped.pop_front();
+        PreviewAudioBuffer buffer;
+        buffer.samples = written.samples.data();
+        buffer.frameCount = int(written.samples.size() / 2);
+        buffer.channels = 2;
+        buffer.sampleRate = written.sampleRate;
+        buffer.levels[0] = written.levels[0];
+        buffer.levels[1] = written.levels[1];
+        const std::lock_guard lock(m_controls->tapMutex);
+        if (m_controls->tap && !m_tapCutOff)
+            m_controls->tap(buffer);
+    }
+}
+
+bool PreviewSoundPath::deliverRemainingTaps(int read)
+{
+    while (!m_untapped.empty()) {
+        if (!m_transport.waitForClock(m_untapped.front().seconds, read))
+            return false;
+        deliverDueTaps();
+    }
+    return true;
 }
 
 bool PreviewSoundPath::convert(const AVFrame& frame)
@@ -246,22 +302,26 @@ void PreviewSoundPath::takeOpenedSink()
     }
     {
         const std::lock_guard lock(m_transport.mutex());
-        if (sink)
-            m_transport.clock().followSink(sink.get());
+        m_sink = std::move(sink);
+        applyGainsLocked();
+        if (m_sink)
+            m_transport.clock().followSink(m_sink.get());
         else
             m_transport.clock().noSinkCame();
     }
-    m_sink = std::move(sink);
     m_sinkRate = m_sink ? sampleRate : 0;
 }
 
 void PreviewSoundPath::askForSink(int sampleRate)
 {
+    std::unique_ptr<AudioSink> old;
     {
         const std::lock_guard lock(m_transport.mutex());
         m_transport.clock().followSink(nullptr);
+        old = std::move(m_sink);
     }
-    m_sink.reset();
+    // Let go of outside the lock: a device may take a while to close.
+    old.reset();
     m_sinkRate = 0;
     m_sinkLost = false;
     m_sinkAskedAt = std::chrono::steady_clock::now();
@@ -294,43 +354,35 @@ bool PreviewSoundPath::sinkPlays(int sampleRate)
 
 void PreviewSoundPath::deliver(int frameCount, int sampleRate, double seconds, int read, bool toSink)
 {
-    PreviewAudioBuffer buffer;
-    buffer.samples = m_pcm.data();
-    buffer.frameCount = frameCount;
-    buffer.channels = 2;
-    buffer.sampleRate = sampleRate;
+    // Without a sink the sound goes by the clock: it plays as it comes.
+    const std::optional<double> playsAt = toSink ? writeToSink(frameCount, sampleRate, seconds, read) : seconds;
+    if (!playsAt)
+        return;
+    // The tap hears it before volume, balance and mute, so the meter moves while muted.
+    WrittenBuffer written;
+    written.seconds = *playsAt;
+    written.sampleRate = sampleRate;
+    written.samples.assign(m_pcm.begin(), m_pcm.begin() + std::ptrdiff_t(frameCount) * 2);
     int peaks[2] = {0, 0};
     for (int i = 0; i < frameCount * 2; ++i)
         peaks[i % 2] = std::max(peaks[i % 2], std::abs(int(m_pcm[std::size_t(i)])));
-    buffer.levels[0] = LevelOf(peaks[0]);
-    buffer.levels[1] = LevelOf(peaks[1]);
-
-    {
-        const std::lock_guard lock(m_controls->tapMutex);
-        if (m_controls->tap && !m_tapCutOff)
-            m_controls->tap(buffer);
-    }
-    // Volume, balance and mute act after the tap, so the meter moves while muted.
-    const double gain = m_controls->mute ? 0.0 : Gain(m_controls->volume);
-    const int balance = m_controls->balance;
-    const double gains[2] = {gain * (balance > 0 ? Gain(-balance) : 1.0), gain * (balance < 0 ? Gain(balance) : 1.0)};
-    m_output.resize(std::size_t(frameCount) * 2);
-    for (std::size_t i = 0; i < m_output.size(); ++i)
-        m_output[i] = static_cast<int16_t>(std::lround(m_pcm[i] * gains[i % 2]));
-    if (toSink)
-        writeToSink(frameCount, sampleRate, seconds, read);
+    written.levels[0] = LevelOf(peaks[0]);
+    written.levels[1] = LevelOf(peaks[1]);
+    m_untapped.push_back(std::move(written));
+    deliverDueTaps();
 }
 
-void PreviewSoundPath::writeToSink(int frameCount, int sampleRate, double seconds, int read)
+std::optional<double> PreviewSoundPath::writeToSink(int frameCount, int sampleRate, double seconds, int read)
 {
     const std::lock_guard lock(m_transport.mutex());
     // A seek has reset the sink: this sound belongs to the read before it.
     if (!m_transport.isCurrentLocked(read) || m_sink->failed())
-        return;
+        return std::nullopt;
     // The first sound of a read goes exactly to the read's time; later sound follows on.
     const double tolerance = m_placed ? kStampJumpSeconds : 0.5 / sampleRate;
     m_placed = true;
-    const double offset = m_transport.clock().sinkEndSeconds() - seconds;
+    const double sinkEnd = m_transport.clock().sinkEndSeconds();
+    const double offset = sinkEnd - seconds;
     int skipped = 0;
     if (offset < -tolerance) {
         const int silent = static_cast<int>(std::lround(-offset * sampleRate));
@@ -339,6 +391,8 @@ void PreviewSoundPath::writeToSink(int frameCount, int sampleRate, double second
     } else if (offset > tolerance) {
         skipped = static_cast<int>(std::lround(offset * sampleRate));
     }
-    if (skipped < frameCount)
-        m_sink->write(m_output.data() + std::size_t(skipped) * 2, frameCount - skipped);
+    if (skipped >= frameCount)
+        return std::nullopt;
+    m_sink->write(m_pcm.data() + std::size_t(skipped) * 2, frameCount - skipped);
+    return offset < -tolerance ? seconds : sinkEnd;
 }

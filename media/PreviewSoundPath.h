@@ -13,9 +13,11 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,7 +38,7 @@ struct PreviewAudioBuffer {
 
 // What the person sets for the sound, kept while files come and go.
 struct PreviewSoundControls {
-    // Runs on the sound's thread, under tapMutex.
+    // Runs on the sound's thread, under tapMutex, as each buffer plays.
     using Handler = std::function<void(const PreviewAudioBuffer&)>;
 
     std::mutex tapMutex;
@@ -48,10 +50,12 @@ struct PreviewSoundControls {
 
 // The preview's sound: read from the file by a reader of its own, so no picture ever holds
 // it back, whatever order the file keeps its streams in; decoded, made stereo 16-bit and
-// written to the sink a little ahead of the clock as one continuous stream. Each read
-// places its first sound exactly at the time it starts from; after that each buffer follows
-// the one before, and only a real jump in the stamps (a gap or an overlap in the file)
-// moves the sound: silence fills a gap, and an overlap is cut.
+// written to the sink ahead of the clock as one continuous stream. Volume, balance and mute
+// act in the sink, as it plays, and the meter's tap gets each buffer when the clock reaches
+// it: what is heard, not what is written. Each read places its first sound exactly at the
+// time it starts from; after that each buffer follows the one before, and only a real jump
+// in the stamps (a gap or an overlap in the file) moves the sound: silence fills a gap, and
+// an overlap is cut.
 class PreviewSoundPath {
 public:
     PreviewSoundPath(PreviewTransport& transport, std::shared_ptr<PreviewSoundControls> controls);
@@ -78,10 +82,19 @@ public:
     // The tap is called no more, once a call under way has returned: the path may be let
     // go of without a join, and the tap's owner may go.
     void cutOffTap();
+    // The controls' volume, balance and mute to the sink, under the transport's mutex.
+    void applyGainsLocked();
 
 private:
     struct SwrDeleter {
         void operator()(SwrContext* context) const;
+    };
+    // A buffer written, kept for the tap until the clock reaches the time it plays at.
+    struct WrittenBuffer {
+        double seconds = 0;
+        int sampleRate = 0;
+        int levels[2] = {0, 0};
+        std::vector<int16_t> samples;
     };
 
     void loop();
@@ -100,7 +113,15 @@ private:
     // After a failure, a sink is asked for again now and then while the sound plays.
     void askAgainIfDue(int sampleRate);
     void deliver(int frameCount, int sampleRate, double seconds, int read, bool toSink);
-    void writeToSink(int frameCount, int sampleRate, double seconds, int read);
+    // The time the buffer plays from; none when it is not played.
+    std::optional<double> writeToSink(int frameCount, int sampleRate, double seconds, int read);
+    // The clock has reached the oldest buffer the tap has yet to get.
+    bool tapDue();
+    // Gives the tap each buffer the clock has reached; never under the transport's mutex.
+    void deliverDueTaps();
+    // After the read's last sound: gives the tap the rest as the clock reaches it; false
+    // once the read is replaced.
+    bool deliverRemainingTaps(int read);
 
     PreviewTransport& m_transport;
     const std::shared_ptr<PreviewSoundControls> m_controls;
@@ -122,11 +143,11 @@ private:
     int m_resamplerRate = 0;
     int m_resamplerChannels = 0;
     std::vector<int16_t> m_pcm;
-    std::vector<int16_t> m_output;
     std::vector<int16_t> m_silence;
+    std::deque<WrittenBuffer> m_untapped; // oldest first
     AudioSinkFactory m_sinks;
     std::unique_ptr<AudioSinkOpener> m_opening; // the sink asked for, until taken
-    std::unique_ptr<AudioSink> m_sink;
+    std::unique_ptr<AudioSink> m_sink; // set under the transport's mutex
     int m_sinkRate = 0; // the sink is open at this rate
     int m_soundRate = 0; // of the sound last taken
     bool m_sinkLost = false; // a sink failed, or none came, and none took its place yet

@@ -216,6 +216,7 @@ public:
         *m_risenAt = 0;
     }
     void setPaused(bool paused) override { m_device->setPaused(paused); }
+    void setGains(double left, double right) override { m_device->setGains(left, right); }
     double playedSeconds() const override { return m_device->playedSeconds(); }
     double queuedSeconds() const override { return m_device->queuedSeconds(); }
     bool failed() const override { return m_device->failed(); }

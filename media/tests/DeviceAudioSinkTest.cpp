@@ -222,6 +222,50 @@ TEST(DeviceAudioSinkTest, JudgesAServerThatStopsAnsweringAndNeverLeapsWhenItCome
     }
 }
 
+// Seconds of a recording from `from` (interleaved) on in which the left channel has the level
+// and the right is silent.
+double SecondsOfLeftOnly(const std::vector<int16_t>& recorded, std::size_t from)
+{
+    std::size_t frames = 0;
+    for (std::size_t i = from - from % 2; i + 1 < recorded.size(); i += 2)
+        frames += recorded[i] > 1000 && std::abs(int(recorded[i + 1])) < 100 ? 1 : 0;
+    return double(frames) / kRate;
+}
+
+// The gains act as the device plays: on the sound the stream already holds when they change,
+// and on the stream a reset makes from its first sound.
+TEST(DeviceAudioSinkTest, GainsActOnWhatTheStreamHoldsAndOnTheStreamAfterAReset)
+{
+    PrivateSoundServer server;
+    if (!server.start())
+        GTEST_SKIP() << "no sound server of the test's own: " << server.why();
+    ASSERT_TRUE(server.startRecording()) << server.why();
+    ASSERT_TRUE(WaitFor([&] { return !server.recorded().empty(); })) << "the recording has begun";
+    const std::unique_ptr<AudioSink> sink = DeviceAudioSink::Make();
+    ASSERT_TRUE(sink);
+    ASSERT_TRUE(sink->open(kRate, 2));
+    const std::vector<int16_t> level = Level(2.0);
+    const std::size_t heardBefore = server.recorded().size();
+    sink->write(level.data(), int(level.size() / 2));
+    sink->setPaused(false);
+    ASSERT_TRUE(WaitFor([&] { return sink->playedSeconds() > 0.3; }));
+    sink->setGains(1.0, 0.0);
+    ASSERT_TRUE(WaitFor([&] { return sink->playedSeconds() >= 2.0 - 1e-6; }));
+    EXPECT_TRUE(WaitFor([&] { return SecondsOfLeftOnly(server.recorded(), heardBefore) >= 1.2; }))
+        << "the right channel fell silent in what the stream held; heard left alone "
+        << SecondsOfLeftOnly(server.recorded(), heardBefore) << " s";
+
+    const std::size_t heardAtReset = server.recorded().size();
+    sink->reset();
+    sink->write(level.data(), int(level.size() / 4));
+    ASSERT_TRUE(WaitFor([&] { return sink->playedSeconds() >= 1.0 - 1e-6; }));
+    EXPECT_TRUE(WaitFor([&] { return SecondsOfLeftOnly(server.recorded(), heardAtReset) >= 0.9; }));
+    const std::vector<int16_t> recorded = server.recorded();
+    EXPECT_LT(SecondsOfLevel({recorded.begin() + std::ptrdiff_t(heardAtReset), recorded.end()}), 0.01)
+        << "the new stream plays none of its sound at the gains before";
+    EXPECT_FALSE(sink->failed());
+}
+
 // With no server to answer, there is no sink: the preview plays on the steady clock.
 TEST(DeviceAudioSinkTest, NoServerGivesNoSink)
 {

@@ -52,6 +52,11 @@ public:
         if (!afterReport())
             m_device.setPaused(paused);
     }
+    void setGains(double left, double right) override
+    {
+        if (!afterReport())
+            m_device.setGains(left, right);
+    }
     double playedSeconds() const override
     {
         if (afterReport())

@@ -6,13 +6,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-// A sound device in memory: it keeps what it is given and plays it only as far as the test lets it.
+// A sound device in memory: it keeps what it is given, at the gains of the time, and plays it
+// only as far as the test lets it.
 class FakeSink : public AudioSink {
 public:
     struct Shared {
@@ -45,7 +47,8 @@ public:
         const std::lock_guard lock(m_shared->mutex);
         if (m_shared->firstWrittenAt == std::chrono::steady_clock::time_point{})
             m_shared->firstWrittenAt = std::chrono::steady_clock::now();
-        m_shared->samples.insert(m_shared->samples.end(), samples, samples + frameCount * 2);
+        for (int i = 0; i < frameCount * 2; ++i)
+            m_shared->samples.push_back(static_cast<int16_t>(std::lround(samples[i] * m_gains[i % 2])));
         m_shared->writtenSeconds += double(frameCount) / m_shared->sampleRate;
     }
     void reset() override
@@ -57,6 +60,12 @@ public:
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->paused = paused;
+    }
+    void setGains(double left, double right) override
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_gains[0] = left;
+        m_gains[1] = right;
     }
     double playedSeconds() const override
     {
@@ -77,6 +86,7 @@ private:
     }
 
     std::shared_ptr<Shared> m_shared;
+    double m_gains[2] = {1.0, 1.0}; // under the shared mutex
 };
 
 // A sink factory whose sinks all keep their sound in shared.

@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -34,6 +35,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -433,6 +435,97 @@ TEST_F(PreviewPlayerTest, VolumeBalanceAndMuteActAfterTheMetersTap)
     }
 }
 
+// The loudest sample of each channel heard from `from` (interleaved) on, over that many
+// samples; -1 for each until they are heard.
+std::array<int, 2> HeardPeaks(RealTimeSink::Heard& heard, std::size_t from, std::size_t count)
+{
+    const std::lock_guard lock(heard.mutex);
+    if (heard.samples.size() < from + count)
+        return {-1, -1};
+    std::array<int, 2> peaks{0, 0};
+    for (std::size_t i = from; i < from + count; ++i)
+        peaks[i % 2] = std::max(peaks[i % 2], std::abs(int(heard.samples[i])));
+    return peaks;
+}
+
+// Sound lies in the device well ahead of the ear: a change of the controls reaches what it
+// already holds, not only what is written after it.
+TEST_F(PreviewPlayerTest, BalanceAndMuteReachTheSoundTheDeviceAlreadyHolds)
+{
+    const auto heard = std::make_shared<RealTimeSink::Heard>();
+    m_player.setAudioSinks(RealTimeSinks(heard, std::chrono::milliseconds(0)));
+    ASSERT_EQ(OpenAndWait(m_player, LongClip().string()), MediaError::None);
+    m_player.run();
+    const auto heldAhead = [&heard] {
+        const std::lock_guard lock(heard->mutex);
+        return heard->sampleRate > 0 && !heard->samples.empty()
+            && heard->givenSinceReset.size() >= heard->samples.size() + std::size_t(heard->sampleRate) * 2;
+    };
+    ASSERT_TRUE(WaitFor(heldAhead)) << "the device holds a second of sound not yet heard";
+    const std::size_t stretch = 44100 / 5 * 2;
+    for (const auto& [what, change, leftHeard, rightHeard] :
+         {std::tuple{"balance left", std::function<void()>([this] { m_player.setBalance(-10000); }), true, false},
+          std::tuple{"muted", std::function<void()>([this] { m_player.setMute(true); }), false, false}}) {
+        SCOPED_TRACE(what);
+        change();
+        std::size_t from = 0;
+        {
+            const std::lock_guard lock(heard->mutex);
+            from = heard->samples.size() + heard->samples.size() % 2;
+        }
+        std::array<int, 2> peaks{-1, -1};
+        ASSERT_TRUE(WaitFor([&] { return (peaks = HeardPeaks(*heard, from, stretch))[0] >= 0; }));
+        EXPECT_EQ(peaks[0] > 2000, leftHeard);
+        EXPECT_EQ(peaks[1] > 2000, rightHeard);
+        EXPECT_EQ(peaks[0] == 0, !leftHeard);
+        EXPECT_EQ(peaks[1] == 0, !rightHeard);
+    }
+    m_player.closeSource();
+}
+
+// The meter shows what is heard: a buffer reaches the tap when the clock reaches its time,
+// though the device was given it long before, and the last of the sound before the end.
+TEST_F(PreviewPlayerTest, TheTapGetsEachBufferWhenTheClockReachesIt)
+{
+    std::mutex mutex;
+    double tappedSeconds = 0;
+    m_player.setAudioTap([&](const PreviewPlayer::AudioBuffer& buffer) {
+        const std::lock_guard lock(mutex);
+        tappedSeconds += double(buffer.frameCount) / buffer.sampleRate;
+    });
+    const auto tapped = [&] {
+        const std::lock_guard lock(mutex);
+        return tappedSeconds;
+    };
+    // Held still, only what the device plays moves the clock.
+    m_time->freeze();
+    const auto sink = useFakeSink();
+    {
+        const std::lock_guard lock(sink->mutex);
+        sink->playableSeconds = 0;
+    }
+    ASSERT_EQ(OpenAndWait(m_player, (Clips() / "tone.mkv").string()), MediaError::None);
+    m_player.run();
+    ASSERT_TRUE(WaitFor([&sink] { return GivenSeconds(*sink) >= kClipSeconds - 0.05; }));
+    PassTime(100);
+    EXPECT_LT(tapped(), 0.1) << "given the whole sound, the device has played none of it";
+    {
+        const std::lock_guard lock(sink->mutex);
+        sink->playableSeconds = 1.0;
+    }
+    ASSERT_TRUE(WaitFor([this] { return m_player.currentPosition() > 0.99; }));
+    PassTime(100);
+    EXPECT_NEAR(tapped(), 1.0, 0.1);
+    {
+        const std::lock_guard lock(sink->mutex);
+        sink->playableSeconds = 1e9;
+    }
+    m_time->resume();
+    ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
+    EXPECT_NEAR(tapped(), kClipSeconds, 0.05) << "all of it, by the end";
+    m_player.closeSource();
+}
+
 TEST_F(PreviewPlayerTest, SoundAloneToRenderShowsNoPictures)
 {
     std::atomic<int> buffers{0};
@@ -774,6 +867,7 @@ public:
     }
     void reset() override { m_device->reset(); }
     void setPaused(bool paused) override { m_device->setPaused(paused); }
+    void setGains(double left, double right) override { m_device->setGains(left, right); }
     double playedSeconds() const override
     {
         const double played = m_device->playedSeconds();

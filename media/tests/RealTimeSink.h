@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -14,7 +15,8 @@
 // A sound device that plays in real time: what it is given waits in its queue and is played
 // at its rate by the steady clock while it runs. Time it runs with an empty queue is lost, as
 // on a device that ran dry; what it played stays in heard, the way a listener heard it, the
-// time it ran dry as silence. Like a device, it may take a while to open, and its count of
+// time it ran dry as silence, each sample at the gain of its channel when it played. Like a
+// device, it may take a while to open, and its count of
 // played sound may not start again from 0 at once at a reset.
 class RealTimeSink : public AudioSink {
 public:
@@ -78,6 +80,13 @@ public:
         playDue();
         m_paused = paused;
     }
+    void setGains(double left, double right) override
+    {
+        const std::lock_guard lock(m_mutex);
+        playDue();
+        m_gains[0] = left;
+        m_gains[1] = right;
+    }
     double playedSeconds() const override
     {
         const std::lock_guard lock(m_mutex);
@@ -124,7 +133,10 @@ private:
         const auto end = m_queue.begin() + static_cast<std::ptrdiff_t>(frames * 2);
         {
             const std::lock_guard heardLock(m_heard->mutex);
-            m_heard->samples.insert(m_heard->samples.end(), m_queue.begin(), end);
+            for (auto sample = m_queue.begin(); sample != end; ++sample) {
+                const double gain = m_gains[(sample - m_queue.begin()) % 2];
+                m_heard->samples.push_back(static_cast<int16_t>(std::lround(*sample * gain)));
+            }
             m_heard->samples.insert(m_heard->samples.end(), (due - frames) * 2, 0);
         }
         m_queue.erase(m_queue.begin(), end);
@@ -139,6 +151,7 @@ private:
     mutable std::mutex m_mutex;
     int m_rate = 0;
     bool m_paused = true;
+    double m_gains[2] = {1.0, 1.0};
     mutable std::deque<int16_t> m_queue;
     mutable long long m_playedFrames = 0; // since the open or the last reset
     mutable double m_owedFrames = 0;
