@@ -14,10 +14,11 @@ class AudioSink;
 // seek and after the sink has run dry (down to its last few milliseconds), the clock stands
 // and the sink stays paused until it holds a fifth of a second, so a busy moment of the
 // writer does not cut into it at once; the lead then grows as the writer fills it. It
-// waits a second at most, so sound that never comes holds nothing for good, and not at all
-// once the sound has ended; then the steady clock goes on from there. The pictures hold it
-// the same way: after a seek it stands until the first picture of the new place is shown, a
-// few seconds at most. A sink on its way holds it as the sound does, a second at most from
+// waits for a second of the sound thread's running at most, so sound that never comes holds
+// nothing for good, and not at all once the sound has ended; then the steady clock goes on
+// from there. The pictures hold it the same way: after a seek it stands until the first
+// picture of the new place is shown, a few seconds of the picture thread's running at most.
+// A sink on its way holds it as the sound does, a second at most from
 // when it was asked for, so a device that opens quickly hears the start; one that takes
 // longer is followed from when it comes. Without a sink it is the steady clock, and a sink
 // that fails is let go: the steady clock goes on from where the clock stood, and no call
@@ -29,7 +30,7 @@ public:
     // How far ahead of the clock the sink is given sound: a loaded machine may give the
     // process no core for over a second, and the device plays on meanwhile.
     static constexpr double kSoundLeadSeconds = 2.0;
-    // The longest the clock waits for a sink to fill.
+    // The longest the clock waits for a sink to fill, in the sound thread's running time.
     static constexpr std::chrono::milliseconds kLongestSoundWait{1000};
     // The longest it waits for the first picture after a seek: one that takes longer is a
     // damaged stream, and the time goes on without it.
