@@ -16,6 +16,8 @@ public:
 
     // The block as the last poll saw it.
     const PageRenderBlock& state() const { return m_block.image(); }
+    // The start failed because a living creator holds a block of the name.
+    bool blockInUse() const { return m_block.inUse(); }
 
 private:
     std::optional<std::string> commandLine(std::string& whyNot) const override;

@@ -177,16 +177,22 @@ bool PagePreviewRender::start(const PreviewTarget& target, std::string& whyNot)
     // The renderer writes into the clip's folder but never makes it.
     std::error_code error;
     fs::create_directories(fs::path(target.clipPath).parent_path(), error);
-    auto job
-        = std::make_unique<PageRenderJob>(m_hostFolder, PreviewPageRenderBlockName(MakeTimeStamp()), target.orders);
-    WorkerTimings timings;
-    timings.stopGrace = kStopGrace;
-    job->setTimings(timings);
-    if (!job->start()) {
-        whyNot = job->failureReason();
-        return false;
+    // The name holds the second: an editor that started its preview in the same second (of
+    // another program, or of this one) has it, and a later second's name is taken instead.
+    const std::time_t now = std::time(nullptr);
+    for (int later = 0; !m_job; ++later) {
+        auto job = std::make_unique<PageRenderJob>(m_hostFolder, PreviewPageRenderBlockName(MakeTimeStamp(now + later)),
+                                                   target.orders);
+        WorkerTimings timings;
+        timings.stopGrace = kStopGrace;
+        job->setTimings(timings);
+        if (job->start()) {
+            m_job = std::move(job);
+        } else if (!job->blockInUse() || later + 1 == kNamesTried) {
+            whyNot = job->failureReason();
+            return false;
+        }
     }
-    m_job = std::move(job);
     m_timer.start();
     return true;
 }

@@ -66,6 +66,8 @@ public:
     // editor waits for it.
     static constexpr std::chrono::milliseconds kStopGrace{400};
     static constexpr std::chrono::milliseconds kCloseWait{3000};
+    // Names of this many seconds are tried before a block name in use fails the start.
+    static constexpr int kNamesTried = 60;
 
     explicit PagePreviewRender(std::string hostFolder, QObject* parent = nullptr);
     ~PagePreviewRender() override;

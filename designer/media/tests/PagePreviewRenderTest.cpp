@@ -9,6 +9,8 @@
 #include "menuproject/GuidePage.h"
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/MakeTimeStamp.h"
+#include "platform/SharedBlock.h"
 #include "platform/WideText.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
@@ -152,6 +154,25 @@ TEST_F(PreviewRender, GuidePageRendersAsDvdMenuClip)
     EXPECT_EQ(codecs, (std::vector<std::string>{"mpeg2video", "ac3"}));
     ASSERT_TRUE(probed->durationSeconds);
     EXPECT_NEAR(*probed->durationSeconds, 2.0, 0.2);
+}
+
+// Another editor previews in the same second: its block has the name of that second, and
+// this preview takes a later one.
+TEST_F(PreviewRender, APreviewStartedInTheSameSecondAsAnothersTakesTheNextName)
+{
+    prepare(true, 2);
+    std::vector<std::unique_ptr<SharedBlock>> others;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t second = now - 1; second <= now + 3; ++second) {
+        others.push_back(
+            SharedBlock::Create(PreviewPageRenderBlockName(MakeTimeStamp(second)), sizeof(PageRenderBlock)));
+        ASSERT_TRUE(others.back());
+    }
+    PagePreviewRender render(m_folder.folder());
+    std::string whyNot;
+    ASSERT_TRUE(render.start(*PreviewTargetOf(m_model), whyNot)) << whyNot;
+    wait(render, std::chrono::seconds(180));
+    EXPECT_FALSE(m_clip.empty()) << m_ended.value_or("");
 }
 
 TEST_F(PreviewRender, StopEndsTheWorkerBeforeItsPageIsDone)
