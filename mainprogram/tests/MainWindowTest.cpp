@@ -912,20 +912,34 @@ TEST_F(MainWindowTest, PlayOnATitleOfAStalledDiskLeavesTheWindowAnswering)
     EXPECT_TRUE(QTest::qWaitFor([&] { return title->media->inPreview == 0; }, HangLimitMs(10000)));
 }
 
+// A thumbnail of one colour on a disk the test can stall.
+struct ThumbnailOnAStallingDisk {
+    bool write() const
+    {
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(colour);
+        return picture.save(QString::fromStdString(path.string()), "JPEG");
+    }
+
+    TemporaryFolder place;
+    FuseDisk disk{place / "disk", FuseDisk::Kind::Bindfs};
+    fs::path path = disk / "thumb.bmp";
+    QColor colour{0x30, 0x60, 0xc0};
+};
+
 // Choosing a title looks at its thumbnail beside the window's thread: a disk that stalls holds
 // up only the play window's picture, which shows once the disk answers; a title whose
 // thumbnail is missing shows the stock picture.
 TEST_F(MainWindowTest, ChoosingATitleWhoseThumbnailsDiskStallsLeavesTheWindowAnswering)
 {
-    TemporaryFolder place;
-    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.whyNot();
-    const fs::path thumbnail = disk / "thumb.bmp";
-    const QColor written(0x30, 0x60, 0xc0);
-    QImage picture(320, 240, QImage::Format_RGB32);
-    picture.fill(written);
-    ASSERT_TRUE(picture.save(QString::fromStdString(thumbnail.string()), "JPEG"));
+    ThumbnailOnAStallingDisk stalling;
+    if (!stalling.disk.mounted())
+        GTEST_SKIP() << stalling.disk.whyNot();
+    ASSERT_TRUE(stalling.write());
+    const TemporaryFolder& place = stalling.place;
+    FuseDisk& disk = stalling.disk;
+    const fs::path& thumbnail = stalling.path;
+    const QColor written = stalling.colour;
     const std::unique_ptr<CMainDlg> window = open();
     auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
     auto* playWnd = Find<CImagePreviewBox>(*window, "m_pPlayWnd");
@@ -971,15 +985,14 @@ TEST_F(MainWindowTest, ChoosingATitleWhoseThumbnailsDiskStallsLeavesTheWindowAns
 // the thumbnail; a title whose thumbnail is missing plays with the stock picture.
 TEST_F(MainWindowTest, SoundAloneWhoseThumbnailsDiskStallsPlaysWhileTheWindowAnswers)
 {
-    TemporaryFolder place;
-    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.whyNot();
-    const fs::path thumbnail = disk / "thumb.bmp";
-    const QColor written(0x30, 0x60, 0xc0);
-    QImage picture(320, 240, QImage::Format_RGB32);
-    picture.fill(written);
-    ASSERT_TRUE(picture.save(QString::fromStdString(thumbnail.string()), "JPEG"));
+    ThumbnailOnAStallingDisk stalling;
+    if (!stalling.disk.mounted())
+        GTEST_SKIP() << stalling.disk.whyNot();
+    ASSERT_TRUE(stalling.write());
+    const TemporaryFolder& place = stalling.place;
+    FuseDisk& disk = stalling.disk;
+    const fs::path& thumbnail = stalling.path;
+    const QColor written = stalling.colour;
     const fs::path sound = PreviewInputs() / "sound.mp2";
     const std::unique_ptr<CMainDlg> window = open();
     auto* list = Find<CSourceListFrame>(*window, "m_pListSource");
