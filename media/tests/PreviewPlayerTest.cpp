@@ -514,8 +514,9 @@ TEST_F(PreviewPlayerTest, TheTapGetsEachBufferWhenTheClockReachesIt)
         sink->playableSeconds = 1.0;
     }
     ASSERT_TRUE(WaitFor([this] { return m_player.currentPosition() > 0.99; }));
+    ASSERT_TRUE(WaitFor([&] { return tapped() > 0.9; })) << "what the device played reaches the tap";
     PassTime(100);
-    EXPECT_NEAR(tapped(), 1.0, 0.1);
+    EXPECT_LT(tapped(), 1.1) << "what it has not played does not";
     {
         const std::lock_guard lock(sink->mutex);
         sink->playableSeconds = 1e9;
