@@ -21,6 +21,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kRate = 44100;
+// What a played count may still lack at the end of its sound: the server counts the last
+// moment as in its device until the device's next block (a millisecond or so here).
+constexpr double kDeviceLatencyLeft = 0.01;
 
 bool WaitFor(const std::function<bool()>& done)
 {
@@ -110,9 +113,12 @@ TEST(DeviceAudioSinkTest, PlaysStandsStartsAgainAndReportsItsServersLoss)
     EXPECT_EQ(sink->playedSeconds(), 0.0) << "paused until told to play";
 
     sink->setPaused(false);
-    ASSERT_TRUE(WaitFor([&] { return sink->playedSeconds() >= 0.5; })) << "played " << sink->playedSeconds();
-    EXPECT_NEAR(sink->playedSeconds(), 0.5, 1e-6) << "never ahead of what it was given";
-    EXPECT_NEAR(sink->queuedSeconds(), 0.0, 1e-6);
+    // All of it, but for the last moment the server still counts in its device's latency:
+    // that depends on the device's buffer, which follows the stream's length.
+    ASSERT_TRUE(WaitFor([&] { return sink->playedSeconds() >= 0.5 - kDeviceLatencyLeft; }))
+        << "played " << sink->playedSeconds();
+    EXPECT_LE(sink->playedSeconds(), 0.5 + 1e-6) << "never ahead of what it was given";
+    EXPECT_NEAR(sink->queuedSeconds(), 0.0, kDeviceLatencyLeft);
 
     sink->reset();
     EXPECT_EQ(sink->playedSeconds(), 0.0);
