@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 }
 
 namespace {
@@ -23,6 +24,15 @@ bool DecodingIsHeavy(const AVCodecParameters& picture)
     default:
         return false;
     }
+}
+
+// The decoder's own count is one thread per core and one more, but one alone on one core. A
+// core the preview shares with other programs is shared by thread, so a lone decode thread
+// gets a third of a core beside two busy programs and two frame threads half of it: a seek
+// on a slow, busy machine waits a third less. On an idle core the two cost no more than one.
+int HeavyDecodeThreads()
+{
+    return av_cpu_count() > 1 ? 0 : 2;
 }
 
 } // namespace
@@ -50,7 +60,7 @@ MediaError Decoder::open(const AVStream& stream, int threadCount)
     }
     m_context->pkt_timebase = stream.time_base;
     if (threadCount == kThreadsByPictureWeight)
-        threadCount = DecodingIsHeavy(*stream.codecpar) ? 0 : 1;
+        threadCount = DecodingIsHeavy(*stream.codecpar) ? HeavyDecodeThreads() : 1;
     m_context->thread_count = threadCount;
     m_context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(m_context, codec, nullptr) < 0) {

@@ -15,9 +15,9 @@ public:
     // Gets every frame the decoder completes; returns false to stop taking frames.
     using FrameHandler = std::function<bool(const AVFrame&)>;
 
-    // For open(): the decoder's own count of frame threads for the large pictures of the
-    // heavy codecs, where a seek decodes many pictures each heavy for one core; one thread
-    // for the others.
+    // For open(): the decoder's own count of frame threads, and at least two, for the large
+    // pictures of the heavy codecs, where a seek decodes many pictures each heavy for one
+    // core; one thread for the others.
     static constexpr int kThreadsByPictureWeight = -1;
 
     Decoder() = default;
