@@ -82,6 +82,19 @@ void ClickTrack(QWidget& dialog, int x, const char* name = "timeSlider258")
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(x, 2));
 }
 
+// The background video on a disk the test can stall.
+struct ClipOnAStallingDisk {
+    ClipOnAStallingDisk()
+    {
+        if (disk.mounted())
+            fs::copy_file(Inputs() / "clip.mp4", video);
+    }
+
+    TemporaryFolder place;
+    FuseDisk disk{place / "disk", FuseDisk::Kind::Bindfs};
+    const fs::path video = disk / "clip.mp4";
+};
+
 class StartTimeDialog : public ::testing::Test {
 protected:
     void SetUp() override
@@ -220,12 +233,11 @@ TEST_F(StartTimeDialog, MusicPlaysOnTheSinksAndTheTakenTimeIsWhereItPlayed)
 // video's path, and once the disk answers the thumb and the frame go to the page's start.
 TEST_F(StartTimeDialog, VideoOnAStalledDiskShowsTheDialogAtOnceAndItsStartOnceTheDiskAnswers)
 {
-    TemporaryFolder place;
-    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.whyNot();
-    const fs::path video = disk / "clip.mp4";
-    fs::copy_file(Inputs() / "clip.mp4", video);
+    ClipOnAStallingDisk stalling;
+    if (!stalling.disk.mounted())
+        GTEST_SKIP() << stalling.disk.whyNot();
+    FuseDisk& disk = stalling.disk;
+    const fs::path& video = stalling.video;
     WriteWideField(m_page.backgroundvideo, WideFromUtf8(video.string()));
     m_page.videostarttime = 30;
     const QImage expected = FfmpegFrameAt(Inputs() / "clip.mp4", 30).convertToFormat(QImage::Format_RGB32);
@@ -328,12 +340,11 @@ TEST_F(TitleButtonDialog, FrameAtThirtySecondsBecomesTheBackgroundOnSave)
 // and the frame comes once the disk answers.
 TEST_F(TitleButtonDialog, SourceOnAStalledDiskShowsTheDialogAtOnceAndItsFrameOnceTheDiskAnswers)
 {
-    TemporaryFolder place;
-    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.whyNot();
-    const fs::path video = disk / "clip.mp4";
-    fs::copy_file(Inputs() / "clip.mp4", video);
+    ClipOnAStallingDisk stalling;
+    if (!stalling.disk.mounted())
+        GTEST_SKIP() << stalling.disk.whyNot();
+    FuseDisk& disk = stalling.disk;
+    const fs::path& video = stalling.video;
     WriteWideField(m_button->sourcemedia, WideFromUtf8(video.string()));
     m_button->previewstarttime = 30;
     const QImage expected
