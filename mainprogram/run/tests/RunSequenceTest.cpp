@@ -43,7 +43,6 @@
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTimer>
 
 #include <QImage>
@@ -845,9 +844,9 @@ TEST_F(RunSequenceTest, StartsLookAtItsFilesHoldsNeitherItsCallerNorAStop)
 }
 
 // Start's preparation from the window's request runs beside its caller: with the output folder
-// on a disk that stalls, start and every poll return. A stop ends the run once the preparation
-// returns, and a run let go of at once; either way nothing made stays on the disk. A preparation
-// that refuses for a title's subtitle file takes away what it made too, and says so.
+// on a disk that stalls, start and every poll return, and the window's close lets go of the run at
+// once. A stop ends the run once the preparation returns, with nothing made left on the disk. A
+// preparation that refuses for a title's subtitle file takes away what it made too, and says so.
 TEST_F(RunSequenceTest, APreparedStartHoldsNeitherItsCallerNorAStopAndLeavesNothingMade)
 {
     TemporaryFolder place;
@@ -870,9 +869,9 @@ TEST_F(RunSequenceTest, APreparedStartHoldsNeitherItsCallerNorAStopAndLeavesNoth
         std::optional<std::string> chooseImageFile() override { return std::nullopt; }
         std::string answer;
     } chooser;
-    chooser.answer = films.string();
-    // MPEG-2 files of the clip, into the folder on the disk.
-    const auto request = [&](const std::string& subtitle) {
+    // MPEG-2 files of the clip, into the folder.
+    const auto request = [&](const fs::path& output, const std::string& subtitle) {
+        chooser.answer = output.string();
         RunStartRequest start;
         start.programFolder = folder();
         start.tempFolder = m_temp.folder();
@@ -885,7 +884,7 @@ TEST_F(RunSequenceTest, APreparedStartHoldsNeitherItsCallerNorAStopAndLeavesNoth
         return start;
     };
 
-    RunSequence stopped(request(""), m_answers);
+    RunSequence stopped(request(films, ""), m_answers);
     ASSERT_TRUE(disk.pause());
     {
         HeldCallWatch watch([&disk] { disk.resume(); });
@@ -895,20 +894,21 @@ TEST_F(RunSequenceTest, APreparedStartHoldsNeitherItsCallerNorAStopAndLeavesNoth
         EXPECT_TRUE(stopped.preparing());
         stopped.stop();
         EXPECT_FALSE(stopped.poll()) << "a stop waits for the preparation";
-        auto letGo = std::make_unique<RunSequence>(request(""), m_answers);
-        ASSERT_TRUE(letGo->start());
-        letGo.reset();
+        // The window's close.
+        RunDriver closing(m_answers, "");
+        ASSERT_TRUE(closing.start(request(disk / "closed", "")));
+        closing.stopAndWait();
+        EXPECT_FALSE(closing.isBusy());
         EXPECT_TRUE(watch.returned()) << "the caller waited for the disk";
         disk.resume();
     }
     ASSERT_TRUE(RunToOutcome(stopped, 1min));
     EXPECT_EQ(stopped.result(), RunResult::Stopped);
     EXPECT_FALSE(stopped.takePrepared()) << "what a preparation let go of made is not the window's";
-    std::error_code error;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(films, error); }, HangLimitMs(30000)));
+    EXPECT_FALSE(fs::exists(films));
 
     const fs::path gone = m_temp / "gone.srt";
-    RunSequence refused(request(gone.string()), m_answers);
+    RunSequence refused(request(films, gone.string()), m_answers);
     ASSERT_TRUE(refused.start());
     ASSERT_TRUE(RunToOutcome(refused, 1min));
     EXPECT_EQ(refused.result(), RunResult::RefusedToStart);
