@@ -68,7 +68,8 @@ enum class RunResult {
 // does a file the run reads (a source, a picture, music, subtitles) that changed by the end
 // of the step that reads it. Those files are looked at beside the run, and a step that
 // depends on a look waits for its answer, polled, as long as the disk takes; a stop waits
-// for no disk.
+// for no disk but Start's preparation, so that none writes the program's files under the next
+// run's.
 // A run that does not complete deletes the outputs its conversions made, and only files
 // the run made itself: never a source, never a file the user had under an output's name.
 class RunSequence {
@@ -93,8 +94,8 @@ public:
     // Asks every live worker to end; poll() goes on until they have. In Checking the run ends
     // at the next poll, or in a preparation once it has returned: what it made goes with it.
     void stop();
-    // Start's preparation has not returned: the run holds nothing a stop would wait for, and
-    // may be let go of.
+    // Start's preparation has not returned. A run let go of meanwhile leaves the preparation to
+    // take away what it made once it returns.
     bool preparing() const { return m_preparation != nullptr; }
     // Once, at the poll after the preparation returned: what it gave back for the window (the
     // refusal, a folder it made, a lowered bitrate), without the plan.
