@@ -206,6 +206,7 @@ private:
     void showRunButton(bool running);
     void onRunProgress(double percent, const QString& caption);
     // The rows paint each title's conversion: its bar, then how it ended.
+    void onRunPrepared(const RunStartDecision& decision);
     void onRunTitles(const std::vector<TitleState>& titles);
     // The list's titles in row order, for the run to mark.
     std::vector<SourceItem*> listRows() const;

@@ -1,5 +1,6 @@
-// Start and Stop: Start prepares the run from the window's state and hands it to the run
-// driver, whose progress and end the window paints; the window answers its questions.
+// Start and Stop: Start hands copies of the window's state to the run driver, which prepares
+// the run beside the window's thread; the window paints its progress and end, and answers
+// its questions.
 #include "mainprogram/CMainDlg.h"
 
 #include "common/EncodingRecord.h"
@@ -18,6 +19,7 @@
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/run/RunStart.h"
 #include "mainprogram/run/TitleRowStates.h"
+#include "mainprogram/target/OutputSizeEstimate.h"
 #include "mainprogram/target/SettingsLibraryCalls.h"
 #include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
@@ -36,6 +38,7 @@ void CMainDlg::connectRunControls()
     m_runDriver
         = std::make_unique<RunDriver>(static_cast<RunQuestions&>(*this), texts.value("buildingmenu").toStdString());
     connect(m_runDriver.get(), &RunDriver::progress, this, &CMainDlg::onRunProgress);
+    connect(m_runDriver.get(), &RunDriver::prepared, this, &CMainDlg::onRunPrepared);
     connect(m_runDriver.get(), &RunDriver::titlesChanged, this, &CMainDlg::onRunTitles);
     connect(m_runDriver.get(), &RunDriver::finished, this, &CMainDlg::onRunFinished);
     connect(m_pBtnStart, &QAbstractButton::clicked, this, &CMainDlg::OnStart);
@@ -57,46 +60,58 @@ void CMainDlg::OnStart()
     if (!confirmMenuBeforeRun() || !confirmImageReplace())
         return;
 
-    CMediaInfoReader reader;
     RunStartRequest request;
     request.programFolder = g_programFolder;
     request.tempFolder = tempFolder();
     request.workerCount = options.generalOptions.workerCount;
     request.eject = options.generalOptions.ejectAfterBurn != 0;
-    request.encoding = &m_encodingRecord;
-    request.targets = &m_targets;
+    request.encoding = m_encodingRecord;
+    request.targets = m_targets;
     request.labelText = m_pEditDiscLabel->text().toStdString();
     request.copiesText = m_pEditCopies->text().toStdString();
     request.menuOn = m_encodingRecord.videoType == VideoType::DvdVideo && m_pCheckDvdMenu->GetCheck() != 0;
-    request.rows = rows;
-    request.isDvdReadySource = [this, &reader](const std::string& sourcePath) {
-        return IsDvdReadySource(sourcePath, options.generalOptions, m_encodingRecord, reader);
+    for (const SourceItem* row : rows)
+        request.rows.push_back(row->copy());
+    // The probes run where the preparation does; the reader, and the library it loads, are made there.
+    request.isDvdReadySource
+        = [general = options.generalOptions, encoding = m_encodingRecord,
+           reader = std::make_shared<std::unique_ptr<CMediaInfoReader>>()](const std::string& sourcePath) {
+              if (!*reader)
+                  *reader = std::make_unique<CMediaInfoReader>();
+              return IsDvdReadySource(sourcePath, general, encoding, **reader);
+          };
+    request.refusalText = [this](const std::string& key, const std::vector<std::string>& args) {
+        return tipText(key, args).toStdString();
     };
     request.seconds = GetTitlesDuration() + GetMenuDuration();
     request.disc = m_pTargetDriverDiskSizeCombo->isEnabled()
         ? static_cast<DiscSize>(m_pTargetDriverDiskSizeCombo->currentIndex())
         : DiscSize::None;
     request.timeStamp = MakeTimeStamp();
-    RunStartDecision decision = PrepareRun(request);
-    m_pEditDiscLabel->setText(QString::fromStdString(decision.labelShown));
-    m_pEditCopies->setText(QString::fromStdString(decision.copiesShown));
+    const StartFieldsShown shown = ShownStartFields(request.labelText, request.copiesText);
+    m_pEditDiscLabel->setText(QString::fromStdString(shown.label));
+    m_pEditCopies->setText(QString::fromStdString(shown.copies));
+    // Shown as started at once: the preparation reads and writes disks beside the window.
+    EnableJobControls(false);
+    isIdle = false;
+    showRunButton(true);
+    m_runDriver->start(std::move(request));
+}
+
+void CMainDlg::onRunPrepared(const RunStartDecision& decision)
+{
+    if (decision.loweredBitrate)
+        ApplyLoweredBitrate(m_encodingRecord, *decision.loweredBitrate);
     if (decision.folderCreated) {
         m_targets.markCreatedFolder();
         showOutputList();
     }
-    if (!decision.plan) {
-        ShowMessageOk(decision.messageKey.empty() ? QString::fromStdString(decision.messageText)
-                                                  : tipText(decision.messageKey, decision.messageArgs));
+    if (decision.refused())
         return;
-    }
     // The image this run makes is asked about again at the next Start.
     m_targets.setReplaceAgreed(false);
-    EnableJobControls(false);
-    isIdle = false;
-    showRunButton(true);
     ResetItemStates(listRows());
     m_pListSource->listBox()->RedrawVisibleRows();
-    m_runDriver->start(std::move(*decision.plan));
 }
 
 bool CMainDlg::confirmImageReplace()

@@ -91,7 +91,19 @@ bool RunDriver::start(RunPlan plan)
 {
     if (m_run)
         return false;
-    m_run = std::make_unique<RunSequence>(std::move(plan), m_questions);
+    return begin(std::make_unique<RunSequence>(std::move(plan), m_questions));
+}
+
+bool RunDriver::start(RunStartRequest request)
+{
+    if (m_run)
+        return false;
+    return begin(std::make_unique<RunSequence>(std::move(request), m_questions));
+}
+
+bool RunDriver::begin(std::unique_ptr<RunSequence> run)
+{
+    m_run = std::move(run);
     m_run->setTimings(m_timings);
     NoteLive(this);
     if (!m_run->start()) {
@@ -147,7 +159,8 @@ void RunDriver::runToItsEnd()
 
 void RunDriver::waitForTheEnd()
 {
-    runToItsEnd();
+    if (!m_run->preparing())
+        runToItsEnd();
     NoteEnded(this);
     m_run.reset();
 }
@@ -164,6 +177,8 @@ void RunDriver::poll()
         waitForTheEnd();
         return;
     }
+    if (const std::optional<RunStartDecision> decision = m_run->takePrepared())
+        emit prepared(*decision);
     emit titlesChanged(m_run->titleStates());
     if (ended) {
         end();

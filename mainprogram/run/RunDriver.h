@@ -27,9 +27,13 @@ public:
     // disc label the disc cannot carry) or one still runs. A refusal for the files the run
     // reads comes as finished() at the poll after the disk has answered.
     bool start(RunPlan plan);
+    // Start from the window: the plan is prepared beside the window's thread, and prepared()
+    // reports what the preparation gave back before the run goes on or ends refused.
+    bool start(RunStartRequest request);
     void stop();
     // For the program's end: stops the run as stop() does and waits for its workers to end
-    // and its clean-up to run, reporting nothing; the window is going. While a question of
+    // and its clean-up to run, reporting nothing; the window is going. A run still preparing is
+    // let go of at once: the preparation takes away what it made once its disk answers. While a question of
     // the run is open, the run ends once the question has its answer, which a stop makes No.
     void stopAndWait();
     // For the process's exit: ends the run as stopAndWait() does, and also while a question of
@@ -48,9 +52,13 @@ signals:
     void progress(double percent, const QString& caption);
     // Each title of the run as it stands, at the start and after every poll; for the rows.
     void titlesChanged(const std::vector<TitleState>& titles);
+    // Once, when Start's preparation has returned, before the run goes on or finished() says
+    // why it did not: what the preparation gave back for the window, without the plan.
+    void prepared(const RunStartDecision& decision);
     void finished(RunResult result, const QString& detail);
 
 private:
+    bool begin(std::unique_ptr<RunSequence> run);
     void poll();
     void end();
     void runToItsEnd();

@@ -8,6 +8,7 @@
 #include "jobs/DiscWriterJob.h"
 #include "jobs/DiscWriterStage.h"
 #include "jobs/PageRenderJob.h"
+#include "mainprogram/run/RunPreparation.h"
 #include "mainprogram/run/RunRefusal.h"
 #include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
@@ -35,13 +36,27 @@ SourceChecks::Question FirstChangeQuestion(std::vector<TitleInput> inputs, std::
 } // namespace
 
 RunSequence::RunSequence(RunPlan plan, RunQuestions& questions)
-    : m_plan(std::move(plan))
-    , m_outputs(m_plan)
+    : m_outputs(m_plan)
     , m_questions(questions)
     , m_pages(m_plan, m_note, m_sources)
 {
+    takePlan(std::move(plan));
+}
+
+RunSequence::RunSequence(RunStartRequest request, RunQuestions& questions)
+    : m_outputs(m_plan)
+    , m_questions(questions)
+    , m_preparation(std::make_unique<RunPreparation>(std::move(request)))
+    , m_pages(m_plan, m_note, m_sources)
+{
+}
+
+void RunSequence::takePlan(RunPlan plan)
+{
+    m_plan = std::move(plan);
     m_plan.workerCount = std::clamp(m_plan.workerCount, 1, 5);
     m_plan.copyCount = std::clamp(m_plan.copyCount, 1, 99);
+    m_titleStates.clear();
     for (const RunTitle& title : m_plan.titles)
         m_titleStates.push_back({title.titleId, TitleProgress::Waiting, 0});
 }
@@ -57,6 +72,11 @@ bool RunSequence::start()
 {
     if (m_stage != RunStage::Idle)
         return false;
+    if (m_preparation) {
+        m_preparation->ask(m_sources);
+        m_stage = RunStage::Checking;
+        return true;
+    }
     if (m_plan.titles.empty()) {
         finish(RunResult::RefusedToStart, "There is no title to convert.");
         return false;
@@ -76,6 +96,17 @@ bool RunSequence::start()
 
 void RunSequence::pollStartCheck()
 {
+    if (m_preparation) {
+        // Waited for, even by a stop, so that no preparation writes the program's files under
+        // the next run's.
+        if (!takePreparation())
+            return;
+        if (m_stopping)
+            finish(RunResult::Stopped);
+        else
+            startWorkers();
+        return;
+    }
     // Nothing runs yet: a stop waits for no disk.
     if (m_stopping) {
         finish(RunResult::Stopped);
@@ -88,6 +119,11 @@ void RunSequence::pollStartCheck()
         refuseToStart(refusal->front());
         return;
     }
+    startWorkers();
+}
+
+void RunSequence::startWorkers()
+{
     std::vector<std::string> inputs;
     for (const RunTitle& title : m_plan.titles) {
         for (const TitleInput& input : TitleInputs(title))
@@ -98,6 +134,27 @@ void RunSequence::pollStartCheck()
     m_stage = RunStage::Converting;
     startConversions();
     m_pages.start(m_timings);
+}
+
+bool RunSequence::takePreparation()
+{
+    std::optional<RunStartDecision> decision;
+    if (!m_preparation->take(m_sources, decision))
+        return false;
+    const std::unique_ptr<RunPreparation> preparation = std::move(m_preparation);
+    // Let go of by a stop, it took away what it made.
+    if (!decision) {
+        finish(RunResult::Stopped);
+        return false;
+    }
+    if (decision->plan)
+        takePlan(std::move(*decision->plan));
+    decision->plan.reset();
+    const bool refused = decision->refused();
+    if (refused)
+        finish(RunResult::RefusedToStart, preparation->refusalText(*decision));
+    m_prepared = std::move(decision);
+    return !refused;
 }
 
 void RunSequence::refuseToStart(std::string reason)
@@ -134,6 +191,8 @@ bool RunSequence::poll()
 void RunSequence::stop()
 {
     m_stopping = true;
+    if (m_preparation)
+        m_preparation->letGo();
     for (const auto& job : m_conversions)
         job->stop();
     m_pages.stop();

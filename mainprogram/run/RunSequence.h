@@ -5,6 +5,7 @@
 #include "mainprogram/run/RunEndNote.h"
 #include "mainprogram/run/RunOutputs.h"
 #include "mainprogram/run/RunPlan.h"
+#include "mainprogram/run/RunStart.h"
 #include "mainprogram/run/SlideshowGaps.h"
 #include "mainprogram/run/SourceChecks.h"
 
@@ -15,10 +16,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AuthoringJob;
 class ConversionJob;
+class RunPreparation;
 class DiscWriterJob;
 class DiscWriterStage;
 
@@ -32,7 +35,8 @@ public:
     virtual bool confirmRetry(int32_t failureStage, const std::string& reason) = 0;
 };
 
-// Checking: Start's look at the files the run reads, beside the window; nothing runs yet.
+// Checking: Start's preparation of the run and its look at the files the run reads, beside the
+// window; nothing runs yet.
 enum class RunStage { Idle, Checking, Converting, Authoring, Writing, Ended };
 
 // Where one title of a run stands, for its row in the list.
@@ -64,12 +68,15 @@ enum class RunResult {
 // does a file the run reads (a source, a picture, music, subtitles) that changed by the end
 // of the step that reads it. Those files are looked at beside the run, and a step that
 // depends on a look waits for its answer, polled, as long as the disk takes; a stop waits
-// for no disk.
+// for no disk but Start's preparation, so that none writes the program's files under the next
+// run's.
 // A run that does not complete deletes the outputs its conversions made, and only files
 // the run made itself: never a source, never a file the user had under an output's name.
 class RunSequence {
 public:
     RunSequence(RunPlan plan, RunQuestions& questions);
+    // A run whose plan Start prepares beside the window, in Checking.
+    RunSequence(RunStartRequest request, RunQuestions& questions);
     ~RunSequence();
     RunSequence(const RunSequence&) = delete;
     RunSequence& operator=(const RunSequence&) = delete;
@@ -79,11 +86,20 @@ public:
     // beside the window: the poll that has the answer starts the workers, or ends the run
     // with RefusedToStart and nothing started when an output is the same file as a source or
     // a title's subtitle file is missing or too large.
+    // A run made from a request prepares its plan there first: the poll after the preparation
+    // returned ends the run with RefusedToStart, its words and nothing made when it refused.
     bool start();
     // One look at every live worker and the next step; true once the run has ended.
     bool poll();
-    // Asks every live worker to end; poll() goes on until they have.
+    // Asks every live worker to end; poll() goes on until they have. In Checking the run ends
+    // at the next poll, or in a preparation once it has returned: what it made goes with it.
     void stop();
+    // Start's preparation has not returned. A run let go of meanwhile leaves the preparation to
+    // take away what it made once it returns.
+    bool preparing() const { return m_preparation != nullptr; }
+    // Once, at the poll after the preparation returned: what it gave back for the window (the
+    // refusal, a folder it made, a lowered bitrate), without the plan.
+    std::optional<RunStartDecision> takePrepared() { return std::exchange(m_prepared, std::nullopt); }
 
     RunStage stage() const { return m_stage; }
     RunResult result() const { return m_result; }
@@ -109,6 +125,11 @@ public:
 private:
     // Starts the workers once the look at the run's files has answered, or refuses.
     void pollStartCheck();
+    // Takes the plan once the preparation has returned; false while it has not, or when the
+    // run ended with it.
+    bool takePreparation();
+    void startWorkers();
+    void takePlan(RunPlan plan);
     void refuseToStart(std::string reason);
     void pollConversions();
     void startConversions();
@@ -149,6 +170,8 @@ private:
     bool m_stopping = false;
     bool m_dvdKept = false; // the finished DVD moved, or stays whole where the end says
 
+    std::unique_ptr<RunPreparation> m_preparation; // until it has returned
+    std::optional<RunStartDecision> m_prepared; // until the driver takes it
     SourceChecks::Ticket m_startCheck = 0;
     std::size_t m_nextTitle = 0;
     std::vector<std::unique_ptr<ConversionJob>> m_conversions;

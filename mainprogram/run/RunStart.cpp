@@ -1,6 +1,5 @@
 #include "mainprogram/run/RunStart.h"
 
-#include "common/EncodingRecord.h"
 #include "common/SettingsRecordFiles.h"
 #include "common/TargetDefaults.h"
 #include "mainprogram/dvdmenu/MenuLimits.h"
@@ -8,7 +7,6 @@
 #include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
 #include "mainprogram/target/DiscLabel.h"
-#include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/target/TargetPathCheck.h"
 #include "mainprogram/target/XvidSettings.h"
 #include "mainprogram/titles/TitleJobFile.h"
@@ -87,14 +85,20 @@ RunStartDecision Refuse(RunStartDecision decision, RunPlan& plan, std::string ke
 
 } // namespace
 
+StartFieldsShown ShownStartFields(const std::string& labelText, const std::string& copiesText)
+{
+    return {labelText.empty() ? kDefaultLabel : labelText, std::to_string(CopyCount(copiesText))};
+}
+
 RunStartDecision PrepareRun(const RunStartRequest& request)
 {
     RunStartDecision decision;
-    EncodingRecord& encoding = *request.encoding;
-    const OutputTargetList& targets = *request.targets;
+    EncodingRecord encoding = request.encoding;
+    const OutputTargetList& targets = request.targets;
     const int32_t videoType = encoding.videoType;
-    decision.labelShown = request.labelText.empty() ? kDefaultLabel : request.labelText;
-    decision.copiesShown = std::to_string(CopyCount(request.copiesText));
+    StartFieldsShown shown = ShownStartFields(request.labelText, request.copiesText);
+    decision.labelShown = std::move(shown.label);
+    decision.copiesShown = std::move(shown.copies);
     if (request.rows.empty())
         return Refuse(decision, {}, "There is no title to convert.");
     // A menu the disc cannot hold is refused before anything is rendered or converted.
@@ -168,6 +172,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
         const OutputSizeEstimate size = EstimateOutputSize(encoding, request.seconds, request.disc, true);
         if (size.loweredBitrate)
             ApplyLoweredBitrate(encoding, *size.loweredBitrate);
+        decision.loweredBitrate = size.loweredBitrate;
     }
     if (!WriteEncodingBlock(EncodingRecordPath(request.programFolder), encoding)) {
         const std::string words = std::system_category().message(errno);
@@ -178,7 +183,8 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
 
     TitleJobFileRequest job;
     job.programFolder = request.programFolder;
-    job.rows = request.rows;
+    for (const SourceItem& row : request.rows)
+        job.rows.push_back(&row);
     job.videoType = videoType;
     job.outputMode = plan.outputMode;
     job.targetFolder = plan.outputMode == OutputToFolder ? plan.outputFolder : std::string();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "common/EncodingRecord.h"
 #include "mainprogram/run/RunPlan.h"
 #include "mainprogram/target/OutputSizeEstimate.h"
+#include "mainprogram/target/OutputTargetList.h"
+#include "mainprogram/titles/SourceItem.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,23 +12,24 @@
 #include <string>
 #include <vector>
 
-class OutputTargetList;
-struct EncodingRecord;
-struct SourceItem;
-
-// What Start reads from the window and its settings.
+// What Start reads from the window and its settings, as copies: the preparation runs beside
+// the window's thread and reads nothing of the window's.
 struct RunStartRequest {
     std::string programFolder; // ends in '/'
     std::string tempFolder; // of the options; ends in '/'
     int workerCount = 1;
     bool eject = false;
-    EncodingRecord* encoding = nullptr; // the window's record; a lowered bitrate is written into it
-    const OutputTargetList* targets = nullptr;
+    EncodingRecord encoding{};
+    OutputTargetList targets;
     std::string labelText;
     std::string copiesText;
     bool menuOn = false; // "Enable DVD Menu", with a menu project that is not empty
-    std::vector<const SourceItem*> rows;
+    std::vector<SourceItem> rows;
+    // Called beside the window's thread, so it holds copies of what it reads.
     std::function<bool(const std::string& sourcePath)> isDvdReadySource;
+    // The words of a refusal given by a language key, for the run's end; called on the thread
+    // that polls the run.
+    std::function<std::string(const std::string& key, const std::vector<std::string>& args)> refusalText;
     int64_t seconds = 0; // titles and menu pages, for the size estimate
     DiscSize disc = DiscSize::None;
     std::string timeStamp; // MakeTimeStamp() of this Start
@@ -44,6 +48,19 @@ struct RunStartDecision {
     std::string copiesShown;
     // An MPEG target's folder was missing and Start made it.
     bool folderCreated = false;
+    // The video bitrate the run's encoding record was lowered to so the titles fit the disc;
+    // the window's record takes it, whether or not the run starts.
+    std::optional<int32_t> loweredBitrate;
+
+    bool refused() const { return !messageKey.empty() || !messageText.empty(); }
 };
 
+// The disc label and the copy count as the window shows them once Start has read its fields.
+struct StartFieldsShown {
+    std::string label;
+    std::string copies;
+};
+StartFieldsShown ShownStartFields(const std::string& labelText, const std::string& copiesText);
+
+// Reads and writes the disk: a run prepares beside the window's thread.
 RunStartDecision PrepareRun(const RunStartRequest& request);

@@ -280,6 +280,14 @@ protected:
         emit targets->UWM_COMBO_SELENDOK(targets);
     }
 
+    // Presses Start and waits for its refusal, which may come once the run's preparation has
+    // returned, and for the window to be idle again.
+    void pressStartUntilRefused(CMainDlg& window, const MessageAnswerer& messages)
+    {
+        QTest::mouseClick(Find<CQvBitmapButton>(window, "m_pBtnStart"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.empty() && !window.IsBusy(); }, HangLimitMs(30000)));
+    }
+
     // Presses Start and waits for the run's end; shot names the picture of the writing
     // stage, taken when a poll of the window sees it.
     void runToEnd(CMainDlg& window, const char* shot = nullptr)
@@ -1304,7 +1312,7 @@ TEST_F(MainWindowJobsTest, StartWithAnOutputFolderThatCannotBeMadeShowsItsMessag
     window->setSourceRowsReader([&title] { return std::vector<const SourceItem*>{title.get()}; });
     Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
     MessageAnswerer messages;
-    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(pressStartUntilRefused(*window, messages));
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(messages.texts[0].toStdString(),
               "The output folder \"" + m_folder.folder() + "output/\" cannot be created: File exists.");
@@ -1369,7 +1377,7 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
                 SaveScreenshot(*box, "main_window_too_long_target.png");
             return "m_pBtnOK";
         });
-        QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(pressStartUntilRefused(*window, messages));
         ASSERT_EQ(messages.texts.size(), 1u);
         EXPECT_EQ(messages.texts[0].toStdString(), row.message);
         EXPECT_FALSE(window->IsBusy());
@@ -1399,7 +1407,7 @@ TEST_F(MainWindowJobsTest, MenuPastTheDiscsLimitIsRefusedAtStartBeforeAnyPageRen
     chooseOutput(*window, 0);
     MessageAnswerer messages;
     messages.saveScreenshotAs("main_window_menu_past_the_limit.png");
-    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(pressStartUntilRefused(*window, messages));
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(messages.texts[0].toStdString(),
               "The DVD menu needs 120 menus on the disc's main menu, but a DVD holds at most 99 there. Remove some "

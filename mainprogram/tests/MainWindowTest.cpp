@@ -738,6 +738,55 @@ TEST_F(MainWindowRunTest, StartWhileASubtitleFilesDiskStallsAnswersAndRefusesOnc
     EXPECT_TRUE(outputs().empty());
 }
 
+// Start prepares the run beside the window's thread: with the output folder on a disk that
+// stalls, the window answers, shows the run as started and takes a Stop; once the disk answers
+// the stopped run ends without a word and leaves nothing on it, and the next Start converts there.
+TEST_F(MainWindowRunTest, StartWhileTheOutputFoldersDiskStallsAnswersAndTakesAStop)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path films = disk / "films";
+    const std::unique_ptr<CMainDlg> window = openForRun(1);
+    m_chooser.folder = films.string();
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    emit targets->UWM_COMBO_SELENDOK(targets);
+    ASSERT_EQ(targets->currentText().toStdString(), films.string());
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    MessageAnswerer messages;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&disk] { disk.resume(); });
+        timer.start();
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 20; }, HangLimitMs(10000)));
+        EXPECT_TRUE(window->IsBusy());
+        EXPECT_EQ(start->currentImageId(), 187);
+        EXPECT_FALSE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
+        SaveScreenshot(*window, "main_window_run_preparing_while_the_output_disk_stalls.png");
+        QTest::mouseClick(start, Qt::LeftButton);
+        EXPECT_EQ(start->currentImageId(), 185);
+        EXPECT_TRUE(window->IsBusy()) << "the stopped run waits for its preparation";
+        EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
+        disk.resume();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(30000)));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    EXPECT_FALSE(fs::exists(films)) << "the folder the preparation made goes with the stop";
+
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(60000)));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+    std::error_code error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(films, error), fs::directory_iterator()), 2) << error.message();
+}
+
 TEST_F(MainWindowRunTest, FolderTypedIntoTheOutputListIsWhereStartConverts)
 {
     const std::unique_ptr<CMainDlg> window = openForRun(1);
@@ -749,8 +798,11 @@ TEST_F(MainWindowRunTest, FolderTypedIntoTheOutputListIsWhereStartConverts)
     MessageAnswerer messages;
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
     ASSERT_TRUE(window->IsBusy());
-    // Start made the folder, and a folder Start makes is listed with its separator.
-    EXPECT_EQ(field->text().toStdString(), typed.string() + "/");
+    // Start made the folder, and a folder Start makes is listed with its separator once the
+    // preparation has returned.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return field->text().toStdString() == typed.string() + "/"; }, HangLimitMs(30000)))
+        << field->text().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(120000)));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
     std::vector<fs::path> files;

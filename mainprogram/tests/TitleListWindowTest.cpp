@@ -547,8 +547,14 @@ TEST_F(TitleListWindow, DoubleClickOnASlideshowWhileBusyLeavesTheRunsJobFile)
 
     click("m_pBtnStart");
     ASSERT_TRUE(m_window->IsBusy());
-    const std::string jobFile = ReadBytes(m_folder.folder() + kJobFileName);
-    ASSERT_NE(jobFile.find("clip60.avi"), std::string::npos);
+    // The run's preparation writes it beside the window.
+    std::string jobFile;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            jobFile = ReadBytes(m_folder.folder() + kJobFileName);
+            return jobFile.find("clip60.avi") != std::string::npos;
+        },
+        HangLimitMs(30000)));
     m_window->OnListItemDblClk(1, &show);
     m_window->OnStillImageSetting();
     EXPECT_EQ(ReadBytes(m_folder.folder() + kJobFileName), jobFile);

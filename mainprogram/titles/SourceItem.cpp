@@ -45,3 +45,38 @@ std::unique_ptr<SourceItem> SourceItem::MakeStillImage(std::unique_ptr<MediaReco
     item->stillDurationSeconds = 1;
     return item;
 }
+
+SourceItem SourceItem::copy() const
+{
+    SourceItem item;
+    item.converting = converting;
+    item.converted = converted;
+    item.percent = percent;
+    item.conversionEnd = conversionEnd;
+    item.isTitleRow = isTitleRow;
+    if (media)
+        item.media = std::make_unique<MediaRecord>(*media);
+    item.outputPath = outputPath;
+    item.images = images;
+    item.musicPath = musicPath;
+    item.stillDurationSeconds = stillDurationSeconds;
+    item.cropOn = cropOn;
+    item.cropAutoStop = cropAutoStop;
+    item.cropMode = cropMode;
+    item.cropLeft = cropLeft;
+    item.cropRight = cropRight;
+    item.cropTop = cropTop;
+    item.cropBottom = cropBottom;
+    item.subtitleOn = subtitleOn;
+    item.bViewBK = bViewBK;
+    item.subtitleFont = subtitleFont;
+    item.clrFont = clrFont;
+    item.clrFontBK = clrFontBK;
+    item.lFontSize = lFontSize;
+    item.bBoldFont = bBoldFont;
+    item.lSourceWidth = lSourceWidth;
+    item.lSourceHeight = lSourceHeight;
+    item.srtFileName = srtFileName;
+    item.titleId = titleId.unheldCopy();
+    return item;
+}

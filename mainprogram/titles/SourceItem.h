@@ -63,4 +63,8 @@ struct SourceItem {
     // settings stay zero.
     static std::unique_ptr<SourceItem> MakeStillImage(std::unique_ptr<MediaRecord> media, TitleId titleId,
                                                       const std::string& tempFolder, StillImagePair firstImage);
+
+    // A copy that shares nothing with this row, for work beside the window's thread; its
+    // title id is the row's, and the copy never gives it back.
+    SourceItem copy() const;
 };

@@ -19,6 +19,8 @@ public:
 
     // 0 for an object that holds no id.
     int32_t value() const { return m_value; }
+    // The same id, held by this object alone: the copy gives nothing back, so it may go on any thread.
+    TitleId unheldCopy() const { return TitleId(nullptr, m_value); }
     std::string text() const { return std::to_string(m_value); }
 
 private:

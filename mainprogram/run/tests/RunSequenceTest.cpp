@@ -3,6 +3,8 @@
 #include "mainprogram/run/RetryQuestion.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/run/RunTitles.h"
+#include "mainprogram/titles/SourceItem.h"
+#include "mainprogram/titles/TitleIdGenerator.h"
 
 #include "burner/BurnerJobRunner.h"
 #include "burner/engine/LibburnEngine.h"
@@ -20,6 +22,7 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/FileDescriptor.h"
 #include "platform/KeyStore.h"
+#include "platform/WideText.h"
 #include "tests/support/BindMount.h"
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/FuseDisk.h"
@@ -838,6 +841,83 @@ TEST_F(RunSequenceTest, StartsLookAtItsFilesHoldsNeitherItsCallerNorAStop)
     EXPECT_EQ(waiting.result(), RunResult::RefusedToStart);
     EXPECT_EQ(waiting.detail(), "The subtitle file \"" + srt.string() + "\" of the title \"clip.mp4\" is missing.");
     EXPECT_FALSE(fs::exists(m_output / "film.mpg"));
+}
+
+// Start's preparation from the window's request runs beside its caller: with the output folder
+// on a disk that stalls, start and every poll return, and the window's close lets go of the run at
+// once. A stop ends the run once the preparation returns, with nothing made left on the disk. A
+// preparation that refuses for a title's subtitle file takes away what it made too, and says so.
+TEST_F(RunSequenceTest, APreparedStartHoldsNeitherItsCallerNorAStopAndLeavesNothingMade)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path films = disk / "films";
+    fs::create_directories(fs::path(folder()) / "menu" / "data");
+    TitleIdGenerator ids;
+    auto media = std::make_unique<MediaRecord>();
+    *media = MediaRecord{};
+    WriteWideField(media->sourcePath, WideFromUtf8(Clip().string()));
+    WriteWideField(media->fileName, WideFromUtf8("clip"));
+    media->titleNumber = 1;
+    media->hasVideo = 1;
+    media->endSeconds = media->durationSeconds = 1;
+    const std::unique_ptr<SourceItem> row = SourceItem::MakeVideo(std::move(media), ids.Acquire(), m_temp.folder());
+    struct : TargetPathChooser {
+        std::optional<std::string> chooseFolder() override { return answer; }
+        std::optional<std::string> chooseImageFile() override { return std::nullopt; }
+        std::string answer;
+    } chooser;
+    // MPEG-2 files of the clip, into the folder.
+    const auto request = [&](const fs::path& output, const std::string& subtitle) {
+        chooser.answer = output.string();
+        RunStartRequest start;
+        start.programFolder = folder();
+        start.tempFolder = m_temp.folder();
+        start.encoding = TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal);
+        start.targets.refill(VideoType::Mpeg2File, "Save to folder", "Save as ISO", {}, "");
+        start.targets.choose(0, chooser);
+        start.rows.push_back(row->copy());
+        start.rows.back().subtitleOn = subtitle.empty() ? 0 : 1;
+        start.rows.back().srtFileName = subtitle;
+        return start;
+    };
+
+    RunSequence stopped(request(films, ""), m_answers);
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&disk] { disk.resume(); });
+        ASSERT_TRUE(stopped.start());
+        EXPECT_FALSE(stopped.poll());
+        EXPECT_EQ(stopped.stage(), RunStage::Checking);
+        EXPECT_TRUE(stopped.preparing());
+        stopped.stop();
+        EXPECT_FALSE(stopped.poll()) << "a stop waits for the preparation";
+        // The window's close.
+        RunDriver closing(m_answers, "");
+        ASSERT_TRUE(closing.start(request(disk / "closed", "")));
+        closing.stopAndWait();
+        EXPECT_FALSE(closing.isBusy());
+        EXPECT_TRUE(watch.returned()) << "the caller waited for the disk";
+        disk.resume();
+    }
+    ASSERT_TRUE(RunToOutcome(stopped, 1min));
+    EXPECT_EQ(stopped.result(), RunResult::Stopped);
+    EXPECT_FALSE(stopped.takePrepared()) << "what a preparation let go of made is not the window's";
+    EXPECT_FALSE(fs::exists(films));
+
+    const fs::path gone = m_temp / "gone.srt";
+    RunSequence refused(request(films, gone.string()), m_answers);
+    ASSERT_TRUE(refused.start());
+    ASSERT_TRUE(RunToOutcome(refused, 1min));
+    EXPECT_EQ(refused.result(), RunResult::RefusedToStart);
+    EXPECT_EQ(refused.detail(), "The subtitle file \"" + gone.string() + "\" of the title \"clip.mp4\" is missing.");
+    const std::optional<RunStartDecision> decision = refused.takePrepared();
+    ASSERT_TRUE(decision);
+    EXPECT_TRUE(decision->refused());
+    EXPECT_FALSE(decision->folderCreated) << "the folder it made is gone again";
+    EXPECT_FALSE(fs::exists(films));
 }
 
 // A file the run reads that is gone before Start or once the run is live (a stick pulled,

@@ -64,10 +64,10 @@ protected:
         request.programFolder = m_program.folder();
         request.tempFolder = m_temp.folder();
         request.workerCount = 2;
-        request.encoding = &m_encoding;
-        request.targets = &m_targets;
+        request.encoding = m_encoding;
+        request.targets = m_targets;
         for (const auto& item : m_items)
-            request.rows.push_back(item.get());
+            request.rows.push_back(item->copy());
         request.seconds = 120;
         request.disc = DiscSize::Dvd5;
         return request;
@@ -88,7 +88,6 @@ TEST_F(RunStartTest, MpegFilesGoIntoTheChosenFolderStartCreates)
     const RunStartDecision decision = PrepareRun(request(VideoType::Mpeg2File, 0, chosen));
     ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
     EXPECT_TRUE(fs::is_directory(chosen));
-    EXPECT_EQ(m_targets.selectedPath(), chosen);
     const RunPlan& plan = *decision.plan;
     EXPECT_EQ(plan.outputMode, OutputToFolder);
     EXPECT_EQ(plan.workerCount, 2);
@@ -155,11 +154,11 @@ TEST_F(RunStartTest, DvdImageTooLongForTheDiscIsLoweredToFit)
     EXPECT_EQ(decision.plan->isoPath, (m_output / "film.iso").string());
     EXPECT_EQ(decision.plan->outputFolder, m_temp.folder() + "QvDVDVideoTemp");
     EXPECT_TRUE(fs::is_directory(decision.plan->workFolder));
-    EXPECT_EQ(m_encoding.maxBitrate, 4465LL * 8000000 / 10800 - 192000);
-    EXPECT_LE(m_encoding.averageBitrate, m_encoding.maxBitrate);
+    EXPECT_EQ(decision.loweredBitrate, 4465LL * 8000000 / 10800 - 192000);
     EncodingRecord written{};
     ASSERT_TRUE(ReadEncodingBlock(EncodingRecordPath(m_program.folder()), written));
-    EXPECT_EQ(written.maxBitrate, m_encoding.maxBitrate);
+    EXPECT_EQ(written.maxBitrate, decision.loweredBitrate);
+    EXPECT_LE(written.averageBitrate, written.maxBitrate);
 }
 
 TEST_F(RunStartTest, CopyCountsAreKeptBetweenOneAndNinetyNine)

@@ -1,0 +1,83 @@
+#include "mainprogram/run/RunPreparation.h"
+
+#include "mainprogram/run/RunRefusal.h"
+
+#include <utility>
+
+namespace {
+
+// PrepareRun, and the look at the files of the titles it planned; a refusal leaves nothing made.
+RunStartDecision Prepared(const RunStartRequest& request)
+{
+    RunStartDecision decision = PrepareRun(request);
+    if (!decision.plan)
+        return decision;
+    if (std::optional<std::string> refusal = TitleFilesRefusal(decision.plan->titles)) {
+        decision.plan->files.removeAll();
+        decision.plan.reset();
+        decision.folderCreated = false;
+        decision.messageText = std::move(*refusal);
+    }
+    return decision;
+}
+
+} // namespace
+
+RunPreparation::RunPreparation(RunStartRequest request)
+    : m_refusalText(std::move(request.refusalText))
+{
+    request.refusalText = nullptr;
+    m_request = std::make_shared<const RunStartRequest>(std::move(request));
+}
+
+RunPreparation::~RunPreparation()
+{
+    std::optional<RunStartDecision> returned;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->letGo = true;
+        returned = std::move(m_shared->decision);
+    }
+    // It returned after the run's last poll: no end of the run takes away what it made.
+    if (returned && returned->plan)
+        returned->plan->files.removeAll();
+}
+
+void RunPreparation::ask(SourceChecks& checks)
+{
+    m_ticket = checks.ask([request = m_request, shared = m_shared](const SourceStamps&) {
+        RunStartDecision decision = Prepared(*request);
+        std::unique_lock lock(shared->mutex);
+        if (!shared->letGo) {
+            shared->decision = std::move(decision);
+            return SourceChecks::Answer{};
+        }
+        lock.unlock();
+        if (decision.plan)
+            decision.plan->files.removeAll();
+        return SourceChecks::Answer{};
+    });
+}
+
+bool RunPreparation::take(SourceChecks& checks, std::optional<RunStartDecision>& decision)
+{
+    if (!checks.take(m_ticket))
+        return false;
+    const std::lock_guard lock(m_shared->mutex);
+    decision = std::move(m_shared->decision);
+    m_shared->decision.reset();
+    return true;
+}
+
+void RunPreparation::letGo()
+{
+    const std::lock_guard lock(m_shared->mutex);
+    m_shared->letGo = true;
+}
+
+std::string RunPreparation::refusalText(const RunStartDecision& decision) const
+{
+    if (decision.messageKey.empty())
+        return decision.messageText;
+    return m_refusalText ? m_refusalText(decision.messageKey, decision.messageArgs) : decision.messageKey;
+}
