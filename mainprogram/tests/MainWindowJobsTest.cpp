@@ -590,8 +590,11 @@ TEST_F(MainWindowJobsTest, FailedImageAsksTheImageQuestionWithTheWritersReason)
     MessageAnswerer messages(
         [](const QString& text) { return text.contains(QStringLiteral("try it again")) ? "m_pBtnNo" : "m_pBtnOK"; });
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
-    ASSERT_TRUE(window->IsBusy()) << "Start found the folder there";
-    // The run converts before it writes; meanwhile the folder gives way to a file.
+    // Start found the folder there once the run converts; it converts before it writes, and
+    // meanwhile the folder gives way to a file.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(*window, 0)->converting == 1 || row(*window, 0)->converted == 1; },
+                                HangLimitMs(kRunLimitMs)))
+        << (messages.texts.empty() ? std::string() : messages.texts.front().toStdString());
     fs::remove(notAFolder);
     std::ofstream(notAFolder) << "a file";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(kRunLimitMs)));
@@ -807,6 +810,7 @@ TEST_F(MainWindowJobsTest, RequestToEndWhileARunsBoxIsOpenStopsTheRunAndExitsWit
         const fs::path optionsFile = fs::path(m_folder.folder()) / "qvoptions.mps";
 
         enum class Phase { Loading, Running, Ending } phase = Phase::Loading;
+        bool folderGaveWay = false;
         QPointer<QWidget> lastBox;
         int boxes = 0;
         QString boxText;
@@ -833,12 +837,15 @@ TEST_F(MainWindowJobsTest, RequestToEndWhileARunsBoxIsOpenStopsTheRunAndExitsWit
                 chooseOutput(window, row.output);
                 Find<QLineEdit>(window, "m_pEditCopies")->setText(QString::fromLatin1(row.copies));
                 QTest::mouseClick(Find<CQvBitmapButton>(window, "m_pBtnStart"), Qt::LeftButton);
-                // The run converts before it writes; meanwhile the image's folder gives way to a file.
-                if (row.output == 1) {
-                    fs::remove(notAFolder);
-                    WriteBytes(notAFolder, "the user's file");
-                }
                 return;
+            }
+            // The run converts before it writes; once Start found the image's folder there, the
+            // folder gives way to a file.
+            const SourceItem* title = this->row(window, 0);
+            if (row.output == 1 && !folderGaveWay && (title->converting == 1 || title->converted == 1)) {
+                folderGaveWay = true;
+                fs::remove(notAFolder);
+                WriteBytes(notAFolder, "the user's file");
             }
             // The conversion's worker dies: the run ends with a note naming its title.
             if (row.source == source.string())
