@@ -266,6 +266,27 @@ QColor StockPictureCentre(QSize shown)
     return stock.isNull() ? QColor() : stock.pixelColor(stock.rect().center());
 }
 
+// Ticks of a 10-ms timer of the window's thread from start(): a thread a disk holds misses them.
+class WindowThreadTicks {
+public:
+    WindowThreadTicks()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_ticks; });
+    }
+
+    void start() { m_timer.start(); }
+    bool cameTwenty() const { return m_ticks >= 20; }
+    bool waitForTwenty()
+    {
+        return QTest::qWaitFor([this] { return cameTwenty(); }, HangLimitMs(10000));
+    }
+
+private:
+    int m_ticks = 0;
+    QTimer m_timer;
+};
+
 std::unique_ptr<SourceItem> VideoTitle(const fs::path& source, const fs::path& thumbnail = {})
 {
     auto item = std::make_unique<SourceItem>();
@@ -711,17 +732,14 @@ TEST_F(MainWindowRunTest, StartWhileASubtitleFilesDiskStallsAnswersAndRefusesOnc
     auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
     MessageAnswerer messages;
     messages.saveScreenshotAs("main_window_run_refused_once_the_disk_answers.png");
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    WindowThreadTicks ticks;
 
     ASSERT_TRUE(disk.pause());
     {
         HeldCallWatch watch([&disk] { disk.resume(); });
-        timer.start();
+        ticks.start();
         QTest::mouseClick(start, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 20; }, HangLimitMs(10000)));
+        ASSERT_TRUE(ticks.waitForTwenty());
         EXPECT_TRUE(window->IsBusy());
         EXPECT_EQ(start->currentImageId(), 187);
         EXPECT_TRUE(messages.texts.empty()) << "nothing is refused before the disk answers";
@@ -755,17 +773,14 @@ TEST_F(MainWindowRunTest, StartWhileTheOutputFoldersDiskStallsAnswersAndTakesASt
     ASSERT_EQ(targets->currentText().toStdString(), films.string());
     auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
     MessageAnswerer messages;
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    WindowThreadTicks ticks;
 
     ASSERT_TRUE(disk.pause());
     {
         HeldCallWatch watch([&disk] { disk.resume(); });
-        timer.start();
+        ticks.start();
         QTest::mouseClick(start, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 20; }, HangLimitMs(10000)));
+        ASSERT_TRUE(ticks.waitForTwenty());
         EXPECT_TRUE(window->IsBusy());
         EXPECT_EQ(start->currentImageId(), 187);
         EXPECT_FALSE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
@@ -1005,17 +1020,14 @@ TEST_F(MainWindowTest, ChoosingATitleWhoseThumbnailsDiskStallsLeavesTheWindowAns
     };
     const auto near = [playWnd](QColor expected) { return CentreShows(*playWnd, expected); };
     QSignalSpy loaded(playWnd, &CImagePreviewBox::pictureLoaded);
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    WindowThreadTicks ticks;
 
     ASSERT_TRUE(disk.pause());
     {
         HeldCallWatch watch([&disk] { disk.resume(); });
-        timer.start();
+        ticks.start();
         choose(0);
-        ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 20; }, HangLimitMs(10000)));
+        ASSERT_TRUE(ticks.waitForTwenty());
         EXPECT_TRUE(loaded.isEmpty()) << "nothing shows before the disk answers";
         EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
         disk.resume();
@@ -1059,21 +1071,18 @@ TEST_F(MainWindowTest, SoundAloneWhoseThumbnailsDiskStallsPlaysWhileTheWindowAns
         window->OnListSelChange(list->GetItemData(row));
     };
     QSignalSpy loaded(playWnd, &CImagePreviewBox::pictureLoaded);
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    WindowThreadTicks ticks;
 
     ASSERT_TRUE(disk.pause());
     {
         HeldCallWatch watch([&disk] { disk.resume(); });
-        timer.start();
+        ticks.start();
         choose(0);
         QTest::mouseClick(play, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->GetItemData(0)->media->inPreview == 1; }, HangLimitMs(10000)));
         ASSERT_TRUE(QTest::qWaitFor([play] { return play->currentImageId() == 181; }, HangLimitMs(10000)))
             << "the end stops it";
-        EXPECT_GE(ticks, 20);
+        EXPECT_TRUE(ticks.cameTwenty());
         EXPECT_TRUE(loaded.isEmpty()) << "nothing shows before the disk answers";
         EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
         disk.resume();
