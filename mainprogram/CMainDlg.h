@@ -205,8 +205,9 @@ private:
     void runShutdownEnd();
     void showRunButton(bool running);
     void onRunProgress(double percent, const QString& caption);
-    // The rows paint each title's conversion: its bar, then how it ended.
+    // What Start's preparation gave back: a lowered bitrate, a folder it made for the output list.
     void onRunPrepared(const RunStartDecision& decision);
+    // The rows paint each title's conversion: its bar, then how it ended.
     void onRunTitles(const std::vector<TitleState>& titles);
     // The list's titles in row order, for the run to mark.
     std::vector<SourceItem*> listRows() const;
