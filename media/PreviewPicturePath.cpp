@@ -104,7 +104,6 @@ void PreviewPicturePath::readLoop()
             m_endedRead = read;
         }
         m_transport.wakeAll();
-        m_onReadEnd(read);
     }
 }
 
@@ -154,16 +153,23 @@ bool PreviewPicturePath::push(Queued picture)
     return true;
 }
 
-bool PreviewPicturePath::takeNext(Queued& picture)
+PreviewPicturePath::Next PreviewPicturePath::takeNext(Queued& picture)
 {
     // The picture before, if it went unshown, is freed before the lock, which the sound shares.
     picture.frame.reset();
     std::unique_lock lock(m_transport.mutex());
     for (;;) {
         if (m_transport.quittingLocked())
-            return false;
+            return Next::Quit;
         if (!m_pictures.empty())
             break;
+        // The read's last picture is shown or dropped: its end is told after it, never
+        // while a picture of it may still come.
+        if (m_endedRead != m_toldEndedRead) {
+            m_toldEndedRead = m_endedRead;
+            picture.read = m_endedRead;
+            return Next::ReadEnd;
+        }
         m_transport.waitAWhile(lock);
     }
     picture = std::move(m_pictures.front());
@@ -171,7 +177,7 @@ bool PreviewPicturePath::takeNext(Queued& picture)
     m_lastTakenSeconds = picture.seconds;
     m_pictureBytes -= picture.bytes;
     m_transport.wakeAll();
-    return true;
+    return Next::Picture;
 }
 
 bool PreviewPicturePath::nextIsDue(int read)
@@ -193,8 +199,12 @@ bool PreviewPicturePath::nextIsDue(int read)
 void PreviewPicturePath::showLoop()
 {
     Queued picture;
-    while (takeNext(picture)) {
+    for (Next next; (next = takeNext(picture)) != Next::Quit;) {
         const int read = picture.read;
+        if (next == Next::ReadEnd) {
+            m_onReadEnd(read);
+            continue;
+        }
         if (!m_transport.isCurrent(read))
             continue;
         // The first picture after a seek shows at once, paused too; a later one at its time,

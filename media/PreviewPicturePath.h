@@ -55,7 +55,8 @@ public:
     // The user's time 0 in seconds after the file's start, for the sound to agree with.
     double originSeconds() const { return m_source.originAfterFileStart(); }
 
-    // Reads each read the transport starts; onReadEnd gets a read once all its pictures are queued.
+    // Reads each read the transport starts; onReadEnd gets a read, on the showing thread, once
+    // its last picture is shown or dropped.
     void start(std::function<void(int read)> onReadEnd);
     // After the transport's close.
     void join();
@@ -80,7 +81,10 @@ private:
     // for the read to give it if the one taken is late; false for the read's last.
     bool nextIsDue(int read);
     void showLoop();
-    bool takeNext(Queued& picture);
+    enum class Next { Picture, ReadEnd, Quit };
+    // The next picture to show, or the end of the read `picture.read` once all its pictures
+    // are taken.
+    Next takeNext(Queued& picture);
     // The picture through the chain, opened for its read and shape; null when the chain
     // gives none for it.
     QImage chained(const Queued& picture);
@@ -109,6 +113,7 @@ private:
     std::size_t m_pictureBytes = 0;
     double m_lastQueuedSeconds = 0;
     int m_endedRead = 0; // the read whose pictures are all queued
+    int m_toldEndedRead = 0; // the read whose end the showing thread has told
     double m_lastTakenSeconds = 0; // by the showing thread
 
     // The showing thread's.

@@ -650,16 +650,19 @@ TEST_F(PreviewPlayerTest, TheTimeAndTheSoundWaitForTheFirstPicture)
 }
 
 // Every picture is late when it is decoded, the time a second ahead of the last shown: some
-// still show along the way, not only one a second and the last.
+// still show along the way, not only one a second and the last (three in this clip). Each
+// picture shown takes a fifth of a second, as on a slow machine, so the window sees it
+// before the next; the play ends once its last picture is shown.
 TEST_F(PreviewPlayerTest, PicturesShowAlongTheWayWhenTheTimeOutrunsTheDecoder)
 {
+    m_player.setPictureChain([](const PreviewPlayer::PictureShape&) { return std::string("realtime=speed=0.2"); });
     ASSERT_EQ(OpenAndWait(m_player, (Clips() / "silent.mkv").string()), MediaError::None);
     ASSERT_TRUE(WaitFor([this] { return m_frameCount > 0; }));
     const int shownAtTheStart = m_frameCount;
     m_time->race(std::chrono::milliseconds(100), 10);
     ASSERT_TRUE(m_player.run());
     ASSERT_TRUE(WaitFor([this] { return stoppedNoticed(); }));
-    EXPECT_GE(m_frameCount - shownAtTheStart, 3);
+    EXPECT_GE(m_frameCount - shownAtTheStart, 5);
 }
 
 TEST_F(PreviewPlayerTest, SinkThatCannotOpenLeavesTheSteadyClock)
