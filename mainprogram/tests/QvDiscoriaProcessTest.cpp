@@ -71,6 +71,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -940,7 +941,8 @@ TEST_F(QvDiscoriaProcessTest, EndWhileATitlesFileOpensOnAStalledDiskWaitsForNoDi
     ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaEndingWhileItsDiskStalls",
                               {m_folder.folder(), clip.string(), std::to_string(diskServer)}, setup))
         << program.errorText();
-    QTest::qWaitFor(
+    // Either ends the wait; the checks below tell which came.
+    std::ignore = QTest::qWaitFor(
         [&] { return ReadBytes(logs / "stderr").find("closed\n") != std::string::npos || !program.isRunning(); },
         HangLimitMs(kStartMs + kLoadMs));
     const bool ended = program.wait(HangLimitMs(10000));
