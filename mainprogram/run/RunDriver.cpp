@@ -152,7 +152,8 @@ void RunDriver::endAtExit()
 
 void RunDriver::runToItsEnd()
 {
-    // Every worker ends within its stop grace, killed at the latest; then the run cleans up.
+    // Every worker ends within its stop grace, killed at the latest; then the run's clean-up
+    // returns, however long its disk takes: the program takes its unfinished files away before it ends.
     while (!m_run->poll())
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollIntervalMs));
 }

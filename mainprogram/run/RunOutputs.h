@@ -36,17 +36,22 @@ public:
     std::optional<std::string> builtDvdNote();
     // Removes the converted titles, once the DVD, the image or the discs are made of them.
     void deleteConvertedOutputs();
-    // At the run's end, removes what the run made and does not leave: the titles of a run that
-    // did not complete or only passed through them, the build folder and, after a run that did
-    // not complete, the folders Start made. The label folder when it stays because it holds
-    // files this run did not make.
-    std::optional<std::string> cleanUp(bool completed, const std::vector<int32_t>& converted);
+    // At the run's end, starts removing what the run made and does not leave, on a thread of its
+    // own, as the DVD's move runs: the titles of a run that did not complete or only passed
+    // through them, the build folder with all in it and, after a run that did not complete, the
+    // folders Start made. The plan is the clean-up's until it has reported.
+    void startCleanUp(bool completed, std::vector<int32_t> converted);
+    // Once the clean-up has reported, the label folder that stays because it holds files this
+    // run did not make (empty when none stays); nullopt while it runs.
+    std::optional<std::string> keptFolder();
 
 private:
+    std::optional<std::string> cleanUp(bool completed, const std::vector<int32_t>& converted);
     void deleteUnfinishedOutputs(const std::vector<int32_t>& converted);
 
     RunPlan& m_plan;
     std::string m_dvdFolder;
-    // Waited for when the outputs go, as the plan outlives them.
+    // Each waited for when the outputs go, as the plan outlives them.
     std::future<std::string> m_dvdMove;
+    std::future<std::string> m_cleanUp;
 };

@@ -182,6 +182,9 @@ bool RunSequence::poll()
     case RunStage::Writing:
         pollWriting();
         break;
+    case RunStage::CleaningUp:
+        pollCleanUp();
+        break;
     default:
         break;
     }
@@ -219,6 +222,9 @@ double RunSequence::percent() const
         return m_authoring ? std::min(m_authoring->percent(), 99.99) : 0;
     case RunStage::Writing:
         return m_writer ? std::min(m_writer->percent(), 99.99) : 0;
+    case RunStage::CleaningUp:
+        // No 100 % before the run has ended.
+        return m_result == RunResult::Completed ? 99.99 : 0.0;
     case RunStage::Ended:
         return m_result == RunResult::Completed ? 100.0 : 0.0;
     default:
@@ -573,18 +579,29 @@ bool RunSequence::confirmed(bool answer) const
 
 void RunSequence::finish(RunResult result, std::string detail)
 {
-    m_stage = RunStage::Ended;
     m_result = result;
     m_detail = std::move(detail);
-    if (result == RunResult::RefusedToStart)
+    if (result == RunResult::RefusedToStart) {
+        m_stage = RunStage::Ended;
         return;
+    }
     if (result != RunResult::Stopped)
         m_note.appendNamedFiles(m_detail);
-    if (const std::optional<std::string> kept
-        = m_outputs.cleanUp(result == RunResult::Completed || m_dvdKept, m_converted))
-        AppendKeptFolder(m_detail, *kept);
     // The workers' blocks go with the run's end: at the program's exit the run may outlive it.
     m_writer.reset();
     m_writingStage.reset();
     m_authoring.reset();
+    // Nothing here touches the plan again until the clean-up has returned.
+    m_stage = RunStage::CleaningUp;
+    m_outputs.startCleanUp(result == RunResult::Completed || m_dvdKept, m_converted);
+}
+
+void RunSequence::pollCleanUp()
+{
+    const std::optional<std::string> kept = m_outputs.keptFolder();
+    if (!kept)
+        return;
+    if (!kept->empty())
+        AppendKeptFolder(m_detail, *kept);
+    m_stage = RunStage::Ended;
 }

@@ -36,8 +36,9 @@ public:
 };
 
 // Checking: Start's preparation of the run and its look at the files the run reads, beside the
-// window; nothing runs yet.
-enum class RunStage { Idle, Checking, Converting, Authoring, Writing, Ended };
+// window; nothing runs yet. CleaningUp: the run's result and detail are known, and what it made
+// and does not leave goes beside the window; no worker runs.
+enum class RunStage { Idle, Checking, Converting, Authoring, Writing, CleaningUp, Ended };
 
 // Where one title of a run stands, for its row in the list.
 enum class TitleProgress { Waiting, Converting, Converted, Failed, Stopped };
@@ -72,6 +73,7 @@ enum class RunResult {
 // run's.
 // A run that does not complete deletes the outputs its conversions made, and only files
 // the run made itself: never a source, never a file the user had under an output's name.
+// That clean-up runs beside the window too, and the run has ended once it has returned.
 class RunSequence {
 public:
     RunSequence(RunPlan plan, RunQuestions& questions);
@@ -141,6 +143,7 @@ private:
     void pollWriting();
     bool confirmed(bool answer) const;
     void finish(RunResult result, std::string detail = {});
+    void pollCleanUp();
     // A title whose worker ended, waiting for the look at its files.
     struct EndingTitle {
         std::unique_ptr<ConversionJob> job;

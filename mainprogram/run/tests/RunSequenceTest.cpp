@@ -43,6 +43,7 @@
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <QImage>
@@ -832,7 +833,7 @@ TEST_F(RunSequenceTest, StartsLookAtItsFilesHoldsNeitherItsCallerNorAStop)
         EXPECT_EQ(waiting.stage(), RunStage::Checking);
         EXPECT_EQ(waiting.liveWorkerCount(), 0);
         stopped.stop();
-        EXPECT_TRUE(stopped.poll());
+        ASSERT_TRUE(RunToOutcome(stopped, 1min));
         EXPECT_EQ(stopped.result(), RunResult::Stopped);
         EXPECT_TRUE(watch.returned()) << "the caller waited for the disk";
         disk.resume();
@@ -918,6 +919,52 @@ TEST_F(RunSequenceTest, APreparedStartHoldsNeitherItsCallerNorAStopAndLeavesNoth
     EXPECT_TRUE(decision->refused());
     EXPECT_FALSE(decision->folderCreated) << "the folder it made is gone again";
     EXPECT_FALSE(fs::exists(films));
+}
+
+// A run's end takes away what it made beside the window: with the run's folder on a stick that
+// stalls, a timer of the window's thread goes on firing after a Stop, a second Stop changes
+// nothing, and the end is not reported until the stick answers; then the run ends as a stop,
+// its reserved title and its folder gone.
+TEST_F(RunSequenceTest, TheRunsEndTakesAwayWhatItMadeBesideTheWindow)
+{
+    FuseDisk stick(m_output / "stick", FuseDisk::Kind::Bindfs);
+    if (!stick.mounted())
+        GTEST_SKIP() << stick.whyNot();
+    const fs::path made = stick / "MY_DVD";
+    RunOutputFiles files;
+    ASSERT_EQ(files.makeFreeFolder(made.string()), made.string());
+    const fs::path title = made / "title1.mpg";
+    ASSERT_EQ(files.reserve(title.string()), title.string());
+    RunPlan dvd = planOf(VideoType::DvdVideo, TvSystem::Pal, {ConvertedTitle(Clip(), title.string())});
+    dvd.outputFolder = made.string();
+    dvd.files = std::move(files);
+    RunDriver driver(m_answers, "");
+    QSignalSpy finished(&driver, &RunDriver::finished);
+    int ticks = 0;
+    QTimer window;
+    window.setInterval(10);
+    QObject::connect(&window, &QTimer::timeout, [&ticks] { ++ticks; });
+
+    ASSERT_TRUE(stick.pause());
+    {
+        HeldCallWatch watch([&stick] { stick.resume(); });
+        ASSERT_TRUE(driver.start(std::move(dvd)));
+        driver.stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.run() && driver.run()->stage() == RunStage::CleaningUp; },
+                                    HangLimitMs(10000)));
+        window.start();
+        ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 20; }, HangLimitMs(10000)));
+        driver.stop();
+        ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 40; }, HangLimitMs(10000)));
+        EXPECT_TRUE(driver.isBusy());
+        EXPECT_EQ(finished.count(), 0) << "the run reported its end before the stick answered";
+        EXPECT_TRUE(watch.returned()) << "the window's thread waited for the stick";
+        stick.resume();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished.count() == 1; }, HangLimitMs(30000)));
+    EXPECT_EQ(finished[0][0].value<RunResult>(), RunResult::Stopped);
+    EXPECT_EQ(finished[0][1].toString(), QString());
+    EXPECT_FALSE(fs::exists(made));
 }
 
 // A file the run reads that is gone before Start or once the run is live (a stick pulled,
