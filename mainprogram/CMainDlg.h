@@ -11,6 +11,7 @@
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/target/OutputTargetList.h"
+#include "mainprogram/target/TargetLooks.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/AudioSink.h"
 #include "media/PreviewCapture.h"
@@ -41,7 +42,6 @@ class CSkinRadioButton;
 class CSkinSlider;
 class CSourceListFrame;
 class SkinResourceLibrary;
-struct TargetPathCheck;
 class CSplashDlg;
 class CTimeLabel;
 class CTimeMaskEdit;
@@ -179,8 +179,12 @@ private:
     void connectTargetControls();
     void OnComboSelEndOk(CSkinComboBox* combo);
     // A folder or image path typed into the output list becomes its target, as if chosen
-    // in a dialog. False when the path was refused; the user has been told why.
+    // in a dialog, once its check beside the window's thread answers; a refused path is told
+    // then. False while a typed path waits for that answer.
     bool takeTypedTarget();
+    // The typed path's check: entered, or told, unless the person typed or chose anew meanwhile;
+    // a Start that waited for it goes on with a usable path.
+    void onTypedPathChecked(const std::string& typed, bool imageAllowed, const TargetPathCheck& check);
     // Tells the user what is wrong with a path that cannot be the output; true for one that can.
     bool accepted(const TargetPathCheck& check);
     // The language file's message with its %1 and %2 filled in.
@@ -198,8 +202,14 @@ private:
     // Start and Stop (CMainDlg_Run.cpp).
     void connectRunControls();
     void OnStart();
-    // False when Start goes no further: the selected image file exists and the user keeps it.
-    bool confirmImageReplace();
+    // Start once the typed path is taken: the menu's question, the look at the image it would
+    // replace, the run.
+    void continueStart();
+    // The image Start would replace is there or not: asked about first when it is.
+    void onImageLooked(const std::string& image, bool there);
+    void startRun();
+    // While Start waits for a disk's answer it shows as started, and Stop ends the wait.
+    void showStartWaiting(bool waiting);
     // The countdown when the person asked for the power-off; the window closes for it when
     // the countdown runs out or is confirmed.
     void runShutdownEnd();
@@ -410,6 +420,8 @@ private:
     OutputTargetList m_targets;
     std::unique_ptr<TargetPathChooser> m_fileDialogs;
     TargetPathChooser* m_chooser = nullptr;
+    TargetLooks m_targetLooks;
+    bool m_startWaitsForDisk = false;
     SourceRowsReader m_sourceRows;
     std::unique_ptr<RunDriver> m_runDriver;
     std::unique_ptr<DesignerHostRun> m_designerHost;

@@ -47,19 +47,63 @@ void CMainDlg::connectRunControls()
 void CMainDlg::OnStart()
 {
     if (m_pBtnStart->currentImageId() == kStopFace) {
+        // A Start that waits for a disk's answer goes no further, whenever the disk answers.
+        if (m_startWaitsForDisk) {
+            m_targetLooks.forget();
+            showStartWaiting(false);
+            // The field shows the output the list holds, not a path whose check was let go.
+            showOutputList();
+            return;
+        }
         // The workers end within seconds; the window is idle once the driver says so.
         m_runDriver->stop();
         showRunButton(false);
         EnableJobControls(true);
         return;
     }
-    const std::vector<const SourceItem*> rows = m_sourceRows ? m_sourceRows() : std::vector<const SourceItem*>();
-    if (rows.empty() || m_runDriver->isBusy() || !takeTypedTarget())
+    if (!m_sourceRows || m_sourceRows().empty() || m_runDriver->isBusy())
         return;
-    keepMenuInListOrder();
-    if (!confirmMenuBeforeRun() || !confirmImageReplace())
+    if (!takeTypedTarget()) {
+        showStartWaiting(true);
         return;
+    }
+    continueStart();
+}
 
+void CMainDlg::continueStart()
+{
+    keepMenuInListOrder();
+    if (!confirmMenuBeforeRun())
+        return;
+    if (const std::optional<std::string> image = m_targets.imageToAskAbout()) {
+        showStartWaiting(true);
+        m_targetLooks.lookAtImage(*image);
+        return;
+    }
+    startRun();
+}
+
+void CMainDlg::onImageLooked(const std::string& image, bool there)
+{
+    showStartWaiting(false);
+    if (there) {
+        if (::ShowMessage(tipText("replaceimage", {image}), MB_YESNO) != IDYES)
+            return;
+        m_targets.setReplaceAgreed(true);
+    }
+    startRun();
+}
+
+void CMainDlg::showStartWaiting(bool waiting)
+{
+    m_startWaitsForDisk = waiting;
+    isIdle = !waiting;
+    showRunButton(waiting);
+    EnableJobControls(!waiting);
+}
+
+void CMainDlg::startRun()
+{
     RunStartRequest request;
     request.programFolder = g_programFolder;
     request.tempFolder = tempFolder();
@@ -70,7 +114,7 @@ void CMainDlg::OnStart()
     request.labelText = m_pEditDiscLabel->text().toStdString();
     request.copiesText = m_pEditCopies->text().toStdString();
     request.menuOn = m_encodingRecord.videoType == VideoType::DvdVideo && m_pCheckDvdMenu->GetCheck() != 0;
-    for (const SourceItem* row : rows)
+    for (const SourceItem* row : m_sourceRows())
         request.rows.push_back(row->copy());
     // The probes run where the preparation does; the reader, and the library it loads, are made there.
     request.isDvdReadySource
@@ -112,17 +156,6 @@ void CMainDlg::onRunPrepared(const RunStartDecision& decision)
     m_targets.setReplaceAgreed(false);
     ResetItemStates(listRows());
     m_pListSource->listBox()->RedrawVisibleRows();
-}
-
-bool CMainDlg::confirmImageReplace()
-{
-    const std::optional<std::string> image = m_targets.imageToReplace();
-    if (!image)
-        return true;
-    if (::ShowMessage(tipText("replaceimage", {*image}), MB_YESNO) != IDYES)
-        return false;
-    m_targets.setReplaceAgreed(true);
-    return true;
 }
 
 void CMainDlg::showRunButton(bool running)

@@ -80,6 +80,8 @@ void CMainDlg::connectTargetControls()
         this, texts.value("choosetargetfolder"), [this](const TargetPathCheck& check) { return accepted(check); });
     if (!m_chooser)
         m_chooser = m_fileDialogs.get();
+    connect(&m_targetLooks, &TargetLooks::typedPathChecked, this, &CMainDlg::onTypedPathChecked);
+    connect(&m_targetLooks, &TargetLooks::imageLooked, this, &CMainDlg::onImageLooked);
     for (CSkinComboBox* combo : {m_pTargetFolderCombo, m_pTargetFormatCombo, m_pTargetDriverDiskSizeCombo})
         connect(combo, &CSkinComboBox::UWM_COMBO_SELENDOK, this, &CMainDlg::OnComboSelEndOk);
     for (CSkinRadioButton* radio : {m_pRadioKeepRatio, m_pRadioStretch, m_pRadio16x9, m_pRadio4x3})
@@ -93,22 +95,43 @@ void CMainDlg::connectTargetControls()
 bool CMainDlg::takeTypedTarget()
 {
     QLineEdit* field = m_pTargetFolderCombo->lineEdit();
+    // A path taken with Return may still wait for its answer after the field showed the list again.
     if (!field->isModified())
-        return true;
+        return !m_targetLooks.typedPathOut();
     const std::string typed = field->text().trimmed().toStdString();
     if (typed.empty()) {
+        m_targetLooks.forget();
         showOutputList();
         return true;
     }
     // Judged only: a folder is made at Start, so a typo taken with Return leaves nothing behind.
-    const TargetPathCheck check = CheckTargetPath(typed, IsDiscTarget(m_encodingRecord.videoType));
+    m_targetLooks.checkTypedPath(typed, IsDiscTarget(m_encodingRecord.videoType));
+    return false;
+}
+
+void CMainDlg::onTypedPathChecked(const std::string& typed, bool imageAllowed, const TargetPathCheck& check)
+{
+    QLineEdit* field = m_pTargetFolderCombo->lineEdit();
+    // What was typed since is checked at its own Return or Start.
+    const bool typedSince = field->isModified() && field->text().trimmed().toStdString() != typed;
+    if (!typedSince && imageAllowed != IsDiscTarget(m_encodingRecord.videoType)) {
+        // The format changed while the disk answered: the path is judged for the new one.
+        m_targetLooks.checkTypedPath(typed, !imageAllowed);
+        return;
+    }
+    const bool startWaits = m_startWaitsForDisk;
+    if (startWaits)
+        showStartWaiting(false);
+    if (typedSince)
+        return;
     if (check.verdict == TargetPathVerdict::Folder)
         m_targets.enter(OutputTargetList::Kind::ChosenFolder, check.path, check.imageInFolder);
     else if (check.verdict == TargetPathVerdict::Image)
         m_targets.enter(OutputTargetList::Kind::ChosenImage, check.path);
     // The field shows the selected item again, whatever was typed.
     showOutputList();
-    return accepted(check);
+    if (accepted(check) && startWaits)
+        continueStart();
 }
 
 bool CMainDlg::accepted(const TargetPathCheck& check)
@@ -132,6 +155,12 @@ QString CMainDlg::tipText(const std::string& key, const std::vector<std::string>
 void CMainDlg::OnComboSelEndOk(CSkinComboBox* combo)
 {
     if (combo == m_pTargetFolderCombo) {
+        // The list's own look for an item of the text taken with Return: the typed path's check
+        // decides what it names.
+        if (m_targetLooks.typedPathOut() == combo->currentText().toStdString())
+            return;
+        // A typed path's answer still to come is no longer the person's choice.
+        m_targetLooks.forget();
         m_targets.choose(combo->currentIndex(), *m_chooser);
         showOutputList();
     } else if (combo == m_pTargetFormatCombo) {

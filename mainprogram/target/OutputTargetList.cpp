@@ -132,15 +132,17 @@ void OutputTargetList::markCreatedFolder()
         text += '/';
 }
 
-std::optional<std::string> OutputTargetList::imageToReplace() const
+std::optional<std::string> OutputTargetList::imageToAskAbout() const
 {
     if (m_items.empty() || m_items[m_selected].kind != Kind::ChosenImage || m_items[m_selected].replaceAgreed)
         return std::nullopt;
-    const std::string& path = m_items[m_selected].text;
+    return m_items[m_selected].text;
+}
+
+bool OutputTargetList::ImageThere(const std::string& path)
+{
     std::error_code error;
-    if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error))
-        return std::nullopt;
-    return path;
+    return std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error);
 }
 
 void OutputTargetList::setReplaceAgreed(bool agreed)

@@ -60,9 +60,12 @@ public:
     // with a trailing '/'.
     void markCreatedFolder();
 
-    // The selected image file when it exists and the user has not agreed to replace it
-    // since it was chosen or since the last run started with it.
-    std::optional<std::string> imageToReplace() const;
+    // The selected image file when the user has not agreed to replace it since it was chosen
+    // or since the last run started with it: Start asks when it is there.
+    std::optional<std::string> imageToAskAbout() const;
+    // Whether such an image is there to be replaced: anything but a folder at its path. Looks
+    // at its disk, so never on the window's thread.
+    static bool ImageThere(const std::string& path);
     // The user's answer for the selected image file; a run that starts with it takes the
     // agreement, so the next Start asks again.
     void setReplaceAgreed(bool agreed);

@@ -333,6 +333,15 @@ protected:
         TypeAtTheWindow(window, QString::fromStdString(path));
     }
 
+    // Return takes the typed path once its check beside the window's thread has answered, and
+    // the field shows the list again.
+    void pressReturnUntilTaken(CMainDlg& window)
+    {
+        QLineEdit* field = Find<CSkinComboBox>(window, "m_pTargetFolderCombo")->lineEdit();
+        PressAtTheWindow(window, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([field] { return !field->isModified(); }, HangLimitMs(30000)));
+    }
+
     // A title of a minute in the list, for a Start that must end before any title converts.
     std::unique_ptr<SourceItem> listOneMinute(CMainDlg& window)
     {
@@ -1441,6 +1450,7 @@ TEST_F(MainWindowJobsTest, TypedImageIsReplacedOnlyAfterAYesAndATypedFolderStays
     MessageAnswerer no("m_pBtnNo");
     no.saveScreenshotAs("main_window_replace_image_question.png");
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !no.texts.empty() && !window->IsBusy(); }, HangLimitMs(30000)));
     ASSERT_EQ(no.texts.size(), 1u);
     EXPECT_EQ(no.texts[0].toStdString(), question);
     EXPECT_FALSE(window->IsBusy());
@@ -1460,7 +1470,7 @@ TEST_F(MainWindowJobsTest, TypedImageIsReplacedOnlyAfterAYesAndATypedFolderStays
     const std::string made = ReadBytes(second);
     EXPECT_EQ(ListTitles(second).size(), 1u);
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
-    ASSERT_EQ(no.texts.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return no.texts.size() == 2u && !window->IsBusy(); }, HangLimitMs(30000)));
     EXPECT_EQ(no.texts[1].toStdString(), "\"" + second.string() + "\" already exists. Do you want to replace it?");
     EXPECT_FALSE(window->IsBusy());
     EXPECT_EQ(ReadBytes(second), made);
@@ -1469,7 +1479,7 @@ TEST_F(MainWindowJobsTest, TypedImageIsReplacedOnlyAfterAYesAndATypedFolderStays
 
 // A folder typed over the output list and taken with Return stays the output when the
 // format changes, and the run's file goes there; a path typed without Return is taken when
-// the format changes; a path refused with Return is told at once.
+// the format changes; a path refused with Return is told without a Start.
 TEST_F(MainWindowJobsTest, FolderTypedWithReturnSurvivesAFormatChangeAndReceivesTheRun)
 {
     const std::unique_ptr<CMainDlg> window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
@@ -1478,14 +1488,14 @@ TEST_F(MainWindowJobsTest, FolderTypedWithReturnSurvivesAFormatChangeAndReceives
     {
         ASSERT_NO_FATAL_FAILURE(typeTarget(*window, "films"));
         MessageAnswerer messages;
-        PressAtTheWindow(*window, Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(pressReturnUntilTaken(*window));
         ASSERT_EQ(messages.texts.size(), 1u);
         EXPECT_EQ(messages.texts[0].toStdString(),
                   "\"films\" is not a full path. Type the whole path, from / or from ~/ for your home folder.");
     }
     const fs::path typed = m_output / "typed";
     ASSERT_NO_FATAL_FAILURE(typeTarget(*window, typed.string()));
-    PressAtTheWindow(*window, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(pressReturnUntilTaken(*window));
     EXPECT_EQ(targets->currentText().toStdString(), typed.string());
     EXPECT_FALSE(fs::exists(typed)) << "Start makes the folder, not Return";
 
@@ -1508,7 +1518,10 @@ TEST_F(MainWindowJobsTest, FolderTypedWithReturnSurvivesAFormatChangeAndReceives
     ASSERT_NO_FATAL_FAILURE(typeTarget(*window, unconfirmed.string()));
     chooseFormat(*window, "DVD - NTSC");
     ASSERT_EQ(m_encoding.videoType, VideoType::DvdVideo);
-    EXPECT_EQ(targets->itemText(targets->currentIndex()).toStdString(), unconfirmed.string());
+    // Taken once its check beside the window's thread has answered.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return targets->itemText(targets->currentIndex()).toStdString() == unconfirmed.string(); },
+        HangLimitMs(30000)));
     EXPECT_FALSE(fs::exists(unconfirmed));
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
 }
@@ -1589,7 +1602,7 @@ TEST_F(MainWindowJobsTest, OutputFieldTakesOnePathAndTheRunGoesWhereItPointed)
             } else {
                 ASSERT_NO_FATAL_FAILURE(typeTarget(*window, inRow(entry.text)));
             }
-            PressAtTheWindow(*window, Qt::Key_Return);
+            ASSERT_NO_FATAL_FAILURE(pressReturnUntilTaken(*window));
         }
         if (row.laterFormat)
             chooseFormat(*window, row.laterFormat);

@@ -7,6 +7,7 @@
 #include "controls/CMessageDlg.h"
 #include "controls/CQvBitmapButton.h"
 #include "controls/CRangeSlider.h"
+#include "controls/CSkinCheckButton.h"
 #include "controls/CSkinComboBox.h"
 #include "controls/CSkinProgressBar.h"
 #include "controls/CSkinRadioButton.h"
@@ -800,6 +801,133 @@ TEST_F(MainWindowRunTest, StartWhileTheOutputFoldersDiskStallsAnswersAndTakesASt
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
     std::error_code error;
     EXPECT_EQ(std::distance(fs::directory_iterator(films, error), fs::directory_iterator()), 2) << error.message();
+}
+
+// Start checks a typed output path beside the window's thread: with the path on a disk that
+// stalls, the window answers and shows Start waiting, and the list keeps its output. Once the
+// disk answers, the run converts into the typed folder, or the refusal is told; a Stop meanwhile
+// lets the answer go, and no run starts late.
+TEST_F(MainWindowRunTest, PathTypedOnAStalledDiskIsCheckedBesideTheWindowAtStart)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    WriteBytes(disk.shownFolder() / "plain", "a file of the person's");
+    const std::unique_ptr<CMainDlg> window = openForRun(1);
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    QLineEdit* field = targets->lineEdit();
+    const struct {
+        const char* name;
+        fs::path typed;
+        bool stopped; // Stop pressed while the disk stalls
+        std::string message; // once the disk answers; empty: none
+        int files; // in the typed folder at the end
+    } rows[] = {
+        {"refused", disk / "plain" / "films", false,
+         "The output folder \"" + (disk / "plain" / "films").string() + "\" cannot be created: Not a directory.", 0},
+        {"stopped", disk / "stopped", true, "", 0},
+        {"usable", disk / "films", false, "", 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(row.typed.string()));
+        MessageAnswerer messages;
+        WindowThreadTicks ticks;
+        ASSERT_TRUE(disk.pause());
+        {
+            HeldCallWatch watch([&disk] { disk.resume(); });
+            ticks.start();
+            QTest::mouseClick(start, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([] { return FuseDisk::ThreadsAwaitingAnAnswer() > 0; }, HangLimitMs(10000)))
+                << "the check reached the disk";
+            ASSERT_TRUE(ticks.waitForTwenty());
+            EXPECT_TRUE(window->IsBusy());
+            EXPECT_EQ(start->currentImageId(), 187);
+            EXPECT_FALSE(targets->isEnabled());
+            EXPECT_EQ(targets->itemText(targets->currentIndex()).toStdString(), m_output.folder())
+                << "the list keeps its output until the disk answers";
+            EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+            if (row.files > 0)
+                SaveScreenshot(*window, "main_window_start_waiting_for_the_typed_folders_disk.png");
+            if (row.stopped) {
+                QTest::mouseClick(start, Qt::LeftButton);
+                EXPECT_EQ(start->currentImageId(), 185);
+                EXPECT_FALSE(window->IsBusy());
+                EXPECT_EQ(field->text().toStdString(), m_output.folder());
+            }
+            EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
+            disk.resume();
+        }
+        // A let-go check answers unseen: the rows after it see no run and no entry of its path.
+        ASSERT_TRUE(QTest::qWaitFor([] { return FuseDisk::ThreadsAwaitingAnAnswer() == 0; }, HangLimitMs(30000)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !window->IsBusy() && messages.texts.size() == (row.message.empty() ? 0u : 1u); },
+            HangLimitMs(120000)));
+        if (!row.message.empty())
+            EXPECT_EQ(messages.texts[0].toStdString(), row.message);
+        else
+            EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+        EXPECT_EQ(start->currentImageId(), 185);
+        std::error_code error;
+        EXPECT_EQ(std::distance(fs::directory_iterator(row.typed, error), fs::directory_iterator()), row.files);
+    }
+    EXPECT_TRUE(outputs().empty()) << "no run went to the output the list held before";
+    EXPECT_EQ(targets->findText(QString::fromStdString(rows[1].typed.string())), -1) << "the stopped path";
+}
+
+// Start looks whether the image it would replace is there beside the window's thread: with the
+// image on a disk that stalls, the window answers and shows Start waiting; the question comes
+// once the disk answers, and its No leaves the image as it was and the window idle.
+TEST_F(MainWindowRunTest, ImageOnAStalledDiskIsAskedAboutOnceTheDiskAnswers)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path image = disk / "film.iso";
+    const std::unique_ptr<CMainDlg> window = openForRun(1);
+    auto* formats = Find<CSkinComboBox>(*window, "m_pTargetFormatCombo");
+    formats->setCurrentIndex(formats->findText("DVD - NTSC"));
+    emit formats->UWM_COMBO_SELENDOK(formats);
+    ASSERT_EQ(m_encoding.videoType, VideoType::DvdVideo);
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    targets->lineEdit()->selectAll();
+    QTest::keyClicks(targets->lineEdit(), QString::fromStdString(image.string()));
+    QTest::keyClick(targets->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return targets->itemText(targets->currentIndex()).toStdString() == image.string(); },
+                        HangLimitMs(30000)));
+    // Made once the typed image was taken, and beside the disk, so Start's look reaches the disk.
+    WriteBytes(disk.shownFolder() / "film.iso", "the person's image");
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    MessageAnswerer no("m_pBtnNo");
+    WindowThreadTicks ticks;
+
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&disk] { disk.resume(); });
+        ticks.start();
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([] { return FuseDisk::ThreadsAwaitingAnAnswer() > 0; }, HangLimitMs(10000)))
+            << "the look reached the disk";
+        ASSERT_TRUE(ticks.waitForTwenty());
+        EXPECT_TRUE(window->IsBusy());
+        EXPECT_EQ(start->currentImageId(), 187);
+        EXPECT_TRUE(no.texts.empty()) << "the question waits for the disk";
+        SaveScreenshot(*window, "main_window_start_waiting_for_the_images_disk.png");
+        EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
+        disk.resume();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !no.texts.empty() && !window->IsBusy(); }, HangLimitMs(30000)));
+    ASSERT_EQ(no.texts.size(), 1u);
+    EXPECT_EQ(no.texts[0].toStdString(), "\"" + image.string() + "\" already exists. Do you want to replace it?");
+    EXPECT_EQ(start->currentImageId(), 185);
+    EXPECT_TRUE(formats->isEnabled());
+    EXPECT_EQ(ReadBytes(image), "the person's image");
 }
 
 TEST_F(MainWindowRunTest, FolderTypedIntoTheOutputListIsWhereStartConverts)
@@ -1721,6 +1849,8 @@ TEST_F(MainWindowTest, PathTypedIntoTheOutputListIsTakenAsIfChosen)
         field->selectAll();
         TypeAtTheWindow(*window, QString::fromStdString(row.typed));
         PressAtTheWindow(*window, Qt::Key_Return);
+        // The path is taken, or refused, once its check beside the window's thread answers.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !field->isModified(); }, HangLimitMs(30000)));
         EXPECT_EQ(targets->currentText().toStdString(), row.shown);
         EXPECT_EQ(field->text().toStdString(), row.shown);
         if (row.message) {

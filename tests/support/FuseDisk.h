@@ -26,6 +26,9 @@ public:
     const std::string& whyNot() const { return m_whyNot; }
     const std::filesystem::path& path() const { return m_folder; }
     std::filesystem::path operator/(const std::string& name) const { return m_folder / name; }
+    // The folder a bindfs disk shows: a file made there is one the kernel has not looked up
+    // through the disk, so the disk's first look at it reaches its server.
+    const std::filesystem::path& shownFolder() const { return m_beside; }
     // The process that serves the disk, for a test to stop as a driver that hangs; 0 when
     // none is found.
     pid_t serverProcessId() const;

@@ -269,21 +269,30 @@ TEST(OutputTargetListTest, ExistingImageIsToReplaceUntilTheUserAgrees)
     const std::string existing = (folder / "old.iso").string();
     const std::string missing = (folder / "new.iso").string();
     WriteBytes(existing, "the user's image");
+    // What Start asks about: the image the list names, once its look finds it there.
+    const auto toReplace = [](const OutputTargetList& list) -> std::optional<std::string> {
+        const std::optional<std::string> image = list.imageToAskAbout();
+        return image && OutputTargetList::ImageThere(*image) ? image : std::nullopt;
+    };
     OutputTargetList list;
     list.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {}, folder.folder());
-    EXPECT_EQ(list.imageToReplace(), std::nullopt) << "a folder";
+    EXPECT_EQ(toReplace(list), std::nullopt) << "a folder";
 
     list.enter(OutputTargetList::Kind::ChosenImage, existing);
-    EXPECT_EQ(list.imageToReplace(), existing) << "typed";
+    EXPECT_EQ(toReplace(list), existing) << "typed";
     list.setReplaceAgreed(true);
-    EXPECT_EQ(list.imageToReplace(), std::nullopt);
+    EXPECT_EQ(toReplace(list), std::nullopt);
     list.setReplaceAgreed(false);
-    EXPECT_EQ(list.imageToReplace(), existing) << "the next Start asks again";
+    EXPECT_EQ(toReplace(list), existing) << "the next Start asks again";
 
     list.enter(OutputTargetList::Kind::ChosenImage, missing);
-    EXPECT_EQ(list.imageToReplace(), std::nullopt) << "nothing to replace";
+    EXPECT_EQ(toReplace(list), std::nullopt) << "nothing to replace";
     WriteBytes(missing, "an earlier run's image");
-    EXPECT_EQ(list.imageToReplace(), missing);
+    EXPECT_EQ(toReplace(list), missing);
+    const std::string folderNamedAsImage = (folder / "folder.iso").string();
+    std::filesystem::create_directory(folderNamedAsImage);
+    list.enter(OutputTargetList::Kind::ChosenImage, folderNamedAsImage);
+    EXPECT_EQ(toReplace(list), std::nullopt) << "a folder is no image to replace";
 
     OutputTargetList dialog;
     dialog.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {}, folder.folder());
@@ -291,9 +300,9 @@ TEST(OutputTargetListTest, ExistingImageIsToReplaceUntilTheUserAgrees)
     answers.answers = {existing};
     dialog.choose(1, answers);
     EXPECT_EQ(dialog.selectedPath(), existing);
-    EXPECT_EQ(dialog.imageToReplace(), std::nullopt) << "the save dialog asked";
+    EXPECT_EQ(toReplace(dialog), std::nullopt) << "the save dialog asked";
     dialog.setReplaceAgreed(false);
-    EXPECT_EQ(dialog.imageToReplace(), existing);
+    EXPECT_EQ(toReplace(dialog), existing);
 }
 
 struct PathCase {
