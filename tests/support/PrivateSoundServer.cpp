@@ -1,6 +1,5 @@
 #include "tests/support/PrivateSoundServer.h"
 
-#include "tests/support/ChildEnvironment.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/ToolRun.h"
 
@@ -20,6 +19,8 @@
 namespace {
 
 const char kServer[] = "/usr/bin/pulseaudio";
+// Starts the server with its own environment, and becomes it: the server keeps env's process.
+const char kEnvironment[] = "/usr/bin/env";
 const char kControl[] = "/usr/bin/pactl";
 const char kRecorder[] = "/usr/bin/parec";
 const char kSinkModule[] = "module-null-sink sink_name=qv_test_sink";
@@ -55,23 +56,25 @@ bool PrivateSoundServer::start()
     std::filesystem::remove(socket, error);
     for (const char* folder : {"home", "runtime"})
         std::filesystem::create_directories(m_folder / folder, error);
-    setenv("PULSE_SERVER", ("unix:" + socket.string()).c_str(), 1);
-    {
-        // Its cookie, its runtime files and its configuration stay in the folder.
-        const ChildEnvironment environment({{"HOME", (m_folder / "home").string()},
-                                            {"XDG_RUNTIME_DIR", (m_folder / "runtime").string()},
-                                            {"XDG_CONFIG_HOME", (m_folder / "home").string()},
-                                            {"PULSE_RUNTIME_PATH", (m_folder / "runtime").string()}});
-        ProcessSetup setup;
-        setup.output = -1;
-        if (!m_server.start(kServer,
-                            {"--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=false",
-                             "--disable-shm=true", "--log-level=error", std::string("--load=") + kSinkModule,
-                             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket.string()},
-                            setup)) {
-            m_why = "PulseAudio cannot start: " + m_server.errorText();
-            return false;
-        }
+    // Set before the sound library first looks, and left as it is at a restart on the same
+    // socket: the player's threads may be reading the environment then.
+    const std::string address = "unix:" + socket.string();
+    if (const char* set = std::getenv("PULSE_SERVER"); !set || address != set)
+        setenv("PULSE_SERVER", address.c_str(), 1);
+    // Its cookie, its runtime files and its configuration stay in the folder; they are given to
+    // it alone, through env, so this process's environment stays as it is.
+    ProcessSetup setup;
+    setup.output = -1;
+    if (!m_server.start(kEnvironment,
+                        {"HOME=" + (m_folder / "home").string(), "XDG_RUNTIME_DIR=" + (m_folder / "runtime").string(),
+                         "XDG_CONFIG_HOME=" + (m_folder / "home").string(),
+                         "PULSE_RUNTIME_PATH=" + (m_folder / "runtime").string(), kServer, "--daemonize=no", "-n",
+                         "--exit-idle-time=-1", "--use-pid-file=false", "--disable-shm=true", "--log-level=error",
+                         std::string("--load=") + kSinkModule,
+                         "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket.string()},
+                        setup)) {
+        m_why = "PulseAudio cannot start: " + m_server.errorText();
+        return false;
     }
     const auto limit = std::chrono::steady_clock::now() + HangLimit(std::chrono::milliseconds(10000));
     while (std::chrono::steady_clock::now() < limit) {
