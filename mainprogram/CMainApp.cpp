@@ -121,7 +121,7 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     }
     window.show();
     m_window = &window;
-    const DesktopCloseWhileModal desktopClose(window, [this] { onTerminationRequested(); });
+    const DesktopClose desktopClose(window, [this] { onTerminationRequested(); });
     if (m_terminationRequested)
         window.close();
     else

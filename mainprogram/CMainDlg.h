@@ -214,6 +214,8 @@ private:
     // the countdown runs out or is confirmed.
     void runShutdownEnd();
     void showRunButton(bool running);
+    // The Stop face, disabled, while a stopped run winds down.
+    void showRunStopping();
     void onRunProgress(double percent, const QString& caption);
     // What Start's preparation gave back: a lowered bitrate, a folder it made for the output list.
     void onRunPrepared(const RunStartDecision& decision);

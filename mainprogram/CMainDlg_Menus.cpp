@@ -16,6 +16,7 @@
 #include "mainprogram/commands/RightButtonUpFilter.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/preview/PreviewSession.h"
+#include "mainprogram/run/RunDriver.h"
 #include "mainprogram/titles/SourceItem.h"
 
 #include <QMouseEvent>
@@ -89,6 +90,7 @@ void CMainDlg::PrepareMainMenu()
     state.shutdownWhenFinished = general.shutdownWhenFinished != 0;
     state.autoCheckVersion = general.autoCheckVersion != 0;
     state.busy = IsBusy();
+    state.stopping = m_runDriver && m_runDriver->windingDown();
     state.startText = texts.value("startconv");
     state.stopText = texts.value("stopconv");
     state.enabledLanguage = EnabledLanguagePosition(LanguageFilePath(g_programFolder));

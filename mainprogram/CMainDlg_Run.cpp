@@ -46,6 +46,9 @@ void CMainDlg::connectRunControls()
 
 void CMainDlg::OnStart()
 {
+    // A stopped run still ends: the button offers nothing until it has.
+    if (m_runDriver->windingDown())
+        return;
     if (m_pBtnStart->currentImageId() == kStopFace) {
         // A Start that waits for a disk's answer goes no further, whenever the disk answers.
         if (m_startWaitsForDisk) {
@@ -55,8 +58,13 @@ void CMainDlg::OnStart()
             showOutputList();
             return;
         }
-        // The workers end within seconds; the window is idle once the driver says so.
+        // The workers end within seconds, the clean-up once the disk answers; the window is
+        // idle once the driver says so, and until then the button says the run is stopping.
         m_runDriver->stop();
+        if (m_runDriver->windingDown()) {
+            showRunStopping();
+            return;
+        }
         showRunButton(false);
         EnableJobControls(true);
         return;
@@ -160,8 +168,16 @@ void CMainDlg::onRunPrepared(const RunStartDecision& decision)
 
 void CMainDlg::showRunButton(bool running)
 {
+    m_pBtnStart->setEnabled(true);
     m_pBtnStart->setCurrentImageId(running ? kStopFace : kStartFace);
     m_pBtnStart->setText(texts.value(running ? "btnstart_stop" : "btnstart_start"));
+}
+
+void CMainDlg::showRunStopping()
+{
+    m_pBtnStart->setCurrentImageId(kStopFace);
+    m_pBtnStart->setText(QStringLiteral("Stopping"));
+    m_pBtnStart->setEnabled(false);
 }
 
 void CMainDlg::onRunProgress(double percent, const QString& caption)

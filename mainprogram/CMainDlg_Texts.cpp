@@ -47,7 +47,7 @@ void CMainDlg::LoadMainWindowTexts(const std::string& path)
         m_pEditDiscLabel->setText(read->value("disclabel"));
     if (m_pBtnStart->currentImageId() == kStartFace && read->has("btnstart_start"))
         m_pBtnStart->setText(read->value("btnstart_start"));
-    if (m_pBtnStart->currentImageId() == kStopFace && read->has("btnstart_stop"))
+    if (m_pBtnStart->currentImageId() == kStopFace && m_pBtnStart->isEnabled() && read->has("btnstart_stop"))
         m_pBtnStart->setText(read->value("btnstart_stop"));
 
     const std::initializer_list<std::pair<const char*, CQvBitmapButton*>> toolTips = {

@@ -29,6 +29,7 @@ void PrepareMainMenu(const QMenu& mainMenu, const MainMenuState& state)
     SetCommandChecked(mainMenu, Cmd::ToggleAutoCheck, state.autoCheckVersion);
     SetCommandEnabled(mainMenu, Cmd::Add, !state.busy);
     SetCommandText(mainMenu, Cmd::Start, state.busy ? state.stopText : state.startText);
+    SetCommandEnabled(mainMenu, Cmd::Start, !state.stopping);
     if (!state.enabledLanguage)
         return;
     const QAction* languageItem = ItemAt(mainMenu, PopupMenus::kLanguageItem);

@@ -14,6 +14,7 @@ struct MainMenuState {
     bool shutdownWhenFinished = false;
     bool autoCheckVersion = false;
     bool busy = false;
+    bool stopping = false; // a stopped run winds down: its Stop has been given
     QString startText; // the Start item's two texts, with their shortcut
     QString stopText;
     // Position of the enabled language in the language file; none leaves the marks as they are.

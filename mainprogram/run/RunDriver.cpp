@@ -104,6 +104,7 @@ bool RunDriver::start(RunStartRequest request)
 bool RunDriver::begin(std::unique_ptr<RunSequence> run)
 {
     m_run = std::move(run);
+    m_stopAsked = false;
     m_run->setTimings(m_timings);
     NoteLive(this);
     if (!m_run->start()) {
@@ -118,8 +119,10 @@ bool RunDriver::begin(std::unique_ptr<RunSequence> run)
 
 void RunDriver::stop()
 {
-    if (m_run)
-        m_run->stop();
+    if (!m_run)
+        return;
+    m_stopAsked = true;
+    m_run->stop();
 }
 
 void RunDriver::stopAndWait()

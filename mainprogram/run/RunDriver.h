@@ -41,6 +41,8 @@ public:
     // made goes and its blocks close, and the run's object stays for the poll under it.
     void endAtExit();
     bool isBusy() const { return m_run != nullptr; }
+    // A stopped run that has not ended yet: its workers end and its clean-up runs.
+    bool windingDown() const { return m_run && m_stopAsked; }
 
     void setPollIntervalMs(int intervalMs) { m_timer.setInterval(intervalMs); }
     void setWorkerTimings(const WorkerTimings& timings) { m_timings = timings; }
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<RunSequence> m_run;
     bool m_polling = false; // a poll of the run is on the stack, waiting for a question's answer
     bool m_endWithoutReport = false; // stopAndWait() came meanwhile
+    bool m_stopAsked = false;
 };
 
 // The main progress bar's caption for the run as it stands.

@@ -1,7 +1,8 @@
 #include "mainprogram/startup/DesktopClose.h"
 
-#include <QApplication>
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QMetaObject>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -24,7 +25,7 @@ std::uint32_t InternedAtom(xcb_connection_t* connection, const char* name)
 
 } // namespace
 
-DesktopCloseWhileModal::DesktopCloseWhileModal(const QWidget& window, std::function<void()> requestToEnd)
+DesktopClose::DesktopClose(const QWidget& window, std::function<void()> requestToEnd)
     : m_window(window)
     , m_requestToEnd(std::move(requestToEnd))
 {
@@ -38,13 +39,13 @@ DesktopCloseWhileModal::DesktopCloseWhileModal(const QWidget& window, std::funct
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-DesktopCloseWhileModal::~DesktopCloseWhileModal()
+DesktopClose::~DesktopClose()
 {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-bool DesktopCloseWhileModal::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+bool DesktopClose::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (eventType != "xcb_generic_event_t" || m_deleteWindowAtom == 0)
         return false;
@@ -53,8 +54,9 @@ bool DesktopCloseWhileModal::nativeEventFilter(const QByteArray& eventType, void
         return false;
     const auto* client = static_cast<const xcb_client_message_event_t*>(message);
     if (client->format != 32 || client->type != m_protocolsAtom || client->data.data32[0] != m_deleteWindowAtom
-        || client->window != m_window.winId() || !QApplication::activeModalWidget())
+        || client->window != m_window.winId())
         return false;
-    m_requestToEnd();
+    // Ended from the event loop, not from inside the display's event reading.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), m_requestToEnd, Qt::QueuedConnection);
     return true;
 }

@@ -21,6 +21,7 @@
 #include "jobs/tests/RunToOutcome.h"
 #include "mainprogram/CMainDlg.h"
 #include "mainprogram/MainWindowSkin.h"
+#include "mainprogram/commands/MenuCommands.h"
 #include "mainprogram/list/CQvListBox.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/list/QvListRows.h"
@@ -709,8 +710,10 @@ TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)
     ASSERT_TRUE(window->IsBusy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->position() > 0; }, HangLimitMs(60000)));
     QTest::mouseClick(start, Qt::LeftButton);
-    EXPECT_EQ(start->currentImageId(), 185);
+    EXPECT_FALSE(start->isEnabled() && start->currentImageId() == 185) << "no Start before the run has ended";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(30000)));
+    EXPECT_EQ(start->currentImageId(), 185);
+    EXPECT_TRUE(start->isEnabled());
     EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
     EXPECT_TRUE(outputs().empty());
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
@@ -787,8 +790,9 @@ TEST_F(MainWindowRunTest, StartWhileTheOutputFoldersDiskStallsAnswersAndTakesASt
         EXPECT_FALSE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
         SaveScreenshot(*window, "main_window_run_preparing_while_the_output_disk_stalls.png");
         QTest::mouseClick(start, Qt::LeftButton);
-        EXPECT_EQ(start->currentImageId(), 185);
         EXPECT_TRUE(window->IsBusy()) << "the stopped run waits for its preparation";
+        EXPECT_FALSE(start->isEnabled()) << "Start is not offered while the stopped run winds down";
+        EXPECT_EQ(start->text(), "Stopping");
         EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
         disk.resume();
     }
@@ -801,6 +805,83 @@ TEST_F(MainWindowRunTest, StartWhileTheOutputFoldersDiskStallsAnswersAndTakesASt
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
     std::error_code error;
     EXPECT_EQ(std::distance(fs::directory_iterator(films, error), fs::directory_iterator()), 2) << error.message();
+}
+
+// Stop while the run's end takes away what it made on a disk that stalls (the DVD's label
+// folder; the titles convert in the program's temp folder): until the run has ended, the
+// button says the run is stopping and offers no Start that would do nothing. Once the disk
+// answers the run ends, Start is offered again and its press starts the next run.
+TEST_F(MainWindowRunTest, StopWhileTheEndWaitsForItsDiskShowsStoppingUntilTheRunHasEnded)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const fs::path discs = disk / "discs";
+    fs::create_directory(discs);
+    const std::unique_ptr<CMainDlg> window = openForRun(30);
+    auto* formats = Find<CSkinComboBox>(*window, "m_pTargetFormatCombo");
+    formats->setCurrentIndex(formats->findText("DVD - NTSC"));
+    emit formats->UWM_COMBO_SELENDOK(formats);
+    ASSERT_EQ(m_encoding.videoType, VideoType::DvdVideo);
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    m_chooser.folder = discs.string();
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    targets->setCurrentIndex(0);
+    emit targets->UWM_COMBO_SELENDOK(targets);
+    ASSERT_EQ(targets->currentText().toStdString(), discs.string());
+    auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    auto* progress = Find<CSkinProgressBar>(*window, "m_pShowMenuConvProgress");
+    MessageAnswerer messages;
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->position() > 0; }, HangLimitMs(60000)));
+    // The label folder the run made for the DVD.
+    std::vector<fs::path> made;
+    for (const auto& entry : fs::directory_iterator(discs))
+        made.push_back(entry.path());
+    std::string names;
+    for (const fs::path& path : made)
+        names += " " + path.filename().string();
+    ASSERT_EQ(made.size(), 1u) << names;
+    const fs::path label = made[0];
+    ASSERT_TRUE(fs::is_directory(label));
+
+    WindowThreadTicks ticks;
+    ASSERT_TRUE(disk.pause());
+    {
+        HeldCallWatch watch([&disk] { disk.resume(); }, std::chrono::seconds(30));
+        ticks.start();
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([] { return FuseDisk::ThreadsAwaitingAnAnswer() > 0; }, HangLimitMs(20000)))
+            << "the run's clean-up reached the disk";
+        ASSERT_TRUE(ticks.waitForTwenty());
+        EXPECT_TRUE(window->IsBusy()) << "the run ends once its clean-up has returned";
+        EXPECT_FALSE(start->isEnabled());
+        EXPECT_EQ(start->currentImageId(), 187);
+        EXPECT_EQ(start->text(), "Stopping");
+        EXPECT_FALSE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
+        SaveScreenshot(*window, "main_window_run_stopping_while_the_output_disk_stalls.png");
+        // Neither the button nor its key starts anything meanwhile, nor stops twice.
+        QTest::mouseClick(start, Qt::LeftButton);
+        window->OnCommand(Cmd::Start);
+        EXPECT_FALSE(start->isEnabled());
+        EXPECT_TRUE(watch.returned()) << "the window's thread waited for the disk";
+        disk.resume();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(60000)));
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(start->currentImageId(), 185);
+    EXPECT_EQ(start->text(), "Start");
+    EXPECT_TRUE(Find(*window, "m_pTargetFormatCombo")->isEnabled());
+    EXPECT_FALSE(fs::exists(label)) << "the label folder the stopped run made goes once the disk answers";
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_TRUE(window->IsBusy()) << "Start, once offered, starts";
+    EXPECT_EQ(start->currentImageId(), 187);
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(60000)));
+    EXPECT_TRUE(start->isEnabled());
 }
 
 // Start checks a typed output path beside the window's thread: with the path on a disk that

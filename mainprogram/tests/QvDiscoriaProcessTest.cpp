@@ -47,6 +47,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -969,40 +970,67 @@ int ListedTitleCount(const std::string& programFolder)
     return items;
 }
 
+// The environment of a QvDiscoria on the display. It ends where its objects cannot be freed
+// when the display goes: their leaks are not the test's. libxkbcommon-x11 gives strndup names
+// without an end, which the strict check reads past.
+std::string SanitizerOptionsOnADisplay()
+{
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:strict_string_checks=0";
+}
+
+// Ends the test's own X server and takes its files away.
+void StopXServer(ChildProcess& server, const std::string& display)
+{
+    server.stop(0);
+    const std::string number = display.substr(1);
+    fs::remove("/tmp/.X11-unix/X" + number);
+    fs::remove("/tmp/.X" + number + "-lock");
+}
+
 // The close a desktop sends (Alt+F4, a taskbar's Close, a session's polite end) ends the
-// program whatever the window shows: three files listed and the first title shown, ten
-// starts in a row, where the close may come while the load's progress dialog is still up;
-// the first title previewing once the load is over; and a message that a load could not
-// start (another program holds the load's block). Qt drops a close for a window that a
-// modal dialog blocks.
+// program whatever the window shows and whenever it comes: three files listed and the first
+// title shown, ten starts in a row with the files named at the start and ten with the files
+// handed over by a second start, the close coming at once or a moment after the load, while
+// its progress dialog may still be up or after it has gone; the first title previewing once
+// the load is over; and a message that a load could not start (another program holds the
+// load's block). Qt drops a close for a window it counts as blocked by a modal dialog, and
+// the start's load runs one.
 TEST_F(QvDiscoriaProcessTest, DesktopCloseEndsTheProgramWithFilesListedOrAMessageOpen)
 {
     ChildProcess server;
     const std::string display = StartXServer(server);
     ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+    const auto stopServer = qScopeGuard([&] { StopXServer(server, display); });
     const XDesktop desktop(display);
     ASSERT_TRUE(desktop.connected()) << desktop.whyNot();
     const Paths clips = Clips();
+    // files: on the command line; handedOver: by a second start once the window shows.
     // person: what QvPersonAtTheWindow does in the program, if anything.
-    const auto closeOnceShown = [&](const Paths& files, const std::string& person, const char* shownTitle,
-                                    const std::function<bool()>& ready) {
+    const auto closeOnceShown = [&](const Paths& files, const Paths& handedOver, const std::string& person,
+                                    const char* shownTitle, const std::function<bool()>& ready) {
+        const ChildEnvironment onTheDisplay(
+            {{"DISPLAY", display},
+             {"QT_QPA_PLATFORM", "xcb"},
+             {"ASAN_OPTIONS", SanitizerOptionsOnADisplay()},
+             {"QT_PLUGIN_PATH", TestProgramFolder() + "qtplugins"},
+             {"QT_QPA_GENERIC_PLUGINS", person.empty() ? "" : "QvPersonAtTheWindow:" + person}});
         ChildProcess program;
-        {
-            const char* sanitizer = std::getenv("ASAN_OPTIONS");
-            const ChildEnvironment onTheDisplay(
-                {{"DISPLAY", display},
-                 {"QT_QPA_PLATFORM", "xcb"},
-                 {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:strict_string_checks=0"},
-                 {"QT_PLUGIN_PATH", TestProgramFolder() + "qtplugins"},
-                 {"QT_QPA_GENERIC_PLUGINS", person.empty() ? "" : "QvPersonAtTheWindow:" + person}});
-            ASSERT_TRUE(program.start(this->program(), files)) << program.errorText();
+        ASSERT_TRUE(program.start(this->program(), files)) << program.errorText();
+        const auto shown = [&](const char* title) { return desktop.shownWindows(program.pid(), title); };
+        if (!handedOver.empty()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown("Qv Discoria").size() == 1 || !program.isRunning(); },
+                                        HangLimitMs(kStartMs)));
+            ChildProcess second;
+            ASSERT_TRUE(second.start(this->program(), handedOver)) << second.errorText();
+            ASSERT_TRUE(WaitForEnd(second, kStartMs));
+            ASSERT_TRUE(Exited(second, 0)) << "the running window did not take the files";
         }
         std::vector<std::uint32_t> windows;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                windows = desktop.shownWindows(program.pid(), "Qv Discoria");
-                return (windows.size() == 1 && !desktop.shownWindows(program.pid(), shownTitle).empty() && ready())
-                    || !program.isRunning();
+                windows = shown("Qv Discoria");
+                return (windows.size() == 1 && !shown(shownTitle).empty() && ready()) || !program.isRunning();
             },
             HangLimitMs(kStartMs + kLoadMs)));
         ASSERT_TRUE(program.isRunning()) << "QvDiscoria ended by itself";
@@ -1010,11 +1038,25 @@ TEST_F(QvDiscoriaProcessTest, DesktopCloseEndsTheProgramWithFilesListedOrAMessag
         EXPECT_TRUE(WaitForEnd(program, kStartMs)) << "the desktop's close was lost";
         EXPECT_TRUE(Exited(program, 0));
     };
+    const auto listed = [&] { return ListedTitleCount(m_folder.folder()) == int(clips.size()); };
 
-    for (int start = 1; start <= 10; ++start) {
-        SCOPED_TRACE(testing::Message() << "start " << start << " with the files listed");
-        ASSERT_NO_FATAL_FAILURE(closeOnceShown(
-            clips, "", "Qv Discoria", [&] { return ListedTitleCount(m_folder.folder()) == int(clips.size()); }));
+    for (const bool handOver : {false, true}) {
+        for (int start = 1; start <= 10; ++start) {
+            SCOPED_TRACE(testing::Message() << "start " << start << " with the files "
+                                            << (handOver ? "handed over" : "named at the start"));
+            // Some closes come at once, others once the window has been idle for a while.
+            const int idleMs = (start % 4) * 500;
+            QElapsedTimer sinceListed;
+            const auto closeNow = [&] {
+                if (!listed())
+                    return false;
+                if (!sinceListed.isValid())
+                    sinceListed.start();
+                return sinceListed.elapsed() >= idleMs;
+            };
+            ASSERT_NO_FATAL_FAILURE(
+                closeOnceShown(handOver ? Paths() : clips, handOver ? clips : Paths(), "", "Qv Discoria", closeNow));
+        }
     }
     {
         SCOPED_TRACE("a title previewing");
@@ -1022,7 +1064,7 @@ TEST_F(QvDiscoriaProcessTest, DesktopCloseEndsTheProgramWithFilesListedOrAMessag
         const Paths titles = CopiesOf(LongClip(), opened, {"a.mpg", "b.mpg", "c.mpg"});
         const fs::path person = m_folder.path() / "person.txt";
         // A person presses Play once the load has listed the files and shown the first one.
-        ASSERT_NO_FATAL_FAILURE(closeOnceShown(titles, "m_pBtnPlay:m_pListSource", "Qv Discoria",
+        ASSERT_NO_FATAL_FAILURE(closeOnceShown(titles, {}, "m_pBtnPlay:m_pListSource", "Qv Discoria",
                                                [&] { return ReadBytes(person) == "clicked\n"; }));
         fs::remove(person);
     }
@@ -1031,12 +1073,40 @@ TEST_F(QvDiscoriaProcessTest, DesktopCloseEndsTheProgramWithFilesListedOrAMessag
         const std::unique_ptr<SharedBlock> held
             = SharedBlock::Create(kProbeProgressBlockName, sizeof(ProbeProgressBlock));
         ASSERT_TRUE(held);
-        ASSERT_NO_FATAL_FAILURE(closeOnceShown(clips, "", "Qv Message Box", [] { return true; }));
+        ASSERT_NO_FATAL_FAILURE(closeOnceShown(clips, {}, "", "Qv Message Box", [] { return true; }));
     }
-    server.stop(0);
-    const std::string number = display.substr(1);
-    fs::remove("/tmp/.X11-unix/X" + number);
-    fs::remove("/tmp/.X" + number + "-lock");
+}
+
+// A desktop's close reaches the main window while it hides behind the menu editor (a session
+// manager, or a tool that closes every window of a program, sends it to hidden windows too):
+// the program ends, its editor with it, and runs on with no window nowhere.
+TEST_F(QvDiscoriaProcessTest, DesktopCloseOfTheWindowHiddenBehindTheMenuEditorEndsBoth)
+{
+    ChildProcess server;
+    const std::string display = StartXServer(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+    const auto stopServer = qScopeGuard([&] { StopXServer(server, display); });
+    const XDesktop desktop(display);
+    ASSERT_TRUE(desktop.connected()) << desktop.whyNot();
+    ChildProcess first;
+    pid_t host = 0;
+    {
+        const ChildEnvironment onTheDisplay(
+            {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"ASAN_OPTIONS", SanitizerOptionsOnADisplay()}});
+        ASSERT_NO_FATAL_FAILURE(startWithTheEditorOpen(first, host));
+    }
+    ASSERT_NO_FATAL_FAILURE(WriteDesignerMenu(m_folder.folder(), {{1, "/a.mp4"}}));
+    const std::vector<std::uint32_t> windows = desktop.windows(first.pid(), "Qv Discoria");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(desktop.shownWindows(first.pid(), "Qv Discoria").empty()) << "the window hides behind the editor";
+
+    ASSERT_TRUE(desktop.close(windows[0]));
+    EXPECT_TRUE(WaitForEnd(first, kStartMs)) << "QvDiscoria runs on with no window";
+    EXPECT_TRUE(Exited(first, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !IsLiveDesignerHost(host); }, HangLimitMs(10000)));
+    EXPECT_EQ(isResize(), 0u) << "the exit ran";
+    TiXmlDocument menu;
+    EXPECT_TRUE(LoadXmlFile(MenuProjectPath(m_folder.folder()), menu) && menu.RootElement());
 }
 
 } // namespace

@@ -45,6 +45,16 @@ std::uint32_t XDesktop::atom(const char* name) const
 
 std::vector<std::uint32_t> XDesktop::shownWindows(pid_t process, const std::string& title) const
 {
+    return windowsOf(process, title, true);
+}
+
+std::vector<std::uint32_t> XDesktop::windows(pid_t process, const std::string& title) const
+{
+    return windowsOf(process, title, false);
+}
+
+std::vector<std::uint32_t> XDesktop::windowsOf(pid_t process, const std::string& title, bool shownOnly) const
+{
     std::vector<std::uint32_t> shown;
     if (!m_connection)
         return shown;
@@ -59,7 +69,7 @@ std::vector<std::uint32_t> XDesktop::shownWindows(pid_t process, const std::stri
         const xcb_window_t window = children[index];
         const auto attributes = Owned(
             xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        if (!attributes || (shownOnly && attributes->map_state != XCB_MAP_STATE_VIEWABLE))
             continue;
         const auto owner = Owned(xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));

@@ -26,11 +26,14 @@ public:
     // The mapped top-level windows of the process, by the _NET_WM_PID it gave them, whose
     // title is title.
     std::vector<std::uint32_t> shownWindows(pid_t process, const std::string& title) const;
+    // The same, shown or hidden: a window a program has hidden still takes a desktop's close.
+    std::vector<std::uint32_t> windows(pid_t process, const std::string& title) const;
     // Sends the window the desktop's close; true once the server took it.
     bool close(std::uint32_t window) const;
 
 private:
     std::uint32_t atom(const char* name) const;
+    std::vector<std::uint32_t> windowsOf(pid_t process, const std::string& title, bool shownOnly) const;
 
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;

@@ -172,8 +172,19 @@ TEST(PopupMenusTest, MainPopupFollowsTheOptionsTheRunAndTheActiveLanguage)
     PrepareMainMenu(main, state);
     EXPECT_FALSE(Enabled(main, Cmd::Add));
     EXPECT_EQ(FindCommand(main, Cmd::Start)->text(), "Stop\tCtrl+R  ");
+    EXPECT_TRUE(Enabled(main, Cmd::Start));
     // A language file that does not load leaves the marks.
     EXPECT_TRUE(second->isChecked());
+
+    // A stopped run that winds down offers neither a second Stop nor a Start.
+    state.stopping = true;
+    PrepareMainMenu(main, state);
+    EXPECT_FALSE(Enabled(main, Cmd::Start));
+    state.busy = false;
+    state.stopping = false;
+    PrepareMainMenu(main, state);
+    EXPECT_TRUE(Enabled(main, Cmd::Start));
+    EXPECT_EQ(FindCommand(main, Cmd::Start)->text(), "Start\tCtrl+R  ");
 }
 
 TEST(PopupMenusTest, RowPopupsFollowTheRunThePreviewAndTheTitle)
