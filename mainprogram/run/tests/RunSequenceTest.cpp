@@ -932,27 +932,27 @@ TEST_F(RunSequenceTest, PreparationLetGoOfAtTheEndLeavesTheOutputFolderAsItWas)
     FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
     if (!disk.mounted())
         GTEST_SKIP() << disk.whyNot();
-    const fs::path source = disk / "clip.mpg";
-    fs::copy_file(Clip(), source);
     fs::create_directories(fs::path(folder()) / "menu" / "data");
     WriteBytes(m_output / "mine.txt", "the person's own");
-    const std::map<std::string, std::string> before = FolderContents(m_output);
+    const std::map<std::string, std::string> before = FolderContents(m_output.path());
     TitleIdGenerator ids;
-    auto media = std::make_unique<MediaRecord>();
-    *media = MediaRecord{};
-    WriteWideField(media->sourcePath, WideFromUtf8(source.string()));
-    WriteWideField(media->fileName, WideFromUtf8("clip"));
-    media->titleNumber = 1;
-    media->hasVideo = 1;
-    media->endSeconds = media->durationSeconds = 1;
-    const std::unique_ptr<SourceItem> row = SourceItem::MakeVideo(std::move(media), ids.Acquire(), m_temp.folder());
     struct : TargetPathChooser {
         std::optional<std::string> chooseFolder() override { return answer; }
         std::optional<std::string> chooseImageFile() override { return std::nullopt; }
         std::string answer;
     } chooser;
     chooser.answer = m_output.path().string();
-    const auto request = [&] {
+    // A source the disk's server has not been asked about yet, so the first look waits for it.
+    const auto request = [&](const fs::path& source) {
+        fs::copy_file(Clip(), source);
+        auto media = std::make_unique<MediaRecord>();
+        *media = MediaRecord{};
+        WriteWideField(media->sourcePath, WideFromUtf8(source.string()));
+        WriteWideField(media->fileName, WideFromUtf8("clip"));
+        media->titleNumber = 1;
+        media->hasVideo = 1;
+        media->endSeconds = media->durationSeconds = 1;
+        const std::unique_ptr<SourceItem> row = SourceItem::MakeVideo(std::move(media), ids.Acquire(), m_temp.folder());
         RunStartRequest start;
         start.programFolder = folder();
         start.tempFolder = m_temp.folder();
@@ -965,19 +965,19 @@ TEST_F(RunSequenceTest, PreparationLetGoOfAtTheEndLeavesTheOutputFolderAsItWas)
 
     for (const bool atTheEnd : {true, false}) {
         SCOPED_TRACE(atTheEnd ? "let go of at the end" : "stopped");
-        RunSequence run(request(), m_answers);
+        RunSequence run(request(disk / (atTheEnd ? "end.mpg" : "stopped.mpg")), m_answers);
         ASSERT_TRUE(disk.pause());
         HeldCallWatch watch([&disk] { disk.resume(); }, 60s);
         ASSERT_TRUE(run.start());
         ASSERT_TRUE(QTest::qWaitFor([&run] { return !run.poll() && FuseDisk::ThreadsAwaitingAnAnswer() > 0; },
                                     HangLimitMs(30000)));
-        EXPECT_NE(FolderContents(m_output), before) << "the output was reserved before the source was looked at";
+        EXPECT_NE(FolderContents(m_output.path()), before) << "the output was reserved before the source was looked at";
         run.stop();
         if (atTheEnd) {
             run.letGoOfPreparation();
             ASSERT_TRUE(RunToOutcome(run, 1min));
             EXPECT_TRUE(watch.returned()) << "the end waited for the disk";
-            EXPECT_EQ(FolderContents(m_output), before);
+            EXPECT_EQ(FolderContents(m_output.path()), before);
             disk.resume();
         } else {
             EXPECT_FALSE(run.poll()) << "a stop waits for the preparation";
@@ -987,7 +987,7 @@ TEST_F(RunSequenceTest, PreparationLetGoOfAtTheEndLeavesTheOutputFolderAsItWas)
         EXPECT_EQ(run.result(), RunResult::Stopped);
         EXPECT_FALSE(run.takePrepared());
         ASSERT_TRUE(QTest::qWaitFor([] { return SideTasks::Running() == 0; }, HangLimitMs(30000)));
-        EXPECT_EQ(FolderContents(m_output), before);
+        EXPECT_EQ(FolderContents(m_output.path()), before);
     }
 }
 
