@@ -1,18 +1,20 @@
 #pragma once
 
 #include "platform/FileVersion.h"
+#include "platform/SideTasks.h"
 
 #include <QImage>
 #include <QObject>
 #include <QSize>
 
-#include <cstdint>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 // Looks at an image file and decodes it at the size it is shown at, beside the window's thread:
-// a disk that stalls holds up only its own picture. Each load runs on a thread of its own, so a
+// a disk that stalls holds up only its own picture. Each load is a side task of its own, so a
 // newer file on another disk shows while an older one waits. Only the newest load's picture is
 // handed over, on the loader's thread, and none once the loader is gone.
 class PictureLoader : public QObject {
@@ -38,15 +40,16 @@ public:
     void load(const std::string& path, QSize size, const Picture& held, const std::string& standIn = {});
     // Drops what the loads under way would hand.
     void forget();
-    // The loads whose threads have not ended, those dropped included.
+    // The loads whose work has not ended, those dropped included.
     int loadsUnderWay() const;
 
 signals:
     void loaded(const PictureLoader::Picture& picture);
 
 private:
-    struct Shared;
-    static void Load(const std::shared_ptr<Shared>& shared, std::uint64_t ticket, Picture asked, const Picture& held);
+    // The picture to hand over; nullopt when it is the one held, or a newer load came.
+    static std::optional<Picture> Load(const std::stop_token& stop, Picture asked, const Picture& held);
 
-    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<std::atomic<int>> m_underWay = std::make_shared<std::atomic<int>>(0);
+    SideTask m_load; // the newest
 };

@@ -182,7 +182,8 @@ void CMainApp::onTerminationRequested()
         m_terminationRequested = true;
         return;
     }
-    m_window->close();
-    // A window hidden behind the menu editor ends no event loop when it closes.
-    QCoreApplication::quit();
+    // A window hidden behind the menu editor ends no event loop when it closes. A window that
+    // goes once its run has ended ends the loop itself then.
+    if (m_window->close())
+        QCoreApplication::quit();
 }

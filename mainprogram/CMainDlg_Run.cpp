@@ -24,6 +24,7 @@
 #include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace {
@@ -41,6 +42,11 @@ void CMainDlg::connectRunControls()
     connect(m_runDriver.get(), &RunDriver::prepared, this, &CMainDlg::onRunPrepared);
     connect(m_runDriver.get(), &RunDriver::titlesChanged, this, &CMainDlg::onRunTitles);
     connect(m_runDriver.get(), &RunDriver::finished, this, &CMainDlg::onRunFinished);
+    // The program ends once the run a close stopped has ended.
+    connect(m_runDriver.get(), &RunDriver::endedForTheClose, this, [this] {
+        close();
+        QCoreApplication::quit();
+    });
     connect(m_pBtnStart, &QAbstractButton::clicked, this, &CMainDlg::OnStart);
 }
 

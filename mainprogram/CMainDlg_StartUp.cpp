@@ -19,6 +19,7 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/WideText.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -92,9 +93,18 @@ bool CMainDlg::OnInitDialog(WorkFolderFailure& failure)
 void CMainDlg::closeEvent(QCloseEvent* event)
 {
     // However the window closes (Exit, its close box, a signal to end), a run ends as Stop
-    // ends it and takes away its unfinished files before the program does.
-    if (m_runDriver)
-        m_runDriver->stopAndWait();
+    // ends it and takes away its unfinished files before the program does. The window goes at
+    // once and the event loop runs on, so a disk that is slow to answer leaves no dead window;
+    // the close comes again once the run has ended.
+    if (m_runDriver && m_runDriver->isBusy()) {
+        event->ignore();
+        hide();
+        m_runDriver->stopForTheClose();
+        // The stop answers the run's open question No.
+        if (QWidget* question = QApplication::activeModalWidget(); question && m_runDriver->asking())
+            question->close();
+        return;
+    }
     // Only a request to end closes the window behind the menu editor: the editor goes
     // first, so the menu project is reset when nobody edits it any more.
     if (m_designerHost)

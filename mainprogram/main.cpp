@@ -2,6 +2,7 @@
 #include "common/FailureLine.h"
 #include "mainprogram/CMainApp.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SideTasks.h"
 
 #include <QApplication>
 
@@ -17,6 +18,8 @@ int main(int argc, char* argv[])
         CMainApp mainApp(GetProgramFolder());
         const int exitCode = mainApp.InitInstance(std::vector<std::string>(argv + 1, argv + argc));
         mainApp.ExitInstance();
+        // Every task beside the window ends before the application and the statics go.
+        SideTasks::DrainOrEnd(exitCode);
         return exitCode;
     } catch (...) {
         WriteFailureLine("ended on an unexpected error: " + HandledExceptionText());

@@ -1,17 +1,17 @@
 #include "media/AudioSinkOpener.h"
 
-#include <thread>
+#include "platform/SideTasks.h"
 
 AudioSinkOpener::AudioSinkOpener(AudioSinkFactory sinks, int sampleRate)
     : m_sampleRate(sampleRate)
 {
-    std::thread([opening = m_opening, sinks = std::move(sinks), sampleRate] {
+    SideTasks::Start([opening = m_opening, sinks = std::move(sinks), sampleRate](std::stop_token) {
         std::unique_ptr<AudioSink> sink = sinks ? sinks() : nullptr;
         if (sink && !sink->open(sampleRate, 2))
             sink.reset();
         opening->sink = std::move(sink);
         opening->done = true;
-    }).detach();
+    });
 }
 
 std::unique_ptr<AudioSink> AudioSinkOpener::take()

@@ -5,10 +5,11 @@
 #include <atomic>
 #include <memory>
 
-// Makes a sink and opens it for a rate on a thread of its own: a device's server may take
-// seconds to answer, or never answer, and nobody waits on it, not even the opener's end. An
-// opener let go of before its sink came leaves the thread to free the sink once it comes,
-// or to end with the process: an end never waits on a server that does not answer.
+// Makes a sink and opens it for a rate as a side task: a device's server may take seconds to
+// answer, or never answer, and nobody waits on it, not even the opener's end. An opener let go
+// of before its sink came leaves the task to free the sink once it comes, or to end with the
+// process, whose exit waits for it only a few seconds: an end never waits on a server that
+// does not answer.
 class AudioSinkOpener {
 public:
     AudioSinkOpener(AudioSinkFactory sinks, int sampleRate);
@@ -22,7 +23,7 @@ public:
     std::unique_ptr<AudioSink> take();
 
 private:
-    // Shared with the thread, which may outlive the opener.
+    // Shared with the task, which may outlive the opener.
     struct Opening {
         std::unique_ptr<AudioSink> sink; // the thread's until done
         std::atomic<bool> done{false};

@@ -1,25 +1,18 @@
 #include "media/PreviewPlayer.h"
 
 #include "media/PreviewPlay.h"
+#include "platform/SideTasks.h"
 
 #include <QThread>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
 
 std::mutex g_livePlayersMutex;
-// What runs beside the players' threads: opens on their way, closed files being let go.
-std::mutex g_asideMutex;
-std::condition_variable g_asideDone;
-int g_aside = 0;
 
 // The players alive, for the exit.
 std::vector<PreviewPlayer*>& LivePlayers()
@@ -28,13 +21,10 @@ std::vector<PreviewPlayer*>& LivePlayers()
     return players;
 }
 
-// The exit waits this long for what runs beside the players' threads. A thread still at it by
-// then is stuck on a disk that stalls, and may never come back.
-constexpr std::chrono::milliseconds kAsideWaitAtExit{500};
-
 // exit() (Qt's, when the display is lost, or main's return) tears down the statics under a
-// playing preview: its threads end first. A stuck thread would find what it uses gone if it
-// came back, so the process ends here with its status, before any static goes.
+// playing preview: its threads end first, and the side tasks that let go of its files. One
+// stuck on a disk that stalls would find what it uses gone if it came back, so the drain ends
+// the process with its status, before any static goes.
 void ClosePlayersAtExit(int status, void*)
 {
     std::vector<PreviewPlayer*> players;
@@ -46,33 +36,19 @@ void ClosePlayersAtExit(int status, void*)
         if (player->thread() == QThread::currentThread())
             player->closeSource();
     }
-    std::unique_lock lock(g_asideMutex);
-    if (g_asideDone.wait_for(lock, kAsideWaitAtExit, [] { return g_aside == 0; }))
-        return;
-    std::fflush(nullptr);
-    std::_Exit(status);
+    SideTasks::DrainOrEnd(status);
 }
 
-// Runs the work on a thread of its own, which the exit waits for: an open reads the file,
-// and letting go of a closed file joins its threads and frees its decoders, each of which
-// takes a while on a large file, a slow machine or a stalled disk.
+// Runs the work as a side task, which the exit waits for: an open reads the file, and letting
+// go of a closed file joins its threads and frees its decoders, each of which takes a while on
+// a large file, a slow machine or a stalled disk.
 void RunAside(std::function<void()> work)
 {
     // Registered at the first work aside, so no static it may use goes before the exit has
     // waited for it; and again once a file is open, so the players close before the sound
     // library ends (takeOpenedFile).
     [[maybe_unused]] static const int registered = on_exit(ClosePlayersAtExit, nullptr);
-    {
-        const std::lock_guard lock(g_asideMutex);
-        ++g_aside;
-    }
-    std::thread([work = std::move(work)]() mutable {
-        work();
-        work = nullptr;
-        const std::lock_guard lock(g_asideMutex);
-        --g_aside;
-        g_asideDone.notify_all();
-    }).detach();
+    SideTasks::Start([work = std::move(work)](std::stop_token) { work(); });
 }
 
 } // namespace

@@ -63,15 +63,19 @@ bool SourceFileLoad::start()
 
 bool SourceFileLoad::poll(TitleIdGenerator& titleIds, CMediaInfoReader& reader)
 {
-    if (!m_report.valid()) {
+    if (!m_reportStarted) {
         if (!m_probe || !m_probe->poll())
             return false;
         makeTitles(titleIds);
-        m_report = std::async(std::launch::async, [folder = m_programFolder, failures = m_result.failures, &reader] {
+        m_report = SideAnswer<bool>([folder = m_programFolder, failures = m_result.failures, &reader] {
             WriteLoadFailureReport(folder, failures, reader);
+            return true;
         });
+        m_reportStarted = true;
     }
-    return m_report.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    // Taken once written.
+    m_report.take();
+    return !m_report.valid();
 }
 
 ProbeProgressBlock SourceFileLoad::progress()
@@ -134,8 +138,7 @@ void SourceFileLoad::makeTitles(TitleIdGenerator& titleIds)
 
 SourceLoadResult SourceFileLoad::finish()
 {
-    if (m_report.valid())
-        m_report.get();
+    m_report.wait();
     return std::move(m_result);
 }
 

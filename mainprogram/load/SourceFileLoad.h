@@ -4,10 +4,10 @@
 #include "jobs/WorkerJob.h"
 #include "mainprogram/load/LoadFailureReport.h"
 #include "mainprogram/titles/SourceItem.h"
+#include "platform/SideTasks.h"
 
 #include <chrono>
 #include <cstddef>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,7 +76,8 @@ private:
     std::unique_ptr<ProbeLoad> m_probe;
     std::string m_failureReason;
     SourceLoadResult m_result;
-    std::future<void> m_report;
+    SideAnswer<bool> m_report; // the failure report, written beside the window
+    bool m_reportStarted = false;
 };
 
 // What stands before a failed file's reason, on the line below its name.

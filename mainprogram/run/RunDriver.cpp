@@ -12,6 +12,9 @@ namespace {
 // Conversions poll once a second, the disc writer every 50 ms; one pace serves both.
 constexpr int kPollIntervalMs = 100;
 
+// How long the program's end waits for a preparation to reach its next step.
+constexpr std::chrono::seconds kPreparationWaitAtEnd{3};
+
 std::string Printed(const char* format, double value)
 {
     char text[128];
@@ -105,6 +108,7 @@ bool RunDriver::begin(std::unique_ptr<RunSequence> run)
 {
     m_run = std::move(run);
     m_stopAsked = false;
+    m_closing = false;
     m_run->setTimings(m_timings);
     NoteLive(this);
     if (!m_run->start()) {
@@ -125,11 +129,29 @@ void RunDriver::stop()
     m_run->stop();
 }
 
+void RunDriver::stopForTheClose()
+{
+    if (!m_run || m_closing)
+        return;
+    m_closing = true;
+    m_letGoAt = std::chrono::steady_clock::now() + kPreparationWaitAtEnd;
+    m_run->stop();
+    m_timer.start();
+}
+
+void RunDriver::letGoOfAStuckPreparation()
+{
+    if (m_run->preparing() && std::chrono::steady_clock::now() >= m_letGoAt)
+        m_run->letGoOfPreparation();
+}
+
 void RunDriver::stopAndWait()
 {
     if (!m_run)
         return;
     m_timer.stop();
+    if (!m_closing)
+        m_letGoAt = std::chrono::steady_clock::now() + kPreparationWaitAtEnd;
     m_run->stop();
     if (m_polling)
         m_endWithoutReport = true;
@@ -148,6 +170,8 @@ void RunDriver::endAtExit()
     // exit() came from a question's own loop, and the poll under it never returns: the run
     // ends here, asking nothing once stopped, and its object stays for that poll.
     m_timer.stop();
+    if (!m_closing)
+        m_letGoAt = std::chrono::steady_clock::now() + kPreparationWaitAtEnd;
     m_run->stop();
     runToItsEnd();
     NoteEnded(this);
@@ -157,14 +181,17 @@ void RunDriver::runToItsEnd()
 {
     // Every worker ends within its stop grace, killed at the latest; then the run's clean-up
     // returns, however long its disk takes: the program takes its unfinished files away before it ends.
-    while (!m_run->poll())
+    for (;;) {
+        letGoOfAStuckPreparation();
+        if (m_run->poll())
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollIntervalMs));
+    }
 }
 
 void RunDriver::waitForTheEnd()
 {
-    if (!m_run->preparing())
-        runToItsEnd();
+    runToItsEnd();
     NoteEnded(this);
     m_run.reset();
 }
@@ -173,12 +200,25 @@ void RunDriver::poll()
 {
     if (!m_run || m_polling)
         return;
+    if (m_closing)
+        letGoOfAStuckPreparation();
     m_polling = true;
     const bool ended = m_run->poll();
     m_polling = false;
     if (m_endWithoutReport) {
         m_endWithoutReport = false;
         waitForTheEnd();
+        if (m_closing)
+            emit endedForTheClose();
+        return;
+    }
+    if (m_closing) {
+        if (ended) {
+            m_timer.stop();
+            NoteEnded(this);
+            m_run.reset();
+            emit endedForTheClose();
+        }
         return;
     }
     if (const std::optional<RunStartDecision> decision = m_run->takePrepared())

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 // into the next run's blocks. A question runs an event loop of its own while the run's
 // poll waits for its answer: meanwhile the run is neither polled again nor let go.
 // A run still live when the process exits (QvDiscoria's display went away, and Qt ended
-// the program) ends as endAtExit() ends it.
+// the program) ends as endAtExit() ends it. At the program's end a preparation has a few
+// seconds to reach its next step; one still stuck then (a probe on a disk that does not
+// answer) is let go of, and the run's end takes away what it made so far.
 class RunDriver : public QObject {
     Q_OBJECT
 public:
@@ -31,9 +34,12 @@ public:
     // reports what the preparation gave back before the run goes on or ends refused.
     bool start(RunStartRequest request);
     void stop();
+    // For the window's close: stops the run as stop() does and reports nothing more but
+    // endedForTheClose(), once its workers have ended and its clean-up has returned, polled
+    // as before: the window's thread waits for no disk meanwhile.
+    void stopForTheClose();
     // For the program's end: stops the run as stop() does and waits for its workers to end
-    // and its clean-up to run, reporting nothing; the window is going. A run still preparing is
-    // let go of at once: the preparation takes away what it made once its disk answers. While a question of
+    // and its clean-up to run, reporting nothing; the window is going. While a question of
     // the run is open, the run ends once the question has its answer, which a stop makes No.
     void stopAndWait();
     // For the process's exit: ends the run as stopAndWait() does, and also while a question of
@@ -43,6 +49,8 @@ public:
     bool isBusy() const { return m_run != nullptr; }
     // A stopped run that has not ended yet: its workers end and its clean-up runs.
     bool windingDown() const { return m_run && m_stopAsked; }
+    // A question of the run is open, its poll waiting for the answer.
+    bool asking() const { return m_polling; }
 
     void setPollIntervalMs(int intervalMs) { m_timer.setInterval(intervalMs); }
     void setWorkerTimings(const WorkerTimings& timings) { m_timings = timings; }
@@ -58,6 +66,8 @@ signals:
     // why it did not: what the preparation gave back for the window, without the plan.
     void prepared(const RunStartDecision& decision);
     void finished(RunResult result, const QString& detail);
+    // After stopForTheClose(), in place of every other report: the run has ended.
+    void endedForTheClose();
 
 private:
     bool begin(std::unique_ptr<RunSequence> run);
@@ -65,6 +75,8 @@ private:
     void end();
     void runToItsEnd();
     void waitForTheEnd();
+    // At the program's end: lets go of a preparation that did not reach its next step in time.
+    void letGoOfAStuckPreparation();
 
     RunQuestions& m_questions;
     std::string m_buildingMenuText;
@@ -74,6 +86,8 @@ private:
     bool m_polling = false; // a poll of the run is on the stack, waiting for a question's answer
     bool m_endWithoutReport = false; // stopAndWait() came meanwhile
     bool m_stopAsked = false;
+    bool m_closing = false; // stopForTheClose() came: only the end is reported
+    std::chrono::steady_clock::time_point m_letGoAt; // of a preparation, at the program's end
 };
 
 // The main progress bar's caption for the run as it stands.

@@ -4,9 +4,7 @@
 #include "common/TargetDefaults.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-#include <system_error>
 #include <utility>
 
 std::optional<std::string> RunOutputs::makeDvdFolder()
@@ -30,38 +28,18 @@ std::string DvdNote(const RunOutputFiles::BuiltDvd& dvd, const std::string& fold
     return dvd.where.empty() ? head + " It was removed with that folder." : head + " It is in \"" + dvd.where + "\".";
 }
 
-// Work on the disk, on a thread of its own: a disk may be slow or stall, and the window waits for none.
-std::future<std::string> Beside(const std::function<std::string()>& work)
-{
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        // No thread to be had: the work runs here rather than not at all.
-        std::promise<std::string> done;
-        done.set_value(work());
-        return done.get_future();
-    }
-}
-
-// What the work returned, once; nullopt while it runs.
-std::optional<std::string> Returned(std::future<std::string>& work)
-{
-    if (!work.valid() || work.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return std::nullopt;
-    return work.get();
-}
-
 } // namespace
 
 void RunOutputs::startMovingBuiltDvd()
 {
     std::function<RunOutputFiles::BuiltDvd()> move = m_plan.files.builtDvdMove(m_plan.outputFolder);
-    m_dvdMove = Beside([move, folder = m_plan.outputFolder] { return DvdNote(move(), folder); });
+    // A disk may be slow or stall, and the window waits for none.
+    m_dvdMove = SideAnswer<std::string>([move, folder = m_plan.outputFolder] { return DvdNote(move(), folder); });
 }
 
 std::optional<std::string> RunOutputs::builtDvdNote()
 {
-    return Returned(m_dvdMove);
+    return m_dvdMove.take();
 }
 
 void RunOutputs::deleteConvertedOutputs()
@@ -74,14 +52,22 @@ void RunOutputs::deleteConvertedOutputs()
 
 void RunOutputs::startCleanUp(bool completed, std::vector<int32_t> converted)
 {
-    m_cleanUp = Beside([this, completed, converted = std::move(converted)] {
+    m_cleanUp = SideAnswer<std::string>([this, completed, converted = std::move(converted)] {
         return cleanUp(completed, converted).value_or(std::string());
     });
 }
 
 std::optional<std::string> RunOutputs::keptFolder()
 {
-    return Returned(m_cleanUp);
+    return m_cleanUp.take();
+}
+
+void RunOutputs::startRemovingAll()
+{
+    m_cleanUp = SideAnswer<std::string>([this] {
+        m_plan.files.removeAll();
+        return std::string();
+    });
 }
 
 std::optional<std::string> RunOutputs::cleanUp(bool completed, const std::vector<int32_t>& converted)

@@ -2,8 +2,9 @@
 
 #include "mainprogram/run/RunPlan.h"
 
+#include "platform/SideTasks.h"
+
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,8 @@ public:
     // The end's sentence when the label folder was moved or replaced while the DVD was built
     // in it; nullopt while its name holds it.
     std::optional<std::string> dvdFolderLost() const { return m_plan.files.buildFolderLost(m_plan.outputFolder); }
-    // Starts moving the finished DVD into the label folder, on a thread of its own: a disk
-    // may be slow or stall, and the window waits for none.
+    // Starts moving the finished DVD into the label folder, as a side task: a disk may be slow
+    // or stall, and the window waits for none.
     void startMovingBuiltDvd();
     bool movingBuiltDvd() const { return m_dvdMove.valid(); }
     // Once the move has reported, the note of the end when the DVD could not go into the
@@ -36,14 +37,17 @@ public:
     std::optional<std::string> builtDvdNote();
     // Removes the converted titles, once the DVD, the image or the discs are made of them.
     void deleteConvertedOutputs();
-    // At the run's end, starts removing what the run made and does not leave, on a thread of its
-    // own, as the DVD's move runs: the titles of a run that did not complete or only passed
+    // At the run's end, starts removing what the run made and does not leave, as a side task,
+    // as the DVD's move runs: the titles of a run that did not complete or only passed
     // through them, the build folder with all in it and, after a run that did not complete, the
     // folders Start made. The plan is the clean-up's until it has reported.
     void startCleanUp(bool completed, std::vector<int32_t> converted);
     // Once the clean-up has reported, the label folder that stays because it holds files this
     // run did not make (empty when none stays); nullopt while it runs.
     std::optional<std::string> keptFolder();
+    // Starts removing every file and folder of the plan's RunOutputFiles, as the clean-up runs;
+    // keptFolder() reports its end.
+    void startRemovingAll();
 
 private:
     std::optional<std::string> cleanUp(bool completed, const std::vector<int32_t>& converted);
@@ -52,6 +56,6 @@ private:
     RunPlan& m_plan;
     std::string m_dvdFolder;
     // Each waited for when the outputs go, as the plan outlives them.
-    std::future<std::string> m_dvdMove;
-    std::future<std::string> m_cleanUp;
+    SideAnswer<std::string> m_dvdMove;
+    SideAnswer<std::string> m_cleanUp;
 };

@@ -6,13 +6,19 @@
 
 namespace {
 
-// PrepareRun, and the look at the files of the titles it planned; a refusal leaves nothing made.
-RunStartDecision Prepared(const RunStartRequest& request)
+// PrepareRun, and the look at the files of the titles it planned; a refusal or a stop leaves
+// nothing made.
+RunStartDecision Prepared(const RunStartRequest& request, const PreparationSteps& steps)
 {
-    RunStartDecision decision = PrepareRun(request);
+    RunStartDecision decision = PrepareRun(request, steps);
     if (!decision.plan)
         return decision;
-    if (std::optional<std::string> refusal = TitleFilesRefusal(decision.plan->titles)) {
+    std::optional<std::string> refusal;
+    if (!steps.stop.stop_requested())
+        refusal = TitleFilesRefusal(decision.plan->titles);
+    if (steps.stop.stop_requested())
+        refusal = "The run was stopped before it started.";
+    if (refusal) {
         decision.plan->files.removeAll();
         decision.plan.reset();
         decision.folderCreated = false;
@@ -32,6 +38,7 @@ RunPreparation::RunPreparation(RunStartRequest request)
 
 RunPreparation::~RunPreparation()
 {
+    m_stop.request_stop();
     std::optional<RunStartDecision> returned;
     {
         const std::lock_guard lock(m_shared->mutex);
@@ -45,8 +52,15 @@ RunPreparation::~RunPreparation()
 
 void RunPreparation::ask(SourceChecks& checks)
 {
-    m_ticket = checks.ask([request = m_request, shared = m_shared](const SourceStamps&) {
-        RunStartDecision decision = Prepared(*request);
+    PreparationSteps steps;
+    steps.stop = m_stop.get_token();
+    steps.made = [shared = m_shared](const RunOutputFiles& files) {
+        const std::lock_guard lock(shared->mutex);
+        if (!shared->letGo)
+            shared->made = files;
+    };
+    m_ticket = checks.ask([request = m_request, shared = m_shared, steps = std::move(steps)](const SourceStamps&) {
+        RunStartDecision decision = Prepared(*request, steps);
         std::unique_lock lock(shared->mutex);
         if (!shared->letGo) {
             shared->decision = std::move(decision);
@@ -69,10 +83,17 @@ bool RunPreparation::take(SourceChecks& checks, std::optional<RunStartDecision>&
     return true;
 }
 
-void RunPreparation::letGo()
+void RunPreparation::stop()
 {
+    m_stop.request_stop();
+}
+
+RunOutputFiles RunPreparation::letGo()
+{
+    m_stop.request_stop();
     const std::lock_guard lock(m_shared->mutex);
     m_shared->letGo = true;
+    return std::exchange(m_shared->made, RunOutputFiles());
 }
 
 std::string RunPreparation::refusalText(const RunStartDecision& decision) const

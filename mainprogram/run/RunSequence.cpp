@@ -99,11 +99,7 @@ void RunSequence::pollStartCheck()
     if (m_preparation) {
         // Waited for, even by a stop, so that no preparation writes the program's files under
         // the next run's.
-        if (!takePreparation())
-            return;
-        if (m_stopping)
-            finish(RunResult::Stopped);
-        else
+        if (takePreparation())
             startWorkers();
         return;
     }
@@ -142,8 +138,11 @@ bool RunSequence::takePreparation()
     if (!m_preparation->take(m_sources, decision))
         return false;
     const std::unique_ptr<RunPreparation> preparation = std::move(m_preparation);
-    // Let go of by a stop, it took away what it made.
-    if (!decision) {
+    // Let go of, or ended at a step by a stop, it took away what it made; a plan it made
+    // whole before the stop goes with the run's clean-up. Nothing of it is the window's.
+    if (!decision || m_stopping) {
+        if (decision && decision->plan)
+            takePlan(std::move(*decision->plan));
         finish(RunResult::Stopped);
         return false;
     }
@@ -155,6 +154,18 @@ bool RunSequence::takePreparation()
         finish(RunResult::RefusedToStart, preparation->refusalText(*decision));
     m_prepared = std::move(decision);
     return !refused;
+}
+
+void RunSequence::letGoOfPreparation()
+{
+    if (!m_preparation)
+        return;
+    m_stopping = true;
+    m_plan.files = m_preparation->letGo();
+    m_preparation.reset();
+    m_result = RunResult::Stopped;
+    m_stage = RunStage::CleaningUp;
+    m_outputs.startRemovingAll();
 }
 
 void RunSequence::refuseToStart(std::string reason)
@@ -195,7 +206,7 @@ void RunSequence::stop()
 {
     m_stopping = true;
     if (m_preparation)
-        m_preparation->letGo();
+        m_preparation->stop();
     for (const auto& job : m_conversions)
         job->stop();
     m_pages.stop();

@@ -96,9 +96,12 @@ public:
     // Asks every live worker to end; poll() goes on until they have. In Checking the run ends
     // at the next poll, or in a preparation once it has returned: what it made goes with it.
     void stop();
-    // Start's preparation has not returned. A run let go of meanwhile leaves the preparation to
-    // take away what it made once it returns.
+    // Start's preparation has not returned.
     bool preparing() const { return m_preparation != nullptr; }
+    // For an end that cannot wait for the preparation (its probe stuck on a disk that does not
+    // answer): the run ends as stopped, and its clean-up takes away what the preparation made
+    // so far; the preparation takes away itself what it makes after.
+    void letGoOfPreparation();
     // Once, at the poll after the preparation returned: what it gave back for the window (the
     // refusal, a folder it made, a lowered bitrate), without the plan.
     std::optional<RunStartDecision> takePrepared() { return std::exchange(m_prepared, std::nullopt); }

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kDefaultLabel[] = "DiscLabel";
+// A stopped preparation's refusal: the run ends as stopped, and nobody reads it.
+constexpr char kStoppedText[] = "The run was stopped before it started.";
 
 std::string WorkFolder(const std::string& tempFolder, int32_t videoType)
 {
@@ -90,9 +92,10 @@ StartFieldsShown ShownStartFields(const std::string& labelText, const std::strin
     return {labelText.empty() ? kDefaultLabel : labelText, std::to_string(CopyCount(copiesText))};
 }
 
-RunStartDecision PrepareRun(const RunStartRequest& request)
+RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSteps& steps)
 {
     RunStartDecision decision;
+    const auto stopped = [&steps] { return steps.stop.stop_requested(); };
     EncodingRecord encoding = request.encoding;
     const OutputTargetList& targets = request.targets;
     const int32_t videoType = encoding.videoType;
@@ -111,6 +114,10 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     }
 
     RunPlan plan;
+    const auto noteMade = [&steps, &plan] {
+        if (steps.made)
+            steps.made(plan.files);
+    };
     plan.programFolder = request.programFolder;
     plan.videoType = videoType;
     plan.tvSystem = encoding.tvSystem;
@@ -119,6 +126,8 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     plan.discLabel = decision.labelShown;
     plan.copyCount = CopyCount(request.copiesText);
     plan.workFolder = WorkFolder(request.tempFolder, videoType);
+    if (stopped())
+        return Refuse(decision, {}, kStoppedText);
     if (!MakeFolder(plan.workFolder))
         return Refuse(decision, "invalidtarget");
 
@@ -141,6 +150,8 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     }
     // A listed target may have changed since it was chosen: the image is judged again here,
     // the folder below, each before the first title converts.
+    if (stopped())
+        return Refuse(decision, {}, kStoppedText);
     if (plan.outputMode == OutputToImage) {
         const TargetPathCheck image = CheckImagePath(plan.isoPath);
         if (!image.usable())
@@ -151,6 +162,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     if (plan.outputMode == OutputToFolder) {
         // The folders made on the way are the run's: an end that leaves them empty takes them away.
         const TargetPathCheck folder = CheckFolderPath(plan.outputFolder, plan.files);
+        noteMade();
         if (!folder.usable())
             return Refuse(decision, plan, folder.messageKey(), folder.messageArgs());
         plan.outputFolder = folder.path;
@@ -159,6 +171,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
             // an earlier DVD there stays, and a stopped run takes only its own folder away.
             const std::optional<std::string> made
                 = plan.files.makeFreeFolder(WithSeparator(plan.outputFolder) + plan.discLabel);
+            noteMade();
             if (!made)
                 return Refuse(decision, plan, "invalidtarget", std::string());
             plan.outputFolder = *made;
@@ -174,6 +187,8 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
             ApplyLoweredBitrate(encoding, *size.loweredBitrate);
         decision.loweredBitrate = size.loweredBitrate;
     }
+    if (stopped())
+        return Refuse(decision, plan, {}, kStoppedText);
     if (!WriteEncodingBlock(EncodingRecordPath(request.programFolder), encoding)) {
         const std::string words = std::system_category().message(errno);
         return Refuse(decision, plan, {},
@@ -191,7 +206,11 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     job.timeStamp = request.timeStamp;
     job.isDvdReadySource = request.isDvdReadySource;
     job.outputFiles = &plan.files;
+    job.stop = steps.stop;
+    job.reserved = noteMade;
     const JobFileResult written = WriteTitleJobFile(job);
+    if (stopped())
+        return Refuse(decision, plan, {}, kStoppedText);
     if (!written.messageKey.empty())
         return Refuse(decision, plan, written.messageKey, written.messageArgs);
     if (written.outcome != JobFileOutcome::Written)
@@ -201,6 +220,8 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     if (!titles || titles->empty())
         return Refuse(decision, plan, {}, "There is no title to convert.");
     plan.titles = std::move(*titles);
+    if (stopped())
+        return Refuse(decision, plan, {}, kStoppedText);
     if (videoType == VideoType::XvidAvi || videoType == VideoType::DivxAvi) {
         if (!WriteXvidSettings(request.programFolder, encoding))
             return Refuse(decision, plan, {}, "Cannot write the Xvid settings.");

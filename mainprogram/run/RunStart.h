@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -62,5 +63,15 @@ struct StartFieldsShown {
 };
 StartFieldsShown ShownStartFields(const std::string& labelText, const std::string& copiesText);
 
+// How a preparation beside the window's thread hears a stop and tells what it has made so far.
+struct PreparationSteps {
+    // Looked at before each probe and each write: a stop ends the preparation there, refused,
+    // with what it made taken away.
+    std::stop_token stop;
+    // After each file or folder it made among the user's: all it has made so far, for an end
+    // that cannot wait for the preparation to return.
+    std::function<void(const RunOutputFiles&)> made;
+};
+
 // Reads and writes the disk: a run prepares beside the window's thread.
-RunStartDecision PrepareRun(const RunStartRequest& request);
+RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSteps& steps = {});

@@ -1,43 +1,34 @@
 #include "mainprogram/run/SourceChecks.h"
 
-#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 struct SourceChecks::Shared {
     std::mutex mutex;
-    std::condition_variable asked;
     // Ticket 0 wants no answer: a note.
     std::deque<std::pair<Ticket, std::function<Answer(SourceStamps&)>>> work;
     std::map<Ticket, Answer> answers;
-    bool ending = false;
-    SourceStamps stamps; // only the thread touches them
+    bool answering = false; // a task takes the work in turn
+    SourceStamps stamps; // only the answering task touches them
 };
 
 SourceChecks::SourceChecks()
     : m_shared(std::make_shared<Shared>())
 {
-    std::thread(AnswerInTurn, m_shared).detach();
 }
 
 SourceChecks::~SourceChecks()
 {
     const std::lock_guard lock(m_shared->mutex);
-    m_shared->ending = true;
     m_shared->work.clear();
-    m_shared->asked.notify_one();
 }
 
-void SourceChecks::AnswerInTurn(const std::shared_ptr<Shared>& shared)
+void SourceChecks::AnswerInTurn(const std::shared_ptr<Shared>& shared, const std::stop_token& stop)
 {
     std::unique_lock lock(shared->mutex);
-    for (;;) {
-        shared->asked.wait(lock, [&] { return shared->ending || !shared->work.empty(); });
-        if (shared->ending)
-            return;
+    while (!shared->work.empty() && !stop.stop_requested()) {
         auto [ticket, look] = std::move(shared->work.front());
         shared->work.pop_front();
         lock.unlock();
@@ -46,6 +37,15 @@ void SourceChecks::AnswerInTurn(const std::shared_ptr<Shared>& shared)
         if (ticket != 0)
             shared->answers.emplace(ticket, std::move(answer));
     }
+    shared->answering = false;
+}
+
+void SourceChecks::answerWhenAsked()
+{
+    if (m_shared->answering)
+        return;
+    m_shared->answering = true;
+    m_answering = SideTasks::Start([shared = m_shared](std::stop_token stop) { AnswerInTurn(shared, stop); });
 }
 
 void SourceChecks::note(std::vector<std::string> paths)
@@ -56,7 +56,7 @@ void SourceChecks::note(std::vector<std::string> paths)
             stamps.note(path);
         return Answer{};
     });
-    m_shared->asked.notify_one();
+    answerWhenAsked();
 }
 
 SourceChecks::Ticket SourceChecks::ask(Question question)
@@ -65,7 +65,7 @@ SourceChecks::Ticket SourceChecks::ask(Question question)
     const Ticket ticket = ++m_lastTicket;
     m_shared->work.emplace_back(ticket,
                                 [question = std::move(question)](SourceStamps& stamps) { return question(stamps); });
-    m_shared->asked.notify_one();
+    answerWhenAsked();
     return ticket;
 }
 

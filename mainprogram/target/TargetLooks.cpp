@@ -2,30 +2,11 @@
 
 #include "mainprogram/target/OutputTargetList.h"
 
-#include <QMetaObject>
-
-#include <mutex>
-#include <thread>
 #include <utility>
-
-struct TargetLooks::Shared {
-    std::mutex mutex;
-    TargetLooks* looks; // none once the looks are gone
-    std::uint64_t newest = 0; // the ticket of the look whose answer is wanted
-};
 
 TargetLooks::TargetLooks(QObject* parent)
     : QObject(parent)
-    , m_shared(std::make_shared<Shared>())
 {
-    m_shared->looks = this;
-}
-
-TargetLooks::~TargetLooks()
-{
-    // An answer already posted goes with this object's posted events.
-    const std::lock_guard lock(m_shared->mutex);
-    m_shared->looks = nullptr;
 }
 
 void TargetLooks::checkTypedPath(const std::string& typed, bool imageAllowed)
@@ -63,29 +44,13 @@ void TargetLooks::lookAtImage(const std::string& image)
 void TargetLooks::forget()
 {
     m_typedOut.reset();
-    const std::lock_guard lock(m_shared->mutex);
-    ++m_shared->newest;
+    m_look.stop();
 }
 
 void TargetLooks::ask(std::function<std::function<void()>()> look)
 {
-    std::uint64_t ticket = 0;
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        ticket = ++m_shared->newest;
-    }
-    std::thread([shared = m_shared, ticket, look = std::move(look)] {
-        std::function<void()> answer = look();
-        const std::lock_guard lock(shared->mutex);
-        if (!shared->looks || shared->newest != ticket)
-            return;
-        QMetaObject::invokeMethod(
-            shared->looks,
-            [shared, ticket, answer = std::move(answer)] {
-                // forget() or a newer look may have come while the answer was posted.
-                if (shared->newest == ticket)
-                    answer();
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    // A newer look drops the answer of the one before.
+    m_look = SideTasks::StartFor<std::function<void()>>(
+        this, [look = std::move(look)](std::stop_token) { return look(); },
+        [](std::function<void()> answer) { answer(); });
 }

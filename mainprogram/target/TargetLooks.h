@@ -1,16 +1,15 @@
 #pragma once
 
 #include "mainprogram/target/TargetPathCheck.h"
+#include "platform/SideTasks.h"
 
 #include <QObject>
 
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
-// The output list's looks at disks for the window, each on a thread of its own: the check of a
+// The output list's looks at disks for the window, each a side task of its own: the check of a
 // typed path and the look whether the image to be made is there. A disk that stalls holds up
 // the answer, never the window. Answers come on the window's thread, the newest look's only:
 // one that a newer look or forget() overtook, or that came after this object went, is dropped.
@@ -18,7 +17,6 @@ class TargetLooks : public QObject {
     Q_OBJECT
 public:
     explicit TargetLooks(QObject* parent = nullptr);
-    ~TargetLooks() override;
     TargetLooks(const TargetLooks&) = delete;
     TargetLooks& operator=(const TargetLooks&) = delete;
 
@@ -37,7 +35,6 @@ signals:
     void imageLooked(const std::string& image, bool there);
 
 private:
-    struct Shared;
     struct TypedLook {
         std::string typed;
         bool imageAllowed = false;
@@ -46,6 +43,6 @@ private:
     // The look runs beside the window's thread and gives what its answer does there.
     void ask(std::function<std::function<void()>()> look);
 
-    std::shared_ptr<Shared> m_shared;
     std::optional<TypedLook> m_typedOut;
+    SideTask m_look; // the newest; its answer is the one wanted
 };

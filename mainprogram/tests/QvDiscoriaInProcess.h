@@ -4,6 +4,7 @@
 // cannot reach otherwise: the command line, and a request to end from the session.
 #include "mainprogram/CMainApp.h"
 #include "mainprogram/CMainDlg.h"
+#include "platform/SideTasks.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -35,6 +36,7 @@ inline int RunQvDiscoria(const std::string& programFolder, const std::vector<std
     person.start();
     const int exitCode = application.InitInstance(arguments);
     application.ExitInstance();
+    SideTasks::DrainOrEnd(exitCode);
     return exitCode;
 }
 

@@ -7,6 +7,7 @@
 #include "common/MediaRecord.h"
 #include "common/RegisterSourceFilters.h"
 #include "common/SettingsRecordFiles.h"
+#include "common/TargetDefaults.h"
 #include "controls/CMessageDlg.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
@@ -31,6 +32,7 @@
 #include "tests/support/BuildFolders.h"
 #include "tests/support/ChildEnvironment.h"
 #include "tests/support/DvdEncodingRecord.h"
+#include "tests/support/DvdTestMedia.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
@@ -69,6 +71,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -955,6 +958,100 @@ TEST_F(QvDiscoriaProcessTest, EndWhileATitlesFileOpensOnAStalledDiskWaitsForNoDi
     EXPECT_NE(errors.find("closed"), std::string::npos) << "the window was closed while the file opened: " << errors;
     for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
         EXPECT_EQ(errors.find(report), std::string::npos) << errors;
+}
+
+// The program ends while its run waits for a disk that stalls, and the disk answers again only
+// once it has ended or, after a Stop, once the window has gone: a DVD of many titles ready for
+// the disc whose probe waits on the disk at the window's close or at a session's end; an
+// MPEG-2 run whose second source lies there, closed while Start prepares; and a Stop and a
+// close while the run's clean-up takes its DVD's folder away from there. Each time the program
+// ends without a sanitizer's report, and the output folder holds what it held before Start.
+TEST_F(QvDiscoriaProcessTest, EndWhileTheRunWaitsForAStalledDiskLeavesNothingOfTheRun)
+{
+    struct Row {
+        const char* what;
+        const char* how;
+        std::int32_t videoType;
+        bool outputOnTheDisk; // else the sources that go there
+    };
+    const Row rows[] = {
+        {"a DVD's probe held, the window closed", "close", VideoType::DvdVideo, false},
+        {"a DVD's probe held, the session ends", "term", VideoType::DvdVideo, false},
+        {"an MPEG-2 run's second source held, the window closed", "close", VideoType::Mpeg2File, false},
+        {"a Stop and a close while the clean-up waits", "stop-close", VideoType::DvdVideo, true},
+    };
+    const Paths clips = Clips();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const TemporaryFolder place;
+        FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot();
+        const pid_t diskServer = disk.serverProcessId();
+        ASSERT_GT(diskServer, 0);
+        const fs::path output = row.outputOnTheDisk ? disk / "out" : place / "out";
+        fs::create_directories(output);
+        WriteBytes(output / "mine.txt", "the person's own");
+        const std::map<std::string, std::string> before = FolderContents(output);
+
+        EncodingRecord encoding = DvdEncodingRecord(TvSystem::Ntsc);
+        ApplyTargetDefaults(encoding, TargetItemData(row.videoType, TvSystem::Ntsc));
+        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_folder.folder()), encoding));
+        writeOptions([&](OptionsRecord& record) {
+            WriteWideField(record.generalOptions.lastOutputFolder, WideFromUtf8(output.string() + "/"));
+        });
+        Paths sources;
+        if (row.outputOnTheDisk) {
+            sources = {LongClip()};
+        } else if (row.videoType == VideoType::DvdVideo) {
+            for (int title = 1; title <= 12; ++title) {
+                const fs::path copy = disk / ("ready" + std::to_string(title) + ".mpg");
+                fs::copy_file(SharedDvdClip(TvSystem::Ntsc, 2), copy);
+                sources.push_back(copy.string());
+            }
+        } else {
+            fs::copy_file(clips[1], disk / "second.mpg");
+            sources = {clips[0], (disk / "second.mpg").string(), clips[2]};
+        }
+
+        const TemporaryFolder logs;
+        FileDescriptor errorFile(::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(errorFile.isOpen());
+        ProcessSetup setup;
+        setup.error = errorFile.get();
+        Paths arguments = {m_folder.folder(), std::to_string(diskServer), row.how};
+        arguments.insert(arguments.end(), sources.begin(), sources.end());
+        ChildProcess program;
+        ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaEndingWhileItsRunWaits", arguments, setup))
+            << program.errorText();
+        const auto said = [&](const char* line) {
+            return ReadBytes(logs / "stderr").find(std::string(line) + "\n") != std::string::npos;
+        };
+        bool ended = false;
+        if (row.outputOnTheDisk) {
+            // The window goes while the clean-up waits, and the program stays for its end.
+            const bool hidden
+                = QTest::qWaitFor([&] { return said("hidden while the disk waits") || !program.isRunning(); },
+                                  HangLimitMs(kStartMs + kLoadMs));
+            EXPECT_TRUE(hidden && program.isRunning()) << "the window stayed while the disk was silent";
+            ::kill(diskServer, SIGCONT);
+            ended = program.wait(HangLimitMs(kStartMs));
+            EXPECT_TRUE(ended) << "the program did not end once the disk answered";
+        } else {
+            std::ignore = QTest::qWaitFor([&] { return said("closed") || !program.isRunning(); },
+                                          HangLimitMs(kStartMs + kLoadMs));
+            ended = program.wait(HangLimitMs(kStartMs));
+            ::kill(diskServer, SIGCONT);
+            EXPECT_TRUE(ended) << "the end waited for the disk";
+        }
+        ASSERT_TRUE(ended || program.wait(HangLimitMs(kStartMs)));
+        const std::string errors = ReadBytes(logs / "stderr");
+        EXPECT_TRUE(Exited(program, 0)) << errors;
+        EXPECT_TRUE(said("closed")) << "the window was closed while the run waited: " << errors;
+        for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
+            EXPECT_EQ(errors.find(report), std::string::npos) << errors;
+        EXPECT_EQ(FolderContents(output), before);
+    }
 }
 
 // The titles the window lists: the title list holds one item per row.

@@ -188,6 +188,8 @@ JobFileResult WriteTitleJobFile(const TitleJobFileRequest& request)
     for (const SourceItem* item : request.rows) {
         if (!item->isTitleRow || !item->media || !item->media->hasVideo)
             continue;
+        if (request.stop.stop_requested())
+            return JobFileResult{};
         const MediaRecord& media = *item->media;
         const bool dvdReady = request.isDvdReadySource && request.isDvdReadySource(RecordText(media.sourcePath));
         const bool asItIs = GoesOntoTheDiscAsItIs(*item, dvdReady);
@@ -201,6 +203,8 @@ JobFileResult WriteTitleJobFile(const TitleJobFileRequest& request)
                 return result;
             }
             output = *reserved;
+            if (request.reserved)
+                request.reserved();
         }
         TiXmlElement* title = AppendTitle(*root, *item);
         SetNumber(*title, X::NeedToConvert, asItIs ? 0 : 1);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct TitleJobFileRequest {
     // For a run: every converted title's output is reserved there under a free name, so
     // no file of that name is ever replaced. Null: the names as they are.
     RunOutputFiles* outputFiles = nullptr;
+    // Looked at before each title's probe: a stop ends the write there, with nothing written
+    // and the names reserved so far in outputFiles.
+    std::stop_token stop;
+    // After each name reserved.
+    std::function<void()> reserved;
 };
 
 enum class JobFileOutcome {

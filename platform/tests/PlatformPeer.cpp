@@ -3,6 +3,7 @@
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
+#include "platform/SideTasks.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -168,5 +169,14 @@ int main(int argc, char* argv[])
         return Add(name, number);
     if (verb == "lock" && words >> name)
         return Lock(name);
+    if (verb == "stucktask" && words >> number) {
+        // A task that never looks at its stop, as a call on a disk that never answers.
+        SideTasks::Start([](std::stop_token) {
+            for (;;)
+                SleepMs(kPeerPatienceMs);
+        });
+        WriteOut("started\n");
+        return static_cast<int>(number);
+    }
     return Usage;
 }

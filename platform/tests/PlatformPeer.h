@@ -31,6 +31,8 @@
 //   "lock <name>"              takes the named lock (waiting for it), writes "locked\n",
 //                              and holds it while it sleeps; writes why and a newline
 //                              when the lock cannot be its own
+//   "stucktask <code>"         starts a side task that never returns, writes "started\n"
+//                              and returns <code> from main
 constexpr char kPeerProgramName[] = "QvPlatformPeer";
 // The exit code of "create" and "add" when they have no block.
 constexpr int kPeerExitNoBlock = 4;

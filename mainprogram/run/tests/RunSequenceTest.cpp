@@ -22,6 +22,7 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/FileDescriptor.h"
 #include "platform/KeyStore.h"
+#include "platform/SideTasks.h"
 #include "platform/WideText.h"
 #include "tests/support/BindMount.h"
 #include "tests/support/DvdTestMedia.h"
@@ -845,8 +846,8 @@ TEST_F(RunSequenceTest, StartsLookAtItsFilesHoldsNeitherItsCallerNorAStop)
 }
 
 // Start's preparation from the window's request runs beside its caller: with the output folder
-// on a disk that stalls, start and every poll return, and the window's close lets go of the run at
-// once. A stop ends the run once the preparation returns, with nothing made left on the disk. A
+// on a disk that stalls, start and every poll return, and the window's close lets go of the run
+// without waiting for the disk. A stop ends the run once the preparation returns, with nothing made left on the disk. A
 // preparation that refuses for a title's subtitle file takes away what it made too, and says so.
 TEST_F(RunSequenceTest, APreparedStartHoldsNeitherItsCallerNorAStopAndLeavesNothingMade)
 {
@@ -919,6 +920,75 @@ TEST_F(RunSequenceTest, APreparedStartHoldsNeitherItsCallerNorAStopAndLeavesNoth
     EXPECT_TRUE(decision->refused());
     EXPECT_FALSE(decision->folderCreated) << "the folder it made is gone again";
     EXPECT_FALSE(fs::exists(films));
+}
+
+// A preparation stuck at a source on a disk that stalls, after it reserved the run's output,
+// is let go of by the program's end: the run ends as stopped at once, and the output folder
+// holds what it held before Start while the disk is still silent. A plain stop waits for the
+// preparation's next step, where it takes away what it made.
+TEST_F(RunSequenceTest, PreparationLetGoOfAtTheEndLeavesTheOutputFolderAsItWas)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    fs::create_directories(fs::path(folder()) / "menu" / "data");
+    WriteBytes(m_output / "mine.txt", "the person's own");
+    const std::map<std::string, std::string> before = FolderContents(m_output.path());
+    TitleIdGenerator ids;
+    struct : TargetPathChooser {
+        std::optional<std::string> chooseFolder() override { return answer; }
+        std::optional<std::string> chooseImageFile() override { return std::nullopt; }
+        std::string answer;
+    } chooser;
+    chooser.answer = m_output.path().string();
+    // A source the disk's server has not been asked about yet, so the first look waits for it.
+    const auto request = [&](const fs::path& source) {
+        fs::copy_file(Clip(), source);
+        auto media = std::make_unique<MediaRecord>();
+        *media = MediaRecord{};
+        WriteWideField(media->sourcePath, WideFromUtf8(source.string()));
+        WriteWideField(media->fileName, WideFromUtf8("clip"));
+        media->titleNumber = 1;
+        media->hasVideo = 1;
+        media->endSeconds = media->durationSeconds = 1;
+        const std::unique_ptr<SourceItem> row = SourceItem::MakeVideo(std::move(media), ids.Acquire(), m_temp.folder());
+        RunStartRequest start;
+        start.programFolder = folder();
+        start.tempFolder = m_temp.folder();
+        start.encoding = TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal);
+        start.targets.refill(VideoType::Mpeg2File, "Save to folder", "Save as ISO", {}, "");
+        start.targets.choose(0, chooser);
+        start.rows.push_back(row->copy());
+        return start;
+    };
+
+    for (const bool atTheEnd : {true, false}) {
+        SCOPED_TRACE(atTheEnd ? "let go of at the end" : "stopped");
+        RunSequence run(request(disk / (atTheEnd ? "end.mpg" : "stopped.mpg")), m_answers);
+        ASSERT_TRUE(disk.pause());
+        HeldCallWatch watch([&disk] { disk.resume(); }, 60s);
+        ASSERT_TRUE(run.start());
+        ASSERT_TRUE(QTest::qWaitFor([&run] { return !run.poll() && FuseDisk::ThreadsAwaitingAnAnswer() > 0; },
+                                    HangLimitMs(30000)));
+        EXPECT_NE(FolderContents(m_output.path()), before) << "the output was reserved before the source was looked at";
+        run.stop();
+        if (atTheEnd) {
+            run.letGoOfPreparation();
+            ASSERT_TRUE(RunToOutcome(run, 1min));
+            EXPECT_TRUE(watch.returned()) << "the end waited for the disk";
+            EXPECT_EQ(FolderContents(m_output.path()), before);
+            disk.resume();
+        } else {
+            EXPECT_FALSE(run.poll()) << "a stop waits for the preparation";
+            disk.resume();
+            ASSERT_TRUE(RunToOutcome(run, 1min));
+        }
+        EXPECT_EQ(run.result(), RunResult::Stopped);
+        EXPECT_FALSE(run.takePrepared());
+        ASSERT_TRUE(QTest::qWaitFor([] { return SideTasks::Running() == 0; }, HangLimitMs(30000)));
+        EXPECT_EQ(FolderContents(m_output.path()), before);
+    }
 }
 
 // A run's end takes away what it made beside the window: with the run's folder on a stick that

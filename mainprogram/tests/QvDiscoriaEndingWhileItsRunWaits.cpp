@@ -1,0 +1,118 @@
+// QvDiscoria in this process, for a test that ends it while its run waits for a disk that
+// stalls. Once the files it is given are listed, it stops the disk's server (as a stick that
+// hangs) and:
+//   "close", "term": presses Start with the disc label "L" and, once a thread of this process
+//                    waits for the disk (the run's preparation at a source), closes the window
+//                    with its close box, or sends itself SIGTERM as a session's end does;
+//   "stop-close":    has pressed Start before the stop, waits for a title to convert, then
+//                    stops the disk, presses Stop and closes the window with its close box.
+// It writes "closed" on standard error as it closes, and "hidden while the disk waits" once
+// the window is gone while a thread still waits for the disk. It ends with 3 when its window
+// never got that far (another QvDiscoria on this machine took its files).
+// Usage: QvDiscoriaEndingWhileItsRunWaits <program folder> <disk server's pid> <how> <files...>
+#include "controls/CQvBitmapButton.h"
+#include "controls/CSkinCheckButton.h"
+#include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/tests/QvDiscoriaInProcess.h"
+#include "tests/support/FuseDisk.h"
+#include "tests/support/ProcessFiles.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+int main(int argc, char* argv[])
+{
+    if (argc < 5)
+        return 2;
+    const pid_t diskServer = static_cast<pid_t>(std::stol(argv[2]));
+    const std::string how = argv[3];
+    const std::vector<std::string> files(argv + 4, argv + argc);
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    enum class Step { Listing, Converting, Preparing, Closed, Failed } step = Step::Listing;
+    QPointer<CMainDlg> shown;
+    // Looks on after the window has gone, which the person's steps no longer do.
+    bool toldHidden = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (step == Step::Closed && !toldHidden && shown && !shown->isVisible()
+            && FuseDisk::ThreadsAwaitingAnAnswer() > 0) {
+            toldHidden = true;
+            std::fprintf(stderr, "hidden while the disk waits\n");
+        }
+    });
+    watch.start();
+    const auto close = [&](CMainDlg& window) {
+        step = Step::Closed;
+        std::fprintf(stderr, "closed\n");
+        if (how == "term")
+            RequestToEnd();
+        else
+            QTest::mouseClick(window.findChild<CQvBitmapButton*>("m_pBtnClose"), Qt::LeftButton);
+    };
+    const auto stopDisk = [&](CMainDlg& window) {
+        if (::kill(diskServer, SIGSTOP) == 0)
+            return true;
+        std::perror("QvDiscoriaEndingWhileItsRunWaits: the disk's server");
+        step = Step::Failed;
+        QTest::mouseClick(window.findChild<CQvBitmapButton*>("m_pBtnClose"), Qt::LeftButton);
+        return false;
+    };
+    const int exitCode = RunQvDiscoria(argv[1], files, [&](CMainDlg& window) {
+        shown = &window;
+        auto* list = window.findChild<CSourceListFrame*>("m_pListSource");
+        auto* start = window.findChild<CQvBitmapButton*>("m_pBtnStart");
+        switch (step) {
+        case Step::Listing:
+            if (QApplication::activeModalWidget() || !window.pendingFiles().empty()
+                || list->GetCount() != static_cast<int>(files.size()))
+                return;
+            window.findChild<CSkinCheckButton*>("m_pCheckDvdMenu")->SetCheck(0);
+            window.findChild<QLineEdit*>("m_pEditDiscLabel")->setText(QStringLiteral("L"));
+            if (how == "stop-close") {
+                QTest::mouseClick(start, Qt::LeftButton);
+                step = Step::Converting;
+                return;
+            }
+            if (!stopDisk(window))
+                return;
+            QTest::mouseClick(start, Qt::LeftButton);
+            step = Step::Preparing;
+            return;
+        case Step::Converting:
+            if (ChildProcessesOf(::getpid(), "QvTranscoder").empty())
+                return;
+            if (!stopDisk(window))
+                return;
+            QTest::mouseClick(start, Qt::LeftButton);
+            close(window);
+            return;
+        case Step::Preparing:
+            if (FuseDisk::ThreadsAwaitingAnAnswer() == 0)
+                return;
+            close(window);
+            return;
+        case Step::Closed:
+        case Step::Failed:
+            return;
+        }
+    });
+    if (step != Step::Closed) {
+        std::fprintf(stderr, "QvDiscoriaEndingWhileItsRunWaits: the window never got to its close\n");
+        return 3;
+    }
+    return exitCode;
+}
