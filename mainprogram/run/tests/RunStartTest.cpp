@@ -4,6 +4,7 @@
 #include "common/JobFileNames.h"
 #include "common/SettingsRecordFiles.h"
 #include "common/TargetDefaults.h"
+#include "mainprogram/run/RunRefusal.h"
 #include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
@@ -16,6 +17,8 @@
 #include "platform/WideText.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
+
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -333,6 +336,45 @@ TEST_F(RunStartTest, MenuPastTheDiscsLimitIsRefusedAtStart)
     const RunStartDecision fits = PrepareRun(dvd);
     ASSERT_TRUE(fits.plan) << fits.messageKey;
     EXPECT_EQ(fits.plan->pageJobs.size(), 97u);
+}
+
+// A subtitle file the worker would read to no subtitle gives the title without one: Start
+// names it, as it names the other faults of a subtitle file.
+TEST(TitleFilesRefusal, ASubtitleFileWithNoSubtitleIsNamed)
+{
+    TemporaryFolder folder;
+    const QString cue = QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray utf16Bytes = utf16.encode(cue);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool named;
+    } rows[] = {
+        {"empty", "", true},
+        {"no time line", "Hello\r\nworld\r\n", true},
+        {"its only cue ends before it starts", "1\n00:00:05,000 --> 00:00:04,000\nLate\n", true},
+        {"its only cue is before the film", "1\n-00:00:05,000 --> -00:00:04,000\nEarly\n", true},
+        {"one cue in UTF-16", utf16Bytes.toStdString(), false},
+        {"one cue from before the film", "1\n-00:00:01,000 --> 00:00:02,000\nEarly\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path srt = folder / "film.srt";
+        WriteBytes(srt, row.bytes);
+        RunTitle title;
+        title.name = "film.mp4";
+        title.sourcePath = "/videos/film.mp4";
+        title.outputPath = (folder / "film.mpg").string();
+        title.subtitlePath = srt.string();
+        const std::optional<std::string> refusal = TitleFilesRefusal({title});
+        if (row.named)
+            EXPECT_EQ(refusal,
+                      "The subtitle file \"" + srt.string()
+                          + "\" of the title \"film.mp4\" holds no subtitle the program can read.");
+        else
+            EXPECT_EQ(refusal, std::nullopt);
+    }
 }
 
 } // namespace
