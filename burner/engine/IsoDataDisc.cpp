@@ -4,6 +4,7 @@
 #include "burner/engine/EngineDataDiscCallback.h"
 #include "burner/engine/LibburnDevice.h"
 #include "burner/engine/StagingFolder.h"
+#include "platform/FatDisk.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PendingFile.h"
 #include "platform/Process.h"
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <deque>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +68,14 @@ ProcessSetup ToolSetup()
 bool EndedWell(const ChildProcess& tool)
 {
     return tool.exitStatus() && tool.exitStatus()->succeeded();
+}
+
+// The unfinished image as the failed write left it, on a FAT disk at its largest file.
+bool MetFatFileLimitAt(int systemError, const std::string& imagePath)
+{
+    struct stat facts { };
+    return stat(imagePath.c_str(), &facts) == 0 && IsOnFatDisk(imagePath)
+        && MetFatFileLimit(systemError, static_cast<std::uint64_t>(facts.st_size));
 }
 
 } // namespace
@@ -171,8 +182,12 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
     }
     if (!result.succeeded()) {
         toolLines.Print();
-        if (const int systemError = toolLines.SystemError(result.exit))
+        if (const int systemError = toolLines.SystemError(result.exit)) {
+            // No try on that disk can make the image: the person is told to choose another.
+            if (MetFatFileLimitAt(systemError, image.path()))
+                return Fail(EngineDataDiscError::System, systemError, kFatFileLimitWords);
             return Fail(EngineDataDiscError::System, systemError);
+        }
         return FailOnToolEnd(result.exit);
     }
     if (!image.Commit())

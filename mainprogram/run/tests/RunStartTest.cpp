@@ -14,7 +14,9 @@
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/tests/MenuProjectFixture.h"
+#include "platform/FatDisk.h"
 #include "platform/WideText.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -336,6 +338,59 @@ TEST_F(RunStartTest, MenuPastTheDiscsLimitIsRefusedAtStart)
     const RunStartDecision fits = PrepareRun(dvd);
     ASSERT_TRUE(fits.plan) << fits.messageKey;
     EXPECT_EQ(fits.plan->pageJobs.size(), 97u);
+}
+
+// A FAT disk holds no file of 4 GiB or more: an output estimated past that is refused at
+// Start with the limit and the way out, and what Start made for it goes again. A DVD folder's
+// files stay below 1 GiB, and exFAT or a local disk hold larger files.
+TEST_F(RunStartTest, OutputPastTheLargestFileOfAFatDiskIsRefusedAtStart)
+{
+    TemporaryFolder place;
+    FuseDisk fat(place / "fat", FuseDisk::Kind::Fat);
+    FuseDisk exfat(place / "exfat", FuseDisk::Kind::Exfat);
+    if (!fat.mounted() || !exfat.mounted())
+        GTEST_SKIP() << fat.whyNot() << exfat.whyNot();
+    const struct {
+        const char* name;
+        int32_t videoType;
+        int targetIndex; // 0 a folder, 1 an image
+        const char* output;
+        int64_t titleSeconds;
+        bool refusedOnFat;
+    } rows[] = {
+        {"a full DVD image", VideoType::DvdVideo, 1, "film.iso", 3 * 3600, true},
+        {"a short DVD image", VideoType::DvdVideo, 1, "film.iso", 60, false},
+        {"a long MPEG-2 title", VideoType::Mpeg2File, 0, "films", 4 * 3600, true},
+        {"short MPEG-2 titles", VideoType::Mpeg2File, 0, "films", 60, false},
+        {"a full DVD folder", VideoType::DvdVideo, 0, "films", 3 * 3600, false},
+    };
+    for (const auto& row : rows) {
+        for (const fs::path& disk : {fat.path(), exfat.path(), m_output.path()}) {
+            SCOPED_TRACE(std::string(row.name) + " on " + disk.string());
+            const bool onFat = disk == fat.path();
+            std::error_code error;
+            fs::remove(m_program / kJobFileName, error);
+            const fs::path output = disk / row.output;
+            RunStartRequest start = request(row.videoType, row.targetIndex, output.string());
+            start.labelText = "FILM";
+            for (SourceItem& item : start.rows)
+                item.media->endSeconds = static_cast<int32_t>(row.titleSeconds);
+            start.seconds = row.titleSeconds * static_cast<int64_t>(start.rows.size());
+            RunStartDecision decision = PrepareRun(start);
+            if (!(onFat && row.refusedOnFat)) {
+                ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
+                decision.plan->files.removeAll();
+                continue;
+            }
+            EXPECT_FALSE(decision.plan);
+            EXPECT_NE(decision.messageText.find(std::string(", and ") + kFatFileLimitWords + "."), std::string::npos)
+                << decision.messageText;
+            EXPECT_NE(decision.messageText.find("\"" + output.string() + "\""), std::string::npos)
+                << decision.messageText;
+            EXPECT_FALSE(fs::exists(output));
+            EXPECT_FALSE(fs::exists(m_program / kJobFileName));
+        }
+    }
 }
 
 // A subtitle file the worker would read to no subtitle gives the title without one: Start
