@@ -71,3 +71,10 @@ bool MetFatFileLimit(int errorNumber, std::uint64_t sizeBytes)
 {
     return errorNumber == EFBIG || (errorNumber == EPERM && sizeBytes + kLargestWriteBytes > kFatLargestFileBytes);
 }
+
+bool MetFatFileLimitAt(int errorNumber, const std::string& path)
+{
+    struct stat facts { };
+    return (errorNumber == EFBIG || errorNumber == EPERM) && stat(path.c_str(), &facts) == 0
+        && MetFatFileLimit(errorNumber, static_cast<std::uint64_t>(facts.st_size)) && IsOnFatDisk(path);
+}

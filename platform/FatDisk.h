@@ -21,3 +21,5 @@ bool IsOnFatDisk(const std::string& path);
 // True when a write that failed with errorNumber at a file of sizeBytes on a FAT disk met
 // its largest file: the kernel says EFBIG, fusefat EPERM as the file reaches the limit.
 bool MetFatFileLimit(int errorNumber, std::uint64_t sizeBytes);
+// MetFatFileLimit for the file at path as the failed write left it, when it lies on a FAT disk.
+bool MetFatFileLimitAt(int errorNumber, const std::string& path);

@@ -15,8 +15,6 @@
 #include <deque>
 #include <utility>
 
-#include <sys/stat.h>
-
 namespace {
 
 constexpr int kReadStepMs = 100;
@@ -68,14 +66,6 @@ ProcessSetup ToolSetup()
 bool EndedWell(const ChildProcess& tool)
 {
     return tool.exitStatus() && tool.exitStatus()->succeeded();
-}
-
-// The unfinished image as the failed write left it, on a FAT disk at its largest file.
-bool MetFatFileLimitAt(int systemError, const std::string& imagePath)
-{
-    struct stat facts { };
-    return stat(imagePath.c_str(), &facts) == 0 && IsOnFatDisk(imagePath)
-        && MetFatFileLimit(systemError, static_cast<std::uint64_t>(facts.st_size));
 }
 
 } // namespace

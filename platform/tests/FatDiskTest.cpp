@@ -32,6 +32,14 @@ TEST(FatDisk, IsToldByTheMountThePathLiesOn)
     };
     for (const auto& row : rows)
         EXPECT_EQ(IsOnFatDisk(row.path.string()), row.fat) << row.path;
+
+    // A failed write is judged at the file it left: EFBIG only means the limit on a FAT disk,
+    // and a short file that met EPERM met something else.
+    WriteBytes(exfat / "film.iso", "image");
+    EXPECT_TRUE(MetFatFileLimitAt(EFBIG, (fat / "films" / "film.iso").string()));
+    EXPECT_FALSE(MetFatFileLimitAt(EPERM, (fat / "films" / "film.iso").string()));
+    EXPECT_FALSE(MetFatFileLimitAt(EFBIG, (exfat / "film.iso").string()));
+    EXPECT_FALSE(MetFatFileLimitAt(EFBIG, (fat / "films" / "gone.iso").string()));
 }
 
 // The kernel says EFBIG at the limit; fusefat says EPERM as the file reaches it, which
