@@ -1,6 +1,7 @@
 #include "encoding/TargetWriter.h"
 
 #include "media/StageClock.h"
+#include "platform/FatDisk.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -125,5 +126,8 @@ void TargetWriter::close()
 
 std::string TargetWriter::failureText(MediaError error) const
 {
+    // No try on that disk can write the file: the person is told to choose another.
+    if (error == MediaError::WriteFailed && m_muxer.metFatFileLimit())
+        return MediaErrorText(error) + ": " + kFatFileLimitWords;
     return MediaErrorText(error, error == MediaError::WriteFailed ? m_muxer.systemError() : 0);
 }

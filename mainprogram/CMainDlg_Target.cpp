@@ -214,12 +214,8 @@ int64_t CMainDlg::GetTitlesDuration() const
     int64_t seconds = 0;
     if (!m_sourceRows)
         return seconds;
-    for (const SourceItem* item : m_sourceRows()) {
-        if (!item->images.empty())
-            seconds += item->stillDurationSeconds;
-        else if (item->media)
-            seconds += static_cast<int64_t>(item->media->endSeconds - item->media->startSeconds);
-    }
+    for (const SourceItem* item : m_sourceRows())
+        seconds += item->playSeconds();
     return seconds;
 }
 

@@ -1,5 +1,7 @@
 #include "media/Muxer.h"
 
+#include "platform/FatDisk.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -43,6 +45,7 @@ MediaError Muxer::open(const MuxerSettings& settings, const std::string& targetP
 {
     close();
     m_systemError = 0;
+    m_metFatFileLimit = false;
     if (avformat_alloc_output_context2(&m_context, nullptr, settings.formatName.c_str(), nullptr) < 0 || !m_context)
         return MediaError::WriteFailed;
     if (!m_pendingFile.Create(targetPath)) {
@@ -144,8 +147,10 @@ MediaError Muxer::finish()
 bool Muxer::fileWritten()
 {
     const int error = m_context->pb ? m_context->pb->error : 0;
-    if (error < 0)
+    if (error < 0) {
         m_systemError = SystemErrorOf(error);
+        m_metFatFileLimit = MetFatFileLimitAt(m_systemError, m_pendingFile.path());
+    }
     return error >= 0;
 }
 

@@ -49,6 +49,8 @@ public:
     // The system's error number behind the last WriteFailed (a full disk: ENOSPC); 0 when
     // the file itself took every byte. Read from any thread.
     int systemError() const { return m_systemError; }
+    // The last WriteFailed met the largest file of the FAT disk it was written to. Read from any thread.
+    bool metFatFileLimit() const { return m_metFatFileLimit; }
 
 private:
     // Notes the error of the file's writes, if any; returns whether there was none.
@@ -58,4 +60,5 @@ private:
     PendingFile m_pendingFile;
     bool m_headerWritten = false;
     std::atomic<int> m_systemError = 0;
+    std::atomic<bool> m_metFatFileLimit = false;
 };

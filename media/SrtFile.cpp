@@ -5,17 +5,19 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
 const QRegularExpression& TimeLinePattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*(\d+):(\d{1,2}):(\d{1,2})[,.](\d{1,3})\s*-->\s*(\d+):(\d{1,2}):(\d{1,2})[,.](\d{1,3}))"));
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(-?\d+):(\d{1,2}):(\d{1,2})[,.](\d{1,3})\s*-->\s*(-?\d+):(\d{1,2}):(\d{1,2})[,.](\d{1,3}))"));
     return pattern;
 }
 
@@ -26,14 +28,56 @@ const QRegularExpression& MarkupPattern()
     return pattern;
 }
 
+// A time before the film's start, as tools that shift a whole file leave it, is its start.
 int64_t Milliseconds(const QRegularExpressionMatch& match, int first)
 {
-    const int64_t hours = match.captured(first).toLongLong();
+    const QString hoursText = match.captured(first);
+    if (hoursText.startsWith(u'-'))
+        return 0;
+    const int64_t hours = hoursText.toLongLong();
     const int64_t minutes = match.captured(first + 1).toLongLong();
     const int64_t seconds = match.captured(first + 2).toLongLong();
     // The digits after the comma are a fraction of a second: ",5" is half a second.
     const int64_t fraction = match.captured(first + 3).leftJustified(3, u'0').toLongLong();
     return ((hours * 60 + minutes) * 60 + seconds) * 1000 + fraction;
+}
+
+// UTF-16 without its mark, told by where the NULs of its ASCII characters (the numbers and
+// time lines every SubRip file has) fall: the high byte of each unit.
+std::optional<QStringConverter::Encoding> UnmarkedUtf16(const QByteArray& bytes)
+{
+    const qsizetype looked = std::min<qsizetype>(bytes.size(), 4096) & ~qsizetype{1};
+    qsizetype evenNuls = 0;
+    qsizetype oddNuls = 0;
+    for (qsizetype index = 0; index < looked; index += 2) {
+        evenNuls += bytes[index] == '\0';
+        oddNuls += bytes[index + 1] == '\0';
+    }
+    const qsizetype units = looked / 2;
+    if (units == 0)
+        return std::nullopt;
+    if (oddNuls * 4 >= units && evenNuls * 8 <= oddNuls)
+        return QStringConverter::Utf16LE;
+    if (evenNuls * 4 >= units && oddNuls * 8 <= evenNuls)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+// The text as editors save it: UTF-16 by its mark or its NULs, else UTF-8 with or without
+// its mark, else Windows-1252.
+QString DecodedText(const QByteArray& bytes)
+{
+    std::optional<QStringConverter::Encoding> utf16;
+    if (bytes.startsWith("\xFF\xFE"))
+        utf16 = QStringConverter::Utf16LE;
+    else if (bytes.startsWith("\xFE\xFF"))
+        utf16 = QStringConverter::Utf16BE;
+    else
+        utf16 = UnmarkedUtf16(bytes);
+    if (!utf16)
+        return DecodeEightBitText(bytes);
+    QStringDecoder decoder(*utf16);
+    return decoder.decode(bytes);
 }
 
 } // namespace
@@ -60,7 +104,7 @@ SrtFileState SrtFile::load(const std::string& path)
 void SrtFile::parse(const QByteArray& bytes)
 {
     m_cues.clear();
-    QString text = DecodeEightBitText(bytes);
+    QString text = DecodedText(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -23,8 +23,9 @@ struct SrtCue {
 
 // A SubRip (.srt) subtitle file: numbered blocks of a time line
 // "00:01:02,500 --> 00:01:04,000" and text lines, separated by blank lines. The text is
-// UTF-8, or Windows-1252 for bytes that are not. Blocks without a readable time line,
-// without text, or that end before they start are passed over.
+// UTF-16 (LE or BE, with its mark or without), UTF-8 (with its mark or without), or
+// Windows-1252 for bytes that are neither. A time before 0 is 0. Blocks without a readable
+// time line, without text, or that end before they start are passed over.
 class SrtFile {
 public:
     // A film's SubRip file holds some hundred KiB; a larger file is no subtitle file, and

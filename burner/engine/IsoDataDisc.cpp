@@ -4,6 +4,7 @@
 #include "burner/engine/EngineDataDiscCallback.h"
 #include "burner/engine/LibburnDevice.h"
 #include "burner/engine/StagingFolder.h"
+#include "platform/FatDisk.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PendingFile.h"
 #include "platform/Process.h"
@@ -171,8 +172,12 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
     }
     if (!result.succeeded()) {
         toolLines.Print();
-        if (const int systemError = toolLines.SystemError(result.exit))
+        if (const int systemError = toolLines.SystemError(result.exit)) {
+            // No try on that disk can make the image: the person is told to choose another.
+            if (MetFatFileLimitAt(systemError, image.path()))
+                return Fail(EngineDataDiscError::System, systemError, kFatFileLimitWords);
             return Fail(EngineDataDiscError::System, systemError);
+        }
         return FailOnToolEnd(result.exit);
     }
     if (!image.Commit())

@@ -4,7 +4,9 @@
 #include "encoding/TargetSettings.h"
 #include "encoding/tests/ClipChecks.h"
 #include "media/tests/MediaTestTools.h"
+#include "platform/FatDisk.h"
 #include "tests/support/DvdEncodingRecord.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 extern "C" {
@@ -15,6 +17,10 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -105,6 +111,63 @@ TEST(ComposedClipWriterTest, FailureAfterTheFirstPictureStillCompletesTheFile)
     const QImage frame = FfmpegFrameAt(clip, 0);
     ASSERT_FALSE(frame.isNull());
     EXPECT_TRUE(Near(frame.pixelColor(360, 288), Qt::red));
+}
+
+// Makes every write of this process past sizeBytes fail with EFBIG, as a disk's largest file does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t sizeBytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = sizeBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+// A clip that meets the largest file its disk holds fails in words that say so on a FAT disk,
+// where no file of 4 GiB or more fits, and in the system's own words elsewhere.
+TEST(ComposedClipWriterTest, AClipPastTheLargestFileOfAFatDiskSaysSo)
+{
+    TemporaryFolder place;
+    FuseDisk fat(place / "fat", FuseDisk::Kind::Fat);
+    FuseDisk exfat(place / "exfat", FuseDisk::Kind::Exfat);
+    if (!fat.mounted() || !exfat.mounted())
+        GTEST_SKIP() << fat.whyNot() << exfat.whyNot();
+    for (const FuseDisk* disk : {&fat, &exfat}) {
+        SCOPED_TRACE(disk->path().string());
+        const std::string clip = (*disk / "clip.mpg").string();
+        ComposedClipWriter writer;
+        ASSERT_EQ(writer.open(PalDvd(), QSize(720, 576), 0, clip), MediaError::None);
+        MediaError error = MediaError::None;
+        {
+            const FileSizeLimit limit(64 * 1024);
+            for (int picture = 0; picture < 50 && error == MediaError::None; ++picture)
+                error = writer.addPicture(Solid(picture % 2 ? Qt::red : Qt::blue), picture * kSecond / 5);
+            if (error == MediaError::None)
+                error = writer.finish(10 * kSecond);
+        }
+        ASSERT_EQ(error, MediaError::WriteFailed);
+        const std::string words = writer.failureText(error);
+        if (disk == &fat)
+            EXPECT_EQ(words, std::string("the output file cannot be written: ") + kFatFileLimitWords);
+        else
+            EXPECT_EQ(words, std::string("the output file cannot be written: ") + std::strerror(EFBIG));
+        writer.close();
+        EXPECT_FALSE(fs::exists(clip));
+    }
 }
 
 TEST(ComposedClipWriterTest, NoPictureNoFile)

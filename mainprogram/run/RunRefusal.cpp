@@ -35,6 +35,10 @@ std::optional<std::string> SubtitleFileFault(const std::string& path)
     if (!error && sizeBytes > static_cast<std::uintmax_t>(SrtFile::kLargestFileBytes))
         return "is larger than the " + std::to_string(SrtFile::kLargestFileBytes / (1024 * 1024))
             + " MiB a subtitle file holds";
+    // A file the worker reads to no cue would give the title without its subtitles.
+    SrtFile file;
+    if (file.load(path) == SrtFileState::Read && file.cues().empty())
+        return std::string("holds no subtitle the program can read");
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include "mainprogram/run/RunRefusal.h"
 #include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
+#include "platform/FatDisk.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -569,6 +570,12 @@ void RunSequence::pollWriting()
         // Only a disc the writer counted and then reported failed in its block.
         if (m_writer->outcome() == WorkerOutcome::Failed && m_writer->state().failed == 1)
             m_writingStage->discountFailedDisc();
+        // A FAT disk holds no larger image however often it is tried: the end says so, and asks nothing.
+        if (m_plan.outputMode == OutputToImage && reason.find(kFatFileLimitWords) != std::string::npos) {
+            finish(RunResult::WritingFailed,
+                   "The image \"" + m_plan.isoPath + "\" was not made: " + kFatFileLimitWords + ".");
+            break;
+        }
         // An image run has no burner to ask about: however its writer ended, the image was not made.
         const int32_t stage
             = m_plan.outputMode == OutputToImage ? DiscWriterFailedMakingImage : m_writer->state().failureStage;

@@ -11,10 +11,12 @@
 #include "mainprogram/target/XvidSettings.h"
 #include "mainprogram/titles/TitleJobFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/FatDisk.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -83,6 +85,40 @@ RunStartDecision Refuse(RunStartDecision decision, RunPlan& plan, std::string ke
 {
     plan.files.removeAll();
     return Refuse(std::move(decision), std::move(key), std::move(args));
+}
+
+// The size meter's estimate of seconds at the run's rates, in bytes: the disc plays no part in
+// the size it counts.
+uint64_t EstimatedBytes(const EncodingRecord& encoding, int64_t seconds)
+{
+    return static_cast<uint64_t>(EstimateOutputSize(encoding, seconds, DiscSize::Dvd5, false).sizeMb * 1e6);
+}
+
+// Why a run's largest file cannot go where it goes: past the largest file a FAT disk holds.
+// An image holds the whole run; a title file one title; a DVD folder's files stay below 1 GiB.
+std::optional<std::string> FatFileLimitRefusal(const RunPlan& plan, const EncodingRecord& encoding,
+                                               const RunStartRequest& request)
+{
+    std::string folder;
+    uint64_t largestBytes = 0;
+    if (plan.outputMode == OutputToImage) {
+        folder = fs::path(plan.isoPath).parent_path().string();
+        largestBytes = EstimatedBytes(encoding, request.seconds);
+    } else if (plan.outputMode == OutputToFolder && plan.videoType != VideoType::DvdVideo) {
+        folder = plan.outputFolder;
+        int64_t longestSeconds = 0;
+        for (const SourceItem& row : request.rows)
+            longestSeconds = std::max(longestSeconds, row.playSeconds());
+        largestBytes = EstimatedBytes(encoding, longestSeconds);
+    }
+    if (largestBytes <= kFatLargestFileBytes || !IsOnFatDisk(folder))
+        return std::nullopt;
+    char size[32];
+    std::snprintf(size, sizeof size, "%.1f GB", static_cast<double>(largestBytes) * 1e-9);
+    const std::string what = plan.outputMode == OutputToImage
+        ? "The image \"" + plan.isoPath + "\" would be about " + size
+        : "A title would make a file of about " + std::string(size) + " in \"" + plan.outputFolder + "\"";
+    return what + ", and " + kFatFileLimitWords + ".";
 }
 
 } // namespace
@@ -189,6 +225,8 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
     }
     if (stopped())
         return Refuse(decision, plan, {}, kStoppedText);
+    if (std::optional<std::string> refusal = FatFileLimitRefusal(plan, encoding, request))
+        return Refuse(decision, plan, {}, *refusal);
     if (!WriteEncodingBlock(EncodingRecordPath(request.programFolder), encoding)) {
         const std::string words = std::system_category().message(errno);
         return Refuse(decision, plan, {},

@@ -80,3 +80,12 @@ SourceItem SourceItem::copy() const
     item.titleId = titleId.unheldCopy();
     return item;
 }
+
+int64_t SourceItem::playSeconds() const
+{
+    if (!images.empty())
+        return stillDurationSeconds;
+    if (media)
+        return static_cast<int64_t>(media->endSeconds - media->startSeconds);
+    return 0;
+}

@@ -67,4 +67,8 @@ struct SourceItem {
     // A copy that shares nothing with this row, for work beside the window's thread; its
     // title id is the row's, and the copy never gives it back.
     SourceItem copy() const;
+
+    // How long the title plays: a still-image title its stillDurationSeconds, a video its
+    // trimmed length; 0 without a media record.
+    int64_t playSeconds() const;
 };

@@ -4,6 +4,7 @@
 #include "common/JobFileNames.h"
 #include "common/SettingsRecordFiles.h"
 #include "common/TargetDefaults.h"
+#include "mainprogram/run/RunRefusal.h"
 #include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
@@ -13,9 +14,13 @@
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/tests/MenuProjectFixture.h"
+#include "platform/FatDisk.h"
 #include "platform/WideText.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
+
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -333,6 +338,98 @@ TEST_F(RunStartTest, MenuPastTheDiscsLimitIsRefusedAtStart)
     const RunStartDecision fits = PrepareRun(dvd);
     ASSERT_TRUE(fits.plan) << fits.messageKey;
     EXPECT_EQ(fits.plan->pageJobs.size(), 97u);
+}
+
+// A FAT disk holds no file of 4 GiB or more: an output estimated past that is refused at
+// Start with the limit and the way out, and what Start made for it goes again. A DVD folder's
+// files stay below 1 GiB, and exFAT or a local disk hold larger files.
+TEST_F(RunStartTest, OutputPastTheLargestFileOfAFatDiskIsRefusedAtStart)
+{
+    TemporaryFolder place;
+    FuseDisk fat(place / "fat", FuseDisk::Kind::Fat);
+    FuseDisk exfat(place / "exfat", FuseDisk::Kind::Exfat);
+    if (!fat.mounted() || !exfat.mounted())
+        GTEST_SKIP() << fat.whyNot() << exfat.whyNot();
+    const struct {
+        const char* name;
+        int32_t videoType;
+        int targetIndex; // 0 a folder, 1 an image
+        const char* output;
+        int64_t titleSeconds;
+        bool refusedOnFat;
+    } rows[] = {
+        {"a full DVD image", VideoType::DvdVideo, 1, "film.iso", 3 * 3600, true},
+        {"a short DVD image", VideoType::DvdVideo, 1, "film.iso", 60, false},
+        {"a long MPEG-2 title", VideoType::Mpeg2File, 0, "films", 4 * 3600, true},
+        {"short MPEG-2 titles", VideoType::Mpeg2File, 0, "films", 60, false},
+        {"a full DVD folder", VideoType::DvdVideo, 0, "films", 3 * 3600, false},
+    };
+    for (const auto& row : rows) {
+        for (const fs::path& disk : {fat.path(), exfat.path(), m_output.path()}) {
+            SCOPED_TRACE(std::string(row.name) + " on " + disk.string());
+            const bool onFat = disk == fat.path();
+            std::error_code error;
+            fs::remove(m_program / kJobFileName, error);
+            const fs::path output = disk / row.output;
+            RunStartRequest start = request(row.videoType, row.targetIndex, output.string());
+            start.labelText = "FILM";
+            for (SourceItem& item : start.rows)
+                item.media->endSeconds = static_cast<int32_t>(row.titleSeconds);
+            start.seconds = row.titleSeconds * static_cast<int64_t>(start.rows.size());
+            RunStartDecision decision = PrepareRun(start);
+            if (!(onFat && row.refusedOnFat)) {
+                ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
+                decision.plan->files.removeAll();
+                continue;
+            }
+            EXPECT_FALSE(decision.plan);
+            EXPECT_NE(decision.messageText.find(std::string(", and ") + kFatFileLimitWords + "."), std::string::npos)
+                << decision.messageText;
+            EXPECT_NE(decision.messageText.find("\"" + output.string() + "\""), std::string::npos)
+                << decision.messageText;
+            EXPECT_FALSE(fs::exists(output));
+            EXPECT_FALSE(fs::exists(m_program / kJobFileName));
+        }
+    }
+}
+
+// A subtitle file the worker would read to no subtitle gives the title without one: Start
+// names it, as it names the other faults of a subtitle file.
+TEST(TitleFilesRefusal, ASubtitleFileWithNoSubtitleIsNamed)
+{
+    TemporaryFolder folder;
+    const QString cue = QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray utf16Bytes = utf16.encode(cue);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool named;
+    } rows[] = {
+        {"empty", "", true},
+        {"no time line", "Hello\r\nworld\r\n", true},
+        {"its only cue ends before it starts", "1\n00:00:05,000 --> 00:00:04,000\nLate\n", true},
+        {"its only cue is before the film", "1\n-00:00:05,000 --> -00:00:04,000\nEarly\n", true},
+        {"one cue in UTF-16", utf16Bytes.toStdString(), false},
+        {"one cue from before the film", "1\n-00:00:01,000 --> 00:00:02,000\nEarly\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path srt = folder / "film.srt";
+        WriteBytes(srt, row.bytes);
+        RunTitle title;
+        title.name = "film.mp4";
+        title.sourcePath = "/videos/film.mp4";
+        title.outputPath = (folder / "film.mpg").string();
+        title.subtitlePath = srt.string();
+        const std::optional<std::string> refusal = TitleFilesRefusal({title});
+        if (row.named)
+            EXPECT_EQ(refusal,
+                      "The subtitle file \"" + srt.string()
+                          + "\" of the title \"film.mp4\" holds no subtitle the program can read.");
+        else
+            EXPECT_EQ(refusal, std::nullopt);
+    }
 }
 
 } // namespace

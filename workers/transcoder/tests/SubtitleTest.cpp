@@ -9,6 +9,7 @@ extern "C" {
 #include "tests/support/TemporaryFolder.h"
 
 #include <QGuiApplication>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,58 @@ TEST(SrtFileTest, ReadsCuesInEveryWayFilesWriteThem)
 
     EXPECT_EQ(file.load("/nonexistent/folder/subtitles.srt"), SrtFileState::Missing);
     EXPECT_TRUE(file.cues().empty());
+}
+
+QByteArray Encoded(const QString& text, QStringConverter::Encoding encoding, bool withMark)
+{
+    QStringEncoder encoder(encoding, withMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
+// One cue as editors save it: each encoding gives the same cue with the same text.
+TEST(SrtFileTest, ReadsTheEncodingsEditorsSaveIn)
+{
+    const QString cue = QString::fromUtf8("1\r\n00:00:01,000 --> 00:00:02,500\r\nCafé “quoted”\r\n\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"UTF-8", Encoded(cue, QStringConverter::Utf8, false)},
+        {"UTF-8 with its mark", Encoded(cue, QStringConverter::Utf8, true)},
+        {"UTF-16 LE with its mark", Encoded(cue, QStringConverter::Utf16LE, true)},
+        {"UTF-16 BE with its mark", Encoded(cue, QStringConverter::Utf16BE, true)},
+        {"UTF-16 LE without a mark", Encoded(cue, QStringConverter::Utf16LE, false)},
+        {"UTF-16 BE without a mark", Encoded(cue, QStringConverter::Utf16BE, false)},
+        {"Windows-1252", "1\r\n00:00:01,000 --> 00:00:02,500\r\nCaf\xE9 \x93quoted\x94\r\n\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SrtFile file;
+        file.parse(row.bytes);
+        ASSERT_EQ(file.cues().size(), 1u);
+        EXPECT_EQ(file.cues()[0].startMs, 1000);
+        EXPECT_EQ(file.cues()[0].endMs, 2500);
+        EXPECT_EQ(file.cues()[0].text, QString::fromUtf8("Café “quoted”"));
+    }
+}
+
+// A cue that starts before the film shows from its start; one wholly before it shows never.
+TEST(SrtFileTest, ACueBeforeTheStartIsKeptFromZero)
+{
+    SrtFile file;
+    file.parse("1\n-00:00:01,000 --> 00:00:02,000\nEarly\n\n"
+               "2\n-00:00:03,000 --> -00:00:01,000\nNever\n\n"
+               "3\n-00:00:03,000 --> 00:00:00,000\nNever either\n");
+    ASSERT_EQ(file.cues().size(), 1u);
+    EXPECT_EQ(file.cues()[0].startMs, 0);
+    EXPECT_EQ(file.cues()[0].endMs, 2000);
+    EXPECT_EQ(file.cues()[0].text, QStringLiteral("Early"));
+
+    // Neither an empty file nor one of only NULs passes for UTF-16 with cues.
+    for (const QByteArray& bytes : {QByteArray(), QByteArray(64, '\0')}) {
+        file.parse(bytes);
+        EXPECT_TRUE(file.cues().empty());
+    }
 }
 
 TEST(SrtFileTest, WhatIsNoSubtitleFileIsRefusedUnread)
