@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,13 @@ bool LinksRefused(int error)
 bool FolderOverFolderRefused(int error)
 {
     return error == EPERM || error == EISDIR || FlagRefused(error);
+}
+
+// A disk with no free block left; some refuse then with another error than ENOSPC (fusefat: EPERM).
+bool DiskFull(int folder)
+{
+    struct statvfs disk { };
+    return fstatvfs(folder, &disk) == 0 && disk.f_bavail == 0;
 }
 
 // True while name in folder is the file or folder whose facts are known.
@@ -154,12 +162,21 @@ MoveResult MoveFolder(int from, const char* name, int to, const char* newName, m
     FileDescriptor source(openat(from, name, kOpenFolderFlags));
     if (!source.isOpen())
         return {errno};
+    struct stat there { };
+    if (fstatat(to, newName, &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return {EEXIST};
     if (mkdirat(to, newName, mode & 07777) != 0) {
         const int error = errno;
+        // A failed mkdir that left a folder under the free name left one that holds nothing.
+        if (fstatat(to, newName, &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(there.st_mode))
+            unlinkat(to, newName, AT_REMOVEDIR);
         // A disk too full for a new folder makes none for anyone: the free name is the
-        // rename's, which needs no room and replaces no file.
-        struct stat there { };
-        if (error != ENOSPC || fstatat(to, newName, &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        // rename's, which needs no room and replaces no file. A full FAT through fusefat
+        // answers EPERM, and a folder it renames loses what it holds: there only an empty
+        // folder is renamed.
+        std::vector<std::string> held;
+        const bool full = error == ENOSPC || (DiskFull(to) && ListNames(source.get(), held) == 0 && held.empty());
+        if (!full || fstatat(to, newName, &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
             return {error};
         return renameat(from, name, to, newName) == 0 ? MoveResult{} : MoveResult{errno};
     }
@@ -200,5 +217,7 @@ MoveResult Move(int from, const char* name, int to, const char* newName)
 
 MoveResult MoveWithoutReplacing(int fromFolder, const char* name, int toFolder, const char* newName)
 {
-    return Move(fromFolder, name, toFolder, newName);
+    MoveResult result = Move(fromFolder, name, toFolder, newName);
+    result.diskFull = result.error != 0 && (result.error == ENOSPC || DiskFull(toFolder));
+    return result;
 }

@@ -157,8 +157,10 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
         if (videoType == VideoType::DvdVideo) {
             // The DVD goes into a folder the run makes, "<label> (2)" when the label's is taken:
             // an earlier DVD there stays, and a stopped run takes only its own folder away.
-            const std::optional<std::string> made
-                = plan.files.makeFreeFolder(WithSeparator(plan.outputFolder) + plan.discLabel);
+            const std::string labelFolder = WithSeparator(plan.outputFolder) + plan.discLabel;
+            // A DVD whose move there the program's end cut short is made whole first.
+            RunOutputFiles::FinishCutDvdMoves(labelFolder);
+            const std::optional<std::string> made = plan.files.makeFreeFolder(labelFolder);
             if (!made)
                 return Refuse(decision, plan, "invalidtarget", std::string());
             plan.outputFolder = *made;
