@@ -1,10 +1,31 @@
 #include "mainprogram/run/RunPreparation.h"
 
 #include "mainprogram/run/RunRefusal.h"
+#include "platform/WideText.h"
 
 #include <utility>
 
 namespace {
+
+// The files the rows' titles read, as the job file will name them: each video's source and
+// subtitle file, each slideshow's pictures and music.
+std::vector<std::string> RowInputs(const std::vector<SourceItem>& rows)
+{
+    std::vector<std::string> paths;
+    for (const SourceItem& row : rows) {
+        if (!row.media)
+            continue;
+        if (const std::string source = Utf8FromWide(ReadWideField(row.media->sourcePath)); !source.empty())
+            paths.push_back(source);
+        for (const StillImagePair& image : row.images)
+            paths.push_back(image.sourcePath);
+        if (row.musicPath)
+            paths.push_back(*row.musicPath);
+        if (row.subtitleOn && !row.srtFileName.empty())
+            paths.push_back(row.srtFileName);
+    }
+    return paths;
+}
 
 // PrepareRun, and the look at the files of the titles it planned; a refusal leaves nothing made.
 RunStartDecision Prepared(const RunStartRequest& request)
@@ -45,6 +66,9 @@ RunPreparation::~RunPreparation()
 
 void RunPreparation::ask(SourceChecks& checks)
 {
+    // Noted before the job file's probe reads them: what the preparation decides of a file is
+    // then judged against the file it read, and one changed after the note is named at the end.
+    checks.note(RowInputs(m_request->rows));
     m_ticket = checks.ask([request = m_request, shared = m_shared](const SourceStamps&) {
         RunStartDecision decision = Prepared(*request);
         std::unique_lock lock(shared->mutex);
