@@ -2,9 +2,9 @@
 
 #include "common/DvdFolderLayout.h"
 #include "platform/FolderEmptier.h"
+#include "platform/FolderNames.h"
 #include "platform/NoReplaceMove.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/random.h>
@@ -59,25 +59,6 @@ std::string RandomName()
 }
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-// The names in an open folder, "." and ".." left out: 0, or the error.
-int ListNames(int folder, std::vector<std::string>& names)
-{
-    FileDescriptor own(openat(folder, ".", kFolderFlags));
-    DIR* listing = own.isOpen() ? fdopendir(own.get()) : nullptr;
-    if (!listing)
-        return errno;
-    own.release();
-    errno = 0;
-    for (const dirent* entry = readdir(listing); entry; entry = readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    const int error = errno;
-    closedir(listing);
-    return error;
-}
 
 // True while name in parent is the folder held.
 bool Names(int parent, const std::string& name, int held)
@@ -228,7 +209,7 @@ std::string MoveDvdFolders(int from, int to)
 bool FinishEntries(int source, int target)
 {
     std::vector<std::string> names;
-    if (ListNames(source, names) != 0)
+    if (ListFolderNames(source, names) != 0)
         return false;
     for (const std::string& name : names) {
         struct stat there { };
@@ -267,7 +248,7 @@ void RunOutputFiles::FinishCutDvdMoves(const std::string& folder)
 {
     const FileDescriptor label(open(folder.c_str(), kFolderFlags));
     std::vector<std::string> names;
-    if (!label.isOpen() || ListNames(label.get(), names) != 0)
+    if (!label.isOpen() || ListFolderNames(label.get(), names) != 0)
         return;
     for (const std::string& name : names) {
         if (!name.starts_with(kBuildFolderPrefix))
