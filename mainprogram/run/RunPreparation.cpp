@@ -8,15 +8,16 @@
 namespace {
 
 // The files the rows' titles read, as the job file will name them: each video's source and
-// subtitle file, each slideshow's pictures and music.
+// subtitle file, each slideshow's pictures and music. The sources come first: they are looked
+// at again and again while their titles convert, and the first noted are held open.
 std::vector<std::string> RowInputs(const std::vector<SourceItem>& rows)
 {
     std::vector<std::string> paths;
     for (const SourceItem& row : rows) {
-        if (!row.media)
-            continue;
-        if (const std::string source = Utf8FromWide(ReadWideField(row.media->sourcePath)); !source.empty())
-            paths.push_back(source);
+        if (row.media && !row.media->isStillImage)
+            paths.push_back(Utf8FromWide(ReadWideField(row.media->sourcePath)));
+    }
+    for (const SourceItem& row : rows) {
         for (const StillImagePair& image : row.images)
             paths.push_back(image.sourcePath);
         if (row.musicPath)
@@ -24,6 +25,7 @@ std::vector<std::string> RowInputs(const std::vector<SourceItem>& rows)
         if (row.subtitleOn && !row.srtFileName.empty())
             paths.push_back(row.srtFileName);
     }
+    std::erase(paths, std::string());
     return paths;
 }
 
