@@ -199,7 +199,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request)
     if (written.outcome != JobFileOutcome::Written)
         return Refuse(decision, plan, {},
                       written.errorText.empty() ? "There is no title to convert." : written.errorText);
-    std::optional<std::vector<RunTitle>> titles = ReadRunTitles(request.programFolder);
+    std::optional<std::vector<RunTitle>> titles = ReadRunTitles(request.programFolder, request.slideshowWord);
     if (!titles || titles->empty())
         return Refuse(decision, plan, {}, "There is no title to convert.");
     plan.titles = std::move(*titles);

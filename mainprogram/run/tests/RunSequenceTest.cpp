@@ -1107,8 +1107,9 @@ TEST_F(RunSequenceTest, APictureMusicOrSubtitleFileChangedDuringTheRunFailsItsTi
         const TitleOrders& title;
         const char* name;
     } rows[] = {
-        {"picture", show.images[0], show, "show.mpg"},
-        {"music", music, show, "show.mpg"},
+        // A slideshow as the title list shows it, never by the output's name the person never saw.
+        {"picture", show.images[0], show, "Slideshow (1)"},
+        {"music", music, show, "Slideshow (1)"},
         {"subtitle file", srt, film, "clip.mp4"},
     };
     for (const auto& row : rows) {
