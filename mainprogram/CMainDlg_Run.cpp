@@ -146,6 +146,7 @@ void CMainDlg::startRun()
         ? static_cast<DiscSize>(m_pTargetDriverDiskSizeCombo->currentIndex())
         : DiscSize::None;
     request.timeStamp = MakeTimeStamp();
+    request.slideshowWord = texts.value("list/stillimagesgroup").toStdString();
     const StartFieldsShown shown = ShownStartFields(request.labelText, request.copiesText);
     m_pEditDiscLabel->setText(QString::fromStdString(shown.label));
     m_pEditCopies->setText(QString::fromStdString(shown.copies));

@@ -10,6 +10,11 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
+Demuxer::Demuxer(RunTimeWatch::CoreWaitSource coreWait)
+{
+    m_deadline->watch = RunTimeWatch(std::move(coreWait));
+}
+
 Demuxer::~Demuxer()
 {
     close();
@@ -25,7 +30,12 @@ Demuxer& Demuxer::operator=(Demuxer&& other) noexcept
 
 bool Demuxer::Deadline::passed() const
 {
-    return watch.reached(std::chrono::steady_clock::now(), timeout);
+    if (latched.load())
+        return true;
+    if (!watch.reached(std::chrono::steady_clock::now(), timeout))
+        return false;
+    latched.store(true);
+    return true;
 }
 
 int Demuxer::Interrupt(void* deadline)
@@ -37,6 +47,7 @@ void Demuxer::restartDeadline(int timeoutMs)
 {
     m_deadline->timeout = std::chrono::milliseconds(timeoutMs);
     m_deadline->watch.start(std::chrono::steady_clock::now(), CoreWait::CurrentThreadId());
+    m_deadline->latched.store(false);
 }
 
 bool Demuxer::deadlinePassed() const

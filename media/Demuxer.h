@@ -3,6 +3,7 @@
 #include "media/MediaError.h"
 #include "platform/RunTimeWatch.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ public:
     static constexpr int kDefaultTimeoutMs = 10000;
 
     Demuxer() = default;
+    // Measures the deadlines with this thread's core wait.
+    explicit Demuxer(RunTimeWatch::CoreWaitSource coreWait);
     ~Demuxer();
     Demuxer(const Demuxer&) = delete;
     Demuxer& operator=(const Demuxer&) = delete;
@@ -34,6 +37,7 @@ public:
                     StreamInfo streamInfo = StreamInfo::Read);
     // Gives the reads and seeks that follow a fresh bound.
     void restartDeadline(int timeoutMs);
+    // Once passed, passed until the next restart: what FFmpeg was told is what the caller hears.
     bool deadlinePassed() const;
 
     // The next packet of any stream; EndOfStream at the end.
@@ -50,6 +54,9 @@ private:
     struct Deadline {
         RunTimeWatch watch;
         std::chrono::milliseconds timeout{0};
+        // A thread's run time is read from the kernel at each ask and may step back under
+        // load: the first "passed" holds.
+        mutable std::atomic<bool> latched = false;
 
         bool passed() const;
     };

@@ -1,16 +1,16 @@
 #include "platform/NoReplaceMove.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FolderNames.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +36,13 @@ bool FolderOverFolderRefused(int error)
     return error == EPERM || error == EISDIR || FlagRefused(error);
 }
 
+// A disk with no free block left; some refuse then with another error than ENOSPC (fusefat: EPERM).
+bool DiskFull(int folder)
+{
+    struct statvfs disk { };
+    return fstatvfs(folder, &disk) == 0 && disk.f_bavail == 0;
+}
+
 // True while name in folder is the file or folder whose facts are known.
 bool Names(int folder, const char* name, const struct stat& known)
 {
@@ -50,28 +57,6 @@ void RemoveMade(int folder, const char* name, const struct stat& made, int flags
 {
     if (Names(folder, name, made))
         unlinkat(folder, name, flags);
-}
-
-struct ListingCloser {
-    void operator()(DIR* listing) const { closedir(listing); }
-};
-
-// The names in an open folder, "." and ".." left out: 0, or the error.
-int ListNames(int folder, std::vector<std::string>& names)
-{
-    FileDescriptor own(openat(folder, ".", kOpenFolderFlags));
-    if (!own.isOpen())
-        return errno;
-    const std::unique_ptr<DIR, ListingCloser> listing(fdopendir(own.get()));
-    if (!listing)
-        return errno;
-    own.release();
-    for (errno = 0; const dirent* entry = readdir(listing.get()); errno = 0) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    return errno;
 }
 
 MoveResult Move(int from, const char* name, int to, const char* newName);
@@ -115,10 +100,10 @@ MoveResult MoveEntries(int from, const char* name, int source, int to, const cha
                        const struct stat& made)
 {
     std::vector<std::string> there;
-    if (const int error = ListNames(target, there); error != 0 || !there.empty())
+    if (const int error = ListFolderNames(target, there); error != 0 || !there.empty())
         return {error != 0 ? error : ENOTEMPTY, error == 0};
     std::vector<std::string> names;
-    MoveResult result{ListNames(source, names)};
+    MoveResult result{ListFolderNames(source, names)};
     // A DVD's VIDEO_TS.* files sort after its titles' VTS_*: under the new name a player finds
     // the DVD only once its titles are there.
     std::sort(names.rbegin(), names.rend());
@@ -154,12 +139,22 @@ MoveResult MoveFolder(int from, const char* name, int to, const char* newName, m
     FileDescriptor source(openat(from, name, kOpenFolderFlags));
     if (!source.isOpen())
         return {errno};
+    struct stat there { };
+    if (fstatat(to, newName, &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return {EEXIST};
     if (mkdirat(to, newName, mode & 07777) != 0) {
         const int error = errno;
+        if (error != ENOSPC && !DiskFull(to))
+            return {error};
         // A disk too full for a new folder makes none for anyone: the free name is the
-        // rename's, which needs no room and replaces no file.
-        struct stat there { };
-        if (error != ENOSPC || fstatat(to, newName, &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        // rename's, which needs no room and replaces no file. A full FAT through fusefat
+        // answers EPERM, leaves a name that holds nothing, which goes, and a folder it renames
+        // loses what it holds: there only an empty folder is renamed.
+        if (fstatat(to, newName, &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(there.st_mode))
+            unlinkat(to, newName, AT_REMOVEDIR);
+        std::vector<std::string> held;
+        const bool renamable = error == ENOSPC || (ListFolderNames(source.get(), held) == 0 && held.empty());
+        if (!renamable || fstatat(to, newName, &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
             return {error};
         return renameat(from, name, to, newName) == 0 ? MoveResult{} : MoveResult{errno};
     }
@@ -200,5 +195,7 @@ MoveResult Move(int from, const char* name, int to, const char* newName)
 
 MoveResult MoveWithoutReplacing(int fromFolder, const char* name, int toFolder, const char* newName)
 {
-    return Move(fromFolder, name, toFolder, newName);
+    MoveResult result = Move(fromFolder, name, toFolder, newName);
+    result.diskFull = result.error != 0 && (result.error == ENOSPC || DiskFull(toFolder));
+    return result;
 }

@@ -6,7 +6,9 @@
 // new name made first, as an empty folder or file of the move's own (which fails on a name
 // that is there), and the plain rename over it: a rename replaces only an empty folder, so
 // anything put into that folder meanwhile stops it; a disk too full to make that folder takes
-// the rename onto the free name. Where the disk renames no folder over
+// the rename onto the free name; a full FAT through fusefat says EPERM, leaves a name that
+// holds nothing (which goes), and empties a folder it renames, so there only an empty folder
+// takes the free name. Where the disk renames no folder over
 // another (FAT through fusefat), the made folder takes each entry the same way, and a move
 // that fails part way takes back what had moved.
 struct MoveResult {
@@ -18,5 +20,7 @@ struct MoveResult {
     // A folder's move failed part way and what had moved could not go back: part of the
     // folder is under each name.
     bool split = false;
+    // The move failed on a disk with no free block left, whatever the error's number says.
+    bool diskFull = false;
 };
 MoveResult MoveWithoutReplacing(int fromFolder, const char* name, int toFolder, const char* newName);

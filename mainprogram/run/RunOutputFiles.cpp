@@ -2,6 +2,7 @@
 
 #include "common/DvdFolderLayout.h"
 #include "platform/FolderEmptier.h"
+#include "platform/FolderNames.h"
 #include "platform/NoReplaceMove.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string_view>
@@ -39,6 +41,10 @@ std::optional<std::tuple<dev_t, ino_t, time_t, long>> IdentityOf(const std::stri
 
 // A DVD's build folder while it is built, and, without its dot, when it is kept.
 constexpr char kBuildFolderPrefix[] = ".QvDiscoriaDvd-";
+// In a build folder while its finished DVD moves out: a move cut short there (the program
+// killed while a disk that renames no folder over another takes the DVD file by file) left
+// a whole DVD, split between the build folder and the folder it went into.
+constexpr char kMoveNoteName[] = "QvDiscoriaMove";
 constexpr char kBuildFolderLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string RandomName()
@@ -51,6 +57,8 @@ std::string RandomName()
         name += kBuildFolderLetters[byte % (sizeof kBuildFolderLetters - 1)];
     return name;
 }
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // True while name in parent is the folder held.
 bool Names(int parent, const std::string& name, int held)
@@ -160,25 +168,101 @@ std::string MoveDvdFolders(int from, int to)
 {
     // An AUDIO_TS the build did not make is nothing to move.
     const FileDescriptor audioTs(openat(from, kAudioTsFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // The AUDIO_TS the move put into the label folder: a disk that renames no folder over
+    // another gets a new one made there.
+    FileDescriptor movedAudioTs;
     if (audioTs.isOpen()) {
         if (const MoveResult moved = MoveWithoutReplacing(from, kAudioTsFolderName, to, kAudioTsFolderName);
             moved.error)
             return RunOutputFiles::DvdMoveRefusal(moved, to, kAudioTsFolderName);
+        movedAudioTs.reset(openat(to, kAudioTsFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
-    const MoveResult moved = MoveWithoutReplacing(from, kVideoTsFolderName, to, kVideoTsFolderName);
+    MoveResult moved = MoveWithoutReplacing(from, kVideoTsFolderName, to, kVideoTsFolderName);
+    // A disk too full for a new VIDEO_TS: the empty AUDIO_TS the move put there gives its room,
+    // and is made again once VIDEO_TS is in, from the room the build's VIDEO_TS left.
+    if (moved.diskFull && movedAudioTs.isOpen() && Names(to, kAudioTsFolderName, movedAudioTs.get())
+        && unlinkat(to, kAudioTsFolderName, AT_REMOVEDIR) == 0) {
+        movedAudioTs.reset();
+        moved = MoveWithoutReplacing(from, kVideoTsFolderName, to, kVideoTsFolderName);
+        if (moved.error == 0) {
+            mkdirat(to, kAudioTsFolderName, 0755);
+            return {};
+        }
+        // Back where it was, for the build folder to keep the whole DVD.
+        mkdirat(from, kAudioTsFolderName, 0755);
+    }
     if (moved.error == 0)
         return {};
     std::string why = RunOutputFiles::DvdMoveRefusal(moved, to, kVideoTsFolderName);
     if (moved.split)
         why += "; part of its VIDEO_TS could not come back from there";
     // The build's AUDIO_TS holds nothing of the DVD: one that cannot come back goes, while empty.
-    if (audioTs.isOpen() && MoveWithoutReplacing(to, kAudioTsFolderName, from, kAudioTsFolderName).error != 0
-        && !(Names(to, kAudioTsFolderName, audioTs.get()) && unlinkat(to, kAudioTsFolderName, AT_REMOVEDIR) == 0))
+    if (movedAudioTs.isOpen() && MoveWithoutReplacing(to, kAudioTsFolderName, from, kAudioTsFolderName).error != 0
+        && !(Names(to, kAudioTsFolderName, movedAudioTs.get()) && unlinkat(to, kAudioTsFolderName, AT_REMOVEDIR) == 0))
         why += "; its AUDIO_TS stayed there";
     return why;
 }
 
+// The rest of a cut move of a folder's entries from source into target, which it made: a name
+// there that the source still holds is only the empty file the move makes before its rename.
+// False where target holds anything else of that name, which stays as it is.
+bool FinishEntries(int source, int target)
+{
+    std::vector<std::string> names;
+    if (ListFolderNames(source, names) != 0)
+        return false;
+    for (const std::string& name : names) {
+        struct stat there { };
+        if (fstatat(target, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
+            && !(S_ISREG(there.st_mode) && there.st_size == 0))
+            return false;
+    }
+    // In the move's own order: VIDEO_TS.* last, so the folder reads as a DVD only when whole.
+    std::sort(names.rbegin(), names.rend());
+    for (const std::string& name : names) {
+        struct stat there { };
+        if (fstatat(target, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+            unlinkat(target, name.c_str(), 0);
+        if (MoveWithoutReplacing(source, name.c_str(), target, name.c_str()).error != 0)
+            return false;
+    }
+    return true;
+}
+
+// One of the DVD's folders from a build folder whose move was cut short into the label folder:
+// whole where it had not begun, else what had not gone yet. False while any of it stays.
+bool FinishFolderMove(int build, int label, const char* name)
+{
+    const FileDescriptor source(openat(build, name, kFolderFlags));
+    if (!source.isOpen())
+        return errno == ENOENT;
+    const FileDescriptor target(openat(label, name, kFolderFlags));
+    if (!target.isOpen())
+        return errno == ENOENT && MoveWithoutReplacing(build, name, label, name).error == 0;
+    return FinishEntries(source.get(), target.get()) && unlinkat(build, name, AT_REMOVEDIR) == 0;
+}
+
 } // namespace
+
+void RunOutputFiles::FinishCutDvdMoves(const std::string& folder)
+{
+    const FileDescriptor label(open(folder.c_str(), kFolderFlags));
+    std::vector<std::string> names;
+    if (!label.isOpen() || ListFolderNames(label.get(), names) != 0)
+        return;
+    for (const std::string& name : names) {
+        if (!name.starts_with(kBuildFolderPrefix))
+            continue;
+        const FileDescriptor build(openat(label.get(), name.c_str(), kFolderFlags));
+        if (!build.isOpen() || !Holds(build.get(), kMoveNoteName))
+            continue;
+        if (FinishFolderMove(build.get(), label.get(), kAudioTsFolderName)
+            && FinishFolderMove(build.get(), label.get(), kVideoTsFolderName)) {
+            unlinkat(build.get(), kMoveNoteName, 0);
+            unlinkat(label.get(), name.c_str(), AT_REMOVEDIR);
+        }
+    }
+}
 
 std::optional<std::string> RunOutputFiles::reserve(const std::string& path)
 {
@@ -385,6 +469,8 @@ std::string RunOutputFiles::DvdMoveRefusal(const MoveResult& result, int folder,
     if ((result.error == EEXIST || result.error == ENOTEMPTY) && Holds(folder, name))
         return std::string("it holds ") + (name == std::string_view(kAudioTsFolderName) ? "an " : "a ") + name
             + " this run did not make";
+    if (result.diskFull)
+        return "the disk is full";
     return std::system_category().message(result.error);
 }
 
@@ -405,11 +491,17 @@ RunOutputFiles::BuiltDvd RunOutputFiles::MoveBuiltDvd(const BuildFolder& build, 
     const int held = build.held.get();
     if (!StillNamed(folder, *build.parent)) {
         dvd.why = "that folder was removed, moved or replaced during the run";
-    } else if (dvd.why = MoveDvdFolders(held, parent); dvd.why.empty()) {
-        if (Names(parent, build.name, held))
-            unlinkat(parent, build.name.c_str(), AT_REMOVEDIR);
-        dvd.moved = true;
-        return dvd;
+    } else {
+        // Left behind only when the program ends during the move: the next run into the folder finishes it.
+        FileDescriptor(openat(held, kMoveNoteName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        dvd.why = MoveDvdFolders(held, parent);
+        unlinkat(held, kMoveNoteName, 0);
+        if (dvd.why.empty()) {
+            if (Names(parent, build.name, held))
+                unlinkat(parent, build.name.c_str(), AT_REMOVEDIR);
+            dvd.moved = true;
+            return dvd;
+        }
     }
     std::string name = build.name;
     const std::string visible = name.substr(1);

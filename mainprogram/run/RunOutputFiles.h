@@ -85,6 +85,10 @@ public:
     // Removes the build folder with everything in it, on its own mount, while its name
     // still holds it.
     void removeBuildFolder();
+    // Finishes each move of a finished DVD into folder that the program's end cut short, as
+    // on a disk that takes a folder file by file: the rest of the DVD joins what went, and
+    // the build folder goes. A move that meets anything else there stays as it is.
+    static void FinishCutDvdMoves(const std::string& folder);
 
 private:
     using Identity = std::tuple<dev_t, ino_t, time_t, long>;

@@ -1,10 +1,33 @@
 #include "mainprogram/run/RunPreparation.h"
 
 #include "mainprogram/run/RunRefusal.h"
+#include "platform/WideText.h"
 
 #include <utility>
 
 namespace {
+
+// The files the rows' titles read, as the job file will name them: each video's source and
+// subtitle file, each slideshow's pictures and music. The sources come first: they are looked
+// at again and again while their titles convert, and the first noted are held open.
+std::vector<std::string> RowInputs(const std::vector<SourceItem>& rows)
+{
+    std::vector<std::string> paths;
+    for (const SourceItem& row : rows) {
+        if (row.media && !row.media->isStillImage)
+            paths.push_back(Utf8FromWide(ReadWideField(row.media->sourcePath)));
+    }
+    for (const SourceItem& row : rows) {
+        for (const StillImagePair& image : row.images)
+            paths.push_back(image.sourcePath);
+        if (row.musicPath)
+            paths.push_back(*row.musicPath);
+        if (row.subtitleOn && !row.srtFileName.empty())
+            paths.push_back(row.srtFileName);
+    }
+    std::erase(paths, std::string());
+    return paths;
+}
 
 // PrepareRun, and the look at the files of the titles it planned; a refusal or a stop leaves
 // nothing made.
@@ -52,6 +75,9 @@ RunPreparation::~RunPreparation()
 
 void RunPreparation::ask(SourceChecks& checks)
 {
+    // Noted before the job file's probe reads them: what the preparation decides of a file is
+    // then judged against the file it read, and one changed after the note is named at the end.
+    checks.note(RowInputs(m_request->rows));
     PreparationSteps steps;
     steps.stop = m_stop.get_token();
     steps.made = [shared = m_shared](const RunOutputFiles& files) {

@@ -205,8 +205,10 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
         if (videoType == VideoType::DvdVideo) {
             // The DVD goes into a folder the run makes, "<label> (2)" when the label's is taken:
             // an earlier DVD there stays, and a stopped run takes only its own folder away.
-            const std::optional<std::string> made
-                = plan.files.makeFreeFolder(WithSeparator(plan.outputFolder) + plan.discLabel);
+            const std::string labelFolder = WithSeparator(plan.outputFolder) + plan.discLabel;
+            // A DVD whose move there the program's end cut short is made whole first.
+            RunOutputFiles::FinishCutDvdMoves(labelFolder);
+            const std::optional<std::string> made = plan.files.makeFreeFolder(labelFolder);
             noteMade();
             if (!made)
                 return Refuse(decision, plan, "invalidtarget", std::string());
@@ -254,7 +256,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
     if (written.outcome != JobFileOutcome::Written)
         return Refuse(decision, plan, {},
                       written.errorText.empty() ? "There is no title to convert." : written.errorText);
-    std::optional<std::vector<RunTitle>> titles = ReadRunTitles(request.programFolder);
+    std::optional<std::vector<RunTitle>> titles = ReadRunTitles(request.programFolder, request.slideshowWord);
     if (!titles || titles->empty())
         return Refuse(decision, plan, {}, "There is no title to convert.");
     plan.titles = std::move(*titles);

@@ -2,6 +2,7 @@
 
 #include "common/EncodingRecord.h"
 #include "mainprogram/run/RunPlan.h"
+#include "mainprogram/run/RunTitles.h"
 #include "mainprogram/target/OutputSizeEstimate.h"
 #include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/titles/SourceItem.h"
@@ -34,6 +35,7 @@ struct RunStartRequest {
     int64_t seconds = 0; // titles and menu pages, for the size estimate
     DiscSize disc = DiscSize::None;
     std::string timeStamp; // MakeTimeStamp() of this Start
+    std::string slideshowWord = kSlideshowWord; // the title list's, for the run's words
 };
 
 // Start's decision: a plan, with the encoding record, the job file and the Xvid values

@@ -5,19 +5,20 @@
 
 #include <filesystem>
 
-std::optional<std::vector<RunTitle>> ReadRunTitles(const std::string& programFolder)
+std::optional<std::vector<RunTitle>> ReadRunTitles(const std::string& programFolder, const std::string& slideshowWord)
 {
     const std::optional<std::vector<TitleJob>> jobs = ReadJobFile(programFolder + kJobFileName);
     if (!jobs)
         return std::nullopt;
     std::vector<RunTitle> titles;
     for (const TitleJob& job : *jobs) {
-        const std::string& named = job.sourcePath.empty() ? job.outputPath : job.sourcePath;
+        const std::string name = job.sourcePath.empty() ? slideshowWord + " (" + std::to_string(job.images.size()) + ")"
+                                                        : std::filesystem::path(job.sourcePath).filename().string();
         std::vector<std::string> pictures;
         for (const TitleJobImage& image : job.images)
             pictures.push_back(image.sourcePath);
-        titles.push_back({job.id, std::filesystem::path(named).filename().string(), job.sourcePath, std::move(pictures),
-                          job.musicPath, job.subtitle ? job.subtitle->srtFileName : std::string(), job.outputPath,
+        titles.push_back({job.id, name, job.sourcePath, std::move(pictures), job.musicPath,
+                          job.subtitle ? job.subtitle->srtFileName : std::string(), job.outputPath,
                           job.needConvert != 0});
     }
     return titles;

@@ -2,12 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace {
 
+// Enough of a file's start and end to tell a picture or a film from another of its size and time.
+constexpr off_t kFingerprintSpanBytes = 64 * 1024;
+
 // The descriptors held files may take: a quarter of the process's limit leaves the rest to
 // the run's workers, blocks and pipes, and to the window. A file beyond it is judged by its
-// stamp alone.
+// stamp and its fingerprint.
 std::size_t HeldFileLimit()
 {
     struct rlimit limit { };
@@ -23,6 +31,30 @@ SourceStamps::Stamp SourceStamps::StampOf(const struct stat& status)
     return Stamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
 }
 
+std::optional<std::size_t> SourceStamps::FingerprintOf(const std::string& path)
+{
+    // Not blocking: a named pipe is no file to read here.
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status { };
+    if (!file.isOpen() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const off_t head = std::min(status.st_size, kFingerprintSpanBytes);
+    const off_t tail = std::min(status.st_size - head, kFingerprintSpanBytes);
+    std::string bytes(static_cast<std::size_t>(head + tail), '\0');
+    const auto readAt = [&](char* into, off_t count, off_t offset) {
+        for (off_t done = 0; done < count;) {
+            const ssize_t got = pread(file.get(), into + done, static_cast<std::size_t>(count - done), offset + done);
+            if (got <= 0)
+                return false;
+            done += got;
+        }
+        return true;
+    };
+    if (!readAt(bytes.data(), head, 0) || !readAt(bytes.data() + head, tail, status.st_size - tail))
+        return std::nullopt;
+    return std::hash<std::string_view>{}(bytes);
+}
+
 void SourceStamps::note(const std::string& path)
 {
     if (m_stamps.contains(path))
@@ -36,9 +68,12 @@ void SourceStamps::note(const std::string& path)
         m_stamps.emplace(path, std::nullopt);
         return;
     }
+    std::optional<std::size_t> fingerprint;
     if (held.isOpen())
         ++m_heldCount;
-    m_stamps.emplace(path, Noted{std::move(held), StampOf(status)});
+    else
+        fingerprint = FingerprintOf(path);
+    m_stamps.emplace(path, Noted{std::move(held), StampOf(status), fingerprint});
 }
 
 SourceStamps::Judgement SourceStamps::Judge(const std::string& path, const Noted& noted)
@@ -54,8 +89,13 @@ SourceStamps::Judgement SourceStamps::Judge(const std::string& path, const Noted
             return Judgement::Changed;
         std::get<0>(expected) = held.st_dev;
         std::get<1>(expected) = held.st_ino;
+    } else if (noted.fingerprint) {
+        // The number a disk may have made up anew; the bytes say whether it is the same file.
+        std::get<1>(expected) = now.st_ino;
     }
-    return StampOf(now) == expected ? Judgement::Same : Judgement::Changed;
+    if (StampOf(now) != expected)
+        return Judgement::Changed;
+    return !noted.fingerprint || FingerprintOf(path) == noted.fingerprint ? Judgement::Same : Judgement::Changed;
 }
 
 std::optional<std::string> SourceStamps::change(const std::string& path, std::string_view what,

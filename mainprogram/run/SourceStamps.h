@@ -19,7 +19,9 @@
 // wrongly, so the file itself is compared: its size, its time of change and which file
 // the path names. FAT and exFAT drivers make an inode number up each time they build the
 // inode, so each file is held open from its note on: a held inode keeps its number, and
-// the path still naming the held file shows it is the same one.
+// the path still naming the held file shows it is the same one. A file past the descriptors
+// to spare is known by a fingerprint of its bytes instead of its number, which keeps the
+// memory and the descriptors a run takes flat in the number of its files.
 // Every call looks at the disk and may wait as long as the disk does.
 class SourceStamps {
 public:
@@ -38,10 +40,14 @@ private:
     struct Noted {
         FileDescriptor held; // none beyond the descriptors to spare
         Stamp stamp;
+        // Of a file not held, when it could be read: it stands for the inode number.
+        std::optional<std::size_t> fingerprint;
     };
     enum class Judgement { Same, Changed, Removed };
 
     static Stamp StampOf(const struct stat& status);
+    // Of the bytes at the file's start and end; nullopt for what is not a regular file that can be read.
+    static std::optional<std::size_t> FingerprintOf(const std::string& path);
     static Judgement Judge(const std::string& path, const Noted& noted);
 
     std::map<std::string, std::optional<Noted>> m_stamps;

@@ -9,7 +9,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -107,6 +109,23 @@ TEST_F(FrameGrabTest, OpenGivesUpAtItsDeadline)
 {
     Demuxer demuxer;
     EXPECT_EQ(demuxer.open(source("h264.mp4").string(), 0), MediaError::TimedOut);
+}
+
+// A thread's core wait read again after FFmpeg was told the deadline passed may make it look
+// not passed yet (as on a loaded machine): the open still reports what FFmpeg acted on, and
+// a fresh deadline starts unpassed.
+TEST_F(FrameGrabTest, ADeadlineOncePassedStaysPassed)
+{
+    std::atomic<int> reads = 0;
+    // At the start and at the first ask no wait; from then on an hour of it.
+    Demuxer demuxer([&reads](pid_t) -> std::optional<std::chrono::nanoseconds> {
+        return ++reads <= 2 ? std::chrono::nanoseconds{0} : std::chrono::hours(1);
+    });
+    EXPECT_EQ(demuxer.open(source("h264.mp4").string(), 0), MediaError::TimedOut);
+    EXPECT_GE(reads.load(), 2) << "the open never asked the watch";
+    EXPECT_TRUE(demuxer.deadlinePassed());
+    demuxer.restartDeadline(60000);
+    EXPECT_FALSE(demuxer.deadlinePassed());
 }
 
 } // namespace

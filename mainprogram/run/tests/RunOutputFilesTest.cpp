@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -85,6 +86,19 @@ std::vector<fs::path> DvdHolders(const fs::path& label)
             holders.push_back(entry->path());
     }
     return holders;
+}
+
+// The person's photos take every byte left on the disk of file.
+void FillToTheLastByte(const fs::path& file)
+{
+    const FileDescriptor photos(open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(photos.isOpen());
+    const std::string chunk(64 << 10, '\0');
+    for (std::size_t size = chunk.size(); size > 0;) {
+        if (write(photos.get(), chunk.data(), size) < 0)
+            size /= 2;
+    }
+    ASSERT_EQ(fsync(photos.get()), 0);
 }
 
 // Bytes of that size no two seeds share.
@@ -265,6 +279,7 @@ TEST(RunOutputFilesTest, ADvdThatCannotGoIsWordedFromWhatFailed)
         {{EACCES}, emptyFolder, kVideoTsFolderName, "Permission denied"},
         {{ENOSPC}, emptyFolder, kAudioTsFolderName, "No space left on device"},
         {{EROFS}, emptyFolder, kVideoTsFolderName, "Read-only file system"},
+        {{EPERM, false, false, true}, emptyFolder, kVideoTsFolderName, "the disk is full"},
         {{EEXIST}, emptyFolder, kVideoTsFolderName, "File exists"},
         {{EEXIST}, holdingFolder, kVideoTsFolderName, "it holds a VIDEO_TS this run did not make"},
         {{ENOTEMPTY}, holdingFolder, kAudioTsFolderName, "it holds an AUDIO_TS this run did not make"},
@@ -381,6 +396,128 @@ TEST(RunOutputFilesTest, AFinishedDvdGoesIntoItsFolderOnEveryDiskOrStaysWhole)
         GTEST_SKIP() << "rows left out:\n" << skipped;
 }
 
+// A FAT stick full to the last byte when the DVD is finished: fusefat refuses a new folder with
+// EPERM, not ENOSPC, leaves a name that holds nothing, and empties a folder it renames. The
+// DVD's empty AUDIO_TS gives its room to VIDEO_TS, and the whole DVD goes into the label
+// folder. A build without one has no room to give: the end says the disk is full and names the
+// one folder that holds the whole DVD. No folder the move made is left empty there.
+TEST(RunOutputFilesTest, AFinishedDvdOnAFullFatStickIsWholeInOneFolderTheEndNames)
+{
+    for (const bool audioTs : {true, false}) {
+        SCOPED_TRACE(audioTs ? "with an AUDIO_TS" : "without an AUDIO_TS");
+        TemporaryFolder place;
+        FuseDisk stick(place / "stick", FuseDisk::Kind::Fat, 32 << 20);
+        if (!stick.mounted())
+            GTEST_SKIP() << stick.whyNot();
+        RunOutputFiles files;
+        const fs::path label = files.makeFreeFolder((stick / "L").string()).value_or("");
+        ASSERT_EQ(label, stick / "L");
+        const std::optional<std::string> build = files.makeBuildFolder(label.string());
+        ASSERT_TRUE(build) << files.buildFolderRefusal();
+        const fs::path built = *build;
+        fs::create_directories(built / kVideoTsFolderName);
+        if (audioTs)
+            fs::create_directories(built / kAudioTsFolderName);
+        WriteBytes(built / kVideoTsFolderName / "VIDEO_TS.IFO", "menu");
+        WriteBytes(built / kVideoTsFolderName / "VIDEO_TS.BUP", "menu");
+        WriteBytes(built / kVideoTsFolderName / "VTS_01_1.VOB", Pattern(3 << 20, 1));
+        const std::map<std::string, std::string> dvd = DvdPart(built);
+        ASSERT_NO_FATAL_FAILURE(FillToTheLastByte(stick / "photos.jpg"));
+        struct statvfs room { };
+        ASSERT_EQ(statvfs(label.c_str(), &room), 0);
+        ASSERT_EQ(room.f_bavail, 0u) << "the stick is full";
+
+        const RunOutputFiles::BuiltDvd moved = files.builtDvdMove(label.string())();
+        if (audioTs) {
+            EXPECT_TRUE(moved.moved) << moved.why;
+            EXPECT_EQ(DvdPart(label), dvd);
+        } else {
+            EXPECT_FALSE(moved.moved);
+            EXPECT_EQ(moved.why, "the disk is full");
+            EXPECT_EQ(moved.where, built.string());
+            EXPECT_EQ(DvdPart(built), dvd);
+        }
+        std::error_code error;
+        for (fs::directory_iterator entry(label, error); !error && entry != fs::directory_iterator();
+             entry.increment(error)) {
+            std::error_code unread;
+            EXPECT_FALSE(entry->is_directory(unread) && fs::is_empty(entry->path(), unread)
+                         && entry->path().filename() != kAudioTsFolderName)
+                << entry->path() << " holds nothing";
+        }
+        EXPECT_FALSE(error) << error.message();
+    }
+}
+
+// The program ended (killed) while a FAT stick takes the finished DVD file by file: the part
+// in the label folder never reads as a DVD, and the next run into that folder makes the DVD
+// whole there. A build folder whose DVD never finished is no move to finish: it stays.
+TEST(RunOutputFilesTest, AMoveCutShortOnAFatStickIsFinishedByTheNextRunIntoItsFolder)
+{
+    constexpr int kAttempts = 10;
+    bool caught = false;
+    for (int attempt = 0; attempt < kAttempts && !caught; ++attempt) {
+        TemporaryFolder place;
+        FuseDisk stick(place / "stick", FuseDisk::Kind::Fat, 64 << 20);
+        if (!stick.mounted())
+            GTEST_SKIP() << stick.whyNot();
+        RunOutputFiles files;
+        const fs::path label = files.makeFreeFolder((stick / "L").string()).value_or("");
+        ASSERT_EQ(label, stick / "L");
+        const std::optional<std::string> build = files.makeBuildFolder(label.string());
+        ASSERT_TRUE(build) << files.buildFolderRefusal();
+        const fs::path built = *build;
+        fs::create_directories(built / kVideoTsFolderName);
+        fs::create_directories(built / kAudioTsFolderName);
+        for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VIDEO_TS.VOB"})
+            WriteBytes(built / kVideoTsFolderName / name, name);
+        // Many title sets: the move takes long enough to be caught part way.
+        for (int set = 1; set <= 40; ++set) {
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "VTS_%02d_", set);
+            for (const char* end : {"0.IFO", "0.BUP", "1.VOB"})
+                WriteBytes(built / kVideoTsFolderName / (prefix + std::string(end)), Pattern(4096, set));
+        }
+        const std::map<std::string, std::string> dvd = DvdPart(built);
+        // Another run's build that never finished.
+        RunOutputFiles other;
+        const std::optional<std::string> unfinished = other.makeBuildFolder(label.string());
+        ASSERT_TRUE(unfinished) << other.buildFolderRefusal();
+        WriteBytes(fs::path(*unfinished) / "part.VOB", "part");
+
+        const pid_t mover = fork();
+        ASSERT_GE(mover, 0);
+        if (mover == 0)
+            _exit(files.builtDvdMove(label.string())().moved ? 0 : 1);
+        const auto limit = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(60));
+        int status = 0;
+        bool ended = false;
+        while (!ended && std::chrono::steady_clock::now() < limit) {
+            std::error_code unread;
+            if (!fs::is_empty(label / kVideoTsFolderName, unread) && !unread
+                && fs::exists(built / kVideoTsFolderName / "VIDEO_TS.IFO", unread)) {
+                kill(mover, SIGKILL);
+                caught = true;
+                break;
+            }
+            ended = waitpid(mover, &status, WNOHANG) == mover;
+        }
+        if (!ended)
+            waitpid(mover, &status, 0);
+        if (!caught)
+            continue;
+        EXPECT_FALSE(fs::exists(label / kVideoTsFolderName / "VIDEO_TS.IFO"))
+            << "the part the person sees never reads as a DVD";
+
+        RunOutputFiles::FinishCutDvdMoves(label.string());
+        EXPECT_EQ(DvdPart(label), dvd);
+        EXPECT_FALSE(fs::exists(built)) << "the build folder went";
+        EXPECT_EQ(ReadBytes(fs::path(*unfinished) / "part.VOB"), "part");
+    }
+    if (!caught)
+        GTEST_SKIP() << "the move ended before it could be caught part way, " << kAttempts << " times";
+}
+
 // What happens to a stick while the finished DVD moves on it never leaves the DVD in two
 // places or one that reads whole and is not. Each row asserts one thing: every file of the
 // DVD is in one folder, the label folder or one the end names without a dot; a move ended
@@ -420,16 +557,8 @@ TEST(RunOutputFilesTest, AFinishedDvdOnAStickIsWholeInOneFolderWhateverHappensDu
         struct statvfs room { };
         ASSERT_EQ(statvfs(label.c_str(), &room), 0);
         ASSERT_LT(room.f_bavail * room.f_frsize, kFirstVobBytes) << "no room for a second copy of the largest file";
-        if (during == During::StickFull) {
-            // The person's photos take every byte left.
-            const FileDescriptor photos(open((stick / "photos.jpg").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-            const std::string chunk(64 << 10, '\0');
-            for (std::size_t size = chunk.size(); size > 0;) {
-                if (write(photos.get(), chunk.data(), size) < 0)
-                    size /= 2;
-            }
-            ASSERT_EQ(fsync(photos.get()), 0);
-        }
+        if (during == During::StickFull)
+            ASSERT_NO_FATAL_FAILURE(FillToTheLastByte(stick / "photos.jpg"));
         if (during == During::StickFull || during == During::NoRoomForACopy) {
             const RunOutputFiles::BuiltDvd moved = files.builtDvdMove(label.string())();
             const std::vector<fs::path> holders = DvdHolders(label);

@@ -1177,8 +1177,9 @@ TEST_F(RunSequenceTest, APictureMusicOrSubtitleFileChangedDuringTheRunFailsItsTi
         const TitleOrders& title;
         const char* name;
     } rows[] = {
-        {"picture", show.images[0], show, "show.mpg"},
-        {"music", music, show, "show.mpg"},
+        // A slideshow as the title list shows it, never by the output's name the person never saw.
+        {"picture", show.images[0], show, "Slideshow (1)"},
+        {"music", music, show, "Slideshow (1)"},
         {"subtitle file", srt, film, "clip.mp4"},
     };
     for (const auto& row : rows) {
@@ -1238,6 +1239,73 @@ TEST_F(RunSequenceTest, AReadySourceChangedDuringTheRunFailsItNamingItAndLeavesN
         EXPECT_EQ(Progresses(run), (std::vector{TitleProgress::Converted, TitleProgress::Failed}));
         EXPECT_FALSE(fs::exists(fs::symlink_status(dvd.outputFolder))) << "no DVD of the changed source stays";
         EXPECT_FALSE(fs::exists(dvd.titles[0].outputPath));
+    }
+}
+
+// Start's probe reads each source after the run noted it: a first source replaced right after
+// the probe found it DVD-ready (by a film of another kind, or by a longer DVD-ready one the
+// plan never sized) fails its title at the end, named as changed, never blamed on the build.
+TEST_F(RunSequenceTest, ASourceReplacedAfterStartsProbeIsNamedAsChanged)
+{
+    fs::create_directories(fs::path(folder()) / "menu" / "data");
+    const struct {
+        const char* replacement;
+        fs::path file;
+    } rows[] = {
+        {"an H.264 film", Clip()},
+        {"a longer DVD-ready film", SharedDvdClip(TvSystem::Ntsc, 3)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.replacement);
+        TemporaryFolder sources;
+        TemporaryFolder output;
+        TitleIdGenerator ids;
+        RunStartRequest start;
+        start.programFolder = folder();
+        start.tempFolder = m_temp.folder();
+        start.encoding = TargetDefaults(VideoType::DvdVideo, TvSystem::Ntsc);
+        start.labelText = "L";
+        start.seconds = 2;
+        start.disc = DiscSize::Dvd5;
+        struct : TargetPathChooser {
+            std::optional<std::string> chooseFolder() override { return answer; }
+            std::optional<std::string> chooseImageFile() override { return std::nullopt; }
+            std::string answer;
+        } chooser;
+        chooser.answer = output.folder();
+        start.targets.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {}, "");
+        start.targets.choose(0, chooser);
+        for (const char* name : {"first", "second"}) {
+            const fs::path source = sources / (std::string(name) + ".mpg");
+            fs::copy_file(SharedDvdClip(TvSystem::Ntsc, 1), source);
+            auto media = std::make_unique<MediaRecord>();
+            *media = MediaRecord{};
+            WriteWideField(media->sourcePath, WideFromUtf8(source.string()));
+            WriteWideField(media->fileName, WideFromUtf8(name));
+            media->titleNumber = static_cast<int32_t>(start.rows.size()) + 1;
+            media->hasVideo = 1;
+            media->endSeconds = media->durationSeconds = 1;
+            start.rows.push_back(SourceItem::MakeVideo(std::move(media), ids.Acquire(), m_temp.folder())->copy());
+        }
+        const fs::path first = sources / "first.mpg";
+        bool replaced = false; // on the checks' thread until the run has ended
+        start.isDvdReadySource = [&](const std::string& path) {
+            if (path == first.string() && !replaced) {
+                fs::copy_file(row.file, first.string() + ".new");
+                fs::rename(first.string() + ".new", first);
+                replaced = true;
+            }
+            return true;
+        };
+        RunSequence run(std::move(start), m_answers);
+        run.setTimings(kPatientTimings);
+        ASSERT_TRUE(run.start()) << run.detail();
+        ASSERT_TRUE(RunToOutcome(run, 4min));
+        EXPECT_TRUE(replaced);
+        EXPECT_EQ(run.result(), RunResult::TitlesFailed);
+        EXPECT_EQ(run.detail(), "title \"first.mpg\": the source \"" + first.string() + "\" changed during the run.");
+        EXPECT_EQ(Progresses(run), (std::vector{TitleProgress::Failed, TitleProgress::Converted}));
+        EXPECT_FALSE(fs::exists(output / "L" / kVideoTsFolderName)) << "no DVD of the replaced source";
     }
 }
 

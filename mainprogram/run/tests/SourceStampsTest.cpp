@@ -62,36 +62,64 @@ TEST(SourceStampsTest, AFileIsJudgedByItselfNotByTheNumberAStickMakesUp)
     if (!renumbered)
         GTEST_SKIP() << "the kernel kept the stick's cached entry through 20 reclaims: nothing to show here";
 
+    const std::string other(bytes.size(), 'w');
     const struct {
         const char* change;
         std::function<void(const fs::path&)> apply;
         std::optional<std::string> said;
     } rows[] = {
         {"untouched", [](const fs::path&) {}, std::nullopt},
+        // Other bytes of the same size, under the same time: only the file itself tells them apart.
         {"replaced",
          [&](const fs::path& file) {
-             ASSERT_TRUE(group.writeFileInside(file.string() + ".new", bytes));
+             const auto time = fs::last_write_time(file);
+             ASSERT_TRUE(group.writeFileInside(file.string() + ".new", other));
+             fs::last_write_time(file.string() + ".new", time);
              fs::rename(file.string() + ".new", file);
          },
          "changed"},
         {"cut short", [](const fs::path& file) { fs::resize_file(file, 1000); }, "changed"},
         {"removed", [](const fs::path& file) { fs::remove(file); }, "was removed"},
     };
-    for (const fs::path& disk : {temp.path(), stick.path()}) {
-        for (const auto& row : rows) {
-            SCOPED_TRACE(disk.string() + ": " + row.change);
-            const fs::path file = disk / (std::string(row.change) + ".mpg");
-            ASSERT_TRUE(group.writeFileInside(file, bytes));
-            SourceStamps stamps;
-            stamps.note(file.string());
-            row.apply(file);
-            ASSERT_TRUE(group.reclaim());
-            const std::optional<std::string> change = stamps.change(file.string(), "source", "during the run");
-            if (row.said)
-                EXPECT_EQ(change, "the source \"" + file.string() + "\" " + *row.said + " during the run");
-            else
-                EXPECT_EQ(change, std::nullopt);
-            EXPECT_EQ(stamps.unchanged(file.string()), !row.said);
+    // Past the files a run holds open (a quarter of the descriptors it may open), a file is
+    // judged by what stays with it.
+    constexpr rlim_t kLoweredLimit = 64;
+    TemporaryFolder fillers;
+    for (const bool held : {true, false}) {
+        for (const fs::path& disk : {temp.path(), stick.path()}) {
+            for (const auto& row : rows) {
+                SCOPED_TRACE(disk.string() + ": " + row.change + (held ? ", held" : ", beyond the held ones"));
+                const fs::path file = disk / ((held ? "held " : "beyond ") + std::string(row.change) + ".mpg");
+                ASSERT_TRUE(group.writeFileInside(file, bytes));
+                SourceStamps stamps;
+                if (!held) {
+                    struct rlimit limit { };
+                    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+                    const rlim_t before = limit.rlim_cur;
+                    limit.rlim_cur = kLoweredLimit;
+                    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+                    const auto restore = qScopeGuard([&] {
+                        limit.rlim_cur = before;
+                        setrlimit(RLIMIT_NOFILE, &limit);
+                    });
+                    for (rlim_t index = 0; index < kLoweredLimit / 4; ++index) {
+                        const fs::path filler = fillers / (std::to_string(index) + ".jpg");
+                        WriteBytes(filler, "filler");
+                        stamps.note(filler.string());
+                    }
+                    stamps.note(file.string());
+                } else {
+                    stamps.note(file.string());
+                }
+                row.apply(file);
+                ASSERT_TRUE(group.reclaim());
+                const std::optional<std::string> change = stamps.change(file.string(), "source", "during the run");
+                if (row.said)
+                    EXPECT_EQ(change, "the source \"" + file.string() + "\" " + *row.said + " during the run");
+                else
+                    EXPECT_EQ(change, std::nullopt);
+                EXPECT_EQ(stamps.unchanged(file.string()), !row.said);
+            }
         }
     }
 }
