@@ -34,6 +34,23 @@ struct GeneralOptions {
     std::int32_t workerCount; // conversion workers at once, 1 to 5
 };
 
+// The codes of the source list's view and sort, as the options keep them.
+namespace ListView {
+inline constexpr std::int32_t Detail = 0;
+inline constexpr std::int32_t Brief = 1;
+} // namespace ListView
+namespace SortKey {
+inline constexpr std::int32_t FileType = 0;
+inline constexpr std::int32_t FileName = 1;
+} // namespace SortKey
+namespace SortOrder {
+inline constexpr std::int32_t Ascending = 0;
+inline constexpr std::int32_t Descending = 1;
+inline constexpr std::int32_t None = 2;
+} // namespace SortOrder
+
+inline constexpr std::int32_t kMostConversionWorkers = 5;
+
 // Colours are COLORREF values, 0x00BBGGRR.
 struct SkinSettings {
     char16_t skinLibraryPath[PathFieldUnits];

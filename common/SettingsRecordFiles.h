@@ -3,6 +3,7 @@
 #include "common/EncodingRecord.h"
 #include "common/OptionsRecord.h"
 
+#include <optional>
 #include <string>
 
 // The two settings files of the program folder. Each holds its record whole, byte for
@@ -14,11 +15,26 @@
 std::string OptionsRecordPath(const std::string& programFolder);
 std::string EncodingRecordPath(const std::string& programFolder);
 
-// Zero-fills the record, then reads up to its size from "qvoptions.mps". True only when
-// the whole record was read: a short file leaves its bytes and zeros after them. A file
-// that cannot be opened (first start) gives DefaultOptionsRecord and false. Path fields
-// that do not end within their 260 units are forced to end.
+// What reading "qvoptions.mps" found.
+enum class OptionsFileRead {
+    Missing, // no file to read (a first start): DefaultOptionsRecord
+    Short, // shorter than the record: its bytes, zeros after them
+    Whole,
+    // A field out of its range (a torn write, a bad block, a hand edit): DefaultOptionsRecord,
+    // the file left as it is. A power-off or a path read from such bytes is never acted on.
+    Damaged,
+};
+
+// Reads up to the record's size from "qvoptions.mps" over a zero-filled record and checks
+// every field that has a range.
+OptionsFileRead ReadOptionsFile(OptionsRecord& record, const std::string& programFolder);
+// True only when the whole record was read and is sound.
 bool ReadOptionsBlock(OptionsRecord& record, const std::string& programFolder);
+
+// The first field of the record that is out of its range ("workerCount"); none for a
+// sound record. Flags hold 0 or 1, workerCount 1 to 5, the list's codes their tables, and
+// each path ends within its 260 units.
+std::optional<std::string> OptionsRecordFault(const OptionsRecord& record);
 
 bool WriteOptionsBlock(const OptionsRecord& record, const std::string& programFolder);
 

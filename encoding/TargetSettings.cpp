@@ -71,11 +71,18 @@ void ChooseAspect(const TargetStandard& standard, const EncodingRecord& record, 
 // mean of the record under the peak, where the peak is the record's maximum (which the
 // main program lowers so that the titles fit the disc) within the standard's peak. Xvid
 // takes a mean rate only: the record's bitrate, under that maximum at variable rate.
-void ChooseBitRates(const TargetStandard& standard, const EncodingRecord& record, TargetSettings& target, int audioKbps)
+// The highest video rate the standard allows beside that audio rate; 0 for none.
+int64_t VideoPeakBitRate(const TargetStandard& standard, int audioKbps)
 {
     int64_t peak = standard.peakBitRate;
     if (standard.peakTotalBitRate > 0)
         peak = std::min(peak, standard.peakTotalBitRate - int64_t(audioKbps) * 1000);
+    return peak;
+}
+
+void ChooseBitRates(const TargetStandard& standard, const EncodingRecord& record, TargetSettings& target, int audioKbps)
+{
+    const int64_t peak = VideoPeakBitRate(standard, audioKbps);
     const auto underPeak = [peak](int64_t rate) { return peak > 0 ? std::min(rate, peak) : rate; };
 
     if (standard.constantBitRate > 0) {
@@ -187,4 +194,16 @@ TargetSettings MakeTargetSettings(const EncodingRecord& record)
         target.codecTag = AviFourCc(record);
     target.threadCount = record.codingThreads > 0 ? record.codingThreads : 0;
     return target;
+}
+
+void SettleEncodingRecord(EncodingRecord& record)
+{
+    record.codingThreads = std::clamp(record.codingThreads, 0, kMostCodingThreads);
+    const TargetSettings target = MakeTargetSettings(record);
+    record.audioBitrate = target.audioKbps;
+    const int64_t peak = VideoPeakBitRate(*target.standard, target.audioKbps);
+    if (peak > 0) {
+        record.maxBitrate = static_cast<int32_t>(std::min<int64_t>(record.maxBitrate, peak));
+        record.bitrate = static_cast<int32_t>(std::min<int64_t>(record.bitrate, peak));
+    }
 }

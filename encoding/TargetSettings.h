@@ -48,5 +48,15 @@ struct TargetSettings {
 
 TargetSettings MakeTargetSettings(const EncodingRecord& record);
 
+// The most coding threads the advanced settings offer; 0 there is automatic.
+inline constexpr int32_t kMostCodingThreads = 4;
+
+// Brings the record's fields where its target takes them, so that every reader counts what
+// the worker makes: the coding threads into the choices the advanced settings offer (fewer
+// than none is automatic), the audio rate to the one the worker codes for the target, and
+// the video rates under the target's peak. Run right after the record is read, and after
+// the window changes it.
+void SettleEncodingRecord(EncodingRecord& record);
+
 // Frame rate of a frame-rate code of the record; an unknown code gives the TV system's.
 AVRational FrameRateOfCode(int32_t frameRateCode, bool ntsc);

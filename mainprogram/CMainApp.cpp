@@ -3,8 +3,10 @@
 #include "common/FfdshowSettings.h"
 #include "common/RegisterSourceFilters.h"
 #include "common/SettingsRecordFiles.h"
+#include "controls/CMessageDlg.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
+#include "encoding/TargetSettings.h"
 #include "mainprogram/CMainDlg.h"
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/startup/CSplashDlg.h"
@@ -12,6 +14,7 @@
 #include "mainprogram/startup/DesktopClose.h"
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/ShutDownWindows.h"
+#include "mainprogram/startup/StartSettings.h"
 #include "mainprogram/startup/UnsavedSettings.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "platform/NamedLock.h"
@@ -21,6 +24,7 @@
 #include "platform/WideText.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdlib>
@@ -66,8 +70,9 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     g_programFolder = m_programFolder;
     m_encodingRecord = EncodingRecord{};
     ReadEncodingBlock(EncodingRecordPath(m_programFolder), m_encodingRecord);
+    SettleEncodingRecord(m_encodingRecord);
     OptionsRecord record;
-    ReadOptionsBlock(record, m_programFolder);
+    const OptionsFileRead optionsRead = ReadStartOptions(record, m_programFolder);
     UseDefaultSkinWhenNone(record.skinSettings, m_programFolder);
     SetSkinGlobals(record.skinSettings);
     std::vector<std::string> pendingFiles = CollectCommandLineFiles(arguments);
@@ -96,6 +101,8 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     }
     // The blocks of a run whose program was killed: workers still reading them end.
     SharedBlock::UnlinkOrphans();
+    const std::optional<std::string> settingsNote
+        = KeepDamagedSettingsAside(m_programFolder, optionsRead == OptionsFileRead::Damaged);
     // Qt ends the program with exit() when its display goes, from whatever loop runs. Registered
     // before any run starts, so the runs' own exit hook ends them, and frees their files, first.
     [[maybe_unused]] static const int registered = std::atexit(RemoveTempFoldersAtExit);
@@ -121,12 +128,15 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     }
     window.show();
     m_window = &window;
+    if (settingsNote)
+        QTimer::singleShot(0, &window, [text = QString::fromStdString(*settingsNote)] { ShowMessageOk(text); });
     const DesktopClose desktopClose(window, [this] { onTerminationRequested(); });
     if (m_terminationRequested)
         window.close();
     else
         QApplication::exec();
     m_window = nullptr;
+    m_powerOffAnswered = window.optionsRecord().generalOptions.shutdownNow != 0;
     return 0;
 }
 
@@ -148,7 +158,7 @@ void CMainApp::ExitInstance()
     ReadOptionsBlock(record, m_programFolder);
     GeneralOptions& options = record.generalOptions;
     removeTempFolders(options);
-    if (options.shutdownNow && options.shutdownWhenFinished) {
+    if (m_powerOffAnswered && options.shutdownNow && options.shutdownWhenFinished) {
         options.shutdownNow = 0;
         options.shutdownWhenFinished = 0;
         if (!WriteOptionsBlock(record, m_programFolder))

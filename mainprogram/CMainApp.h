@@ -38,4 +38,5 @@ private:
     std::unique_ptr<TerminationSignal> m_termination;
     CMainDlg* m_window = nullptr;
     bool m_terminationRequested = false;
+    bool m_powerOffAnswered = false; // the window's countdown of this process ended with OK
 };

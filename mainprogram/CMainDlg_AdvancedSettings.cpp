@@ -12,6 +12,7 @@
 #include "controls/CSkinRadioButton.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ScopedWaitCursor.h"
+#include "encoding/TargetSettings.h"
 #include "mainprogram/target/SettingsLibraryCalls.h"
 #include "mainprogram/target/TargetFormats.h"
 
@@ -32,8 +33,10 @@ void CMainDlg::OnAdvancedSettings()
     }();
     if (result == AdvancedSettingsResult::LibraryMissing)
         ShowMessageOk(texts.value("messagetips/opensubdllerror"));
-    else if (result == AdvancedSettingsResult::Changed)
+    else if (result == AdvancedSettingsResult::Changed) {
+        SettleEncodingRecord(m_encodingRecord);
         ShowEditedEncoding();
+    }
 }
 
 void CMainDlg::ShowEditedEncoding()

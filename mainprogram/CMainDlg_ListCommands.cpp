@@ -148,13 +148,13 @@ void CMainDlg::UpdateListThumb()
 void CMainDlg::OnViewBrief()
 {
     m_pListSource->SetBriefView(true);
-    options.generalOptions.listView = 1;
+    options.generalOptions.listView = ListView::Brief;
 }
 
 void CMainDlg::OnViewDetail()
 {
     m_pListSource->SetBriefView(false);
-    options.generalOptions.listView = 0;
+    options.generalOptions.listView = ListView::Detail;
 }
 
 void CMainDlg::OnGoToCurrent()

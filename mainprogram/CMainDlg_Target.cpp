@@ -12,6 +12,7 @@
 #include "controls/CSkinRadioButton.h"
 #include "controls/DialogResults.h"
 #include "controls/SkinGlobals.h"
+#include "encoding/TargetSettings.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/target/OutputSizeEstimate.h"
 #include "mainprogram/target/TargetPathCheck.h"
@@ -190,6 +191,7 @@ void CMainDlg::OnTargetFormatChanged()
         return;
     const int32_t oldType = m_encodingRecord.videoType;
     ApplyTargetDefaults(m_encodingRecord, m_pTargetFormatCombo->itemData(selected).toInt());
+    SettleEncodingRecord(m_encodingRecord);
     const int32_t videoType = m_encodingRecord.videoType;
     const bool wide = m_encodingRecord.aspect == DisplayAspect::Ratio16x9;
     m_pRadio16x9->SetCheck(wide ? 1 : 0);

@@ -3,6 +3,7 @@
 #include "common/OptionsRecord.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
+#include "platform/WholeFile.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
 #include "settings/SkinEntry.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -35,14 +37,34 @@ std::optional<SkinPlacement> ReadPlacement(const TiXmlElement& element)
     return SkinPlacement{element.Value(), QRect(position(x), position(y), size(width), size(height))};
 }
 
-// Whether the resource file that the skin file names loads; a skin file that does not
-// read names none.
-std::optional<bool> ResourceLoads(const std::string& programFolder, const std::string& skinFile)
+// "skin/<file>": a skin file of the program's own skin folder, as the skin dialog names it.
+bool IsInSkinFolder(const std::string& skinFile)
 {
-    const std::optional<MainWindowSkin> skin = ReadMainWindowSkin(programFolder + skinFile);
+    constexpr std::string_view kFolder = "skin/";
+    if (!skinFile.starts_with(kFolder))
+        return false;
+    const std::string_view name = std::string_view(skinFile).substr(kFolder.size());
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+// Why the skin file cannot give the main window its pictures and places, as the start of a
+// sentence; none when it can.
+std::optional<std::string> SkinFault(const std::string& programFolder, const std::string& skinFile)
+{
+    if (skinFile.empty())
+        return "The options name no skin";
+    const std::string named = "The skin \"" + skinFile + "\"";
+    if (!IsInSkinFolder(skinFile))
+        return named + " is not in the program's skin folder";
+    const std::string path = programFolder + skinFile;
+    if (const std::optional<std::string> fault = RegularFileFault(path))
+        return named + " " + *fault;
+    const std::optional<MainWindowSkin> skin = ReadMainWindowSkin(path);
     if (!skin)
-        return std::nullopt;
-    return SkinResourceLibrary().load((std::filesystem::path(programFolder) / skin->libraryPath).string());
+        return named + " cannot be read as a skin";
+    if (!SkinResourceLibrary().load((std::filesystem::path(programFolder) / skin->libraryPath).string()))
+        return named + " has a missing or damaged resource file";
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,14 +80,14 @@ void UseDefaultSkinWhenNone(SkinSettings& skin, const std::string& programFolder
 std::optional<std::string> UseDefaultSkinWhenDamaged(SkinSettings& skin, const std::string& programFolder)
 {
     const std::string skinFile = Utf8FromWide(ReadWideField(skin.skinXmlPath));
-    if (skinFile.empty() || ResourceLoads(programFolder, skinFile).value_or(true))
+    const std::optional<std::string> fault = SkinFault(programFolder, skinFile);
+    if (!fault)
         return std::nullopt;
-    const std::string fault = "The skin \"" + skinFile + "\" has a missing or damaged resource file";
     const std::optional<SkinEntry> entry = ReadSkinEntry(programFolder + kDefaultSkinFile);
-    if (skinFile == kDefaultSkinFile || !entry || ResourceLoads(programFolder, kDefaultSkinFile) != true)
-        return fault + ".";
+    if (skinFile == kDefaultSkinFile || !entry || SkinFault(programFolder, kDefaultSkinFile))
+        return *fault + ".";
     WriteSkinSettings(*entry, skin);
-    return fault + ": Qv Discoria uses its default skin.";
+    return *fault + ": Qv Discoria uses its default skin.";
 }
 
 void SetSkinGlobals(const SkinSettings& skin)

@@ -15,9 +15,11 @@ inline constexpr char kDefaultSkinFile[] = "skin/azure.xml";
 // colours, as choosing it in the skin dialog writes them.
 void UseDefaultSkinWhenNone(SkinSettings& skin, const std::string& programFolder);
 
-// A skin whose resource file does not load (missing or damaged) would leave the window
-// without its pictures: the settings then take the default skin, as a first start does.
-// The message for the user; none when the resource file loads or the skin file names none.
+// A skin that cannot give a usable window would leave it blank, without its pictures or
+// places: the settings then take the default skin, as a first start does. So it goes for
+// an empty skin path, one outside the program's "skin/" folder, a skin file that is missing,
+// unreadable or no skin file, and one whose resource file does not load. The message for
+// the user; none when the skin is sound.
 std::optional<std::string> UseDefaultSkinWhenDamaged(SkinSettings& skin, const std::string& programFolder);
 
 // The skin that every skinned window of the program draws with: the resource file and the

@@ -1,5 +1,6 @@
 #include "platform/KeyStore.h"
 
+#include "platform/DamagedFileAside.h"
 #include "platform/FileDescriptor.h"
 #include "platform/WholeFile.h"
 #include "platform/WideText.h"
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -72,40 +72,24 @@ StoreFile LoadStore(const std::string& path, TiXmlDocument& document)
     return state;
 }
 
-// "<file>.damaged-<local time>", with "-2", "-3"... for more damage in the same second.
-std::string DamagedCopyName(const std::string& path, int attempt)
+// Moves the damaged file to a name of its own and tells the user; the copy's path, or
+// nullopt when it stays in place.
+std::optional<std::string> KeepDamagedStoreAside(const std::string& path)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return path + ".damaged-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
-}
-
-// Moves the damaged file to a name of its own, never over an earlier kept copy, so its
-// keys can still be saved by hand, and tells the user. False when it stays in place.
-bool KeepDamagedStoreAside(const std::string& path)
-{
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        const std::string copy = DamagedCopyName(path, attempt);
-        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) == 0) {
-            std::fprintf(stderr, "The settings file %s is damaged: it is kept as %s and the settings start afresh.\n",
-                         path.c_str(), copy.c_str());
-            std::fflush(stderr);
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
+    std::optional<std::string> copy = KeepDamagedFileAside(path);
+    if (copy) {
+        std::fprintf(stderr, "The settings file %s is damaged: it is kept as %s and the settings start afresh.\n",
+                     path.c_str(), copy->c_str());
+        std::fflush(stderr);
     }
-    return false;
+    return copy;
 }
 
 // Under the store lock: the store as it is now, a damaged file first kept aside so that
 // no write replaces it. False when a damaged file could not be kept aside.
 bool LoadLockedStore(const std::string& path, TiXmlDocument& document)
 {
-    return LoadStore(path, document) == StoreFile::Sound || KeepDamagedStoreAside(path);
+    return LoadStore(path, document) == StoreFile::Sound || KeepDamagedStoreAside(path).has_value();
 }
 
 bool SaveStore(const std::string& path, const TiXmlDocument& document)
@@ -251,6 +235,15 @@ bool KeyStore::writeString(const std::string& key, const std::string& name, cons
 bool KeyStore::writeDword(const std::string& key, const std::string& name, std::uint32_t value)
 {
     return WriteValue(m_path, key, name, DwordType, std::to_string(value));
+}
+
+std::optional<std::string> KeyStore::keepAsideWhenDamaged()
+{
+    const StoreLock lock(m_path);
+    TiXmlDocument document;
+    if (!lock.held() || LoadStore(m_path, document) == StoreFile::Sound)
+        return std::nullopt;
+    return KeepDamagedStoreAside(m_path);
 }
 
 bool KeyStore::deleteValue(const std::string& key, const std::string& name)

@@ -30,6 +30,10 @@ public:
     bool writeString(const std::string& key, const std::string& name, const std::string& value);
     bool writeDword(const std::string& key, const std::string& name, std::uint32_t value);
 
+    // Keeps a damaged store aside now, as the first read or change that met it would: the
+    // copy's path when it did, so that a start can tell the person.
+    std::optional<std::string> keepAsideWhenDamaged();
+
     // True when the value or key is gone afterwards, also when it never existed.
     bool deleteValue(const std::string& key, const std::string& name);
     // Removes the key with its values and its sub-keys.

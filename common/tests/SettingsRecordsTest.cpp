@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -46,12 +47,29 @@ const std::vector<std::pair<const char*, PathField>>& PathFields()
 }
 
 // A pattern whose texts end early: the bytes after each terminator must survive as well.
+// The fields that have a range hold values of it, so the record reads as sound.
 OptionsRecord PatternOptions(unsigned seed)
 {
     OptionsRecord record = PatternRecord<OptionsRecord>(seed);
     for (const auto& [name, field] : PathFields())
         field(record)[5] = u'\0';
+    GeneralOptions& options = record.generalOptions;
+    options.convertStdMpeg = seed & 1;
+    options.showTips = 1;
+    options.shutdownWhenFinished = (seed >> 1) & 1;
+    options.autoCheckVersion = 0;
+    options.ejectAfterBurn = 1;
+    options.shutdownNow = 0;
+    options.listView = ListView::Brief;
+    options.sortOrder = SortOrder::None;
+    options.sortKey = SortKey::FileType;
+    options.workerCount = 1 + static_cast<std::int32_t>(seed % 5);
     return record;
+}
+
+std::string Int32Bytes(std::int32_t value)
+{
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 // Makes every write of this process past sizeBytes fail, as on a full disk.
@@ -108,8 +126,11 @@ TEST(SettingsRecordFiles, OptionsFileReadsItsBytesThenZeros)
     const std::string whole = BytesOf(PatternOptions(3));
     const struct {
         std::size_t fileSize;
-        bool result;
-    } rows[] = {{0, false}, {3000, false}, {3195, false}, {3196, true}, {4000, true}};
+        OptionsFileRead read;
+    } rows[] = {{3000, OptionsFileRead::Short},
+                {3195, OptionsFileRead::Short},
+                {3196, OptionsFileRead::Whole},
+                {4000, OptionsFileRead::Whole}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.fileSize);
         TemporaryFolder folder;
@@ -118,10 +139,11 @@ TEST(SettingsRecordFiles, OptionsFileReadsItsBytesThenZeros)
         WriteBytes(folder / OptionsFileName, file);
 
         OptionsRecord record = PatternOptions(9);
-        EXPECT_EQ(ReadOptionsBlock(record, folder.folder()), row.result);
+        EXPECT_EQ(ReadOptionsFile(record, folder.folder()), row.read);
         std::string expected = whole.substr(0, std::min(row.fileSize, whole.size()));
         expected.resize(sizeof(OptionsRecord), '\0');
         EXPECT_EQ(BytesOf(record), expected);
+        EXPECT_EQ(ReadOptionsBlock(record, folder.folder()), row.read == OptionsFileRead::Whole);
     }
 }
 
@@ -177,19 +199,59 @@ TEST(SettingsRecordFiles, DefaultsLeaveAFolderThatDoesNotFitEmpty)
     EXPECT_EQ(record.generalOptions.workerCount, 4);
 }
 
-TEST(SettingsRecordFiles, UnterminatedPathFieldReadsBoundedAndEnded)
+// A torn write, a bad block or a hand edit: a record with any field out of its range reads
+// as the defaults and never as what its bytes say (a power-off asked for, a path without
+// its end). The file itself is left as it is.
+TEST(SettingsRecordFiles, RecordWithAFieldOutOfItsRangeReadsAsTheDefaults)
 {
-    for (const auto& [name, field] : PathFields()) {
-        SCOPED_TRACE(name);
+    const std::string sound = BytesOf(PatternOptions(3));
+    const auto patched = [&sound](std::size_t offset, const std::string& bytes) {
+        return std::string(sound).replace(offset, bytes.size(), bytes);
+    };
+    std::string randomBytes(sizeof(OptionsRecord), '\0');
+    std::mt19937 generator(82);
+    for (char& byte : randomBytes)
+        byte = static_cast<char>(generator());
+    const std::string unended(2 * PathFieldUnits, 'A');
+    const struct {
+        const char* what;
+        std::string file;
+        const char* fault; // nullptr: whichever field comes first
+    } rows[] = {
+        {"a junk sector at 512", patched(512, std::string(512, '\xA5')), nullptr},
+        {"random bytes", randomBytes, nullptr},
+        {"empty file", "", "workerCount"},
+        {"flag byte 2", patched(522, "\x02"), "shutdownWhenFinished"},
+        {"shutdownNow 2", patched(544, Int32Bytes(2)), "shutdownNow"},
+        {"listView 2", patched(548, Int32Bytes(2)), "listView"},
+        {"sortOrder 3", patched(552, Int32Bytes(3)), "sortOrder"},
+        {"sortKey -1", patched(556, Int32Bytes(-1)), "sortKey"},
+        {"workerCount 0", patched(2140, Int32Bytes(0)), "workerCount"},
+        {"workerCount 6", patched(2140, Int32Bytes(6)), "workerCount"},
+        {"tempFolder without its end", patched(0, unended), "tempFolder"},
+        {"lastOutputFolder without its end", patched(1602, unended), "lastOutputFolder"},
+        {"skinLibraryPath without its end", patched(2144, unended), "skinLibraryPath"},
+        {"skinXmlPath without its end", patched(2664, unended), "skinXmlPath"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
         TemporaryFolder folder;
-        OptionsRecord stored{};
-        std::fill_n(field(stored), PathFieldUnits, u'A');
-        WriteBytes(folder / OptionsFileName, BytesOf(stored));
+        WriteBytes(folder / OptionsFileName, row.file);
 
-        OptionsRecord record;
-        EXPECT_TRUE(ReadOptionsBlock(record, folder.folder()));
-        EXPECT_EQ(ReadWideField(field(record), PathFieldUnits), std::u16string(PathFieldUnits - 1, u'A'));
+        OptionsRecord record = PatternOptions(9);
+        EXPECT_EQ(ReadOptionsFile(record, folder.folder()), OptionsFileRead::Damaged);
+        EXPECT_EQ(BytesOf(record), BytesOf(DefaultOptionsRecord(folder.folder())));
+        EXPECT_FALSE(ReadOptionsBlock(record, folder.folder()));
+        EXPECT_EQ(ReadBytes(folder / OptionsFileName), row.file);
+
+        OptionsRecord asStored{};
+        std::memcpy(&asStored, row.file.data(), std::min(row.file.size(), sizeof asStored));
+        const std::optional<std::string> fault = OptionsRecordFault(asStored);
+        ASSERT_TRUE(fault);
+        if (row.fault)
+            EXPECT_EQ(*fault, row.fault);
     }
+    EXPECT_FALSE(OptionsRecordFault(PatternOptions(3)));
 }
 
 TEST(SettingsRecordFiles, RefusedWritesCreateNothing)

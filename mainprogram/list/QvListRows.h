@@ -1,22 +1,12 @@
 #pragma once
 
+#include "common/OptionsRecord.h"
 #include "mainprogram/titles/SourceItem.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-// The sort key and order of the source list, with the values the options keep.
-namespace SortKey {
-inline constexpr int FileType = 0;
-inline constexpr int FileName = 1;
-} // namespace SortKey
-namespace SortOrder {
-inline constexpr int Ascending = 0;
-inline constexpr int Descending = 1;
-inline constexpr int None = 2;
-} // namespace SortOrder
 
 // −1, 0 or 1 for two file names under a sort key: the bytes compare unsigned, so upper
 // case sorts first; by file type the lower-cased extension leads the key.

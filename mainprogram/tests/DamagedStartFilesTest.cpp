@@ -92,6 +92,23 @@ TEST_F(DamagedStartFilesTest, DamagedSkinResourceFileFallsBackToTheDefaultSkin)
     EXPECT_EQ(ReadWideField(saved.skinSettings.skinXmlPath), u"skin/azure.xml");
 }
 
+// Options naming a skin that is gone (removed with an update, or a damaged field): the
+// window comes up in the default skin, framed and whole, and says so.
+TEST_F(DamagedStartFilesTest, SkinFileThatIsGoneGivesTheDefaultSkinAndANote)
+{
+    m_editOptions = [](OptionsRecord& record) {
+        WriteWideField(record.skinSettings.skinXmlPath, u"skin/gone.xml");
+        WriteWideField(record.skinSettings.skinLibraryPath, u"skin/QvResGone.rcc");
+    };
+    std::unique_ptr<CMainDlg> window;
+    EXPECT_EQ(openAndAnswerOneMessage(window),
+              "The skin \"skin/gone.xml\" is missing: Qv Discoria uses its default skin.");
+    EXPECT_EQ(g_skinResourcePath, "skin/QvRes.rcc");
+    for (const char* control : {"m_pBtnStart", "m_pBtnClose", "m_pListSource"})
+        EXPECT_FALSE(Find(*window, control)->geometry().isEmpty()) << control;
+    SaveScreenshot(*window, "gone_skin_fallback.png");
+}
+
 TEST_F(DamagedStartFilesTest, DamagedDefaultSkinStillGivesTheWindow)
 {
     Replace(m_folder.path() / "skin/QvRes.rcc", DamagedResourceFile(m_folder.path() / "skin/QvRes.rcc"));

@@ -677,22 +677,51 @@ TEST_F(QvDiscoriaProcessTest, TempFolderSetToHomeLosesNothing)
     EXPECT_EQ(ReadWideField(savedOptions().generalOptions.tempFolder), WideFromUtf8(home.folder()));
 }
 
-TEST_F(QvDiscoriaProcessTest, BothShutdownFlagsRunThePowerOffProgramOnceAndAreCleared)
+// Only a countdown answered in this run powers the computer off: not the flags of an earlier
+// run, nor what a bad block or random bytes make of them.
+TEST_F(QvDiscoriaProcessTest, PowerOffFlagsReadAtStartNeverRunThePowerOffProgram)
 {
     m_folder.addTestProgram("QvFakePowerOff");
     ASSERT_TRUE(KeyStore(m_folder.folder())
                     .writeString(kQvDiscoriaKey, kPowerOffProgramValue, m_folder.program("QvFakePowerOff")));
-    writeOptions([](OptionsRecord& record) {
-        record.generalOptions.shutdownNow = 1;
-        record.generalOptions.shutdownWhenFinished = 1;
-    });
-    ChildProcess first;
-    startFirst(first);
-    close(first);
-    EXPECT_EQ(ReadBytes(m_folder.path() / "poweroff-arguments.txt"), "poweroff\n");
-    const OptionsRecord saved = savedOptions();
-    EXPECT_EQ(saved.generalOptions.shutdownNow, 0);
-    EXPECT_EQ(saved.generalOptions.shutdownWhenFinished, 0);
+    OptionsRecord asked = DefaultOptionsRecord(m_folder.folder());
+    asked.generalOptions.shutdownNow = 1;
+    asked.generalOptions.shutdownWhenFinished = 1;
+    const std::string sound(reinterpret_cast<const char*>(&asked), sizeof asked);
+    std::string junkSector = sound;
+    junkSector.replace(512, 512, std::string(512, '\xA5'));
+    std::string randomBytes(sizeof(OptionsRecord), '\0');
+    unsigned seed = 82;
+    for (char& byte : randomBytes)
+        byte = static_cast<char>(rand_r(&seed));
+    const struct {
+        const char* what;
+        std::string options;
+        bool damaged;
+    } rows[] = {
+        {"a junk sector at 512", junkSector, true},
+        {"random bytes", randomBytes, true},
+        {"both flags of an earlier run", sound, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteBytes(m_folder.path() / OptionsFileName, row.options);
+        ChildProcess first;
+        startFirst(first);
+        close(first);
+        EXPECT_FALSE(fs::exists(m_folder.path() / "poweroff-arguments.txt"));
+        const OptionsRecord saved = savedOptions();
+        EXPECT_EQ(saved.generalOptions.shutdownNow, 0);
+        EXPECT_EQ(saved.generalOptions.shutdownWhenFinished, row.damaged ? 0 : 1);
+        int keptAside = 0;
+        for (const auto& entry : fs::directory_iterator(m_folder.path()))
+            if (entry.path().filename().string().starts_with("qvoptions.mps.damaged-")) {
+                keptAside += 1;
+                EXPECT_EQ(ReadBytes(entry.path()), row.options);
+                fs::remove(entry.path());
+            }
+        EXPECT_EQ(keptAside, row.damaged ? 1 : 0);
+    }
 }
 
 TEST_F(QvDiscoriaProcessTest, WorkFolderThatCannotBeMadeEndsWithItsNameAndCode1)

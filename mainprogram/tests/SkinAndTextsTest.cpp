@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,54 @@ TEST(UseDefaultSkinWhenNone, AFirstStartTakesTheDefaultSkinAndAChosenSkinStays)
     ASSERT_TRUE(WriteWideField(chosen.skinXmlPath, u"skin/jade.xml"));
     UseDefaultSkinWhenNone(chosen, kProgramFolder);
     EXPECT_EQ(ReadWideField(chosen.skinLibraryPath), u"");
+}
+
+// A skin that cannot give a usable window: the default skin takes its place, and the note
+// says which and why. A sound skin stays without a word.
+TEST(UseDefaultSkinWhenDamaged, ASkinThatCannotGiveTheWindowGivesWayToTheDefaultSkin)
+{
+    TemporaryFolder program;
+    std::filesystem::create_directories(program / "skin/sub");
+    for (const char* file : {"skin/azure.xml", "skin/QvRes.rcc"})
+        std::filesystem::copy_file(kProgramFolder + file, program / file);
+    WriteBytes(program / "skin/notes.xml", "not xml");
+    WriteBytes(program / "skin/sub/azure.xml", ReadBytes(program / "skin/azure.xml"));
+    std::filesystem::create_directories(program / "skin/folder.xml");
+    const struct {
+        const char16_t* skinXmlPath;
+        const char* note; // nullptr: the skin stays
+    } rows[] = {
+        {u"skin/gone.xml", "The skin \"skin/gone.xml\" is missing: Qv Discoria uses its default skin."},
+        {u"skin/notes.xml", "The skin \"skin/notes.xml\" cannot be read as a skin: Qv Discoria uses its default skin."},
+        {u"skin/folder.xml", "The skin \"skin/folder.xml\" is not a regular file: Qv Discoria uses its default skin."},
+        {u"", "The options name no skin: Qv Discoria uses its default skin."},
+        {u"skin/sub/azure.xml",
+         "The skin \"skin/sub/azure.xml\" is not in the program's skin folder: Qv Discoria uses its default skin."},
+        {u"skin/../skin/azure.xml",
+         "The skin \"skin/../skin/azure.xml\" is not in the program's skin folder: Qv "
+         "Discoria uses its default skin."},
+        {u"/etc/passwd",
+         "The skin \"/etc/passwd\" is not in the program's skin folder: Qv Discoria uses its default "
+         "skin."},
+        {u"skin/azure.xml", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Utf8FromWide(row.skinXmlPath));
+        SkinSettings skin{};
+        ASSERT_TRUE(WriteWideField(skin.skinXmlPath, row.skinXmlPath));
+        ASSERT_TRUE(WriteWideField(skin.skinLibraryPath, u"skin/QvResGone.rcc"));
+        const std::optional<std::string> note = UseDefaultSkinWhenDamaged(skin, program.folder());
+        EXPECT_EQ(note.value_or("(none)"), row.note ? row.note : "(none)");
+        EXPECT_EQ(ReadWideField(skin.skinXmlPath), row.note ? u"skin/azure.xml" : row.skinXmlPath);
+        EXPECT_EQ(ReadWideField(skin.skinLibraryPath), row.note ? u"skin/QvRes.rcc" : u"skin/QvResGone.rcc");
+    }
+
+    // Without a usable default skin the note says what is wrong and nothing changes.
+    std::filesystem::remove(program / "skin/azure.xml");
+    SkinSettings skin{};
+    ASSERT_TRUE(WriteWideField(skin.skinXmlPath, u"skin/gone.xml"));
+    EXPECT_EQ(UseDefaultSkinWhenDamaged(skin, program.folder()), "The skin \"skin/gone.xml\" is missing.");
+    EXPECT_EQ(ReadWideField(skin.skinXmlPath), u"skin/gone.xml");
 }
 
 TEST(ReadMainWindowTexts, TheFirstEnabledLanguageGivesItsTextsAndAMissingFileNone)

@@ -1,6 +1,7 @@
 #include "workers/pagerender/PageRenderOptions.h"
 
 #include "common/SettingsRecordFiles.h"
+#include "encoding/TargetSettings.h"
 #include "platform/WholeFile.h"
 
 double PageFrameRate(std::int32_t frameRateCode, double current)
@@ -31,6 +32,7 @@ bool LoadPageRenderOptions(const std::string& programFolder, PageRenderOptions& 
     const std::string path = EncodingRecordPath(programFolder);
     if (!IsExistingFile(path) || !ReadEncodingBlock(path, options.encoding))
         return false;
+    SettleEncodingRecord(options.encoding);
     options.frameRate = PageFrameRate(options.encoding.frameRateCode, options.frameRate);
     return true;
 }

@@ -19,7 +19,7 @@ StageThreads ShareCores(int cores, int workerCount, int codingThreads)
     StageThreads threads;
     threads.decoder = share;
     threads.scaler = std::max(1, share / 4);
-    threads.encoder = codingThreads > 0 ? codingThreads : std::max(1, share / 4);
+    threads.encoder = codingThreads > 0 ? std::min(codingThreads, std::max(1, cores)) : std::max(1, share / 4);
     threads.segments = std::clamp(share / 4, 1, 2);
     return threads;
 }

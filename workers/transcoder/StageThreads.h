@@ -17,7 +17,8 @@ struct StageThreads {
 };
 
 // cores: of the machine; workerCount: conversions at once (the options' worker count);
-// codingThreads: the encoding record's choice for the encoder, 0 for automatic. Decoding
+// codingThreads: the encoding record's choice for the encoder, 0 for automatic, never more
+// than the machine's cores. Decoding
 // costs the most, so it takes the whole share; the scaler and the encoder take a quarter
 // of it each: they cost a fraction of the decoding, and their slice threads, waking for
 // every picture, spend more in switching than they save once the cores are busy. A piece

@@ -115,6 +115,7 @@ std::optional<EncodingRecord> LoadTranscoderOptions(const std::string& programFo
     EncodingRecord record{};
     if (!ReadEncodingBlock(EncodingRecordPath(programFolder), record))
         return std::nullopt;
+    SettleEncodingRecord(record);
     return record;
 }
 

@@ -3,7 +3,9 @@
 #include "common/HandOverBlock.h"
 #include "mainprogram/startup/CommandLineFiles.h"
 #include "mainprogram/startup/HandOverChannel.h"
+#include "mainprogram/startup/StartSettings.h"
 #include "mainprogram/startup/WorkFolders.h"
+#include "platform/KeyStore.h"
 #include "platform/SharedBlock.h"
 #include "platform/WideText.h"
 #include "tests/support/CoreSpinners.h"
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -167,6 +170,89 @@ TEST(ProgramTempFolder, OnlyTheProgramsOwnFolderIsEmptiedAndRemoved)
     EXPECT_FALSE(RemoveProgramTempFolder(temp.folder()));
     EXPECT_TRUE(fs::exists(elsewhere / "kept.mpg"));
     EXPECT_FALSE(RemoveProgramTempFolder(""));
+}
+
+// The files of the program folder whose name starts so.
+Paths FilesStartingWith(const fs::path& folder, const std::string& start)
+{
+    Paths names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(start))
+            names.push_back(entry.path().string());
+    return names;
+}
+
+// A start over an options file damaged as a bad block or random bytes leave it, or over a
+// sound one that still says the power-off of an earlier run was confirmed: none of them
+// carries a power-off into this run; a damaged file is kept aside, with its bytes, and the
+// person is told, the key store's own reset in the same sentence.
+TEST(StartSettings, DamagedFilesAreKeptAsideAndNoPowerOffIsCarriedOver)
+{
+    OptionsRecord asked = DefaultOptionsRecord("/");
+    asked.generalOptions.shutdownNow = 1;
+    asked.generalOptions.shutdownWhenFinished = 1;
+    const std::string sound(reinterpret_cast<const char*>(&asked), sizeof asked);
+    std::string junkSector = sound;
+    junkSector.replace(512, 512, std::string(512, '\xA5'));
+    std::string randomBytes(sizeof(OptionsRecord), '\0');
+    unsigned seed = 82;
+    for (char& byte : randomBytes)
+        byte = static_cast<char>(rand_r(&seed));
+    const struct {
+        const char* what;
+        std::string options;
+        bool keyStoreDamaged;
+        OptionsFileRead read;
+    } rows[] = {
+        {"a junk sector at 512", junkSector, false, OptionsFileRead::Damaged},
+        {"random bytes", randomBytes, false, OptionsFileRead::Damaged},
+        {"a sound record asking for the power-off", sound, false, OptionsFileRead::Whole},
+        {"random bytes and a damaged key store", randomBytes, true, OptionsFileRead::Damaged},
+        {"a damaged key store alone", sound, true, OptionsFileRead::Whole},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TemporaryFolder folder;
+        const fs::path optionsFile = folder / OptionsFileName;
+        WriteBytes(optionsFile, row.options);
+        if (row.keyStoreDamaged)
+            WriteBytes(folder / KeyStore::FileName, "<registry><key");
+
+        OptionsRecord record{};
+        const OptionsFileRead read = ReadStartOptions(record, folder.folder());
+        EXPECT_EQ(read, row.read);
+        EXPECT_EQ(record.generalOptions.shutdownNow, 0);
+        const std::optional<std::string> note
+            = KeepDamagedSettingsAside(folder.folder(), read == OptionsFileRead::Damaged);
+
+        const Paths keptOptions = FilesStartingWith(folder.path(), std::string(OptionsFileName) + ".damaged-");
+        const Paths keptStore = FilesStartingWith(folder.path(), std::string(KeyStore::FileName) + ".damaged-");
+        if (row.read == OptionsFileRead::Damaged) {
+            const OptionsRecord defaults = DefaultOptionsRecord(folder.folder());
+            EXPECT_EQ(std::memcmp(&record, &defaults, sizeof record), 0);
+            EXPECT_FALSE(fs::exists(optionsFile));
+            ASSERT_EQ(keptOptions.size(), 1u);
+            EXPECT_EQ(ReadBytes(keptOptions[0]), row.options);
+            ASSERT_TRUE(note);
+            EXPECT_NE(note->find("\"" + optionsFile.string() + "\" is kept as \"" + keptOptions[0] + "\""),
+                      std::string::npos)
+                << *note;
+        } else {
+            EXPECT_EQ(record.generalOptions.shutdownWhenFinished, 1) << "the option stays for the next run";
+            EXPECT_EQ(ReadBytes(optionsFile), row.options);
+            EXPECT_TRUE(keptOptions.empty());
+        }
+        EXPECT_EQ(keptStore.size(), row.keyStoreDamaged ? 1u : 0u);
+        if (row.keyStoreDamaged) {
+            ASSERT_TRUE(note);
+            EXPECT_NE(note->find("is kept as \"" + (keptStore.empty() ? "" : keptStore[0]) + "\""), std::string::npos)
+                << *note;
+        }
+        EXPECT_EQ(note.has_value(), row.read == OptionsFileRead::Damaged || row.keyStoreDamaged);
+        if (note) {
+            EXPECT_NE(note->find("damaged and Qv Discoria starts with its default settings: "), std::string::npos);
+        }
+    }
 }
 
 TEST(HandOverChannel, PathsArriveInOrderAndTheSenderEndsOnceTaken)

@@ -2,6 +2,7 @@
 #include "common/TargetDefaults.h"
 
 #include "common/EncodingRecord.h"
+#include "encoding/TargetSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,58 @@ EncodingRecord Dvd(int32_t rateControl = RateControl::Variable)
     record.rateControl = rateControl;
     record.audioBitrate = 192;
     return record;
+}
+
+// A hand-edited or damaged record settles where the worker takes it, so the window's
+// estimate counts the rates the run makes: a 6-minute DVD title's estimate is the same as
+// with the audio rate of a record that names none.
+TEST(SettleEncodingRecord, TheEstimateCountsTheRatesTheWorkerMakes)
+{
+    EncodingRecord usual = Dvd();
+    usual.audioBitrate = 0;
+    SettleEncodingRecord(usual);
+    ASSERT_EQ(usual.audioBitrate, 448) << "AC-3 at the DVD's most";
+    const OutputSizeEstimate expected = EstimateOutputSize(usual, 360, DiscSize::Dvd5, false);
+    const struct {
+        const char* what;
+        int32_t codingThreads;
+        int32_t audioBitrate;
+        int32_t settledThreads;
+    } rows[] = {
+        {"a thousand threads", 1000, 448, kMostCodingThreads},
+        {"threads below none", -1, 448, 0},
+        {"audio far past the ladder", 2, 100000, 2},
+        {"no audio rate", 0, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EncodingRecord record = Dvd();
+        record.codingThreads = row.codingThreads;
+        record.audioBitrate = row.audioBitrate;
+        SettleEncodingRecord(record);
+        EXPECT_EQ(record.codingThreads, row.settledThreads);
+        EXPECT_EQ(record.audioBitrate, 448);
+        EXPECT_EQ(MakeTargetSettings(record).audioKbps, record.audioBitrate) << "the rate the worker codes";
+        EXPECT_EQ(record.maxBitrate, 5600000);
+        const OutputSizeEstimate estimate = EstimateOutputSize(record, 360, DiscSize::Dvd5, true);
+        EXPECT_EQ(estimate.sizeMb, expected.sizeMb);
+        EXPECT_FALSE(estimate.aboveCap);
+        EXPECT_FALSE(estimate.loweredBitrate) << "Start keeps the DVD's peak";
+    }
+
+    // The video rates under the target's peak; an AVI has none.
+    EncodingRecord fast = Dvd(RateControl::Constant);
+    fast.bitrate = fast.maxBitrate = 40000000;
+    SettleEncodingRecord(fast);
+    EXPECT_EQ(fast.bitrate, 9000000);
+    EXPECT_EQ(fast.maxBitrate, 9000000);
+    EncodingRecord avi{};
+    ApplyTargetDefaults(avi, TargetItemData(VideoType::XvidAvi, TvSystem::Pal));
+    avi.bitrate = 40000000;
+    avi.audioBitrate = 448;
+    SettleEncodingRecord(avi);
+    EXPECT_EQ(avi.bitrate, 40000000);
+    EXPECT_EQ(avi.audioBitrate, 320) << "MP3's most";
 }
 
 TEST(TargetDefaultsTest, EveryTargetGetsItsFrameAndRates)

@@ -15,6 +15,7 @@ TEST(StageThreadsTest, WorkersShareTheCoresAndEveryStageKeepsOneThread)
         {8, 4, 0, {2, 1, 1, 1}}, {8, 5, 0, {1, 1, 1, 1}},   {2, 1, 0, {2, 1, 1, 1}},
         {2, 4, 0, {1, 1, 1, 1}}, {0, 0, 0, {1, 1, 1, 1}}, // nothing known of the machine or the options
         {8, 2, 3, {4, 1, 3, 1}}, // the record's coding threads are the encoder's
+        {2, 1, 4, {2, 1, 2, 1}}, // never more than the machine's cores
     };
     for (const Case& c : cases) {
         const StageThreads threads = ShareCores(c.cores, c.workers, c.codingThreads);
