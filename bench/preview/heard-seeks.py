@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""After a seek, when the new place is heard: the preview beside mpv, from the sound server's monitor.
+
+The file's sound is a chirp whose pitch tells its second (200 + 150 t Hz, as bench/preview.sh
+makes it). The player plays 1.5 s, then three times seeks to 6 s (1100 Hz), plays 1.2 s, seeks
+back to 1 s and plays 1.5 s (350 to 575 Hz). Meanwhile the null device's monitor is recorded
+(parec, 10 ms latency), and each recorded sample is set on the steady clock by the recording's
+least lag behind it. A seek's figure is the time from the press to the first 5 ms of the
+recording, after the press, whose pitch is over 800 Hz: the new place as heard. The preview is
+QvPreviewBench --heard-seeks, which prints its presses, and the first picture shown after each;
+mpv is driven through its JSON IPC socket with "seek 6 absolute", its sound through its pulse
+output and its pictures decoded into its null output.
+Needs PULSE_SERVER naming a server whose device is "bench_sink".
+Usage: heard-seeks.py QvPreviewBench file...
+"""
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+RATE = 48000
+WINDOW = RATE // 200  # 5 ms
+NEW_PLACE_HZ = 800
+PRESSES = 3
+
+
+class Recorder:
+    def __init__(self):
+        self.process = subprocess.Popen(
+            ["parec", "--device=bench_sink.monitor", "--latency-msec=10", "--format=s16le", "--rate=%d" % RATE,
+             "--channels=1", "--raw"], stdout=subprocess.PIPE)
+        self.data = bytearray()
+        self.least_lag_start = None  # the steady time of sample 0
+        self.thread = threading.Thread(target=self.read, daemon=True)
+        self.thread.start()
+
+    def read(self):
+        while True:
+            chunk = os.read(self.process.stdout.fileno(), 4096)
+            now = time.monotonic()
+            if not chunk:
+                return
+            self.data += chunk
+            start = now - (len(self.data) // 2) / RATE
+            if self.least_lag_start is None or start < self.least_lag_start:
+                self.least_lag_start = start
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.thread.join()
+
+    def first_new_place_after(self, pressed_at):
+        samples = memoryview(bytes(self.data)).cast("h")
+        first = max(int((pressed_at - self.least_lag_start) * RATE), 0)
+        for begin in range(first, len(samples) - WINDOW, WINDOW):
+            window = samples[begin:begin + WINDOW]
+            if max(abs(value) for value in window) < 1000:
+                continue
+            crossings = sum(1 for a, b in zip(window, window[1:]) if (a < 0) != (b < 0))
+            if crossings / 2 * 200 >= NEW_PLACE_HZ:
+                return self.least_lag_start + begin / RATE - pressed_at
+        return None
+
+
+def preview_presses(program, path):
+    run = subprocess.run([program, "--heard-seeks", path], capture_output=True, text=True, check=False)
+    presses, pictures = [], []
+    for line in run.stdout.splitlines():
+        kind, seconds = line.split()
+        (presses if kind == "press" else pictures).append(float(seconds))
+    return presses, pictures
+
+
+def mpv_presses(path):
+    folder = tempfile.mkdtemp()
+    socket_path = os.path.join(folder, "ipc")
+    process = subprocess.Popen(
+        ["mpv", "--no-config", "--really-quiet", "--no-input-terminal", "--ao=pulse", "--vo=null", "--pause",
+         "--hr-seek=yes", "--keep-open=no", "--input-ipc-server=" + socket_path, path], stdin=subprocess.DEVNULL)
+    while not os.path.exists(socket_path):
+        time.sleep(0.01)
+    connection = socket.socket(socket.AF_UNIX)
+    connection.connect(socket_path)
+
+    def send(*command):
+        connection.sendall(json.dumps({"command": list(command)}).encode() + b"\n")
+
+    send("set_property", "pause", False)
+    time.sleep(1.5)
+    presses = []
+    for _ in range(PRESSES):
+        presses.append(time.monotonic())
+        send("seek", 6, "absolute")
+        time.sleep(1.2)
+        send("seek", 1, "absolute")
+        time.sleep(1.5)
+    send("quit")
+    process.wait()
+    connection.close()
+    return presses, []
+
+
+def figures(recorder, presses):
+    heard = [recorder.first_new_place_after(pressed) for pressed in presses]
+    return " ".join("%5d" % round(seconds * 1000) if seconds is not None else "  ---" for seconds in heard)
+
+
+def main():
+    program, paths = sys.argv[1], sys.argv[2:]
+    print("%-24s %-8s %22s %22s" % ("file", "player", "sound heard (ms)", "first picture (ms)"))
+    for path in paths:
+        for name in ("preview", "mpv"):
+            recorder = Recorder()
+            time.sleep(0.5)
+            presses, pictures = preview_presses(program, path) if name == "preview" else mpv_presses(path)
+            time.sleep(0.5)
+            recorder.stop()
+            shown = " ".join("%5d" % round((shown - pressed) * 1000) for pressed, shown in zip(presses, pictures))
+            print("%-24s %-8s %22s %22s" % (os.path.basename(path), name, figures(recorder, presses), shown or "-"),
+                  flush=True)
+
+
+if __name__ == "__main__":
+    main()
