@@ -6,7 +6,10 @@ makes it). The player plays 1.5 s, then three times seeks to 6 s (1100 Hz), play
 back to 1 s and plays 1.5 s (350 to 575 Hz). Meanwhile the null device's monitor is recorded
 (parec, 10 ms latency), and each recorded sample is set on the steady clock by the recording's
 least lag behind it. A seek's figure is the time from the press to the first 5 ms of the
-recording, after the press, whose pitch is over 800 Hz: the new place as heard. The preview is
+recording, after the press, whose pitch is over 800 Hz: the new place as heard. The recorder's
+latency sets the device's for both players; so each player also plays once unrecorded, as on
+a desktop where it plays alone, and the device's latency the server configures for its stream
+then is printed beside: what a device adds to every figure on a person's desktop. The preview is
 QvPreviewBench --heard-seeks, which prints its presses, and the first picture shown after each;
 mpv is driven through its JSON IPC socket with "seek 6 absolute", its sound through its pulse
 output and its pictures decoded into its null output.
@@ -67,6 +70,14 @@ class Recorder:
         return None
 
 
+def device_latency_seconds():
+    listed = subprocess.run(["pactl", "--format=json", "list", "sinks"], capture_output=True, text=True, check=False)
+    try:
+        return json.loads(listed.stdout)[0]["latency"]["configured"] / 1e6
+    except (ValueError, LookupError, TypeError):
+        return None
+
+
 def preview_presses(program, path):
     run = subprocess.run([program, "--heard-seeks", path], capture_output=True, text=True, check=False)
     presses, pictures = [], []
@@ -112,18 +123,25 @@ def figures(recorder, presses):
 
 def main():
     program, paths = sys.argv[1], sys.argv[2:]
-    print("%-24s %-8s %22s %22s" % ("file", "player", "sound heard (ms)", "first picture (ms)"))
+    print("%-24s %-8s %12s %22s %22s" % ("file", "player", "device (ms)", "sound heard (ms)", "first picture (ms)"))
     for path in paths:
         for name in ("preview", "mpv"):
+            presses_of = (lambda: preview_presses(program, path)) if name == "preview" else (lambda: mpv_presses(path))
+            # Alone on the server, read a second after its first press.
+            latencies = []
+            reader = threading.Timer(2.5, lambda: latencies.append(device_latency_seconds()))
+            reader.start()
+            presses_of()
+            reader.join()
             recorder = Recorder()
             time.sleep(0.5)
-            presses, pictures = preview_presses(program, path) if name == "preview" else mpv_presses(path)
+            presses, pictures = presses_of()
             time.sleep(0.5)
             recorder.stop()
+            latency = "%d" % round(latencies[0] * 1000) if latencies and latencies[0] is not None else "-"
             shown = " ".join("%5d" % round((shown - pressed) * 1000) for pressed, shown in zip(presses, pictures))
-            print("%-24s %-8s %22s %22s" % (os.path.basename(path), name, figures(recorder, presses), shown or "-"),
-                  flush=True)
-
+            print("%-24s %-8s %12s %22s %22s" % (os.path.basename(path), name, latency, figures(recorder, presses),
+                                                 shown or "-"), flush=True)
 
 if __name__ == "__main__":
     main()
