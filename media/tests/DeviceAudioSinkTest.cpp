@@ -304,8 +304,8 @@ TEST(DeviceAudioSinkTest, TheDeviceHoldsLittleOfTheLeadTheStreamHoldsBeforeAndAf
             return latencies.has_value();
         })) << "the server reports its device and the stream";
         EXPECT_GE(latencies->streamBufferSeconds, kLead / 4) << "the lead waits in the stream on the server";
-        EXPECT_LE(latencies->deviceSeconds, kMostDeviceLatency) << "the device holds " << latencies->deviceSeconds
-                                                                << " s of the lead";
+        EXPECT_LE(latencies->deviceSeconds, kMostDeviceLatency)
+            << "the device holds " << latencies->deviceSeconds << " s of the lead";
         EXPECT_FALSE(sink->failed());
     }
 }
