@@ -12,7 +12,8 @@ a desktop where it plays alone, and the device's latency the server configures f
 then is printed beside: what a device adds to every figure on a person's desktop. The preview is
 QvPreviewBench --heard-seeks, which prints its presses, and the first picture shown after each;
 mpv is driven through its JSON IPC socket with "seek 6 absolute", its sound through its pulse
-output and its pictures decoded into its null output.
+output and its pictures decoded into its null output, and the picture column gives its
+playback-restart event (picture and sound of the new place ready).
 Needs PULSE_SERVER naming a server whose device is "bench_sink".
 Usage: heard-seeks.py QvPreviewBench file...
 """
@@ -97,23 +98,42 @@ def mpv_presses(path):
         time.sleep(0.01)
     connection = socket.socket(socket.AF_UNIX)
     connection.connect(socket_path)
+    received = b""
 
     def send(*command):
         connection.sendall(json.dumps({"command": list(command)}).encode() + b"\n")
 
+    def play_for(seconds, restarted=None):
+        # Reads mpv's events meanwhile; the first playback-restart's time goes to `restarted`.
+        nonlocal received
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            connection.settimeout(max(until - time.monotonic(), 0.001))
+            try:
+                received += connection.recv(65536)
+            except socket.timeout:
+                break
+            now = time.monotonic()
+            while b"\n" in received:
+                line, received = received.split(b"\n", 1)
+                if restarted is not None and not restarted and json.loads(line).get("event") == "playback-restart":
+                    restarted.append(now)
+
     send("set_property", "pause", False)
-    time.sleep(1.5)
-    presses = []
+    play_for(1.5)
+    presses, restarts = [], []
     for _ in range(PRESSES):
         presses.append(time.monotonic())
         send("seek", 6, "absolute")
-        time.sleep(1.2)
+        restarted = []
+        play_for(1.2, restarted)
+        restarts += restarted[:1]
         send("seek", 1, "absolute")
-        time.sleep(1.5)
+        play_for(1.5)
     send("quit")
     process.wait()
     connection.close()
-    return presses, []
+    return presses, restarts if len(restarts) == len(presses) else []
 
 
 def figures(recorder, presses):
