@@ -403,7 +403,8 @@ double SteadySeconds()
 }
 
 // Plays 1.5 s, then three times: a seek to 6 s, 1.2 s of play, a seek back to 1 s and 1.5 s
-// of play; prints "press" and "picture" lines with the steady clock's seconds.
+// of play, the first seek to 6 s at the end of a drag from 2 s to 5 s (a seek each 16 ms);
+// prints "press" and "picture" lines with the steady clock's seconds.
 int HeardSeeks(const fs::path& file)
 {
     PreviewPlayer player;
@@ -427,6 +428,11 @@ int HeardSeeks(const fs::path& file)
     };
     passTime(1.5);
     for (int round = 0; round < 3; ++round) {
+        // The first press ends a drag: a seek at each move of the handle.
+        for (double to = 2.0; round == 0 && to <= 5.0; to += 0.2) {
+            player.setCurrentPosition(to);
+            passTime(0.016);
+        }
         picturesAtPress = pictures;
         pressedAt = SteadySeconds();
         std::printf("press %.6f\n", pressedAt);

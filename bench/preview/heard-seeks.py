@@ -3,10 +3,11 @@
 
 The file's sound is a chirp whose pitch tells its second (200 + 150 t Hz, as bench/preview.sh
 makes it). The player plays 1.5 s, then three times seeks to 6 s (1100 Hz), plays 1.2 s, seeks
-back to 1 s and plays 1.5 s (350 to 575 Hz). Meanwhile the null device's monitor is recorded
+back to 1 s and plays 1.5 s (350 to 575 Hz); the first seek to 6 s ends a drag, a seek each
+16 ms from 2 s to 5 s (950 Hz). Meanwhile the null device's monitor is recorded
 (parec, 10 ms latency), and each recorded sample is set on the steady clock by the recording's
-least lag behind it. A seek's figure is the time from the press to the first 5 ms of the
-recording, after the press, whose pitch is over 800 Hz: the new place as heard. The recorder's
+least lag behind it. A seek's figure is the time from the press to the first 10 ms of the
+recording, after the press, whose pitch is over 1025 Hz: the new place as heard. The recorder's
 latency sets the device's for both players; so each player also plays once unrecorded, as on
 a desktop where it plays alone, and the device's latency the server configures for its stream
 then is printed beside: what a device adds to every figure on a person's desktop. The preview is
@@ -27,8 +28,8 @@ import threading
 import time
 
 RATE = 48000
-WINDOW = RATE // 200  # 5 ms
-NEW_PLACE_HZ = 800
+WINDOW = RATE // 100  # 10 ms
+NEW_PLACE_HZ = 1025
 PRESSES = 3
 
 
@@ -66,7 +67,7 @@ class Recorder:
             if max(abs(value) for value in window) < 1000:
                 continue
             crossings = sum(1 for a, b in zip(window, window[1:]) if (a < 0) != (b < 0))
-            if crossings / 2 * 200 >= NEW_PLACE_HZ:
+            if crossings / 2 * 100 >= NEW_PLACE_HZ:
                 return self.least_lag_start + begin / RATE - pressed_at
         return None
 
@@ -122,7 +123,10 @@ def mpv_presses(path):
     send("set_property", "pause", False)
     play_for(1.5)
     presses, restarts = [], []
-    for _ in range(PRESSES):
+    for press in range(PRESSES):
+        for step in range(16 if press == 0 else 0):
+            send("seek", 2.0 + 0.2 * step, "absolute")
+            play_for(0.016)
         presses.append(time.monotonic())
         send("seek", 6, "absolute")
         restarted = []
