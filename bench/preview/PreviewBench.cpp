@@ -415,19 +415,20 @@ int HeardSeeks(const fs::path& file)
         return 1;
     int picturesAtPress = 0;
     double pressedAt = -1;
+    int round = 0;
     const auto passTime = [&](double seconds) {
         const double until = SteadySeconds() + seconds;
         while (SteadySeconds() < until) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (pressedAt >= 0 && pictures > picturesAtPress) {
-                std::printf("picture %.6f\n", SteadySeconds());
+                std::printf("picture %d %.6f\n", round, SteadySeconds());
                 pressedAt = -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
     passTime(1.5);
-    for (int round = 0; round < 3; ++round) {
+    for (round = 0; round < 3; ++round) {
         // The first press ends a drag: a seek at each move of the handle.
         for (double to = 2.0; round == 0 && to <= 5.0; to += 0.2) {
             player.setCurrentPosition(to);
@@ -435,7 +436,7 @@ int HeardSeeks(const fs::path& file)
         }
         picturesAtPress = pictures;
         pressedAt = SteadySeconds();
-        std::printf("press %.6f\n", pressedAt);
+        std::printf("press %d %.6f\n", round, pressedAt);
         player.setCurrentPosition(6.0);
         passTime(1.2);
         pressedAt = -1;

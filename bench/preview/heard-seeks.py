@@ -11,10 +11,11 @@ recording, after the press, whose pitch is over 1025 Hz: the new place as heard.
 latency sets the device's for both players; so each player also plays once unrecorded, as on
 a desktop where it plays alone, and the device's latency the server configures for its stream
 then is printed beside: what a device adds to every figure on a person's desktop. The preview is
-QvPreviewBench --heard-seeks, which prints its presses, and the first picture shown after each;
+QvPreviewBench --heard-seeks, which prints its presses, and the first picture shown after each
+within 1.2 s;
 mpv is driven through its JSON IPC socket with "seek 6 absolute", its sound through its pulse
 output and its pictures decoded into its null output, and the picture column gives its
-playback-restart event (picture and sound of the new place ready).
+playback-restart event (picture and sound of the new place ready). "---": none within 1.2 s.
 Needs PULSE_SERVER naming a server whose device is "bench_sink".
 Usage: heard-seeks.py QvPreviewBench file...
 """
@@ -82,10 +83,13 @@ def device_latency_seconds():
 
 def preview_presses(program, path):
     run = subprocess.run([program, "--heard-seeks", path], capture_output=True, text=True, check=False)
-    presses, pictures = [], []
+    presses, pictures = [], [None] * PRESSES
     for line in run.stdout.splitlines():
-        kind, seconds = line.split()
-        (presses if kind == "press" else pictures).append(float(seconds))
+        kind, press, seconds = line.split()
+        if kind == "press":
+            presses.append(float(seconds))
+        else:
+            pictures[int(press)] = float(seconds)
     return presses, pictures
 
 
@@ -131,13 +135,13 @@ def mpv_presses(path):
         send("seek", 6, "absolute")
         restarted = []
         play_for(1.2, restarted)
-        restarts += restarted[:1]
+        restarts.append(restarted[0] if restarted else None)
         send("seek", 1, "absolute")
         play_for(1.5)
     send("quit")
     process.wait()
     connection.close()
-    return presses, restarts if len(restarts) == len(presses) else []
+    return presses, restarts
 
 
 def figures(recorder, presses):
@@ -163,7 +167,8 @@ def main():
             time.sleep(0.5)
             recorder.stop()
             latency = "%d" % round(latencies[0] * 1000) if latencies and latencies[0] is not None else "-"
-            shown = " ".join("%5d" % round((shown - pressed) * 1000) for pressed, shown in zip(presses, pictures))
+            shown = " ".join("%5d" % round((shown - pressed) * 1000) if shown is not None else "  ---"
+                             for pressed, shown in zip(presses, pictures))
             print("%-24s %-8s %12s %22s %22s" % (os.path.basename(path), name, latency, figures(recorder, presses),
                                                  shown or "-"), flush=True)
 
