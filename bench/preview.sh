@@ -11,7 +11,12 @@
 # with the sound into the real-time sink and on a sound server of the bench's own (a null
 # device, its monitor recorded as a desktop's device keeps its latency low); and, where mpv
 # installs from the system's packages (it is installed here for the bench alone), mpv's
-# figures measured the same way. Not run by CI.
+# figures measured the same way. Last, where it is heard: on the same server, a 12-s DVD
+# MPEG-PS, 1080p H.264/AAC and PCM MKV whose sound is a chirp that tells its second are each
+# sought three times by the preview and by mpv, back to back, at rest and with one busy loop
+# per core (as scripts/test-under-load.sh loads the machine), and heard-seeks.py gives from
+# the monitor's recording the time from each press to the new place heard, and the preview's
+# first picture. Aim: each within mpv's. Not run by CI.
 # Usage: bench/preview.sh [build folder]   (default: build/bench, a Release build; give
 # build/asan for the sanitizer build, the slowest machine)
 set -euo pipefail
@@ -60,6 +65,15 @@ ffmpeg -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30000/1001:duration
   -filter_complex "[0][1]overlay=0:0[a];[a][2]overlay=320:0[v]" -map "[v]" -map 3 -ac 2 \
   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$work/numbered-h264.mp4"
 files=("$work/dvd.mpg" "$work/h264.mp4" "$work/pcm.mkv")
+# A chirp, 200 + 150 t Hz: the pitch heard tells the file's second.
+chirp="aevalsrc=0.5*sin(2*PI*(200*t+75*t*t)):s=48000:d=12"
+ffmpeg -v error -y -f lavfi -i "testsrc2=size=720x480:rate=30000/1001:duration=12" -f lavfi -i "$chirp" \
+  -target ntsc-dvd -g 15 -bf 2 -aspect 4:3 "$work/chirp-dvd.mpg"
+ffmpeg -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30000/1001:duration=12" -f lavfi -i "$chirp" -ac 2 \
+  -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$work/chirp-h264.mp4"
+ffmpeg -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=12" -f lavfi -i "$chirp" -ac 2 \
+  -c:v mpeg4 -q:v 3 -c:a pcm_s16le "$work/chirp-pcm.mkv"
+chirps=("$work/chirp-dvd.mpg" "$work/chirp-h264.mp4" "$work/chirp-pcm.mkv")
 bench_program="$build/tests/QvPreviewBench"
 
 echo "at rest (load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores)"
@@ -84,6 +98,21 @@ busy+=($!)
 echo "after a seek, at rest, on a sound server: sound heard when the stream's played count rises"
 "$bench_program" --seek-device "${files[@]}" || true
 mpv_figures bench/preview/mpv-figures.py --seek-device "${files[@]}"
+kill "${busy[-1]}"
+unset 'busy[-1]'
+if command -v mpv >/dev/null; then
+  echo "after a seek, heard at the device's monitor, beside mpv (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  bench/preview/heard-seeks.py "$bench_program" "${chirps[@]}" || true
+  spinners=()
+  for _ in $(seq "$(nproc)"); do
+    bash -c 'while :; do :; done' &
+    spinners+=($!)
+  done
+  busy+=("${spinners[@]}")
+  sleep 2
+  echo "after a seek, heard, with one busy loop per core (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  bench/preview/heard-seeks.py "$bench_program" "${chirps[@]}" || true
+fi
 kill "${busy[@]}"
 busy=()
 unset PULSE_SERVER

@@ -13,9 +13,14 @@ using namespace std::chrono_literals;
 // A server that has not answered in this long will not: the sink counts as failed.
 constexpr auto kLongestAnswer = 3s;
 constexpr pa_usec_t kLongestAnswerUSecs = std::chrono::microseconds(kLongestAnswer).count();
-// What the stream holds ahead of the ear: the whole of the preview's lead, and a frame of
-// sound over it, so a busy machine's long wait for a core does not run it dry.
+// What the stream holds on the server, ahead of the ear: the whole of the preview's lead, and a
+// frame of sound over it, so a busy machine's long wait for a core does not run it dry.
 constexpr pa_usec_t kStreamBufferUSecs = 2200 * PA_USEC_PER_MSEC;
+// What the device holds of it: the server asks for sound each time this much has played and
+// runs the device this far ahead, no further. The rest of the lead waits in the stream, which
+// a reset drops whole, so the sound after a seek, a pause or a volume change is heard this
+// soon; a device that held the whole lead would play it out first or rewind it.
+constexpr pa_usec_t kDeviceLatencyUSecs = 40 * PA_USEC_PER_MSEC;
 // How often a playing stream is asked where it is, and the stream judged. The library's own
 // estimate between two answers runs on while a stream that started paused stands, so the sink
 // makes its own.
@@ -160,9 +165,11 @@ bool DeviceAudioSink::connectStreamLocked()
     // was given (one back from a stall renders the time it missed at once) would drop what
     // came after, and the sound would be lost until the next reset.
     buffer.prebuf = uint32_t(pa_frame_size(&m_spec));
-    buffer.minreq = uint32_t(-1);
+    buffer.minreq = uint32_t(pa_usec_to_bytes(kDeviceLatencyUSecs, &m_spec));
     buffer.fragsize = uint32_t(-1);
-    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | (m_paused ? PA_STREAM_START_CORKED : 0));
+    // Early requests give the device the latency of one request, and leave the whole length to
+    // the stream; adjusting the latency instead would give the device about half of it.
+    const auto flags = pa_stream_flags_t(PA_STREAM_EARLY_REQUESTS | (m_paused ? PA_STREAM_START_CORKED : 0));
     // Made at the person's volume: a stream made at another would be heard a moment.
     const pa_cvolume volume = volumeLocked();
     if (pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, &volume, nullptr) < 0) {

@@ -19,7 +19,9 @@ struct pa_time_event;
 struct timeval;
 
 // The system's default sound output, through the sound server's client library on a
-// connection and a thread of its own. Writes wait in a queue until the stream has room.
+// connection and a thread of its own. Writes wait in a queue until the stream has room. The
+// stream on the server holds the whole of what the sink is given ahead of the ear, the device
+// only a few hundredths of a second of it: a reset drops the rest with the stream.
 // The device is a thing that fails: once it has (gone, its server lost, its count stopped
 // while fed, its stream never made) the sink plays nothing more and reports it. The sink
 // judges that on a timer of its own loop, whether the server answers or not. Its played time

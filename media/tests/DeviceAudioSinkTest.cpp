@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -270,6 +271,43 @@ TEST(DeviceAudioSinkTest, GainsActOnWhatTheStreamHoldsAndOnTheStreamAfterAReset)
     EXPECT_LT(SecondsOfLevel({recorded.begin() + std::ptrdiff_t(heardAtReset), recorded.end()}), 0.01)
         << "the new stream plays none of its sound at the gains before";
     EXPECT_FALSE(sink->failed());
+}
+
+// The lead the preview gives the sink waits in the stream on the server, where a starved
+// client cannot run it dry and a reset drops it whole, while the device itself holds little
+// of it: what comes after a seek, a pause or a volume change is heard after the device's
+// latency, and a device run at the stream's length would hold the old sound for a second.
+// No recording runs here: a recorder asks the device for a short latency of its own.
+TEST(DeviceAudioSinkTest, TheDeviceHoldsLittleOfTheLeadTheStreamHoldsBeforeAndAfterAReset)
+{
+    constexpr double kLead = 2.0;
+    // Well under the lead, and a tenth of a second at most: what a listener takes as at once.
+    constexpr double kMostDeviceLatency = 0.1;
+    PrivateSoundServer server;
+    if (!server.start())
+        GTEST_SKIP() << "no sound server of the test's own: " << server.why();
+    const std::unique_ptr<AudioSink> sink = DeviceAudioSink::Make();
+    ASSERT_TRUE(sink);
+    ASSERT_TRUE(sink->open(kRate, 2));
+    const std::vector<int16_t> tone = Tone(kLead / 4);
+    for (const char* when : {"after the open", "after a reset"}) {
+        SCOPED_TRACE(when);
+        if (std::string(when) == "after a reset")
+            sink->reset();
+        sink->setPaused(false);
+        std::optional<PrivateSoundServer::Latencies> latencies;
+        ASSERT_TRUE(WaitFor([&] {
+            // Kept at its lead as the preview keeps it.
+            while (sink->queuedSeconds() < kLead)
+                sink->write(tone.data(), int(tone.size() / 2));
+            latencies = sink->playedSeconds() > 0.2 ? server.latencies() : std::nullopt;
+            return latencies.has_value();
+        })) << "the server reports its device and the stream";
+        EXPECT_GE(latencies->streamBufferSeconds, kLead / 4) << "the lead waits in the stream on the server";
+        EXPECT_LE(latencies->deviceSeconds, kMostDeviceLatency)
+            << "the device holds " << latencies->deviceSeconds << " s of the lead";
+        EXPECT_FALSE(sink->failed());
+    }
 }
 
 // With no server to answer, there is no sink: the preview plays on the steady clock.

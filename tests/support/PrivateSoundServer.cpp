@@ -3,6 +3,10 @@
 #include "tests/support/HangLimit.h"
 #include "tests/support/ToolRun.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -132,6 +136,23 @@ std::vector<int16_t> PrivateSoundServer::recorded() const
     std::vector<int16_t> samples(bytes.size() / 4 * 2);
     std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
     return samples;
+}
+
+std::optional<PrivateSoundServer::Latencies> PrivateSoundServer::latencies()
+{
+    const auto listed = [](const char* what) {
+        const ToolRun run = RunTool(kControl, {"--format=json", "list", what}, ToolText::Output);
+        return run.succeeded ? QJsonDocument::fromJson(QByteArray::fromStdString(run.output)).array() : QJsonArray();
+    };
+    const QJsonArray sinks = listed("sinks");
+    const QJsonArray streams = listed("sink-inputs");
+    if (sinks.size() != 1 || streams.size() != 1)
+        return std::nullopt;
+    const double configuredUSecs = sinks[0].toObject()["latency"].toObject()["configured"].toDouble(-1);
+    const double bufferUSecs = streams[0].toObject()["buffer_latency_usec"].toDouble(-1);
+    if (configuredUSecs < 0 || bufferUSecs < 0)
+        return std::nullopt;
+    return Latencies{configuredUSecs / 1e6, bufferUSecs / 1e6};
 }
 
 void PrivateSoundServer::signal(int signalNumber)

@@ -4,6 +4,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,16 @@ public:
     bool removeSink();
     // Loads a null sink again: a device is there again.
     bool addSink();
+    // What the server reports of its device and of the one stream on it, in seconds: the
+    // device's configured latency, and what the stream's buffer holds ahead of the device.
+    // None while no stream plays, or the server does not answer.
+    struct Latencies {
+        double deviceSeconds = 0;
+        double streamBufferSeconds = 0;
+    };
+    std::optional<Latencies> latencies();
     // Records what its device plays, as 44.1 kHz stereo 16-bit, until the object goes.
+    // A recording asks the device for a short latency of its own.
     bool startRecording();
     // Interleaved stereo samples, as far as the recording has come.
     std::vector<int16_t> recorded() const;
