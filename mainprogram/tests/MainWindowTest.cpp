@@ -412,27 +412,22 @@ TEST_F(MainWindowTest, RadiosAndFormatListFollowTheEncodingRecord)
     }
 }
 
-TEST_F(MainWindowTest, SkinWithoutItsLibraryInSecondPlaceGivesTheFixedPartsOnly)
+// A control whose place the skin leaves without a width is left out; the window's fixed parts
+// stay where they are. (A skin without its resource file in second place cannot be read, and
+// gives way to the default skin.)
+TEST_F(MainWindowTest, ControlsTheSkinPlacesWithoutAWidthAreLeftOut)
 {
-    const std::string skinFolder = m_folder.folder() + "skin/";
-    WriteBytes(skinFolder + "odd.xml",
-               "<skin><name>Odd</name><library>skin/QvRes.rcc</library><maindlg>"
-               "<m_pBtnClose x=\"764\" y=\"5\" width=\"20\" height=\"18\"/></maindlg></skin>");
-    WriteBytes(skinFolder + "narrow.xml",
+    WriteBytes(m_folder.folder() + "skin/narrow.xml",
                "<skin><name>Narrow</name><skindllpath>skin/QvRes.rcc</skindllpath><maindlg>"
                "<m_pBtnClose x=\"764\" y=\"5\" height=\"18\"/><m_pBtnMin x=\"740\" y=\"5\" width=\"20\" height=\"18\"/>"
                "</maindlg></skin>");
-    for (const char* file : {"skin/odd.xml", "skin/narrow.xml"}) {
-        SCOPED_TRACE(file);
-        m_editOptions
-            = [file](OptionsRecord& record) { WriteWideField(record.skinSettings.skinXmlPath, WideFromUtf8(file)); };
-        const std::unique_ptr<CMainDlg> window = open();
-        for (const auto& [name, rect] : kFixedParts)
-            EXPECT_EQ(Find(*window, name)->geometry(), rect) << name;
-        EXPECT_TRUE(Find(*window, "m_pBtnClose")->geometry().isEmpty());
-        EXPECT_TRUE(Find(*window, "m_pBtnStart")->geometry().isEmpty());
-        EXPECT_EQ(Find(*window, "m_pBtnMin")->geometry().isEmpty(), std::string(file) == "skin/odd.xml");
-    }
+    m_editOptions = [](OptionsRecord& record) { WriteWideField(record.skinSettings.skinXmlPath, u"skin/narrow.xml"); };
+    const std::unique_ptr<CMainDlg> window = open();
+    for (const auto& [name, rect] : kFixedParts)
+        EXPECT_EQ(Find(*window, name)->geometry(), rect) << name;
+    EXPECT_TRUE(Find(*window, "m_pBtnClose")->geometry().isEmpty());
+    EXPECT_TRUE(Find(*window, "m_pBtnStart")->geometry().isEmpty());
+    EXPECT_FALSE(Find(*window, "m_pBtnMin")->geometry().isEmpty());
 }
 
 TEST_F(MainWindowTest, WithoutLanguageFileTheTextsStayEmpty)

@@ -114,6 +114,7 @@ TEST(UseDefaultSkinWhenDamaged, ASkinThatCannotGiveTheWindowGivesWayToTheDefault
     for (const char* file : {"skin/azure.xml", "skin/QvRes.rcc"})
         std::filesystem::copy_file(kProgramFolder + file, program / file);
     WriteBytes(program / "skin/notes.xml", "not xml");
+    WriteBytes(program / "skin/odd.xml", "<skin><name>Odd</name><library>skin/QvRes.rcc</library></skin>");
     WriteBytes(program / "skin/sub/azure.xml", ReadBytes(program / "skin/azure.xml"));
     std::filesystem::create_directories(program / "skin/folder.xml");
     const struct {
@@ -122,6 +123,7 @@ TEST(UseDefaultSkinWhenDamaged, ASkinThatCannotGiveTheWindowGivesWayToTheDefault
     } rows[] = {
         {u"skin/gone.xml", "The skin \"skin/gone.xml\" is missing: Qv Discoria uses its default skin."},
         {u"skin/notes.xml", "The skin \"skin/notes.xml\" cannot be read as a skin: Qv Discoria uses its default skin."},
+        {u"skin/odd.xml", "The skin \"skin/odd.xml\" cannot be read as a skin: Qv Discoria uses its default skin."},
         {u"skin/folder.xml", "The skin \"skin/folder.xml\" is not a regular file: Qv Discoria uses its default skin."},
         {u"", "The options name no skin: Qv Discoria uses its default skin."},
         {u"skin/sub/azure.xml",
