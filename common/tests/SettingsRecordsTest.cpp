@@ -1,18 +1,17 @@
 #include "common/SettingsRecordFiles.h"
 #include "platform/WideText.h"
+#include "tests/support/DamagedBytes.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -71,28 +70,6 @@ std::string Int32Bytes(std::int32_t value)
 {
     return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
-
-// Makes every write of this process past sizeBytes fail, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t sizeBytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = sizeBytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 std::size_t FileCount(const std::filesystem::path& folder)
 {
@@ -208,18 +185,14 @@ TEST(SettingsRecordFiles, RecordWithAFieldOutOfItsRangeReadsAsTheDefaults)
     const auto patched = [&sound](std::size_t offset, const std::string& bytes) {
         return std::string(sound).replace(offset, bytes.size(), bytes);
     };
-    std::string randomBytes(sizeof(OptionsRecord), '\0');
-    std::mt19937 generator(82);
-    for (char& byte : randomBytes)
-        byte = static_cast<char>(generator());
     const std::string unended(2 * PathFieldUnits, 'A');
     const struct {
         const char* what;
         std::string file;
         const char* fault; // nullptr: whichever field comes first
     } rows[] = {
-        {"a junk sector at 512", patched(512, std::string(512, '\xA5')), nullptr},
-        {"random bytes", randomBytes, nullptr},
+        {"a junk sector at 512", WithJunkSector(sound, 512), nullptr},
+        {"random bytes", RandomBytes(sizeof(OptionsRecord), 82), nullptr},
         {"empty file", "", "workerCount"},
         {"flag byte 2", patched(522, "\x02"), "shutdownWhenFinished"},
         {"shutdownNow 2", patched(544, Int32Bytes(2)), "shutdownNow"},
@@ -248,8 +221,9 @@ TEST(SettingsRecordFiles, RecordWithAFieldOutOfItsRangeReadsAsTheDefaults)
         std::memcpy(&asStored, row.file.data(), std::min(row.file.size(), sizeof asStored));
         const std::optional<std::string> fault = OptionsRecordFault(asStored);
         ASSERT_TRUE(fault);
-        if (row.fault)
+        if (row.fault) {
             EXPECT_EQ(*fault, row.fault);
+        }
     }
     EXPECT_FALSE(OptionsRecordFault(PatternOptions(3)));
 }

@@ -6,6 +6,7 @@
 #include "media/tests/MediaTestTools.h"
 #include "platform/FatDisk.h"
 #include "tests/support/DvdEncodingRecord.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -17,9 +18,6 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -112,30 +110,6 @@ TEST(ComposedClipWriterTest, FailureAfterTheFirstPictureStillCompletesTheFile)
     ASSERT_FALSE(frame.isNull());
     EXPECT_TRUE(Near(frame.pixelColor(360, 288), Qt::red));
 }
-
-// Makes every write of this process past sizeBytes fail with EFBIG, as a disk's largest file does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t sizeBytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = sizeBytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 // A clip that meets the largest file its disk holds fails in words that say so on a FAT disk,
 // where no file of 4 GiB or more fits, and in the system's own words elsewhere.

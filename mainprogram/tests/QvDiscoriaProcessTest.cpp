@@ -31,6 +31,7 @@
 #include "platform/XmlFile.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/ChildEnvironment.h"
+#include "tests/support/DamagedBytes.h"
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/FixedProbeBlocksLock.h"
@@ -688,12 +689,8 @@ TEST_F(QvDiscoriaProcessTest, PowerOffFlagsReadAtStartNeverRunThePowerOffProgram
     asked.generalOptions.shutdownNow = 1;
     asked.generalOptions.shutdownWhenFinished = 1;
     const std::string sound(reinterpret_cast<const char*>(&asked), sizeof asked);
-    std::string junkSector = sound;
-    junkSector.replace(512, 512, std::string(512, '\xA5'));
-    std::string randomBytes(sizeof(OptionsRecord), '\0');
-    unsigned seed = 82;
-    for (char& byte : randomBytes)
-        byte = static_cast<char>(rand_r(&seed));
+    const std::string junkSector = WithJunkSector(sound, 512);
+    const std::string randomBytes = RandomBytes(sizeof(OptionsRecord), 82);
     const struct {
         const char* what;
         std::string options;

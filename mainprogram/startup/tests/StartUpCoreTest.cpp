@@ -9,6 +9,7 @@
 #include "platform/SharedBlock.h"
 #include "platform/WideText.h"
 #include "tests/support/CoreSpinners.h"
+#include "tests/support/DamagedBytes.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -192,12 +193,8 @@ TEST(StartSettings, DamagedFilesAreKeptAsideAndNoPowerOffIsCarriedOver)
     asked.generalOptions.shutdownNow = 1;
     asked.generalOptions.shutdownWhenFinished = 1;
     const std::string sound(reinterpret_cast<const char*>(&asked), sizeof asked);
-    std::string junkSector = sound;
-    junkSector.replace(512, 512, std::string(512, '\xA5'));
-    std::string randomBytes(sizeof(OptionsRecord), '\0');
-    unsigned seed = 82;
-    for (char& byte : randomBytes)
-        byte = static_cast<char>(rand_r(&seed));
+    const std::string junkSector = WithJunkSector(sound, 512);
+    const std::string randomBytes = RandomBytes(sizeof(OptionsRecord), 82);
     const struct {
         const char* what;
         std::string options;
