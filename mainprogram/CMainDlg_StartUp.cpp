@@ -98,6 +98,9 @@ void CMainDlg::closeEvent(QCloseEvent* event)
     // the close comes again once the run has ended.
     if (m_runDriver && m_runDriver->isBusy()) {
         event->ignore();
+        // From here the program ends when the run has ended, not when the run's last open
+        // question goes with no window beside it.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         hide();
         m_runDriver->stopForTheClose();
         // The stop answers the run's open question No.

@@ -648,8 +648,8 @@ TEST_F(MainWindowJobsTest, ARunBesideTheUsersFilesOfItsNamesLeavesThemWholeStopp
     EXPECT_EQ(VideoCodecOf(m_output / "holiday.mp401 (2).mpg"), "mpeg2video");
 }
 
-// Closing the window, as Exit or a signal to end does, stops the run first and takes away
-// what it had begun; a temp folder that holds the user's files loses none of them.
+// Closing the window, as Exit or a signal to end does, hides it at once, stops the run and takes
+// away what it had begun; a temp folder that holds the user's files loses none of them.
 TEST_F(MainWindowJobsTest, ClosingDuringARunEndsItAndTheUsersTempFolderLosesNothing)
 {
     TemporaryFolder userTemp;
@@ -674,7 +674,12 @@ TEST_F(MainWindowJobsTest, ClosingDuringARunEndsItAndTheUsersTempFolderLosesNoth
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(converted.string() + ".pending"); }, HangLimitMs(60000)));
     ASSERT_TRUE(fs::is_directory(m_output / "MY_DVD"));
 
+    // The window saves its settings as it closes, once the run it stopped has ended.
+    const fs::path optionsFile = OptionsRecordPath(m_folder.folder());
+    fs::remove(optionsFile);
     window->close();
+    EXPECT_TRUE(window->isHidden()) << "the window goes at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(optionsFile); }, HangLimitMs(60000)));
     EXPECT_TRUE(OwnTranscoders().empty());
     EXPECT_TRUE(fs::is_empty(m_output.path())) << "the label folder the run made goes with it";
     EXPECT_FALSE(fs::exists(converted));
