@@ -55,10 +55,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -922,16 +924,12 @@ TEST_F(RunSequenceTest, APreparedStartHoldsNeitherItsCallerNorAStopAndLeavesNoth
     EXPECT_FALSE(fs::exists(films));
 }
 
-// A preparation stuck at a source on a disk that stalls, after it reserved the run's output,
-// is let go of by the program's end: the run ends as stopped at once, and the output folder
-// holds what it held before Start while the disk is still silent. A plain stop waits for the
-// preparation's next step, where it takes away what it made.
+// A preparation held at a source's probe (a source on a disk that stalls), after it made the
+// run's label folder, is let go of by the program's end: the run ends as stopped at once, and
+// the output folder holds what it held before Start while the probe still waits. A plain stop
+// waits for the preparation's next step, where it takes away what it made.
 TEST_F(RunSequenceTest, PreparationLetGoOfAtTheEndLeavesTheOutputFolderAsItWas)
 {
-    TemporaryFolder place;
-    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.whyNot();
     fs::create_directories(fs::path(folder()) / "menu" / "data");
     WriteBytes(m_output / "mine.txt", "the person's own");
     const std::map<std::string, std::string> before = FolderContents(m_output.path());
@@ -942,7 +940,17 @@ TEST_F(RunSequenceTest, PreparationLetGoOfAtTheEndLeavesTheOutputFolderAsItWas)
         std::string answer;
     } chooser;
     chooser.answer = m_output.path().string();
-    // A source the disk's server has not been asked about yet, so the first look waits for it.
+    // The probe waits until the test lets it answer; the preparation's thread reads these until
+    // the side tasks have all returned.
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool mayAnswer = false;
+    int probesWaiting = 0;
+    const auto letAnswer = [&] {
+        const std::lock_guard lock(mutex);
+        mayAnswer = true;
+        answered.notify_all();
+    };
     const auto request = [&](const fs::path& source) {
         fs::copy_file(Clip(), source);
         auto media = std::make_unique<MediaRecord>();
@@ -956,32 +964,46 @@ TEST_F(RunSequenceTest, PreparationLetGoOfAtTheEndLeavesTheOutputFolderAsItWas)
         RunStartRequest start;
         start.programFolder = folder();
         start.tempFolder = m_temp.folder();
-        start.encoding = TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal);
-        start.targets.refill(VideoType::Mpeg2File, "Save to folder", "Save as ISO", {}, "");
+        start.encoding = TargetDefaults(VideoType::DvdVideo, TvSystem::Ntsc);
+        start.labelText = "L";
+        start.seconds = 1;
+        start.disc = DiscSize::Dvd5;
+        start.targets.refill(VideoType::DvdVideo, "Save to folder", "Save as ISO", {}, "");
         start.targets.choose(0, chooser);
         start.rows.push_back(row->copy());
+        start.isDvdReadySource = [&](const std::string&) {
+            std::unique_lock lock(mutex);
+            ++probesWaiting;
+            answered.wait(lock, [&] { return mayAnswer; });
+            --probesWaiting;
+            return false;
+        };
         return start;
     };
 
     for (const bool atTheEnd : {true, false}) {
         SCOPED_TRACE(atTheEnd ? "let go of at the end" : "stopped");
-        RunSequence run(request(disk / (atTheEnd ? "end.mpg" : "stopped.mpg")), m_answers);
-        ASSERT_TRUE(disk.pause());
-        HeldCallWatch watch([&disk] { disk.resume(); }, 60s);
+        mayAnswer = false;
+        RunSequence run(request(m_temp / (atTheEnd ? "end.mp4" : "stopped.mp4")), m_answers);
+        HeldCallWatch watch(letAnswer, 60s);
         ASSERT_TRUE(run.start());
-        ASSERT_TRUE(QTest::qWaitFor([&run] { return !run.poll() && FuseDisk::ThreadsAwaitingAnAnswer() > 0; },
-                                    HangLimitMs(30000)));
-        EXPECT_NE(FolderContents(m_output.path()), before) << "the output was reserved before the source was looked at";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::lock_guard lock(mutex);
+                return !run.poll() && probesWaiting > 0;
+            },
+            HangLimitMs(30000)));
+        EXPECT_NE(FolderContents(m_output.path()), before) << "the label folder was made before the probe";
         run.stop();
         if (atTheEnd) {
             run.letGoOfPreparation();
             ASSERT_TRUE(RunToOutcome(run, 1min));
-            EXPECT_TRUE(watch.returned()) << "the end waited for the disk";
+            EXPECT_TRUE(watch.returned()) << "the end waited for the probe";
             EXPECT_EQ(FolderContents(m_output.path()), before);
-            disk.resume();
+            letAnswer();
         } else {
             EXPECT_FALSE(run.poll()) << "a stop waits for the preparation";
-            disk.resume();
+            letAnswer();
             ASSERT_TRUE(RunToOutcome(run, 1min));
         }
         EXPECT_EQ(run.result(), RunResult::Stopped);
