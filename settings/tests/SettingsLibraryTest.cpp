@@ -208,7 +208,9 @@ TEST_F(SettingsLibrary, ExportsOnlyItsFiveEntryPoints)
         = RunTool("/usr/bin/nm", {"-D", "--defined-only", m_folder.program(SettingsLibraryFileName)}, ToolText::Output);
     ASSERT_TRUE(symbols.succeeded) << symbols.output;
     std::vector<std::string> names;
-    const std::regex line(R"(^\S+ \S (\S+)$)");
+    // Local symbols (a lower-case type; the linker may keep a template's type information so)
+    // bind to nothing outside; u, v and w are global and weak ones.
+    const std::regex line(R"(^\S+ [A-Zuvw] (\S+)$)");
     std::istringstream lines(symbols.output);
     for (std::string text; std::getline(lines, text);) {
         std::smatch match;
