@@ -7,15 +7,18 @@ as bench/preview.sh makes them. Each player plays on a private X display (Xvfb) 
 window at its top left, and is driven by the same X key presses (xdotool): mpv through its own
 window, with the keys bound in an input.conf, the preview through a window of the bench's own
 (QvPreviewBench --window, KeyedPreviewWindow) with the same keys. The player plays 1.5 s, then
-three times seeks to 6 s (1100 Hz), plays 1.2 s, seeks back to 1 s and plays 1.5 s, the first
-seek to 6 s at the end of a drag (a seek each 16 ms from 2 s to 5 s); then sets the volume to
+six times seeks to 6 s (1100 Hz), plays 1.2 s, seeks back to 1 s and plays 1.5 s, the first and
+the fourth seek to 6 s at the end of a drag (a seek each 16 ms from 2 s to 5 s); then sets the volume to
 -20 dB and back, mutes and unmutes, and (the preview alone) sets the balance to the left and
 back, 0.8 s apart; last, seeks to 9 s and plays to the end.
 Meanwhile the null device's monitor is recorded (parec, 10 ms latency) and each recorded sample
 set on the steady clock by the recording's least lag behind it; the middle of the window is
-grabbed 100 times a second (ffmpeg x11grab, each grab stamped by the wall clock as it is taken).
-Printed per file and player, in ms from the press: the new place heard (the first 10 ms of the
-recording whose pitch tells 5.9 s or more), its first picture on the screen; the sync as seen and
+grabbed 100 times a second (ffmpeg x11grab, each grab stamped by the wall clock as it is taken);
+run as root, the recorder and the grabber run at a raised priority, so that a busy machine
+starves the players measured, not the measure.
+Printed per file and player, in ms from the press, the median and the longest of the six: the
+new place heard (the first 10 ms of the recording whose pitch tells 5.9 s or more) and its
+first picture on the screen ("---": not within 1.2 s); the sync as seen and
 heard during plain play (the picture's time less the sound's at each grab, half a picture added
 for its time on the screen: median, and the 90th percentile of its size; aim within 40 ms); the
 end (the last sound heard less where the file's end falls at the pace heard before it: negative
@@ -43,7 +46,10 @@ SIZE = (640, 360)
 # The grabbed strip, across the middle of both number boxes whatever the picture's shape.
 STRIP = (260, 176, 120, 8)
 BOXES = (4, 108)  # the two 8x8 squares read in the strip
+ROUNDS = 6
 DRAG_KEYS = "abcdefghijklmnop"  # 2.0 s to 5.0 s, 0.2 s apart
+# The measures' own priority, where it may be raised.
+MEASURE = ["nice", "-n", "-10"] if os.geteuid() == 0 else []
 LEVEL_KEYS = ("v", "w", "x", "x", "y", "z")
 LEVEL_NAMES = ("-20dB", "full", "mute", "unmute", "left", "centre")
 INPUT_CONF = "".join("%s seek %.1f absolute exact\n" % (key, 2.0 + 0.2 * i) for i, key in enumerate(DRAG_KEYS)) + \
@@ -60,7 +66,7 @@ class Recorder:
 
     def __init__(self):
         self.process = subprocess.Popen(
-            ["parec", "--device=bench_sink.monitor", "--latency-msec=10", "--format=s16le", "--rate=%d" % RATE,
+            MEASURE + ["parec", "--device=bench_sink.monitor", "--latency-msec=10", "--format=s16le", "--rate=%d" % RATE,
              "--channels=2", "--raw"], stdout=subprocess.PIPE)
         self.data = bytearray()
         self.least_lag_start = None
@@ -129,7 +135,7 @@ class Grabber:
         crops = ";".join("[s%d]crop=8:8:%d:0,format=rgb24,showinfo[o%d]" % (i, box, i) for i, box in enumerate(BOXES))
         self.log = open(log_path, "w+")
         self.process = subprocess.Popen(
-            ["ffmpeg", "-nostdin", "-loglevel", "info", "-f", "x11grab", "-framerate", "100", "-draw_mouse", "0",
+            MEASURE + ["ffmpeg", "-nostdin", "-loglevel", "info", "-f", "x11grab", "-framerate", "100", "-draw_mouse", "0",
              "-video_size", "%dx%d" % (width, height), "-i", "%s+%d,%d" % (display, x, y), "-copyts",
              "-filter_complex", "[0]split[s0][s1];" + crops, "-map", "[o0]", "-f", "null", "-", "-map", "[o1]", "-f",
              "null", "-"], stderr=self.log)
@@ -197,8 +203,8 @@ def drive(display, player):
     subprocess.run(["xdotool", "mousemove", str(SIZE[0] // 2), str(SIZE[1] // 2)], env=environment, check=False)
     time.sleep(1.5)
     presses = {"seek": [], "back": [], "level": [], "end": None}
-    for round_ in range(3):
-        for key in DRAG_KEYS if round_ == 0 else "":
+    for round_ in range(ROUNDS):
+        for key in DRAG_KEYS if round_ % 3 == 0 else "":
             press(display, key)
             time.sleep(0.016)
         presses["seek"].append(press(display, "6"))
@@ -225,8 +231,13 @@ def first_after(times, values, pressed_at, test, limit=1.2):
     return None
 
 
+def median_and_longest(seconds):
+    waits = [wait if wait is not None else math.inf for wait in seconds]
+    return "%s / %s" % (milliseconds(statistics.median(waits)), milliseconds(max(waits)))
+
+
 def milliseconds(seconds):
-    return "%5d" % round(seconds * 1000) if seconds is not None else "  ---"
+    return "%5d" % round(seconds * 1000) if seconds is not None and seconds < math.inf else "  ---"
 
 
 def figures(sound, grabs, presses, rate, levels):
@@ -264,7 +275,7 @@ def figures(sound, grabs, presses, rate, levels):
         crossed = (lambda db: db < middle) if after < before else (lambda db: db > middle)
         level_figures.append(first_after(times, [sound.level_db(at) for at in times], pressed_at, crossed)
                              if abs(after - before) >= 6 else None)
-    return (" ".join(milliseconds(s) for s in heard), " ".join(milliseconds(s) for s in shown), sync,
+    return (median_and_longest(heard), median_and_longest(shown), sync,
             milliseconds(end), " ".join(milliseconds(s) for s in level_figures))
 
 
@@ -274,7 +285,7 @@ def main():
     conf = os.path.join(folder, "input.conf")
     with open(conf, "w") as written:
         written.write(INPUT_CONF)
-    print("%-18s %-7s %17s %17s %10s %5s   %s" % ("file", "player", "seek heard (ms)", "seek shown (ms)",
+    print("%-18s %-7s %18s %18s %12s %5s   %s" % ("file", "player", "heard med/max (ms)", "shown med/max (ms)",
                                                   "sync med/p90", "end", "levels heard (ms): " + " ".join(LEVEL_NAMES)))
     for path in paths:
         rate = frame_rate(path)
@@ -294,7 +305,7 @@ def main():
             sound = recorder.stop()
             xserver.stop()
             row = figures(sound, grabs, presses, rate, len(LEVEL_KEYS) if name == "preview" else 4)
-            print("%-18s %-7s %17s %17s %10s %5s   %s" % ((os.path.basename(path), name) + row), flush=True)
+            print("%-18s %-7s %18s %18s %12s %5s   %s" % ((os.path.basename(path), name) + row), flush=True)
 
 
 if __name__ == "__main__":
