@@ -8,27 +8,29 @@ window at its top left, and is driven by the same X key presses (xdotool): mpv t
 window, with the keys bound in an input.conf, the preview through a window of the bench's own
 (QvPreviewBench --window, KeyedPreviewWindow) with the same keys. The player plays 1.5 s, then
 six times seeks to 6 s (1100 Hz), plays 1.2 s, seeks back to 1 s and plays 1.5 s, the first and
-the fourth seek to 6 s at the end of a drag (a seek each 16 ms from 2 s to 5 s); then sets the volume to
--20 dB and back, mutes and unmutes, and (the preview alone) sets the balance to the left and
-back, 0.8 s apart; last, seeks to 9 s and plays to the end.
+the fourth seek to 6 s at the end of a drag (a seek each 16 ms from 2 s to 5 s); then sets the
+volume to -20 dB and back, mutes and unmutes, and (the preview alone) sets the balance to the
+left and back, 0.8 s apart; last, seeks to 9 s and plays to the end.
+
 Meanwhile the null device's monitor is recorded (parec, 10 ms latency) and each recorded sample
 set on the steady clock by the recording's least lag behind it; the middle of the window is
-grabbed 100 times a second (ffmpeg x11grab, each grab stamped by the wall clock as it is taken);
-run as root, the recorder and the grabber run at a raised priority, so that a busy machine
-starves the players measured, not the measure.
+grabbed 100 times a second (ffmpeg x11grab, each grab stamped by the wall clock as it is taken).
+Run as root, the recorder and the grabber run at a raised priority, so that a busy machine
+starves the players measured, not the measures.
+
 Printed per file and player, in ms from the press, the median and the longest of the six: the
 new place heard (the first 10 ms of the recording whose pitch tells 5.9 s or more) and its
-first picture on the screen ("---": not within 1.2 s); the sync as seen and
-heard during plain play (the picture's time less the sound's at each grab, half a picture added
-for its time on the screen: median, and the 90th percentile of its size; aim within 40 ms); the
-end (the last sound heard less where the file's end falls at the pace heard before it: negative
-when the end is cut); and each level press heard (the first 10 ms of the right channel past the
-middle, in dB, between its level before and after; "---": no change heard). Aim: each within
-mpv's; the levels within 100 ms.
+first picture on the screen ("---": not within 1.2 s). Then the sync as seen and heard during
+plain play (the picture's time less the sound's at each grab, half a picture added for its time
+on the screen: the median, and the 90th percentile of its size); the end (the last sound heard
+less where the file's end falls at the pace heard before it: negative when the end is cut); the
+machine's load over the last minute as the row's play ended; and each level press heard (the
+first 10 ms of the right channel past the middle, in dB, between its level before and after;
+"---": no change heard). Aim: after a seek each within mpv's, the sync within 40 ms, the levels
+within 100 ms.
 Needs PULSE_SERVER naming a server whose device is "bench_sink", Xvfb, xdotool and mpv.
 Usage: heard.py QvPreviewBench file...
 """
-import bisect
 import math
 import os
 import re
@@ -285,8 +287,9 @@ def main():
     conf = os.path.join(folder, "input.conf")
     with open(conf, "w") as written:
         written.write(INPUT_CONF)
-    print("%-18s %-7s %18s %18s %12s %5s   %s" % ("file", "player", "heard med/max (ms)", "shown med/max (ms)",
-                                                  "sync med/p90", "end", "levels heard (ms): " + " ".join(LEVEL_NAMES)))
+    print("%-18s %-7s %18s %18s %12s %5s %5s   %s" % ("file", "player", "heard med/max (ms)", "shown med/max (ms)",
+                                                      "sync med/p90", "end", "load",
+                                                      "levels heard (ms): " + " ".join(LEVEL_NAMES)))
     for path in paths:
         rate = frame_rate(path)
         for name in ("preview", "mpv"):
@@ -305,7 +308,9 @@ def main():
             sound = recorder.stop()
             xserver.stop()
             row = figures(sound, grabs, presses, rate, len(LEVEL_KEYS) if name == "preview" else 4)
-            print("%-18s %-7s %18s %18s %12s %5s   %s" % ((os.path.basename(path), name) + row), flush=True)
+            load = "%5.1f" % os.getloadavg()[0]
+            print("%-18s %-7s %18s %18s %12s %5s %5s   %s" % ((os.path.basename(path), name) + row[:4] + (load, row[4])),
+                  flush=True)
 
 
 if __name__ == "__main__":
