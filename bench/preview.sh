@@ -11,12 +11,16 @@
 # with the sound into the real-time sink and on a sound server of the bench's own (a null
 # device, its monitor recorded as a desktop's device keeps its latency low); and, where mpv
 # installs from the system's packages (it is installed here for the bench alone), mpv's
-# figures measured the same way. Last, where it is heard: on the same server, a 12-s DVD
-# MPEG-PS, 1080p H.264/AAC and PCM MKV whose sound is a chirp that tells its second are each
-# sought three times by the preview and by mpv, back to back, at rest and with one busy loop
-# per core (as scripts/test-under-load.sh loads the machine), and heard-seeks.py gives from
-# the monitor's recording the time from each press to the new place heard, and the preview's
-# first picture. Aim: each within mpv's. Not run by CI.
+# figures measured the same way. Last, what a person sees and hears: on the same server and a
+# private X display, a 12-s DVD MPEG-PS, 1080p H.264/AAC and PCM MKV whose sound is a chirp that
+# tells its second and whose pictures carry their numbers are each played by the preview (in a
+# window of the bench's own) and by mpv (in its own window), driven by the same X key presses,
+# back to back, at rest and with one busy loop per core (as scripts/test-under-load.sh loads
+# the machine); heard.py gives, from the monitor's recording and the screen, each seek's new
+# place heard and its first picture shown, the sync of picture and sound as seen and heard, how
+# the end's sound falls against the file's end, and each volume, mute and balance press heard.
+# Aim: after a seek each within mpv's, the sync within 40 ms, the end's sound whole, the levels
+# heard within 100 ms of the press. Not run by CI.
 # Usage: bench/preview.sh [build folder]   (default: build/bench, a Release build; give
 # build/asan for the sanitizer build, the slowest machine)
 set -euo pipefail
@@ -27,9 +31,11 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$build" --target QvPreviewBench >/dev/null
-if ! command -v mpv >/dev/null && [[ $(id -u) == 0 ]]; then
-  apt-get install -y -qq mpv >/dev/null 2>&1 || true
-fi
+for tool in mpv:mpv xdotool:xdotool Xvfb:xvfb; do
+  if ! command -v "${tool%:*}" >/dev/null && [[ $(id -u) == 0 ]]; then
+    apt-get install -y -qq "${tool#*:}" >/dev/null 2>&1 || true
+  fi
+done
 mpv_figures() {
   if command -v mpv >/dev/null; then
     echo "  mpv, the same way:"
@@ -65,14 +71,21 @@ ffmpeg -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30000/1001:duration
   -filter_complex "[0][1]overlay=0:0[a];[a][2]overlay=320:0[v]" -map "[v]" -map 3 -ac 2 \
   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$work/numbered-h264.mp4"
 files=("$work/dvd.mpg" "$work/h264.mp4" "$work/pcm.mkv")
-# A chirp, 200 + 150 t Hz: the pitch heard tells the file's second.
-chirp="aevalsrc=0.5*sin(2*PI*(200*t+75*t*t)):s=48000:d=12"
-ffmpeg -v error -y -f lavfi -i "testsrc2=size=720x480:rate=30000/1001:duration=12" -f lavfi -i "$chirp" \
-  -target ntsc-dvd -g 15 -bf 2 -aspect 4:3 "$work/chirp-dvd.mpg"
-ffmpeg -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30000/1001:duration=12" -f lavfi -i "$chirp" -ac 2 \
-  -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac "$work/chirp-h264.mp4"
-ffmpeg -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=12" -f lavfi -i "$chirp" -ac 2 \
-  -c:v mpeg4 -q:v 3 -c:a pcm_s16le "$work/chirp-pcm.mkv"
+# A chirp, 200 + 150 t Hz, whose pitch heard tells the file's second, and two boxes at the
+# picture's middle that carry its number: luma 16 + 4 (n mod 50) and 16 + 25 floor(n / 50).
+chirp_file() { # size rate output options...
+  local size=$1 width=${1%x*} height=${1#*x} rate=$2 out=$3
+  shift 3
+  local box="color=c=black:s=$((width / 5))x$((height * 3 / 10)):r=$rate:d=12,geq=lum"
+  ffmpeg -v error -y -f lavfi -i "testsrc2=size=$size:rate=$rate:duration=12" \
+    -f lavfi -i "$box=16+4*mod(N\,50):cb=128:cr=128" -f lavfi -i "$box=16+25*floor(N/50):cb=128:cr=128" \
+    -f lavfi -i "aevalsrc=0.5*sin(2*PI*(200*t+75*t*t)):s=48000:d=12" \
+    -filter_complex "[0][1]overlay=$((width * 3 / 10)):$((height * 35 / 100))[a];[a][2]overlay=$((width / 2)):$((height * 35 / 100))[v]" \
+    -map "[v]" -map 3 "$@" "$out"
+}
+chirp_file 720x480 30000/1001 "$work/chirp-dvd.mpg" -target ntsc-dvd -g 15 -bf 2 -aspect 4:3
+chirp_file 1920x1080 30000/1001 "$work/chirp-h264.mp4" -ac 2 -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac
+chirp_file 1280x720 25 "$work/chirp-pcm.mkv" -ac 2 -c:v mpeg4 -q:v 3 -c:a pcm_s16le
 chirps=("$work/chirp-dvd.mpg" "$work/chirp-h264.mp4" "$work/chirp-pcm.mkv")
 bench_program="$build/tests/QvPreviewBench"
 
@@ -100,9 +113,9 @@ echo "after a seek, at rest, on a sound server: sound heard when the stream's pl
 mpv_figures bench/preview/mpv-figures.py --seek-device "${files[@]}"
 kill "${busy[-1]}"
 unset 'busy[-1]'
-if command -v mpv >/dev/null; then
-  echo "after a seek, heard at the device's monitor, beside mpv (load $(cut -d' ' -f1-3 /proc/loadavg))"
-  bench/preview/heard-seeks.py "$bench_program" "${chirps[@]}" || true
+if command -v mpv >/dev/null && command -v xdotool >/dev/null && command -v Xvfb >/dev/null; then
+  echo "seen and heard, beside mpv, the same X key presses on each (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  bench/preview/heard.py "$bench_program" "${chirps[@]}" || true
   spinners=()
   for _ in $(seq "$(nproc)"); do
     bash -c 'while :; do :; done' &
@@ -110,8 +123,8 @@ if command -v mpv >/dev/null; then
   done
   busy+=("${spinners[@]}")
   sleep 2
-  echo "after a seek, heard, with one busy loop per core (load $(cut -d' ' -f1-3 /proc/loadavg))"
-  bench/preview/heard-seeks.py "$bench_program" "${chirps[@]}" || true
+  echo "seen and heard, with one busy loop per core (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  bench/preview/heard.py "$bench_program" "${chirps[@]}" || true
 fi
 kill "${busy[@]}"
 busy=()

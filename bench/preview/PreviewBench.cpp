@@ -15,12 +15,12 @@
 // heard when the stream's played count first rises after the seek. With --presses, each file is
 // played on the machine's own sound output as a person presses through it (open and Play,
 // seeks, Pause, Play, the close, twice), and a row gives the longest any press held the
-// caller's thread: run it with a sound server that never answers. With --heard-seeks, one
-// file is played on the machine's own sound output and sought as heard-seeks.py seeks mpv,
-// and each seek's press and its first picture shown are printed on the steady clock, for
-// heard-seeks.py to set beside what the sound server's monitor recorded.
+// caller's thread: run it with a sound server that never answers. With --window, one file is
+// played on the machine's own sound output, its pictures in a window that X key presses drive
+// (KeyedPreviewWindow), to its end, for heard.py to watch and hear beside mpv.
 // Usage: QvPreviewBench [--dvd-chain | --seek | --seek-device | --presses] file...
-//        QvPreviewBench --heard-seeks file
+//        QvPreviewBench --window file
+#include "bench/preview/KeyedPreviewWindow.h"
 #include "common/EncodingRecord.h"
 #include "encoding/PreviewPictureChain.h"
 #include "media/DeviceAudioSink.h"
@@ -36,6 +36,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -397,54 +398,25 @@ double LongestPressSeconds(const fs::path& file)
     return longest;
 }
 
-double SteadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Plays 1.5 s, then three times: a seek to 6 s, 1.2 s of play, a seek back to 1 s and 1.5 s
-// of play, the first seek to 6 s at the end of a drag from 2 s to 5 s (a seek each 16 ms);
-// prints "press" and "picture" lines with the steady clock's seconds.
-int HeardSeeks(const fs::path& file)
+// Plays the file on the machine's own sound output, its pictures in a window of the bench's
+// own that keys drive, until the file's end.
+int WindowPlay(const fs::path& file)
 {
     PreviewPlayer player;
     player.setAudioSinks(&DeviceAudioSink::Make);
-    int pictures = 0;
-    QObject::connect(&player, &PreviewPlayer::frameReady, [&pictures](const QImage&) { ++pictures; });
+    KeyedPreviewWindow window(player);
+    window.setWindowTitle("bench");
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setGeometry(0, 0, 640, 360);
+    window.show();
+    QObject::connect(&player, &PreviewPlayer::notify, [](int code, int state) {
+        if (code == PreviewPlayer::StateChanged && state == PreviewPlayer::Stopped)
+            QCoreApplication::quit();
+    });
     if (OpenAndWait(player, file.string()) != MediaError::None || !player.run())
         return 1;
-    int picturesAtPress = 0;
-    double pressedAt = -1;
-    int round = 0;
-    const auto passTime = [&](double seconds) {
-        const double until = SteadySeconds() + seconds;
-        while (SteadySeconds() < until) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (pressedAt >= 0 && pictures > picturesAtPress) {
-                std::printf("picture %d %.6f\n", round, SteadySeconds());
-                pressedAt = -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
-    passTime(1.5);
-    for (round = 0; round < 3; ++round) {
-        // The first press ends a drag: a seek at each move of the handle.
-        for (double to = 2.0; round == 0 && to <= 5.0; to += 0.2) {
-            player.setCurrentPosition(to);
-            passTime(0.016);
-        }
-        picturesAtPress = pictures;
-        pressedAt = SteadySeconds();
-        std::printf("press %d %.6f\n", round, pressedAt);
-        player.setCurrentPosition(6.0);
-        passTime(1.2);
-        pressedAt = -1;
-        player.setCurrentPosition(1.0);
-        passTime(1.5);
-    }
-    std::fflush(stdout);
-    return 0;
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
+    return QCoreApplication::exec();
 }
 
 int PressRows(int argc, char* argv[])
@@ -469,6 +441,10 @@ int PressRows(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    if (argc == 3 && std::string(argv[1]) == "--window") {
+        QApplication application(argc, argv);
+        return WindowPlay(argv[2]);
+    }
     QCoreApplication application(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--seek")
         return SeekRows(argc, argv, RealTimeOutput());
@@ -476,8 +452,6 @@ int main(int argc, char* argv[])
         return SeekRows(argc, argv, DeviceOutput());
     if (argc > 1 && std::string(argv[1]) == "--presses")
         return PressRows(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "--heard-seeks")
-        return HeardSeeks(argv[2]);
     const bool dvdChain = argc > 1 && std::string(argv[1]) == "--dvd-chain";
     std::printf("%-24s %8s %10s %8s %8s %9s %11s %10s%s\n", "file", "heard", "hole (ms)", "shown", "dropped",
                 "late (s)", "close (ms)", "free (ms)", dvdChain ? "  behind (s)" : "");
