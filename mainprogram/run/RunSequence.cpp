@@ -86,6 +86,9 @@ bool RunSequence::start()
         refuseToStart(std::move(*refusal));
         return false;
     }
+    // Noted before the start's check, which is answered after the note: a file changed once
+    // the titles convert is named as changed.
+    noteTitleInputs();
     // A disk that stalls holds up only the run's start, never the window.
     m_startCheck = m_sources.ask([titles = m_plan.titles](const SourceStamps&) {
         std::optional<std::string> refusal = TitleFilesRefusal(titles);
@@ -119,7 +122,7 @@ void RunSequence::pollStartCheck()
     startWorkers();
 }
 
-void RunSequence::startWorkers()
+void RunSequence::noteTitleInputs()
 {
     std::vector<std::string> inputs;
     for (const RunTitle& title : m_plan.titles) {
@@ -127,6 +130,13 @@ void RunSequence::startWorkers()
             inputs.push_back(input.path);
     }
     m_sources.note(std::move(inputs));
+}
+
+void RunSequence::startWorkers()
+{
+    // After a preparation, what its plan reads beyond the rows' files; a file noted before
+    // keeps its first note.
+    noteTitleInputs();
     m_pages.noteInputs();
     m_stage = RunStage::Converting;
     startConversions();

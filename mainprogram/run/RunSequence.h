@@ -133,6 +133,7 @@ private:
     // Takes the plan once the preparation has returned; false while it has not, or when the
     // run ended with it.
     bool takePreparation();
+    void noteTitleInputs();
     void startWorkers();
     void takePlan(RunPlan plan);
     void refuseToStart(std::string reason);
