@@ -29,6 +29,7 @@
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
 #include "platform/WideText.h"
+#include "tests/support/CallStop.h"
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/HangLimit.h"
@@ -1141,46 +1142,60 @@ TEST_F(MainWindowJobsTest, KilledProgramDuringAuthoringLeavesNoHalfDvd)
     ASSERT_NO_FATAL_FAILURE(
         StartThisTestAlone(program, "DvdUntilKilled", kDvdUntilKilled, output.string() + "/", m_output));
 
-    // The worker, then dvdauthor, are held (SIGSTOP) and let run a moment at a time, until
-    // dvdauthor has written part of the title: the kill comes in mid-write however fast it writes.
-    pid_t authoring = 0;
-    pid_t dvdauthor = 0;
-    const auto runForAMoment = [](pid_t pid) {
-        ::kill(pid, SIGCONT);
-        QTest::qWait(5);
-        ::kill(pid, SIGSTOP);
-    };
-    const HeldProcesses held{{&authoring, "QvAuthoring"}, {&dvdauthor, "dvdauthor"}};
+    // dvdauthor is held at its first write into the title's VOB, strace stopping it there: the
+    // kill comes in mid-write however fast it writes. The program is traced from its title's
+    // conversion on, the conversion held meanwhile, so that its authoring worker and the
+    // worker's dvdauthor are traced from their start; dvdauthor stops as it starts, and once
+    // the program is let go of, it is traced again to its write.
+    pid_t transcoder = 0;
+    const HeldProcesses heldTranscoder{{&transcoder, "QvTranscoder"}};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            if (!program.isRunning())
-                return true;
-            if (!authoring) {
-                const std::vector<pid_t> workers = ChildProcessesOf(program.pid(), "QvAuthoring");
-                if (workers.empty())
-                    return false;
-                authoring = workers[0];
-                ::kill(authoring, SIGSTOP);
-            }
-            if (!dvdauthor) {
-                const std::vector<pid_t> tools = ChildProcessesOf(authoring, "dvdauthor");
-                if (tools.empty()) {
-                    runForAMoment(authoring);
-                    return !IsAlive(authoring, "QvAuthoring");
-                }
-                dvdauthor = tools[0];
-                ::kill(dvdauthor, SIGSTOP);
-                ::kill(authoring, SIGCONT);
-            }
-            if (VobBytesUnder(output) > 0)
-                return true;
-            runForAMoment(dvdauthor);
-            return !IsAlive(dvdauthor, "dvdauthor");
+            const std::vector<pid_t> transcoders = TranscodersOf(program.pid());
+            transcoder = transcoders.empty() ? 0 : transcoders[0];
+            return transcoder != 0 || !program.isRunning();
         },
         HangLimitMs(kRunLimitMs)))
         << ReadBytes(m_output / "program.log");
+    ASSERT_NE(transcoder, 0) << "the program ended before its title converted: " << ReadBytes(m_output / "program.log");
+    ::kill(transcoder, SIGSTOP);
+    const auto stateOf = [](pid_t pid) { return ReadProcessStat(pid).value_or(ProcessStat{}).state; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stateOf(transcoder) != 'R' && stateOf(transcoder) != 'S'; },
+                                HangLimitMs(10000)));
+    ASSERT_EQ(stateOf(transcoder), 'T') << "the title converted before it was held";
+    pid_t dvdauthor = 0;
+    {
+        CallStop toolStart(program.pid(), "execve", "/usr/bin/dvdauthor", CallStop::Children::Followed, m_output.path());
+        if (!toolStart.attached())
+            GTEST_SKIP() << toolStart.whyNot();
+        ::kill(transcoder, SIGCONT);
+        dvdauthor = toolStart.stopped(std::chrono::milliseconds(kRunLimitMs));
+        ASSERT_NE(dvdauthor, 0) << "no dvdauthor started: " << ReadBytes(m_output / "program.log");
+    }
+    const HeldProcesses heldTool{{&dvdauthor, "dvdauthor"}};
+    pid_t authoring = 0;
+    if (const std::optional<ProcessStat> tool = ReadProcessStat(dvdauthor))
+        authoring = tool->parent;
+    ASSERT_TRUE(IsAlive(authoring, "QvAuthoring")) << "dvdauthor was not started by the authoring worker";
+    // "-o <folder>": the title's VOB is the first in the folder's VIDEO_TS.
+    const std::string arguments = ReadProcessFile(dvdauthor, "cmdline").value_or("");
+    const std::string outputOption = std::string("-o") + '\0';
+    const std::size_t folderAt = arguments.find(outputOption);
+    ASSERT_NE(folderAt, std::string::npos) << "dvdauthor was given no folder";
+    std::error_code error;
+    const fs::path folder
+        = fs::weakly_canonical(arguments.substr(folderAt + outputOption.size()).c_str(), error).lexically_normal();
+    ASSERT_FALSE(error) << error.message();
+    {
+        CallStop titleWrite(dvdauthor, "write", (folder / "VIDEO_TS" / "VTS_01_1.VOB").string(),
+                            CallStop::Children::Left, m_output.path());
+        ASSERT_TRUE(titleWrite.attached()) << titleWrite.whyNot();
+        ::kill(dvdauthor, SIGCONT);
+        ASSERT_EQ(titleWrite.stopped(std::chrono::seconds(60)), dvdauthor) << "dvdauthor ended before it wrote the title";
+    }
+    ASSERT_EQ(stateOf(dvdauthor), 'T') << "dvdauthor was not held";
     ASSERT_TRUE(program.isRunning()) << ReadBytes(m_output / "program.log");
-    ASSERT_GT(VobBytesUnder(output), 0u) << "dvdauthor ended before it was held";
+    ASSERT_GT(VobBytesUnder(output), 0u) << "dvdauthor wrote the title elsewhere: " << folder;
     ::kill(program.pid(), SIGKILL);
     ASSERT_TRUE(program.wait(HangLimitMs(kRunLimitMs)));
 
