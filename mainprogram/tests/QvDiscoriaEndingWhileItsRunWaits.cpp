@@ -2,18 +2,21 @@
 // stalls. Once the files it is given are listed, it stops the disk's server (as a stick that
 // hangs) and:
 //   "close", "term": presses Start with the disc label "L" and, once a thread of this process
-//                    waits for the disk (the run's preparation at a source), closes the window
-//                    with its close box, or sends itself SIGTERM as a session's end does;
+//                    waits for the disk (the run's preparation at a source) before any title
+//                    converts, closes the window with its close box, or sends itself SIGTERM
+//                    as a session's end does;
 //   "stop-close":    has pressed Start before the stop, waits for a title to convert, then
 //                    stops the disk, presses Stop and closes the window with its close box.
 // It writes "closed" on standard error as it closes, and "hidden while the disk waits" once
 // the window is gone while a thread still waits for the disk. It ends with 3 when its window
-// never got that far (another QvDiscoria on this machine took its files).
+// never got that far (another QvDiscoria on this machine took its files, or a title converted
+// before the run waited for the disk: then it says so).
 // Usage: QvDiscoriaEndingWhileItsRunWaits <program folder> <disk server's pid> <how> <files...>
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinCheckButton.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/tests/QvDiscoriaInProcess.h"
+#include "mainprogram/titles/SourceItem.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/ProcessFiles.h"
 
@@ -103,6 +106,16 @@ int main(int argc, char* argv[])
         case Step::Preparing:
             if (FuseDisk::ThreadsAwaitingAnAnswer() == 0)
                 return;
+            for (int row = 0; row < list->GetCount(); ++row) {
+                const SourceItem* title = list->GetItemData(row);
+                if (title && (title->converting || title->converted)) {
+                    std::fprintf(stderr, "QvDiscoriaEndingWhileItsRunWaits: a title converted before the run "
+                                         "waited for the disk\n");
+                    step = Step::Failed;
+                    QTest::mouseClick(window.findChild<CQvBitmapButton*>("m_pBtnClose"), Qt::LeftButton);
+                    return;
+                }
+            }
             close(window);
             return;
         case Step::Closed:

@@ -999,18 +999,23 @@ TEST_F(QvDiscoriaProcessTest, EndWhileTheRunWaitsForAStalledDiskLeavesNothingOfT
         const char* how;
         std::int32_t videoType;
         bool outputOnTheDisk; // else the sources that go there
+        // Which call waits first: the probe's open, the names the listing looked up being
+        // kept; or the preparation's first look at the second source.
+        FuseDisk::Caching caching;
     };
     const Row rows[] = {
-        {"a DVD's probe held, the window closed", "close", VideoType::DvdVideo, false},
-        {"a DVD's probe held, the session ends", "term", VideoType::DvdVideo, false},
-        {"an MPEG-2 run's second source held, the window closed", "close", VideoType::Mpeg2File, false},
-        {"a Stop and a close while the clean-up waits", "stop-close", VideoType::DvdVideo, true},
+        {"a DVD's probe held, the window closed", "close", VideoType::DvdVideo, false, FuseDisk::Caching::Lasting},
+        {"a DVD's probe held, the session ends", "term", VideoType::DvdVideo, false, FuseDisk::Caching::Lasting},
+        {"an MPEG-2 run's second source held, the window closed", "close", VideoType::Mpeg2File, false,
+         FuseDisk::Caching::None},
+        {"a Stop and a close while the clean-up waits", "stop-close", VideoType::DvdVideo, true,
+         FuseDisk::Caching::Driver},
     };
     const Paths clips = Clips();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const TemporaryFolder place;
-        FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+        FuseDisk disk(place / "disk", row.caching);
         if (!disk.mounted())
             GTEST_SKIP() << disk.whyNot();
         const pid_t diskServer = disk.serverProcessId();

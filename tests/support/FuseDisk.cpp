@@ -16,7 +16,35 @@
 #include <system_error>
 #include <vector>
 
+namespace {
+
+// bindfs's options for the kernel's cache of names and file facts.
+std::vector<std::string> CachingOptions(FuseDisk::Caching caching)
+{
+    switch (caching) {
+    case FuseDisk::Caching::Driver:
+        break;
+    case FuseDisk::Caching::Lasting:
+        return {"-o", "entry_timeout=86400,attr_timeout=86400,negative_timeout=86400"};
+    case FuseDisk::Caching::None:
+        return {"-o", "entry_timeout=0,attr_timeout=0,negative_timeout=0"};
+    }
+    return {};
+}
+
+} // namespace
+
 FuseDisk::FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeBytes)
+    : FuseDisk(std::move(folder), kind, sizeBytes, Caching::Driver)
+{
+}
+
+FuseDisk::FuseDisk(std::filesystem::path folder, Caching caching)
+    : FuseDisk(std::move(folder), Kind::Bindfs, 0, caching)
+{
+}
+
+FuseDisk::FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeBytes, Caching caching)
     : m_folder(std::move(folder))
 {
     std::error_code error;
@@ -28,7 +56,9 @@ FuseDisk::FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeByte
     if (kind == Kind::Bindfs) {
         m_beside = m_folder.string() + ".under";
         std::filesystem::create_directories(m_beside, error);
-        const ToolRun mounted = RunTool("/usr/bin/bindfs", {m_beside.string(), m_folder.string()});
+        std::vector<std::string> arguments = CachingOptions(caching);
+        arguments.insert(arguments.end(), {m_beside.string(), m_folder.string()});
+        const ToolRun mounted = RunTool("/usr/bin/bindfs", arguments);
         m_mounted = !error && mounted.succeeded;
         if (!m_mounted)
             m_whyNot

@@ -16,8 +16,15 @@
 class FuseDisk {
 public:
     enum class Kind { Bindfs, Exfat, Fat };
+    // How long the kernel keeps the names and file facts the disk told it, and so which call
+    // on a paused disk waits first: as the driver chooses (a second, unless the disk answers
+    // again), for the disk's life (a look at a name found before answers; an open or a read
+    // waits), or not at all (every look at a name waits).
+    enum class Caching { Driver, Lasting, None };
 
     FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeBytes = 32 << 20);
+    // A bindfs disk whose kernel keeps what it told as `caching` says.
+    FuseDisk(std::filesystem::path folder, Caching caching);
     ~FuseDisk();
     FuseDisk(const FuseDisk&) = delete;
     FuseDisk& operator=(const FuseDisk&) = delete;
@@ -42,6 +49,8 @@ public:
     static int ThreadsAwaitingAnAnswer();
 
 private:
+    FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeBytes, Caching caching);
+
     std::filesystem::path m_folder;
     std::filesystem::path m_beside; // the folder bindfs shows, or the exFAT image
     bool m_mounted = false;

@@ -665,7 +665,8 @@ TEST_F(RunSequenceTest, ASourceThatChangesWhileItsTitleConvertsFailsTheTitleNami
 TEST_F(RunSequenceTest, ADiskThatStopsAnsweringHoldsUpTheRunNeverTheWindow)
 {
     TemporaryFolder sources;
-    FuseDisk disk(sources / "disk", FuseDisk::Kind::Bindfs);
+    // Every look at the source reaches the disk: none is answered from the kernel's cache.
+    FuseDisk disk(sources / "disk", FuseDisk::Caching::None);
     if (!disk.mounted())
         GTEST_SKIP() << disk.whyNot();
     const pid_t server = disk.serverProcessId();
@@ -677,14 +678,15 @@ TEST_F(RunSequenceTest, ADiskThatStopsAnsweringHoldsUpTheRunNeverTheWindow)
     driver.setWorkerTimings(kPatientTimings);
     QSignalSpy finished(&driver, &RunDriver::finished);
 
-    // Counted once the disk has been stopped longer than the second its answers stay cached.
-    enum Phase { Running, Stopped, StoppedPastItsCache, Answering };
+    // Counted once a look of the run waits for the stopped disk.
+    enum Phase { Running, Stopped, LookHeld, Answering };
     std::atomic<Phase> phase = Running;
     std::atomic<int> ticksWhileStopped = 0;
+    std::atomic<bool> lookHeld = false;
     QTimer ticker;
     ticker.setInterval(100);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (phase == StoppedPastItsCache)
+        if (phase == LookHeld)
             ++ticksWhileStopped;
     });
     ticker.start();
@@ -702,8 +704,13 @@ TEST_F(RunSequenceTest, ADiskThatStopsAnsweringHoldsUpTheRunNeverTheWindow)
         // The disk answers again once the window has ticked through a few seconds of the
         // stall; a window held by the disk never ticks, and the disk answers at the hang limit.
         stall = std::thread([&] {
-            std::this_thread::sleep_for(2s);
-            phase = StoppedPastItsCache;
+            const auto held = std::chrono::steady_clock::now() + std::chrono::milliseconds(HangLimitMs(30000));
+            while (FuseDisk::ThreadsAwaitingAnAnswer() == 0 && std::chrono::steady_clock::now() < held)
+                std::this_thread::sleep_for(10ms);
+            if (FuseDisk::ThreadsAwaitingAnAnswer() > 0) {
+                lookHeld = true;
+                phase = LookHeld;
+            }
             const auto since = std::chrono::steady_clock::now();
             const auto atLeast = since + 3s;
             const auto hangLimit = since + std::chrono::milliseconds(HangLimitMs(30000));
@@ -717,6 +724,7 @@ TEST_F(RunSequenceTest, ADiskThatStopsAnsweringHoldsUpTheRunNeverTheWindow)
     ASSERT_TRUE(driver.start(files));
     ASSERT_TRUE(finished.wait(HangLimitMs(240000)));
     ASSERT_NE(phase, Running) << "the title was never seen converting";
+    ASSERT_TRUE(lookHeld) << "no look of the run reached the stopped disk";
     EXPECT_GE(ticksWhileStopped, 10) << "the window's thread waited for the disk";
     EXPECT_EQ(finished[0][0].value<RunResult>(), RunResult::Completed) << finished[0][1].toString().toStdString();
     EXPECT_EQ(finished[0][1].toString(), "");
