@@ -2,7 +2,10 @@
 
 #include "media/AudioSink.h"
 
+#include <sys/types.h>
+
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // Makes a sink and opens it for a rate as a side task: a device's server may take seconds to
@@ -21,12 +24,16 @@ public:
     bool done() const { return m_opening->done; }
     // Once done, the sink open at the rate, null when none opened; null before.
     std::unique_ptr<AudioSink> take();
+    // The id of the thread that opens the sink, 0 until it runs; callable from any thread,
+    // also once the opener has gone.
+    std::function<pid_t()> threadIdSource() const;
 
 private:
     // Shared with the task, which may outlive the opener.
     struct Opening {
         std::unique_ptr<AudioSink> sink; // the thread's until done
         std::atomic<bool> done{false};
+        std::atomic<pid_t> threadId{0};
     };
 
     const int m_sampleRate;

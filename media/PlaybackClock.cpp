@@ -19,7 +19,8 @@ constexpr double kFilledSeconds = 0.2;
 PlaybackClock::PlaybackClock(TimeSource now, RunTimeWatch::CoreWaitSource coreWait)
     : m_now(std::move(now))
     , m_soundWait(coreWait)
-    , m_pictureWait(std::move(coreWait))
+    , m_pictureWait(coreWait)
+    , m_sinkOpenerWait(std::move(coreWait))
 {
 }
 
@@ -208,10 +209,17 @@ bool PlaybackClock::firstPictureCame()
 
 bool PlaybackClock::awaitsSinkLocked(std::chrono::steady_clock::time_point now) const
 {
-    return m_sinkComing && now - m_sinkAskedAt < kLongestSoundWait;
+    if (!m_sinkComing)
+        return false;
+    if (now - m_sinkAskedAt < kLongestSoundWait)
+        return true;
+    if (!m_sinkOpenerThread)
+        return false;
+    m_sinkOpenerWait.nameThread(m_sinkOpenerThread());
+    return !m_sinkOpenerWait.reached(now, kLongestSoundWait);
 }
 
-void PlaybackClock::awaitSink()
+void PlaybackClock::awaitSink(std::function<pid_t()> openerThread)
 {
     const std::lock_guard lock(m_mutex);
     // Whatever time stood before is counted as played.
@@ -219,6 +227,8 @@ void PlaybackClock::awaitSink()
     m_startedAt = m_now();
     m_sinkComing = true;
     m_sinkAskedAt = m_startedAt;
+    m_sinkOpenerThread = std::move(openerThread);
+    m_sinkOpenerWait.startBeforeThread(m_sinkAskedAt);
 }
 
 bool PlaybackClock::awaitsSink() const

@@ -61,8 +61,10 @@ public:
     bool firstPictureCame();
 
     // A sink is asked for: until it is followed, or none came, or the longest wait for the
-    // sound has passed, the clock stands.
-    void awaitSink();
+    // sound has passed, the clock stands. That wait counts the time the thread that opens it
+    // (its id from openerThread, 0 until it runs) could run, as well as steady time: an opener
+    // that waits for a core on a busy machine holds the clock on.
+    void awaitSink(std::function<pid_t()> openerThread);
     bool awaitsSink() const;
     // The sink asked for did not come: the next Play asks again, as after a failure.
     void noSinkCame();
@@ -100,6 +102,8 @@ private:
     RunTimeWatch m_pictureWait;
     bool m_sinkComing = false;
     std::chrono::steady_clock::time_point m_sinkAskedAt;
+    std::function<pid_t()> m_sinkOpenerThread;
+    mutable RunTimeWatch m_sinkOpenerWait;
     mutable AudioSink* m_sink = nullptr;
     mutable bool m_sinkLost = false;
     mutable double m_sinkOrigin = 0; // the file's time at the sink's played time 0

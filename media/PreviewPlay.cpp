@@ -55,7 +55,7 @@ MediaError PreviewPlay::open(const std::string& path)
     m_soundPath = std::move(sound);
     if (m_soundPath && m_soundPath->sinkComing()) {
         const std::lock_guard lock(m_transport.mutex());
-        m_clock.awaitSink();
+        m_clock.awaitSink(m_soundPath->sinkOpenerThread());
     }
     return MediaError::None;
 }

@@ -74,6 +74,8 @@ public:
                     const AudioSinkFactory& sinks);
     // A sink is on its way (until the sound's thread starts).
     bool sinkComing() const { return m_opening != nullptr; }
+    // The id of the thread that opens the sink coming, 0 until it runs.
+    std::function<pid_t()> sinkOpenerThread() const { return m_opening->threadIdSource(); }
 
     // Plays each read the transport starts; onReadEnd gets a read once all its sound is written.
     void start(std::function<void(int read)> onReadEnd);

@@ -10,6 +10,7 @@ RunTimeWatch::RunTimeWatch(CoreWaitSource coreWait)
 
 void RunTimeWatch::start(Clock::time_point now, pid_t threadId)
 {
+    m_threadToCome = false;
     m_startedAt = now;
     m_waitSinceStart = {};
     if (threadId == m_threadId && now - m_waitReadAt < kReadingReuse)
@@ -19,8 +20,28 @@ void RunTimeWatch::start(Clock::time_point now, pid_t threadId)
     m_waitReadAt = now;
 }
 
+void RunTimeWatch::startBeforeThread(Clock::time_point now)
+{
+    m_threadToCome = true;
+    m_startedAt = now;
+    m_waitSinceStart = {};
+    m_threadId = 0;
+    m_waitAtStart.reset();
+}
+
+void RunTimeWatch::nameThread(pid_t threadId)
+{
+    if (!m_threadToCome || threadId <= 0)
+        return;
+    m_threadToCome = false;
+    m_threadId = threadId;
+    m_waitAtStart = std::chrono::nanoseconds{0};
+}
+
 bool RunTimeWatch::reached(Clock::time_point now, std::chrono::nanoseconds bound) const
 {
+    if (m_threadToCome)
+        return false;
     if (now - m_startedAt < bound + m_waitSinceStart)
         return false;
     if (!m_waitAtStart)

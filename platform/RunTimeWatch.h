@@ -26,12 +26,17 @@ public:
 
     // Starts measuring thread threadId from now; 0 for none.
     void start(Clock::time_point now, pid_t threadId);
+    // Starts measuring from now a thread that has yet to run: until it is named, it has only
+    // waited for a core, and once named, all its wait so far fell after the start.
+    void startBeforeThread(Clock::time_point now);
+    void nameThread(pid_t threadId);
     // True once the thread could have run for bound since the start.
     bool reached(Clock::time_point now, std::chrono::nanoseconds bound) const;
 
 private:
     CoreWaitSource m_coreWait;
     pid_t m_threadId = 0;
+    bool m_threadToCome = false;
     Clock::time_point m_startedAt;
     std::optional<std::chrono::nanoseconds> m_waitAtStart;
     Clock::time_point m_waitReadAt;

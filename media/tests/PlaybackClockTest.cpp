@@ -69,4 +69,49 @@ TEST(PlaybackClockTest, GivesUpOnAStuckThreadButNotOnAStarvedOne)
     }
 }
 
+// The wait for a sink asked for counts the time the thread that opens it could run: one that
+// has yet to run, or waits for a core on a busy machine, holds the clock on; one that runs and
+// does not bring the sink (a server that does not answer) is given up on after a second.
+TEST(PlaybackClockTest, WaitsForASinkWhoseOpenerIsStarvedButNotForOneThatIsStuck)
+{
+    constexpr pid_t kOpenerThread = 103;
+    struct Row {
+        const char* what;
+        pid_t openerThread; // 0: it has yet to run
+        std::chrono::milliseconds steadyElapsed;
+        std::chrono::milliseconds coreWaitMeanwhile; // of the opener's thread
+        bool stands;
+    };
+    const Row rows[] = {
+        {"opener yet to run", 0, 5000ms, 0ms, true},
+        {"opener starved", kOpenerThread, 3000ms, 2500ms, true},
+        {"opener stuck", kOpenerThread, PlaybackClock::kLongestSoundWait + 500ms, 0ms, false},
+        {"opener starved, then could run its second", kOpenerThread, 3000ms, 1900ms, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point{} + 100s;
+        // The opener's thread starts after the ask: all its wait falls after it.
+        std::chrono::nanoseconds coreWait = 0ns;
+        PlaybackClock clock([&now] { return now; },
+                            [&](pid_t threadId) -> std::optional<std::chrono::nanoseconds> {
+                                return threadId == kOpenerThread ? coreWait : 0ns;
+                            });
+        clock.setSoundThread(kSoundThread);
+        clock.setPictureThread(kPictureThread);
+        clock.awaitSink([&row] { return row.openerThread; });
+        clock.start();
+
+        now += row.steadyElapsed;
+        coreWait += row.coreWaitMeanwhile;
+        EXPECT_EQ(clock.awaitsSink(), row.stands);
+        const double seconds = clock.seconds();
+        if (row.stands) {
+            EXPECT_EQ(seconds, 0.0);
+        } else {
+            EXPECT_NEAR(seconds, std::chrono::duration<double>(row.steadyElapsed).count(), 1e-9);
+        }
+    }
+}
+
 } // namespace
