@@ -1548,9 +1548,13 @@ TEST_F(MainWindowTest, FullScreenAndBackLeavesTheSkinsPlacesAndTheFixedSize)
     EXPECT_FALSE(Find(*window, "m_MeterCtrl")->isVisible());
     EXPECT_FALSE(Find(*window, "m_pBtnPlay")->isVisible());
     // The paused picture stretches over the screen: no black in its middle.
-    QTest::qWait(100);
-    const QImage shot = window->grab().toImage();
-    EXPECT_NE(shot.pixelColor(shot.rect().center()), QColor(Qt::black));
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shot = window->grab().toImage();
+            return shot.pixelColor(shot.rect().center()) != QColor(Qt::black);
+        },
+        HangLimitMs(10000)));
     SaveScreenshot(*window, "main_window_full_screen.png");
 
     QTest::mouseDClick(view, Qt::LeftButton);

@@ -40,8 +40,9 @@ public:
     // none is found.
     pid_t serverProcessId() const;
 
-    // Holds the process that serves the disk, as a stick that stalls: every call on the disk
-    // waits until resume(), which any thread may call. False when that process cannot be found.
+    // Holds the process that serves the disk, as a stick that stalls: every call that reaches
+    // the disk (what the kernel keeps does not, see Caching) waits until resume(), which any
+    // thread may call. False when that process cannot be found.
     bool pause();
     void resume();
     // The threads of this process that wait for a FUSE server's answer: a call on a paused
