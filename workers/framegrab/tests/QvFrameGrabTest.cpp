@@ -9,6 +9,7 @@
 #include "tests/support/HangLimit.h"
 #include "tests/support/OtherAccountFile.h"
 #include "tests/support/PrivateProgramFolder.h"
+#include "tests/support/ProcessFiles.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/framegrab/RequestDocument.h"
 
@@ -89,7 +90,27 @@ TEST_F(QvFrameGrabTest, ChapterRequestWaitsForTheDesignerThenGrabsEveryChapter)
     FrameGrabJob worker(m_programFolder.folder(), std::nullopt);
     worker.setTimings(kPatientTimings);
     ASSERT_TRUE(worker.start()) << worker.failureReason();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // The worker has come to the lock once it holds the lock's file open; one that ended
+    // first shows in the poll below.
+    const pid_t process = worker.processId();
+    const std::string lockFile = "/dev/shm" + SharedBlock::ObjectName(kChapterThumbnailLock) + ".lock";
+    const auto atTheLockOrEnded = [process, &lockFile] {
+        const std::optional<ProcessStat> stat = ReadProcessStat(process);
+        if (!stat || stat->state == 'Z')
+            return true;
+        for (const std::string& descriptor : ListProcessFolder(process, "fd").value_or(std::vector<std::string>())) {
+            std::error_code error;
+            const fs::path file
+                = fs::read_symlink("/proc/" + std::to_string(process) + "/fd/" + descriptor, error);
+            if (!error && file == lockFile)
+                return true;
+        }
+        return false;
+    };
+    const auto limit = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(60));
+    while (!atTheLockOrEnded() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(atTheLockOrEnded()) << "the worker never came to the lock";
     EXPECT_FALSE(worker.poll()) << "the worker waits while the designer holds the lock";
     EXPECT_EQ(ReadBytes(request), requestText);
     designerLock.reset();
