@@ -1160,8 +1160,13 @@ TEST_F(MainWindowJobsTest, KilledProgramDuringAuthoringLeavesNoHalfDvd)
     ASSERT_NE(transcoder, 0) << "the program ended before its title converted: " << ReadBytes(m_output / "program.log");
     ::kill(transcoder, SIGSTOP);
     const auto stateOf = [](pid_t pid) { return ReadProcessStat(pid).value_or(ProcessStat{}).state; };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stateOf(transcoder) != 'R' && stateOf(transcoder) != 'S'; },
-                                HangLimitMs(10000)));
+    // Stopped, or ended before the stop came (a zombie, or reaped).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const char state = stateOf(transcoder);
+            return state == 'T' || state == 'Z' || state == 0;
+        },
+        HangLimitMs(10000)));
     ASSERT_EQ(stateOf(transcoder), 'T') << "the title converted before it was held";
     pid_t dvdauthor = 0;
     {
