@@ -7,7 +7,10 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
