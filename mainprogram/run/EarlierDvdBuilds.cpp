@@ -54,13 +54,13 @@ Named WhatIs(int parent, const char* name)
     return S_ISDIR(status.st_mode) ? Named::Folder : Named::Other;
 }
 
-// The order in which a move takes a folder's files one by one: VIDEO_TS.* last.
+// The order in which the move took the folder's files one by one.
 std::vector<std::string> MoveOrder(const std::map<std::string, std::uint64_t>& files)
 {
     std::vector<std::string> names;
     for (const auto& [name, size] : files)
         names.push_back(name);
-    std::sort(names.rbegin(), names.rend());
+    SortInEntryMoveOrder(names);
     return names;
 }
 
