@@ -102,6 +102,11 @@ std::string VisibleName(const std::string& name)
 
 bool WriteMoveNote(int build)
 {
+    // Made first: a note that cannot say what the build made still keeps the next Start from
+    // taking the build for one whose DVD never began to move.
+    FileDescriptor note(openat(build, kMoveNoteName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!note.isOpen())
+        return false;
     std::string text = std::string(kNoteHead) + "\n";
     for (const char* folderName : kDvdFolders) {
         const FileDescriptor folder(openat(build, folderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -119,8 +124,7 @@ bool WriteMoveNote(int build)
         }
     }
     text += std::string(kNoteEnd) + "\n";
-    FileDescriptor note(openat(build, kMoveNoteName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    return note.isOpen() && WriteAll(note.get(), text) && note.close();
+    return WriteAll(note.get(), text) && note.close();
 }
 
 std::optional<DvdFiles> ReadMoveNote(int build)

@@ -93,8 +93,8 @@ void RunEndNote::appendEarlierDvds(std::string& detail) const
                      "there:",
                      m_earlierDvds.finished());
     AppendNamedFiles(detail,
-                     "The program ended while an earlier run moved its DVD, and what had moved was changed since; "
-                     "the rest of that DVD is in these folders, and what is beside them was left as it is:",
+                     "The program ended while an earlier run moved its DVD, and that DVD could not be made whole; "
+                     "the part that had not moved is in these folders, and what is beside them was left as it is:",
                      m_earlierDvds.rests());
     AppendNamedFiles(detail,
                      "The program ended during earlier runs that left these folders; they could not be removed:",

@@ -187,8 +187,8 @@ TEST_F(RunStartTest, DvdsOfKilledRunsInTheOutputFolderAreFinishedOrNamedAtStart)
               "The run was stopped.\n\nThe program ended while an earlier run moved its DVD into these folders; the "
               "DVD was made whole there:\n"
                   + finished
-                  + "\n\nThe program ended while an earlier run moved its DVD, and what had moved was changed since; "
-                    "the rest of that DVD is in these folders, and what is beside them was left as it is:\n"
+                  + "\n\nThe program ended while an earlier run moved its DVD, and that DVD could not be made whole; "
+                    "the part that had not moved is in these folders, and what is beside them was left as it is:\n"
                   + rest);
     RunPlan made = std::move(*decision.plan);
     made.files.removeAll();
