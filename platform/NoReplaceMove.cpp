@@ -104,9 +104,7 @@ MoveResult MoveEntries(int from, const char* name, int source, int to, const cha
         return {error != 0 ? error : ENOTEMPTY, error == 0};
     std::vector<std::string> names;
     MoveResult result{ListFolderNames(source, names)};
-    // A DVD's VIDEO_TS.* files sort after its titles' VTS_*: under the new name a player finds
-    // the DVD only once its titles are there.
-    std::sort(names.rbegin(), names.rend());
+    SortInEntryMoveOrder(names);
     std::vector<std::string> moved;
     for (const std::string& entry : names) {
         if (result.error != 0)
@@ -198,4 +196,9 @@ MoveResult MoveWithoutReplacing(int fromFolder, const char* name, int toFolder, 
     MoveResult result = Move(fromFolder, name, toFolder, newName);
     result.diskFull = result.error != 0 && (result.error == ENOSPC || DiskFull(toFolder));
     return result;
+}
+
+void SortInEntryMoveOrder(std::vector<std::string>& names)
+{
+    std::sort(names.rbegin(), names.rend());
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Moves a file or a folder to a new name in a folder, never over anything that is there, on
 // every disk that can hold it, and never by a copy. A rename that refuses to replace comes
 // first. A disk that refuses that flag (FUSE file systems served by libfuse 2, NFS) gets the
@@ -24,3 +27,8 @@ struct MoveResult {
     bool diskFull = false;
 };
 MoveResult MoveWithoutReplacing(int fromFolder, const char* name, int toFolder, const char* newName);
+
+// The order in which a folder's entries move one by one where the disk renames no folder over
+// another: a DVD's VIDEO_TS.* files after its titles' VTS_*, so that under the new name a
+// player finds the DVD only once its titles are there.
+void SortInEntryMoveOrder(std::vector<std::string>& names);

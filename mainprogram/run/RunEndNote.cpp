@@ -86,6 +86,21 @@ void RunEndNote::appendNamedFiles(std::string& detail) const
                      m_changedMenuFiles);
 }
 
+void RunEndNote::appendEarlierDvds(std::string& detail) const
+{
+    AppendNamedFiles(detail,
+                     "The program ended while an earlier run moved its DVD into these folders; the DVD was made whole "
+                     "there:",
+                     m_earlierDvds.finished());
+    AppendNamedFiles(detail,
+                     "The program ended while an earlier run moved its DVD, and that DVD could not be made whole; "
+                     "the part that had not moved is in these folders, and what is beside them was left as it is:",
+                     m_earlierDvds.rests());
+    AppendNamedFiles(detail,
+                     "The program ended during earlier runs that left these folders; they could not be removed:",
+                     m_earlierDvds.kept());
+}
+
 void AppendKeptFolder(std::string& detail, const std::string& folder)
 {
     AppendNamedFiles(detail, "This folder was kept; it holds files this run did not make:", {folder});

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "mainprogram/run/EarlierDvdBuilds.h"
 #include "mainprogram/run/SlideshowGaps.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class WorkerJob;
@@ -31,12 +33,18 @@ public:
     // Adds to detail each list of files noted, under its heading.
     void appendNamedFiles(std::string& detail) const;
 
+    // What Start found of the DVDs of runs the program's end cut short; said at every end.
+    void noteEarlierDvds(EarlierDvdBuilds earlier) { m_earlierDvds = std::move(earlier); }
+    // Adds to detail the folders Start finished, made visible or could not remove.
+    void appendEarlierDvds(std::string& detail) const;
+
 private:
     std::vector<std::string> m_failures;
     std::vector<std::string> m_unreadablePictures;
     std::vector<std::string> m_unreadableMusic;
     std::vector<std::string> m_unreadableMenuMusic;
     std::vector<std::string> m_changedMenuFiles;
+    EarlierDvdBuilds m_earlierDvds;
 };
 
 // Adds to detail the label folder a run that did not complete left because it holds files

@@ -1,17 +1,15 @@
 #include "mainprogram/run/RunOutputFiles.h"
 
 #include "common/DvdFolderLayout.h"
+#include "mainprogram/run/DvdBuildFolder.h"
 #include "platform/FolderEmptier.h"
-#include "platform/FolderNames.h"
 #include "platform/NoReplaceMove.h"
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string_view>
@@ -38,27 +36,6 @@ std::optional<std::tuple<dev_t, ino_t, time_t, long>> IdentityOf(const std::stri
         return std::nullopt;
     return IdentityIn(status);
 }
-
-// A DVD's build folder while it is built, and, without its dot, when it is kept.
-constexpr char kBuildFolderPrefix[] = ".QvDiscoriaDvd-";
-// In a build folder while its finished DVD moves out: a move cut short there (the program
-// killed while a disk that renames no folder over another takes the DVD file by file) left
-// a whole DVD, split between the build folder and the folder it went into.
-constexpr char kMoveNoteName[] = "QvDiscoriaMove";
-constexpr char kBuildFolderLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-std::string RandomName()
-{
-    unsigned char bytes[8] = {};
-    if (getrandom(bytes, sizeof bytes, 0) != sizeof bytes)
-        return {};
-    std::string name = kBuildFolderPrefix;
-    for (const unsigned char byte : bytes)
-        name += kBuildFolderLetters[byte % (sizeof kBuildFolderLetters - 1)];
-    return name;
-}
-
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // True while name in parent is the folder held.
 bool Names(int parent, const std::string& name, int held)
@@ -203,66 +180,7 @@ std::string MoveDvdFolders(int from, int to)
     return why;
 }
 
-// The rest of a cut move of a folder's entries from source into target, which it made: a name
-// there that the source still holds is only the empty file the move makes before its rename.
-// False where target holds anything else of that name, which stays as it is.
-bool FinishEntries(int source, int target)
-{
-    std::vector<std::string> names;
-    if (ListFolderNames(source, names) != 0)
-        return false;
-    for (const std::string& name : names) {
-        struct stat there { };
-        if (fstatat(target, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
-            && !(S_ISREG(there.st_mode) && there.st_size == 0))
-            return false;
-    }
-    // In the move's own order: VIDEO_TS.* last, so the folder reads as a DVD only when whole.
-    std::sort(names.rbegin(), names.rend());
-    for (const std::string& name : names) {
-        struct stat there { };
-        if (fstatat(target, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
-            unlinkat(target, name.c_str(), 0);
-        if (MoveWithoutReplacing(source, name.c_str(), target, name.c_str()).error != 0)
-            return false;
-    }
-    return true;
-}
-
-// One of the DVD's folders from a build folder whose move was cut short into the label folder:
-// whole where it had not begun, else what had not gone yet. False while any of it stays.
-bool FinishFolderMove(int build, int label, const char* name)
-{
-    const FileDescriptor source(openat(build, name, kFolderFlags));
-    if (!source.isOpen())
-        return errno == ENOENT;
-    const FileDescriptor target(openat(label, name, kFolderFlags));
-    if (!target.isOpen())
-        return errno == ENOENT && MoveWithoutReplacing(build, name, label, name).error == 0;
-    return FinishEntries(source.get(), target.get()) && unlinkat(build, name, AT_REMOVEDIR) == 0;
-}
-
 } // namespace
-
-void RunOutputFiles::FinishCutDvdMoves(const std::string& folder)
-{
-    const FileDescriptor label(open(folder.c_str(), kFolderFlags));
-    std::vector<std::string> names;
-    if (!label.isOpen() || ListFolderNames(label.get(), names) != 0)
-        return;
-    for (const std::string& name : names) {
-        if (!name.starts_with(kBuildFolderPrefix))
-            continue;
-        const FileDescriptor build(openat(label.get(), name.c_str(), kFolderFlags));
-        if (!build.isOpen() || !Holds(build.get(), kMoveNoteName))
-            continue;
-        if (FinishFolderMove(build.get(), label.get(), kAudioTsFolderName)
-            && FinishFolderMove(build.get(), label.get(), kVideoTsFolderName)) {
-            unlinkat(build.get(), kMoveNoteName, 0);
-            unlinkat(label.get(), name.c_str(), AT_REMOVEDIR);
-        }
-    }
-}
 
 std::optional<std::string> RunOutputFiles::reserve(const std::string& path)
 {
@@ -437,7 +355,7 @@ std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& fo
     }
     int error = parent->isOpen() ? 0 : errno;
     for (int attempt = 1; error == 0 && attempt <= kMaxNameAttempts; ++attempt) {
-        const std::string name = RandomName();
+        const std::string name = DvdBuildFolder::MakeName();
         if (name.empty() || mkdirat(parent->get(), name.c_str(), 0755) != 0) {
             error = name.empty() ? EIO : errno == EEXIST ? 0 : errno;
             continue;
@@ -492,10 +410,11 @@ RunOutputFiles::BuiltDvd RunOutputFiles::MoveBuiltDvd(const BuildFolder& build, 
     if (!StillNamed(folder, *build.parent)) {
         dvd.why = "that folder was removed, moved or replaced during the run";
     } else {
-        // Left behind only when the program ends during the move: the next run into the folder finishes it.
-        FileDescriptor(openat(held, kMoveNoteName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        // Left behind only when the program ends during the move: the next Start into the
+        // folder finishes the move where what had moved is there as it went, and names it where not.
+        DvdBuildFolder::WriteMoveNote(held);
         dvd.why = MoveDvdFolders(held, parent);
-        unlinkat(held, kMoveNoteName, 0);
+        unlinkat(held, DvdBuildFolder::kMoveNoteName, 0);
         if (dvd.why.empty()) {
             if (Names(parent, build.name, held))
                 unlinkat(parent, build.name.c_str(), AT_REMOVEDIR);
@@ -504,7 +423,7 @@ RunOutputFiles::BuiltDvd RunOutputFiles::MoveBuiltDvd(const BuildFolder& build, 
         }
     }
     std::string name = build.name;
-    const std::string visible = name.substr(1);
+    const std::string visible = DvdBuildFolder::VisibleName(name);
     const bool there = Names(parent, name, held);
     if (there && MoveWithoutReplacing(parent, name.c_str(), parent, visible.c_str()).error == 0)
         name = visible;

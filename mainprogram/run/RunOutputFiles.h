@@ -64,7 +64,8 @@ public:
     // False when it stays because it holds something else.
     bool removeFolder(const std::string& folder);
 
-    // Makes the folder a DVD is built in: hidden, with a name nothing else takes, in folder
+    // Makes the folder a DVD is built in: hidden, with a name nothing else takes that names
+    // this process (so the next Start there tells a build whose run has gone), in folder
     // (in the folder the run made there, only while folder still names it; else in folder,
     // made as makeFolders makes it), and holds it.
     // Its path; nullopt when none can be made, and buildFolderRefusal() says why.
@@ -77,7 +78,9 @@ public:
     // VIDEO_TS and AUDIO_TS out of the build folder into the folder that holds it, never over
     // anything there and only while folder still names that folder, and the empty build
     // folder goes. Where they cannot go, the build folder stays with them, under a name the
-    // user sees. The run is done with the build folder from this call on.
+    // user sees. While they move, a note in the build folder says what the build made, for
+    // the next Start to finish a move the program's end cut short. The run is done with the
+    // build folder from this call on.
     std::function<BuiltDvd()> builtDvdMove(const std::string& folder);
     // Why the DVD's folder name could not move into folder, for the end: what stood in the
     // way when the move met something there, else the system's words.
@@ -85,10 +88,6 @@ public:
     // Removes the build folder with everything in it, on its own mount, while its name
     // still holds it.
     void removeBuildFolder();
-    // Finishes each move of a finished DVD into folder that the program's end cut short, as
-    // on a disk that takes a folder file by file: the rest of the DVD joins what went, and
-    // the build folder goes. A move that meets anything else there stays as it is.
-    static void FinishCutDvdMoves(const std::string& folder);
 
 private:
     using Identity = std::tuple<dev_t, ino_t, time_t, long>;

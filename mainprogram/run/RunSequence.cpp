@@ -149,6 +149,8 @@ bool RunSequence::takePreparation()
     if (!m_preparation->take(m_sources, decision))
         return false;
     const std::unique_ptr<RunPreparation> preparation = std::move(m_preparation);
+    if (decision)
+        m_note.noteEarlierDvds(decision->earlierDvds);
     // Let go of, or ended at a step by a stop, it took away what it made; a plan it made
     // whole before the stop goes with the run's clean-up. Nothing of it is the window's.
     if (!decision || m_stopping) {
@@ -610,11 +612,13 @@ void RunSequence::finish(RunResult result, std::string detail)
     m_result = result;
     m_detail = std::move(detail);
     if (result == RunResult::RefusedToStart) {
+        m_note.appendEarlierDvds(m_detail);
         m_stage = RunStage::Ended;
         return;
     }
     if (result != RunResult::Stopped)
         m_note.appendNamedFiles(m_detail);
+    m_note.appendEarlierDvds(m_detail);
     // The workers' blocks go with the run's end: at the program's exit the run may outlive it.
     m_writer.reset();
     m_writingStage.reset();

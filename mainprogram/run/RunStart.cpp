@@ -202,12 +202,12 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
         if (!folder.usable())
             return Refuse(decision, plan, folder.messageKey(), folder.messageArgs());
         plan.outputFolder = folder.path;
+        // What a run the program's end cut short left of its DVD there is finished or named first.
+        decision.earlierDvds = EarlierDvdBuilds::Tidy(plan.outputFolder);
         if (videoType == VideoType::DvdVideo) {
             // The DVD goes into a folder the run makes, "<label> (2)" when the label's is taken:
             // an earlier DVD there stays, and a stopped run takes only its own folder away.
             const std::string labelFolder = WithSeparator(plan.outputFolder) + plan.discLabel;
-            // A DVD whose move there the program's end cut short is made whole first.
-            RunOutputFiles::FinishCutDvdMoves(labelFolder);
             const std::optional<std::string> made = plan.files.makeFreeFolder(labelFolder);
             noteMade();
             if (!made)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/EncodingRecord.h"
+#include "mainprogram/run/EarlierDvdBuilds.h"
 #include "mainprogram/run/RunPlan.h"
 #include "mainprogram/run/RunTitles.h"
 #include "mainprogram/target/OutputSizeEstimate.h"
@@ -51,6 +52,8 @@ struct RunStartDecision {
     std::string copiesShown;
     // An MPEG target's folder was missing and Start made it.
     bool folderCreated = false;
+    // What Start found and did of the DVDs of runs the program's end cut short, for the run's end.
+    EarlierDvdBuilds earlierDvds;
     // The video bitrate the run's encoding record was lowered to so the titles fit the disc;
     // the window's record takes it, whether or not the run starts.
     std::optional<int32_t> loweredBitrate;

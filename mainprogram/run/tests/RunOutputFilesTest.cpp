@@ -1,5 +1,9 @@
 #include "mainprogram/run/RunOutputFiles.h"
 
+#include "mainprogram/run/DvdBuildFolder.h"
+#include "mainprogram/run/EarlierDvdBuilds.h"
+#include "mainprogram/run/tests/CutDvdMove.h"
+
 #include "common/DvdFolderLayout.h"
 #include "platform/FolderEmptier.h"
 #include "tests/support/FuseDisk.h"
@@ -450,51 +454,64 @@ TEST(RunOutputFilesTest, AFinishedDvdOnAFullFatStickIsWholeInOneFolderTheEndName
 }
 
 // The program ended (killed) while a FAT stick takes the finished DVD file by file: the part
-// in the label folder never reads as a DVD, and the next run into that folder makes the DVD
-// whole there. A build folder whose DVD never finished is no move to finish: it stays.
+// in the label folder never reads as a DVD, and the next Start into that folder makes the DVD
+// whole there. A build folder of a run that still runs is no move to finish: it stays.
 TEST(RunOutputFilesTest, AMoveCutShortOnAFatStickIsFinishedByTheNextRunIntoItsFolder)
 {
     constexpr int kAttempts = 10;
-    bool caught = false;
-    for (int attempt = 0; attempt < kAttempts && !caught; ++attempt) {
-        TemporaryFolder place;
-        FuseDisk stick(place / "stick", FuseDisk::Kind::Fat, 64 << 20);
-        if (!stick.mounted())
-            GTEST_SKIP() << stick.whyNot();
-        RunOutputFiles files;
-        const fs::path label = files.makeFreeFolder((stick / "L").string()).value_or("");
-        ASSERT_EQ(label, stick / "L");
-        const std::optional<std::string> build = files.makeBuildFolder(label.string());
-        ASSERT_TRUE(build) << files.buildFolderRefusal();
-        const fs::path built = *build;
+    // Many title sets: the move takes long enough to be caught part way.
+    const auto writeDvd = [](const fs::path& built) {
         fs::create_directories(built / kVideoTsFolderName);
         fs::create_directories(built / kAudioTsFolderName);
         for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VIDEO_TS.VOB"})
             WriteBytes(built / kVideoTsFolderName / name, name);
-        // Many title sets: the move takes long enough to be caught part way.
         for (int set = 1; set <= 40; ++set) {
             char prefix[16];
             std::snprintf(prefix, sizeof prefix, "VTS_%02d_", set);
             for (const char* end : {"0.IFO", "0.BUP", "1.VOB"})
                 WriteBytes(built / kVideoTsFolderName / (prefix + std::string(end)), Pattern(4096, set));
         }
-        const std::map<std::string, std::string> dvd = DvdPart(built);
-        // Another run's build that never finished.
+    };
+    TemporaryFolder model;
+    writeDvd(model.path());
+    const std::map<std::string, std::string> dvd = DvdPart(model.path());
+    bool caught = false;
+    for (int attempt = 0; attempt < kAttempts && !caught; ++attempt) {
+        TemporaryFolder place;
+        FuseDisk stick(place / "stick", FuseDisk::Kind::Fat, 64 << 20);
+        if (!stick.mounted())
+            GTEST_SKIP() << stick.whyNot();
+        const fs::path label = stick / "L";
+        fs::create_directory(label);
+        // A build of this process's that never finished.
         RunOutputFiles other;
         const std::optional<std::string> unfinished = other.makeBuildFolder(label.string());
         ASSERT_TRUE(unfinished) << other.buildFolderRefusal();
         WriteBytes(fs::path(*unfinished) / "part.VOB", "part");
 
+        // The run builds its DVD and moves it.
         const pid_t mover = fork();
         ASSERT_GE(mover, 0);
-        if (mover == 0)
+        if (mover == 0) {
+            RunOutputFiles files;
+            const std::optional<std::string> build = files.makeBuildFolder(label.string());
+            if (!build)
+                _exit(2);
+            writeDvd(*build);
             _exit(files.builtDvdMove(label.string())().moved ? 0 : 1);
+        }
         const auto limit = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(60));
         int status = 0;
         bool ended = false;
+        fs::path built;
         while (!ended && std::chrono::steady_clock::now() < limit) {
             std::error_code unread;
-            if (!fs::is_empty(label / kVideoTsFolderName, unread) && !unread
+            for (fs::directory_iterator entry(label, unread);
+                 built.empty() && !unread && entry != fs::directory_iterator(); entry.increment(unread)) {
+                if (DvdBuildFolder::IsBuildName(entry->path().filename().string()) && entry->path() != *unfinished)
+                    built = entry->path();
+            }
+            if (!built.empty() && !fs::is_empty(label / kVideoTsFolderName, unread) && !unread
                 && fs::exists(built / kVideoTsFolderName / "VIDEO_TS.IFO", unread)) {
                 kill(mover, SIGKILL);
                 caught = true;
@@ -509,13 +526,143 @@ TEST(RunOutputFilesTest, AMoveCutShortOnAFatStickIsFinishedByTheNextRunIntoItsFo
         EXPECT_FALSE(fs::exists(label / kVideoTsFolderName / "VIDEO_TS.IFO"))
             << "the part the person sees never reads as a DVD";
 
-        RunOutputFiles::FinishCutDvdMoves(label.string());
+        const EarlierDvdBuilds earlier = EarlierDvdBuilds::Tidy(stick.path().string());
+        EXPECT_EQ(earlier.finished(), std::vector<std::string>{label.string()});
+        EXPECT_TRUE(earlier.rests().empty());
         EXPECT_EQ(DvdPart(label), dvd);
         EXPECT_FALSE(fs::exists(built)) << "the build folder went";
         EXPECT_EQ(ReadBytes(fs::path(*unfinished) / "part.VOB"), "part");
     }
     if (!caught)
         GTEST_SKIP() << "the move ended before it could be caught part way, " << kAttempts << " times";
+}
+
+// At the next Start into the output folder, whatever the label folder's name: a move cut by a
+// kill is finished where the label folder holds exactly what had moved; where the person
+// removed it or put anything else there, the rest of the DVD is made visible under a name that
+// says what it holds and the end names it; a build folder of a run that has gone, whose DVD
+// never began to move, goes; one whose run lives stays. On a local disk and a FAT stick (whose
+// inode numbers are made up); nothing of the person's is touched in any row.
+TEST(RunOutputFilesTest, WhatAKilledRunLeftOfItsDvdIsFinishedOrNamedAtTheNextStart)
+{
+    enum class End { Finished, Named, Removed, Untouched };
+    const struct {
+        const char* name;
+        bool noted; // the DVD was finished and its move had begun
+        bool ended; // the run has gone
+        std::function<void(const fs::path& label)> person;
+        End end;
+    } rows[] = {
+        {"the cut folder L (2)", true, true, [](const fs::path&) {}, End::Finished},
+        {"the target removed", true, true, [](const fs::path& label) { fs::remove_all(label / kVideoTsFolderName); },
+         End::Named},
+        {"the target holding a file the build never made", true, true,
+         [](const fs::path& label) { WriteBytes(label / kVideoTsFolderName / "mine.txt", "the person's"); },
+         End::Named},
+        {"a new target of the person's with an empty file of a name the build made", true, true,
+         [](const fs::path& label) {
+             fs::remove_all(label / kVideoTsFolderName);
+             fs::create_directory(label / kVideoTsFolderName);
+             WriteBytes(label / kVideoTsFolderName / "VIDEO_TS.IFO", "");
+         },
+         End::Named},
+        {"a build folder of a dead run without a note", false, true, [](const fs::path&) {}, End::Removed},
+        {"a build folder of a living run", true, false, [](const fs::path&) {}, End::Untouched},
+    };
+    std::string skipped;
+    for (const bool onFat : {false, true}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (onFat ? ", on a FAT stick" : ", on a local disk"));
+            TemporaryFolder place;
+            std::unique_ptr<FuseDisk> stick;
+            fs::path output = place / "output";
+            if (onFat) {
+                stick = std::make_unique<FuseDisk>(place / "stick", FuseDisk::Kind::Fat);
+                if (!stick->mounted()) {
+                    skipped = stick->whyNot();
+                    break;
+                }
+                output = stick->path() / "output";
+            }
+            // The person's earlier DVD under the label, so the run went to "L (2)".
+            fs::create_directories(output / "L" / kVideoTsFolderName);
+            WriteBytes(output / "L" / kVideoTsFolderName / "VIDEO_TS.IFO", "the person's DVD");
+            const fs::path label = output / "L (2)";
+            fs::create_directory(label);
+            WriteBytes(label / "notes.txt", "the person's notes");
+            RunOutputFiles living;
+            const fs::path build = row.ended ? BuildFolderOfAnEndedRun(label)
+                                             : fs::path(living.makeBuildFolder(label.string()).value_or(""));
+            ASSERT_FALSE(build.empty());
+            WriteBuiltDvd(build);
+            const std::map<std::string, std::string> dvd = DvdPart(build);
+            if (row.noted) {
+                ASSERT_TRUE(BeginMoveAndCutIt(build, label));
+            } else {
+                fs::create_directories(build / kAuthoringWorkFolderName / "menus");
+                WriteBytes(build / kAuthoringWorkFolderName / "menus" / "menu1.png", "part of a menu");
+            }
+            row.person(label);
+            std::map<std::string, std::string> persons = Summary(output);
+            std::erase_if(persons, [&](const auto& entry) {
+                return entry.first.starts_with("L (2)/" + build.filename().string());
+            });
+            std::map<std::string, std::string> rest = Summary(build);
+            rest.erase(DvdBuildFolder::kMoveNoteName);
+            const std::map<std::string, std::string> everything = Summary(output);
+
+            const EarlierDvdBuilds earlier = EarlierDvdBuilds::Tidy(output.string());
+            EXPECT_TRUE(earlier.kept().empty());
+            switch (row.end) {
+            case End::Finished: {
+                EXPECT_EQ(earlier.finished(), std::vector<std::string>{label.string()});
+                EXPECT_TRUE(earlier.rests().empty());
+                EXPECT_FALSE(fs::exists(build));
+                EXPECT_EQ(DvdPart(label), dvd);
+                std::map<std::string, std::string> outside = Summary(output);
+                std::erase_if(outside, [](const auto& entry) {
+                    return entry.first.starts_with("L (2)/VIDEO_TS") || entry.first.starts_with("L (2)/AUDIO_TS");
+                });
+                std::erase_if(persons, [](const auto& entry) {
+                    return entry.first.starts_with("L (2)/VIDEO_TS") || entry.first.starts_with("L (2)/AUDIO_TS");
+                });
+                EXPECT_EQ(outside, persons) << "nothing else there but the finished DVD";
+                break;
+            }
+            case End::Named: {
+                EXPECT_TRUE(earlier.finished().empty());
+                ASSERT_EQ(earlier.rests().size(), 1u);
+                const fs::path shown = earlier.rests()[0];
+                EXPECT_EQ(shown.parent_path(), label);
+                EXPECT_FALSE(shown.filename().string().starts_with('.')) << shown;
+                EXPECT_NE(shown.filename().string().find("the rest of a DVD whose move was cut short"),
+                          std::string::npos)
+                    << shown;
+                EXPECT_FALSE(fs::exists(build));
+                EXPECT_EQ(Summary(shown), rest) << "the part that had not moved, whole";
+                std::map<std::string, std::string> outside = Summary(output);
+                std::erase_if(outside, [&](const auto& entry) {
+                    return entry.first.starts_with("L (2)/" + shown.filename().string());
+                });
+                EXPECT_EQ(outside, persons) << "what is beside it stays as it was";
+                break;
+            }
+            case End::Removed:
+                EXPECT_TRUE(earlier.finished().empty());
+                EXPECT_TRUE(earlier.rests().empty());
+                EXPECT_FALSE(fs::exists(build));
+                EXPECT_EQ(Summary(output), persons);
+                break;
+            case End::Untouched:
+                EXPECT_TRUE(earlier.finished().empty());
+                EXPECT_TRUE(earlier.rests().empty());
+                EXPECT_EQ(Summary(output), everything);
+                break;
+            }
+        }
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << "the rows on a FAT stick were left out: " << skipped;
 }
 
 // What happens to a stick while the finished DVD moves on it never leaves the DVD in two

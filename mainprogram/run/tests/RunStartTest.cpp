@@ -4,7 +4,9 @@
 #include "common/JobFileNames.h"
 #include "common/SettingsRecordFiles.h"
 #include "common/TargetDefaults.h"
+#include "mainprogram/run/RunEndNote.h"
 #include "mainprogram/run/RunRefusal.h"
+#include "mainprogram/run/tests/CutDvdMove.h"
 #include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
@@ -143,6 +145,53 @@ TEST_F(RunStartTest, DvdFolderOfTheLabelsNameThatIsTakenGivesAFreeName)
     RunPlan made = std::move(*decision.plan);
     made.files.removeAll();
     EXPECT_EQ(FolderContents(m_output.path()), before);
+}
+
+// A Start into the output folder, whatever its label, finishes the DVD a killed run left
+// half moved into "MY_DVD (2)" and shows the rest of one whose moved part the person removed
+// from "MY_DVD (3)"; the run's end names both.
+TEST_F(RunStartTest, DvdsOfKilledRunsInTheOutputFolderAreFinishedOrNamedAtStart)
+{
+    fs::create_directories(m_output / "MY_DVD" / "VIDEO_TS");
+    WriteBytes(m_output / "MY_DVD" / "VIDEO_TS" / "VIDEO_TS.IFO", "an earlier DVD");
+    fs::path builds[2];
+    for (int index = 0; index < 2; ++index) {
+        const fs::path label = m_output / ("MY_DVD (" + std::to_string(index + 2) + ")");
+        fs::create_directory(label);
+        builds[index] = BuildFolderOfAnEndedRun(label);
+        ASSERT_FALSE(builds[index].empty());
+        WriteBuiltDvd(builds[index]);
+        ASSERT_TRUE(BeginMoveAndCutIt(builds[index], label));
+    }
+    fs::remove_all(m_output / "MY_DVD (3)" / "VIDEO_TS");
+    RunStartRequest dvd = request(VideoType::DvdVideo, 0, m_output.folder());
+    dvd.labelText = "OTHER";
+    const RunStartDecision decision = PrepareRun(dvd);
+    ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
+    EXPECT_EQ(decision.plan->outputFolder, m_output.folder() + "OTHER");
+
+    const std::string finished = m_output.folder() + "MY_DVD (2)";
+    EXPECT_EQ(decision.earlierDvds.finished(), std::vector<std::string>{finished});
+    EXPECT_EQ(fs::file_size(fs::path(finished) / "VIDEO_TS" / "VTS_01_0.IFO"), 4096u + 3 * 512);
+    EXPECT_FALSE(fs::exists(builds[0]));
+    ASSERT_EQ(decision.earlierDvds.rests().size(), 1u);
+    const std::string rest = decision.earlierDvds.rests()[0];
+    EXPECT_TRUE(fs::exists(fs::path(rest) / "VIDEO_TS" / "VIDEO_TS.IFO")) << rest;
+    EXPECT_EQ(ReadBytes(m_output / "MY_DVD" / "VIDEO_TS" / "VIDEO_TS.IFO"), "an earlier DVD");
+
+    RunEndNote note;
+    note.noteEarlierDvds(decision.earlierDvds);
+    std::string words = "The run was stopped.";
+    note.appendEarlierDvds(words);
+    EXPECT_EQ(words,
+              "The run was stopped.\n\nThe program ended while an earlier run moved its DVD into these folders; the "
+              "DVD was made whole there:\n"
+                  + finished
+                  + "\n\nThe program ended while an earlier run moved its DVD, and that DVD could not be made whole; "
+                    "the part that had not moved is in these folders, and what is beside them was left as it is:\n"
+                  + rest);
+    RunPlan made = std::move(*decision.plan);
+    made.files.removeAll();
 }
 
 TEST_F(RunStartTest, DvdImageTooLongForTheDiscIsLoweredToFit)

@@ -1,0 +1,221 @@
+#include "mainprogram/run/EarlierDvdBuilds.h"
+
+#include "common/DvdFolderLayout.h"
+#include "mainprogram/run/DvdBuildFolder.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FolderEmptier.h"
+#include "platform/FolderNames.h"
+#include "platform/NoReplaceMove.h"
+#include "platform/ProcessMark.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kMaxNameAttempts = 100;
+constexpr char kRestSuffix[] = " - the rest of a DVD whose move was cut short";
+
+// What a folder holds, each name with its facts; a link is never followed.
+std::optional<std::map<std::string, struct stat>> Entries(int parent, const char* name)
+{
+    const FileDescriptor folder(openat(parent, name, kFolderFlags));
+    if (!folder.isOpen())
+        return std::nullopt;
+    std::vector<std::string> names;
+    if (ListFolderNames(folder.get(), names) != 0)
+        return std::nullopt;
+    std::map<std::string, struct stat> entries;
+    for (const std::string& entry : names) {
+        struct stat status { };
+        if (fstatat(folder.get(), entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return std::nullopt;
+        entries[entry] = status;
+    }
+    return entries;
+}
+
+// What a name in a folder is: nothing, a folder (not a link to one), or anything else.
+enum class Named { Nothing, Folder, Other };
+Named WhatIs(int parent, const char* name)
+{
+    struct stat status { };
+    if (fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Named::Nothing : Named::Other;
+    return S_ISDIR(status.st_mode) ? Named::Folder : Named::Other;
+}
+
+// The order in which the move took the folder's files one by one.
+std::vector<std::string> MoveOrder(const std::map<std::string, std::uint64_t>& files)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, size] : files)
+        names.push_back(name);
+    SortInEntryMoveOrder(names);
+    return names;
+}
+
+bool IsFileOfSize(const struct stat& status, std::uint64_t size)
+{
+    return S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) == size;
+}
+
+// True when the label folder's DVD folder of that name holds exactly what the move had taken
+// there: the first files of its order, each of the size the build made, and at most the empty
+// file the move makes under the next one's name before its rename; the build's holds the rest.
+bool HoldsWhatMoved(int build, int label, const std::string& folder, const std::map<std::string, std::uint64_t>& files)
+{
+    const Named source = WhatIs(build, folder.c_str());
+    const Named target = WhatIs(label, folder.c_str());
+    if (source == Named::Other || target == Named::Other || (source == Named::Nothing && target == Named::Nothing))
+        return false;
+    using Listing = std::map<std::string, struct stat>;
+    const std::optional<Listing> left = source == Named::Folder ? Entries(build, folder.c_str()) : Listing();
+    const std::optional<Listing> moved = target == Named::Folder ? Entries(label, folder.c_str()) : Listing();
+    if (!left || !moved)
+        return false;
+    std::size_t leftMatched = 0;
+    std::size_t movedMatched = 0;
+    bool moving = true; // while the names of the order are those that moved
+    for (const std::string& name : MoveOrder(files)) {
+        const auto here = left->find(name);
+        const auto there = moved->find(name);
+        const std::uint64_t size = files.at(name);
+        if (moving && here == left->end()) {
+            if (there == moved->end() || !IsFileOfSize(there->second, size))
+                return false;
+            ++movedMatched;
+            continue;
+        }
+        if (here == left->end() || !IsFileOfSize(here->second, size))
+            return false;
+        ++leftMatched;
+        if (there != moved->end()) {
+            // The move's empty file, only under the first name still in the build.
+            if (!moving || !IsFileOfSize(there->second, 0))
+                return false;
+            ++movedMatched;
+        }
+        moving = false;
+    }
+    return leftMatched == left->size() && movedMatched == moved->size();
+}
+
+// The rest of the move: a DVD folder the label folder lacks goes whole, else file by file in
+// the move's order over nothing but the move's empty file. False where any of it stays.
+bool FinishFolder(int build, int label, const std::string& folder, const std::map<std::string, std::uint64_t>& files)
+{
+    const char* name = folder.c_str();
+    if (WhatIs(build, name) == Named::Nothing)
+        return true;
+    if (WhatIs(label, name) == Named::Nothing)
+        return MoveWithoutReplacing(build, name, label, name).error == 0;
+    const FileDescriptor source(openat(build, name, kFolderFlags));
+    const FileDescriptor target(openat(label, name, kFolderFlags));
+    if (!source.isOpen() || !target.isOpen())
+        return false;
+    for (const std::string& file : MoveOrder(files)) {
+        struct stat there { };
+        if (fstatat(source.get(), file.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (fstatat(target.get(), file.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
+            && !(IsFileOfSize(there, 0) && unlinkat(target.get(), file.c_str(), 0) == 0))
+            return false;
+        if (MoveWithoutReplacing(source.get(), file.c_str(), target.get(), file.c_str()).error != 0)
+            return false;
+    }
+    return unlinkat(build, name, AT_REMOVEDIR) == 0;
+}
+
+// Everything in a build folder of a run that has gone is that run's, on its own mount.
+bool RemoveBuild(int label, const std::string& name)
+{
+    const FolderEmptier everything([](const FolderEmptier::Entry&) { return FolderEmptier::Choice::Delete; });
+    const bool emptied = everything.emptyFolder(FileDescriptor(openat(label, name.c_str(), kFolderFlags)));
+    return emptied && unlinkat(label, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// The build folder under a name the user sees that says what it holds; its name when none
+// can be had.
+std::string ShowRest(int label, const std::string& labelPath, const std::string& name)
+{
+    const std::string base = DvdBuildFolder::VisibleName(name) + kRestSuffix;
+    for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
+        const std::string visible = attempt == 1 ? base : base + " (" + std::to_string(attempt) + ")";
+        const MoveResult moved = MoveWithoutReplacing(label, name.c_str(), label, visible.c_str());
+        if (moved.error == EEXIST)
+            continue;
+        if (moved.error != 0)
+            break;
+        // Seen, it is the user's to keep: the note has nothing more to say to a Start.
+        const FileDescriptor rest(openat(label, visible.c_str(), kFolderFlags));
+        if (rest.isOpen())
+            unlinkat(rest.get(), DvdBuildFolder::kMoveNoteName, 0);
+        return labelPath + "/" + visible;
+    }
+    return labelPath + "/" + name;
+}
+
+} // namespace
+
+EarlierDvdBuilds EarlierDvdBuilds::Tidy(const std::string& outputFolder)
+{
+    EarlierDvdBuilds tidied;
+    const FileDescriptor output = FolderEmptier::OpenFolder(outputFolder);
+    std::vector<std::string> names;
+    if (!output.isOpen() || ListFolderNames(output.get(), names) != 0)
+        return tidied;
+    const std::string outputPath = outputFolder.ends_with('/') ? outputFolder : outputFolder + "/";
+    for (const std::string& name : names) {
+        const FileDescriptor label(openat(output.get(), name.c_str(), kFolderFlags));
+        if (label.isOpen())
+            tidied.tidyLabelFolder(label.get(), outputPath + name);
+    }
+    return tidied;
+}
+
+void EarlierDvdBuilds::tidyLabelFolder(int label, const std::string& path)
+{
+    std::vector<std::string> names;
+    if (ListFolderNames(label, names) != 0)
+        return;
+    for (const std::string& name : names) {
+        if (!DvdBuildFolder::IsBuildName(name) || !MarkedProcessEnded(DvdBuildFolder::OwnerMark(name)))
+            continue;
+        const FileDescriptor build(openat(label, name.c_str(), kFolderFlags));
+        struct stat note { };
+        if (!build.isOpen())
+            continue;
+        if (fstatat(build.get(), DvdBuildFolder::kMoveNoteName, &note, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                continue;
+            // Its DVD never began to move: nothing of it is where the user looks.
+            if (!RemoveBuild(label, name))
+                m_kept.push_back(path + "/" + name);
+            continue;
+        }
+        const std::optional<DvdBuildFolder::DvdFiles> made = DvdBuildFolder::ReadMoveNote(build.get());
+        const auto holds
+            = [&](const auto& folder) { return HoldsWhatMoved(build.get(), label, folder.first, folder.second); };
+        const auto finish
+            = [&](const auto& folder) { return FinishFolder(build.get(), label, folder.first, folder.second); };
+        // AUDIO_TS first, as the move took them.
+        if (!made || !made->contains(kVideoTsFolderName) || !std::all_of(made->begin(), made->end(), holds)
+            || !std::all_of(made->begin(), made->end(), finish)) {
+            m_rests.push_back(ShowRest(label, path, name));
+            continue;
+        }
+        m_finished.push_back(path);
+        if (!RemoveBuild(label, name))
+            m_kept.push_back(path + "/" + name);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What runs the program's end cut short left of their DVDs in an output folder, as the next
+// Start into that folder finds them in its label folders, whatever their names: a build
+// folder whose run has gone goes; a DVD whose move was cut short is made whole where its
+// label folder holds exactly what had moved, else the rest of it is made visible, under a
+// name that says so. Nothing the run did not make is replaced, merged into or removed.
+class EarlierDvdBuilds {
+public:
+    static EarlierDvdBuilds Tidy(const std::string& outputFolder);
+
+    // The label folders whose DVD was made whole.
+    const std::vector<std::string>& finished() const { return m_finished; }
+    // The folders made visible that hold the rest of a DVD which could not be made whole.
+    const std::vector<std::string>& rests() const { return m_rests; }
+    // The build folders of a run that has gone that could not be removed.
+    const std::vector<std::string>& kept() const { return m_kept; }
+
+private:
+    void tidyLabelFolder(int label, const std::string& path);
+
+    std::vector<std::string> m_finished;
+    std::vector<std::string> m_rests;
+    std::vector<std::string> m_kept;
+};
