@@ -14,6 +14,7 @@
 #include "controls/CTimeMaskEdit.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
+#include "data/skingen/SkinTable.h"
 #include "mainprogram/MainWindowSkin.h"
 #include "platform/WideText.h"
 
@@ -23,11 +24,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kBackgroundId = 195;
+constexpr int kStartFace = 185;
+constexpr int kStopFace = 187;
 
 // Where the fixed parts' pictures lie under the program folder.
 constexpr char kRadioFolder[] = "skin/main_dlg/radio/main/";
@@ -55,14 +59,47 @@ void PlaceIndicator(CSkinRadioButton* indicator, const QRect& rect, const std::s
     indicator->SetBackgroundBitmap(folder + "bk.bmp");
 }
 
+// The places of the program's own skin, for a window that no skin file can lay out.
+std::vector<SkinPlacement> PlainLayout()
+{
+    std::vector<SkinPlacement> placements;
+    for (const SkinPlace& place : MainWindowLayout())
+        placements.push_back({place.name, place.rect});
+    return placements;
+}
+
 } // namespace
+
+void CMainDlg::SetPlainCaptions()
+{
+    // The faces a skin draws as pictures, as characters every font has.
+    const std::pair<CQvBitmapButton*, const char16_t*> captions[] = {
+        {m_pBtnClose, u"\u00D7"},  {m_pBtnMin, u"_"},         {m_pBtnAdd, u"+"},
+        {m_pBtnDel, u"\u2212"},    {m_pBtnUp, u"\u2191"},     {m_pBtnDown, u"\u2193"},
+        {m_pBtnStop, u"\u25A0"},   {m_pBtnPrev, u"\u25C0"},   {m_pBtnPlay, u"\u25B6"},
+        {m_pBtnNext, u"\u25B6\u25B6"}, {m_pBtnEditDVDMenu, u"\u2026"}, {m_pBtnAdvSetting, u"\u2026"},
+    };
+    for (const auto& [button, caption] : captions) {
+        if (button->text().isEmpty())
+            button->setText(QString::fromUtf16(caption));
+    }
+    // The run's state is kept as the face the button shows.
+    if (m_pBtnStart->currentImageId() != kStopFace)
+        m_pBtnStart->setCurrentImageId(kStartFace);
+}
 
 void CMainDlg::LoadSkinLayout(const OptionsRecord& record)
 {
     const std::string skinFile = Utf8FromWide(ReadWideField(record.skinSettings.skinXmlPath));
     SkinResourceLibrary library;
-    const std::optional<MainWindowSkin> skin = ReadMainWindowSkin(g_programFolder + skinFile);
-    if (skin && library.load(skin->libraryPath)) {
+    std::optional<MainWindowSkin> skin;
+    if (!MainWindowSkinFault(g_programFolder, skinFile))
+        skin = ReadMainWindowSkin(g_programFolder + skinFile);
+    // Without a sound skin the controls stand where the program's own skin has them, plain
+    // faces with their captions: the window still works and closes.
+    if (!skin || !library.load(skin->libraryPath))
+        skin = MainWindowSkin{std::string(), PlainLayout()};
+    {
         bkImage.LoadFromResource(&library, kBackgroundId, SkinResourceKind::Jpeg);
         using Place = std::function<void(const QRect&)>;
         const auto button = [&library](CQvBitmapButton* control, std::vector<int> ids) {
@@ -144,6 +181,8 @@ void CMainDlg::LoadSkinLayout(const OptionsRecord& record)
             if (const auto found = controls.find(placement.name); found != controls.end())
                 found->second(placement.rect);
         }
+        if (!library.isLoaded())
+            SetPlainCaptions();
         library.free();
     }
 
