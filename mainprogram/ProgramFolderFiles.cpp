@@ -1,6 +1,7 @@
 #include "mainprogram/ProgramFolderFiles.h"
 
 #include "controls/LanguageSection.h"
+#include "controls/helpers/CBitmapFile.h"
 #include "controls/helpers/ImageFile.h"
 #include "data/skingen/SkinTable.h"
 #include "mainprogram/MainWindowSkin.h"
@@ -58,12 +59,17 @@ const std::vector<ReadBackFile> kFiles = {
      "the program writes them anew at start and at its end, so nothing of them carries"},
 };
 
-// Why the picture cannot be used, as the end of a sentence; none when it can.
+// Why the picture cannot be used, as the end of a sentence; none when it can. A .bmp file
+// is judged by the program's own reader, which refuses one cut short; other pictures by
+// their content.
 std::optional<std::string> PictureFault(const std::string& path)
 {
     if (std::optional<std::string> fault = RegularFileFault(path))
         return fault;
-    if (LoadImageFile(QString::fromStdString(path)).isNull())
+    char signature[2] = {};
+    const bool bitmap = ReadFilePrefix(path, signature, sizeof signature) == 2 && signature[0] == 'B'
+        && signature[1] == 'M';
+    if (bitmap ? !CBitmapFile().LoadBitmapFile(path) : LoadImageFile(QString::fromStdString(path)).isNull())
         return std::string("is no picture");
     return std::nullopt;
 }

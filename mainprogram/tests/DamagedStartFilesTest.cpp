@@ -134,10 +134,14 @@ TEST_F(DamagedStartFilesTest, NoSkinThatReadsGivesPlainControlsThatWork)
     for (const char* file : {"skin/QvRes.rcc", "skin/QvResJade.rcc"})
         Replace(m_folder.path() / file, DamagedResourceFile(m_folder.path() / file));
     std::unique_ptr<CMainDlg> window;
-    EXPECT_EQ(openAndAnswerOneMessage(window),
-              QString::fromStdString("The skin \"skin/azure.xml\" has a missing or damaged resource file "
-                                     "\"skin/QvRes.rcc\", and no other skin of the folder \""
-                                     + m_folder.folder() + "skin/\" can be read: Qv Discoria shows plain controls."));
+    // The skin the options name, then each other skin that cannot be used, a line each.
+    EXPECT_EQ(openAndAnswerOneMessage(window).split(u'\n'),
+              QStringList({QString::fromStdString("The skin \"skin/azure.xml\" has a missing or damaged resource file "
+                                                  "\"skin/QvRes.rcc\", and no other skin of the folder \""
+                                                  + m_folder.folder()
+                                                  + "skin/\" can be read: Qv Discoria shows plain controls."),
+                           "The skin \"skin/jade.xml\" has a missing or damaged resource file "
+                           "\"skin/QvResJade.rcc\": Qv Discoria does not use it."}));
     const struct {
         const char* name;
         const char* caption;
