@@ -74,10 +74,18 @@ void CMainDlg::SetPlainCaptions()
 {
     // The faces a skin draws as pictures, as characters every font has.
     const std::pair<CQvBitmapButton*, const char16_t*> captions[] = {
-        {m_pBtnClose, u"\u00D7"},  {m_pBtnMin, u"_"},         {m_pBtnAdd, u"+"},
-        {m_pBtnDel, u"\u2212"},    {m_pBtnUp, u"\u2191"},     {m_pBtnDown, u"\u2193"},
-        {m_pBtnStop, u"\u25A0"},   {m_pBtnPrev, u"\u25C0"},   {m_pBtnPlay, u"\u25B6"},
-        {m_pBtnNext, u"\u25B6\u25B6"}, {m_pBtnEditDVDMenu, u"\u2026"}, {m_pBtnAdvSetting, u"\u2026"},
+        {m_pBtnClose, u"\u00D7"},
+        {m_pBtnMin, u"_"},
+        {m_pBtnAdd, u"+"},
+        {m_pBtnDel, u"\u2212"},
+        {m_pBtnUp, u"\u2191"},
+        {m_pBtnDown, u"\u2193"},
+        {m_pBtnStop, u"\u25A0"},
+        {m_pBtnPrev, u"\u25C0"},
+        {m_pBtnPlay, u"\u25B6"},
+        {m_pBtnNext, u"\u25B6\u25B6"},
+        {m_pBtnEditDVDMenu, u"\u2026"},
+        {m_pBtnAdvSetting, u"\u2026"},
     };
     for (const auto& [button, caption] : captions) {
         if (button->text().isEmpty())

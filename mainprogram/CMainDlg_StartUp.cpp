@@ -77,9 +77,9 @@ bool CMainDlg::OnInitDialog(WorkFolderFailure& failure)
     LoadSkinLayout(options);
     InitControls();
     LoadMainWindowTexts(LanguageFilePath(g_programFolder));
-    const std::vector<std::string> fileNotes
-        = ReadBackFileNotes(g_programFolder, {skinNamed, skinInUse()},
-                            {texts.value("helpfilename").toStdString(), texts.value("everydaytipsfilename").toStdString()});
+    const std::vector<std::string> fileNotes = ReadBackFileNotes(
+        g_programFolder, {skinNamed, skinInUse()},
+        {texts.value("helpfilename").toStdString(), texts.value("everydaytipsfilename").toStdString()});
     for (const std::string& note : fileNotes)
         startNotes << QString::fromStdString(note);
     if (!startNotes.isEmpty())

@@ -110,7 +110,8 @@ std::optional<std::string> UseDefaultSkinWhenDamaged(SkinSettings& skin, const s
             return *fault + ": Qv Discoria uses its default skin.";
         return *fault + ": Qv Discoria uses the skin \"" + candidate + "\".";
     }
-    return *fault + ", and no other skin of the folder \"" + programFolder + "skin/\" can be read: Qv Discoria shows plain controls.";
+    return *fault + ", and no other skin of the folder \"" + programFolder
+        + "skin/\" can be read: Qv Discoria shows plain controls.";
 }
 
 void SetSkinGlobals(const SkinSettings& skin)

@@ -53,8 +53,7 @@ const std::vector<ReadBackFile> kFiles = {
      "the menu editor offers the others"},
     {"text/help/", "the help file each language names", C::TextFile, "Help cannot open it"},
     {"text/everdaytips/", "the tips file each language names", C::TextFile, "the everyday tip says so"},
-    {"*.qvmt", "a menu template a person opens in the menu editor", C::MenuTemplate,
-     "the menu stays as it was"},
+    {"*.qvmt", "a menu template a person opens in the menu editor", C::MenuTemplate, "the menu stays as it was"},
     {"menu/data/", "the menu project's files", C::MenuProject,
      "the program writes them anew at start and at its end, so nothing of them carries"},
 };
@@ -67,8 +66,8 @@ std::optional<std::string> PictureFault(const std::string& path)
     if (std::optional<std::string> fault = RegularFileFault(path))
         return fault;
     char signature[2] = {};
-    const bool bitmap = ReadFilePrefix(path, signature, sizeof signature) == 2 && signature[0] == 'B'
-        && signature[1] == 'M';
+    const bool bitmap
+        = ReadFilePrefix(path, signature, sizeof signature) == 2 && signature[0] == 'B' && signature[1] == 'M';
     if (bitmap ? !CBitmapFile().LoadBitmapFile(path) : LoadImageFile(QString::fromStdString(path)).isNull())
         return std::string("is no picture");
     return std::nullopt;
@@ -108,8 +107,8 @@ std::vector<std::string> SkinFileNames(const std::string& programFolder)
 {
     const QDir folder(QString::fromStdString(programFolder + "skin/"));
     std::vector<std::string> names;
-    for (const QString& name :
-         folder.entryList({QStringLiteral("*.xml")}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+    for (const QString& name : folder.entryList({QStringLiteral("*.xml")},
+                                                QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
         names.push_back("skin/" + name.toStdString());
     return names;
 }

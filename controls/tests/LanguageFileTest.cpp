@@ -128,9 +128,8 @@ TEST(LanguageSection, KeysTheFileLacksAreTheBuiltInEnglish)
         for (const char* key : {"title", "ok", "cancel"})
             keys.key(key, [&captions, key](const QString& text) { captions[key] = text; });
         EXPECT_EQ(ReadLanguageSection((folder / name).string(), "dlg_messagebox", keys), name == std::string("lg.xml"));
-        const Captions expected{{"title", "Qv Message Box"},
-                                {"ok", name == std::string("lg.xml") ? "Fine" : "OK"},
-                                {"cancel", "Cancel"}};
+        const Captions expected{
+            {"title", "Qv Message Box"}, {"ok", name == std::string("lg.xml") ? "Fine" : "OK"}, {"cancel", "Cancel"}};
         EXPECT_EQ(captions, expected);
     }
 }

@@ -44,9 +44,8 @@ std::optional<std::string> SubtitleFileFault(const RunTitle& title)
         return std::nullopt;
     if (file.cues().empty())
         return std::string("holds no subtitle the program can read");
-    const auto shows = [&title](const SrtCue& cue) {
-        return cue.endMs > title.playedFromMs && cue.startMs < title.playedUntilMs;
-    };
+    const auto shows
+        = [&title](const SrtCue& cue) { return cue.endMs > title.playedFromMs && cue.startMs < title.playedUntilMs; };
     if (std::none_of(file.cues().begin(), file.cues().end(), shows))
         return std::string("holds no subtitle within the part of the source the title is made of");
     return std::nullopt;

@@ -82,9 +82,10 @@ TEST_F(DamagedStartFilesTest, DamagedSkinResourceFileFallsBackToTheDefaultSkin)
     };
     std::unique_ptr<CMainDlg> window;
     const QString message = openAndAnswerOneMessage(window);
-    EXPECT_EQ(message,
-              "The skin \"skin/jade.xml\" has a missing or damaged resource file \"skin/QvResJade.rcc\": Qv Discoria uses "
-              "its default skin.");
+    EXPECT_EQ(
+        message,
+        "The skin \"skin/jade.xml\" has a missing or damaged resource file \"skin/QvResJade.rcc\": Qv Discoria uses "
+        "its default skin.");
     EXPECT_EQ(g_skinResourcePath, "skin/QvRes.rcc");
     EXPECT_FALSE(Find(*window, "m_pBtnStart")->geometry().isEmpty()) << "the default skin places the controls";
     SaveScreenshot(*window, "damaged_skin_fallback.png");
@@ -119,8 +120,9 @@ TEST_F(DamagedStartFilesTest, DamagedDefaultSkinGivesWayToAnotherSkin)
 {
     Replace(m_folder.path() / "skin/QvRes.rcc", DamagedResourceFile(m_folder.path() / "skin/QvRes.rcc"));
     std::unique_ptr<CMainDlg> window;
-    EXPECT_EQ(openAndAnswerOneMessage(window), "The skin \"skin/azure.xml\" has a missing or damaged resource file "
-                                               "\"skin/QvRes.rcc\": Qv Discoria uses the skin \"skin/jade.xml\".");
+    EXPECT_EQ(openAndAnswerOneMessage(window),
+              "The skin \"skin/azure.xml\" has a missing or damaged resource file "
+              "\"skin/QvRes.rcc\": Qv Discoria uses the skin \"skin/jade.xml\".");
     EXPECT_EQ(g_skinResourcePath, "skin/QvResJade.rcc");
     for (const char* control : {"m_pBtnStart", "m_pBtnAdd", "m_pBtnClose"})
         EXPECT_FALSE(Find(*window, control)->geometry().isEmpty()) << control;
@@ -145,7 +147,8 @@ TEST_F(DamagedStartFilesTest, NoSkinThatReadsGivesPlainControlsThatWork)
     const struct {
         const char* name;
         const char* caption;
-    } buttons[] = {{"m_pBtnStart", "Start"}, {"m_pBtnAdd", "+"}, {"m_pBtnClose", "\u00D7"}, {"m_pBtnOption", "Options"}};
+    } buttons[]
+        = {{"m_pBtnStart", "Start"}, {"m_pBtnAdd", "+"}, {"m_pBtnClose", "\u00D7"}, {"m_pBtnOption", "Options"}};
     for (const auto& button : buttons) {
         auto* control = Find<CQvBitmapButton>(*window, button.name);
         EXPECT_TRUE(control->isVisible()) << button.name;
@@ -165,7 +168,8 @@ struct Damage {
 
 const Damage kDamages[] = {
     {"random bytes", [](const fs::path& path, const std::string&) { WriteBytes(path, RandomBytes(8192, 5)); }},
-    {"cut", [](const fs::path& path, const std::string& sound) { WriteBytes(path, sound.substr(0, sound.size() / 3)); }},
+    {"cut",
+     [](const fs::path& path, const std::string& sound) { WriteBytes(path, sound.substr(0, sound.size() / 3)); }},
     {"empty", [](const fs::path& path, const std::string&) { WriteBytes(path, ""); }},
     {"a folder", [](const fs::path& path, const std::string&) { fs::create_directory(path); }},
     {"a named pipe", [](const fs::path& path, const std::string&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
@@ -208,8 +212,8 @@ TEST_F(DamagedStartFilesTest, EveryFileReadBackDamagedGivesAWindowAndOneNoteThat
             SCOPED_TRACE(std::string(file.file) + ", " + damage.what);
             fs::remove_all(path);
             damage.make(path, sound);
-            const bool noted = !file.textOnly || (std::string_view(damage.what) != "random bytes"
-                                                  && std::string_view(damage.what) != "cut");
+            const bool noted = !file.textOnly
+                || (std::string_view(damage.what) != "random bytes" && std::string_view(damage.what) != "cut");
             MessageAnswerer answerer;
             answerer.cancelOtherDialogs();
             std::unique_ptr<CMainDlg> window = open();
@@ -225,7 +229,8 @@ TEST_F(DamagedStartFilesTest, EveryFileReadBackDamagedGivesAWindowAndOneNoteThat
                 for (const QString& line : text.split(u'\n'))
                     naming += line.contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(file.file))) ? 1 : 0;
             }
-            EXPECT_EQ(naming, noted ? 1 : 0) << (answerer.texts.empty() ? "no note" : answerer.texts.front().toStdString());
+            EXPECT_EQ(naming, noted ? 1 : 0)
+                << (answerer.texts.empty() ? "no note" : answerer.texts.front().toStdString());
             for (const char* control : {"m_pBtnStart", "m_pBtnAdd", "m_pBtnClose"}) {
                 auto* button = Find<CQvBitmapButton>(*window, control);
                 EXPECT_TRUE(button->isVisible() && QRect(QPoint(0, 0), window->size()).contains(button->geometry()))

@@ -29,9 +29,9 @@
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
 #include "platform/WideText.h"
+#include "tests/support/DamagedBytes.h"
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/FixedProbeBlocksLock.h"
-#include "tests/support/DamagedBytes.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/QtTestEnvironment.h"
@@ -1426,8 +1426,9 @@ TEST_F(MainWindowJobsTest, UnreadableLanguageFileLeavesEveryQuestionAndRefusalIt
         note.cancelOtherDialogs();
         window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !note.texts.empty(); }, HangLimitMs(30000))) << "no note at start";
-        EXPECT_EQ(note.texts[0], "The language file \"language/lg.xml\" cannot be read as a language file: Qv "
-                                 "Discoria shows its texts in English.");
+        EXPECT_EQ(note.texts[0],
+                  "The language file \"language/lg.xml\" cannot be read as a language file: Qv "
+                  "Discoria shows its texts in English.");
     }
     EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnStart")->text(), "Start");
     EXPECT_EQ(Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->text(), "DVD menu");
@@ -1454,7 +1455,8 @@ TEST_F(MainWindowJobsTest, UnreadableLanguageFileLeavesEveryQuestionAndRefusalIt
     ASSERT_NO_FATAL_FAILURE(pressStartUntilRefused(*window, refusal));
     ASSERT_EQ(refusal.texts.size(), 1u);
     EXPECT_EQ(refusal.texts[0].toStdString(),
-              "The output folder \"" + (m_output / "plain" / "films").string() + "\" cannot be created: Not a directory.");
+              "The output folder \"" + (m_output / "plain" / "films").string()
+                  + "\" cannot be created: Not a directory.");
     EXPECT_FALSE(window->IsBusy());
 }
 

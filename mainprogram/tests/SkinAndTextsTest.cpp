@@ -198,23 +198,39 @@ TEST(UseDefaultSkinWhenDamaged, FallsBackToAnySkinThatReads)
         const char* note; // the note, "<folder>" for the program folder
         const char16_t* taken; // the skin the settings name afterwards
     } rows[] = {
-        {"the default skin's resource damaged, another skin sound", u"skin/azure.xml", {"skin/QvRes.rcc"}, {},
+        {"the default skin's resource damaged, another skin sound",
+         u"skin/azure.xml",
+         {"skin/QvRes.rcc"},
+         {},
          "The skin \"skin/azure.xml\" has a missing or damaged resource file \"skin/QvRes.rcc\": Qv Discoria uses "
          "the skin \"skin/jade.xml\".",
          u"skin/jade.xml"},
-        {"the chosen and the default skin damaged, a third sound", u"skin/jade.xml",
-         {"skin/QvResJade.rcc", "skin/QvRes.rcc"}, {},
+        {"the chosen and the default skin damaged, a third sound",
+         u"skin/jade.xml",
+         {"skin/QvResJade.rcc", "skin/QvRes.rcc"},
+         {},
          "The skin \"skin/jade.xml\" has a missing or damaged resource file \"skin/QvResJade.rcc\": Qv Discoria uses "
          "the skin \"skin/zinc.xml\".",
          u"skin/zinc.xml"},
-        {"the default skin file gone, another skin sound", u"skin/azure.xml", {}, {"skin/azure.xml"},
-         "The skin \"skin/azure.xml\" is missing: Qv Discoria uses the skin \"skin/jade.xml\".", u"skin/jade.xml"},
-        {"a skin that leaves the close button out", u"skin/noclose.xml", {}, {},
+        {"the default skin file gone, another skin sound",
+         u"skin/azure.xml",
+         {},
+         {"skin/azure.xml"},
+         "The skin \"skin/azure.xml\" is missing: Qv Discoria uses the skin \"skin/jade.xml\".",
+         u"skin/jade.xml"},
+        {"a skin that leaves the close button out",
+         u"skin/noclose.xml",
+         {},
+         {},
          "The skin \"skin/noclose.xml\" leaves the window without its close button: Qv Discoria uses its default "
          "skin.",
          u"skin/azure.xml"},
-        {"no skin reads", u"skin/azure.xml", {"skin/QvRes.rcc", "skin/QvResJade.rcc", "skin/QvResZinc.rcc", "skin/azure.xml"}, {},
-         "The skin \"skin/azure.xml\" cannot be read as a skin, and no other skin of the folder \"<folder>skin/\" can be "
+        {"no skin reads",
+         u"skin/azure.xml",
+         {"skin/QvRes.rcc", "skin/QvResJade.rcc", "skin/QvResZinc.rcc", "skin/azure.xml"},
+         {},
+         "The skin \"skin/azure.xml\" cannot be read as a skin, and no other skin of the folder \"<folder>skin/\" can "
+         "be "
          "read: Qv Discoria shows plain controls.",
          u"skin/azure.xml"},
     };
