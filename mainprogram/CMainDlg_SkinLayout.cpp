@@ -70,7 +70,7 @@ std::vector<SkinPlacement> PlainLayout()
 
 } // namespace
 
-void CMainDlg::SetPlainCaptions()
+void CMainDlg::ShowPlainCaptions(bool shown)
 {
     // The faces a skin draws as pictures, as characters every font has.
     const std::pair<CQvBitmapButton*, const char16_t*> captions[] = {
@@ -88,11 +88,14 @@ void CMainDlg::SetPlainCaptions()
         {m_pBtnAdvSetting, u"\u2026"},
     };
     for (const auto& [button, caption] : captions) {
-        if (button->text().isEmpty())
-            button->setText(QString::fromUtf16(caption));
+        const QString plain = QString::fromUtf16(caption);
+        if (shown && button->text().isEmpty())
+            button->setText(plain);
+        else if (!shown && button->text() == plain)
+            button->setText(QString());
     }
     // The run's state is kept as the face the button shows.
-    if (m_pBtnStart->currentImageId() != kStopFace)
+    if (shown && m_pBtnStart->currentImageId() != kStopFace)
         m_pBtnStart->setCurrentImageId(kStartFace);
 }
 
@@ -107,92 +110,89 @@ void CMainDlg::LoadSkinLayout(const OptionsRecord& record)
     // faces with their captions: the window still works and closes.
     if (!skin || !library.load(skin->libraryPath))
         skin = MainWindowSkin{std::string(), PlainLayout()};
-    {
-        bkImage.LoadFromResource(&library, kBackgroundId, SkinResourceKind::Jpeg);
-        using Place = std::function<void(const QRect&)>;
-        const auto button = [&library](CQvBitmapButton* control, std::vector<int> ids) {
-            return Place([&library, control, ids](const QRect& rect) { PlaceButton(control, rect, library, ids); });
-        };
-        const auto placed
-            = [](QWidget* control) { return Place([control](const QRect& rect) { control->setGeometry(rect); }); };
-        const QBrush timeBrush(QPixmap::fromImage(library.bitmap(194)));
-        const auto timeLabel = [timeBrush](CTimeLabel* label) {
-            return Place([label, timeBrush](const QRect& rect) {
-                label->setGeometry(rect);
-                label->setBackgroundBrush(timeBrush);
-            });
-        };
-        const auto combo = [&library](CSkinComboBox* control) {
-            return Place([&library, control](const QRect& rect) {
-                control->setGeometry(rect);
-                control->SetButtonBitmaps(&library, 200, 199);
-            });
-        };
-        const std::map<std::string, Place> controls = {
-            {"m_pBtnShowListBoxSortingModeMenu", button(m_pBtnShowListBoxSortingModeMenu, {174, 177, 178})},
-            {"m_pBtnShowListBoxSortingTypeMenu", button(m_pBtnShowListBoxSortingTypeMenu, {179})},
-            {"m_pBtnShowListTypeMenu", button(m_pBtnShowListTypeMenu, {183})},
-            {"m_pBtnClose", button(m_pBtnClose, {163})},
-            {"m_pBtnMin", button(m_pBtnMin, {172})},
-            {"m_pBtnOption", button(m_pBtnOption, {176})},
-            {"m_pBtnLanguage", button(m_pBtnLanguage, {171})},
-            {"m_pBtnSkin", button(m_pBtnSkin, {184})},
-            {"m_pBtnHelp", button(m_pBtnHelp, {170})},
-            {"m_pBtnAdd", button(m_pBtnAdd, {160})},
-            {"m_pBtnDel", button(m_pBtnDel, {165})},
-            {"m_pBtnUp", button(m_pBtnUp, {191})},
-            {"m_pBtnDown", button(m_pBtnDown, {166})},
-            {"m_pBtnEditDVDMenu", button(m_pBtnEditDVDMenu, {167})},
-            {"m_pBtnSubTitle", button(m_pBtnSubTitle, {188})},
-            {"m_pBtnCrop", button(m_pBtnCrop, {164})},
-            {"m_pBtnStart", Place([this, &library](const QRect& rect) {
-                 PlaceButton(m_pBtnStart, rect, library, {185, 187}, SkinResourceKind::Jpeg);
-             })},
-            {"m_pBtnAdvSetting", button(m_pBtnAdvSetting, {161})},
-            {"m_pBtnMarkedStartFromEdit", button(m_pBtnMarkedStartFromEdit, {189})},
-            {"m_pBtnMarkedStartFromSliderCurPos", button(m_pBtnMarkedStartFromSliderCurPos, {190})},
-            {"m_pBtnMarkedEndFromEdit", button(m_pBtnMarkedEndFromEdit, {189})},
-            {"m_pBtnMarkedEndFromSliderCurPos", button(m_pBtnMarkedEndFromSliderCurPos, {190})},
-            {"m_pBtnMarkedDuration", button(m_pBtnMarkedDuration, {189})},
-            {"m_pBtnEnterTiming", button(m_pBtnEnterTiming, {169})},
-            {"m_pBtnStop", button(m_pBtnStop, {186})},
-            {"m_pBtnPrev", button(m_pBtnPrev, {182})},
-            {"m_pBtnPlay", button(m_pBtnPlay, {181, 180})},
-            {"m_pBtnNext", button(m_pBtnNext, {173})},
-            {"m_pBtnVoice", button(m_pBtnVoice, {192, 175})},
-            {"m_pBtnCapture", button(m_pBtnCapture, {168})},
-            {"m_pVoiceSlider", Place([this, &library](const QRect& rect) {
-                 m_pVoiceSlider->setGeometry(rect);
-                 m_pVoiceSlider->SetBitmaps(&library, 197, 198);
-             })},
-            {"m_pTargetFolderCombo", combo(m_pTargetFolderCombo)},
-            {"m_pTargetFormatCombo", combo(m_pTargetFormatCombo)},
-            {"m_pTargetDriverDiskSizeCombo", combo(m_pTargetDriverDiskSizeCombo)},
-            {"m_pRangeSlider", placed(m_pRangeSlider)},
-            {"m_pEditPlayedTime", timeLabel(m_pEditPlayedTime)},
-            {"m_pEditTotalTime", timeLabel(m_pEditTotalTime)},
-            {"m_pEditStart", placed(m_pEditStart)},
-            {"m_pEditEnd", placed(m_pEditEnd)},
-            {"m_pEditDuration", placed(m_pEditDuration)},
-            {"m_pPlayWnd", placed(m_pPlayWnd)},
-            {"m_pListSource", Place([this, &library](const QRect& rect) { PlaceSourceList(rect, library); })},
-            {"m_MeterCtrl", Place([this, &library](const QRect& rect) {
-                 m_MeterCtrl->setGeometry(rect);
-                 m_MeterCtrl->SetBackgroundBitmap(&library, 196);
-             })},
-            {"m_pShowMenuConvProgress", Place([this, &library](const QRect& rect) {
-                 m_pShowMenuConvProgress->setGeometry(rect);
-                 m_pShowMenuConvProgress->SetBitmaps(&library, 224, 226, 225);
-             })},
-        };
-        for (const SkinPlacement& placement : skin->placements) {
-            if (const auto found = controls.find(placement.name); found != controls.end())
-                found->second(placement.rect);
-        }
-        if (!library.isLoaded())
-            SetPlainCaptions();
-        library.free();
+    bkImage.LoadFromResource(&library, kBackgroundId, SkinResourceKind::Jpeg);
+    using Place = std::function<void(const QRect&)>;
+    const auto button = [&library](CQvBitmapButton* control, std::vector<int> ids) {
+        return Place([&library, control, ids](const QRect& rect) { PlaceButton(control, rect, library, ids); });
+    };
+    const auto placed
+        = [](QWidget* control) { return Place([control](const QRect& rect) { control->setGeometry(rect); }); };
+    const QBrush timeBrush(QPixmap::fromImage(library.bitmap(194)));
+    const auto timeLabel = [timeBrush](CTimeLabel* label) {
+        return Place([label, timeBrush](const QRect& rect) {
+            label->setGeometry(rect);
+            label->setBackgroundBrush(timeBrush);
+        });
+    };
+    const auto combo = [&library](CSkinComboBox* control) {
+        return Place([&library, control](const QRect& rect) {
+            control->setGeometry(rect);
+            control->SetButtonBitmaps(&library, 200, 199);
+        });
+    };
+    const std::map<std::string, Place> controls = {
+        {"m_pBtnShowListBoxSortingModeMenu", button(m_pBtnShowListBoxSortingModeMenu, {174, 177, 178})},
+        {"m_pBtnShowListBoxSortingTypeMenu", button(m_pBtnShowListBoxSortingTypeMenu, {179})},
+        {"m_pBtnShowListTypeMenu", button(m_pBtnShowListTypeMenu, {183})},
+        {"m_pBtnClose", button(m_pBtnClose, {163})},
+        {"m_pBtnMin", button(m_pBtnMin, {172})},
+        {"m_pBtnOption", button(m_pBtnOption, {176})},
+        {"m_pBtnLanguage", button(m_pBtnLanguage, {171})},
+        {"m_pBtnSkin", button(m_pBtnSkin, {184})},
+        {"m_pBtnHelp", button(m_pBtnHelp, {170})},
+        {"m_pBtnAdd", button(m_pBtnAdd, {160})},
+        {"m_pBtnDel", button(m_pBtnDel, {165})},
+        {"m_pBtnUp", button(m_pBtnUp, {191})},
+        {"m_pBtnDown", button(m_pBtnDown, {166})},
+        {"m_pBtnEditDVDMenu", button(m_pBtnEditDVDMenu, {167})},
+        {"m_pBtnSubTitle", button(m_pBtnSubTitle, {188})},
+        {"m_pBtnCrop", button(m_pBtnCrop, {164})},
+        {"m_pBtnStart", Place([this, &library](const QRect& rect) {
+             PlaceButton(m_pBtnStart, rect, library, {185, 187}, SkinResourceKind::Jpeg);
+         })},
+        {"m_pBtnAdvSetting", button(m_pBtnAdvSetting, {161})},
+        {"m_pBtnMarkedStartFromEdit", button(m_pBtnMarkedStartFromEdit, {189})},
+        {"m_pBtnMarkedStartFromSliderCurPos", button(m_pBtnMarkedStartFromSliderCurPos, {190})},
+        {"m_pBtnMarkedEndFromEdit", button(m_pBtnMarkedEndFromEdit, {189})},
+        {"m_pBtnMarkedEndFromSliderCurPos", button(m_pBtnMarkedEndFromSliderCurPos, {190})},
+        {"m_pBtnMarkedDuration", button(m_pBtnMarkedDuration, {189})},
+        {"m_pBtnEnterTiming", button(m_pBtnEnterTiming, {169})},
+        {"m_pBtnStop", button(m_pBtnStop, {186})},
+        {"m_pBtnPrev", button(m_pBtnPrev, {182})},
+        {"m_pBtnPlay", button(m_pBtnPlay, {181, 180})},
+        {"m_pBtnNext", button(m_pBtnNext, {173})},
+        {"m_pBtnVoice", button(m_pBtnVoice, {192, 175})},
+        {"m_pBtnCapture", button(m_pBtnCapture, {168})},
+        {"m_pVoiceSlider", Place([this, &library](const QRect& rect) {
+             m_pVoiceSlider->setGeometry(rect);
+             m_pVoiceSlider->SetBitmaps(&library, 197, 198);
+         })},
+        {"m_pTargetFolderCombo", combo(m_pTargetFolderCombo)},
+        {"m_pTargetFormatCombo", combo(m_pTargetFormatCombo)},
+        {"m_pTargetDriverDiskSizeCombo", combo(m_pTargetDriverDiskSizeCombo)},
+        {"m_pRangeSlider", placed(m_pRangeSlider)},
+        {"m_pEditPlayedTime", timeLabel(m_pEditPlayedTime)},
+        {"m_pEditTotalTime", timeLabel(m_pEditTotalTime)},
+        {"m_pEditStart", placed(m_pEditStart)},
+        {"m_pEditEnd", placed(m_pEditEnd)},
+        {"m_pEditDuration", placed(m_pEditDuration)},
+        {"m_pPlayWnd", placed(m_pPlayWnd)},
+        {"m_pListSource", Place([this, &library](const QRect& rect) { PlaceSourceList(rect, library); })},
+        {"m_MeterCtrl", Place([this, &library](const QRect& rect) {
+             m_MeterCtrl->setGeometry(rect);
+             m_MeterCtrl->SetBackgroundBitmap(&library, 196);
+         })},
+        {"m_pShowMenuConvProgress", Place([this, &library](const QRect& rect) {
+             m_pShowMenuConvProgress->setGeometry(rect);
+             m_pShowMenuConvProgress->SetBitmaps(&library, 224, 226, 225);
+         })},
+    };
+    for (const SkinPlacement& placement : skin->placements) {
+        if (const auto found = controls.find(placement.name); found != controls.end())
+            found->second(placement.rect);
     }
+    ShowPlainCaptions(!library.isLoaded());
+    library.free();
 
     // The fixed parts: no skin moves them, and they draw from files every skin shares.
     const std::string radios = g_programFolder + kRadioFolder;
