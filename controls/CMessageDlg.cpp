@@ -205,7 +205,14 @@ void CMessageDlg::onSendReport()
 
 int ShowMessage(const QString& text, int type)
 {
-    CMessageDlg dialog(text, type, false, QApplication::activeWindow());
+    // A box without words would have a person answer a question never put.
+    QString words = text;
+    if (words.trimmed().isEmpty()) {
+        words = QStringLiteral("This message of Qv Discoria has lost its words.");
+        if (type != MB_OK)
+            words += QStringLiteral(" Answer No or Cancel to leave everything as it is.");
+    }
+    CMessageDlg dialog(words, type, false, QApplication::activeWindow());
     return dialog.exec();
 }
 

@@ -55,6 +55,7 @@ private:
     ReportChooser m_chooseReportFile = &CMessageDlg::ChooseReportFile;
 };
 
-// The message dialog without report form, owned by the active window; its answer.
+// The message dialog without report form, owned by the active window; its answer. An
+// empty text shows a sentence that says the message lost its words.
 int ShowMessage(const QString& text, int type);
 int ShowMessageOk(const QString& text);

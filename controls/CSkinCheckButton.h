@@ -14,4 +14,5 @@ signals:
 
 protected:
     void handleClick() override;
+    bool isRound() const override { return false; }
 };

@@ -65,6 +65,10 @@ void CSkinRadioButton::handleClick()
 void CSkinRadioButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (currentStrip().image().isNull()) {
+        paintPlainIndicator(painter);
+        return;
+    }
     const int stateWidth = m_stateSize.width();
     if (stateWidth < width()) {
         const QImage& background = m_background.image();
@@ -77,4 +81,27 @@ void CSkinRadioButton::paintEvent(QPaintEvent*)
     if (!strip.isNull())
         painter.drawImage(QPoint(0, RadioStripTop(height(), m_stateSize.height())), strip,
                           StripColumn(visualState().column(), m_stateSize));
+}
+
+void CSkinRadioButton::paintPlainIndicator(QPainter& painter) const
+{
+    // Without its pictures the indicator still shows its state, as a plain box or circle.
+    const int side = std::min(height(), 13);
+    const QRect box(0, (height() - side) / 2, side - 1, side - 1);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(isEnabled() ? 0x6B7280 : 0xC0C4CC));
+    painter.setBrush(Qt::white);
+    if (isRound())
+        painter.drawEllipse(box);
+    else
+        painter.drawRect(box);
+    if (m_state > 0) {
+        painter.setBrush(painter.pen().color());
+        const QRect mark = box.adjusted(3, 3, -3, -3);
+        if (isRound())
+            painter.drawEllipse(mark);
+        else
+            painter.drawRect(mark);
+    }
+    paintCaption(painter, QRect(side + 3, 0, width() - side - 3, height()), Qt::AlignLeft | Qt::AlignVCenter);
 }

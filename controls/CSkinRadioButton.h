@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QPainter;
+
 // A radio button drawn from two four-state strips (checked, unchecked) at its left, with
 // its caption beside them over a background picture. Clicking an unchecked one checks it,
 // unchecks the checked members of its group and signals the selection; clicking a checked
@@ -32,12 +34,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // What a click does; the check button toggles instead.
     virtual void handleClick();
+    // The plain indicator's shape, when the state pictures are missing: a check button's is square.
+    virtual bool isRound() const { return true; }
 
     const CBitmapFile& currentStrip() const { return m_state > 0 ? m_checkedStrip : m_uncheckedStrip; }
 
     int m_state = 0;
 
 private:
+    void paintPlainIndicator(QPainter& painter) const;
+
     QSize m_stateSize;
     CBitmapFile m_checkedStrip;
     CBitmapFile m_uncheckedStrip;

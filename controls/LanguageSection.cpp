@@ -1,6 +1,8 @@
 #include "controls/LanguageSection.h"
 
+#include "controls/BuiltInLanguage.h"
 #include "controls/LanguageDocument.h"
+#include "platform/WholeFile.h"
 #include "platform/XmlFile.h"
 
 #include <tinyxml.h>
@@ -60,6 +62,9 @@ void LanguageSection::apply(const TiXmlElement& section) const
 bool ReadLanguageSection(const std::string& path, const std::string& sectionName, const LanguageSection& keys,
                          LanguageChoice choice)
 {
+    // English first: a text the file lacks keeps its English words, never none.
+    if (const TiXmlElement* section = BuiltInEnglish().FirstChildElement(sectionName.c_str()))
+        keys.apply(*section);
     const std::shared_ptr<const TiXmlDocument> document = LoadLanguageDocument(path);
     if (!document)
         return false;
@@ -68,4 +73,14 @@ bool ReadLanguageSection(const std::string& path, const std::string& sectionName
             keys.apply(*section);
     }
     return true;
+}
+
+std::optional<std::string> LanguageFileFault(const std::string& programFolder)
+{
+    const std::string path = LanguageFilePath(programFolder);
+    if (LoadLanguageDocument(path))
+        return std::nullopt;
+    const std::optional<std::string> fault = RegularFileFault(path);
+    return "The language file \"language/lg.xml\" " + fault.value_or("cannot be read as a language file")
+        + ": Qv Discoria shows its texts in English.";
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ class TiXmlElement;
 
 // The language file of the program folder (programFolder ends in '/').
 std::string LanguageFilePath(const std::string& programFolder);
+
+// The sentence that tells a person the program folder's language file cannot be used and
+// the windows speak English; none when it can be.
+std::optional<std::string> LanguageFileFault(const std::string& programFolder);
 
 // Which enabled languages a reader applies. A language counts as enabled when the running
 // value of its "enable" attribute is non-zero; a language without the attribute, or with
@@ -53,8 +58,8 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// Applies the first section named sectionName (exact, case-sensitive) of each chosen
-// language. False, with nothing changed, when the file is missing, does not parse or
-// has no root element.
+// Applies the section named sectionName of the built-in English, then the first section
+// of that name (exact, case-sensitive) of each chosen language. False, with the English
+// applied, when the file is missing, does not parse or has no root element.
 bool ReadLanguageSection(const std::string& path, const std::string& sectionName, const LanguageSection& keys,
                          LanguageChoice choice = LanguageChoice::EveryEnabled);

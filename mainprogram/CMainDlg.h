@@ -241,6 +241,8 @@ private:
     void ShowEditedEncoding();
     // Source list (CMainDlg_SourceList.cpp) and its loads (CMainDlg_Load.cpp).
     void PlaceSourceList(const QRect& rect, const SkinResourceLibrary& library);
+    // Captions for the buttons whose faces a skin draws, shown while no skin gives them pictures.
+    void ShowPlainCaptions(bool shown);
     void InitSourceList();
     void SetSourceListTexts();
     bool IsSourceListFull() const;

@@ -40,15 +40,17 @@ void CMainDlg::paintEvent(QPaintEvent*)
 
 void CMainDlg::PaintBackground(QPainter& painter)
 {
-    if (bkImage.image().isNull())
-        return;
-    bkImage.Draw(painter, 0, 0);
+    // Without a skin's picture the labels stand on the plain window in its own colours.
+    const bool skinned = bkImage.Draw(painter, 0, 0);
+    if (!skinned)
+        painter.fillRect(rect(), palette().window());
     painter.setFont(titleFont);
-    painter.setPen(QColorFromColorRef(captionColor));
+    painter.setPen(skinned ? QColorFromColorRef(captionColor) : palette().windowText().color());
     DrawTextAt(painter, {9, 4}, QStringLiteral("Orvanta Soft"));
     DrawTextAt(painter, {337, 4}, QStringLiteral("Qv Discoria"));
 
-    painter.setPen(QColorFromColorRef(BrightenColor(g_skinTextColor, kLabelBrightening)));
+    painter.setPen(skinned ? QColorFromColorRef(BrightenColor(g_skinTextColor, kLabelBrightening))
+                           : palette().windowText().color());
     if (g_staticFont)
         painter.setFont(*g_staticFont);
     DrawTextAt(painter, {20, 32}, texts.value("step1"));

@@ -32,6 +32,23 @@ namespace {
 constexpr int kStartFace = 185;
 constexpr int kStopFace = 187;
 
+// A run that did not complete says why; when its reason came without words, what ended it.
+QString RunEndWords(RunResult result)
+{
+    switch (result) {
+    case RunResult::RefusedToStart:
+        return QStringLiteral("The run did not start.");
+    case RunResult::TitlesFailed:
+        return QStringLiteral("The titles could not be made.");
+    case RunResult::AuthoringFailed:
+        return QStringLiteral("The DVD could not be built.");
+    case RunResult::WritingFailed:
+        return QStringLiteral("The image or the disc could not be written.");
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 void CMainDlg::connectRunControls()
@@ -225,17 +242,18 @@ void CMainDlg::onRunFinished(RunResult result, const QString& detail)
     // or picture left out, the DVD not in its folder), a stopped one only when it names a
     // folder it kept. Such a note is what a person who asked for the power-off must find:
     // it stays on the screen in place of the countdown, and says so.
-    if (detail.isEmpty()) {
+    const QString words = detail.isEmpty() ? RunEndWords(result) : detail;
+    if (words.isEmpty()) {
         if (result == RunResult::Completed)
             runShutdownEnd();
         return;
     }
     if (result == RunResult::Completed && options.generalOptions.shutdownWhenFinished) {
         options.generalOptions.shutdownNow = 0;
-        ShowMessageOk(detail + QStringLiteral("\n\nThe computer was not shut down, so that you can read this."));
+        ShowMessageOk(words + QStringLiteral("\n\nThe computer was not shut down, so that you can read this."));
         return;
     }
-    ShowMessageOk(detail);
+    ShowMessageOk(words);
 }
 
 void CMainDlg::runShutdownEnd()

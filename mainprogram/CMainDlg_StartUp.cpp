@@ -10,6 +10,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/MainWindowSkin.h"
+#include "mainprogram/ProgramFolderFiles.h"
 #include "mainprogram/dvdmenu/DesignerHostRun.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/startup/CSplashDlg.h"
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 
 #include <cerrno>
 
@@ -64,13 +66,24 @@ bool CMainDlg::OnInitDialog(WorkFolderFailure& failure)
     setAcceptDrops(true);
     setWindowTitle(QStringLiteral("Qv Discoria"));
 
+    // A file of the program folder that cannot be used gives way, and one note names each.
+    QStringList startNotes;
+    const auto skinInUse = [this] { return Utf8FromWide(ReadWideField(options.skinSettings.skinXmlPath)); };
+    const std::string skinNamed = skinInUse();
     if (const std::optional<std::string> skinFault = UseDefaultSkinWhenDamaged(options.skinSettings, g_programFolder)) {
         SetSkinGlobals(options.skinSettings);
-        QTimer::singleShot(0, this, [text = QString::fromStdString(*skinFault)] { ShowMessageOk(text); });
+        startNotes << QString::fromStdString(*skinFault);
     }
     LoadSkinLayout(options);
     InitControls();
     LoadMainWindowTexts(LanguageFilePath(g_programFolder));
+    const std::vector<std::string> fileNotes = ReadBackFileNotes(
+        g_programFolder, {skinNamed, skinInUse()},
+        {texts.value("helpfilename").toStdString(), texts.value("everydaytipsfilename").toStdString()});
+    for (const std::string& note : fileNotes)
+        startNotes << QString::fromStdString(note);
+    if (!startNotes.isEmpty())
+        QTimer::singleShot(0, this, [text = startNotes.join(u'\n')] { ShowMessageOk(text); });
     burnerRunner = std::make_unique<BurnerJobRunner>(static_cast<BurnerJobOwner&>(*this),
                                                      LibburnEngineFactories(g_programFolder));
     SetEditFonts();

@@ -20,15 +20,13 @@ constexpr int kStopFace = 187;
 
 void CMainDlg::LoadMainWindowTexts(const std::string& path)
 {
-    const std::optional<MainWindowTexts> read = ReadMainWindowTexts(path);
-    if (!read)
-        return;
+    const MainWindowTexts read = ReadMainWindowTexts(path);
     m_pBtnStart->setText(QString());
     // A label the user typed stays; only the control's first text or the language's own
     // default gives way.
     const QString label = m_pEditDiscLabel->text();
     const bool defaultLabel = !texts.has("disclabel") || label.isEmpty() || label == texts.value("disclabel");
-    texts.merge(*read);
+    texts.merge(read);
 
     const std::initializer_list<std::pair<const char*, QAbstractButton*>> captions = {
         {"option", m_pBtnOption},
@@ -40,15 +38,15 @@ void CMainDlg::LoadMainWindowTexts(const std::string& path)
         {"enabledvdmenu", m_pCheckDvdMenu},
     };
     for (const auto& [key, button] : captions) {
-        if (read->has(key))
-            button->setText(read->value(key));
+        if (read.has(key))
+            button->setText(read.value(key));
     }
-    if (read->has("disclabel") && defaultLabel)
-        m_pEditDiscLabel->setText(read->value("disclabel"));
-    if (m_pBtnStart->currentImageId() == kStartFace && read->has("btnstart_start"))
-        m_pBtnStart->setText(read->value("btnstart_start"));
-    if (m_pBtnStart->currentImageId() == kStopFace && m_pBtnStart->isEnabled() && read->has("btnstart_stop"))
-        m_pBtnStart->setText(read->value("btnstart_stop"));
+    if (read.has("disclabel") && defaultLabel)
+        m_pEditDiscLabel->setText(read.value("disclabel"));
+    if (m_pBtnStart->currentImageId() == kStartFace && read.has("btnstart_start"))
+        m_pBtnStart->setText(read.value("btnstart_start"));
+    if (m_pBtnStart->currentImageId() == kStopFace && m_pBtnStart->isEnabled() && read.has("btnstart_stop"))
+        m_pBtnStart->setText(read.value("btnstart_stop"));
 
     const std::initializer_list<std::pair<const char*, CQvBitmapButton*>> toolTips = {
         {"tooltiptext/add", m_pBtnAdd},
@@ -66,8 +64,8 @@ void CMainDlg::LoadMainWindowTexts(const std::string& path)
         {"tooltiptext/duration_right", m_pBtnEnterTiming},
     };
     for (const auto& [key, button] : toolTips) {
-        if (read->has(key))
-            button->SetTooltipText(read->value(key), true);
+        if (read.has(key))
+            button->SetTooltipText(read.value(key), true);
     }
 
     SetSourceListTexts();

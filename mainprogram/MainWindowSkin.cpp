@@ -13,14 +13,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 // Client coordinates of the 794 x 570 window. A control may hang over an edge, and within
 // two window widths of the corner lies all that can show; held there, no edge or sum that
 // Qt makes of them leaves the range of an int.
-constexpr int kFarthestPosition = 2 * 794;
-constexpr int kLargestSize = 2 * 794;
+constexpr int kWindowWidth = 794;
+constexpr int kWindowHeight = 570;
+constexpr int kFarthestPosition = 2 * kWindowWidth;
+constexpr int kLargestSize = 2 * kWindowWidth;
 
 std::optional<SkinPlacement> ReadPlacement(const TiXmlElement& element)
 {
@@ -47,9 +50,18 @@ bool IsInSkinFolder(const std::string& skinFile)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-// Why the skin file cannot give the main window its pictures and places, as the start of a
-// sentence; none when it can.
-std::optional<std::string> SkinFault(const std::string& programFolder, const std::string& skinFile)
+// The close button placed where a person can reach it: a frameless window closes only there.
+bool PlacesTheCloseButton(const MainWindowSkin& skin)
+{
+    const QRect window(0, 0, kWindowWidth, kWindowHeight);
+    return std::any_of(skin.placements.begin(), skin.placements.end(), [&window](const SkinPlacement& placement) {
+        return placement.name == "m_pBtnClose" && placement.rect.intersects(window);
+    });
+}
+
+} // namespace
+
+std::optional<std::string> MainWindowSkinFault(const std::string& programFolder, const std::string& skinFile)
 {
     if (skinFile.empty())
         return "The options name no skin";
@@ -62,12 +74,12 @@ std::optional<std::string> SkinFault(const std::string& programFolder, const std
     const std::optional<MainWindowSkin> skin = ReadMainWindowSkin(path);
     if (!skin)
         return named + " cannot be read as a skin";
+    if (!PlacesTheCloseButton(*skin))
+        return named + " leaves the window without its close button";
     if (!SkinResourceLibrary().load((std::filesystem::path(programFolder) / skin->libraryPath).string()))
-        return named + " has a missing or damaged resource file";
+        return named + " has a missing or damaged resource file \"" + skin->libraryPath + "\"";
     return std::nullopt;
 }
-
-} // namespace
 
 void UseDefaultSkinWhenNone(SkinSettings& skin, const std::string& programFolder)
 {
@@ -80,14 +92,26 @@ void UseDefaultSkinWhenNone(SkinSettings& skin, const std::string& programFolder
 std::optional<std::string> UseDefaultSkinWhenDamaged(SkinSettings& skin, const std::string& programFolder)
 {
     const std::string skinFile = Utf8FromWide(ReadWideField(skin.skinXmlPath));
-    const std::optional<std::string> fault = SkinFault(programFolder, skinFile);
+    const std::optional<std::string> fault = MainWindowSkinFault(programFolder, skinFile);
     if (!fault)
         return std::nullopt;
-    const std::optional<SkinEntry> entry = ReadSkinEntry(programFolder + kDefaultSkinFile);
-    if (skinFile == kDefaultSkinFile || !entry || SkinFault(programFolder, kDefaultSkinFile))
-        return *fault + ".";
-    WriteSkinSettings(*entry, skin);
-    return *fault + ": Qv Discoria uses its default skin.";
+    // The default skin first, then the others of the folder: any sound one gives the window.
+    std::vector<SkinEntry> candidates;
+    if (std::optional<SkinEntry> defaultSkin = ReadSkinEntry(programFolder + kDefaultSkinFile))
+        candidates.push_back(std::move(*defaultSkin));
+    for (SkinEntry& entry : ReadSkinEntries(programFolder))
+        candidates.push_back(std::move(entry));
+    for (const SkinEntry& entry : candidates) {
+        const std::string candidate = entry.xmlPath.toStdString();
+        if (candidate == skinFile || MainWindowSkinFault(programFolder, candidate))
+            continue;
+        WriteSkinSettings(entry, skin);
+        if (candidate == kDefaultSkinFile)
+            return *fault + ": Qv Discoria uses its default skin.";
+        return *fault + ": Qv Discoria uses the skin \"" + candidate + "\".";
+    }
+    return *fault + ", and no other skin of the folder \"" + programFolder
+        + "skin/\" can be read: Qv Discoria shows plain controls.";
 }
 
 void SetSkinGlobals(const SkinSettings& skin)

@@ -15,11 +15,18 @@ inline constexpr char kDefaultSkinFile[] = "skin/azure.xml";
 // colours, as choosing it in the skin dialog writes them.
 void UseDefaultSkinWhenNone(SkinSettings& skin, const std::string& programFolder);
 
+// Why the skin file (as the settings name it, "skin/<name>.xml") cannot give the main
+// window its pictures and places, as the start of a sentence; none when it can. So it goes
+// for an empty skin path, one outside the program's "skin/" folder, a skin file that is
+// missing, unreadable or no skin file, one that leaves the close button out of the window
+// (a frameless window closes nowhere else), and one whose resource file does not load.
+std::optional<std::string> MainWindowSkinFault(const std::string& programFolder, const std::string& skinFile);
+
 // A skin that cannot give a usable window would leave it blank, without its pictures or
-// places: the settings then take the default skin, as a first start does. So it goes for
-// an empty skin path, one outside the program's "skin/" folder, a skin file that is missing,
-// unreadable or no skin file, and one whose resource file does not load. The message for
-// the user; none when the skin is sound.
+// places: the settings then take the default skin, as a first start does, or else the first
+// sound skin of the program's skin folder by file name. When none is sound the settings
+// stay, and the window lays out plain controls. The message for the user; none when the
+// skin is sound.
 std::optional<std::string> UseDefaultSkinWhenDamaged(SkinSettings& skin, const std::string& programFolder);
 
 // The skin that every skinned window of the program draws with: the resource file and the

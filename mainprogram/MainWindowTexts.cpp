@@ -116,7 +116,7 @@ std::vector<std::string> MainWindowTextKeys()
     return keys;
 }
 
-std::optional<MainWindowTexts> ReadMainWindowTexts(const std::string& path)
+MainWindowTexts ReadMainWindowTexts(const std::string& path)
 {
     MainWindowTexts texts;
     LanguageSection section;
@@ -126,7 +126,6 @@ std::optional<MainWindowTexts> ReadMainWindowTexts(const std::string& path)
         else
             section = WithKeys(std::move(section), group, texts);
     }
-    if (!ReadLanguageSection(path, "dlg_qvdiscoria", section, LanguageChoice::FirstEnabled))
-        return std::nullopt;
+    ReadLanguageSection(path, "dlg_qvdiscoria", section, LanguageChoice::FirstEnabled);
     return texts;
 }

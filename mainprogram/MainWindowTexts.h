@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +27,8 @@ private:
 // Every key the reader knows, groups' keys with their prefix.
 std::vector<std::string> MainWindowTextKeys();
 
-// The keys of the section that the file gives a text for. A key element without text gives
-// nothing, except the file dialog's keys from "choosetargetfolder" to "audiofiles", which it
-// empties. None, when the file is missing, does not parse or has no root element; without
-// the section, no texts.
-std::optional<MainWindowTexts> ReadMainWindowTexts(const std::string& path);
+// Every key's text: the file's where it gives one, else the built-in English. A key
+// element without text gives nothing, except the file dialog's keys from
+// "choosetargetfolder" to "audiofiles", which it empties. A file that is missing, does not
+// parse or has no root element gives the English alone.
+MainWindowTexts ReadMainWindowTexts(const std::string& path);

@@ -28,12 +28,19 @@ const QRegularExpression& MarkupPattern()
     return pattern;
 }
 
+// More hours than any film lasts: digits that ran together in a damaged file. Held to
+// these, the time is summed within the range of its type.
+constexpr qsizetype kLongestHoursDigits = 6;
+
 // A time before the film's start, as tools that shift a whole file leave it, is its start.
-int64_t Milliseconds(const QRegularExpressionMatch& match, int first)
+// None for hours beyond any film.
+std::optional<int64_t> Milliseconds(const QRegularExpressionMatch& match, int first)
 {
     const QString hoursText = match.captured(first);
     if (hoursText.startsWith(u'-'))
         return 0;
+    if (hoursText.size() > kLongestHoursDigits)
+        return std::nullopt;
     const int64_t hours = hoursText.toLongLong();
     const int64_t minutes = match.captured(first + 1).toLongLong();
     const int64_t seconds = match.captured(first + 2).toLongLong();
@@ -115,9 +122,13 @@ void SrtFile::parse(const QByteArray& bytes)
         const QRegularExpressionMatch match = TimeLinePattern().match(lines[index]);
         if (!match.hasMatch())
             continue;
+        const std::optional<int64_t> startMs = Milliseconds(match, 1);
+        const std::optional<int64_t> endMs = Milliseconds(match, 5);
+        if (!startMs || !endMs)
+            continue;
         SrtCue cue;
-        cue.startMs = Milliseconds(match, 1);
-        cue.endMs = Milliseconds(match, 5);
+        cue.startMs = *startMs;
+        cue.endMs = *endMs;
         QStringList textLines;
         while (index + 1 < lines.size() && !lines[index + 1].trimmed().isEmpty()) {
             ++index;

@@ -36,14 +36,15 @@ struct SectionCase {
     Captions expected;
 };
 
-// Captions start as the window's built-in texts; keys no language defines keep them.
+// Captions start as the window's built-in texts; keys no language defines keep them. The
+// section is one the program's built-in English does not have.
 Captions ReadCaptions(const std::string& path, LanguageChoice choice, bool* loaded = nullptr)
 {
     Captions captions{{"title", "built-in"}, {"ok", "built-in"}};
     LanguageSection keys;
     for (const char* key : {"title", "ok", "cancel"})
         keys.key(key, [&captions, key](const QString& text) { captions[key] = text; });
-    const bool read = ReadLanguageSection(path, "dlg_messagebox", keys, choice);
+    const bool read = ReadLanguageSection(path, "dlg_testbox", keys, choice);
     if (loaded)
         *loaded = read;
     return captions;
@@ -51,39 +52,39 @@ Captions ReadCaptions(const std::string& path, LanguageChoice choice, bool* load
 
 const SectionCase kSectionCases[] = {
     {"only language disabled",
-     R"(<lg><English enable="0"><dlg_messagebox><title>T</title></dlg_messagebox></English></lg>)",
+     R"(<lg><English enable="0"><dlg_testbox><title>T</title></dlg_testbox></English></lg>)",
      LanguageChoice::EveryEnabled,
      {{"title", "built-in"}, {"ok", "built-in"}}},
     {"two enabled: second wins, first keeps its own keys",
-     R"(<lg><A enable="1"><dlg_messagebox><title>A title</title><cancel>A cancel</cancel></dlg_messagebox></A>)"
-     R"(<B enable="1"><dlg_messagebox><title>B title</title></dlg_messagebox></B></lg>)",
+     R"(<lg><A enable="1"><dlg_testbox><title>A title</title><cancel>A cancel</cancel></dlg_testbox></A>)"
+     R"(<B enable="1"><dlg_testbox><title>B title</title></dlg_testbox></B></lg>)",
      LanguageChoice::EveryEnabled,
      {{"title", "B title"}, {"ok", "built-in"}, {"cancel", "A cancel"}}},
     {"first enabled only, as the main window reads",
-     R"(<lg><A enable="1"><dlg_messagebox><title>A title</title></dlg_messagebox></A>)"
-     R"(<B enable="1"><dlg_messagebox><title>B title</title><ok>B ok</ok></dlg_messagebox></B></lg>)",
+     R"(<lg><A enable="1"><dlg_testbox><title>A title</title></dlg_testbox></A>)"
+     R"(<B enable="1"><dlg_testbox><title>B title</title><ok>B ok</ok></dlg_testbox></B></lg>)",
      LanguageChoice::FirstEnabled,
      {{"title", "A title"}, {"ok", "built-in"}}},
     {"a language without enable follows the one before it",
-     R"(<lg><A enable="1"><dlg_messagebox><title>A</title></dlg_messagebox></A>)"
-     R"(<B><dlg_messagebox><ok>B ok</ok></dlg_messagebox></B></lg>)",
+     R"(<lg><A enable="1"><dlg_testbox><title>A</title></dlg_testbox></A>)"
+     R"(<B><dlg_testbox><ok>B ok</ok></dlg_testbox></B></lg>)",
      LanguageChoice::EveryEnabled,
      {{"title", "A"}, {"ok", "B ok"}}},
     {"enable that is no number keeps the running value",
-     R"(<lg><A enable="0"/><B enable="yes"><dlg_messagebox><title>B</title></dlg_messagebox></B></lg>)",
+     R"(<lg><A enable="0"/><B enable="yes"><dlg_testbox><title>B</title></dlg_testbox></B></lg>)",
      LanguageChoice::EveryEnabled,
      {{"title", "built-in"}, {"ok", "built-in"}}},
     {"section name differing in case is not found",
-     R"(<lg><A enable="1"><DLG_MessageBox><title>T</title></DLG_MessageBox></A></lg>)",
+     R"(<lg><A enable="1"><DLG_TestBox><title>T</title></DLG_TestBox></A></lg>)",
      LanguageChoice::EveryEnabled,
      {{"title", "built-in"}, {"ok", "built-in"}}},
     {"first section of the name only; empty keys and unknown keys change nothing",
-     R"(<lg><A enable="1"><dlg_messagebox><title></title><ok>OK</ok><yes>Y</yes></dlg_messagebox>)"
-     R"(<dlg_messagebox><title>second</title></dlg_messagebox></A></lg>)",
+     R"(<lg><A enable="1"><dlg_testbox><title></title><ok>OK</ok><yes>Y</yes></dlg_testbox>)"
+     R"(<dlg_testbox><title>second</title></dlg_testbox></A></lg>)",
      LanguageChoice::EveryEnabled,
      {{"title", "built-in"}, {"ok", "OK"}}},
     {"root of any name; Windows-1252 text",
-     "<x><A enable=\"1\"><dlg_messagebox><ok>Sch\xF6n</ok></dlg_messagebox></A></x>",
+     "<x><A enable=\"1\"><dlg_testbox><ok>Sch\xF6n</ok></dlg_testbox></A></x>",
      LanguageChoice::EveryEnabled,
      {{"title", "built-in"}, {"ok", QString::fromUtf8("Sch\u00F6n")}}},
 };
@@ -114,6 +115,25 @@ TEST(LanguageSection, MissingOrBrokenFileChangesNothing)
     }
 }
 
+// The English built into the program stands under every file: a key the file lacks, or a
+// file that cannot be read, gives the English text.
+TEST(LanguageSection, KeysTheFileLacksAreTheBuiltInEnglish)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "lg.xml", R"(<lg><A enable="1"><dlg_messagebox><ok>Fine</ok></dlg_messagebox></A></lg>)");
+    for (const char* name : {"lg.xml", "missing.xml"}) {
+        SCOPED_TRACE(name);
+        Captions captions;
+        LanguageSection keys;
+        for (const char* key : {"title", "ok", "cancel"})
+            keys.key(key, [&captions, key](const QString& text) { captions[key] = text; });
+        EXPECT_EQ(ReadLanguageSection((folder / name).string(), "dlg_messagebox", keys), name == std::string("lg.xml"));
+        const Captions expected{
+            {"title", "Qv Message Box"}, {"ok", name == std::string("lg.xml") ? "Fine" : "OK"}, {"cancel", "Cancel"}};
+        EXPECT_EQ(captions, expected);
+    }
+}
+
 // Every window reads its section at start: the file is parsed once while it stays as it
 // is, and again as soon as it changes, in place or through a rename.
 TEST(LanguageDocument, ParsedOnceUntilTheFileChanges)
@@ -121,9 +141,9 @@ TEST(LanguageDocument, ParsedOnceUntilTheFileChanges)
     TemporaryFolder folder;
     const std::string path = (folder / "lg.xml").string();
     const auto file = [](const char* title) {
-        return std::string(R"(<lg><English enable="1"><dlg_messagebox><title>)") + title
-            + "</title></dlg_messagebox></English><Deutsch enable=\"0\"><dlg_messagebox><title>Titel</title>"
-              "</dlg_messagebox></Deutsch></lg>";
+        return std::string(R"(<lg><English enable="1"><dlg_testbox><title>)") + title
+            + "</title></dlg_testbox></English><Deutsch enable=\"0\"><dlg_testbox><title>Titel</title>"
+              "</dlg_testbox></Deutsch></lg>";
     };
     WriteBytes(path, file("One"));
     // A file just written is parsed at each read until its times have settled.

@@ -2,13 +2,18 @@
 
 #include "common/OptionsRecord.h"
 #include "platform/EightBitText.h"
+#include "platform/WholeFile.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QStringList>
 
-#include <filesystem>
+#include <cstddef>
+#include <optional>
 
 namespace {
+
+// A line a day for some weeks: a file far larger is no tips file.
+constexpr std::size_t kLargestTipsFileBytes = std::size_t{1} << 20;
 
 void MoveOnForToday(GeneralOptions& options, const CalendarDay& today)
 {
@@ -40,15 +45,13 @@ EverydayTip LoadEverydayTip(GeneralOptions& options, const std::string& tipsPath
     if (!options.showTips)
         return tip;
     MoveOnForToday(options, today);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(tipsPath, error)) {
+    // Read whole only when it is a file of a tips file's size: a named pipe would never end.
+    const std::optional<std::string> bytes = ReadWholeFile(tipsPath, kLargestTipsFileBytes);
+    if (!bytes) {
         tip.missingFileMessage = QStringLiteral("Not found file: ") + QString::fromStdString(tipsPath);
         return tip;
     }
-    QFile file(QString::fromStdString(tipsPath));
-    if (!file.open(QIODevice::ReadOnly))
-        return tip;
-    const QStringList lines = DecodeEightBitText(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = DecodeEightBitText(QByteArray::fromStdString(*bytes)).split(QLatin1Char('\n'));
     if (options.tipIndex <= lines.size()) {
         tip.text = lines[options.tipIndex - 1];
         if (tip.text.endsWith(QLatin1Char('\r')))

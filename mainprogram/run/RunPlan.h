@@ -7,6 +7,7 @@
 #include "mainprogram/target/OutputMode.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct RunTitle {
     std::string subtitlePath; // the subtitle file a video title shows; empty without
     std::string outputPath;
     bool converts = true; // false: the source goes onto the disc as it is
+    // The part of the source the title is made of, in milliseconds of the source: its
+    // subtitles show only there.
+    std::int64_t playedFromMs = 0;
+    std::int64_t playedUntilMs = std::numeric_limits<std::int64_t>::max();
 };
 
 // Everything a run needs, decided before Start: the job file and the encoding record are

@@ -6,6 +6,7 @@
 #include "media/SrtFile.h"
 #include "platform/WholeFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -25,9 +26,11 @@ bool SameFile(const std::string& one, const std::string& other)
     return !error && a == b;
 }
 
-// Why the worker would refuse the subtitle file, as the end of a sentence about it.
-std::optional<std::string> SubtitleFileFault(const std::string& path)
+// Why the worker would refuse the title's subtitle file, or make the title without a
+// subtitle, as the end of a sentence about the file.
+std::optional<std::string> SubtitleFileFault(const RunTitle& title)
 {
+    const std::string& path = title.subtitlePath;
     if (std::optional<std::string> fault = RegularFileFault(path))
         return fault;
     std::error_code error;
@@ -37,8 +40,14 @@ std::optional<std::string> SubtitleFileFault(const std::string& path)
             + " MiB a subtitle file holds";
     // A file the worker reads to no cue would give the title without its subtitles.
     SrtFile file;
-    if (file.load(path) == SrtFileState::Read && file.cues().empty())
+    if (file.load(path) != SrtFileState::Read)
+        return std::nullopt;
+    if (file.cues().empty())
         return std::string("holds no subtitle the program can read");
+    const auto shows
+        = [&title](const SrtCue& cue) { return cue.endMs > title.playedFromMs && cue.startMs < title.playedUntilMs; };
+    if (std::none_of(file.cues().begin(), file.cues().end(), shows))
+        return std::string("holds no subtitle within the part of the source the title is made of");
     return std::nullopt;
 }
 
@@ -65,7 +74,7 @@ std::optional<std::string> TitleFilesRefusal(const std::vector<RunTitle>& titles
     for (const RunTitle& title : titles) {
         if (title.subtitlePath.empty())
             continue;
-        if (std::optional<std::string> fault = SubtitleFileFault(title.subtitlePath))
+        if (std::optional<std::string> fault = SubtitleFileFault(title))
             return "The subtitle file \"" + title.subtitlePath + "\" of the title \"" + title.name + "\" " + *fault
                 + ".";
     }

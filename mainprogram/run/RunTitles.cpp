@@ -3,6 +3,7 @@
 #include "common/JobFileNames.h"
 #include "common/TitleJob.h"
 
+#include <cstdint>
 #include <filesystem>
 
 std::optional<std::vector<RunTitle>> ReadRunTitles(const std::string& programFolder, const std::string& slideshowWord)
@@ -17,9 +18,16 @@ std::optional<std::vector<RunTitle>> ReadRunTitles(const std::string& programFol
         std::vector<std::string> pictures;
         for (const TitleJobImage& image : job.images)
             pictures.push_back(image.sourcePath);
-        titles.push_back({job.id, name, job.sourcePath, std::move(pictures), job.musicPath,
-                          job.subtitle ? job.subtitle->srtFileName : std::string(), job.outputPath,
-                          job.needConvert != 0});
+        RunTitle& title = titles.emplace_back(RunTitle{job.id, name, job.sourcePath, std::move(pictures), job.musicPath,
+                                                       job.subtitle ? job.subtitle->srtFileName : std::string(),
+                                                       job.outputPath, job.needConvert != 0});
+        title.playedFromMs = std::int64_t{job.startTime} * 1000;
+        // The converter cuts at the end time only before the source's end; a whole-second
+        // duration drops the source's last fraction of a second, which still plays.
+        if (job.endTime < job.duration)
+            title.playedUntilMs = std::int64_t{job.endTime} * 1000;
+        else if (job.duration > 0)
+            title.playedUntilMs = (std::int64_t{job.duration} + 1) * 1000;
     }
     return titles;
 }

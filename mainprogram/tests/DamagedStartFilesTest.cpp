@@ -8,6 +8,7 @@
 #include "platform/KeyStore.h"
 #include "platform/Process.h"
 #include "platform/WideText.h"
+#include "tests/support/DamagedBytes.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
 
@@ -18,7 +19,9 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -79,8 +82,10 @@ TEST_F(DamagedStartFilesTest, DamagedSkinResourceFileFallsBackToTheDefaultSkin)
     };
     std::unique_ptr<CMainDlg> window;
     const QString message = openAndAnswerOneMessage(window);
-    EXPECT_EQ(message,
-              "The skin \"skin/jade.xml\" has a missing or damaged resource file: Qv Discoria uses its default skin.");
+    EXPECT_EQ(
+        message,
+        "The skin \"skin/jade.xml\" has a missing or damaged resource file \"skin/QvResJade.rcc\": Qv Discoria uses "
+        "its default skin.");
     EXPECT_EQ(g_skinResourcePath, "skin/QvRes.rcc");
     EXPECT_FALSE(Find(*window, "m_pBtnStart")->geometry().isEmpty()) << "the default skin places the controls";
     SaveScreenshot(*window, "damaged_skin_fallback.png");
@@ -109,14 +114,140 @@ TEST_F(DamagedStartFilesTest, SkinFileThatIsGoneGivesTheDefaultSkinAndANote)
     SaveScreenshot(*window, "gone_skin_fallback.png");
 }
 
-TEST_F(DamagedStartFilesTest, DamagedDefaultSkinStillGivesTheWindow)
+// The default skin's resource file torn while another skin of the folder is sound: the
+// window comes up whole in the other skin.
+TEST_F(DamagedStartFilesTest, DamagedDefaultSkinGivesWayToAnotherSkin)
 {
     Replace(m_folder.path() / "skin/QvRes.rcc", DamagedResourceFile(m_folder.path() / "skin/QvRes.rcc"));
     std::unique_ptr<CMainDlg> window;
-    EXPECT_EQ(openAndAnswerOneMessage(window), "The skin \"skin/azure.xml\" has a missing or damaged resource file.");
-    EXPECT_TRUE(Find(*window, "m_pBtnStart")->geometry().isEmpty());
-    EXPECT_TRUE(Find(*window, "m_pRadioKeepRatio")->isVisible()) << "the fixed parts draw from files of their own";
-    SaveScreenshot(*window, "damaged_default_skin.png");
+    EXPECT_EQ(openAndAnswerOneMessage(window),
+              "The skin \"skin/azure.xml\" has a missing or damaged resource file "
+              "\"skin/QvRes.rcc\": Qv Discoria uses the skin \"skin/jade.xml\".");
+    EXPECT_EQ(g_skinResourcePath, "skin/QvResJade.rcc");
+    for (const char* control : {"m_pBtnStart", "m_pBtnAdd", "m_pBtnClose"})
+        EXPECT_FALSE(Find(*window, control)->geometry().isEmpty()) << control;
+    SaveScreenshot(*window, "damaged_default_skin_other_skin.png");
+}
+
+// No skin of the folder reads: the window lays out plain controls that work, and its
+// close button ends it.
+TEST_F(DamagedStartFilesTest, NoSkinThatReadsGivesPlainControlsThatWork)
+{
+    for (const char* file : {"skin/QvRes.rcc", "skin/QvResJade.rcc"})
+        Replace(m_folder.path() / file, DamagedResourceFile(m_folder.path() / file));
+    std::unique_ptr<CMainDlg> window;
+    // The skin the options name, then each other skin that cannot be used, a line each.
+    EXPECT_EQ(openAndAnswerOneMessage(window).split(u'\n'),
+              QStringList({QString::fromStdString("The skin \"skin/azure.xml\" has a missing or damaged resource file "
+                                                  "\"skin/QvRes.rcc\", and no other skin of the folder \""
+                                                  + m_folder.folder()
+                                                  + "skin/\" can be read: Qv Discoria shows plain controls."),
+                           "The skin \"skin/jade.xml\" has a missing or damaged resource file "
+                           "\"skin/QvResJade.rcc\": Qv Discoria does not use it."}));
+    const struct {
+        const char* name;
+        const char* caption;
+    } buttons[]
+        = {{"m_pBtnStart", "Start"}, {"m_pBtnAdd", "+"}, {"m_pBtnClose", "\u00D7"}, {"m_pBtnOption", "Options"}};
+    for (const auto& button : buttons) {
+        auto* control = Find<CQvBitmapButton>(*window, button.name);
+        EXPECT_TRUE(control->isVisible()) << button.name;
+        EXPECT_TRUE(QRect(QPoint(0, 0), window->size()).contains(control->geometry())) << button.name;
+        EXPECT_EQ(control->text(), QString::fromUtf8(button.caption)) << button.name;
+    }
+    SaveScreenshot(*window, "no_skin_plain_controls.png");
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnClose"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(kStartMs)));
+}
+
+// How a file of the program folder is found damaged.
+struct Damage {
+    const char* what;
+    std::function<void(const fs::path& path, const std::string& sound)> make;
+};
+
+const Damage kDamages[] = {
+    {"random bytes", [](const fs::path& path, const std::string&) { WriteBytes(path, RandomBytes(8192, 5)); }},
+    {"cut",
+     [](const fs::path& path, const std::string& sound) { WriteBytes(path, sound.substr(0, sound.size() / 3)); }},
+    {"empty", [](const fs::path& path, const std::string&) { WriteBytes(path, ""); }},
+    {"a folder", [](const fs::path& path, const std::string&) { fs::create_directory(path); }},
+    {"a named pipe", [](const fs::path& path, const std::string&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    {"far too large",
+     [](const fs::path& path, const std::string&) {
+         WriteBytes(path, "");
+         fs::resize_file(path, std::uintmax_t{200} << 20);
+     }},
+};
+
+// Every data file of the list, damaged in each way: the window comes up with its controls,
+// one line of the start's note names the file, and the window closes. A help or tips file
+// of random or cut bytes is still text some reader can show: no note names it.
+TEST_F(DamagedStartFilesTest, EveryFileReadBackDamagedGivesAWindowAndOneNoteThatNamesIt)
+{
+    const struct {
+        const char* file;
+        bool textOnly; // a text file: random or cut bytes are still read
+    } files[] = {
+        {"language/lg.xml", false},
+        {"skin/azure.xml", false},
+        {"skin/QvRes.rcc", false},
+        {"skin/jade.xml", false},
+        {"skin/QvResJade.rcc", false},
+        {"skin/main_dlg/check/check.bmp", false},
+        {"ntscmask.bmp", false},
+        {"skin/default_small.jpeg", false},
+        {"menu/image/buttons/play/play.bmp", false},
+        {"text/help/qvdiscoria_en.html", true},
+        {"text/everdaytips/tips_en.txt", true},
+    };
+    // Each row starts as the first did: a closed window saves the skin it fell back to.
+    const fs::path options = OptionsRecordPath(m_folder.folder());
+    const std::optional<std::string> soundOptions
+        = fs::exists(options) ? std::optional<std::string>(ReadBytes(options)) : std::nullopt;
+    for (const auto& file : files) {
+        const fs::path path = m_folder.path() / file.file;
+        const std::string sound = ReadBytes(path);
+        for (const Damage& damage : kDamages) {
+            SCOPED_TRACE(std::string(file.file) + ", " + damage.what);
+            fs::remove_all(path);
+            damage.make(path, sound);
+            const bool noted = !file.textOnly
+                || (std::string_view(damage.what) != "random bytes" && std::string_view(damage.what) != "cut");
+            MessageAnswerer answerer;
+            answerer.cancelOtherDialogs();
+            std::unique_ptr<CMainDlg> window = open();
+            // The start posts its note before this mark: once the mark has come and no box is
+            // open, every note of the start has been answered.
+            bool marked = false;
+            QTimer::singleShot(0, window.get(), [&marked] { marked = true; });
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return marked && !qobject_cast<CMessageDlg*>(QApplication::activeModalWidget()); },
+                HangLimitMs(kStartMs)));
+            int naming = 0;
+            for (const QString& text : answerer.texts) {
+                for (const QString& line : text.split(u'\n'))
+                    naming += line.contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(file.file))) ? 1 : 0;
+            }
+            EXPECT_EQ(naming, noted ? 1 : 0)
+                << (answerer.texts.empty() ? "no note" : answerer.texts.front().toStdString());
+            for (const char* control : {"m_pBtnStart", "m_pBtnAdd", "m_pBtnClose"}) {
+                auto* button = Find<CQvBitmapButton>(*window, control);
+                EXPECT_TRUE(button->isVisible() && QRect(QPoint(0, 0), window->size()).contains(button->geometry()))
+                    << control;
+            }
+            if (std::string_view(damage.what) == "random bytes")
+                SaveScreenshot(*window, (fs::path(file.file).filename().string() + "_damaged.png").c_str());
+            QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnClose"), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(kStartMs)));
+            window.reset();
+            fs::remove_all(path);
+            WriteBytes(path, sound);
+            fs::remove(options);
+            if (soundOptions)
+                WriteBytes(options, *soundOptions);
+        }
+    }
 }
 
 TEST_F(DamagedStartFilesTest, SkinPlacesBeyondTheWindowAreHeldNearIt)

@@ -30,6 +30,7 @@
 #include "platform/Process.h"
 #include "platform/WideText.h"
 #include "tests/support/CallStop.h"
+#include "tests/support/DamagedBytes.h"
 #include "tests/support/DvdTestMedia.h"
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/HangLimit.h"
@@ -1430,6 +1431,53 @@ TEST_F(MainWindowJobsTest, TypedTargetsAreJudgedAtStartBeforeAnyTitleConverts)
     EXPECT_FALSE(fs::exists(m_output / "new"));
     EXPECT_TRUE(window->isVisible());
     SaveScreenshot(*window, "main_window_refused_targets.png");
+}
+
+// A language file that cannot be used: the start names it, and every question and refusal
+// still has its words, in the English built into the program.
+TEST_F(MainWindowJobsTest, UnreadableLanguageFileLeavesEveryQuestionAndRefusalItsWords)
+{
+    // The program folder is made of hard links to the build's files: a file is replaced.
+    fs::remove(m_folder.path() / "language/lg.xml");
+    WriteBytes(m_folder.path() / "language/lg.xml", RandomBytes(65536, 11));
+    std::unique_ptr<CMainDlg> window;
+    {
+        MessageAnswerer note;
+        note.cancelOtherDialogs();
+        window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !note.texts.empty(); }, HangLimitMs(30000))) << "no note at start";
+        EXPECT_EQ(note.texts[0],
+                  "The language file \"language/lg.xml\" cannot be read as a language file: Qv "
+                  "Discoria shows its texts in English.");
+    }
+    EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnStart")->text(), "Start");
+    EXPECT_EQ(Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->text(), "DVD menu");
+    SaveScreenshot(*window, "main_window_language_file_unreadable.png");
+
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    const fs::path image = m_output / "film.iso";
+    WriteBytes(image, "the person's image");
+    ASSERT_NO_FATAL_FAILURE(typeTarget(*window, image.string()));
+    {
+        MessageAnswerer no("m_pBtnNo");
+        no.saveScreenshotAs("main_window_replace_question_in_english.png");
+        ASSERT_NO_FATAL_FAILURE(pressStartUntilRefused(*window, no));
+        ASSERT_EQ(no.texts.size(), 1u);
+        EXPECT_EQ(no.texts[0].toStdString(), "\"" + image.string() + "\" already exists. Do you want to replace it?");
+    }
+    EXPECT_EQ(ReadBytes(image), "the person's image");
+
+    // A refused run says why.
+    WriteBytes(m_output / "plain", "");
+    ASSERT_NO_FATAL_FAILURE(typeTarget(*window, (m_output / "plain" / "films").string()));
+    MessageAnswerer refusal;
+    ASSERT_NO_FATAL_FAILURE(pressStartUntilRefused(*window, refusal));
+    ASSERT_EQ(refusal.texts.size(), 1u);
+    EXPECT_EQ(refusal.texts[0].toStdString(),
+              "The output folder \"" + (m_output / "plain" / "films").string()
+                  + "\" cannot be created: Not a directory.");
+    EXPECT_FALSE(window->IsBusy());
 }
 
 // A menu of more title pages than the disc's main menus hold is refused at Start with

@@ -419,26 +419,30 @@ TEST_F(MainWindowTest, ControlsTheSkinPlacesWithoutAWidthAreLeftOut)
 {
     WriteBytes(m_folder.folder() + "skin/narrow.xml",
                "<skin><name>Narrow</name><skindllpath>skin/QvRes.rcc</skindllpath><maindlg>"
-               "<m_pBtnClose x=\"764\" y=\"5\" height=\"18\"/><m_pBtnMin x=\"740\" y=\"5\" width=\"20\" height=\"18\"/>"
+               "<m_pBtnClose x=\"764\" y=\"5\" width=\"20\" height=\"18\"/><m_pBtnMin x=\"740\" y=\"5\" height=\"18\"/>"
                "</maindlg></skin>");
     m_editOptions = [](OptionsRecord& record) { WriteWideField(record.skinSettings.skinXmlPath, u"skin/narrow.xml"); };
     const std::unique_ptr<CMainDlg> window = open();
     for (const auto& [name, rect] : kFixedParts)
         EXPECT_EQ(Find(*window, name)->geometry(), rect) << name;
-    EXPECT_TRUE(Find(*window, "m_pBtnClose")->geometry().isEmpty());
+    EXPECT_TRUE(Find(*window, "m_pBtnMin")->geometry().isEmpty());
     EXPECT_TRUE(Find(*window, "m_pBtnStart")->geometry().isEmpty());
-    EXPECT_FALSE(Find(*window, "m_pBtnMin")->geometry().isEmpty());
+    EXPECT_FALSE(Find(*window, "m_pBtnClose")->geometry().isEmpty());
 }
 
-TEST_F(MainWindowTest, WithoutLanguageFileTheTextsStayEmpty)
+TEST_F(MainWindowTest, WithoutLanguageFileTheTextsAreTheBuiltInEnglish)
 {
     fs::remove(m_folder.path() / "language/lg.xml");
+    MessageAnswerer note;
     const std::unique_ptr<CMainDlg> window = open();
-    EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnOption")->text(), "");
-    EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnStart")->text(), "");
-    EXPECT_EQ(Find<CSkinRadioButton>(*window, "m_pRadioKeepRatio")->text(), "KEEP RATIO");
-    EXPECT_EQ(Find<QLineEdit>(*window, "m_pEditDiscLabel")->text(), "DiscLabel");
-    EXPECT_EQ(Find<CSkinComboBox>(*window, "m_pTargetFolderCombo")->itemText(0), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !note.texts.empty(); }, HangLimitMs(30000)));
+    EXPECT_EQ(note.texts[0],
+              "The language file \"language/lg.xml\" is missing: Qv Discoria shows its texts in English.");
+    EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnOption")->text(), "Options");
+    EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnStart")->text(), "Start");
+    EXPECT_EQ(Find<CSkinRadioButton>(*window, "m_pRadioKeepRatio")->text(), "Keep ratio");
+    EXPECT_EQ(Find<QLineEdit>(*window, "m_pEditDiscLabel")->text(), "MY_DVD");
+    EXPECT_EQ(Find<CSkinComboBox>(*window, "m_pTargetFolderCombo")->itemText(0), "Save to folder");
 }
 
 TEST_F(MainWindowTest, DroppedPathsWaitWholeForTheLoad)

@@ -4,18 +4,38 @@
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/MainWindowTexts.h"
 #include "platform/WideText.h"
+#include "platform/XmlFile.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/DamagedBytes.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kProgramFolder = BuildProgramFolder();
+
+// The text as UTF-16 little-endian with its mark, as an editor may save it.
+std::string Utf16Le(const std::string& utf8)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : QString::fromStdString(utf8).toStdU16String()) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
 
 std::vector<std::string> Names(const MainWindowSkin& skin)
 {
@@ -147,15 +167,107 @@ TEST(UseDefaultSkinWhenDamaged, ASkinThatCannotGiveTheWindowGivesWayToTheDefault
         EXPECT_EQ(ReadWideField(skin.skinLibraryPath), row.note ? u"skin/QvRes.rcc" : u"skin/QvResGone.rcc");
     }
 
-    // Without a usable default skin the note says what is wrong and nothing changes.
+    // Without a usable skin in the folder the note says what is wrong and the window's
+    // controls go plain; the settings stay.
     std::filesystem::remove(program / "skin/azure.xml");
     SkinSettings skin{};
     ASSERT_TRUE(WriteWideField(skin.skinXmlPath, u"skin/gone.xml"));
-    EXPECT_EQ(UseDefaultSkinWhenDamaged(skin, program.folder()), "The skin \"skin/gone.xml\" is missing.");
+    EXPECT_EQ(UseDefaultSkinWhenDamaged(skin, program.folder()),
+              "The skin \"skin/gone.xml\" is missing, and no other skin of the folder \"" + program.folder()
+                  + "skin/\" can be read: Qv Discoria shows plain controls.");
     EXPECT_EQ(ReadWideField(skin.skinXmlPath), u"skin/gone.xml");
 }
 
-TEST(ReadMainWindowTexts, TheFirstEnabledLanguageGivesItsTextsAndAMissingFileNone)
+// A torn write: the file keeps its length, and its last two thirds are zeros.
+std::string TornBytes(const std::filesystem::path& path)
+{
+    std::string bytes = ReadBytes(path);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 3), bytes.end(), '\0');
+    return bytes;
+}
+
+// The fallback tries every skin of the folder: the default first, then the others by
+// file name; a skin that cannot give the window is never taken.
+TEST(UseDefaultSkinWhenDamaged, FallsBackToAnySkinThatReads)
+{
+    const struct {
+        const char* what;
+        const char16_t* named;
+        std::vector<const char*> torn; // files of the folder written torn
+        std::vector<const char*> gone; // files of the folder removed
+        const char* note; // the note, "<folder>" for the program folder
+        const char16_t* taken; // the skin the settings name afterwards
+    } rows[] = {
+        {"the default skin's resource damaged, another skin sound",
+         u"skin/azure.xml",
+         {"skin/QvRes.rcc"},
+         {},
+         "The skin \"skin/azure.xml\" has a missing or damaged resource file \"skin/QvRes.rcc\": Qv Discoria uses "
+         "the skin \"skin/jade.xml\".",
+         u"skin/jade.xml"},
+        {"the chosen and the default skin damaged, a third sound",
+         u"skin/jade.xml",
+         {"skin/QvResJade.rcc", "skin/QvRes.rcc"},
+         {},
+         "The skin \"skin/jade.xml\" has a missing or damaged resource file \"skin/QvResJade.rcc\": Qv Discoria uses "
+         "the skin \"skin/zinc.xml\".",
+         u"skin/zinc.xml"},
+        {"the default skin file gone, another skin sound",
+         u"skin/azure.xml",
+         {},
+         {"skin/azure.xml"},
+         "The skin \"skin/azure.xml\" is missing: Qv Discoria uses the skin \"skin/jade.xml\".",
+         u"skin/jade.xml"},
+        {"a skin that leaves the close button out",
+         u"skin/noclose.xml",
+         {},
+         {},
+         "The skin \"skin/noclose.xml\" leaves the window without its close button: Qv Discoria uses its default "
+         "skin.",
+         u"skin/azure.xml"},
+        {"no skin reads",
+         u"skin/azure.xml",
+         {"skin/QvRes.rcc", "skin/QvResJade.rcc", "skin/QvResZinc.rcc", "skin/azure.xml"},
+         {},
+         "The skin \"skin/azure.xml\" cannot be read as a skin, and no other skin of the folder \"<folder>skin/\" can "
+         "be "
+         "read: Qv Discoria shows plain controls.",
+         u"skin/azure.xml"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TemporaryFolder program;
+        std::filesystem::create_directories(program / "skin");
+        for (const char* file : {"skin/azure.xml", "skin/QvRes.rcc", "skin/jade.xml", "skin/QvResJade.rcc"})
+            std::filesystem::copy_file(kProgramFolder + file, program / file);
+        // A third skin on the jade skin's resource file, listed after it.
+        std::string zinc = ReadBytes(program / "skin/jade.xml");
+        zinc.replace(zinc.find("skin/QvResJade.rcc"), 18, "skin/QvResZinc.rcc");
+        WriteBytes(program / "skin/zinc.xml", zinc);
+        std::filesystem::copy_file(kProgramFolder + "skin/QvResJade.rcc", program / "skin/QvResZinc.rcc");
+        std::string noClose = ReadBytes(program / "skin/azure.xml");
+        const std::size_t close = noClose.find("<m_pBtnClose ");
+        ASSERT_NE(close, std::string::npos);
+        noClose.erase(close, noClose.find('>', close) + 1 - close);
+        WriteBytes(program / "skin/noclose.xml", noClose);
+        for (const char* file : row.torn) {
+            const std::string torn = TornBytes(program / file);
+            WriteBytes(program / file, torn);
+        }
+        for (const char* file : row.gone)
+            std::filesystem::remove(program / file);
+
+        SkinSettings skin{};
+        ASSERT_TRUE(WriteWideField(skin.skinXmlPath, row.named));
+        std::string note = row.note;
+        if (const std::size_t at = note.find("<folder>"); at != std::string::npos)
+            note.replace(at, 8, program.folder());
+        EXPECT_EQ(UseDefaultSkinWhenDamaged(skin, program.folder()), note);
+        EXPECT_EQ(ReadWideField(skin.skinXmlPath), row.taken);
+    }
+}
+
+TEST(ReadMainWindowTexts, TheFirstEnabledLanguageGivesItsTextsAndEnglishTheRest)
 {
     TemporaryFolder folder;
     WriteBytes(folder / "lg.xml",
@@ -165,24 +277,57 @@ TEST(ReadMainWindowTexts, TheFirstEnabledLanguageGivesItsTextsAndAMissingFileNon
                "<menu_main><add>Add</add></menu_main><unknown>x</unknown></dlg_qvdiscoria></First>"
                "<Second enable=\"1\"><dlg_qvdiscoria><step1>second</step1><step2>second</step2>"
                "</dlg_qvdiscoria></Second></languages>");
-    const std::optional<MainWindowTexts> texts = ReadMainWindowTexts((folder / "lg.xml").string());
-    ASSERT_TRUE(texts);
-    EXPECT_EQ(texts->value("step1"), "first");
-    EXPECT_FALSE(texts->has("step2"));
-    EXPECT_EQ(texts->value("duration"), "Length");
-    EXPECT_EQ(texts->value("list/duration"), "Time");
-    // An empty key changes nothing, except the file dialog's, which it empties.
-    EXPECT_FALSE(texts->has("option"));
-    EXPECT_TRUE(texts->has("videofiles"));
-    EXPECT_FALSE(texts->has("menu_main/add"));
-    EXPECT_FALSE(texts->has("unknown"));
+    const MainWindowTexts texts = ReadMainWindowTexts((folder / "lg.xml").string());
+    EXPECT_EQ(texts.value("step1"), "first");
+    EXPECT_EQ(texts.value("step2"), "Step 2: Choose what to make");
+    EXPECT_EQ(texts.value("duration"), "Length");
+    EXPECT_EQ(texts.value("list/duration"), "Time");
+    // An empty key keeps the English, except the file dialog's, which it empties.
+    EXPECT_EQ(texts.value("option"), "Options");
+    EXPECT_EQ(texts.value("videofiles"), "");
+    EXPECT_FALSE(texts.has("menu_main/add"));
+    EXPECT_FALSE(texts.has("unknown"));
+}
 
-    EXPECT_FALSE(ReadMainWindowTexts((folder / "missing.xml").string()));
-    WriteBytes(folder / "lg.xml", "<languages><English enable=\"1\"/></languages>");
-    const std::optional<MainWindowTexts> none = ReadMainWindowTexts((folder / "lg.xml").string());
-    ASSERT_TRUE(none);
-    for (const std::string& key : MainWindowTextKeys())
-        EXPECT_FALSE(none->has(key)) << key;
+// Whatever the file is, every key the window uses has its words.
+TEST(ReadMainWindowTexts, ALanguageFileThatCannotBeUsedGivesTheEnglish)
+{
+    TemporaryFolder folder;
+    const fs::path path = folder / "lg.xml";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } rows[] = {
+        {"missing", [] {}},
+        {"random bytes", [&] { WriteBytes(path, RandomBytes(4096, 7)); }},
+        {"cut", [&] { WriteBytes(path, ReadBytes(LanguageFilePath(kProgramFolder)).substr(0, 20000)); }},
+        {"empty", [&] { WriteBytes(path, ""); }},
+        {"300 000 levels deep",
+         [&] {
+             std::string nested = "<languages><English enable=\"1\"><dlg_qvdiscoria>";
+             for (int level = 0; level < 300000; ++level)
+                 nested += "<list>";
+             WriteBytes(path, nested);
+         }},
+        {"UTF-16", [&] { WriteBytes(path, Utf16Le(ReadBytes(LanguageFilePath(kProgramFolder)))); }},
+        {"far too large",
+         [&] {
+             WriteBytes(path, "<languages>");
+             fs::resize_file(path, kMaxXmlFileBytes + 1);
+         }},
+        {"a folder", [&] { fs::create_directory(path); }},
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"no language enabled", [&] { WriteBytes(path, "<languages><English enable=\"0\"/></languages>"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(path);
+        row.make();
+        const MainWindowTexts texts = ReadMainWindowTexts(path.string());
+        for (const std::string& key : MainWindowTextKeys())
+            EXPECT_FALSE(texts.value(key).isEmpty()) << key;
+        EXPECT_EQ(texts.value("messagetips/replaceimage"), "\"%1\" already exists. Do you want to replace it?");
+    }
 }
 
 TEST(ReadMainWindowTexts, EveryLanguageOfTheShippedFileWordsEveryKey)
@@ -199,10 +344,9 @@ TEST(ReadMainWindowTexts, EveryLanguageOfTheShippedFileWordsEveryKey)
         ASSERT_NE(at, std::string::npos) << language;
         bytes.replace(at + tag.size() - 2, 1, "1");
         WriteBytes(folder / "lg.xml", bytes);
-        const std::optional<MainWindowTexts> texts = ReadMainWindowTexts((folder / "lg.xml").string());
-        ASSERT_TRUE(texts);
+        const MainWindowTexts texts = ReadMainWindowTexts((folder / "lg.xml").string());
         for (const std::string& key : MainWindowTextKeys())
-            EXPECT_FALSE(texts->value(key).isEmpty()) << language << " " << key;
+            EXPECT_FALSE(texts.value(key).isEmpty()) << language << " " << key;
     }
 }
 

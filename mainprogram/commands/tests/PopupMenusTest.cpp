@@ -134,12 +134,13 @@ TEST(PopupMenusTest, LanguageTextsReplaceTheItemsAndAddOneItemPerLanguage)
     EXPECT_EQ(languageItems(), expected);
 }
 
-TEST(PopupMenusTest, MissingLanguageFileLeavesTheResourceTexts)
+TEST(PopupMenusTest, MissingLanguageFileGivesTheBuiltInEnglish)
 {
     const PopupMenus menus;
     MainWindowTexts texts;
     EXPECT_FALSE(ReadMenuTexts("/nonexistent/lg.xml", menus, texts));
-    EXPECT_EQ(ItemAt(menus.popup(PopupMenus::Main), 0)->text(), "Add              Ctrl+A");
+    EXPECT_EQ(ItemAt(menus.popup(PopupMenus::Main), 0)->text(), "Add Files...\tCtrl+A  ");
+    EXPECT_EQ(texts.value("startconv"), "Start\tCtrl+R  ");
     EXPECT_EQ(SubMenuAt(menus.popup(PopupMenus::Main), PopupMenus::kLanguageItem)->actions().size(), 1);
 }
 

@@ -481,4 +481,44 @@ TEST(TitleFilesRefusal, ASubtitleFileWithNoSubtitleIsNamed)
     }
 }
 
+// A subtitle file whose cues all fall outside the part of the source a title is made of
+// gives that title without subtitles, as a file without cues would: Start names it.
+TEST(TitleFilesRefusal, ASubtitleFileWithNothingToShowInItsTitleIsNamed)
+{
+    TemporaryFolder folder;
+    const fs::path srt = folder / "film.srt";
+    WriteBytes(srt, "1\n00:00:20,000 --> 00:00:25,000\nLate\n");
+    const struct {
+        const char* name;
+        std::int64_t fromMs;
+        std::int64_t untilMs;
+        bool named;
+    } rows[] = {
+        {"a 10-s clip", 0, 11000, true},
+        {"a 30-s clip", 0, 31000, false},
+        {"trimmed to end at 20 s, as the late cue starts", 3000, 20000, true},
+        {"trimmed to end at 21 s", 3000, 21000, false},
+        {"trimmed to start at 25 s, as the late cue ends", 25000, 40000, true},
+        {"trimmed to start at 24 s", 24000, 40000, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunTitle title;
+        title.name = "film.mp4";
+        title.sourcePath = "/videos/film.mp4";
+        title.outputPath = (folder / "film.mpg").string();
+        title.subtitlePath = srt.string();
+        title.playedFromMs = row.fromMs;
+        title.playedUntilMs = row.untilMs;
+        const std::optional<std::string> refusal = TitleFilesRefusal({title});
+        if (row.named)
+            EXPECT_EQ(refusal,
+                      "The subtitle file \"" + srt.string()
+                          + "\" of the title \"film.mp4\" holds no subtitle within the part of the source the "
+                            "title is made of.");
+        else
+            EXPECT_EQ(refusal, std::nullopt);
+    }
+}
+
 } // namespace

@@ -18,6 +18,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -101,6 +102,35 @@ TEST(SrtFileTest, ACueBeforeTheStartIsKeptFromZero)
     for (const QByteArray& bytes : {QByteArray(), QByteArray(64, '\0')}) {
         file.parse(bytes);
         EXPECT_TRUE(file.cues().empty());
+    }
+}
+
+// Hours whose digits ran together in a damaged file make no cue: the time is never summed
+// past the range of its type. A film of many days still has its cues.
+TEST(SrtFileTest, HoursBeyondAnyFilmMakeNoCue)
+{
+    const struct {
+        const char* hours;
+        bool cue;
+    } rows[] = {
+        {"999999", true},
+        {"1234567", false},
+        {"9717847259941", false},
+        {"97178472599417124", false},
+        {"9717847259941712400", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.hours);
+        const std::string hours = row.hours;
+        SrtFile file;
+        file.parse(QByteArray::fromStdString("1\n00:00:01,000 --> " + hours + ":00:05,000\nLong\n\n2\n" + hours
+                                             + ":00:00,000 --> " + hours + ":00:05,000\nLonger\n"));
+        if (row.cue) {
+            ASSERT_EQ(file.cues().size(), 2u);
+            EXPECT_EQ(file.cues()[1].endMs, (std::stoll(hours) * 3600 + 5) * 1000);
+        } else {
+            EXPECT_TRUE(file.cues().empty());
+        }
     }
 }
 
