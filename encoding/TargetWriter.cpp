@@ -127,7 +127,7 @@ void TargetWriter::close()
 std::string TargetWriter::failureText(MediaError error) const
 {
     // No try on that disk can write the file: the person is told to choose another.
-    if (error == MediaError::WriteFailed && m_muxer.metFatFileLimit())
-        return MediaErrorText(error) + ": " + kFatFileLimitWords;
+    if (const FatFileLimit* limit = m_muxer.metFatFileLimit(); limit && error == MediaError::WriteFailed)
+        return MediaErrorText(error) + ": " + limit->words;
     return MediaErrorText(error, error == MediaError::WriteFailed ? m_muxer.systemError() : 0);
 }

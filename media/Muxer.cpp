@@ -45,7 +45,7 @@ MediaError Muxer::open(const MuxerSettings& settings, const std::string& targetP
 {
     close();
     m_systemError = 0;
-    m_metFatFileLimit = false;
+    m_metFatFileLimit = nullptr;
     if (avformat_alloc_output_context2(&m_context, nullptr, settings.formatName.c_str(), nullptr) < 0 || !m_context)
         return MediaError::WriteFailed;
     if (!m_pendingFile.Create(targetPath)) {

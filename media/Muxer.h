@@ -11,6 +11,7 @@ extern "C" {
 #include <string>
 
 struct AVCodecContext;
+struct FatFileLimit;
 struct AVFormatContext;
 struct AVPacket;
 
@@ -49,8 +50,8 @@ public:
     // The system's error number behind the last WriteFailed (a full disk: ENOSPC); 0 when
     // the file itself took every byte. Read from any thread.
     int systemError() const { return m_systemError; }
-    // The last WriteFailed met the largest file of the FAT disk it was written to. Read from any thread.
-    bool metFatFileLimit() const { return m_metFatFileLimit; }
+    // The largest file of the FAT disk the last WriteFailed met, or null. Read from any thread.
+    const FatFileLimit* metFatFileLimit() const { return m_metFatFileLimit; }
 
 private:
     // Notes the error of the file's writes, if any; returns whether there was none.
@@ -60,5 +61,5 @@ private:
     PendingFile m_pendingFile;
     bool m_headerWritten = false;
     std::atomic<int> m_systemError = 0;
-    std::atomic<bool> m_metFatFileLimit = false;
+    std::atomic<const FatFileLimit*> m_metFatFileLimit = nullptr;
 };

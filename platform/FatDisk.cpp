@@ -13,6 +13,17 @@ namespace {
 // less than the largest write a tool makes at once.
 constexpr std::uint64_t kLargestWriteBytes = 1 << 20;
 
+constexpr char kFourGibWords[] = "a FAT disk holds no file of 4 GiB or more: choose a folder on another disk";
+
+// fusefat's offsets are signed 32-bit numbers: a write past 2 GiB (and on a full disk, any
+// write) is refused with EPERM.
+constexpr FatFileLimit kFatFileLimits[] = {
+    {"vfat", (std::uint64_t{1} << 32) - 1, kFourGibWords},
+    {"msdos", (std::uint64_t{1} << 32) - 1, kFourGibWords},
+    {"fuse.fusefat", std::uint64_t{1} << 31,
+     "a FAT disk served by fusefat holds no file larger than 2 GiB: choose a folder on another disk"},
+};
+
 // The mount a file lies on, as mountinfo names it: its id where the kernel gives one, else
 // its device.
 struct MountKey {
@@ -61,20 +72,40 @@ std::optional<std::string> FileSystemTypeOf(const std::string& path)
     return ListedType(key);
 }
 
-bool IsOnFatDisk(const std::string& path)
+const FatFileLimit* FatFileLimitOf(const std::string& fileSystemType)
+{
+    for (const FatFileLimit& limit : kFatFileLimits) {
+        if (fileSystemType == limit.fileSystemType)
+            return &limit;
+    }
+    return nullptr;
+}
+
+const FatFileLimit* FatFileLimitAt(const std::string& path)
 {
     const std::optional<std::string> type = FileSystemTypeOf(path);
-    return type && (*type == "vfat" || *type == "msdos" || *type == "fuse.fusefat");
+    return type ? FatFileLimitOf(*type) : nullptr;
 }
 
-bool MetFatFileLimit(int errorNumber, std::uint64_t sizeBytes)
+const FatFileLimit* FatFileLimitToldIn(const std::string& text)
 {
-    return errorNumber == EFBIG || (errorNumber == EPERM && sizeBytes + kLargestWriteBytes > kFatLargestFileBytes);
+    for (const FatFileLimit& limit : kFatFileLimits) {
+        if (text.find(limit.words) != std::string::npos)
+            return &limit;
+    }
+    return nullptr;
 }
 
-bool MetFatFileLimitAt(int errorNumber, const std::string& path)
+bool MetFatFileLimit(int errorNumber, std::uint64_t sizeBytes, const FatFileLimit& limit)
+{
+    return errorNumber == EFBIG || (errorNumber == EPERM && sizeBytes + kLargestWriteBytes > limit.largestFileBytes);
+}
+
+const FatFileLimit* MetFatFileLimitAt(int errorNumber, const std::string& path)
 {
     struct stat facts { };
-    return (errorNumber == EFBIG || errorNumber == EPERM) && stat(path.c_str(), &facts) == 0
-        && MetFatFileLimit(errorNumber, static_cast<std::uint64_t>(facts.st_size)) && IsOnFatDisk(path);
+    if ((errorNumber != EFBIG && errorNumber != EPERM) || stat(path.c_str(), &facts) != 0)
+        return nullptr;
+    const FatFileLimit* limit = FatFileLimitAt(path);
+    return limit && MetFatFileLimit(errorNumber, static_cast<std::uint64_t>(facts.st_size), *limit) ? limit : nullptr;
 }

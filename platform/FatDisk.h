@@ -4,22 +4,31 @@
 #include <optional>
 #include <string>
 
-// FAT keeps a file's size in 32 bits: it holds no file of 4 GiB or more.
-inline constexpr std::uint64_t kFatLargestFileBytes = (std::uint64_t{1} << 32) - 1;
-
-// What a person is told when an output would pass that size on such a disk.
-inline constexpr char kFatFileLimitWords[]
-    = "a FAT disk holds no file of 4 GiB or more: choose a folder on another disk";
+// The largest file a FAT driver holds, and what a person is told when an output would pass it.
+struct FatFileLimit {
+    const char* fileSystemType; // as /proc/self/mountinfo names it
+    std::uint64_t largestFileBytes;
+    const char* words;
+};
 
 // The type /proc/self/mountinfo gives the file system a path lies on ("ext4", "vfat",
 // "fuse.fusefat"); nullopt when the path cannot be looked at or its mount is not listed.
 std::optional<std::string> FileSystemTypeOf(const std::string& path);
 
-// True when the path lies on a FAT file system: the kernel's vfat or msdos, or fusefat.
-bool IsOnFatDisk(const std::string& path);
+// The limit of a FAT driver by the type mountinfo names it by: the kernel's vfat and msdos keep
+// a file's size in 32 bits, fusefat holds no byte past 2 GiB. Null for any other type: exFAT,
+// in the kernel or through FUSE, holds files far larger.
+const FatFileLimit* FatFileLimitOf(const std::string& fileSystemType);
+// The limit of the FAT driver the path lies on; null when it lies on no FAT disk or cannot be
+// looked at.
+const FatFileLimit* FatFileLimitAt(const std::string& path);
 
-// True when a write that failed with errorNumber at a file of sizeBytes on a FAT disk met
-// its largest file: the kernel says EFBIG, fusefat EPERM as the file reaches the limit.
-bool MetFatFileLimit(int errorNumber, std::uint64_t sizeBytes);
-// MetFatFileLimit for the file at path as the failed write left it, when it lies on a FAT disk.
-bool MetFatFileLimitAt(int errorNumber, const std::string& path);
+// The limit whose words a text holds (a worker's reason), or null.
+const FatFileLimit* FatFileLimitToldIn(const std::string& text);
+
+// True when a write that failed with errorNumber at a file of sizeBytes met the driver's largest
+// file: the kernel says EFBIG, fusefat EPERM as the file reaches its limit.
+bool MetFatFileLimit(int errorNumber, std::uint64_t sizeBytes, const FatFileLimit& limit);
+// The limit the failed write met, judged at the file at path as it left it; null when it met
+// none or the file lies on no FAT disk.
+const FatFileLimit* MetFatFileLimitAt(int errorNumber, const std::string& path);

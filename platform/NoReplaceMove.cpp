@@ -1,12 +1,12 @@
 #include "platform/NoReplaceMove.h"
 
+#include "platform/DiskFull.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FolderNames.h"
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,13 +34,6 @@ bool LinksRefused(int error)
 bool FolderOverFolderRefused(int error)
 {
     return error == EPERM || error == EISDIR || FlagRefused(error);
-}
-
-// A disk with no free block left; some refuse then with another error than ENOSPC (fusefat: EPERM).
-bool DiskFull(int folder)
-{
-    struct statvfs disk { };
-    return fstatvfs(folder, &disk) == 0 && disk.f_bavail == 0;
 }
 
 // True while name in folder is the file or folder whose facts are known.

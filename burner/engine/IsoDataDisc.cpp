@@ -4,6 +4,7 @@
 #include "burner/engine/EngineDataDiscCallback.h"
 #include "burner/engine/LibburnDevice.h"
 #include "burner/engine/StagingFolder.h"
+#include "platform/DiskFull.h"
 #include "platform/FatDisk.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PendingFile.h"
@@ -173,9 +174,13 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
     if (!result.succeeded()) {
         toolLines.Print();
         if (const int systemError = toolLines.SystemError(result.exit)) {
-            // No try on that disk can make the image: the person is told to choose another.
-            if (MetFatFileLimitAt(systemError, image.path()))
-                return Fail(EngineDataDiscError::System, systemError, kFatFileLimitWords);
+            // The disk is asked while the unfinished image still lies on it: a file stopped at
+            // its driver's largest file, or a disk left without room, is said so (a full
+            // fusefat disk says only EPERM), as no new try on that disk can make the image.
+            if (const FatFileLimit* limit = MetFatFileLimitAt(systemError, image.path()))
+                return Fail(EngineDataDiscError::System, systemError, limit->words);
+            if (systemError == ENOSPC || DiskFullAt(image.path()))
+                return Fail(EngineDataDiscError::System, systemError, kDiskFullWords);
             return Fail(EngineDataDiscError::System, systemError);
         }
         return FailOnToolEnd(result.exit);

@@ -4,6 +4,7 @@
 #include "burner/engine/LibburnEngine.h"
 #include "burner/tests/DiscTestMedia.h"
 #include "burner/tests/RecordingOwner.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
@@ -135,19 +136,35 @@ TEST_F(ImageWritingTest, FailedImageLeavesNoPartialFileAndKeepsTheOldImage)
     EXPECT_TRUE(FilesStartingWith(output.path(), "disc.iso.pending").empty());
 }
 
-// The image tool stops on a full disk: the message said only that the tool failed.
-TEST_F(ImageWritingTest, ImageOnAFullDiskSaysSoInTheSystemsWords)
+// The image tool stops on a full disk: the message said only that the tool failed, and on a
+// FAT stick through fusefat, which says EPERM then, only that. The disk is asked, and the
+// message says it is full; no part of the image stays.
+TEST_F(ImageWritingTest, ImageOnAFullDiskSaysTheDiskIsFull)
 {
-    const SmallDisk disk(output / "small", 256 * 1024);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.whyNot();
-    BurnerJob job;
-    job.dvdVideo = true;
-    job.sourceFolder = DvdFolder();
-    runner.RunImageJob(job, (disk / "disc.iso").string(), ok);
-    EXPECT_EQ(ok, 0);
-    EXPECT_EQ(owner.messages, std::vector<std::string>{"System Error: " + std::string(std::strerror(ENOSPC))});
-    EXPECT_TRUE(fs::is_empty(disk.path()));
+    const fs::path source = output / "big";
+    fs::create_directories(source);
+    MakeSparseFile(source / "big.avi", 48LL << 20);
+    const SmallDisk tmpfs(output / "small", 256 * 1024);
+    const FuseDisk fat(output / "fat", FuseDisk::Kind::Fat, 32 << 20);
+    if (!tmpfs.mounted() || !fat.mounted())
+        GTEST_SKIP() << tmpfs.whyNot() << fat.whyNot();
+    const struct {
+        fs::path disk;
+        int error;
+    } rows[] = {{tmpfs.path(), ENOSPC}, {fat.path(), EPERM}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.disk.string());
+        owner.messages.clear();
+        BurnerJob job;
+        job.sourceFolder = source.string();
+        int32_t imageOk = 1;
+        runner.RunImageJob(job, (row.disk / "films.iso").string(), imageOk);
+        EXPECT_EQ(imageOk, 0);
+        EXPECT_EQ(
+            owner.messages,
+            std::vector<std::string>{"the disk is full (System Error: " + std::string(std::strerror(row.error)) + ")"});
+        EXPECT_TRUE(fs::is_empty(row.disk));
+    }
 }
 
 TEST_F(ImageWritingTest, CancelledImageLeavesNoPartialFile)

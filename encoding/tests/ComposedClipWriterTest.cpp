@@ -111,8 +111,8 @@ TEST(ComposedClipWriterTest, FailureAfterTheFirstPictureStillCompletesTheFile)
     EXPECT_TRUE(Near(frame.pixelColor(360, 288), Qt::red));
 }
 
-// A clip that meets the largest file its disk holds fails in words that say so on a FAT disk,
-// where no file of 4 GiB or more fits, and in the system's own words elsewhere.
+// A clip that meets the largest file its disk holds fails in words that name that FAT driver's
+// limit on a FAT disk, and in the system's own words elsewhere.
 TEST(ComposedClipWriterTest, AClipPastTheLargestFileOfAFatDiskSaysSo)
 {
     TemporaryFolder place;
@@ -136,7 +136,8 @@ TEST(ComposedClipWriterTest, AClipPastTheLargestFileOfAFatDiskSaysSo)
         ASSERT_EQ(error, MediaError::WriteFailed);
         const std::string words = writer.failureText(error);
         if (disk == &fat)
-            EXPECT_EQ(words, std::string("the output file cannot be written: ") + kFatFileLimitWords);
+            EXPECT_EQ(words,
+                      std::string("the output file cannot be written: ") + FatFileLimitOf("fuse.fusefat")->words);
         else
             EXPECT_EQ(words, std::string("the output file cannot be written: ") + std::strerror(EFBIG));
         writer.close();

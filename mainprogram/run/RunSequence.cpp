@@ -12,6 +12,7 @@
 #include "mainprogram/run/RunRefusal.h"
 #include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
+#include "platform/DiskFull.h"
 #include "platform/FatDisk.h"
 
 #include <algorithm>
@@ -32,6 +33,20 @@ SourceChecks::Question FirstChangeQuestion(std::vector<TitleInput> inputs, std::
         }
         return SourceChecks::Answer{};
     };
+}
+
+// The words of an image writer's reason that say no new try on that disk can make the image:
+// the disk is full, or the image met the largest file of its FAT driver. Only the words after
+// the image's name count, which a person chose.
+std::optional<std::string> ImageDiskRefusal(const std::string& reason, const std::string& isoPath)
+{
+    const std::size_t named = reason.rfind(isoPath);
+    const std::string said = named == std::string::npos ? reason : reason.substr(named + isoPath.size());
+    if (said.find(kDiskFullWords) != std::string::npos)
+        return kDiskFullWords;
+    if (const FatFileLimit* limit = FatFileLimitToldIn(said))
+        return limit->words;
+    return std::nullopt;
 }
 
 } // namespace
@@ -582,11 +597,13 @@ void RunSequence::pollWriting()
         // Only a disc the writer counted and then reported failed in its block.
         if (m_writer->outcome() == WorkerOutcome::Failed && m_writer->state().failed == 1)
             m_writingStage->discountFailedDisc();
-        // A FAT disk holds no larger image however often it is tried: the end says so, and asks nothing.
-        if (m_plan.outputMode == OutputToImage && reason.find(kFatFileLimitWords) != std::string::npos) {
-            finish(RunResult::WritingFailed,
-                   "The image \"" + m_plan.isoPath + "\" was not made: " + kFatFileLimitWords + ".");
-            break;
+        // A full disk, or a FAT disk that holds no larger file, makes no image however often it
+        // is tried: the end says so, and asks nothing.
+        if (m_plan.outputMode == OutputToImage) {
+            if (const std::optional<std::string> why = ImageDiskRefusal(reason, m_plan.isoPath)) {
+                finish(RunResult::WritingFailed, "The image \"" + m_plan.isoPath + "\" was not made: " + *why + ".");
+                break;
+            }
         }
         // An image run has no burner to ask about: however its writer ended, the image was not made.
         const int32_t stage

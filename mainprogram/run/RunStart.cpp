@@ -4,6 +4,7 @@
 #include "common/TargetDefaults.h"
 #include "mainprogram/dvdmenu/MenuLimits.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
+#include "mainprogram/run/RunFileSizes.h"
 #include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
 #include "mainprogram/target/DiscLabel.h"
@@ -87,38 +88,29 @@ RunStartDecision Refuse(RunStartDecision decision, RunPlan& plan, std::string ke
     return Refuse(std::move(decision), std::move(key), std::move(args));
 }
 
-// The size meter's estimate of seconds at the run's rates, in bytes: the disc plays no part in
-// the size it counts.
-uint64_t EstimatedBytes(const EncodingRecord& encoding, int64_t seconds)
-{
-    return static_cast<uint64_t>(EstimateOutputSize(encoding, seconds, DiscSize::Dvd5, false).sizeMb * 1e6);
-}
-
-// Why a run's largest file cannot go where it goes: past the largest file a FAT disk holds.
-// An image holds the whole run; a title file one title; a DVD folder's files stay below 1 GiB.
+// Why a run's largest file cannot go where it goes: past the largest file the FAT disk's driver
+// holds. An image holds the whole run; a title file one title; a DVD folder's files stay below
+// 1 GiB. The sources are probed only for a FAT disk.
 std::optional<std::string> FatFileLimitRefusal(const RunPlan& plan, const EncodingRecord& encoding,
-                                               const RunStartRequest& request)
+                                               const RunStartRequest& request, const std::stop_token& stop)
 {
-    std::string folder;
-    uint64_t largestBytes = 0;
-    if (plan.outputMode == OutputToImage) {
-        folder = fs::path(plan.isoPath).parent_path().string();
-        largestBytes = EstimatedBytes(encoding, request.seconds);
-    } else if (plan.outputMode == OutputToFolder && plan.videoType != VideoType::DvdVideo) {
-        folder = plan.outputFolder;
-        int64_t longestSeconds = 0;
-        for (const SourceItem& row : request.rows)
-            longestSeconds = std::max(longestSeconds, row.playSeconds());
-        largestBytes = EstimatedBytes(encoding, longestSeconds);
-    }
-    if (largestBytes <= kFatLargestFileBytes || !IsOnFatDisk(folder))
+    const bool image = plan.outputMode == OutputToImage;
+    if (!image && (plan.outputMode != OutputToFolder || plan.videoType == VideoType::DvdVideo))
+        return std::nullopt;
+    const FatFileLimit* limit
+        = FatFileLimitAt(image ? fs::path(plan.isoPath).parent_path().string() : plan.outputFolder);
+    if (!limit)
+        return std::nullopt;
+    const uint64_t largestBytes
+        = image ? ImageBytes(request, encoding, stop) : LargestTitleFileBytes(request, encoding, stop);
+    if (largestBytes <= limit->largestFileBytes)
         return std::nullopt;
     char size[32];
     std::snprintf(size, sizeof size, "%.1f GB", static_cast<double>(largestBytes) * 1e-9);
-    const std::string what = plan.outputMode == OutputToImage
+    const std::string what = image
         ? "The image \"" + plan.isoPath + "\" would be about " + size
         : "A title would make a file of about " + std::string(size) + " in \"" + plan.outputFolder + "\"";
-    return what + ", and " + kFatFileLimitWords + ".";
+    return what + ", and " + limit->words + ".";
 }
 
 } // namespace
@@ -227,8 +219,11 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
     }
     if (stopped())
         return Refuse(decision, plan, {}, kStoppedText);
-    if (std::optional<std::string> refusal = FatFileLimitRefusal(plan, encoding, request))
-        return Refuse(decision, plan, {}, *refusal);
+    const std::optional<std::string> fatRefusal = FatFileLimitRefusal(plan, encoding, request, steps.stop);
+    if (stopped())
+        return Refuse(decision, plan, {}, kStoppedText);
+    if (fatRefusal)
+        return Refuse(decision, plan, {}, *fatRefusal);
     if (!WriteEncodingBlock(EncodingRecordPath(request.programFolder), encoding)) {
         const std::string words = std::system_category().message(errno);
         return Refuse(decision, plan, {},

@@ -906,7 +906,8 @@ TEST_F(MainWindowJobsTest, RequestToEndWhileARunsBoxIsOpenStopsTheRunAndExitsWit
 }
 
 // A run that cannot write its output says what happened, in the system's words: the full
-// disk of an MPEG file and of an image, and an output name too long for a folder to hold.
+// disk of an MPEG file, and an output name too long for a folder to hold. An image on a full
+// disk says the disk is full and asks no retry that cannot help.
 TEST_F(MainWindowJobsTest, OutputsThatCannotBeWrittenSayWhyInTheSystemsWords)
 {
     const SmallDisk disk(m_output / "small", 256 * 1024);
@@ -935,9 +936,7 @@ TEST_F(MainWindowJobsTest, OutputsThatCannotBeWrittenSayWhyInTheSystemsWords)
              + noSpace,
          "main_window_mpeg_on_a_full_disk.png"},
         {VideoType::DvdVideo, H264Clip(), std::nullopt,
-         QString::fromStdString("Create iso error, do you want to try it again?\nQvDiscWriter: the image \"" + image
-                                + "\" was not made: System Error: ")
-             + noSpace,
+         QString::fromStdString("The image \"" + image + "\" was not made: the disk is full."),
          "main_window_image_on_a_full_disk.png"},
         {VideoType::Mpeg2File, longName, m_output.folder(),
          QString::fromStdString("The output file \"" + m_output.folder() + longName.filename().string()

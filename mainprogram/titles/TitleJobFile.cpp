@@ -57,16 +57,6 @@ bool IsStillImageTitle(const SourceItem& item)
     return item.media && item.media->isStillImage != 0;
 }
 
-// A DVD-ready source goes onto the disc as it is only when nothing of it changes: cut or
-// given subtitles it is converted like any other title, into a file of its own, since a
-// conversion replaces its output when complete.
-bool GoesOntoTheDiscAsItIs(const SourceItem& item, bool dvdReady)
-{
-    const MediaRecord& media = *item.media;
-    const bool cut = media.startSeconds > 0 || media.endSeconds < media.durationSeconds;
-    return dvdReady && !cut && !item.subtitleOn;
-}
-
 void SetNumber(TiXmlElement& element, const char* name, long long value)
 {
     element.SetAttribute(name, std::to_string(value).c_str());
@@ -176,6 +166,17 @@ void AppendStillImageTitle(TiXmlElement& root, const SourceItem& item)
 
 } // namespace
 
+// A DVD-ready source goes onto the disc as it is only when nothing of it changes: cut or
+// given subtitles it is converted like any other title, into a file of its own, since a
+// conversion replaces its output when complete.
+bool GoesOntoTheDiscAsItIs(const SourceItem& item, const std::function<bool(const std::string&)>& isDvdReadySource)
+{
+    const MediaRecord& media = *item.media;
+    const bool dvdReady = isDvdReadySource && isDvdReadySource(RecordText(media.sourcePath));
+    const bool cut = media.startSeconds > 0 || media.endSeconds < media.durationSeconds;
+    return dvdReady && !cut && !item.subtitleOn;
+}
+
 JobFileResult WriteTitleJobFile(const TitleJobFileRequest& request)
 {
     JobFileResult result;
@@ -191,8 +192,7 @@ JobFileResult WriteTitleJobFile(const TitleJobFileRequest& request)
         if (request.stop.stop_requested())
             return JobFileResult{};
         const MediaRecord& media = *item->media;
-        const bool dvdReady = request.isDvdReadySource && request.isDvdReadySource(RecordText(media.sourcePath));
-        const bool asItIs = GoesOntoTheDiscAsItIs(*item, dvdReady);
+        const bool asItIs = GoesOntoTheDiscAsItIs(*item, request.isDvdReadySource);
         std::string output = RunOutputPath(request, *item, asItIs, result);
         if (request.outputFiles && !asItIs) {
             const std::optional<std::string> reserved = request.outputFiles->reserve(output);

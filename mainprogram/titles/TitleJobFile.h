@@ -46,6 +46,11 @@ struct JobFileResult {
     std::vector<std::string> messageArgs;
 };
 
+// Whether a row's title goes onto the disc as its source is, unconverted: a DVD-ready source,
+// as isDvdReadySource (which may probe the file) tells, that is neither cut nor given subtitles.
+// The row has a media record.
+bool GoesOntoTheDiscAsItIs(const SourceItem& item, const std::function<bool(const std::string&)>& isDvdReadySource);
+
 // Writes one title element per row with video, for a run.
 JobFileResult WriteTitleJobFile(const TitleJobFileRequest& request);
 

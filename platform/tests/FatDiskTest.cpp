@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -23,40 +25,77 @@ TEST(FatDisk, IsToldByTheMountThePathLiesOn)
     std::filesystem::create_symlink(fat / "films", place / "link");
 
     EXPECT_EQ(FileSystemTypeOf(fat.path().string()), "fuse.fusefat");
+    const FatFileLimit* fusefat = FatFileLimitOf("fuse.fusefat");
+    ASSERT_NE(fusefat, nullptr);
     const struct {
         std::filesystem::path path;
-        bool fat;
+        const FatFileLimit* limit;
     } rows[] = {
-        {fat.path(), true},    {fat / "films", true}, {fat / "films" / "film.iso", true}, {place / "link", true},
-        {exfat.path(), false}, {place.path(), false}, {place / "missing", false},         {"", false},
+        {fat.path(), fusefat},
+        {fat / "films", fusefat},
+        {fat / "films" / "film.iso", fusefat},
+        {place / "link", fusefat},
+        {exfat.path(), nullptr},
+        {place.path(), nullptr},
+        {place / "missing", nullptr},
+        {"", nullptr},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(IsOnFatDisk(row.path.string()), row.fat) << row.path;
+        EXPECT_EQ(FatFileLimitAt(row.path.string()), row.limit) << row.path;
 
     // A failed write is judged at the file it left: EFBIG only means the limit on a FAT disk,
     // and a short file that met EPERM met something else.
     WriteBytes(exfat / "film.iso", "image");
-    EXPECT_TRUE(MetFatFileLimitAt(EFBIG, (fat / "films" / "film.iso").string()));
-    EXPECT_FALSE(MetFatFileLimitAt(EPERM, (fat / "films" / "film.iso").string()));
-    EXPECT_FALSE(MetFatFileLimitAt(EFBIG, (exfat / "film.iso").string()));
-    EXPECT_FALSE(MetFatFileLimitAt(EFBIG, (fat / "films" / "gone.iso").string()));
+    EXPECT_EQ(MetFatFileLimitAt(EFBIG, (fat / "films" / "film.iso").string()), fusefat);
+    EXPECT_EQ(MetFatFileLimitAt(EPERM, (fat / "films" / "film.iso").string()), nullptr);
+    EXPECT_EQ(MetFatFileLimitAt(EFBIG, (exfat / "film.iso").string()), nullptr);
+    EXPECT_EQ(MetFatFileLimitAt(EFBIG, (fat / "films" / "gone.iso").string()), nullptr);
 }
 
-// The kernel says EFBIG at the limit; fusefat says EPERM as the file reaches it, which
-// short of it means something else.
-TEST(FatDisk, AWriteMetTheLimitByItsErrorAndTheFilesSize)
+// Each driver's own largest file: the kernel's FAT keeps a file's size in 32 bits and says
+// EFBIG at it; fusefat holds no byte past 2 GiB and says EPERM as the file reaches that, which
+// short of it means something else (a full disk). exFAT's drivers have no such limit.
+TEST(FatDisk, AWriteMetTheLimitOfItsDriverByItsErrorAndTheFilesSize)
 {
+    constexpr std::uint64_t kGib = std::uint64_t{1} << 30;
     const struct {
+        const char* type;
         int error;
         std::uint64_t sizeBytes;
         bool met;
     } rows[] = {
-        {EFBIG, kFatLargestFileBytes, true},         {EFBIG, 1000, true},  {EPERM, kFatLargestFileBytes, true},
-        {EPERM, kFatLargestFileBytes - 65536, true}, {EPERM, 1000, false}, {ENOSPC, kFatLargestFileBytes, false},
-        {EIO, kFatLargestFileBytes, false},
+        {"vfat", EFBIG, 4 * kGib - 1, true},       {"vfat", EFBIG, 1000, true},
+        {"vfat", EPERM, 4 * kGib - 1, true},       {"vfat", EPERM, 4 * kGib - 65536, true},
+        {"vfat", EPERM, 2 * kGib, false},          {"msdos", EFBIG, 4 * kGib - 1, true},
+        {"vfat", ENOSPC, 4 * kGib - 1, false},     {"vfat", EIO, 4 * kGib - 1, false},
+        {"fuse.fusefat", EPERM, 2147483648, true}, {"fuse.fusefat", EPERM, 2 * kGib - 65536, true},
+        {"fuse.fusefat", EPERM, 1000, false},      {"fuse.fusefat", EPERM, kGib, false},
+        {"fuse.fusefat", ENOSPC, 2 * kGib, false},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(MetFatFileLimit(row.error, row.sizeBytes), row.met) << row.error << " at " << row.sizeBytes;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + ": " + std::to_string(row.error) + " at " + std::to_string(row.sizeBytes));
+        const FatFileLimit* limit = FatFileLimitOf(row.type);
+        ASSERT_NE(limit, nullptr);
+        EXPECT_EQ(MetFatFileLimit(row.error, row.sizeBytes, *limit), row.met);
+    }
+    EXPECT_EQ(FatFileLimitOf("vfat")->largestFileBytes, 4 * kGib - 1);
+    EXPECT_EQ(FatFileLimitOf("fuse.fusefat")->largestFileBytes, 2 * kGib);
+    for (const char* other : {"exfat", "fuseblk", "fuse.exfat", "ntfs", "ext4", ""})
+        EXPECT_EQ(FatFileLimitOf(other), nullptr) << other;
+}
+
+// The words name the driver's own limit, and a worker's reason that holds them is told by them.
+TEST(FatDisk, TheWordsNameTheDriversLimit)
+{
+    const FatFileLimit* vfat = FatFileLimitOf("vfat");
+    const FatFileLimit* fusefat = FatFileLimitOf("fuse.fusefat");
+    EXPECT_NE(std::string(vfat->words).find("4 GiB"), std::string::npos) << vfat->words;
+    EXPECT_NE(std::string(fusefat->words).find("2 GiB"), std::string::npos) << fusefat->words;
+    EXPECT_EQ(FatFileLimitToldIn(std::string("QvDiscWriter: the image \"a.iso\" was not made: ") + fusefat->words
+                                 + " (System Error: Operation not permitted)"),
+              fusefat);
+    EXPECT_EQ(FatFileLimitToldIn(std::string("x: ") + vfat->words), vfat);
+    EXPECT_EQ(FatFileLimitToldIn("System Error: Operation not permitted"), nullptr);
 }
 
 } // namespace

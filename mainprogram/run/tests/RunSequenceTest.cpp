@@ -52,6 +52,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -2082,6 +2083,41 @@ TEST_F(RunSequenceTest, AReadySourceGoesOntoTheDiscAsItIsAndStays)
     EXPECT_EQ(Progresses(run), (std::vector{TitleProgress::Converted, TitleProgress::Converted}))
         << "the ready title counts as converted";
     EXPECT_FALSE(fs::exists(converted.outputPath));
+}
+
+// A FAT stick through fusefat answers a full disk with EPERM, as it answers an image past its
+// largest file: the end asked whether to try again, which builds the whole DVD again to the same
+// end. The disk is asked while the image lies on it: the end says it is full, and asks nothing.
+TEST_F(RunSequenceTest, AnImageOnAFullFatStickSaysTheDiskIsFullAndAsksNoRetry)
+{
+    const FuseDisk stick(m_output / "stick", FuseDisk::Kind::Fat, 8 << 20);
+    if (!stick.mounted())
+        GTEST_SKIP() << stick.whyNot();
+    {
+        const FileDescriptor filler(open((stick / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_TRUE(filler.isOpen());
+        const std::string chunk(64 * 1024, 'x');
+        while (write(filler.get(), chunk.data(), chunk.size()) > 0) { }
+    }
+    struct statvfs room { };
+    ASSERT_EQ(statvfs(stick.path().c_str(), &room), 0);
+    ASSERT_EQ(room.f_bavail, 0u) << "the stick is full";
+    const fs::path work = m_temp / "QvDVDVideoTemp";
+    fs::create_directories(work);
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
+    dvd.outputMode = OutputToImage;
+    dvd.outputFolder = dvd.workFolder = work.string();
+    dvd.isoPath = (stick / "film.iso").string();
+    dvd.discLabel = "MYFILM";
+    RunSequence run(dvd, m_answers);
+    run.setTimings(kPatientTimings);
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(RunToOutcome(run, std::chrono::minutes(4)));
+    EXPECT_EQ(run.result(), RunResult::WritingFailed);
+    EXPECT_EQ(run.detail(), "The image \"" + dvd.isoPath + "\" was not made: the disk is full.");
+    EXPECT_EQ(m_answers.questions, std::vector<std::string>{});
+    EXPECT_EQ(std::distance(fs::directory_iterator(stick.path()), fs::directory_iterator()), 1)
+        << "no part of the image stays";
 }
 
 TEST_F(RunSequenceTest, AviToAnImage)

@@ -389,9 +389,11 @@ TEST_F(RunStartTest, MenuPastTheDiscsLimitIsRefusedAtStart)
     EXPECT_EQ(fits.plan->pageJobs.size(), 97u);
 }
 
-// A FAT disk holds no file of 4 GiB or more: an output estimated past that is refused at
-// Start with the limit and the way out, and what Start made for it goes again. A DVD folder's
-// files stay below 1 GiB, and exFAT or a local disk hold larger files.
+// A FAT disk holds no file past its driver's limit (fusefat: 2 GiB): an output that would pass it
+// is refused at Start with the limit and the way out, and what Start made for it goes again. The
+// size is what the run will write: DVD-ready titles at their files' size, converted ones at the
+// mean the worker makes, never at a variable rate's peak. A DVD folder's files stay below 1 GiB,
+// and exFAT or a local disk hold larger files.
 TEST_F(RunStartTest, OutputPastTheLargestFileOfAFatDiskIsRefusedAtStart)
 {
     TemporaryFolder place;
@@ -399,20 +401,39 @@ TEST_F(RunStartTest, OutputPastTheLargestFileOfAFatDiskIsRefusedAtStart)
     FuseDisk exfat(place / "exfat", FuseDisk::Kind::Exfat);
     if (!fat.mounted() || !exfat.mounted())
         GTEST_SKIP() << fat.whyNot() << exfat.whyNot();
+    // DVD-ready sources of 2.25 GB each, whose record says a minute.
+    std::vector<std::string> readySources;
+    for (const char* name : {"ready1.mpg", "ready2.mpg"}) {
+        const fs::path source = m_output / name;
+        WriteBytes(source, "");
+        fs::resize_file(source, 2250000000);
+        readySources.push_back(source.string());
+    }
     const struct {
         const char* name;
         int32_t videoType;
         int targetIndex; // 0 a folder, 1 an image
         const char* output;
-        int64_t titleSeconds;
+        int64_t titleSeconds; // of each of the two titles
         bool refusedOnFat;
+        const char* sizeText; // as the refusal says it; empty: not looked at
+        bool dvdReady = false;
+        int32_t maxBitrate = 0; // bit/s; 0: the target's
+        int32_t averageBitrate = 0;
     } rows[] = {
-        {"a full DVD image", VideoType::DvdVideo, 1, "film.iso", 3 * 3600, true},
-        {"a short DVD image", VideoType::DvdVideo, 1, "film.iso", 60, false},
-        {"a long MPEG-2 title", VideoType::Mpeg2File, 0, "films", 4 * 3600, true},
-        {"short MPEG-2 titles", VideoType::Mpeg2File, 0, "films", 60, false},
-        {"a full DVD folder", VideoType::DvdVideo, 0, "films", 3 * 3600, false},
+        {"a full DVD image", VideoType::DvdVideo, 1, "film.iso", 3 * 3600, true, ""},
+        {"a DVD image of about 3 GB", VideoType::DvdVideo, 1, "film.iso", 42 * 60, true, "about 3.0 GB"},
+        {"a short DVD image", VideoType::DvdVideo, 1, "film.iso", 60, false, ""},
+        {"DVD-ready titles of 4.5 GB", VideoType::DvdVideo, 1, "film.iso", 60, true, "about 4.5 GB", true},
+        {"a long MPEG-2 title", VideoType::Mpeg2File, 0, "films", 4 * 3600, true, ""},
+        {"short MPEG-2 titles", VideoType::Mpeg2File, 0, "films", 60, false, ""},
+        {"an hour's MPEG-2 at a 2.2 Mbit/s mean", VideoType::Mpeg2File, 0, "films", 3600, false, "", false, 9800000,
+         2200000},
+        {"an hour's MPEG-2 at a 9 Mbit/s mean", VideoType::Mpeg2File, 0, "films", 3600, true, "", false, 9800000,
+         9000000},
+        {"a full DVD folder", VideoType::DvdVideo, 0, "films", 3 * 3600, false, ""},
     };
+    const std::string limitWords = FatFileLimitOf("fuse.fusefat")->words;
     for (const auto& row : rows) {
         for (const fs::path& disk : {fat.path(), exfat.path(), m_output.path()}) {
             SCOPED_TRACE(std::string(row.name) + " on " + disk.string());
@@ -422,8 +443,17 @@ TEST_F(RunStartTest, OutputPastTheLargestFileOfAFatDiskIsRefusedAtStart)
             const fs::path output = disk / row.output;
             RunStartRequest start = request(row.videoType, row.targetIndex, output.string());
             start.labelText = "FILM";
-            for (SourceItem& item : start.rows)
-                item.media->endSeconds = static_cast<int32_t>(row.titleSeconds);
+            if (row.maxBitrate > 0) {
+                start.encoding.maxBitrate = row.maxBitrate;
+                start.encoding.averageBitrate = row.averageBitrate;
+            }
+            for (std::size_t index = 0; index < start.rows.size(); ++index) {
+                MediaRecord& media = *start.rows[index].media;
+                media.endSeconds = media.durationSeconds = static_cast<int32_t>(row.titleSeconds);
+                if (row.dvdReady)
+                    WriteWideField(media.sourcePath, WideFromUtf8(readySources[index]));
+            }
+            start.isDvdReadySource = [&row](const std::string&) { return row.dvdReady; };
             start.seconds = row.titleSeconds * static_cast<int64_t>(start.rows.size());
             RunStartDecision decision = PrepareRun(start);
             if (!(onFat && row.refusedOnFat)) {
@@ -432,10 +462,11 @@ TEST_F(RunStartTest, OutputPastTheLargestFileOfAFatDiskIsRefusedAtStart)
                 continue;
             }
             EXPECT_FALSE(decision.plan);
-            EXPECT_NE(decision.messageText.find(std::string(", and ") + kFatFileLimitWords + "."), std::string::npos)
+            EXPECT_NE(decision.messageText.find(", and " + limitWords + "."), std::string::npos)
                 << decision.messageText;
             EXPECT_NE(decision.messageText.find("\"" + output.string() + "\""), std::string::npos)
                 << decision.messageText;
+            EXPECT_NE(decision.messageText.find(row.sizeText), std::string::npos) << decision.messageText;
             EXPECT_FALSE(fs::exists(output));
             EXPECT_FALSE(fs::exists(m_program / kJobFileName));
         }
