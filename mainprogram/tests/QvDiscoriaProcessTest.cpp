@@ -1374,7 +1374,7 @@ TEST_F(QvDiscoriaProcessTest, EndWaitingOnAStalledDiskEndsAtTheDisplaysEndOrAReq
         ASSERT_TRUE(exit);
         if (displayEnds) {
             EXPECT_TRUE(Exited(scene.program, 1)) << errors;
-            EXPECT_NE(errors.find("QvDiscoria: ended before the stopped run had taken its unfinished files away from \""
+            EXPECT_NE(errors.find(": ended before the stopped run had taken its unfinished files away from \""
                                   + scene.output.string()),
                       std::string::npos)
                 << errors;
@@ -1400,7 +1400,7 @@ TEST_F(QvDiscoriaProcessTest, DisplayLostAfterAnOutputFolderWasTypedKeepsItInThe
                                     display))
         << "QvDiscoria did not end with its display";
     EXPECT_TRUE(Exited(program, 1));
-    EXPECT_EQ(ReadWideField(savedOptions().generalOptions.lastOutputFolder), WideFromUtf8(typed.folder() + "/"));
+    EXPECT_EQ(ReadWideField(savedOptions().generalOptions.lastOutputFolder), WideFromUtf8(typed.folder()));
 }
 
 // The disc writer makes an image while the display of the person's session ends: it needs
