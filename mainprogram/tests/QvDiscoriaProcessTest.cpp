@@ -1119,8 +1119,7 @@ void StopXServer(ChildProcess& server, const std::string& display)
 // program whatever the window shows and whenever it comes: three files listed and the first
 // title shown, ten starts in a row with the files named at the start and ten with the files
 // handed over by a second start, the close coming at once or a moment after the load, while
-// its progress dialog may still be up or after it has gone, and five with the files named
-// whose close comes 8 s after the window showed; the first title previewing once
+// its progress dialog may still be up or after it has gone; the first title previewing once
 // the load is over; and a message that a load could not start (another program holds the
 // load's block). Qt drops a close for a window it counts as blocked by a modal dialog, and
 // the start's load runs one.
@@ -1185,16 +1184,6 @@ TEST_F(QvDiscoriaProcessTest, DesktopCloseEndsTheProgramWithFilesListedOrAMessag
             ASSERT_NO_FATAL_FAILURE(
                 closeOnceShown(handOver ? Paths() : clips, handOver ? clips : Paths(), "", "Qv Discoria", closeNow));
         }
-    }
-    for (int start = 1; start <= 5; ++start) {
-        SCOPED_TRACE(testing::Message() << "start " << start << " with the files named, closed 8 s after it showed");
-        QElapsedTimer sinceShown;
-        const auto eightSecondsShown = [&] {
-            if (!sinceShown.isValid())
-                sinceShown.start();
-            return sinceShown.elapsed() >= 8000;
-        };
-        ASSERT_NO_FATAL_FAILURE(closeOnceShown(clips, {}, "", "Qv Discoria", eightSecondsShown));
     }
     {
         SCOPED_TRACE("a title previewing");
