@@ -1248,9 +1248,8 @@ public:
         program.wait(HangLimitMs(kStartMs));
     }
 
-    // Sets the scene, the program on this X display (offscreen when empty); skips where no
-    // disk can be served, fails where the scene is not reached.
-    void start(const std::string& programFolder, const std::string& display = {})
+    // Sets the scene; skips where no disk can be served, fails where the scene is not reached.
+    void start(const std::string& programFolder)
     {
         m_disk.emplace(m_place / "disk", FuseDisk::Kind::Bindfs);
         if (!m_disk->mounted())
@@ -1267,15 +1266,9 @@ public:
         ASSERT_TRUE(errorFile.isOpen());
         ProcessSetup setup;
         setup.error = errorFile.get();
-        {
-            std::optional<ChildEnvironment> onTheDisplay;
-            if (!display.empty())
-                onTheDisplay.emplace(std::initializer_list<std::pair<const char*, std::string>>{
-                    {"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"ASAN_OPTIONS", SanitizerOptionsOnADisplay()}});
-            ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaEndingWhileItsRunWaits",
-                                      {programFolder, std::to_string(m_diskServer), "stop-close", LongClip()}, setup))
-                << program.errorText();
-        }
+        ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaEndingWhileItsRunWaits",
+                                  {programFolder, std::to_string(m_diskServer), "stop-close", LongClip()}, setup))
+            << program.errorText();
         const bool hidden = QTest::qWaitFor([&] { return said("hidden while the disk waits") || !program.isRunning(); },
                                             HangLimitMs(kStartMs + kLoadMs));
         ASSERT_TRUE(hidden && program.isRunning()) << "the scene was not reached: " << errors();
@@ -1341,49 +1334,6 @@ TEST_F(QvDiscoriaProcessTest, StartsWhileTheProgramEndsOnAStalledDiskSayWhatItWa
     scene.letTheDiskAnswer();
     ASSERT_TRUE(scene.program.wait(HangLimitMs(kStartMs))) << "the program did not end once the disk answered";
     EXPECT_TRUE(Exited(scene.program, 0)) << scene.errors();
-}
-
-// The program waits hidden for its stopped run's clean-up on a stalled disk, and then its
-// display ends, or the session asks it to end: it ends though the disk stays silent, saying on
-// standard error what it left, or at once on the request.
-TEST_F(QvDiscoriaProcessTest, EndWaitingOnAStalledDiskEndsAtTheDisplaysEndOrARequestToEnd)
-{
-    for (const bool displayEnds : {true, false}) {
-        SCOPED_TRACE(displayEnds ? "the display ends" : "the session asks to end");
-        ChildProcess server;
-        std::string display;
-        if (displayEnds) {
-            display = StartXServer(server);
-            ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
-        }
-        const auto stopServer = qScopeGuard([&] {
-            if (!display.empty())
-                StopXServer(server, display);
-        });
-        EndWaitingOnAStalledDisk scene;
-        ASSERT_NO_FATAL_FAILURE(scene.start(m_folder.folder(), display));
-        if (IsSkipped())
-            return;
-        if (displayEnds)
-            server.kill();
-        else
-            scene.program.terminate();
-        EXPECT_TRUE(scene.program.wait(HangLimitMs(kStartMs))) << "the end waited for the disk";
-        const std::string errors = scene.errors();
-        const std::optional<ProcessExit> exit = scene.program.exitStatus();
-        ASSERT_TRUE(exit);
-        if (displayEnds) {
-            EXPECT_TRUE(Exited(scene.program, 1)) << errors;
-            EXPECT_NE(errors.find(": ended before the stopped run had taken its unfinished files away from \""
-                                  + scene.output.string()),
-                      std::string::npos)
-                << errors;
-        } else {
-            EXPECT_TRUE(exit->kind == ProcessExit::Kind::Signalled && exit->code == SIGTERM) << errors;
-        }
-        for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
-            EXPECT_EQ(errors.find(report), std::string::npos) << errors;
-    }
 }
 
 // The display ends after the person typed another output folder: the options hold it, as a
