@@ -12,6 +12,7 @@
 #include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/startup/CommandLineFiles.h"
 #include "mainprogram/startup/DesktopClose.h"
+#include "mainprogram/startup/EndingNotice.h"
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/StartSettings.h"
@@ -28,17 +29,21 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace {
 
+// How long a start waits for the running program's end before it says why it does not open.
+constexpr int kWaitForTheEndMs = 5000;
+
 // The application that has not reached its own end yet, for an exit() that skips it.
 CMainApp* g_liveApp = nullptr;
 
-void RemoveTempFoldersAtExit()
+void FinishAtExit()
 {
     if (g_liveApp)
-        g_liveApp->removeTempFoldersAtExit();
+        g_liveApp->finishAtExit();
 }
 
 std::string JoinedPaths(const std::vector<std::string>& paths)
@@ -47,6 +52,16 @@ std::string JoinedPaths(const std::vector<std::string>& paths)
     for (const std::string& path : paths)
         text += (text.empty() ? "\"" : ", \"") + path + "\"";
     return text;
+}
+
+// A start's words while the program ends: the files it did not open (none from the icon), and
+// what the ending program waits for.
+std::string EndingStartMessage(const std::vector<std::string>& files, const std::string& awaited)
+{
+    const std::string ending = "Qv Discoria is still ending: it waits for " + awaited + ".";
+    if (files.empty())
+        return ending + " Start it again once it has ended.";
+    return ending + " It did not open " + JoinedPaths(files) + ": open them again once it has ended.";
 }
 
 } // namespace
@@ -88,16 +103,32 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
         return 1;
     }
     if (singleInstanceMutex->alreadyExisted()) {
-        isSecondInstance = true;
-        if (pendingFiles.empty())
-            return 0;
-        const HandOverResult sent = HandOverChannel().send(pendingFiles, singleInstanceMutex->holderProcessId());
-        if (sent)
-            return 0;
-        // The person opened files and sees no window: only a box tells them why.
-        ShowPlainMessage("Qv Discoria did not open " + JoinedPaths(pendingFiles) + ": " + sent.failureReason + ".",
-                         "Qv Discoria");
-        return 1;
+        const pid_t holder = singleInstanceMutex->holderProcessId();
+        std::optional<std::string> awaited = EndingNotice::Read(holder);
+        if (!awaited) {
+            isSecondInstance = true;
+            if (pendingFiles.empty())
+                return 0;
+            const HandOverResult sent = HandOverChannel().send(pendingFiles, holder);
+            if (sent)
+                return 0;
+            // Its window may have closed meanwhile, and taken no more.
+            awaited = EndingNotice::Read(holder);
+            if (!awaited) {
+                // The person opened files and sees no window: only a box tells them why.
+                ShowPlainMessage("Qv Discoria did not open " + JoinedPaths(pendingFiles) + ": " + sent.failureReason
+                                     + ".",
+                                 "Qv Discoria");
+                return 1;
+            }
+        }
+        // The running program ends and takes no files: this start runs once it has ended, or
+        // says why it does not.
+        if (!singleInstanceMutex->wait(kWaitForTheEndMs)) {
+            isSecondInstance = true;
+            ShowPlainMessage(EndingStartMessage(pendingFiles, *awaited), "Qv Discoria");
+            return pendingFiles.empty() ? 0 : 1;
+        }
     }
     // The blocks of a run whose program was killed: workers still reading them end.
     SharedBlock::UnlinkOrphans();
@@ -105,7 +136,7 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
         = KeepDamagedSettingsAside(m_programFolder, optionsRead == OptionsFileRead::Damaged);
     // Qt ends the program with exit() when its display goes, from whatever loop runs. Registered
     // before any run starts, so the runs' own exit hook ends them, and frees their files, first.
-    [[maybe_unused]] static const int registered = std::atexit(RemoveTempFoldersAtExit);
+    [[maybe_unused]] static const int registered = std::atexit(FinishAtExit);
     g_liveApp = this;
 
     CSplashDlg splash(m_programFolder);
@@ -136,6 +167,7 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     else
         QApplication::exec();
     m_window = nullptr;
+    m_endingNotice = window.takeEndingNotice();
     m_powerOffAnswered = window.optionsRecord().generalOptions.shutdownNow != 0;
     return 0;
 }
@@ -143,16 +175,13 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
 void CMainApp::ExitInstance()
 {
     g_liveApp = nullptr;
-    SetFfdshowResize(m_programFolder, 0, m_encodingRecord.width, m_encodingRecord.height);
-    SetFfdshowFlip(m_programFolder, 0);
+    resetFfdshowValues();
     FreeUiFonts();
     // A start without its lock ran nothing that the exit undoes.
     if (isSecondInstance || !singleInstanceMutex)
         return;
 
-    singleInstanceMutex.reset();
-    if (!WriteEncodingBlock(EncodingRecordPath(m_programFolder), m_encodingRecord))
-        ReportUnsavedSettings(EncodingRecordPath(m_programFolder), errno);
+    writeEncodingRecord();
     // The window wrote the options when it closed.
     OptionsRecord record;
     ReadOptionsBlock(record, m_programFolder);
@@ -165,6 +194,21 @@ void CMainApp::ExitInstance()
             ReportUnsavedSettings(OptionsRecordPath(m_programFolder), errno);
         ShutDownWindows(m_programFolder);
     }
+    // A start waiting for this end runs from here on, its files and folders no more ours.
+    singleInstanceMutex.reset();
+    m_endingNotice.reset();
+}
+
+void CMainApp::resetFfdshowValues() const
+{
+    SetFfdshowResize(m_programFolder, 0, m_encodingRecord.width, m_encodingRecord.height);
+    SetFfdshowFlip(m_programFolder, 0);
+}
+
+void CMainApp::writeEncodingRecord() const
+{
+    if (!WriteEncodingBlock(EncodingRecordPath(m_programFolder), m_encodingRecord))
+        ReportUnsavedSettings(EncodingRecordPath(m_programFolder), errno);
 }
 
 void CMainApp::removeTempFolders(const GeneralOptions& options) const
@@ -173,10 +217,14 @@ void CMainApp::removeTempFolders(const GeneralOptions& options) const
     RemoveProgramTempFolder(m_programFolder + "temp/");
 }
 
-void CMainApp::removeTempFoldersAtExit() const
+void CMainApp::finishAtExit() const
 {
+    // What a close saves and the exit undoes, but the power-off: no one answers it now.
+    resetFfdshowValues();
+    writeEncodingRecord();
     // The window has not written its options yet: its own are the ones in use.
     if (m_window) {
+        m_window->saveOptions();
         removeTempFolders(m_window->optionsRecord().generalOptions);
         return;
     }

@@ -23,6 +23,7 @@
 #include "mainprogram/preview/PreviewFullScreen.h"
 #include "mainprogram/preview/PreviewSession.h"
 #include "mainprogram/run/RunDriver.h"
+#include "mainprogram/startup/EndingNotice.h"
 #include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/menufile/MenuFileNames.h"
 

@@ -33,6 +33,7 @@ class CImagePreviewBox;
 class CMediaInfoReader;
 class CMeterCtrl;
 class DesignerHostRun;
+class EndingNotice;
 class CQvBitmapButton;
 class CRangeSlider;
 class CSkinCheckButton;
@@ -84,6 +85,11 @@ public:
     void FillWriterList();
 
     const OptionsRecord& optionsRecord() const { return options; }
+    // Writes the options as the close leaves them: also for an end that no close reaches.
+    void saveOptions();
+    // Once the window has closed: what says that the program ends, for the program to hold
+    // until its end; null before.
+    std::unique_ptr<EndingNotice> takeEndingNotice();
     // Paths waiting to be loaded: named on the command line, dropped, or handed over.
     const std::vector<std::string>& pendingFiles() const { return m_pendingFiles; }
     bool IsBusy() const { return !isIdle; }
@@ -165,6 +171,8 @@ private:
     void closeSplash();
     void OnDestroy();
     void SaveStateAndFree();
+    // Takes no more files from now on, and says what the end waits for.
+    void announceTheEnd(const std::string& awaited);
 
     // Hand-over and drops (CMainDlg_HandOver.cpp).
     void PollHandOverBlock();
@@ -420,6 +428,7 @@ private:
     std::vector<std::string> m_pendingFiles; // g_pendingFiles of the program
     HandOverChannel m_handOver;
     QTimer m_handOverPoll; // IDT_HANDOVER_POLL
+    std::unique_ptr<EndingNotice> m_endingNotice; // once the window has closed
 
     OutputTargetList m_targets;
     std::unique_ptr<TargetPathChooser> m_fileDialogs;

@@ -14,10 +14,12 @@
 #include "mainprogram/dvdmenu/DesignerHostRun.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/startup/CSplashDlg.h"
+#include "mainprogram/startup/EndingNotice.h"
 #include "mainprogram/startup/UnsavedSettings.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/TerminationSignal.h"
 #include "platform/WideText.h"
 
 #include <QApplication>
@@ -115,6 +117,13 @@ void CMainDlg::closeEvent(QCloseEvent* event)
         // question goes with no window beside it.
         QGuiApplication::setQuitOnLastWindowClosed(false);
         hide();
+        const std::string& folder = m_runDriver->run()->outputFolder();
+        announceTheEnd(folder.empty() ? "its stopped run to end"
+                                      : "its stopped run to take its unfinished files away from \"" + folder + "\"");
+        // Nothing but the run's own files is left to wait for: a request to end, or the
+        // display's end, ends the program and leaves them for the next Start.
+        saveOptions();
+        TerminationSignal::EndProcessOnRequest();
         m_runDriver->stopForTheClose();
         // The stop answers the run's open question No.
         if (QWidget* question = QApplication::activeModalWidget(); question && m_runDriver->asking())
@@ -125,14 +134,26 @@ void CMainDlg::closeEvent(QCloseEvent* event)
     // first, so the menu project is reset when nobody edits it any more.
     if (m_designerHost)
         m_designerHost->stop();
+    announceTheEnd("its settings to be saved");
     OnDestroy();
     event->accept();
 }
 
-void CMainDlg::OnDestroy()
+void CMainDlg::announceTheEnd(const std::string& awaited)
 {
     m_handOverPoll.stop();
     m_loadFilesTimer.stop();
+    if (!m_endingNotice)
+        m_endingNotice = EndingNotice::Publish(awaited);
+}
+
+std::unique_ptr<EndingNotice> CMainDlg::takeEndingNotice()
+{
+    return std::move(m_endingNotice);
+}
+
+void CMainDlg::OnDestroy()
+{
     SaveStateAndFree();
 }
 
@@ -143,7 +164,11 @@ void CMainDlg::SaveStateAndFree()
     ResetMenuProject(MenuProjectPath(g_programFolder));
     for (const char* folder : {"menu/image/chapters/", "menu/image/pages/", "menu/output/"})
         EmptyFolder(g_programFolder + folder);
+    saveOptions();
+}
 
+void CMainDlg::saveOptions()
+{
     // A folder that does not fit the field leaves it empty; the next start falls back to "output/".
     const std::string folder = outputFolderToRemember();
     if (!IsValidUtf8(folder) || !WriteWideField(options.generalOptions.lastOutputFolder, WideFromUtf8(folder)))

@@ -45,14 +45,19 @@ TerminationSignal::~TerminationSignal()
 {
     if (!m_notifier)
         return;
-    struct sigaction action { };
-    action.sa_handler = SIG_DFL;
-    for (const int number : kSignals)
-        sigaction(number, &action, nullptr);
+    EndProcessOnRequest();
     delete m_notifier;
     close(wakePipe[0]);
     close(wakePipe[1]);
     wakePipe[0] = wakePipe[1] = -1;
+}
+
+void TerminationSignal::EndProcessOnRequest()
+{
+    struct sigaction action { };
+    action.sa_handler = SIG_DFL;
+    for (const int number : kSignals)
+        sigaction(number, &action, nullptr);
 }
 
 void TerminationSignal::onReadable()

@@ -14,6 +14,10 @@ public:
     explicit TerminationSignal(QObject* parent = nullptr);
     ~TerminationSignal() override;
 
+    // From now on a request to end ends the process at once, as the system ends it: for an
+    // end that no event loop hears any more, or that waits only on a disk for its own files.
+    static void EndProcessOnRequest();
+
 signals:
     void requested();
 

@@ -1,5 +1,9 @@
 #include "mainprogram/run/RunDriver.h"
 
+#include "common/FailureLine.h"
+#include "platform/SystemLog.h"
+#include "platform/TerminationSignal.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +18,8 @@ constexpr int kPollIntervalMs = 100;
 
 // How long the program's end waits for a preparation to reach its next step.
 constexpr std::chrono::seconds kPreparationWaitAtEnd{3};
+// How long an exit that no one sees waits for a stopped run's clean-up once its workers ended.
+constexpr std::chrono::seconds kCleanUpWaitAtExit{3};
 
 std::string Printed(const char* format, double value)
 {
@@ -163,28 +169,41 @@ void RunDriver::endAtExit()
 {
     if (!m_run)
         return;
-    if (!m_polling) {
-        stopAndWait();
-        return;
-    }
-    // exit() came from a question's own loop, and the poll under it never returns: the run
-    // ends here, asking nothing once stopped, and its object stays for that poll.
+    // No event loop hears a request to end any more: one ends the process at once.
+    TerminationSignal::EndProcessOnRequest();
+    // exit() may come from a question's own loop, whose poll never returns: the run ends here,
+    // asking nothing once stopped, and its object stays for that poll.
     m_timer.stop();
     if (!m_closing)
         m_letGoAt = std::chrono::steady_clock::now() + kPreparationWaitAtEnd;
     m_run->stop();
-    runToItsEnd();
+    const bool ended = runToItsEnd(std::chrono::steady_clock::now() + kCleanUpWaitAtExit);
     NoteEnded(this);
+    if (!ended) {
+        // The clean-up stays with its disk, and the exit ends it with the process; the next
+        // Start into that folder finds what it left.
+        const std::string& folder = m_run->outputFolder();
+        const std::string reason = "ended before the stopped run had taken its unfinished files away"
+            + (folder.empty() ? std::string() : " from \"" + folder + "\"") + ": the disk did not answer";
+        WriteFailureLine(reason);
+        WriteSystemLog(reason);
+        return;
+    }
+    if (!m_polling)
+        m_run.reset();
 }
 
-void RunDriver::runToItsEnd()
+bool RunDriver::runToItsEnd(std::optional<std::chrono::steady_clock::time_point> giveUpAt)
 {
     // Every worker ends within its stop grace, killed at the latest; then the run's clean-up
-    // returns, however long its disk takes: the program takes its unfinished files away before it ends.
+    // returns, however long its disk takes unless the wait has a limit.
     for (;;) {
         letGoOfAStuckPreparation();
         if (m_run->poll())
-            return;
+            return true;
+        if (giveUpAt && std::chrono::steady_clock::now() >= *giveUpAt && m_run->liveWorkerCount() == 0
+            && !m_run->preparing())
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollIntervalMs));
     }
 }

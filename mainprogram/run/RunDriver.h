@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@
 // A run still live when the process exits (QvDiscoria's display went away, and Qt ended
 // the program) ends as endAtExit() ends it. At the program's end a preparation has a few
 // seconds to reach its next step; one still stuck then (a probe on a disk that does not
-// answer) is let go of, and the run's end takes away what it made so far.
+// answer) is let go of, and the run's end takes away what it made so far. An exit waits a
+// few seconds for that clean-up: no one sees it wait.
 class RunDriver : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +46,10 @@ public:
     void stopAndWait();
     // For the process's exit: ends the run as stopAndWait() does, and also while a question of
     // the run is open, whose poll never returns once exit() runs: its workers end, what the run
-    // made goes and its blocks close, and the run's object stays for the poll under it.
+    // made goes and its blocks close, and the run's object stays for the poll under it. A
+    // clean-up that still waits on its disk a few seconds after the workers ended stays, named
+    // on standard error and in the system's log, for the exit to end with the process; a
+    // request to end ends the process meanwhile.
     void endAtExit();
     bool isBusy() const { return m_run != nullptr; }
     // A stopped run that has not ended yet: its workers end and its clean-up runs.
@@ -73,7 +78,9 @@ private:
     bool begin(std::unique_ptr<RunSequence> run);
     void poll();
     void end();
-    void runToItsEnd();
+    // Polls the run until it has ended (true), or until giveUpAt once no worker is left and no
+    // preparation runs (false).
+    bool runToItsEnd(std::optional<std::chrono::steady_clock::time_point> giveUpAt = std::nullopt);
     void waitForTheEnd();
     // At the program's end: lets go of a preparation that did not reach its next step in time.
     void letGoOfAStuckPreparation();

@@ -109,6 +109,8 @@ public:
     RunStage stage() const { return m_stage; }
     RunResult result() const { return m_result; }
     const std::string& detail() const { return m_detail; }
+    // What the run builds or where its files go; empty before its preparation has returned.
+    const std::string& outputFolder() const { return m_plan.outputFolder; }
     // Of the stage that runs: the average over titles and pages, or the worker's percent.
     double percent() const;
     // Menu pages are still to render or rendering.

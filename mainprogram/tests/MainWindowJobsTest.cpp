@@ -24,6 +24,7 @@
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/XmlFile.h"
 #include "menuproject/tests/MenuProjectFixture.h"
 #include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
@@ -49,6 +50,7 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -676,12 +678,25 @@ TEST_F(MainWindowJobsTest, ClosingDuringARunEndsItAndTheUsersTempFolderLosesNoth
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(converted.string() + ".pending"); }, HangLimitMs(60000)));
     ASSERT_TRUE(fs::is_directory(m_output / "MY_DVD"));
 
-    // The window saves its settings as it closes, once the run it stopped has ended.
+    // The window clears its title list as it closes, once the run it stopped has ended; it
+    // saves its settings by then.
     const fs::path optionsFile = OptionsRecordPath(m_folder.folder());
     fs::remove(optionsFile);
+    const auto listedTitles = [&] {
+        TiXmlDocument titles;
+        if (!LoadXmlFile(TitleListPath(m_folder.folder()), titles) || !titles.RootElement())
+            return -1;
+        int items = 0;
+        for (const TiXmlElement* item = titles.RootElement()->FirstChildElement("item"); item;
+             item = item->NextSiblingElement("item"))
+            ++items;
+        return items;
+    };
+    ASSERT_EQ(listedTitles(), 1);
     window->close();
     EXPECT_TRUE(window->isHidden()) << "the window goes at once";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(optionsFile); }, HangLimitMs(60000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listedTitles() == 0; }, HangLimitMs(60000)));
+    EXPECT_TRUE(fs::exists(optionsFile));
     EXPECT_TRUE(OwnTranscoders().empty());
     EXPECT_TRUE(fs::is_empty(m_output.path())) << "the label folder the run made goes with it";
     EXPECT_FALSE(fs::exists(converted));

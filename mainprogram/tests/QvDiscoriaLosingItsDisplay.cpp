@@ -4,8 +4,10 @@
 // and, once "Ready to burn disc NO.2. Are you sure?" shows, kills the display's server. Qt
 // then ends the program from that question's own loop, with exit code 1.
 // With "preview" it plays the file in the preview instead, and kills the display's server
-// once a second of it has played.
-// Usage: QvDiscoriaLosingItsDisplay <program folder> <video file> <the server's process id> [preview]
+// once a second of it has played. With "folder=<path>" it types that output folder in the
+// output field, as a person does, and kills the display's server.
+// Usage: QvDiscoriaLosingItsDisplay <program folder> <video file> <the server's process id>
+//        [preview | folder=<path>]
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinCheckButton.h"
 #include "controls/CSkinComboBox.h"
@@ -37,7 +39,9 @@ int main(int argc, char* argv[])
     if (argc != 4 && argc != 5)
         return 2;
     const pid_t server = std::stoi(argv[3]);
-    const bool preview = argc == 5 && std::string(argv[4]) == "preview";
+    const std::string mode = argc == 5 ? argv[4] : "";
+    const bool preview = mode == "preview";
+    const QString typedFolder = mode.starts_with("folder=") ? QString::fromStdString(mode.substr(7)) : QString();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     bool started = false;
@@ -49,6 +53,15 @@ int main(int argc, char* argv[])
             if (modal || !window.pendingFiles().empty() || list->GetCount() != 1)
                 return;
             started = true;
+            if (!typedFolder.isEmpty()) {
+                auto* output = window.findChild<CSkinComboBox*>("m_pTargetFolderCombo");
+                output->lineEdit()->setFocus();
+                output->lineEdit()->selectAll();
+                QTest::keyClicks(output->lineEdit(), typedFolder);
+                ::kill(server, SIGKILL);
+                serverKilled = true;
+                return;
+            }
             if (preview) {
                 window.OnListSelChange(list->GetItemData(0));
                 QTest::mouseClick(window.findChild<CQvBitmapButton*>("m_pBtnPlay"), Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "burner/engine/PseudoDrives.h"
 #include "common/AuthoringBlock.h"
 #include "common/DiscWriterBlock.h"
+#include "common/WorkerCommandLines.h"
 #include "common/MediaRecord.h"
 #include "common/RegisterSourceFilters.h"
 #include "common/SettingsRecordFiles.h"
@@ -11,6 +12,8 @@
 #include "controls/CMessageDlg.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
+#include "jobs/DiscWriterJob.h"
+#include "jobs/DiscWriterStage.h"
 #include "mainprogram/CMainDlg.h"
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/list/CSourceListFrame.h"
@@ -44,6 +47,7 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/UniqueBlockName.h"
 #include "tests/support/XDesktop.h"
 
 #include <QAbstractButton>
@@ -1235,6 +1239,165 @@ TEST_F(QvDiscoriaProcessTest, DesktopCloseOfTheWindowHiddenBehindTheMenuEditorEn
     EXPECT_EQ(isResize(), 0u) << "the exit ran";
     TiXmlDocument menu;
     EXPECT_TRUE(LoadXmlFile(MenuProjectPath(m_folder.folder()), menu) && menu.RootElement());
+}
+
+// QvDiscoria (QvDiscoriaEndingWhileItsRunWaits) stopped and closed while its run's clean-up
+// takes its DVD's folder away from a disk whose server stands stopped: the window has gone and
+// the program waits for the disk. The disk answers again when the scene goes.
+class EndWaitingOnAStalledDisk {
+public:
+    ~EndWaitingOnAStalledDisk()
+    {
+        if (m_diskServer > 0)
+            ::kill(m_diskServer, SIGCONT);
+        program.wait(HangLimitMs(kStartMs));
+    }
+
+    // Sets the scene; skips where no disk can be served, fails where the scene is not reached.
+    void start(const std::string& programFolder)
+    {
+        m_disk.emplace(m_place / "disk", FuseDisk::Kind::Bindfs);
+        if (!m_disk->mounted())
+            GTEST_SKIP() << m_disk->whyNot();
+        m_diskServer = m_disk->serverProcessId();
+        ASSERT_GT(m_diskServer, 0);
+        output = *m_disk / "out";
+        fs::create_directories(output);
+        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(programFolder), DvdEncodingRecord(TvSystem::Ntsc)));
+        OptionsRecord record = DefaultOptionsRecord(programFolder);
+        WriteWideField(record.generalOptions.lastOutputFolder, WideFromUtf8(output.string() + "/"));
+        ASSERT_TRUE(WriteOptionsBlock(record, programFolder));
+        FileDescriptor errorFile(::open((m_logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(errorFile.isOpen());
+        ProcessSetup setup;
+        setup.error = errorFile.get();
+        ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaEndingWhileItsRunWaits",
+                                  {programFolder, std::to_string(m_diskServer), "stop-close", LongClip()}, setup))
+            << program.errorText();
+        const bool hidden = QTest::qWaitFor([&] { return said("hidden while the disk waits") || !program.isRunning(); },
+                                            HangLimitMs(kStartMs + kLoadMs));
+        ASSERT_TRUE(hidden && program.isRunning()) << "the scene was not reached: " << errors();
+    }
+
+    std::string errors() const { return ReadBytes(m_logs / "stderr"); }
+    bool said(const std::string& line) const { return errors().find(line + "\n") != std::string::npos; }
+    void letTheDiskAnswer()
+    {
+        ::kill(m_diskServer, SIGCONT);
+        m_diskServer = 0;
+    }
+
+    ChildProcess program;
+    fs::path output;
+
+private:
+    TemporaryFolder m_place;
+    std::optional<FuseDisk> m_disk;
+    TemporaryFolder m_logs;
+    pid_t m_diskServer = 0;
+};
+
+// A start from a file manager and one from the icon while the program ends, waiting on a
+// stalled disk: neither hands anything to the ending program, and each says in its box that
+// the program is still ending and what it waits for, the first naming the file it did not open.
+TEST_F(QvDiscoriaProcessTest, StartsWhileTheProgramEndsOnAStalledDiskSayWhatItWaitsFor)
+{
+    EndWaitingOnAStalledDisk scene;
+    ASSERT_NO_FATAL_FAILURE(scene.start(m_folder.folder()));
+    if (IsSkipped())
+        return;
+    const std::string clip = Clips()[0];
+    const TemporaryFolder logs;
+    struct Start {
+        Paths files;
+        int exitCode;
+        std::string words;
+    } starts[] = {
+        {{clip}, 1, "It did not open \"" + clip + "\": open them again once it has ended."},
+        {{}, 0, "Start it again once it has ended."},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.files.empty() ? "from the icon" : "with a file");
+        FileDescriptor errorFile(::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(errorFile.isOpen());
+        ProcessSetup setup;
+        setup.error = errorFile.get();
+        ChildProcess second;
+        ASSERT_TRUE(second.start(program(), start.files, setup)) << second.errorText();
+        ASSERT_TRUE(WaitForEnd(second, kStartMs)) << "the start waits for the end for ever";
+        const std::string errors = ReadBytes(logs / "stderr");
+        EXPECT_TRUE(Exited(second, start.exitCode)) << errors;
+        EXPECT_NE(errors.find("Qv Discoria: Qv Discoria is still ending: it waits for its stopped run to take its "
+                              "unfinished files away from \""
+                              + scene.output.string()),
+                  std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find(start.words), std::string::npos) << errors;
+        EXPECT_FALSE(HandOverBlockExists());
+    }
+    EXPECT_TRUE(scene.program.isRunning()) << "the program ended before its disk answered";
+    scene.letTheDiskAnswer();
+    ASSERT_TRUE(scene.program.wait(HangLimitMs(kStartMs))) << "the program did not end once the disk answered";
+    EXPECT_TRUE(Exited(scene.program, 0)) << scene.errors();
+}
+
+// The display ends after the person typed another output folder: the options hold it, as a
+// close leaves them.
+TEST_F(QvDiscoriaProcessTest, DisplayLostAfterAnOutputFolderWasTypedKeepsItInTheOptions)
+{
+    const TemporaryFolder typed;
+    ChildProcess server;
+    const std::string display = StartXServer(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+    ChildProcess program;
+    ASSERT_TRUE(RunLosingItsDisplay(program, m_folder.folder(),
+                                    {Clips()[0], std::to_string(server.pid()), "folder=" + typed.folder()}, server,
+                                    display))
+        << "QvDiscoria did not end with its display";
+    EXPECT_TRUE(Exited(program, 1));
+    EXPECT_EQ(ReadWideField(savedOptions().generalOptions.lastOutputFolder), WideFromUtf8(typed.folder()));
+}
+
+// The disc writer makes an image while the display of the person's session ends: it needs
+// none, makes its image whole and leaves no staging folder in the temporary folder.
+TEST_F(QvDiscoriaProcessTest, DiscWriterWhoseDisplayEndsMakesItsImageAndLeavesNoStagingFolder)
+{
+    const TemporaryFolder source;
+    for (const char* name : {"a.txt", "b/c.txt"}) {
+        fs::create_directories((source / name).parent_path());
+        WriteBytes(source / name, std::string("the file ") + name);
+    }
+    const TemporaryFolder temp;
+    const TemporaryFolder output;
+    ChildProcess server;
+    const std::string display = StartXServer(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+    const auto stopServer = qScopeGuard([&] { StopXServer(server, display); });
+
+    DiscWriterStage stage(UniqueBlockName("display_end_writer"));
+    ASSERT_TRUE(stage.prepareStart());
+    DiscWriterCommandLine orders;
+    orders.kind = DiscWriterKind::Data;
+    orders.mode = DiscWriterMode::Image;
+    orders.sourceFolder = source.folder();
+    orders.volumeLabel = "Label";
+    orders.imagePath = (output / "disc.iso").string();
+    orders.blockName = stage.blockName();
+    DiscWriterJob writer(m_folder.folder(), orders, stage);
+    writer.setTimings({HangLimit(std::chrono::seconds(20)), HangLimit(std::chrono::minutes(5))});
+    {
+        const ChildEnvironment onTheDisplay({{"DISPLAY", display},
+                                             {"QT_QPA_PLATFORM", "xcb"},
+                                             {"TMPDIR", temp.folder()},
+                                             {"ASAN_OPTIONS", SanitizerOptionsOnADisplay()}});
+        ASSERT_TRUE(writer.start()) << writer.failureReason();
+    }
+    server.kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.poll(); }, HangLimitMs(kStartMs + kLoadMs)));
+    EXPECT_EQ(writer.outcome(), WorkerOutcome::Done) << writer.failureReason();
+    EXPECT_TRUE(fs::exists(output / "disc.iso"));
+    for (const auto& [name, bytes] : FolderContents(temp.path()))
+        EXPECT_FALSE(name.starts_with("qv-burner-")) << name << " stays";
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "workers/discwriter/CDiscWriterDlg.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <clocale>
 #include <optional>
@@ -18,7 +18,9 @@ int main(int argc, char* argv[])
 {
     try {
         CatchTerminationSignals();
-        QApplication application(argc, argv);
+        // A hidden worker with no display of its own: a display's end never ends it before
+        // its staging folder has gone.
+        QCoreApplication application(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
 
         // A command line that lacks a field ends the program before the block is touched.
