@@ -1189,6 +1189,19 @@ TEST_F(QvDiscoriaProcessTest, DesktopCloseEndsTheProgramWithFilesListedOrAMessag
             ASSERT_NO_FATAL_FAILURE(
                 closeOnceShown(handOver ? Paths() : clips, handOver ? clips : Paths(), "", "Qv Discoria", closeNow));
         }
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(testing::Message() << "closed 8 s after the window showed, start " << start
+                                            << " with the files " << (handOver ? "handed over" : "named at the start"));
+            // As a person who leaves the window a while, whatever its load has done by then.
+            QElapsedTimer sinceShown;
+            const auto eightSecondsShown = [&] {
+                if (!sinceShown.isValid())
+                    sinceShown.start();
+                return sinceShown.elapsed() >= 8000;
+            };
+            ASSERT_NO_FATAL_FAILURE(closeOnceShown(handOver ? Paths() : clips, handOver ? clips : Paths(), "",
+                                                   "Qv Discoria", eightSecondsShown));
+        }
     }
     {
         SCOPED_TRACE("a title previewing");
