@@ -243,6 +243,7 @@ ComposedCommandLine ComposeDiscWriterCommandLine(const std::string& executablePa
     };
     if (image)
         texts.emplace_back("image file path", &orders.imagePath);
+    texts.emplace_back("temp folder", &orders.tempFolder);
     for (const auto& [what, value] : texts) {
         if (HoldsAngleBracket(*value))
             return RefusedField(what, *value);
@@ -257,6 +258,8 @@ ComposedCommandLine ComposeDiscWriterCommandLine(const std::string& executablePa
     AppendField(text, orders.blockName);
     if (!image)
         AppendField(text, orders.eject ? kYes : kNo);
+    if (!orders.tempFolder.empty())
+        AppendField(text, orders.tempFolder);
     return {text, std::nullopt};
 }
 
@@ -284,11 +287,14 @@ std::optional<DiscWriterCommandLine> ParseDiscWriterCommandLine(std::string_view
     else if (orders.mode == DiscWriterMode::Disc)
         orders.deviceIndex = LeadingDecimal(fields[4]);
     orders.blockName = fields[5];
+    std::size_t next = 6;
     if (orders.mode == DiscWriterMode::Disc) {
         if (fields.size() < 7)
             return std::nullopt;
-        orders.eject = EqualsIgnoringCase(fields[6], kYes);
+        orders.eject = EqualsIgnoringCase(fields[next++], kYes);
     }
+    if (orders.mode != DiscWriterMode::None && fields.size() > next)
+        orders.tempFolder = fields[next];
     return orders;
 }
 

@@ -52,7 +52,9 @@ std::string AuthoringStandard(int32_t tvSystem);
 
 // QvDiscWriter: kind, mode, folder, label, then the image path ("iso") or the writer
 // number ("disc"), the block name, and for "disc" the eject answer. Kind, mode and eject
-// compare without regard to case; a kind other than "DVD" means data.
+// compare without regard to case; a kind other than "DVD" means data. The main program adds
+// its own temp folder after them, so that what a killed writer stages there goes with the
+// program's temp files; a line without it stages in the system's temporary folder.
 enum class DiscWriterKind { None, Data, Dvd };
 enum class DiscWriterMode { None, Image, Disc };
 struct DiscWriterCommandLine {
@@ -64,6 +66,7 @@ struct DiscWriterCommandLine {
     int32_t deviceIndex = 0; // mode Disc only: position among the listed writers, from 0
     std::string blockName;
     bool eject = false; // mode Disc only
+    std::string tempFolder; // empty: the system's temporary folder
 };
 
 // A command line that could not be composed: the designed text has no way to carry the

@@ -132,6 +132,9 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     }
     // The blocks of a run whose program was killed: workers still reading them end.
     SharedBlock::UnlinkOrphans();
+    // What a killed program left in its own temp folders (a disc writer's staging folder, say)
+    // goes now, as its end would have taken it.
+    removeTempFolders(record.generalOptions);
     const std::optional<std::string> settingsNote
         = KeepDamagedSettingsAside(m_programFolder, optionsRead == OptionsFileRead::Damaged);
     // Qt ends the program with exit() when its display goes, from whatever loop runs. Registered

@@ -71,6 +71,11 @@ bool EndedWell(const ChildProcess& tool)
 
 } // namespace
 
+IsoDataDisc::IsoDataDisc(std::string tempFolder)
+    : m_tempFolder(std::move(tempFolder))
+{
+}
+
 bool IsoDataDisc::SetImageLayout(const EngineFileNode& root)
 {
     m_layout = root;
@@ -144,7 +149,7 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
     if (!ContinueWrite())
         return Fail(EngineDataDiscError::Cancelled);
     Report(EngineStatus::BuildingImageHeader);
-    StagingFolder staging;
+    StagingFolder staging(m_tempFolder);
     if (!Stage(staging))
         return false;
     PendingFile image;
@@ -230,7 +235,7 @@ bool IsoDataDisc::WriteToDisc()
         return Fail(EngineDataDiscError::LastTrackLayoutUnavailable);
     Report(EngineStatus::Initializing);
 
-    StagingFolder staging;
+    StagingFolder staging(m_tempFolder);
     if (!Stage(staging))
         return false;
     // The drive must know the track's size before the first byte: the tool counts first.

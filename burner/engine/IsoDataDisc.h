@@ -17,6 +17,10 @@ class ToolRunner;
 // image and from the drive for a disc; a cancel ends the tool and the drive's write.
 class IsoDataDisc final : public EngineDataDisc {
 public:
+    // The tool reads the layout from a staging folder made inside tempFolder; empty: the
+    // system's temporary folder.
+    explicit IsoDataDisc(std::string tempFolder);
+
     void SetCallback(EngineDataDiscCallback* callback) override { m_callback = callback; }
     void SetVolumeFields(const EngineVolumeFields& fields) override { m_fields = fields; }
     void SetImageType(int32_t imageType) override { m_imageType = imageType; }
@@ -50,6 +54,7 @@ private:
     void ReportProgress(int64_t done, int64_t total);
     bool ContinueWrite();
 
+    std::string m_tempFolder;
     EngineDataDiscCallback* m_callback = nullptr;
     EngineVolumeFields m_fields;
     int32_t m_imageType = 0;

@@ -35,11 +35,11 @@ std::unique_ptr<EngineDeviceEnumerator> LibburnEngine::CreateDeviceEnumerator()
     return std::make_unique<LibburnDeviceEnumerator>(ReadPseudoDrives(m_programFolder));
 }
 
-BurnerEngineFactories LibburnEngineFactories(const std::string& programFolder)
+BurnerEngineFactories LibburnEngineFactories(const std::string& programFolder, const std::string& tempFolder)
 {
     return {
         [programFolder] { return std::make_unique<LibburnEngine>(programFolder); },
-        [] { return std::make_unique<IsoDataDisc>(); },
+        [tempFolder] { return std::make_unique<IsoDataDisc>(tempFolder); },
         [] { return std::make_unique<VideoTsLayout>(); },
     };
 }

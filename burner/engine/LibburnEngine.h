@@ -17,4 +17,5 @@ private:
     std::string m_programFolder;
 };
 
-BurnerEngineFactories LibburnEngineFactories(const std::string& programFolder);
+// The data discs stage their layout inside tempFolder; empty: the system's temporary folder.
+BurnerEngineFactories LibburnEngineFactories(const std::string& programFolder, const std::string& tempFolder = {});

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -29,6 +30,11 @@ void SetFolderTime(const std::string& folder, fs::file_time_type time)
 
 } // namespace
 
+StagingFolder::StagingFolder(std::string tempFolder)
+    : m_tempFolder(std::move(tempFolder))
+{
+}
+
 StagingFolder::~StagingFolder()
 {
     if (!m_path.empty()) {
@@ -40,7 +46,8 @@ StagingFolder::~StagingFolder()
 bool StagingFolder::Build(const EngineFileNode& root)
 {
     std::error_code error;
-    std::string pattern = (fs::temp_directory_path(error) / "qv-burner-XXXXXX").string();
+    const fs::path folder = m_tempFolder.empty() ? fs::temp_directory_path(error) : fs::path(m_tempFolder);
+    const std::string pattern = (folder / "qv-burner-XXXXXX").string();
     if (error) {
         m_error = error.value();
         return false;

@@ -9,7 +9,8 @@ struct EngineFileNode;
 // under the names it has on the disc. Removed with its links when the object goes.
 class StagingFolder {
 public:
-    StagingFolder() = default;
+    // Made inside tempFolder; empty: the system's temporary folder.
+    explicit StagingFolder(std::string tempFolder);
     ~StagingFolder();
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
@@ -22,6 +23,7 @@ public:
 private:
     bool AddEntries(const EngineFileNode& directory, const std::string& folder);
 
+    std::string m_tempFolder;
     std::string m_path;
     int m_error = 0;
 };

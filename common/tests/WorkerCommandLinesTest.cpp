@@ -69,6 +69,15 @@ TEST(DiscWriterCommandLine, RoundTripsImageAndDiscOrders)
         {{DiscWriterKind::Dvd, DiscWriterMode::Disc, "/tmp/qv/QvDVDVideoTemp", "", "", 12, "QvPriBurnFileMappingObject",
           false},
          "<DVD><disc></tmp/qv/QvDVDVideoTemp><><12><QvPriBurnFileMappingObject><no>"},
+        // The program's temp folder follows the last field of either mode.
+        {{DiscWriterKind::Dvd, DiscWriterMode::Image, "/tmp/qv/QvDiscoriaTemp/QvDVDVideoTemp", "MY DVD", "/x.iso", 0,
+          "QvPriBurnFileMappingObject", false, "/tmp/qv/QvDiscoriaTemp/"},
+         "<DVD><iso></tmp/qv/QvDiscoriaTemp/QvDVDVideoTemp><MY DVD></x.iso><QvPriBurnFileMappingObject>"
+         "</tmp/qv/QvDiscoriaTemp/>"},
+        {{DiscWriterKind::Data, DiscWriterMode::Disc, "/tmp/qv/QvDiscoriaTemp/QvXVIDTemp", "Ferien", "", 1,
+          "QvPriBurnFileMappingObject", true, "/tmp/qv/QvDiscoriaTemp/"},
+         "<data><disc></tmp/qv/QvDiscoriaTemp/QvXVIDTemp><Ferien><1><QvPriBurnFileMappingObject><yes>"
+         "</tmp/qv/QvDiscoriaTemp/>"},
     };
     for (const Row& row : rows) {
         const ComposedCommandLine composed = ComposeDiscWriterCommandLine(executable, row.orders);
@@ -85,6 +94,7 @@ TEST(DiscWriterCommandLine, RoundTripsImageAndDiscOrders)
         EXPECT_EQ(parsed->deviceIndex, row.orders.deviceIndex);
         EXPECT_EQ(parsed->blockName, row.orders.blockName);
         EXPECT_EQ(parsed->eject, row.orders.eject);
+        EXPECT_EQ(parsed->tempFolder, row.orders.tempFolder);
     }
 }
 
@@ -161,6 +171,13 @@ TEST(WorkerCommandLines, AngleBracketsInAFieldAreRefusedBeforeTheWorkerStarts)
     composed = ComposeDiscWriterCommandLine(discWriter, disc);
     ASSERT_FALSE(composed.ok());
     EXPECT_NE(composed.refusal->message.find("source folder"), std::string::npos);
+
+    disc.sourceFolder = "/tmp/w";
+    disc.tempFolder = "/tmp/<qv>/QvDiscoriaTemp/";
+    composed = ComposeDiscWriterCommandLine(discWriter, disc);
+    ASSERT_FALSE(composed.ok());
+    EXPECT_NE(composed.refusal->message.find("temp folder"), std::string::npos);
+    disc.tempFolder.clear();
 
     // The image path plays no part in a disc run.
     disc.sourceFolder = "/tmp/w";

@@ -39,6 +39,7 @@ struct RunPlan {
     std::vector<PageRenderBlock> pageJobs; // in render order; empty: no menu
     std::string outputFolder; // what the authoring builds, or the folder the files go to
     std::string workFolder; // what the writer reads for an image or discs
+    std::string tempFolder; // the program's own, which its end and next start remove; the writer stages there
     std::string isoPath; // OutputToImage
     std::string discLabel;
     int32_t copyCount = 1; // OutputToDisc

@@ -154,6 +154,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
     plan.discLabel = decision.labelShown;
     plan.copyCount = CopyCount(request.copiesText);
     plan.workFolder = WorkFolder(request.tempFolder, videoType);
+    plan.tempFolder = request.tempFolder;
     if (stopped())
         return Refuse(decision, {}, kStoppedText);
     if (!MakeFolder(plan.workFolder))

@@ -22,6 +22,7 @@ DiscWriterCommandLine DiscWriterOrders(const RunPlan& plan, const std::string& d
     orders.deviceIndex = plan.writerIndex;
     orders.blockName = plan.discWriterBlockName;
     orders.eject = plan.eject;
+    orders.tempFolder = plan.tempFolder;
     return orders;
 }
 

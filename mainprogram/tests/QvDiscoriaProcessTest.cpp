@@ -33,6 +33,7 @@
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/CallStop.h"
 #include "tests/support/ChildEnvironment.h"
 #include "tests/support/DamagedBytes.h"
 #include "tests/support/DvdEncodingRecord.h"
@@ -1311,6 +1312,82 @@ TEST_F(QvDiscoriaProcessTest, DiscWriterWhoseDisplayEndsMakesItsImageAndLeavesNo
     EXPECT_TRUE(fs::exists(output / "disc.iso"));
     for (const auto& [name, bytes] : FolderContents(temp.path()))
         EXPECT_FALSE(name.starts_with("qv-burner-")) << name << " stays";
+}
+
+// The disc writer's staging folders in a folder; none when the folder is gone.
+Paths StagingFoldersIn(const fs::path& folder)
+{
+    Paths found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename().string().starts_with("qv-burner-"))
+            found.push_back(it->path().string());
+    }
+    return found;
+}
+
+// A disc writer killed mid-image stages in the program's own temp folder, never in the
+// system's, and what it left there goes at the program's next start and end.
+TEST_F(QvDiscoriaProcessTest, DiscWriterKilledMidImageLeavesItsStagingFolderToTheProgramsNextStart)
+{
+    const TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    WriteBytes(disk.shownFolder() / "a.txt", "the file a.txt");
+    const TemporaryFolder systemTemp;
+    const std::string programTemp = ProgramTempFolder(m_folder.folder() + "temp/");
+    fs::create_directories(m_folder.path() / "temp");
+    ASSERT_TRUE(MakeProgramTempFolder(m_folder.folder() + "temp/"));
+
+    DiscWriterStage stage(UniqueBlockName("killed_writer"));
+    DiscWriterCommandLine orders;
+    orders.kind = DiscWriterKind::Data;
+    orders.mode = DiscWriterMode::Image;
+    orders.sourceFolder = disk.path().string();
+    orders.volumeLabel = "Label";
+    orders.imagePath = (place / "disc.iso").string();
+    orders.tempFolder = programTemp;
+    DiscWriterJob writer(m_folder.folder(), orders, stage);
+    writer.setTimings({HangLimit(std::chrono::seconds(20)), HangLimit(std::chrono::minutes(5))});
+    // The writer reads its source before it stages: held on the paused disk, it starts no
+    // tool before strace holds it, which then stops genisoimage as it starts.
+    ASSERT_TRUE(disk.pause());
+    const auto resume = qScopeGuard([&] { disk.resume(); });
+    {
+        const ChildEnvironment temp({{"TMPDIR", systemTemp.folder()}});
+        ASSERT_TRUE(writer.start()) << writer.failureReason();
+    }
+    pid_t tool = 0;
+    {
+        CallStop toolStart(writer.processId(), "execve", "/usr/bin/genisoimage", CallStop::Children::Followed,
+                           place.path());
+        if (!toolStart.attached())
+            GTEST_SKIP() << toolStart.whyNot();
+        disk.resume();
+        tool = toolStart.stopped(std::chrono::milliseconds(kStartMs));
+    }
+    const auto killTool = qScopeGuard([&] {
+        if (tool != 0)
+            ::kill(tool, SIGKILL);
+    });
+    ASSERT_NE(tool, 0) << "the writer started no genisoimage: " << writer.standardError().text();
+    ASSERT_EQ(StagingFoldersIn(programTemp).size(), 1u) << "the writer does not stage in the program's temp folder";
+    EXPECT_TRUE(StagingFoldersIn(systemTemp.path()).empty());
+
+    ::kill(writer.processId(), SIGKILL);
+    ::kill(std::exchange(tool, 0), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.poll(); }, HangLimitMs(kStartMs)));
+    EXPECT_EQ(writer.outcome(), WorkerOutcome::EndedWithoutReport) << writer.failureReason();
+    ASSERT_EQ(StagingFoldersIn(programTemp).size(), 1u) << "the killed writer took its staging folder away";
+
+    ChildProcess program;
+    ASSERT_NO_FATAL_FAILURE(startFirst(program));
+    EXPECT_EQ(StagingFoldersIn(programTemp), Paths{}) << "the start leaves what the killed writer staged";
+    ASSERT_NO_FATAL_FAILURE(close(program));
+    EXPECT_FALSE(fs::exists(programTemp));
+    EXPECT_TRUE(StagingFoldersIn(systemTemp.path()).empty());
+    EXPECT_EQ(ReadBytes(disk / "a.txt"), "the file a.txt");
 }
 
 } // namespace

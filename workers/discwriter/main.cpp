@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
             WriteFailureLine("the command line \"" + commandLine + "\" lacks a field");
             return int(WorkerExitCode::BadCommandLine);
         }
-        CDiscWriterDlg dialog(*settings, LibburnEngineFactories(GetProgramFolder()));
+        CDiscWriterDlg dialog(*settings, LibburnEngineFactories(GetProgramFolder(), settings->tempFolder));
         try {
             return ExitCodeAfterTermination(dialog.Run());
         } catch (...) {

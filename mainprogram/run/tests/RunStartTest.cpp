@@ -6,6 +6,7 @@
 #include "common/TargetDefaults.h"
 #include "mainprogram/run/RunEndNote.h"
 #include "mainprogram/run/RunRefusal.h"
+#include "mainprogram/run/RunWorkerOrders.h"
 #include "mainprogram/run/tests/CutDvdMove.h"
 #include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/titles/SourceItem.h"
@@ -208,6 +209,8 @@ TEST_F(RunStartTest, DvdImageTooLongForTheDiscIsLoweredToFit)
     EXPECT_EQ(decision.plan->isoPath, (m_output / "film.iso").string());
     EXPECT_EQ(decision.plan->outputFolder, m_temp.folder() + "QvDVDVideoTemp");
     EXPECT_TRUE(fs::is_directory(decision.plan->workFolder));
+    // The writer stages in the program's own temp folder, beside the DVD it reads.
+    EXPECT_EQ(DiscWriterOrders(*decision.plan, decision.plan->outputFolder).tempFolder, m_temp.folder());
     EXPECT_EQ(decision.loweredBitrate, 4465LL * 8000000 / 10800 - 192000);
     EncodingRecord written{};
     ASSERT_TRUE(ReadEncodingBlock(EncodingRecordPath(m_program.folder()), written));
