@@ -86,6 +86,20 @@ void CMainDlg::ShowPlainCaptions(bool shown)
         {m_pBtnNext, u"\u25B6\u25B6"},
         {m_pBtnEditDVDMenu, u"\u2026"},
         {m_pBtnAdvSetting, u"\u2026"},
+        {m_pBtnShowListBoxSortingModeMenu, u"Az"},
+        {m_pBtnShowListBoxSortingTypeMenu, u"\u21C5"},
+        {m_pBtnShowListTypeMenu, u"\u2630"},
+        {m_pBtnSubTitle, u"Tt"},
+        {m_pBtnCrop, u"\u25A3"},
+        {m_pBtnVoice, u"\u266A"},
+        {m_pBtnCapture, u"\u25C9"},
+        // Take a time from the field above, or from where the slider stands.
+        {m_pBtnMarkedStartFromEdit, u"\u2713"},
+        {m_pBtnMarkedStartFromSliderCurPos, u"\u25BC"},
+        {m_pBtnMarkedEndFromEdit, u"\u2713"},
+        {m_pBtnMarkedEndFromSliderCurPos, u"\u25BC"},
+        {m_pBtnMarkedDuration, u"\u2713"},
+        {m_pBtnEnterTiming, u"\u21B5"},
     };
     for (const auto& [button, caption] : captions) {
         const QString plain = QString::fromUtf16(caption);
