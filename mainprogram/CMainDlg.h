@@ -9,6 +9,7 @@
 #include "mainprogram/MainWindowTexts.h"
 #include "mainprogram/run/RunSequence.h"
 #include "mainprogram/startup/HandOverChannel.h"
+#include "mainprogram/startup/StartFileNotes.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/target/OutputTargetList.h"
 #include "mainprogram/target/TargetLooks.h"
@@ -429,6 +430,7 @@ private:
     HandOverChannel m_handOver;
     QTimer m_handOverPoll; // IDT_HANDOVER_POLL
     std::unique_ptr<EndingNotice> m_endingNotice; // once the window has closed
+    StartFileNotes m_startFileNotes{this};
 
     OutputTargetList m_targets;
     std::unique_ptr<TargetPathChooser> m_fileDialogs;

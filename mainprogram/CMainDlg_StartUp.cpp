@@ -10,7 +10,6 @@
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/MainWindowSkin.h"
-#include "mainprogram/ProgramFolderFiles.h"
 #include "mainprogram/dvdmenu/DesignerHostRun.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/startup/CSplashDlg.h"
@@ -79,13 +78,17 @@ bool CMainDlg::OnInitDialog(WorkFolderFailure& failure)
     LoadSkinLayout(options);
     InitControls();
     LoadMainWindowTexts(LanguageFilePath(g_programFolder));
-    const std::vector<std::string> fileNotes = ReadBackFileNotes(
+    // The data files are looked at beside the window's thread; their notes join the skin's.
+    connect(&m_startFileNotes, &StartFileNotes::noted, this, [startNotes](const std::vector<std::string>& fileNotes) {
+        QStringList notes = startNotes;
+        for (const std::string& note : fileNotes)
+            notes << QString::fromStdString(note);
+        if (!notes.isEmpty())
+            ShowMessageOk(notes.join(u'\n'));
+    });
+    m_startFileNotes.look(
         g_programFolder, {skinNamed, skinInUse()},
         {texts.value("helpfilename").toStdString(), texts.value("everydaytipsfilename").toStdString()});
-    for (const std::string& note : fileNotes)
-        startNotes << QString::fromStdString(note);
-    if (!startNotes.isEmpty())
-        QTimer::singleShot(0, this, [text = startNotes.join(u'\n')] { ShowMessageOk(text); });
     burnerRunner = std::make_unique<BurnerJobRunner>(static_cast<BurnerJobOwner&>(*this),
                                                      LibburnEngineFactories(g_programFolder));
     SetEditFonts();
@@ -143,6 +146,7 @@ void CMainDlg::announceTheEnd(const std::string& awaited)
 {
     m_handOverPoll.stop();
     m_loadFilesTimer.stop();
+    m_startFileNotes.forget();
     if (!m_endingNotice)
         m_endingNotice = EndingNotice::Publish(awaited);
 }

@@ -2,6 +2,7 @@
 
 #include "common/DvdFolderLayout.h"
 #include "mainprogram/run/DvdBuildFolder.h"
+#include "platform/DiskFull.h"
 #include "platform/FolderEmptier.h"
 #include "platform/NoReplaceMove.h"
 
@@ -388,7 +389,7 @@ std::string RunOutputFiles::DvdMoveRefusal(const MoveResult& result, int folder,
         return std::string("it holds ") + (name == std::string_view(kAudioTsFolderName) ? "an " : "a ") + name
             + " this run did not make";
     if (result.diskFull)
-        return "the disk is full";
+        return kDiskFullWords;
     return std::system_category().message(result.error);
 }
 

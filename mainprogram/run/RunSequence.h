@@ -130,6 +130,7 @@ public:
     void setTimings(const WorkerTimings& timings) { m_timings = timings; }
 
 private:
+    // Start and its preparation (RunSequence_Start.cpp).
     // Starts the workers once the look at the run's files has answered, or refuses.
     void pollStartCheck();
     // Takes the plan once the preparation has returned; false while it has not, or when the
@@ -139,17 +140,27 @@ private:
     void startWorkers();
     void takePlan(RunPlan plan);
     void refuseToStart(std::string reason);
+
+    // The conversions (RunSequence_Conversions.cpp).
     void pollConversions();
     void startConversions();
     void afterConversions();
+
+    // The DVD's authoring and its move (RunSequence_Authoring.cpp).
     void startAuthoring();
     void pollAuthoring();
     void endAfterTheMove(std::string note);
+
+    // The image or the discs (RunSequence_Writing.cpp).
     void startWriting();
     void pollWriting();
     bool confirmed(bool answer) const;
+
+    // The run's end (RunSequence.cpp).
     void finish(RunResult result, std::string detail = {});
     void pollCleanUp();
+
+    // The titles' ends and the looks at their files (RunSequence_Conversions.cpp).
     // A title whose worker ended, waiting for the look at its files.
     struct EndingTitle {
         std::unique_ptr<ConversionJob> job;

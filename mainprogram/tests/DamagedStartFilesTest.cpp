@@ -4,24 +4,32 @@
 #include "common/SettingsRecordFiles.h"
 #include "controls/SkinGlobals.h"
 #include "mainprogram/commands/CEverydayTipDlg.h"
+#include "mainprogram/startup/StartFileNotes.h"
 #include "mainprogram/tests/MainWindowFixture.h"
 #include "platform/KeyStore.h"
 #include "platform/Process.h"
+#include "platform/SideTasks.h"
 #include "platform/WideText.h"
 #include "tests/support/DamagedBytes.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/QtTestEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -59,6 +67,65 @@ std::string DamagedResourceFile(const fs::path& path)
         bytes.at(firstChild + i) = static_cast<char>(0x00FFFFFF >> (24 - 8 * i));
     return bytes;
 }
+
+// The program folder's help files on a disk whose server is stopped (every look at a name
+// reaches it), the help file empty so that the start's look notes it. The disk answers again
+// at resume(), or at a limit that only a start which waits for it reaches.
+class StalledHelpFolder {
+public:
+    explicit StalledHelpFolder(const fs::path& programFolder)
+        : m_disk(m_beside / "help", FuseDisk::Caching::None)
+    {
+        if (!m_disk.mounted())
+            return;
+        const fs::path help = programFolder / "text/help";
+        WriteBytes(m_disk / "qvdiscoria_en.html", "");
+        fs::remove_all(help);
+        fs::create_directory_symlink(m_disk.path(), help);
+        if (!m_disk.pause())
+            return;
+        m_paused = true;
+        m_limit = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            m_atTheLimit = !m_resumed.wait_for(lock, HangLimit(std::chrono::milliseconds(kStartMs)),
+                                               [this] { return m_resumeAsked; });
+            m_disk.resume();
+        });
+    }
+    ~StalledHelpFolder() { resume(); }
+    StalledHelpFolder(const StalledHelpFolder&) = delete;
+    StalledHelpFolder& operator=(const StalledHelpFolder&) = delete;
+
+    bool mounted() const { return m_disk.mounted(); }
+    const std::string& whyNot() const { return m_disk.whyNot(); }
+    bool paused() const { return m_paused; }
+    void resume()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_resumeAsked = true;
+        }
+        m_resumed.notify_all();
+        if (m_limit.joinable())
+            m_limit.join();
+    }
+    // The disk answered because the limit came, not because the test resumed it.
+    bool answeredAtTheLimit()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_atTheLimit;
+    }
+
+private:
+    TemporaryFolder m_beside;
+    FuseDisk m_disk;
+    bool m_paused = false;
+    std::mutex m_mutex;
+    std::condition_variable m_resumed;
+    bool m_resumeAsked = false;
+    bool m_atTheLimit = false;
+    std::thread m_limit;
+};
 
 class DamagedStartFilesTest : public MainWindowTest {
 protected:
@@ -217,12 +284,11 @@ TEST_F(DamagedStartFilesTest, EveryFileReadBackDamagedGivesAWindowAndOneNoteThat
             MessageAnswerer answerer;
             answerer.cancelOtherDialogs();
             std::unique_ptr<CMainDlg> window = open();
-            // The start posts its note before this mark: once the mark has come and no box is
+            // The notes show as the look at the files answers: once it has and no box is
             // open, every note of the start has been answered.
-            bool marked = false;
-            QTimer::singleShot(0, window.get(), [&marked] { marked = true; });
+            const auto* notes = Find<StartFileNotes>(*window, "m_startFileNotes");
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return marked && !qobject_cast<CMessageDlg*>(QApplication::activeModalWidget()); },
+                [&] { return !notes->pending() && !qobject_cast<CMessageDlg*>(QApplication::activeModalWidget()); },
                 HangLimitMs(kStartMs)));
             int naming = 0;
             for (const QString& text : answerer.texts) {
@@ -248,6 +314,61 @@ TEST_F(DamagedStartFilesTest, EveryFileReadBackDamagedGivesAWindowAndOneNoteThat
                 WriteBytes(options, *soundOptions);
         }
     }
+}
+
+// The help file on a disk that stops answering as the program starts: the window shows at
+// once and its thread turns all through the stall; the start's note comes once the disk answers.
+TEST_F(DamagedStartFilesTest, AStalledDiskHoldsUpTheStartNotesNeverTheWindow)
+{
+    StalledHelpFolder stalled(m_folder.path());
+    if (!stalled.mounted())
+        GTEST_SKIP() << stalled.whyNot();
+    ASSERT_TRUE(stalled.paused()) << "the disk's server could not be stopped";
+    MessageAnswerer answerer;
+    answerer.saveScreenshotAs("stalled_disk_start_note.png");
+    std::unique_ptr<CMainDlg> window = open();
+    ASSERT_FALSE(stalled.answeredAtTheLimit()) << "the window's start waited for the disk";
+    ASSERT_TRUE(QTest::qWaitFor([] { return FuseDisk::ThreadsAwaitingAnAnswer() > 0; }, HangLimitMs(kStartMs)))
+        << "the start's look never reached the stalled disk";
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(100);
+    ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 10; }, HangLimitMs(kStartMs)));
+    const auto* notes = Find<StartFileNotes>(*window, "m_startFileNotes");
+    EXPECT_TRUE(notes->pending());
+    EXPECT_TRUE(answerer.texts.empty()) << "a note came before the disk answered";
+    SaveScreenshot(*window, "stalled_disk_start.png");
+
+    stalled.resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notes->pending() && !answerer.texts.empty(); }, HangLimitMs(kStartMs)))
+        << "no note came once the disk answered";
+    EXPECT_EQ(answerer.texts,
+              std::vector<QString>{"The file \"text/help/qvdiscoria_en.html\" of the program folder "
+                                   "is empty: Help cannot open it."});
+}
+
+// The window closed while the start's look waits for a disk that stopped answering: it closes
+// at once, and what the look finds once the disk answers shows nowhere.
+TEST_F(DamagedStartFilesTest, ClosingWhileTheStartNotesWaitForAStalledDiskEndsAtOnce)
+{
+    StalledHelpFolder stalled(m_folder.path());
+    if (!stalled.mounted())
+        GTEST_SKIP() << stalled.whyNot();
+    ASSERT_TRUE(stalled.paused()) << "the disk's server could not be stopped";
+    MessageAnswerer answerer;
+    std::unique_ptr<CMainDlg> window = open();
+    ASSERT_TRUE(QTest::qWaitFor([] { return FuseDisk::ThreadsAwaitingAnAnswer() > 0; }, HangLimitMs(kStartMs)))
+        << "the start's look never reached the stalled disk";
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnClose"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(kStartMs)));
+    EXPECT_FALSE(stalled.answeredAtTheLimit()) << "the close waited for the disk";
+    window.reset();
+
+    stalled.resume();
+    ASSERT_TRUE(QTest::qWaitFor([] { return SideTasks::Running() == 0; }, HangLimitMs(kStartMs)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answerer.texts.empty()) << answerer.texts.front().toStdString();
 }
 
 TEST_F(DamagedStartFilesTest, SkinPlacesBeyondTheWindowAreHeldNearIt)
