@@ -1296,7 +1296,8 @@ public:
         const bool hidden = QTest::qWaitFor([&] { return said("hidden while the disk waits") || !program.isRunning(); },
                                             HangLimitMs(kStartMs + kLoadMs));
         ASSERT_TRUE(hidden && program.isRunning())
-            << "the scene was not reached:" << WhereItWaits(program.pid()) << "\n" << errors();
+            << "the scene was not reached:" << WhereItWaits(program.pid()) << "\n"
+            << errors();
     }
 
     std::string errors() const { return ReadBytes(m_logs / "stderr"); }
