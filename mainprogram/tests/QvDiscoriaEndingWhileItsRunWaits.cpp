@@ -33,10 +33,12 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -72,7 +74,8 @@ ServerStop StopOf(pid_t server)
             return ServerStop::AmidACall;
         std::error_code error;
         const std::filesystem::path opened = std::filesystem::read_symlink(
-            "/proc/" + std::to_string(server) + "/fd/" + std::to_string(std::stol(descriptor, nullptr, 16)), error);
+            "/proc/" + std::to_string(server) + "/fd/" + std::to_string(std::strtol(descriptor.c_str(), nullptr, 16)),
+            error);
         if (error || opened != "/dev/fuse")
             return ServerStop::AmidACall;
     }
