@@ -12,6 +12,16 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+
+namespace {
+
+// How long the close waits for its look at the output folder: a disk that does not answer
+// holds neither the window's end nor a request to end.
+constexpr std::chrono::seconds kOutputFolderLookLimit{1};
+
+} // namespace
+
 void CMainDlg::FillWriterList()
 {
     std::vector<std::string> writerNames;
@@ -48,7 +58,8 @@ std::string CMainDlg::outputFolderToRemember() const
     std::vector<std::string> entries;
     for (int i = 0; i < m_pTargetFolderCombo->count(); ++i)
         entries.push_back(m_pTargetFolderCombo->itemText(i).toStdString());
-    return RememberedOutputFolder(m_pTargetFolderCombo->currentText().toStdString(), entries, g_programFolder);
+    return RememberedOutputFolderWithin(m_pTargetFolderCombo->currentText().toStdString(), entries, g_programFolder,
+                                        kOutputFolderLookLimit);
 }
 
 void CMainDlg::DispatchWaitingMessages()

@@ -1,9 +1,14 @@
 #include "mainprogram/startup/WorkFolders.h"
 
 #include "controls/helpers/PathHelpers.h"
+#include "platform/SideTasks.h"
 #include "platform/WideText.h"
 
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -83,6 +88,27 @@ std::string RememberedOutputFolder(const std::string& shownText, const std::vect
             return WithTrailingSlash(entries[i]);
     }
     return programFolder + "output/";
+}
+
+std::string RememberedOutputFolderWithin(const std::string& shownText, const std::vector<std::string>& entries,
+                                         const std::string& programFolder, std::chrono::milliseconds limit)
+{
+    struct Look {
+        std::mutex mutex;
+        std::condition_variable came;
+        std::optional<std::string> folder;
+    };
+    const auto look = std::make_shared<Look>();
+    const SideTask task = SideTasks::Start([look, shownText, entries, programFolder](std::stop_token) {
+        std::string folder = RememberedOutputFolder(shownText, entries, programFolder);
+        const std::lock_guard lock(look->mutex);
+        look->folder = std::move(folder);
+        look->came.notify_all();
+    });
+    std::unique_lock lock(look->mutex);
+    if (look->came.wait_for(lock, limit, [&] { return look->folder.has_value(); }))
+        return *look->folder;
+    return shownText.starts_with('/') ? WithTrailingSlash(shownText) : programFolder + "output/";
 }
 
 std::string ProgramTempFolder(const std::string& tempFolder)

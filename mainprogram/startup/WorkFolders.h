@@ -3,6 +3,7 @@
 #include "common/OptionsRecord.h"
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder
 // else "output/" of the program folder; always with a trailing '/'.
 std::string RememberedOutputFolder(const std::string& shownText, const std::vector<std::string>& entries,
                                    const std::string& programFolder);
+// RememberedOutputFolder for a window that waits for no disk: its looks run beside the caller,
+// which waits for them up to limit. A disk that has not answered by then (a share that went, a
+// stick that hangs) leaves the shown text as the person chose it when it is a path, else
+// "output/" of the program folder; the next start looks at it again.
+std::string RememberedOutputFolderWithin(const std::string& shownText, const std::vector<std::string>& entries,
+                                         const std::string& programFolder, std::chrono::milliseconds limit);
 
 inline constexpr char kProgramTempFolderName[] = "QvDiscoriaTemp";
 

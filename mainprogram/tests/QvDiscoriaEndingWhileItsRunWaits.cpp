@@ -6,11 +6,13 @@
 //                    converts, closes the window with its close box, or sends itself SIGTERM
 //                    as a session's end does;
 //   "stop-close":    has pressed Start before the stop, waits for a title to convert, then
-//                    stops the disk, presses Stop and closes the window with its close box.
+//                    stops the disk, and once its server has stopped with no call in its
+//                    hands presses Stop and closes the window with its close box.
 // It writes "closed" on standard error as it closes, and "hidden while the disk waits" once
-// the window is gone while a thread still waits for the disk. It ends with 3 when its window
-// never got that far (another QvDiscoria on this machine took its files, or a title converted
-// before the run waited for the disk: then it says so).
+// the window is gone while a thread still waits for the disk ("stop-close": and the run's
+// workers have ended). It ends with 3 when its window never got that far (another QvDiscoria
+// on this machine took its files, a title converted before the run waited for the disk, or the
+// disk's server stopped amid a call: then it says so).
 // Usage: QvDiscoriaEndingWhileItsRunWaits <program folder> <disk server's pid> <how> <files...>
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinCheckButton.h"
@@ -18,6 +20,7 @@
 #include "mainprogram/tests/QvDiscoriaInProcess.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "tests/support/FuseDisk.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/ProcessFiles.h"
 
 #include <QApplication>
@@ -26,14 +29,72 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+namespace {
+
+enum class ServerStop { Stopping, Idle, AmidACall };
+
+// Where the stopped disk's server stands: each of its threads stopped in its read of the next
+// request, so that every call on the disk from now on waits unread, as on a stick that hangs
+// (a call it had read would hold its caller past any signal).
+ServerStop StopOf(pid_t server)
+{
+    const std::optional<std::vector<std::string>> threads = ListProcessFolder(server, "task");
+    if (!threads || threads->empty())
+        return ServerStop::AmidACall;
+    for (const std::string& thread : *threads) {
+        const std::string stat = ReadProcessFile(server, "task/" + thread + "/stat").value_or("");
+        const std::size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size())
+            return ServerStop::AmidACall;
+        if (stat[nameEnd + 2] != 'T')
+            return ServerStop::Stopping;
+        // "<call number> <first argument> ...": a read, of the descriptor open on /dev/fuse.
+        std::istringstream call(ReadProcessFile(server, "task/" + thread + "/syscall").value_or(""));
+        long number = -1;
+        std::string descriptor;
+        call >> number >> descriptor;
+        if (number != SYS_read || descriptor.size() < 3)
+            return ServerStop::AmidACall;
+        std::error_code error;
+        const std::filesystem::path opened = std::filesystem::read_symlink(
+            "/proc/" + std::to_string(server) + "/fd/" + std::to_string(std::strtol(descriptor.c_str(), nullptr, 16)),
+            error);
+        if (error || opened != "/dev/fuse")
+            return ServerStop::AmidACall;
+    }
+    return ServerStop::Idle;
+}
+
+// Waits, within a hang limit, for the stopped server to stand still.
+ServerStop StoppedServer(pid_t server)
+{
+    const auto limit = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(10));
+    ServerStop stop = StopOf(server);
+    while (stop == ServerStop::Stopping && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stop = StopOf(server);
+    }
+    return stop;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -52,6 +113,7 @@ int main(int argc, char* argv[])
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (step == Step::Closed && !toldHidden && shown && !shown->isVisible()
+            && (how != "stop-close" || ChildProcessesOf(::getpid(), "QvTranscoder").empty())
             && FuseDisk::ThreadsAwaitingAnAnswer() > 0) {
             toldHidden = true;
             std::fprintf(stderr, "hidden while the disk waits\n");
@@ -100,6 +162,16 @@ int main(int argc, char* argv[])
                 return;
             if (!stopDisk(window))
                 return;
+            // The run goes on only at a poll of this thread: none comes before the Stop.
+            if (const ServerStop stop = StoppedServer(diskServer); stop != ServerStop::Idle) {
+                std::fprintf(stderr, "QvDiscoriaEndingWhileItsRunWaits: the disk's server %s\n",
+                             stop == ServerStop::Stopping ? "did not stop" : "stopped amid a call");
+                // The program ends as the disk answers again.
+                ::kill(diskServer, SIGCONT);
+                step = Step::Failed;
+                QTest::mouseClick(window.findChild<CQvBitmapButton*>("m_pBtnClose"), Qt::LeftButton);
+                return;
+            }
             QTest::mouseClick(start, Qt::LeftButton);
             close(window);
             return;

@@ -1255,6 +1255,171 @@ TEST_F(QvDiscoriaProcessTest, DesktopCloseOfTheWindowHiddenBehindTheMenuEditorEn
     EXPECT_TRUE(LoadXmlFile(MenuProjectPath(m_folder.folder()), menu) && menu.RootElement());
 }
 
+// Where each thread of a living process waits, and what its children run: for the word of a
+// scene that was not reached.
+std::string WhereItWaits(pid_t pid)
+{
+    std::string text;
+    for (const std::string& thread : ListProcessFolder(pid, "task").value_or(std::vector<std::string>()))
+        text += " thread " + thread + " in " + ReadProcessFile(pid, "task/" + thread + "/wchan").value_or("?") + ";";
+    for (const pid_t child : ChildProcessesOf(pid))
+        text += " child " + std::to_string(child) + " " + ReadProcessFile(child, "comm").value_or("?\n");
+    return text;
+}
+
+// QvDiscoria (QvDiscoriaEndingWhileItsRunWaits) stopped and closed while its run's clean-up
+// takes its DVD's folder away from a disk whose server stands stopped: the window has gone and
+// the program waits for the disk. The disk answers again when the scene goes.
+class EndWaitingOnAStalledDisk {
+public:
+    ~EndWaitingOnAStalledDisk()
+    {
+        if (m_diskServer > 0)
+            ::kill(m_diskServer, SIGCONT);
+        program.wait(HangLimitMs(kStartMs));
+    }
+
+    // Sets the scene, the program on this X display (offscreen when empty); skips where no
+    // disk can be served, fails where the scene is not reached.
+    void start(const std::string& programFolder, const std::string& display = {})
+    {
+        m_disk.emplace(m_place / "disk", FuseDisk::Kind::Bindfs);
+        if (!m_disk->mounted())
+            GTEST_SKIP() << m_disk->whyNot();
+        m_diskServer = m_disk->serverProcessId();
+        ASSERT_GT(m_diskServer, 0);
+        output = *m_disk / "out";
+        fs::create_directories(output);
+        ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(programFolder), DvdEncodingRecord(TvSystem::Ntsc)));
+        OptionsRecord record = DefaultOptionsRecord(programFolder);
+        WriteWideField(record.generalOptions.lastOutputFolder, WideFromUtf8(output.string() + "/"));
+        ASSERT_TRUE(WriteOptionsBlock(record, programFolder));
+        FileDescriptor errorFile(::open((m_logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(errorFile.isOpen());
+        ProcessSetup setup;
+        setup.error = errorFile.get();
+        {
+            std::optional<ChildEnvironment> onTheDisplay;
+            if (!display.empty())
+                onTheDisplay.emplace(std::initializer_list<std::pair<const char*, std::string>>{
+                    {"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"ASAN_OPTIONS", SanitizerOptionsOnADisplay()}});
+            ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaEndingWhileItsRunWaits",
+                                      {programFolder, std::to_string(m_diskServer), "stop-close", LongClip()}, setup))
+                << program.errorText();
+        }
+        const bool hidden = QTest::qWaitFor([&] { return said("hidden while the disk waits") || !program.isRunning(); },
+                                            HangLimitMs(kStartMs + kLoadMs));
+        ASSERT_TRUE(hidden && program.isRunning())
+            << "the scene was not reached:" << WhereItWaits(program.pid()) << "\n"
+            << errors();
+    }
+
+    std::string errors() const { return ReadBytes(m_logs / "stderr"); }
+    bool said(const std::string& line) const { return errors().find(line + "\n") != std::string::npos; }
+    void letTheDiskAnswer()
+    {
+        ::kill(m_diskServer, SIGCONT);
+        m_diskServer = 0;
+    }
+
+    ChildProcess program;
+    fs::path output;
+
+private:
+    TemporaryFolder m_place;
+    std::optional<FuseDisk> m_disk;
+    TemporaryFolder m_logs;
+    pid_t m_diskServer = 0;
+};
+
+// A start from a file manager and one from the icon while the program ends, waiting on a
+// stalled disk: neither hands anything to the ending program, and each says in its box that
+// the program is still ending and what it waits for, the first naming the file it did not open.
+TEST_F(QvDiscoriaProcessTest, StartsWhileTheProgramEndsOnAStalledDiskSayWhatItWaitsFor)
+{
+    EndWaitingOnAStalledDisk scene;
+    ASSERT_NO_FATAL_FAILURE(scene.start(m_folder.folder()));
+    if (IsSkipped())
+        return;
+    const std::string clip = Clips()[0];
+    const TemporaryFolder logs;
+    struct Start {
+        Paths files;
+        int exitCode;
+        std::string words;
+    } starts[] = {
+        {{clip}, 1, "It did not open \"" + clip + "\": open them again once it has ended."},
+        {{}, 0, "Start it again once it has ended."},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.files.empty() ? "from the icon" : "with a file");
+        FileDescriptor errorFile(::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(errorFile.isOpen());
+        ProcessSetup setup;
+        setup.error = errorFile.get();
+        ChildProcess second;
+        ASSERT_TRUE(second.start(program(), start.files, setup)) << second.errorText();
+        ASSERT_TRUE(WaitForEnd(second, kStartMs)) << "the start waits for the end for ever";
+        const std::string errors = ReadBytes(logs / "stderr");
+        EXPECT_TRUE(Exited(second, start.exitCode)) << errors;
+        EXPECT_NE(errors.find("Qv Discoria: Qv Discoria is still ending: it waits for its stopped run to take its "
+                              "unfinished files away from \""
+                              + scene.output.string()),
+                  std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find(start.words), std::string::npos) << errors;
+        EXPECT_FALSE(HandOverBlockExists());
+    }
+    EXPECT_TRUE(scene.program.isRunning()) << "the program ended before its disk answered";
+    scene.letTheDiskAnswer();
+    ASSERT_TRUE(scene.program.wait(HangLimitMs(kStartMs))) << "the program did not end once the disk answered";
+    EXPECT_TRUE(Exited(scene.program, 0)) << scene.errors();
+}
+
+// The program waits hidden for its stopped run's clean-up on a stalled disk, and then its
+// display ends, or the session asks it to end: it ends though the disk stays silent, saying on
+// standard error what it left, or at once on the request.
+TEST_F(QvDiscoriaProcessTest, EndWaitingOnAStalledDiskEndsAtTheDisplaysEndOrARequestToEnd)
+{
+    for (const bool displayEnds : {true, false}) {
+        SCOPED_TRACE(displayEnds ? "the display ends" : "the session asks to end");
+        ChildProcess server;
+        std::string display;
+        if (displayEnds) {
+            display = StartXServer(server);
+            ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+        }
+        const auto stopServer = qScopeGuard([&] {
+            if (!display.empty())
+                StopXServer(server, display);
+        });
+        EndWaitingOnAStalledDisk scene;
+        ASSERT_NO_FATAL_FAILURE(scene.start(m_folder.folder(), display));
+        if (IsSkipped())
+            return;
+        if (displayEnds)
+            server.kill();
+        else
+            scene.program.terminate();
+        EXPECT_TRUE(scene.program.wait(HangLimitMs(kStartMs)))
+            << "the end waited for the disk:" << WhereItWaits(scene.program.pid());
+        const std::string errors = scene.errors();
+        const std::optional<ProcessExit> exit = scene.program.exitStatus();
+        ASSERT_TRUE(exit);
+        if (displayEnds) {
+            EXPECT_TRUE(Exited(scene.program, 1)) << errors;
+            EXPECT_NE(errors.find(": ended before the stopped run had taken its unfinished files away from \""
+                                  + scene.output.string()),
+                      std::string::npos)
+                << errors;
+        } else {
+            EXPECT_TRUE(exit->kind == ProcessExit::Kind::Signalled && exit->code == SIGTERM) << errors;
+        }
+        for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
+            EXPECT_EQ(errors.find(report), std::string::npos) << errors;
+    }
+}
+
 // The display ends after the person typed another output folder: the options hold it, as a
 // close leaves them.
 TEST_F(QvDiscoriaProcessTest, DisplayLostAfterAnOutputFolderWasTypedKeepsItInTheOptions)

@@ -10,6 +10,7 @@
 #include "platform/WideText.h"
 #include "tests/support/CoreSpinners.h"
 #include "tests/support/DamagedBytes.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -137,6 +138,37 @@ TEST(RememberedOutputFolder, TakesTheShownPathThenTheFirstExistingEntryThenOutpu
     };
     for (const auto& row : rows)
         EXPECT_EQ(RememberedOutputFolder(row.shown, row.entries, "/program/"), row.remembered) << row.shown;
+}
+
+// The close's look at the output folder: on a disk that answers it is the look above; on one
+// that does not, the close goes on after the limit, keeping the shown path as the person chose
+// it, and "output/" for a writer's name.
+TEST(RememberedOutputFolderWithin, ADiskThatDoesNotAnswerHoldsNoClose)
+{
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Caching::None);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::string chosen = (disk / "chosen").string();
+    fs::create_directories(chosen);
+    const std::string gone = (disk / "gone").string();
+    EXPECT_EQ(RememberedOutputFolderWithin(gone, {"Save to folder", gone, chosen}, "/program/",
+                                           HangLimit(std::chrono::seconds(10))),
+              chosen + "/");
+    ASSERT_TRUE(disk.pause());
+    const struct {
+        std::string shown;
+        Paths entries;
+        std::string remembered;
+    } rows[] = {
+        {gone, {"Save to folder", chosen}, gone + "/"},
+        {"(0,0,0) Writer", {"Save to folder", "(0,0,0) Writer", chosen}, "/program/output/"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(RememberedOutputFolderWithin(row.shown, row.entries, "/program/", std::chrono::milliseconds(100)),
+                  row.remembered)
+            << row.shown;
+    disk.resume();
 }
 
 // The temp folder may be one the user keeps files in: the program's own files live in a
