@@ -7,13 +7,20 @@
 #include <functional>
 #include <utility>
 
-std::optional<std::string> RunOutputs::makeDvdFolder()
+void RunOutputs::startMakingDvdFolder()
 {
-    const std::optional<std::string> dvdFolder = m_plan.files.makeBuildFolder(m_plan.outputFolder);
-    if (!dvdFolder)
-        return m_plan.files.buildFolderRefusal();
-    m_dvdFolder = *dvdFolder;
-    return std::nullopt;
+    m_dvdFolderMaking = SideAnswer<std::string>([this] {
+        const std::optional<std::string> dvdFolder = m_plan.files.makeBuildFolder(m_plan.outputFolder);
+        if (!dvdFolder)
+            return m_plan.files.buildFolderRefusal();
+        m_dvdFolder = *dvdFolder;
+        return std::string();
+    });
+}
+
+std::optional<std::string> RunOutputs::dvdFolderRefusal()
+{
+    return m_dvdFolderMaking.take();
 }
 
 namespace {
@@ -53,6 +60,8 @@ void RunOutputs::deleteConvertedOutputs()
 void RunOutputs::startCleanUp(bool completed, std::vector<int32_t> converted)
 {
     m_cleanUp = SideAnswer<std::string>([this, completed, converted = std::move(converted)] {
+        // A stop does not wait for the build folder's making; its folder goes once made.
+        m_dvdFolderMaking.wait();
         return cleanUp(completed, converted).value_or(std::string());
     });
 }

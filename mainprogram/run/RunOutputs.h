@@ -20,9 +20,13 @@ public:
     {
     }
 
-    // Makes the folder the DVD is built in, where no file of the user's is. Why not, when none
-    // can be made.
-    std::optional<std::string> makeDvdFolder();
+    // Starts making the folder the DVD is built in, where no file of the user's is, as a side
+    // task: a disk may be slow or stall, and the window waits for none.
+    void startMakingDvdFolder();
+    bool makingDvdFolder() const { return m_dvdFolderMaking.valid(); }
+    // Once the making has reported, why no folder could be made (empty when it was); nullopt
+    // while it is being made.
+    std::optional<std::string> dvdFolderRefusal();
     // Where the DVD is built, and the disc writer reads it; empty until it is made.
     const std::string& dvdFolder() const { return m_dvdFolder; }
     // The end's sentence when the label folder was moved or replaced while the DVD was built
@@ -55,7 +59,9 @@ private:
 
     RunPlan& m_plan;
     std::string m_dvdFolder;
-    // Each waited for when the outputs go, as the plan outlives them.
+    // Each waited for when the outputs go, as the plan outlives them; the clean-up waits for
+    // a making that a stop left, so it goes first.
+    SideAnswer<std::string> m_dvdFolderMaking;
     SideAnswer<std::string> m_dvdMove;
     SideAnswer<std::string> m_cleanUp;
 };

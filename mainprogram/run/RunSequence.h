@@ -148,6 +148,7 @@ private:
 
     // The DVD's authoring and its move (RunSequence_Authoring.cpp).
     void startAuthoring();
+    void startAuthoringWorker();
     void pollAuthoring();
     void endAfterTheMove(std::string note);
 

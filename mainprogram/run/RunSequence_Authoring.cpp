@@ -16,10 +16,11 @@ void RunSequence::startAuthoring()
 {
     m_stage = RunStage::Authoring;
     // The DVD is built where no file of the user's is, and goes where they see it only whole.
-    if (std::optional<std::string> refusal = m_outputs.makeDvdFolder()) {
-        finish(RunResult::AuthoringFailed, *refusal);
-        return;
-    }
+    m_outputs.startMakingDvdFolder();
+}
+
+void RunSequence::startAuthoringWorker()
+{
     m_authoring = std::make_unique<AuthoringJob>(m_plan.programFolder, AuthoringOrders(m_plan, m_outputs.dvdFolder()));
     m_authoring->setTimings(m_timings);
     if (!m_authoring->start())
@@ -28,6 +29,19 @@ void RunSequence::startAuthoring()
 
 void RunSequence::pollAuthoring()
 {
+    if (m_outputs.makingDvdFolder()) {
+        // A stop waits for no disk: the clean-up takes the folder once it is made.
+        if (m_stopping) {
+            finish(RunResult::Stopped);
+            return;
+        }
+        const std::optional<std::string> refusal = m_outputs.dvdFolderRefusal();
+        if (refusal && refusal->empty())
+            startAuthoringWorker();
+        else if (refusal)
+            finish(RunResult::AuthoringFailed, *refusal);
+        return;
+    }
     if (m_outputs.movingBuiltDvd()) {
         if (std::optional<std::string> note = m_outputs.builtDvdNote())
             endAfterTheMove(std::move(*note));

@@ -732,6 +732,71 @@ TEST_F(RunSequenceTest, ADiskThatStopsAnsweringHoldsUpTheRunNeverTheWindow)
     EXPECT_EQ(VideoOf(files.titles[0].outputPath), "mpeg2video,720,576");
 }
 
+// The DVD's build folder is made on the output disk beside the window: with that disk stalled
+// as the run reaches its authoring, every poll returns while the making waits. Once the disk
+// answers the DVD is made whole; a stop meanwhile ends the run at once, and the folder the
+// disk makes after it is taken away with the label folder.
+TEST_F(RunSequenceTest, MakingTheBuildFolderOnADiskThatStallsHoldsNeitherThePollsNorAStop)
+{
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped while the folder is made" : "the disk answers");
+        TemporaryFolder place;
+        // Every look at the output folder reaches the disk: none is answered from the kernel's cache.
+        FuseDisk disk(place / "disk", FuseDisk::Caching::None);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot();
+        RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Pal, {Clip()}, m_temp.path());
+        dvd.outputFolder = dvd.files.makeFreeFolder((disk / "MY_DVD").string()).value_or("");
+        ASSERT_EQ(dvd.outputFolder, (disk / "MY_DVD").string());
+        RunSequence run(dvd, m_answers);
+        run.setTimings(kPatientTimings);
+        const auto resume = qScopeGuard([&disk] { disk.resume(); });
+        ASSERT_NO_FATAL_FAILURE(StartWorkers(run));
+        ASSERT_TRUE(disk.pause());
+        {
+            // A poll held by the disk fails the row at the hang limit instead of hanging it.
+            HeldCallWatch watch([&disk] { disk.resume(); }, 4min);
+            const auto makingTheFolder = [&run] {
+                return run.stage() == RunStage::Authoring && run.liveWorkerCount() == 0
+                    && FuseDisk::ThreadsAwaitingAnAnswer() > 0;
+            };
+            // The polls that returned while a thread of the run waits on the disk for the folder.
+            int turns = 0;
+            const auto limit = std::chrono::steady_clock::now() + HangLimit(4min);
+            while (turns < 20 && !run.poll() && std::chrono::steady_clock::now() < limit) {
+                if (makingTheFolder())
+                    ++turns;
+                std::this_thread::sleep_for(10ms);
+            }
+            ASSERT_EQ(turns, 20) << "the run was never seen at its authoring waiting on the disk: " << run.detail();
+            if (stop) {
+                run.stop();
+                while (run.stage() == RunStage::Authoring && std::chrono::steady_clock::now() < limit) {
+                    run.poll();
+                    std::this_thread::sleep_for(5ms);
+                }
+                EXPECT_EQ(run.stage(), RunStage::CleaningUp);
+                EXPECT_EQ(run.result(), RunResult::Stopped) << run.detail();
+                EXPECT_GT(FuseDisk::ThreadsAwaitingAnAnswer(), 0) << "the stop waited for the disk";
+            }
+            EXPECT_TRUE(watch.returned()) << "a poll waited for the disk";
+        }
+        disk.resume();
+        ASSERT_TRUE(RunToOutcome(run));
+        if (stop) {
+            EXPECT_EQ(run.result(), RunResult::Stopped) << run.detail();
+            EXPECT_FALSE(fs::exists(disk / "MY_DVD")) << "the run left its folders on the disk";
+            continue;
+        }
+        EXPECT_EQ(run.result(), RunResult::Completed) << run.detail();
+        EXPECT_EQ(ListTitles(dvd.outputFolder).size(), 1u);
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dvd.outputFolder, error))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << "the build folder stays: " << entry.path();
+        EXPECT_FALSE(error) << error.message();
+    }
+}
+
 // Pictures gone or damaged after they were added: the slideshow is made as before, and the
 // run's end names them, and only them.
 TEST_F(RunSequenceTest, SlideshowPicturesThatCannotBeReadAreNamedAtTheEnd)
