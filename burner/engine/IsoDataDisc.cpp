@@ -5,7 +5,6 @@
 #include "burner/engine/LibburnDevice.h"
 #include "burner/engine/StagingFolder.h"
 #include "platform/DiskFull.h"
-#include "platform/FatDisk.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PendingFile.h"
 #include "platform/Process.h"
@@ -181,12 +180,9 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
         if (const int systemError = toolLines.SystemError(result.exit)) {
             // The disk is asked while the unfinished image still lies on it: a file stopped at
             // its driver's largest file, or a disk left without room, is said so (a full
-            // fusefat disk says only EPERM), as no new try on that disk can make the image.
-            if (const FatFileLimit* limit = MetFatFileLimitAt(systemError, image.path()))
-                return Fail(EngineDataDiscError::System, systemError, limit->words);
-            if (systemError == ENOSPC || DiskFullAt(image.path()))
-                return Fail(EngineDataDiscError::System, systemError, kDiskFullWords);
-            return Fail(EngineDataDiscError::System, systemError);
+            // fusefat disk says only EPERM).
+            const WriteFailure failure = JudgeWriteFailureAt(systemError, image.path());
+            return Fail(EngineDataDiscError::System, systemError, failure.words ? failure.words : "");
         }
         return FailOnToolEnd(result.exit);
     }

@@ -1,6 +1,7 @@
 #include "workers/authoring/DvdBuilder.h"
 
 #include "common/DvdFolderLayout.h"
+#include "platform/DiskFull.h"
 #include "platform/FileDescriptor.h"
 #include "platform/ToolRunner.h"
 #include "platform/WholeFile.h"
@@ -27,7 +28,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 namespace fs = std::filesystem;
 
@@ -58,22 +58,19 @@ bool SavePng(const QImage& image, const std::string& path)
         && WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-// spumux and dvdauthor print thousands of short progress lines to standard error, so it
-// goes to a log file read every 50 ms. A stopped tool gets a second to end; every tool
+// spumux prints thousands of short progress lines to standard error, so it goes to a log file
+// read every 50 ms. A stopped tool gets a second to end; every tool
 // ends with the worker, even one killed outright.
 ToolReading ToolLogReading(std::string logPath)
 {
     return {.text = ToolText::Error, .logPath = std::move(logPath), .stepMs = 50, .stopGraceMs = 1000};
 }
 
-// Less free room than this on the output's file system after a failed write: it was full.
-constexpr std::uint64_t kFullDiskBytes = 1 << 20;
-
-bool HasNoRoomLeft(const std::string& folder)
+// dvdauthor's standard error comes through a pipe: a log on the disk it fills would lose the
+// error that says why it stopped.
+ToolReading DvdauthorReading()
 {
-    struct statvfs disk { };
-    return statvfs(folder.c_str(), &disk) == 0
-        && std::uint64_t(disk.f_bavail) * std::uint64_t(disk.f_frsize) < kFullDiskBytes;
+    return {.text = ToolText::Error, .stepMs = 50, .stopGraceMs = 1000};
 }
 
 std::string ExitText(const ProcessExit& exit)
@@ -294,9 +291,9 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
         break;
     }
     if (!told.firstError.empty())
-        return Fail(BuildStatus::SubpictureEncodingError, 0, "spumux: " + told.firstError);
+        return FailAskingTheDisk(BuildStatus::SubpictureEncodingError, 0, "spumux: " + told.firstError);
     if (!result.exit.succeeded())
-        return Fail(BuildStatus::SubpictureEncodingError, 0, "spumux " + ExitText(result.exit) + ".");
+        return FailAskingTheDisk(BuildStatus::SubpictureEncodingError, 0, "spumux " + ExitText(result.exit) + ".");
     menu.clipFile = clipPath;
     return true;
 }
@@ -305,7 +302,7 @@ bool DvdBuilder::RunDvdauthor(const std::string& projectPath, BuildNames& names,
                               Progress& progress)
 {
     DvdauthorOutput told;
-    ToolRunner dvdauthor(ToolLogReading(names.workFile("dvdauthor.log")));
+    ToolRunner dvdauthor(DvdauthorReading());
     // Into the empty DVD-Video folders the build made: dvdauthor has nothing to remove there.
     const ToolRunner::Result result = dvdauthor.run(
         kDvdauthorExecutable, {"-o", m_outputFolder, "-x", projectPath}, {.endsWithStartingThread = true},
@@ -324,21 +321,29 @@ bool DvdBuilder::RunDvdauthor(const std::string& projectPath, BuildNames& names,
     case ToolRunner::End::Exited:
         break;
     }
-    if (!told.firstError.empty()) {
-        int systemError = 0;
-        BuildStatus status = DvdauthorFailureStatus(told.firstError, systemError);
-        // A write cut short by a full disk reaches dvdauthor with no error number.
-        if (systemError == 0 && HasNoRoomLeft(m_outputFolder)) {
-            status = BuildStatus::SystemError;
-            systemError = ENOSPC;
-        }
-        return Fail(status, systemError, DescribeDvdauthorError(told.firstError));
+    if (told.firstError.empty() && result.exit.succeeded()) {
+        if (ReadableFileError((fs::path(m_outputFolder) / "VIDEO_TS" / "VIDEO_TS.IFO").string()) != 0)
+            return Fail(BuildStatus::DataStreamError, 0, "dvdauthor made no video manager.");
+        return true;
     }
-    if (!result.exit.succeeded())
-        return Fail(BuildStatus::DataStreamError, 0, "dvdauthor " + ExitText(result.exit) + ".");
-    if (ReadableFileError((fs::path(m_outputFolder) / "VIDEO_TS" / "VIDEO_TS.IFO").string()) != 0)
-        return Fail(BuildStatus::DataStreamError, 0, "dvdauthor made no video manager.");
-    return true;
+    int systemError = 0;
+    const BuildStatus status
+        = told.firstError.empty() ? BuildStatus::DataStreamError : DvdauthorFailureStatus(told.firstError, systemError);
+    const std::string said = told.firstError.empty() ? "dvdauthor " + ExitText(result.exit) + "."
+                                                     : DescribeDvdauthorError(told.firstError);
+    return FailAskingTheDisk(status, systemError, said);
+}
+
+bool DvdBuilder::FailAskingTheDisk(BuildStatus status, int systemError, const std::string& said)
+{
+    // The disk is asked while the unfinished DVD lies on it: a write cut short by a full disk
+    // reaches the tools with no error number, or with a wrong one (fusefat: EPERM).
+    if (systemError == 0 || status == BuildStatus::SystemError) {
+        if (const WriteFailure failure = JudgeWriteFailureAt(systemError, m_outputFolder); failure.words)
+            return Fail(BuildStatus::SystemError, systemError != 0 ? systemError : ENOSPC,
+                        "Cannot write the DVD into \"" + m_outputFolder + "\": " + failure.words + " (" + said + ")");
+    }
+    return Fail(status, systemError, said);
 }
 
 bool DvdBuilder::Build()
