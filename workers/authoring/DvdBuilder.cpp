@@ -50,12 +50,15 @@ std::int64_t FileBytes(const std::string& path)
 // Quality 80 is zlib's fastest level: the pictures are mostly one transparent colour.
 constexpr int kPngQuality = 80;
 
-bool SavePng(const QImage& image, const std::string& path)
+// 0, or the system's error number of the write that failed; a picture that cannot be coded in
+// memory lacked memory.
+int SavePng(const QImage& image, const std::string& path)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG", kPngQuality)
-        && WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG", kPngQuality))
+        return ENOMEM;
+    return WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size())) ? 0 : errno;
 }
 
 // spumux prints thousands of short progress lines to standard error, so it goes to a log file
@@ -227,10 +230,14 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     const std::string selectionPath = names.workFile(stem + "-selection.png");
     const std::string actionPath = names.workFile(stem + "-action.png");
     const std::string displayPath = images.displayVisible ? names.workFile(stem + "-display.png") : std::string();
-    if (!SavePng(images.selection, selectionPath) || !SavePng(images.action, actionPath)
-        || (images.displayVisible && !SavePng(images.display, displayPath)))
-        return Fail(BuildStatus::SystemError, EIO,
-                    "Cannot write the button pictures in \"" + names.workFolder().string() + "\".");
+    int error = SavePng(images.selection, selectionPath);
+    if (error == 0)
+        error = SavePng(images.action, actionPath);
+    if (error == 0 && images.displayVisible)
+        error = SavePng(images.display, displayPath);
+    if (error != 0)
+        return FailAskingTheDisk(BuildStatus::SystemError, error,
+                                 "Cannot write the button pictures in \"" + names.workFolder().string() + "\".");
 
     TiXmlDocument document;
     TiXmlElement* root = document.LinkEndChild(new TiXmlElement("subpictures"))->ToElement();
@@ -255,8 +262,10 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     TiXmlPrinter printer;
     document.Accept(&printer);
     const std::string projectPath = names.workFile(stem + ".xml");
-    if (!WriteWholeFile(projectPath, printer.Str()))
-        return Fail(BuildStatus::SystemError, EIO, "Cannot write \"" + projectPath + "\".");
+    if (!WriteWholeFile(projectPath, printer.Str())) {
+        const int error = errno;
+        return FailAskingTheDisk(BuildStatus::SystemError, error, "Cannot write \"" + projectPath + "\".");
+    }
 
     const std::string clipPath = names.workFile(stem + ".mpg");
     // This process opens the clip for spumux: a named pipe would hold it in open() for ever.
@@ -266,8 +275,10 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     if (input.get() < 0)
         return Fail(BuildStatus::SystemError, errno, "Cannot read \"" + menu.clipFile + "\".");
     const FileDescriptor output(open(clipPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (output.get() < 0)
-        return Fail(BuildStatus::SystemError, errno, "Cannot write \"" + clipPath + "\".");
+    if (output.get() < 0) {
+        const int error = errno;
+        return FailAskingTheDisk(BuildStatus::SystemError, error, "Cannot write \"" + clipPath + "\".");
+    }
 
     const std::int64_t clipBytes = FileBytes(menu.clipFile);
     SpumuxOutput told;
@@ -481,7 +492,8 @@ bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::
     // The DVD-Video folders for dvdauthor to fill, and the work folder of the intermediate
     // files (menus with subpictures, their pictures, dvdauthor's project).
     if (const int error = names.makeFolders())
-        return Fail(BuildStatus::SystemError, error, "Cannot create a folder in \"" + m_outputFolder + "\".");
+        return FailAskingTheDisk(BuildStatus::SystemError, error,
+                                 "Cannot create a folder in \"" + m_outputFolder + "\".");
 
     Progress progress(m_callback, totalBytes);
     std::vector<std::pair<const DvdMask*, SubpictureMask>> masks;
@@ -506,8 +518,10 @@ bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::
     }
 
     const std::string projectPath = names.workFile("dvdauthor.xml");
-    if (!WriteWholeFile(projectPath, plan.Xml(m_standard)))
-        return Fail(BuildStatus::SystemError, EIO, "Cannot write \"" + projectPath + "\".");
+    if (!WriteWholeFile(projectPath, plan.Xml(m_standard))) {
+        const int error = errno;
+        return FailAskingTheDisk(BuildStatus::SystemError, error, "Cannot write \"" + projectPath + "\".");
+    }
     if (!RunDvdauthor(projectPath, names, dvdauthorBytes, progress))
         return false;
     progress.Finish();
