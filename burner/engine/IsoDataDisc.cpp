@@ -13,7 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <utility>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -127,7 +130,14 @@ bool IsoDataDisc::Stage(StagingFolder& staging)
 {
     if (staging.Build(*m_layout))
         return true;
-    return Fail(EngineDataDiscError::System, staging.error());
+    // The staging lies in the temp folder, which is not the image's folder: it is named, with the
+    // disk's reason where it tells more than the error's number (a FAT stick holds no links).
+    std::error_code unknown;
+    const std::string folder = m_tempFolder.empty() ? fs::temp_directory_path(unknown).string() : m_tempFolder;
+    const WriteFailure failure = JudgeWriteFailureAt(staging.error(), folder);
+    return Fail(EngineDataDiscError::System, staging.error(),
+                "the image's files cannot be laid out in the temp folder \"" + folder + "\""
+                    + (failure.words ? std::string(": ") + failure.words : std::string()));
 }
 
 std::vector<std::string> IsoDataDisc::Arguments(const std::string& rootFolder, GenisoimageOutput output,

@@ -210,6 +210,29 @@ TEST_F(ImageWritingTest, AWriteTheDiskFailsSaysTheDisksOwnError)
     }
 }
 
+// The image's files are laid out as links in the temp folder, which is not the image's folder,
+// and which a FAT stick through fusefat cannot hold: the end names the temp folder.
+TEST_F(ImageWritingTest, ATempFolderThatHoldsNoLinksIsNamed)
+{
+    const FuseDisk fat(output / "fat", FuseDisk::Kind::Fat);
+    if (!fat.mounted())
+        GTEST_SKIP() << fat.whyNot();
+    const fs::path source = output / "films";
+    fs::create_directories(source);
+    WriteBytes(source / "film.avi", "film");
+    RecordingOwner onFatOwner;
+    BurnerJobRunner onFat{onFatOwner, LibburnEngineFactories(programFolder.folder(), fat.path().string())};
+    BurnerJob job;
+    job.sourceFolder = source.string();
+    onFat.RunImageJob(job, (output / "films.iso").string(), ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(onFatOwner.messages,
+              std::vector<std::string>{"the image's files cannot be laid out in the temp folder \""
+                                       + fat.path().string() + "\" (System Error: " + std::strerror(ENOSYS) + ")"});
+    EXPECT_FALSE(fs::exists(output / "films.iso"));
+    EXPECT_TRUE(fs::is_empty(fat.path()));
+}
+
 TEST_F(ImageWritingTest, CancelledImageLeavesNoPartialFile)
 {
     const fs::path source = output / "big";
