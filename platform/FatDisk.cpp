@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -18,10 +19,10 @@ constexpr char kFourGibWords[] = "a FAT disk holds no file of 4 GiB or more: cho
 // fusefat's offsets are signed 32-bit numbers: a write past 2 GiB (and on a full disk, any
 // write) is refused with EPERM.
 constexpr FatFileLimit kFatFileLimits[] = {
-    {"vfat", (std::uint64_t{1} << 32) - 1, kFourGibWords, false},
-    {"msdos", (std::uint64_t{1} << 32) - 1, kFourGibWords, false},
+    {"vfat", (std::uint64_t{1} << 32) - 1, kFourGibWords, false, false},
+    {"msdos", (std::uint64_t{1} << 32) - 1, kFourGibWords, false, false},
     {"fuse.fusefat", std::uint64_t{1} << 31,
-     "a FAT disk served by fusefat holds no file larger than 2 GiB: choose a folder on another disk", true},
+     "a FAT disk served by fusefat holds no file larger than 2 GiB: choose a folder on another disk", true, true},
 };
 
 // The mount a file lies on, as mountinfo names it: its id where the kernel gives one, else
@@ -97,6 +98,16 @@ const FatFileLimit* FatFileLimitAt(const std::string& path)
 {
     const std::optional<std::string> type = FileSystemTypeOf(path);
     return type ? FatFileLimitOf(*type) : nullptr;
+}
+
+const char* FatNameRefusal(const FatFileLimit& limit, const std::string& name)
+{
+    if (name.find_first_of("\"*:<>?\\|") != std::string::npos)
+        return "a FAT disk takes no name that holds \" * : < > ? \\ or |";
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char byte) { return (byte & 0x80) == 0; });
+    if (limit.asciiNamesOnly && !ascii)
+        return "a FAT disk served by fusefat takes no name that holds a letter outside ASCII";
+    return nullptr;
 }
 
 const FatFileLimit* FatFileLimitToldIn(const std::string& text)

@@ -12,6 +12,8 @@ struct FatFileLimit {
     // The driver counts the disk's clusters and its free ones in statvfs's file counts
     // (f_files, f_ffree): fusefat, which on FAT32 gives no blocks at all.
     bool clustersInFileCounts;
+    // The driver takes only names in ASCII: fusefat refuses any other letter.
+    bool asciiNamesOnly;
 };
 
 // The type /proc/self/mountinfo gives the file system a path lies on ("ext4", "vfat",
@@ -27,6 +29,10 @@ const FatFileLimit* FatFileLimitOf(const std::string& fileSystemType);
 // The limit of the FAT driver the path lies on; null when it lies on no FAT disk or cannot be
 // looked at.
 const FatFileLimit* FatFileLimitAt(const std::string& path);
+
+// Why the FAT driver takes no file or folder of that name, or null where it takes it: FAT holds
+// no name with " * : < > ? \ or |, and fusefat none with a letter outside ASCII.
+const char* FatNameRefusal(const FatFileLimit& limit, const std::string& name);
 
 // The limit whose words a text holds (a worker's reason), or null.
 const FatFileLimit* FatFileLimitToldIn(const std::string& text);

@@ -128,11 +128,18 @@ std::optional<std::string> FatFileLimitRefusal(const RunPlan& plan, const Encodi
 }
 
 // The DVD's own folder in the output folder could not be made: its name and why, the disk's
-// true reason where it tells more than the error's number (a full FAT disk says EPERM).
+// true reason where it tells more than the error's number (a full FAT disk says EPERM, and so
+// does fusefat to a name it cannot hold).
 std::string LabelFolderRefusal(const std::string& labelFolder, int error)
 {
-    const WriteFailure failure = JudgeWriteFailureAt(error, fs::path(labelFolder).parent_path().string());
-    const std::string why = failure.words ? failure.words : std::system_category().message(error);
+    const fs::path folder(labelFolder);
+    const std::string parent = folder.parent_path().string();
+    const WriteFailure failure = JudgeWriteFailureAt(error, parent);
+    const FatFileLimit* fat = FatFileLimitAt(parent);
+    const char* nameRefusal = fat ? FatNameRefusal(*fat, folder.filename().string()) : nullptr;
+    const std::string why = failure.words ? failure.words
+        : nameRefusal                     ? nameRefusal
+                                          : std::system_category().message(error);
     return "The folder \"" + labelFolder + "\" for the DVD cannot be created: " + why + ".";
 }
 

@@ -533,6 +533,34 @@ TEST_F(RunStartTest, TitlesPastTheLargestFileOfAFatTempFolderAreRefusedAtStart)
     }
 }
 
+// A label a FAT stick cannot name was refused with "The output folder cannot be created.",
+// naming neither the folder nor why: the refusal names both, and Start leaves nothing there.
+TEST_F(RunStartTest, ALabelAFatStickCannotNameIsRefusedNamingTheFolderAndWhy)
+{
+    TemporaryFolder place;
+    FuseDisk fat(place / "fat", FuseDisk::Kind::Fat);
+    if (!fat.mounted())
+        GTEST_SKIP() << fat.whyNot();
+    const struct {
+        const char* label;
+        const char* why;
+    } rows[] = {
+        {"MY:FILM", "a FAT disk takes no name that holds \" * : < > ? \\ or |"},
+        {"FILMÉ", "a FAT disk served by fusefat takes no name that holds a letter outside ASCII"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        RunStartRequest start = request(VideoType::DvdVideo, 0, (fat / "films").string());
+        start.labelText = row.label;
+        const RunStartDecision decision = PrepareRun(start);
+        EXPECT_FALSE(decision.plan);
+        EXPECT_EQ(decision.messageText,
+                  "The folder \"" + (fat / "films" / row.label).string()
+                      + "\" for the DVD cannot be created: " + row.why + ".");
+        EXPECT_FALSE(fs::exists(fat / "films")) << "the folder Start made on the way goes again";
+    }
+}
+
 // A subtitle file the worker would read to no subtitle gives the title without one: Start
 // names it, as it names the other faults of a subtitle file.
 TEST(TitleFilesRefusal, ASubtitleFileWithNoSubtitleIsNamed)
