@@ -125,8 +125,8 @@ void TargetWriter::close()
 
 std::string TargetWriter::failureText(MediaError error) const
 {
-    // The disk's own reason: a full disk, a used quota, its largest file (which tells the person
-    // to choose another disk), a fault.
+    // The disk's reason where the error's number hides it: a full fusefat disk, a FAT disk's
+    // largest file (which tells the person to choose another disk).
     if (const char* words = m_muxer.failureWords(); words && error == MediaError::WriteFailed)
         return MediaErrorText(error) + ": " + words;
     return MediaErrorText(error, error == MediaError::WriteFailed ? m_muxer.systemError() : 0);

@@ -57,7 +57,7 @@ MediaError Muxer::open(const MuxerSettings& settings, const std::string& targetP
         return MediaError::WriteFailed;
     if (!m_pendingFile.Create(targetPath)) {
         m_systemError = m_pendingFile.error();
-        m_failureWords = JudgeWriteFailureAt(m_systemError, FolderOf(targetPath)).words;
+        m_failureWords = JudgeWriteFailureAt(m_systemError, FolderOf(targetPath)).wordsBeyondTheNumber();
         close();
         return MediaError::WriteFailed;
     }
@@ -65,7 +65,7 @@ MediaError Muxer::open(const MuxerSettings& settings, const std::string& targetP
     if (const int opened = avio_open(&m_context->pb, ("file:" + m_pendingFile.path()).c_str(), AVIO_FLAG_WRITE);
         opened < 0) {
         m_systemError = SystemErrorOf(opened);
-        m_failureWords = JudgeWriteFailureAt(m_systemError, FolderOf(targetPath)).words;
+        m_failureWords = JudgeWriteFailureAt(m_systemError, FolderOf(targetPath)).wordsBeyondTheNumber();
         close();
         return MediaError::WriteFailed;
     }
@@ -158,7 +158,7 @@ bool Muxer::fileWritten()
     const int error = m_context->pb ? m_context->pb->error : 0;
     if (error < 0) {
         m_systemError = SystemErrorOf(error);
-        m_failureWords = JudgeWriteFailureAt(m_systemError, m_pendingFile.path()).words;
+        m_failureWords = JudgeWriteFailureAt(m_systemError, m_pendingFile.path()).wordsBeyondTheNumber();
     }
     return error >= 0;
 }

@@ -49,9 +49,9 @@ public:
     // The system's error number behind the last WriteFailed (a full disk: ENOSPC); 0 when
     // the file itself took every byte. Read from any thread.
     int systemError() const { return m_systemError; }
-    // Why the disk refused the last WriteFailed where it says more than the error number (a
-    // full disk, a used quota, its largest file), judged at the unfinished file; null
-    // otherwise. Read from any thread.
+    // Why the disk refused the last WriteFailed where the error's number hides it (a full
+    // fusefat disk, a FAT disk's largest file), judged at the unfinished file; null otherwise.
+    // Read from any thread.
     const char* failureWords() const { return m_failureWords; }
 
 private:

@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <utility>
+#include <system_error>
+#include <tuple>
 
 namespace {
 
@@ -52,7 +53,7 @@ WriteFailure JudgeWriteFailure(int errorNumber, std::uint64_t fileBytes, const D
     case EIO:
         return {Why::DiskFault, errorNumber, kDiskFaultWords};
     case EFBIG:
-        return {Why::FileTooLarge, errorNumber, disk.fatLimit ? disk.fatLimit->words : kFileTooLargeWords};
+        return {Why::FileTooLarge, errorNumber, disk.fatLimit ? disk.fatLimit->words : nullptr};
     default:
         break;
     }
@@ -83,15 +84,20 @@ WriteFailure JudgeWriteFailureAt(int errorNumber, const std::string& path)
     return JudgeWriteFailureAt(errorNumber, opened.get());
 }
 
+const char* WriteFailure::wordsBeyondTheNumber() const
+{
+    return error == ENOSPC || error == EDQUOT || error == EIO ? nullptr : words;
+}
+
 std::optional<WriteFailure> WriteFailureToldIn(const std::string& text)
 {
     using Why = WriteFailure::Why;
-    const std::pair<Why, const char*> told[] = {{Why::DiskFull, kDiskFullWords},
-                                                {Why::Quota, kDiskQuotaWords},
-                                                {Why::DiskFault, kDiskFaultWords},
-                                                {Why::FileTooLarge, kFileTooLargeWords}};
-    for (const auto& [why, words] : told) {
-        if (text.find(words) != std::string::npos)
+    const std::tuple<Why, const char*, int> told[] = {{Why::DiskFull, kDiskFullWords, ENOSPC},
+                                                      {Why::Quota, kDiskQuotaWords, EDQUOT},
+                                                      {Why::DiskFault, kDiskFaultWords, EIO}};
+    for (const auto& [why, words, number] : told) {
+        if (text.find(words) != std::string::npos
+            || text.find(std::system_category().message(number)) != std::string::npos)
             return WriteFailure{why, 0, words};
     }
     if (const FatFileLimit* limit = FatFileLimitToldIn(text))

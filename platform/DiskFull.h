@@ -14,8 +14,6 @@ inline constexpr char kDiskFullWords[] = "the disk is full";
 inline constexpr char kDiskQuotaWords[] = "the disk quota of this account is used up";
 // ... when the disk itself failed the write.
 inline constexpr char kDiskFaultWords[] = "the disk reports a fault (an input/output error)";
-// ... when the file grew past the largest the disk's file system holds.
-inline constexpr char kFileTooLargeWords[] = "the disk holds no file that large";
 
 // What a disk told of itself when a write on it failed.
 struct DiskAnswer {
@@ -36,8 +34,12 @@ struct WriteFailure {
     Why why = Why::Other;
     int error = 0; // the system's error number; 0 where the writer was told none
     // The words a person is told: one of the k*Words above, the FAT driver's own, or null
-    // where the error number says it all.
+    // where only the error number can tell.
     const char* words = nullptr;
+    // The words where the error's number hides the reason (fusefat's EPERM for a full disk or
+    // its largest file, a tool that told no number, the way out of a FAT disk's EFBIG); null
+    // where the system's words for the number say it (ENOSPC, EDQUOT, EIO).
+    const char* wordsBeyondTheNumber() const;
     // A new try on the same disk can succeed: not on a full disk, a used quota or past the
     // largest file.
     bool retryCanHelp() const { return why == Why::Other || why == Why::DiskFault; }
@@ -50,6 +52,6 @@ WriteFailure JudgeWriteFailure(int errorNumber, std::uint64_t fileBytes, const D
 WriteFailure JudgeWriteFailureAt(int errorNumber, const std::string& path);
 WriteFailure JudgeWriteFailureAt(int errorNumber, int fileOrFolder);
 
-// The judged failure whose words a text holds (a worker's reason), without its error number;
-// nullopt where it holds none.
+// The judged failure whose words, or whose error's system words where they say it, a text holds
+// (a worker's reason), without its error number; nullopt where it holds none.
 std::optional<WriteFailure> WriteFailureToldIn(const std::string& text);

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -57,7 +59,7 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
          Why::FileTooLarge,
          vfat->words,
          false},
-        {"EFBIG elsewhere", EFBIG, kMib, {Room(40000, 20000)}, Why::FileTooLarge, kFileTooLargeWords, false},
+        {"EFBIG elsewhere", EFBIG, kMib, {Room(40000, 20000)}, Why::FileTooLarge, nullptr, false},
         {"another error on a full disk", EACCES, kMib, {Room(40000, 0)}, Why::Other, nullptr, true},
         {"fusefat at 2 GiB",
          EPERM,
@@ -83,10 +85,12 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
         EXPECT_EQ(failure.error, row.error);
         EXPECT_EQ(failure.words, row.words);
         EXPECT_EQ(failure.retryCanHelp(), row.retryCanHelp);
-        // What a worker said reaches the run's end as text, and is judged the same there.
-        const std::optional<WriteFailure> told
-            = WriteFailureToldIn(std::string("Cannot write: ") + (failure.words ? failure.words : "Bad luck"));
-        EXPECT_EQ(told.has_value(), row.words != nullptr);
+        // What a worker said reaches the run's end as text, in the judged words or, where the
+        // error's number says it, the system's words for it, and is judged the same there.
+        const char* beyond = failure.wordsBeyondTheNumber();
+        const std::string said = beyond ? beyond : std::system_category().message(row.error);
+        const std::optional<WriteFailure> told = WriteFailureToldIn("Cannot write: " + said);
+        EXPECT_EQ(told.has_value(), row.words != nullptr) << said;
         if (told)
             EXPECT_EQ(told->retryCanHelp(), row.retryCanHelp);
     }

@@ -50,8 +50,8 @@ TEST(FatDisk, IsToldByTheMountThePathLiesOn)
     WriteBytes(exfat / "film.iso", "image");
     EXPECT_EQ(JudgeWriteFailureAt(EFBIG, (fat / "films" / "film.iso").string()).words, fusefat->words);
     EXPECT_EQ(JudgeWriteFailureAt(EPERM, (fat / "films" / "film.iso").string()).words, nullptr);
-    EXPECT_STREQ(JudgeWriteFailureAt(EFBIG, (exfat / "film.iso").string()).words, kFileTooLargeWords);
-    EXPECT_STREQ(JudgeWriteFailureAt(EFBIG, (fat / "films" / "gone.iso").string()).words, kFileTooLargeWords);
+    EXPECT_EQ(JudgeWriteFailureAt(EFBIG, (exfat / "film.iso").string()).words, nullptr);
+    EXPECT_EQ(JudgeWriteFailureAt(EFBIG, (fat / "films" / "gone.iso").string()).words, nullptr);
 }
 
 // Each driver's own largest file: the kernel's FAT keeps a file's size in 32 bits and says
