@@ -62,15 +62,15 @@ int SavePng(const QImage& image, const std::string& path)
 }
 
 // spumux prints thousands of short progress lines to standard error, so it goes to a log file
-// read every 50 ms. A stopped tool gets a second to end; every tool
-// ends with the worker, even one killed outright.
+// read every 50 ms. A stopped tool gets a second to end; every tool ends with the worker, even
+// one killed outright.
 ToolReading ToolLogReading(std::string logPath)
 {
     return {.text = ToolText::Error, .logPath = std::move(logPath), .stepMs = 50, .stopGraceMs = 1000};
 }
 
-// dvdauthor's standard error comes through a pipe: a log on the disk it fills would lose the
-// error that says why it stopped.
+// dvdauthor's standard error comes through a pipe, with the same steps: a log on the disk it
+// fills would lose the error that says why it stopped.
 ToolReading DvdauthorReading()
 {
     return {.text = ToolText::Error, .stepMs = 50, .stopGraceMs = 1000};
