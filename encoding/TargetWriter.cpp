@@ -1,7 +1,6 @@
 #include "encoding/TargetWriter.h"
 
 #include "media/StageClock.h"
-#include "platform/FatDisk.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -126,8 +125,9 @@ void TargetWriter::close()
 
 std::string TargetWriter::failureText(MediaError error) const
 {
-    // No try on that disk can write the file: the person is told to choose another.
-    if (const FatFileLimit* limit = m_muxer.metFatFileLimit(); limit && error == MediaError::WriteFailed)
-        return MediaErrorText(error) + ": " + limit->words;
+    // The disk's reason where the error's number hides it: a full fusefat disk, a FAT disk's
+    // largest file (which tells the person to choose another disk).
+    if (const char* words = m_muxer.failureWords(); words && error == MediaError::WriteFailed)
+        return MediaErrorText(error) + ": " + words;
     return MediaErrorText(error, error == MediaError::WriteFailed ? m_muxer.systemError() : 0);
 }

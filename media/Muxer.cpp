@@ -1,6 +1,6 @@
 #include "media/Muxer.h"
 
-#include "platform/FatDisk.h"
+#include "platform/DiskFull.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -34,6 +34,13 @@ int SystemErrorOf(int result)
     return result < 0 && result > -4096 ? AVUNERROR(result) : 0;
 }
 
+// The folder a file is written into.
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t separator = path.rfind('/');
+    return separator == std::string::npos ? "." : separator == 0 ? "/" : path.substr(0, separator);
+}
+
 } // namespace
 
 Muxer::~Muxer()
@@ -45,11 +52,12 @@ MediaError Muxer::open(const MuxerSettings& settings, const std::string& targetP
 {
     close();
     m_systemError = 0;
-    m_metFatFileLimit = nullptr;
+    m_failureWords = nullptr;
     if (avformat_alloc_output_context2(&m_context, nullptr, settings.formatName.c_str(), nullptr) < 0 || !m_context)
         return MediaError::WriteFailed;
     if (!m_pendingFile.Create(targetPath)) {
         m_systemError = m_pendingFile.error();
+        m_failureWords = JudgeWriteFailureAt(m_systemError, FolderOf(targetPath)).wordsBeyondTheNumber();
         close();
         return MediaError::WriteFailed;
     }
@@ -57,6 +65,7 @@ MediaError Muxer::open(const MuxerSettings& settings, const std::string& targetP
     if (const int opened = avio_open(&m_context->pb, ("file:" + m_pendingFile.path()).c_str(), AVIO_FLAG_WRITE);
         opened < 0) {
         m_systemError = SystemErrorOf(opened);
+        m_failureWords = JudgeWriteFailureAt(m_systemError, FolderOf(targetPath)).wordsBeyondTheNumber();
         close();
         return MediaError::WriteFailed;
     }
@@ -149,7 +158,7 @@ bool Muxer::fileWritten()
     const int error = m_context->pb ? m_context->pb->error : 0;
     if (error < 0) {
         m_systemError = SystemErrorOf(error);
-        m_metFatFileLimit = MetFatFileLimitAt(m_systemError, m_pendingFile.path());
+        m_failureWords = JudgeWriteFailureAt(m_systemError, m_pendingFile.path()).wordsBeyondTheNumber();
     }
     return error >= 0;
 }

@@ -11,7 +11,6 @@ extern "C" {
 #include <string>
 
 struct AVCodecContext;
-struct FatFileLimit;
 struct AVFormatContext;
 struct AVPacket;
 
@@ -50,8 +49,10 @@ public:
     // The system's error number behind the last WriteFailed (a full disk: ENOSPC); 0 when
     // the file itself took every byte. Read from any thread.
     int systemError() const { return m_systemError; }
-    // The largest file of the FAT disk the last WriteFailed met, or null. Read from any thread.
-    const FatFileLimit* metFatFileLimit() const { return m_metFatFileLimit; }
+    // Why the disk refused the last WriteFailed where the error's number hides it (a full
+    // fusefat disk, a FAT disk's largest file), judged at the unfinished file; null otherwise.
+    // Read from any thread.
+    const char* failureWords() const { return m_failureWords; }
 
 private:
     // Notes the error of the file's writes, if any; returns whether there was none.
@@ -61,5 +62,5 @@ private:
     PendingFile m_pendingFile;
     bool m_headerWritten = false;
     std::atomic<int> m_systemError = 0;
-    std::atomic<const FatFileLimit*> m_metFatFileLimit = nullptr;
+    std::atomic<const char*> m_failureWords = nullptr;
 };

@@ -1,15 +1,106 @@
 #include "platform/DiskFull.h"
 
-#include <sys/statvfs.h>
+#include "platform/FatDisk.h"
+#include "platform/FileDescriptor.h"
 
-bool DiskFull(int fileOrFolder)
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+#include <tuple>
+
+namespace {
+
+// Less room than the largest write a tool makes at once: no write of it fits.
+constexpr std::uint64_t kFullDiskBytes = 1 << 20;
+
+// True where the disk tells its size and has no room left for a write; a disk that tells
+// nothing (no answer, no blocks) is not full.
+bool NoRoomLeft(const DiskAnswer& disk)
 {
-    struct statvfs disk { };
-    return fstatvfs(fileOrFolder, &disk) == 0 && disk.f_bavail == 0;
+    if (!disk.room)
+        return false;
+    const struct statvfs& room = *disk.room;
+    if (room.f_blocks > 0)
+        return std::uint64_t(room.f_bavail) * std::uint64_t(room.f_frsize) < kFullDiskBytes;
+    return disk.fatLimit && disk.fatLimit->clustersInFileCounts && room.f_files > 0 && room.f_ffree == 0;
 }
 
-bool DiskFullAt(const std::string& path)
+DiskAnswer Ask(int fileOrFolder, std::uint64_t& fileBytes)
 {
-    struct statvfs disk { };
-    return statvfs(path.c_str(), &disk) == 0 && disk.f_bavail == 0;
+    DiskAnswer disk;
+    struct statvfs room { };
+    if (fstatvfs(fileOrFolder, &room) == 0)
+        disk.room = room;
+    if (const std::optional<std::string> type = FileSystemTypeOf(fileOrFolder))
+        disk.fatLimit = FatFileLimitOf(*type);
+    struct stat facts { };
+    fileBytes = fstat(fileOrFolder, &facts) == 0 && S_ISREG(facts.st_mode) ? std::uint64_t(facts.st_size) : 0;
+    return disk;
+}
+
+} // namespace
+
+WriteFailure JudgeWriteFailure(int errorNumber, std::uint64_t fileBytes, const DiskAnswer& disk)
+{
+    using Why = WriteFailure::Why;
+    switch (errorNumber) {
+    case ENOSPC:
+        return {Why::DiskFull, errorNumber, kDiskFullWords};
+    case EDQUOT:
+        return {Why::Quota, errorNumber, kDiskQuotaWords};
+    case EIO:
+        return {Why::DiskFault, errorNumber, kDiskFaultWords};
+    case EFBIG:
+        return {Why::FileTooLarge, errorNumber, disk.fatLimit ? disk.fatLimit->words : nullptr};
+    default:
+        break;
+    }
+    // A full disk or a file at its limit hides behind EPERM on fusefat, and behind no number at
+    // all where a tool does not say it.
+    if (errorNumber != EPERM && errorNumber != 0)
+        return {Why::Other, errorNumber, nullptr};
+    if (disk.fatLimit && MetFatFileLimit(errorNumber, fileBytes, *disk.fatLimit))
+        return {Why::FileTooLarge, errorNumber, disk.fatLimit->words};
+    if (NoRoomLeft(disk))
+        return {Why::DiskFull, errorNumber, kDiskFullWords};
+    return {Why::Other, errorNumber, nullptr};
+}
+
+WriteFailure JudgeWriteFailureAt(int errorNumber, int fileOrFolder)
+{
+    std::uint64_t fileBytes = 0;
+    const DiskAnswer disk = Ask(fileOrFolder, fileBytes);
+    return JudgeWriteFailure(errorNumber, fileBytes, disk);
+}
+
+WriteFailure JudgeWriteFailureAt(int errorNumber, const std::string& path)
+{
+    // O_PATH opens what a FIFO or a device is without waiting on it.
+    const FileDescriptor opened(open(path.c_str(), O_PATH | O_CLOEXEC));
+    if (!opened.isOpen())
+        return JudgeWriteFailure(errorNumber, 0, {});
+    return JudgeWriteFailureAt(errorNumber, opened.get());
+}
+
+const char* WriteFailure::wordsBeyondTheNumber() const
+{
+    return error == ENOSPC || error == EDQUOT || error == EIO ? nullptr : words;
+}
+
+std::optional<WriteFailure> WriteFailureToldIn(const std::string& text)
+{
+    using Why = WriteFailure::Why;
+    const std::tuple<Why, const char*, int> told[] = {{Why::DiskFull, kDiskFullWords, ENOSPC},
+                                                      {Why::Quota, kDiskQuotaWords, EDQUOT},
+                                                      {Why::DiskFault, kDiskFaultWords, EIO}};
+    for (const auto& [why, words, number] : told) {
+        if (text.find(words) != std::string::npos
+            || text.find(std::system_category().message(number)) != std::string::npos)
+            return WriteFailure{why, 0, words};
+    }
+    if (const FatFileLimit* limit = FatFileLimitToldIn(text))
+        return WriteFailure{Why::FileTooLarge, 0, limit->words};
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -18,10 +19,10 @@ constexpr char kFourGibWords[] = "a FAT disk holds no file of 4 GiB or more: cho
 // fusefat's offsets are signed 32-bit numbers: a write past 2 GiB (and on a full disk, any
 // write) is refused with EPERM.
 constexpr FatFileLimit kFatFileLimits[] = {
-    {"vfat", (std::uint64_t{1} << 32) - 1, kFourGibWords},
-    {"msdos", (std::uint64_t{1} << 32) - 1, kFourGibWords},
+    {"vfat", (std::uint64_t{1} << 32) - 1, kFourGibWords, false, false},
+    {"msdos", (std::uint64_t{1} << 32) - 1, kFourGibWords, false, false},
     {"fuse.fusefat", std::uint64_t{1} << 31,
-     "a FAT disk served by fusefat holds no file larger than 2 GiB: choose a folder on another disk"},
+     "a FAT disk served by fusefat holds no file larger than 2 GiB: choose a folder on another disk", true, true},
 };
 
 // The mount a file lies on, as mountinfo names it: its id where the kernel gives one, else
@@ -58,18 +59,30 @@ std::optional<std::string> ListedType(const MountKey& key)
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<std::string> FileSystemTypeOf(const std::string& path)
+std::optional<std::string> TypeOf(int folder, const char* path, int flags)
 {
     struct statx facts { };
-    if (path.empty() || statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &facts) != 0)
+    if (statx(folder, path, flags, STATX_MNT_ID, &facts) != 0)
         return std::nullopt;
     MountKey key;
     if ((facts.stx_mask & STATX_MNT_ID) != 0)
         key.id = facts.stx_mnt_id;
     key.device = std::to_string(facts.stx_dev_major) + ":" + std::to_string(facts.stx_dev_minor);
     return ListedType(key);
+}
+
+} // namespace
+
+std::optional<std::string> FileSystemTypeOf(const std::string& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    return TypeOf(AT_FDCWD, path.c_str(), 0);
+}
+
+std::optional<std::string> FileSystemTypeOf(int fileOrFolder)
+{
+    return TypeOf(fileOrFolder, "", AT_EMPTY_PATH);
 }
 
 const FatFileLimit* FatFileLimitOf(const std::string& fileSystemType)
@@ -87,6 +100,16 @@ const FatFileLimit* FatFileLimitAt(const std::string& path)
     return type ? FatFileLimitOf(*type) : nullptr;
 }
 
+const char* FatNameRefusal(const FatFileLimit& limit, const std::string& name)
+{
+    if (name.find_first_of("\"*:<>?\\|") != std::string::npos)
+        return "a FAT disk takes no name that holds \" * : < > ? \\ or |";
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char byte) { return (byte & 0x80) == 0; });
+    if (limit.asciiNamesOnly && !ascii)
+        return "a FAT disk served by fusefat takes no name that holds a letter outside ASCII";
+    return nullptr;
+}
+
 const FatFileLimit* FatFileLimitToldIn(const std::string& text)
 {
     for (const FatFileLimit& limit : kFatFileLimits) {
@@ -99,13 +122,4 @@ const FatFileLimit* FatFileLimitToldIn(const std::string& text)
 bool MetFatFileLimit(int errorNumber, std::uint64_t sizeBytes, const FatFileLimit& limit)
 {
     return errorNumber == EFBIG || (errorNumber == EPERM && sizeBytes + kLargestWriteBytes > limit.largestFileBytes);
-}
-
-const FatFileLimit* MetFatFileLimitAt(int errorNumber, const std::string& path)
-{
-    struct stat facts { };
-    if ((errorNumber != EFBIG && errorNumber != EPERM) || stat(path.c_str(), &facts) != 0)
-        return nullptr;
-    const FatFileLimit* limit = FatFileLimitAt(path);
-    return limit && MetFatFileLimit(errorNumber, static_cast<std::uint64_t>(facts.st_size), *limit) ? limit : nullptr;
 }

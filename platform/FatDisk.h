@@ -9,11 +9,18 @@ struct FatFileLimit {
     const char* fileSystemType; // as /proc/self/mountinfo names it
     std::uint64_t largestFileBytes;
     const char* words;
+    // The driver counts the disk's clusters and its free ones in statvfs's file counts
+    // (f_files, f_ffree): fusefat, which on FAT32 gives no blocks at all.
+    bool clustersInFileCounts;
+    // The driver takes only names in ASCII: fusefat refuses any other letter.
+    bool asciiNamesOnly;
 };
 
 // The type /proc/self/mountinfo gives the file system a path lies on ("ext4", "vfat",
 // "fuse.fusefat"); nullopt when the path cannot be looked at or its mount is not listed.
 std::optional<std::string> FileSystemTypeOf(const std::string& path);
+// The same for an open file or folder.
+std::optional<std::string> FileSystemTypeOf(int fileOrFolder);
 
 // The limit of a FAT driver by the type mountinfo names it by: the kernel's vfat and msdos keep
 // a file's size in 32 bits, fusefat holds no byte past 2 GiB. Null for any other type: exFAT,
@@ -23,12 +30,13 @@ const FatFileLimit* FatFileLimitOf(const std::string& fileSystemType);
 // looked at.
 const FatFileLimit* FatFileLimitAt(const std::string& path);
 
+// Why the FAT driver takes no file or folder of that name, or null where it takes it: FAT holds
+// no name with " * : < > ? \ or |, and fusefat none with a letter outside ASCII.
+const char* FatNameRefusal(const FatFileLimit& limit, const std::string& name);
+
 // The limit whose words a text holds (a worker's reason), or null.
 const FatFileLimit* FatFileLimitToldIn(const std::string& text);
 
 // True when a write that failed with errorNumber at a file of sizeBytes met the driver's largest
 // file: the kernel says EFBIG, fusefat EPERM as the file reaches its limit.
 bool MetFatFileLimit(int errorNumber, std::uint64_t sizeBytes, const FatFileLimit& limit);
-// The limit the failed write met, judged at the file at path as it left it; null when it met
-// none or the file lies on no FAT disk.
-const FatFileLimit* MetFatFileLimitAt(int errorNumber, const std::string& path);

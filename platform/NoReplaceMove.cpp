@@ -135,7 +135,7 @@ MoveResult MoveFolder(int from, const char* name, int to, const char* newName, m
         return {EEXIST};
     if (mkdirat(to, newName, mode & 07777) != 0) {
         const int error = errno;
-        if (error != ENOSPC && !DiskFull(to))
+        if (JudgeWriteFailureAt(error, to).why != WriteFailure::Why::DiskFull)
             return {error};
         // A disk too full for a new folder makes none for anyone: the free name is the
         // rename's, which needs no room and replaces no file. A full FAT through fusefat
@@ -187,7 +187,8 @@ MoveResult Move(int from, const char* name, int to, const char* newName)
 MoveResult MoveWithoutReplacing(int fromFolder, const char* name, int toFolder, const char* newName)
 {
     MoveResult result = Move(fromFolder, name, toFolder, newName);
-    result.diskFull = result.error != 0 && (result.error == ENOSPC || DiskFull(toFolder));
+    if (result.error != 0)
+        result.failure = JudgeWriteFailureAt(result.error, toFolder);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DiskFull.h"
+
 #include <string>
 #include <vector>
 
@@ -23,8 +25,9 @@ struct MoveResult {
     // A folder's move failed part way and what had moved could not go back: part of the
     // folder is under each name.
     bool split = false;
-    // The move failed on a disk with no free block left, whatever the error's number says.
-    bool diskFull = false;
+    // Why the move failed, judged at the disk moved onto: a disk with no room left is full
+    // whatever the error's number says.
+    WriteFailure failure;
 };
 MoveResult MoveWithoutReplacing(int fromFolder, const char* name, int toFolder, const char* newName);
 

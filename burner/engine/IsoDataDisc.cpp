@@ -5,7 +5,6 @@
 #include "burner/engine/LibburnDevice.h"
 #include "burner/engine/StagingFolder.h"
 #include "platform/DiskFull.h"
-#include "platform/FatDisk.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PendingFile.h"
 #include "platform/Process.h"
@@ -14,7 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <utility>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -128,7 +130,14 @@ bool IsoDataDisc::Stage(StagingFolder& staging)
 {
     if (staging.Build(*m_layout))
         return true;
-    return Fail(EngineDataDiscError::System, staging.error());
+    // The staging lies in the temp folder, which is not the image's folder: it is named, with the
+    // disk's reason where it tells more than the error's number (a FAT stick holds no links).
+    std::error_code unknown;
+    const std::string folder = m_tempFolder.empty() ? fs::temp_directory_path(unknown).string() : m_tempFolder;
+    const WriteFailure failure = JudgeWriteFailureAt(staging.error(), folder);
+    return Fail(EngineDataDiscError::System, staging.error(),
+                "the image's files cannot be laid out in the temp folder \"" + folder + "\""
+                    + (failure.words ? std::string(": ") + failure.words : std::string()));
 }
 
 std::vector<std::string> IsoDataDisc::Arguments(const std::string& rootFolder, GenisoimageOutput output,
@@ -181,12 +190,9 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
         if (const int systemError = toolLines.SystemError(result.exit)) {
             // The disk is asked while the unfinished image still lies on it: a file stopped at
             // its driver's largest file, or a disk left without room, is said so (a full
-            // fusefat disk says only EPERM), as no new try on that disk can make the image.
-            if (const FatFileLimit* limit = MetFatFileLimitAt(systemError, image.path()))
-                return Fail(EngineDataDiscError::System, systemError, limit->words);
-            if (systemError == ENOSPC || DiskFullAt(image.path()))
-                return Fail(EngineDataDiscError::System, systemError, kDiskFullWords);
-            return Fail(EngineDataDiscError::System, systemError);
+            // fusefat disk says only EPERM).
+            const WriteFailure failure = JudgeWriteFailureAt(systemError, image.path());
+            return Fail(EngineDataDiscError::System, systemError, failure.words ? failure.words : "");
         }
         return FailOnToolEnd(result.exit);
     }

@@ -4,6 +4,8 @@
 #include "burner/engine/LibburnEngine.h"
 #include "burner/tests/DiscTestMedia.h"
 #include "burner/tests/RecordingOwner.h"
+#include "platform/DiskFull.h"
+#include "tests/support/CallStop.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/SmallDisk.h"
@@ -17,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +168,69 @@ TEST_F(ImageWritingTest, ImageOnAFullDiskSaysTheDiskIsFull)
             std::vector<std::string>{"the disk is full (System Error: " + std::string(std::strerror(row.error)) + ")"});
         EXPECT_TRUE(fs::is_empty(row.disk));
     }
+}
+
+// A write the disk fails is told by the disk's own error, judged before its room: a FAT32 stick
+// through fusefat tells no blocks at all, and every failed write on it was "the disk is full".
+// A fault may pass on a new try; a used quota does not, and its words say so to the run.
+TEST_F(ImageWritingTest, AWriteTheDiskFailsSaysTheDisksOwnError)
+{
+    const fs::path source = output / "small";
+    fs::create_directories(source);
+    WriteBytes(source / "film.avi", std::string(256 * 1024, 'f'));
+    const FuseDisk fat(output / "fat32", FuseDisk::Kind::Fat32, 40 << 20);
+    if (!fat.mounted())
+        GTEST_SKIP() << fat.whyNot();
+    const fs::path image = fat / "films.iso";
+    const struct {
+        int error;
+        const char* words;
+        bool retryCanHelp;
+    } rows[] = {{EIO, kDiskFaultWords, true}, {EDQUOT, kDiskQuotaWords, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::strerror(row.error));
+        owner.messages.clear();
+        // The image is written under its pending name.
+        CallFault fault(getpid(), "write", image.string() + ".pending", row.error, output.path());
+        if (!fault.attached())
+            GTEST_SKIP() << fault.whyNot();
+        BurnerJob job;
+        job.sourceFolder = source.string();
+        int32_t imageOk = 1;
+        runner.RunImageJob(job, image.string(), imageOk);
+        fault.letGo();
+        EXPECT_EQ(imageOk, 0);
+        ASSERT_EQ(
+            owner.messages,
+            std::vector<std::string>{std::string(row.words) + " (System Error: " + std::strerror(row.error) + ")"});
+        const std::optional<WriteFailure> told = WriteFailureToldIn(owner.messages.front());
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->retryCanHelp(), row.retryCanHelp);
+        EXPECT_TRUE(fs::is_empty(fat.path()));
+    }
+}
+
+// The image's files are laid out as links in the temp folder, which is not the image's folder,
+// and which a FAT stick through fusefat cannot hold: the end names the temp folder.
+TEST_F(ImageWritingTest, ATempFolderThatHoldsNoLinksIsNamed)
+{
+    const FuseDisk fat(output / "fat", FuseDisk::Kind::Fat);
+    if (!fat.mounted())
+        GTEST_SKIP() << fat.whyNot();
+    const fs::path source = output / "films";
+    fs::create_directories(source);
+    WriteBytes(source / "film.avi", "film");
+    RecordingOwner onFatOwner;
+    BurnerJobRunner onFat{onFatOwner, LibburnEngineFactories(programFolder.folder(), fat.path().string())};
+    BurnerJob job;
+    job.sourceFolder = source.string();
+    onFat.RunImageJob(job, (output / "films.iso").string(), ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(onFatOwner.messages,
+              std::vector<std::string>{"the image's files cannot be laid out in the temp folder \""
+                                       + fat.path().string() + "\" (System Error: " + std::strerror(ENOSYS) + ")"});
+    EXPECT_FALSE(fs::exists(output / "films.iso"));
+    EXPECT_TRUE(fs::is_empty(fat.path()));
 }
 
 TEST_F(ImageWritingTest, CancelledImageLeavesNoPartialFile)

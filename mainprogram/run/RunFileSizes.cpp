@@ -12,10 +12,14 @@
 
 namespace {
 
-// How far above its mean a variable-rate title may come out: the encoder keeps to its mean over
-// a title (MPEG-2 and DVD titles of still, busy and grainy pictures came out within 2 % of it),
-// a short title less closely. Only pictures of pure noise pass it far, at any rate set.
-constexpr double kVariableRateMargin = 1.1;
+// How far above its mean a variable-rate title may come out: the MPEG encoders keep to their
+// mean over a title (MPEG-2 and DVD titles of still, busy and grainy pictures came out within
+// 2 % of it), a short title less closely. Only pictures of pure noise pass it far, at any rate
+// set. Xvid's one-pass rate control stays under its mean (150 minutes at a 1.6 Mbit/s mean made
+// 1.74 Mbit/s with the sound and the AVI's index): no margin is counted there, or a title that
+// fits a FAT disk would be refused.
+constexpr double kMpegVariableRateMargin = 1.1;
+constexpr double kXvidVariableRateMargin = 1.0;
 // The multiplex's packs and padding, and an image's file system, over the streams' own bytes
 // (1 to 2.5 % in those titles).
 constexpr double kContainerMargin = 1.03;
@@ -67,7 +71,7 @@ uint64_t ConvertedBytes(const EncodingRecord& encoding, int64_t seconds)
     auto videoRate = static_cast<double>(target.bitRate);
     const bool constant = target.minRate > 0 && target.minRate == target.maxRate;
     if (!constant) {
-        videoRate *= kVariableRateMargin;
+        videoRate *= target.videoCodec == "libxvid" ? kXvidVariableRateMargin : kMpegVariableRateMargin;
         if (target.maxRate > 0)
             videoRate = std::min(videoRate, static_cast<double>(target.maxRate));
     }
@@ -86,12 +90,14 @@ uint64_t ImageBytes(const RunStartRequest& request, const EncodingRecord& encodi
 }
 
 uint64_t LargestTitleFileBytes(const RunStartRequest& request, const EncodingRecord& encoding,
-                               const std::stop_token& stop)
+                               const std::stop_token& stop, TitlesCounted counted)
 {
     const TitleSizes titles = SizesOfTitles(request, stop);
     uint64_t largest = 0;
-    for (const uint64_t source : titles.asItIsBytes)
-        largest = std::max(largest, source);
+    if (counted == TitlesCounted::All) {
+        for (const uint64_t source : titles.asItIsBytes)
+            largest = std::max(largest, source);
+    }
     for (const int64_t seconds : titles.convertedSeconds)
         largest = std::max(largest, ConvertedBytes(encoding, seconds));
     return largest;

@@ -20,7 +20,11 @@ uint64_t ConvertedBytes(const EncodingRecord& encoding, int64_t seconds);
 // be probed; a stop ends the count early, short.
 uint64_t ImageBytes(const RunStartRequest& request, const EncodingRecord& encoding, const std::stop_token& stop);
 
-// Bytes of the largest title file of a run that writes one file per title: a title that goes
-// where it goes as it is at its own size, the others at what the worker makes of them.
+// Which titles a folder takes: all of them (the folder of a run that writes one file per title),
+// or those that convert (the temp folder, where a disc's titles are converted).
+enum class TitlesCounted { All, Converted };
+
+// Bytes of the largest title file a folder takes: a title that goes there as it is at its own
+// size, the others at what the worker makes of them.
 uint64_t LargestTitleFileBytes(const RunStartRequest& request, const EncodingRecord& encoding,
-                               const std::stop_token& stop);
+                               const std::stop_token& stop, TitlesCounted counted = TitlesCounted::All);

@@ -158,8 +158,8 @@ std::string MoveDvdFolders(int from, int to)
     MoveResult moved = MoveWithoutReplacing(from, kVideoTsFolderName, to, kVideoTsFolderName);
     // A disk too full for a new VIDEO_TS: the empty AUDIO_TS the move put there gives its room,
     // and is made again once VIDEO_TS is in, from the room the build's VIDEO_TS left.
-    if (moved.diskFull && movedAudioTs.isOpen() && Names(to, kAudioTsFolderName, movedAudioTs.get())
-        && unlinkat(to, kAudioTsFolderName, AT_REMOVEDIR) == 0) {
+    if (moved.failure.why == WriteFailure::Why::DiskFull && movedAudioTs.isOpen()
+        && Names(to, kAudioTsFolderName, movedAudioTs.get()) && unlinkat(to, kAudioTsFolderName, AT_REMOVEDIR) == 0) {
         movedAudioTs.reset();
         moved = MoveWithoutReplacing(from, kVideoTsFolderName, to, kVideoTsFolderName);
         if (moved.error == 0) {
@@ -219,18 +219,24 @@ void RunOutputFiles::remember(const std::string& path)
 std::optional<std::string> RunOutputFiles::makeFreeFolder(const std::string& folder)
 {
     const fs::path path(folder);
-    if (path.has_parent_path() && makeFolders(path.parent_path().string()))
-        return std::nullopt;
+    if (path.has_parent_path()) {
+        if (const std::error_code error = makeFolders(path.parent_path().string())) {
+            m_folderError = error.value();
+            return std::nullopt;
+        }
+    }
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const std::string candidate = Numbered(path, attempt, true);
         if (mkdir(candidate.c_str(), 0755) != 0) {
-            if (errno == EEXIST)
+            m_folderError = errno;
+            if (m_folderError == EEXIST)
                 continue;
             return std::nullopt;
         }
         // Held, the folder keeps its inode: a folder made later in its place gets another.
         auto held = std::make_shared<const FileDescriptor>(FolderEmptier::OpenFolder(candidate));
         if (!held->isOpen()) {
+            m_folderError = errno;
             rmdir(candidate.c_str());
             return std::nullopt;
         }
@@ -370,7 +376,9 @@ std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& fo
         m_build = std::make_shared<BuildFolder>(BuildFolder{parent, name, std::move(held)});
         return (fs::path(folder) / name).string();
     }
-    m_buildRefusal = "Cannot create a folder in \"" + folder + "\": " + std::system_category().message(error) + ".";
+    const WriteFailure failure = JudgeWriteFailureAt(error, folder);
+    m_buildRefusal = "Cannot create a folder in \"" + folder
+        + "\": " + (failure.words ? failure.words : std::system_category().message(error)) + ".";
     return std::nullopt;
 }
 
@@ -388,8 +396,8 @@ std::string RunOutputFiles::DvdMoveRefusal(const MoveResult& result, int folder,
     if ((result.error == EEXIST || result.error == ENOTEMPTY) && Holds(folder, name))
         return std::string("it holds ") + (name == std::string_view(kAudioTsFolderName) ? "an " : "a ") + name
             + " this run did not make";
-    if (result.diskFull)
-        return kDiskFullWords;
+    if (result.failure.words)
+        return result.failure.words;
     return std::system_category().message(result.error);
 }
 

@@ -43,6 +43,8 @@ public:
     // with what it lacks above it, and holds it. The folder made; nullopt when none can be
     // made there.
     std::optional<std::string> makeFreeFolder(const std::string& folder);
+    // The system's error number of the last makeFreeFolder that made nothing.
+    int folderError() const { return m_folderError; }
     // Makes the folders missing on the way to folder, folder included, and holds each one it
     // made; one that is there already is not the run's. The system's error when folder is no
     // folder after all.
@@ -106,6 +108,7 @@ private:
     std::vector<std::pair<std::string, std::shared_ptr<const FileDescriptor>>> m_pathFolders;
     std::map<std::string, std::set<Identity>> m_pendingBefore;
     int m_reserveError = 0;
+    int m_folderError = 0;
     std::shared_ptr<BuildFolder> m_build;
     std::string m_buildRefusal;
 };

@@ -171,6 +171,9 @@ private:
     // Asks whether a file of the title is not what Start saw, leaving out the gaps its worker named.
     SourceChecks::Ticket askInputChange(const RunTitle& title, const SlideshowGaps& gaps, std::string during);
     // Ends the title once the look at its files has answered, or at once in a stop; true once ended.
+    // A failed title as its end names it: with the temp folder it was written into where the
+    // disk's reason stopped it there.
+    std::string FailedTitleNamed(const RunTitle& title, const std::string& reason) const;
     bool endTitle(EndingTitle& ending);
     // Fails each title that goes onto the disc as it is whose source changed, once the disk
     // has answered: whether any did; nullopt while the answer is awaited.

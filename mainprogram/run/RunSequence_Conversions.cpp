@@ -6,8 +6,10 @@
 #include "common/TargetDefaults.h"
 #include "jobs/ConversionJob.h"
 #include "mainprogram/run/RunTitles.h"
+#include "platform/DiskFull.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -73,6 +75,17 @@ void RunSequence::pollConversions()
     startConversions();
 }
 
+std::string RunSequence::FailedTitleNamed(const RunTitle& title, const std::string& reason) const
+{
+    const std::string named = "title \"" + title.name + "\"";
+    // A disk's reason is told with the folder it concerns: the temp folder, where a disc's titles
+    // convert, is not the output folder a person looks at.
+    const std::string folder = std::filesystem::path(title.outputPath).parent_path().string();
+    if (!WriteFailureToldIn(reason) || m_plan.tempFolder.empty() || !(folder + '/').starts_with(m_plan.tempFolder))
+        return named;
+    return named + " in the temp folder \"" + folder + "\"";
+}
+
 bool RunSequence::endTitle(EndingTitle& ending)
 {
     const ConversionJob& job = *ending.job;
@@ -104,7 +117,7 @@ bool RunSequence::endTitle(EndingTitle& ending)
             if (changed)
                 m_note.noteFailure("title \"" + title.name + "\"", *changed + ".");
             else
-                m_note.noteFailure("title \"" + title.name + "\"", job);
+                m_note.noteFailure(FailedTitleNamed(title, WorkerFailureReason(job)), WorkerFailureReason(job));
             state.progress = TitleProgress::Failed;
         }
     }

@@ -7,21 +7,19 @@
 #include "jobs/DiscWriterStage.h"
 #include "mainprogram/run/RunWorkerOrders.h"
 #include "platform/DiskFull.h"
-#include "platform/FatDisk.h"
 
 namespace {
 
 // The words of an image writer's reason that say no new try on that disk can make the image:
-// the disk is full, or the image met the largest file of its FAT driver. Only the words after
-// the image's name count, which a person chose.
+// the disk is full, its quota is used up, or the image met the largest file of its FAT driver.
+// Only the words after the image's name count, which a person chose.
 std::optional<std::string> ImageDiskRefusal(const std::string& reason, const std::string& isoPath)
 {
     const std::size_t named = reason.rfind(isoPath);
     const std::string said = named == std::string::npos ? reason : reason.substr(named + isoPath.size());
-    if (said.find(kDiskFullWords) != std::string::npos)
-        return kDiskFullWords;
-    if (const FatFileLimit* limit = FatFileLimitToldIn(said))
-        return limit->words;
+    const std::optional<WriteFailure> failure = WriteFailureToldIn(said);
+    if (failure && !failure->retryCanHelp())
+        return failure->words;
     return std::nullopt;
 }
 
@@ -76,8 +74,8 @@ void RunSequence::pollWriting()
         // Only a disc the writer counted and then reported failed in its block.
         if (m_writer->outcome() == WorkerOutcome::Failed && m_writer->state().failed == 1)
             m_writingStage->discountFailedDisc();
-        // A full disk, or a FAT disk that holds no larger file, makes no image however often it
-        // is tried: the end says so, and asks nothing.
+        // A full disk, a used quota, or a FAT disk that holds no larger file, makes no image
+        // however often it is tried: the end says so, and asks nothing.
         if (m_plan.outputMode == OutputToImage) {
             if (const std::optional<std::string> why = ImageDiskRefusal(reason, m_plan.isoPath)) {
                 finish(RunResult::WritingFailed, "The image \"" + m_plan.isoPath + "\" was not made: " + *why + ".");

@@ -12,6 +12,7 @@
 #include "mainprogram/target/XvidSettings.h"
 #include "mainprogram/titles/TitleJobFile.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/DiskFull.h"
 #include "platform/FatDisk.h"
 
 #include <algorithm>
@@ -88,12 +89,27 @@ RunStartDecision Refuse(RunStartDecision decision, RunPlan& plan, std::string ke
     return Refuse(std::move(decision), std::move(key), std::move(args));
 }
 
+std::string SizeText(uint64_t bytes)
+{
+    char size[32];
+    std::snprintf(size, sizeof size, "%.1f GB", static_cast<double>(bytes) * 1e-9);
+    return size;
+}
+
 // Why a run's largest file cannot go where it goes: past the largest file the FAT disk's driver
 // holds. An image holds the whole run; a title file one title; a DVD folder's files stay below
-// 1 GiB. The sources are probed only for a FAT disk.
+// 1 GiB. A disc's titles are converted in the temp folder, each a file there, whose disk is
+// weighed too (a DVD built there keeps its files below 1 GiB, and an image's staging holds
+// links). The sources are probed only for a FAT disk.
 std::optional<std::string> FatFileLimitRefusal(const RunPlan& plan, const EncodingRecord& encoding,
                                                const RunStartRequest& request, const std::stop_token& stop)
 {
+    if (const FatFileLimit* temp = IsDiscTarget(plan.videoType) ? FatFileLimitAt(plan.workFolder) : nullptr) {
+        const uint64_t titleBytes = LargestTitleFileBytes(request, encoding, stop, TitlesCounted::Converted);
+        if (titleBytes > temp->largestFileBytes)
+            return "A title would make a file of about " + SizeText(titleBytes) + " in the temp folder \""
+                + plan.workFolder + "\", and " + temp->words + ".";
+    }
     const bool image = plan.outputMode == OutputToImage;
     if (!image && (plan.outputMode != OutputToFolder || plan.videoType == VideoType::DvdVideo))
         return std::nullopt;
@@ -105,12 +121,26 @@ std::optional<std::string> FatFileLimitRefusal(const RunPlan& plan, const Encodi
         = image ? ImageBytes(request, encoding, stop) : LargestTitleFileBytes(request, encoding, stop);
     if (largestBytes <= limit->largestFileBytes)
         return std::nullopt;
-    char size[32];
-    std::snprintf(size, sizeof size, "%.1f GB", static_cast<double>(largestBytes) * 1e-9);
     const std::string what = image
-        ? "The image \"" + plan.isoPath + "\" would be about " + size
-        : "A title would make a file of about " + std::string(size) + " in \"" + plan.outputFolder + "\"";
+        ? "The image \"" + plan.isoPath + "\" would be about " + SizeText(largestBytes)
+        : "A title would make a file of about " + SizeText(largestBytes) + " in \"" + plan.outputFolder + "\"";
     return what + ", and " + limit->words + ".";
+}
+
+// The DVD's own folder in the output folder could not be made: its name and why, the disk's
+// true reason where it tells more than the error's number (a full FAT disk says EPERM, and so
+// does fusefat to a name it cannot hold).
+std::string LabelFolderRefusal(const std::string& labelFolder, int error)
+{
+    const fs::path folder(labelFolder);
+    const std::string parent = folder.parent_path().string();
+    const WriteFailure failure = JudgeWriteFailureAt(error, parent);
+    const FatFileLimit* fat = FatFileLimitAt(parent);
+    const char* nameRefusal = fat ? FatNameRefusal(*fat, folder.filename().string()) : nullptr;
+    const std::string why = failure.words ? failure.words
+        : nameRefusal                     ? nameRefusal
+                                          : std::system_category().message(error);
+    return "The folder \"" + labelFolder + "\" for the DVD cannot be created: " + why + ".";
 }
 
 } // namespace
@@ -204,7 +234,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
             const std::optional<std::string> made = plan.files.makeFreeFolder(labelFolder);
             noteMade();
             if (!made)
-                return Refuse(decision, plan, "invalidtarget", std::string());
+                return Refuse(decision, plan, {}, LabelFolderRefusal(labelFolder, plan.files.folderError()));
             plan.outputFolder = *made;
         }
         folderCreated = folder.folderMade && !IsDiscTarget(videoType);

@@ -1,5 +1,7 @@
 #include "platform/FatDisk.h"
 
+#include "platform/DiskFull.h"
+
 #include "tests/support/FuseDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -46,10 +48,10 @@ TEST(FatDisk, IsToldByTheMountThePathLiesOn)
     // A failed write is judged at the file it left: EFBIG only means the limit on a FAT disk,
     // and a short file that met EPERM met something else.
     WriteBytes(exfat / "film.iso", "image");
-    EXPECT_EQ(MetFatFileLimitAt(EFBIG, (fat / "films" / "film.iso").string()), fusefat);
-    EXPECT_EQ(MetFatFileLimitAt(EPERM, (fat / "films" / "film.iso").string()), nullptr);
-    EXPECT_EQ(MetFatFileLimitAt(EFBIG, (exfat / "film.iso").string()), nullptr);
-    EXPECT_EQ(MetFatFileLimitAt(EFBIG, (fat / "films" / "gone.iso").string()), nullptr);
+    EXPECT_EQ(JudgeWriteFailureAt(EFBIG, (fat / "films" / "film.iso").string()).words, fusefat->words);
+    EXPECT_EQ(JudgeWriteFailureAt(EPERM, (fat / "films" / "film.iso").string()).words, nullptr);
+    EXPECT_EQ(JudgeWriteFailureAt(EFBIG, (exfat / "film.iso").string()).words, nullptr);
+    EXPECT_EQ(JudgeWriteFailureAt(EFBIG, (fat / "films" / "gone.iso").string()).words, nullptr);
 }
 
 // Each driver's own largest file: the kernel's FAT keeps a file's size in 32 bits and says

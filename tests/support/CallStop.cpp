@@ -42,7 +42,8 @@ pid_t StoppedInLog(const std::string& log, pid_t untagged)
     for (std::string line; std::getline(lines, line);) {
         pid_t pid = untagged;
         std::size_t text = 0;
-        if (const std::size_t digits = line.find_first_not_of("0123456789"); digits != 0 && digits != std::string::npos) {
+        if (const std::size_t digits = line.find_first_not_of("0123456789");
+            digits != 0 && digits != std::string::npos) {
             pid = static_cast<pid_t>(std::stol(line.substr(0, digits)));
             text = line.find_first_not_of(' ', digits);
         }
@@ -55,6 +56,29 @@ pid_t StoppedInLog(const std::string& log, pid_t untagged)
     return 0;
 }
 
+// Waits, within a hang limit, until strace traces every thread of the process; empty then, else
+// why not.
+std::string WhyNotAttached(pid_t process, ChildProcess& strace, const std::filesystem::path& errors)
+{
+    const auto limit = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(10));
+    while (!TracedBy(process, strace.pid())) {
+        if (!strace.isRunning() || std::chrono::steady_clock::now() > limit)
+            return "strace does not hold process " + std::to_string(process) + ": "
+                + ReadWholeFile(errors, kMaxLogBytes).value_or("");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return {};
+}
+
+// strace's standard error, or why it cannot be made.
+FileDescriptor OpenErrors(const std::filesystem::path& errors, std::string& whyNot)
+{
+    FileDescriptor opened(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!opened.isOpen())
+        whyNot = "cannot make " + errors.string();
+    return opened;
+}
+
 } // namespace
 
 CallStop::CallStop(pid_t process, const std::string& call, const std::string& path, Children children,
@@ -63,14 +87,12 @@ CallStop::CallStop(pid_t process, const std::string& call, const std::string& pa
     , m_errors(logFolder / ("strace-" + std::to_string(process) + "-" + call + ".errors"))
     , m_process(process)
 {
-    const FileDescriptor errors(open(m_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!errors.isOpen()) {
-        m_whyNot = "cannot make " + m_errors.string();
+    const FileDescriptor errors = OpenErrors(m_errors, m_whyNot);
+    if (!errors.isOpen())
         return;
-    }
-    std::vector<std::string> arguments = {"-o", m_log.string(), "-e", "trace=" + call,
-                                          "-e", "inject=" + call + ":signal=SIGSTOP:when=1",
-                                          "-P", path, "-p", std::to_string(process)};
+    std::vector<std::string> arguments
+        = {"-o", m_log.string(), "-e", "trace=" + call,        "-e", "inject=" + call + ":signal=SIGSTOP:when=1",
+           "-P", path,           "-p", std::to_string(process)};
     if (children == Children::Followed)
         arguments.insert(arguments.begin(), "-f");
     ProcessSetup setup;
@@ -86,18 +108,9 @@ CallStop::~CallStop()
 
 bool CallStop::attached()
 {
-    if (!m_whyNot.empty())
-        return false;
-    const auto limit = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(10));
-    while (!TracedBy(m_process, m_strace.pid())) {
-        if (!m_strace.isRunning() || std::chrono::steady_clock::now() > limit) {
-            m_whyNot = "strace does not hold process " + std::to_string(m_process) + ": "
-                + ReadWholeFile(m_errors, kMaxLogBytes).value_or("");
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    if (m_whyNot.empty())
+        m_whyNot = WhyNotAttached(m_process, m_strace, m_errors);
+    return m_whyNot.empty();
 }
 
 pid_t CallStop::stopped(std::chrono::milliseconds limit)
@@ -115,6 +128,49 @@ pid_t CallStop::stopped(std::chrono::milliseconds limit)
 }
 
 void CallStop::letGo()
+{
+    if (m_strace.pid() != 0)
+        m_strace.stop(HangLimitMs(10000));
+}
+
+CallFault::CallFault(pid_t process, const std::string& call, const std::string& path, int error,
+                     const std::filesystem::path& logFolder)
+    : m_errors(logFolder / ("strace-" + std::to_string(process) + "-" + call + "-fault.errors"))
+    , m_process(process)
+{
+    const FileDescriptor errors = OpenErrors(m_errors, m_whyNot);
+    if (!errors.isOpen())
+        return;
+    ProcessSetup setup;
+    setup.error = errors.get();
+    const std::vector<std::string> arguments = {"-f",
+                                                "-o",
+                                                "/dev/null",
+                                                "-e",
+                                                "trace=" + call,
+                                                "-e",
+                                                "inject=" + call + ":error=" + std::to_string(error),
+                                                "-P",
+                                                path,
+                                                "-p",
+                                                std::to_string(process)};
+    if (!m_strace.start("/usr/bin/strace", arguments, setup))
+        m_whyNot = "strace does not start: " + m_strace.errorText();
+}
+
+CallFault::~CallFault()
+{
+    letGo();
+}
+
+bool CallFault::attached()
+{
+    if (m_whyNot.empty())
+        m_whyNot = WhyNotAttached(m_process, m_strace, m_errors);
+    return m_whyNot.empty();
+}
+
+void CallFault::letGo()
 {
     if (m_strace.pid() != 0)
         m_strace.stop(HangLimitMs(10000));

@@ -42,3 +42,28 @@ private:
     ChildProcess m_strace;
     std::string m_whyNot;
 };
+
+// Fails a named system call on a named path with a chosen error number, as a disk that fails
+// writes: strace, attached to the process and the processes it starts from then on, makes every
+// such call there return the error without reaching the disk. Let go before any traced process
+// ends, as for CallStop; where it cannot attach, attached() is false and whyNot() says why.
+class CallFault {
+public:
+    CallFault(pid_t process, const std::string& call, const std::string& path, int error,
+              const std::filesystem::path& logFolder);
+    ~CallFault();
+    CallFault(const CallFault&) = delete;
+    CallFault& operator=(const CallFault&) = delete;
+
+    // Waits, within a hang limit, until every thread of the process is traced.
+    bool attached();
+    const std::string& whyNot() const { return m_whyNot; }
+    // strace detaches and ends.
+    void letGo();
+
+private:
+    std::filesystem::path m_errors;
+    pid_t m_process = 0;
+    ChildProcess m_strace;
+    std::string m_whyNot;
+};

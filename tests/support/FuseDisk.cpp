@@ -73,8 +73,11 @@ FuseDisk::FuseDisk(std::filesystem::path folder, Kind kind, std::size_t sizeByte
             return;
         }
     }
-    const bool fat = kind == Kind::Fat;
-    const ToolRun made = RunTool(fat ? "/usr/sbin/mkfs.fat" : "/usr/sbin/mkfs.exfat", {m_beside.string()});
+    const bool fat = kind == Kind::Fat || kind == Kind::Fat32;
+    std::vector<std::string> format = {m_beside.string()};
+    if (kind == Kind::Fat32)
+        format.insert(format.begin(), {"-F", "32"});
+    const ToolRun made = RunTool(fat ? "/usr/sbin/mkfs.fat" : "/usr/sbin/mkfs.exfat", format);
     if (!made.succeeded) {
         m_whyNot = std::string("cannot make ") + (fat ? "a FAT" : "an exFAT") + " image: " + made.output;
         return;

@@ -15,7 +15,9 @@
 // false and whyNot() says why, for a test to skip with. Unmounted when the object goes away.
 class FuseDisk {
 public:
-    enum class Kind { Bindfs, Exfat, Fat };
+    // Fat: the FAT type mkfs.fat gives the size (FAT12 or FAT16 for a small disk); Fat32, which
+    // fusefat answers statvfs on with no blocks at all, takes 40 MiB or more.
+    enum class Kind { Bindfs, Exfat, Fat, Fat32 };
     // How long the kernel keeps the names and file facts the disk told it, and so which call
     // on a paused disk waits first: as the driver chooses (a second, unless the disk answers
     // again), for the disk's life (a look at a name found before answers; an open or a read

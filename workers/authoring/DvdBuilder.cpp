@@ -1,6 +1,7 @@
 #include "workers/authoring/DvdBuilder.h"
 
 #include "common/DvdFolderLayout.h"
+#include "platform/DiskFull.h"
 #include "platform/FileDescriptor.h"
 #include "platform/ToolRunner.h"
 #include "platform/WholeFile.h"
@@ -27,7 +28,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 namespace fs = std::filesystem;
 
@@ -50,30 +50,30 @@ std::int64_t FileBytes(const std::string& path)
 // Quality 80 is zlib's fastest level: the pictures are mostly one transparent colour.
 constexpr int kPngQuality = 80;
 
-bool SavePng(const QImage& image, const std::string& path)
+// 0, or the system's error number of the write that failed; a picture that cannot be coded in
+// memory lacked memory.
+int SavePng(const QImage& image, const std::string& path)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG", kPngQuality)
-        && WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG", kPngQuality))
+        return ENOMEM;
+    return WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size())) ? 0 : errno;
 }
 
-// spumux and dvdauthor print thousands of short progress lines to standard error, so it
-// goes to a log file read every 50 ms. A stopped tool gets a second to end; every tool
-// ends with the worker, even one killed outright.
+// spumux prints thousands of short progress lines to standard error, so it goes to a log file
+// read every 50 ms. A stopped tool gets a second to end; every tool ends with the worker, even
+// one killed outright.
 ToolReading ToolLogReading(std::string logPath)
 {
     return {.text = ToolText::Error, .logPath = std::move(logPath), .stepMs = 50, .stopGraceMs = 1000};
 }
 
-// Less free room than this on the output's file system after a failed write: it was full.
-constexpr std::uint64_t kFullDiskBytes = 1 << 20;
-
-bool HasNoRoomLeft(const std::string& folder)
+// dvdauthor's standard error comes through a pipe, with the same steps: a log on the disk it
+// fills would lose the error that says why it stopped.
+ToolReading DvdauthorReading()
 {
-    struct statvfs disk { };
-    return statvfs(folder.c_str(), &disk) == 0
-        && std::uint64_t(disk.f_bavail) * std::uint64_t(disk.f_frsize) < kFullDiskBytes;
+    return {.text = ToolText::Error, .stepMs = 50, .stopGraceMs = 1000};
 }
 
 std::string ExitText(const ProcessExit& exit)
@@ -230,10 +230,14 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     const std::string selectionPath = names.workFile(stem + "-selection.png");
     const std::string actionPath = names.workFile(stem + "-action.png");
     const std::string displayPath = images.displayVisible ? names.workFile(stem + "-display.png") : std::string();
-    if (!SavePng(images.selection, selectionPath) || !SavePng(images.action, actionPath)
-        || (images.displayVisible && !SavePng(images.display, displayPath)))
-        return Fail(BuildStatus::SystemError, EIO,
-                    "Cannot write the button pictures in \"" + names.workFolder().string() + "\".");
+    int error = SavePng(images.selection, selectionPath);
+    if (error == 0)
+        error = SavePng(images.action, actionPath);
+    if (error == 0 && images.displayVisible)
+        error = SavePng(images.display, displayPath);
+    if (error != 0)
+        return FailAskingTheDisk(BuildStatus::SystemError, error,
+                                 "Cannot write the button pictures in \"" + names.workFolder().string() + "\".");
 
     TiXmlDocument document;
     TiXmlElement* root = document.LinkEndChild(new TiXmlElement("subpictures"))->ToElement();
@@ -258,8 +262,10 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     TiXmlPrinter printer;
     document.Accept(&printer);
     const std::string projectPath = names.workFile(stem + ".xml");
-    if (!WriteWholeFile(projectPath, printer.Str()))
-        return Fail(BuildStatus::SystemError, EIO, "Cannot write \"" + projectPath + "\".");
+    if (!WriteWholeFile(projectPath, printer.Str())) {
+        const int error = errno;
+        return FailAskingTheDisk(BuildStatus::SystemError, error, "Cannot write \"" + projectPath + "\".");
+    }
 
     const std::string clipPath = names.workFile(stem + ".mpg");
     // This process opens the clip for spumux: a named pipe would hold it in open() for ever.
@@ -269,8 +275,10 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     if (input.get() < 0)
         return Fail(BuildStatus::SystemError, errno, "Cannot read \"" + menu.clipFile + "\".");
     const FileDescriptor output(open(clipPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (output.get() < 0)
-        return Fail(BuildStatus::SystemError, errno, "Cannot write \"" + clipPath + "\".");
+    if (output.get() < 0) {
+        const int error = errno;
+        return FailAskingTheDisk(BuildStatus::SystemError, error, "Cannot write \"" + clipPath + "\".");
+    }
 
     const std::int64_t clipBytes = FileBytes(menu.clipFile);
     SpumuxOutput told;
@@ -294,9 +302,9 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
         break;
     }
     if (!told.firstError.empty())
-        return Fail(BuildStatus::SubpictureEncodingError, 0, "spumux: " + told.firstError);
+        return FailAskingTheDisk(BuildStatus::SubpictureEncodingError, 0, "spumux: " + told.firstError);
     if (!result.exit.succeeded())
-        return Fail(BuildStatus::SubpictureEncodingError, 0, "spumux " + ExitText(result.exit) + ".");
+        return FailAskingTheDisk(BuildStatus::SubpictureEncodingError, 0, "spumux " + ExitText(result.exit) + ".");
     menu.clipFile = clipPath;
     return true;
 }
@@ -305,7 +313,7 @@ bool DvdBuilder::RunDvdauthor(const std::string& projectPath, BuildNames& names,
                               Progress& progress)
 {
     DvdauthorOutput told;
-    ToolRunner dvdauthor(ToolLogReading(names.workFile("dvdauthor.log")));
+    ToolRunner dvdauthor(DvdauthorReading());
     // Into the empty DVD-Video folders the build made: dvdauthor has nothing to remove there.
     const ToolRunner::Result result = dvdauthor.run(
         kDvdauthorExecutable, {"-o", m_outputFolder, "-x", projectPath}, {.endsWithStartingThread = true},
@@ -324,21 +332,29 @@ bool DvdBuilder::RunDvdauthor(const std::string& projectPath, BuildNames& names,
     case ToolRunner::End::Exited:
         break;
     }
-    if (!told.firstError.empty()) {
-        int systemError = 0;
-        BuildStatus status = DvdauthorFailureStatus(told.firstError, systemError);
-        // A write cut short by a full disk reaches dvdauthor with no error number.
-        if (systemError == 0 && HasNoRoomLeft(m_outputFolder)) {
-            status = BuildStatus::SystemError;
-            systemError = ENOSPC;
-        }
-        return Fail(status, systemError, DescribeDvdauthorError(told.firstError));
+    if (told.firstError.empty() && result.exit.succeeded()) {
+        if (ReadableFileError((fs::path(m_outputFolder) / "VIDEO_TS" / "VIDEO_TS.IFO").string()) != 0)
+            return Fail(BuildStatus::DataStreamError, 0, "dvdauthor made no video manager.");
+        return true;
     }
-    if (!result.exit.succeeded())
-        return Fail(BuildStatus::DataStreamError, 0, "dvdauthor " + ExitText(result.exit) + ".");
-    if (ReadableFileError((fs::path(m_outputFolder) / "VIDEO_TS" / "VIDEO_TS.IFO").string()) != 0)
-        return Fail(BuildStatus::DataStreamError, 0, "dvdauthor made no video manager.");
-    return true;
+    int systemError = 0;
+    const BuildStatus status
+        = told.firstError.empty() ? BuildStatus::DataStreamError : DvdauthorFailureStatus(told.firstError, systemError);
+    const std::string said = told.firstError.empty() ? "dvdauthor " + ExitText(result.exit) + "."
+                                                     : DescribeDvdauthorError(told.firstError);
+    return FailAskingTheDisk(status, systemError, said);
+}
+
+bool DvdBuilder::FailAskingTheDisk(BuildStatus status, int systemError, const std::string& said)
+{
+    // The disk is asked while the unfinished DVD lies on it: a write cut short by a full disk
+    // reaches the tools with no error number, or with a wrong one (fusefat: EPERM).
+    if (systemError == 0 || status == BuildStatus::SystemError) {
+        if (const WriteFailure failure = JudgeWriteFailureAt(systemError, m_outputFolder); failure.words)
+            return Fail(BuildStatus::SystemError, systemError != 0 ? systemError : ENOSPC,
+                        "Cannot write the DVD into \"" + m_outputFolder + "\": " + failure.words + " (" + said + ")");
+    }
+    return Fail(status, systemError, said);
 }
 
 bool DvdBuilder::Build()
@@ -476,7 +492,8 @@ bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::
     // The DVD-Video folders for dvdauthor to fill, and the work folder of the intermediate
     // files (menus with subpictures, their pictures, dvdauthor's project).
     if (const int error = names.makeFolders())
-        return Fail(BuildStatus::SystemError, error, "Cannot create a folder in \"" + m_outputFolder + "\".");
+        return FailAskingTheDisk(BuildStatus::SystemError, error,
+                                 "Cannot create a folder in \"" + m_outputFolder + "\".");
 
     Progress progress(m_callback, totalBytes);
     std::vector<std::pair<const DvdMask*, SubpictureMask>> masks;
@@ -501,8 +518,10 @@ bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::
     }
 
     const std::string projectPath = names.workFile("dvdauthor.xml");
-    if (!WriteWholeFile(projectPath, plan.Xml(m_standard)))
-        return Fail(BuildStatus::SystemError, EIO, "Cannot write \"" + projectPath + "\".");
+    if (!WriteWholeFile(projectPath, plan.Xml(m_standard))) {
+        const int error = errno;
+        return FailAskingTheDisk(BuildStatus::SystemError, error, "Cannot write \"" + projectPath + "\".");
+    }
     if (!RunDvdauthor(projectPath, names, dvdauthorBytes, progress))
         return false;
     progress.Finish();

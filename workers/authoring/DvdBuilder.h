@@ -47,6 +47,8 @@ private:
     };
 
     bool Fail(BuildStatus status, int systemError, std::string detail);
+    // Fail, where the disk tells the true reason (full, a used quota, a fault) saying it.
+    bool FailAskingTheDisk(BuildStatus status, int systemError, const std::string& said);
     bool Stopped();
     // The build's stages; each but the last is empty after a failure it has recorded.
     std::optional<DvdProject> ReadProject();

@@ -20,6 +20,7 @@
 #include "media/SrtFile.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/DiskFull.h"
 #include "platform/FileDescriptor.h"
 #include "platform/KeyStore.h"
 #include "platform/SideTasks.h"
@@ -87,6 +88,19 @@ fs::path LongClip()
 }
 
 // One second of 160 x 120 picture without sound.
+// Fills the disk at folder, then gives back leftBytes of it.
+void FillDisk(const fs::path& folder, off_t leftBytes)
+{
+    const FileDescriptor filler(open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(filler.isOpen());
+    const std::string chunk(1 << 20, 'x');
+    off_t size = 0;
+    for (ssize_t written = 0; (written = write(filler.get(), chunk.data(), chunk.size())) > 0;)
+        size += written;
+    ASSERT_GT(size, leftBytes);
+    ASSERT_EQ(ftruncate(filler.get(), size - leftBytes), 0);
+}
+
 fs::path SoundlessClip()
 {
     static const fs::path folder
@@ -2183,6 +2197,54 @@ TEST_F(RunSequenceTest, AnImageOnAFullFatStickSaysTheDiskIsFullAndAsksNoRetry)
     EXPECT_EQ(m_answers.questions, std::vector<std::string>{});
     EXPECT_EQ(std::distance(fs::directory_iterator(stick.path()), fs::directory_iterator()), 1)
         << "no part of the image stays";
+}
+
+// A FAT32 stick through fusefat answers statvfs with no blocks at all, and a write when full
+// with EPERM: dvdauthor's log on the stick lost its error, and the end said only how dvdauthor
+// ended. Its standard error is read, the stick's free clusters say it is full, and the end says
+// so, naming the folder.
+TEST_F(RunSequenceTest, ADvdFolderOntoAFullFat32StickSaysTheDiskIsFull)
+{
+    const FuseDisk stick(m_output / "stick", FuseDisk::Kind::Fat32, 40 << 20);
+    if (!stick.mounted())
+        GTEST_SKIP() << stick.whyNot();
+    const fs::path made = stick / "MY_DVD";
+    RunPlan dvd
+        = planOf(VideoType::DvdVideo, TvSystem::Pal, {ConvertedTitle(Clip(), (m_temp / "title1.mpg").string())});
+    dvd.outputFolder = dvd.files.makeFreeFolder(made.string()).value_or("");
+    ASSERT_EQ(dvd.outputFolder, made.string());
+    // Room for the build's folders, not for its DVD.
+    FillDisk(stick.path(), 64 * 1024);
+    RunSequence run(std::move(dvd), m_answers);
+    run.setTimings(kPatientTimings);
+    ASSERT_TRUE(run.start()) << run.detail();
+    ASSERT_TRUE(RunToOutcome(run, 4min));
+    EXPECT_EQ(run.result(), RunResult::AuthoringFailed) << run.detail();
+    EXPECT_NE(run.detail().find("\"" + made.string()), std::string::npos) << run.detail();
+    EXPECT_NE(run.detail().find(std::string(": ") + kDiskFullWords), std::string::npos) << run.detail();
+    EXPECT_EQ(run.detail().find("Data stream error"), std::string::npos) << run.detail();
+}
+
+// The temp folder, where a DVD's titles convert, on a full FAT stick: the end said only
+// "Operation not permitted", naming neither the temp folder nor a full disk.
+TEST_F(RunSequenceTest, ATitleConvertedIntoAFullFatTempFolderNamesTheTempFolderAndTheFullDisk)
+{
+    const FuseDisk stick(m_output / "stick", FuseDisk::Kind::Fat32, 40 << 20);
+    if (!stick.mounted())
+        GTEST_SKIP() << stick.whyNot();
+    const fs::path work = stick / "QvDVDVideoTemp";
+    fs::create_directories(work);
+    FillDisk(stick.path(), 0);
+    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Pal, {Clip()}, work);
+    dvd.tempFolder = stick.path().string() + "/";
+    dvd.outputFolder = dvd.files.makeFreeFolder((m_output / "MY_DVD").string()).value_or("");
+    RunSequence run(std::move(dvd), m_answers);
+    run.setTimings(kPatientTimings);
+    ASSERT_TRUE(run.start()) << run.detail();
+    ASSERT_TRUE(RunToOutcome(run, 4min));
+    EXPECT_EQ(run.result(), RunResult::TitlesFailed) << run.detail();
+    EXPECT_NE(run.detail().find(" in the temp folder \"" + work.string() + "\": "), std::string::npos) << run.detail();
+    EXPECT_NE(run.detail().find(kDiskFullWords), std::string::npos) << run.detail();
 }
 
 TEST_F(RunSequenceTest, AviToAnImage)

@@ -423,6 +423,7 @@ TEST_F(RunStartTest, OutputPastTheLargestFileOfAFatDiskIsRefusedAtStart)
         bool dvdReady = false;
         int32_t maxBitrate = 0; // bit/s; 0: the target's
         int32_t averageBitrate = 0;
+        int32_t xvidBitrate = 0; // bit/s, uncapped; 0: the target's
     } rows[] = {
         {"a full DVD image", VideoType::DvdVideo, 1, "film.iso", 3 * 3600, true, ""},
         {"a DVD image of about 3 GB", VideoType::DvdVideo, 1, "film.iso", 42 * 60, true, "about 3.0 GB"},
@@ -435,6 +436,11 @@ TEST_F(RunStartTest, OutputPastTheLargestFileOfAFatDiskIsRefusedAtStart)
         {"an hour's MPEG-2 at a 9 Mbit/s mean", VideoType::Mpeg2File, 0, "films", 3600, true, "", false, 9800000,
          9000000},
         {"a full DVD folder", VideoType::DvdVideo, 0, "films", 3 * 3600, false, ""},
+        // The worker made 1.96 GB of this.
+        {"150 minutes of Xvid at a 1.6 Mbit/s mean", VideoType::XvidAvi, 0, "films", 150 * 60, false, "", false, 0, 0,
+         1600000},
+        {"150 minutes of Xvid at a 2 Mbit/s mean", VideoType::XvidAvi, 0, "films", 150 * 60, true, "", false, 0, 0,
+         2000000},
     };
     const std::string limitWords = FatFileLimitOf("fuse.fusefat")->words;
     for (const auto& row : rows) {
@@ -449,6 +455,10 @@ TEST_F(RunStartTest, OutputPastTheLargestFileOfAFatDiskIsRefusedAtStart)
             if (row.maxBitrate > 0) {
                 start.encoding.maxBitrate = row.maxBitrate;
                 start.encoding.averageBitrate = row.averageBitrate;
+            }
+            if (row.xvidBitrate > 0) {
+                start.encoding.bitrate = row.xvidBitrate;
+                start.encoding.maxBitrate = 0;
             }
             for (std::size_t index = 0; index < start.rows.size(); ++index) {
                 MediaRecord& media = *start.rows[index].media;
@@ -473,6 +483,81 @@ TEST_F(RunStartTest, OutputPastTheLargestFileOfAFatDiskIsRefusedAtStart)
             EXPECT_FALSE(fs::exists(output));
             EXPECT_FALSE(fs::exists(m_program / kJobFileName));
         }
+    }
+}
+
+// A disc's titles are converted in the temp folder, each a file there: a temp folder on a FAT
+// disk is weighed at Start against its driver's largest file as the output is, and the refusal
+// names the temp folder, which the output's folder is not.
+TEST_F(RunStartTest, TitlesPastTheLargestFileOfAFatTempFolderAreRefusedAtStart)
+{
+    TemporaryFolder place;
+    FuseDisk fat(place / "fat", FuseDisk::Kind::Fat);
+    if (!fat.mounted())
+        GTEST_SKIP() << fat.whyNot();
+    const std::string temp = (fat / "temp").string() + "/";
+    fs::create_directories(temp);
+    const struct {
+        const char* name;
+        int targetIndex; // 0 a folder, 1 an image
+        const char* output;
+        int64_t titleSeconds; // of each of the two titles
+        bool refused;
+    } rows[] = {
+        {"a DVD folder of two 3-hour titles", 0, "films", 3 * 3600, true},
+        {"a DVD image of two 3-hour titles", 1, "film.iso", 3 * 3600, true},
+        {"a DVD folder of two short titles", 0, "films", 60, false},
+    };
+    const std::string limitWords = FatFileLimitOf("fuse.fusefat")->words;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunStartRequest start = request(VideoType::DvdVideo, row.targetIndex, (m_output / row.output).string());
+        start.tempFolder = temp;
+        start.labelText = "FILM";
+        for (SourceItem& item : start.rows)
+            item.media->endSeconds = item.media->durationSeconds = static_cast<int32_t>(row.titleSeconds);
+        start.seconds = row.titleSeconds * static_cast<int64_t>(start.rows.size());
+        RunStartDecision decision = PrepareRun(start);
+        if (!row.refused) {
+            ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
+            decision.plan->files.removeAll();
+            continue;
+        }
+        EXPECT_FALSE(decision.plan);
+        EXPECT_NE(
+            decision.messageText.find(" in the temp folder \"" + temp + "QvDVDVideoTemp\", and " + limitWords + "."),
+            std::string::npos)
+            << decision.messageText;
+        EXPECT_FALSE(fs::exists(m_output / "films" / "FILM"));
+        EXPECT_FALSE(fs::exists(m_program / kJobFileName));
+    }
+}
+
+// A label a FAT stick cannot name was refused with "The output folder cannot be created.",
+// naming neither the folder nor why: the refusal names both, and Start leaves nothing there.
+TEST_F(RunStartTest, ALabelAFatStickCannotNameIsRefusedNamingTheFolderAndWhy)
+{
+    TemporaryFolder place;
+    FuseDisk fat(place / "fat", FuseDisk::Kind::Fat);
+    if (!fat.mounted())
+        GTEST_SKIP() << fat.whyNot();
+    const struct {
+        const char* label;
+        const char* why;
+    } rows[] = {
+        {"MY:FILM", "a FAT disk takes no name that holds \" * : < > ? \\ or |"},
+        {"FILMÉ", "a FAT disk served by fusefat takes no name that holds a letter outside ASCII"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        RunStartRequest start = request(VideoType::DvdVideo, 0, (fat / "films").string());
+        start.labelText = row.label;
+        const RunStartDecision decision = PrepareRun(start);
+        EXPECT_FALSE(decision.plan);
+        EXPECT_EQ(decision.messageText,
+                  "The folder \"" + (fat / "films" / row.label).string()
+                      + "\" for the DVD cannot be created: " + row.why + ".");
+        EXPECT_FALSE(fs::exists(fat / "films")) << "the folder Start made on the way goes again";
     }
 }
 
