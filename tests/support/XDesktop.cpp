@@ -102,6 +102,8 @@ bool XDesktop::close(std::uint32_t window) const
     message.data.data32[1] = XCB_CURRENT_TIME;
     const xcb_void_cookie_t sent = xcb_send_event_checked(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                                                           reinterpret_cast<const char*>(&message));
+    // Waits for the server's answer: an X server that finds a client hung up closes it without
+    // reading what it sent last, so a close sent just before its sender goes may never come.
     const auto error = Owned(xcb_request_check(m_connection, sent));
     return !error;
 }
