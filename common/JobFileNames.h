@@ -19,6 +19,8 @@ inline constexpr char SupportSeekingTime[] = "supportseekingtime";
 inline constexpr char SupportSetEndTime[] = "supportsetendtime";
 inline constexpr char NeedToConvert[] = "bneedtoconvert";
 inline constexpr char Duration[] = "duration";
+// Our own: the source's length to the millisecond, which the whole-second duration drops.
+inline constexpr char DurationMs[] = "durationms";
 
 // Children of a title.
 inline constexpr char Output[] = "output";

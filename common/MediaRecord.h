@@ -45,7 +45,7 @@ struct MediaRecord {
     int32_t audioChannels;
     int32_t width;
     int32_t height;
-    int32_t reserved28;
+    int32_t durationMs; // the length to the millisecond, within durationSeconds' second; 0 when not probed
     double videoKbps; // 0 when the file does not give it
     double frameRate; // 0 when the file does not give it
     double audioKbps; // 0 when the file does not give it
@@ -74,7 +74,7 @@ static_assert(offsetof(MediaRecord, reserved11) == 11);
 static_assert(offsetof(MediaRecord, audioChannels) == 16);
 static_assert(offsetof(MediaRecord, width) == 20);
 static_assert(offsetof(MediaRecord, height) == 24);
-static_assert(offsetof(MediaRecord, reserved28) == 28);
+static_assert(offsetof(MediaRecord, durationMs) == 28);
 static_assert(offsetof(MediaRecord, videoKbps) == 32);
 static_assert(offsetof(MediaRecord, frameRate) == 40);
 static_assert(offsetof(MediaRecord, audioKbps) == 48);

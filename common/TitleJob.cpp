@@ -48,6 +48,7 @@ TitleJob ReadTitle(const TiXmlElement& element)
     ReadNumber(element, X::SupportSetEndTime, title.supportSetEndTime);
     ReadNumber(element, X::NeedToConvert, title.needConvert);
     ReadNumber(element, X::Duration, title.duration);
+    ReadNumber(element, X::DurationMs, title.durationMs);
 
     title.outputPath = ElementText(element.FirstChildElement(X::Output));
     title.musicPath = ElementText(element.FirstChildElement(X::Music));

@@ -38,6 +38,7 @@ struct TitleJob {
     int32_t supportSetEndTime = 0;
     int32_t needConvert = 1;
     int32_t duration = 0; // whole seconds: the source for a video, the slideshow for still images
+    int32_t durationMs = 0; // a video's source to the millisecond; 0 when the job file does not give it
     std::string outputPath;
     std::string sourcePath; // video titles
     std::vector<TitleJobImage> images; // still-image titles, in order

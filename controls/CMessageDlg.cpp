@@ -4,6 +4,7 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/DefaultFonts.h"
 #include "controls/LanguageSection.h"
+#include "controls/LanguageValues.h"
 #include "controls/ReportMail.h"
 #include "controls/SkinDialog.h"
 #include "controls/SkinGlobals.h"
@@ -207,7 +208,7 @@ int ShowMessage(const QString& text, int type)
 {
     // A box without words would have a person answer a question never put.
     QString words = text;
-    if (words.trimmed().isEmpty()) {
+    if (!HasVisibleCharacter(words)) {
         words = QStringLiteral("This message of Qv Discoria has lost its words.");
         if (type != MB_OK)
             words += QStringLiteral(" Answer No or Cancel to leave everything as it is.");

@@ -12,6 +12,10 @@ namespace {
 
 constexpr int kCaptionFontHeight = 14;
 
+// A button's strip of four states is a few times the largest button a skin's files give
+// (130 x 19 a state); a larger file is refused by its header, never decoded.
+constexpr QSize kLargestStrip{4 * 4 * 130, 4 * 70};
+
 QFont DefaultCaptionFont()
 {
     LogFont logFont;
@@ -34,7 +38,7 @@ CQvBitmapButton::~CQvBitmapButton() = default;
 bool CQvBitmapButton::LoadBitmapFile(const std::string& path)
 {
     m_stripPath = path;
-    if (m_fileStrip.LoadBitmapFile(path))
+    if (m_fileStrip.LoadBitmapFile(path, kLargestStrip))
         m_stateSize = StripStateSize(m_fileStrip.image().size());
     else
         m_stateSize = QSize(0, 0);

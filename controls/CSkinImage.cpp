@@ -8,10 +8,7 @@ bool CSkinImage::LoadFromResource(const SkinResourceLibrary* library, int id, Sk
     Clear();
     if (!library || !library->isLoaded())
         return false;
-    const QByteArray bytes = library->resource(id, kind);
-    if (bytes.isEmpty())
-        return false;
-    m_image = QImage::fromData(bytes, kind == SkinResourceKind::Jpeg ? "JPEG" : "BMP");
+    m_image = library->picture(id, kind);
     return !m_image.isNull();
 }
 

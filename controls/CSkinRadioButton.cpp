@@ -1,10 +1,41 @@
 #include "controls/CSkinRadioButton.h"
 
 #include "controls/BitmapButtonState.h"
+#include "platform/FileVersion.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
+#include <optional>
+
+namespace {
+
+// An indicator's pictures are a few times the 16-pixel square of its four states: a larger
+// file is refused by its header, never decoded.
+constexpr QSize kLargestIndicatorPicture{4 * 4 * 16, 4 * 16};
+
+// The pictures the indicators of the program share, each decoded once for each version of
+// its file, on the window's thread.
+const CBitmapFile& IndicatorPicture(const std::string& path)
+{
+    struct Held {
+        std::optional<FileVersion> version;
+        CBitmapFile picture;
+    };
+    static std::map<std::string, Held> held;
+    const std::optional<FileVersion> version = FileVersionOf(path);
+    Held& entry = held[path];
+    if (!version || entry.version != version) {
+        entry.version = version;
+        entry.picture = CBitmapFile();
+        if (version)
+            entry.picture.LoadBitmapFile(path, kLargestIndicatorPicture);
+    }
+    return entry.picture;
+}
+
+} // namespace
 
 CSkinRadioButton::CSkinRadioButton(QWidget* parent)
     : CQvBitmapButton(parent)
@@ -14,9 +45,9 @@ CSkinRadioButton::CSkinRadioButton(QWidget* parent)
 
 bool CSkinRadioButton::SetStateBitmaps(const std::string& checkedPath, const std::string& uncheckedPath)
 {
-    m_checkedStrip = CBitmapFile();
-    m_uncheckedStrip = CBitmapFile();
-    if (!m_checkedStrip.LoadBitmapFile(checkedPath) || !m_uncheckedStrip.LoadBitmapFile(uncheckedPath)) {
+    m_checkedStrip = IndicatorPicture(checkedPath);
+    m_uncheckedStrip = IndicatorPicture(uncheckedPath);
+    if (m_checkedStrip.image().isNull() || m_uncheckedStrip.image().isNull()) {
         m_checkedStrip = CBitmapFile();
         m_uncheckedStrip = CBitmapFile();
         return false;
@@ -28,9 +59,9 @@ bool CSkinRadioButton::SetStateBitmaps(const std::string& checkedPath, const std
 
 bool CSkinRadioButton::SetBackgroundBitmap(const std::string& path)
 {
-    const bool loaded = m_background.LoadBitmapFile(path);
+    m_background = IndicatorPicture(path);
     update();
-    return loaded;
+    return !m_background.image().isNull();
 }
 
 void CSkinRadioButton::SetCheck(int state)

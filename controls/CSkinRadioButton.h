@@ -17,7 +17,8 @@ class CSkinRadioButton : public CQvBitmapButton {
 public:
     explicit CSkinRadioButton(QWidget* parent = nullptr);
 
-    // False, with both strips dropped, when either file does not load.
+    // False, with both strips dropped, when either file does not load or is far larger than
+    // an indicator's picture. Each file is decoded once for all the indicators that show it.
     bool SetStateBitmaps(const std::string& checkedPath, const std::string& uncheckedPath);
     bool SetBackgroundBitmap(const std::string& path);
     void SetCheck(int state);

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -13,10 +14,10 @@ namespace {
 constexpr char kWholeCaption[] = "wholeCaption";
 constexpr int kSmallestPixelSize = 10;
 
-// One pixel smaller; false at the smallest size.
-bool ShrinkFont(QFont& font)
+// One pixel smaller, and never taller than the box; false at the smallest size.
+bool ShrinkFont(QFont& font, int boxHeight)
 {
-    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
+    const int pixels = std::min(font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height(), boxHeight + 1);
     if (pixels <= kSmallestPixelSize)
         return false;
     font.setPixelSize(pixels - 1);
@@ -59,7 +60,7 @@ void Fit(QAbstractButton& button)
     for (;;) {
         const QFontMetrics metrics(font);
         shown = WrappedCaption(caption, metrics, room, std::max(1, button.height() / metrics.lineSpacing()));
-        if (!shown.isEmpty() || !ShrinkFont(font))
+        if (!shown.isEmpty() || !ShrinkFont(font, button.height()))
             break;
     }
     if (font != button.font())
@@ -68,7 +69,9 @@ void Fit(QAbstractButton& button)
     if (!whole)
         shown = QFontMetrics(font).elidedText(caption, Qt::ElideRight, room);
     button.setText(shown);
-    button.setToolTip(whole ? QString() : caption);
+    // A tool tip that might be markup is drawn as rich text: such a caption goes escaped.
+    const QString toolTip = Qt::mightBeRichText(caption) ? Qt::convertFromPlainText(caption) : caption;
+    button.setToolTip(whole ? QString() : toolTip);
 }
 
 class CaptionFitter : public QObject {

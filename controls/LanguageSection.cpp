@@ -2,6 +2,7 @@
 
 #include "controls/BuiltInLanguage.h"
 #include "controls/LanguageDocument.h"
+#include "controls/LanguageValues.h"
 #include "platform/WholeFile.h"
 #include "platform/XmlFile.h"
 
@@ -52,8 +53,9 @@ void LanguageSection::apply(const TiXmlElement& section) const
                 entry.group->apply(*element);
                 continue;
             }
+            // A text past its bounds counts as missing: the English applied before it stays.
             const char* text = element->GetText();
-            if (text || entry.empty == EmptyText::Applied)
+            if (text ? IsUsableLanguageText(text) : entry.empty == EmptyText::Applied)
                 entry.target(QString::fromUtf8(text ? text : ""));
         }
     }
@@ -78,8 +80,12 @@ bool ReadLanguageSection(const std::string& path, const std::string& sectionName
 std::optional<std::string> LanguageFileFault(const std::string& programFolder)
 {
     const std::string path = LanguageFilePath(programFolder);
-    if (LoadLanguageDocument(path))
-        return std::nullopt;
+    if (const std::shared_ptr<const TiXmlDocument> document = LoadLanguageDocument(path)) {
+        const std::optional<std::string> fault = LanguageValueFault(*document->RootElement());
+        if (!fault)
+            return std::nullopt;
+        return "The language file \"language/lg.xml\" holds " + *fault + ": Qv Discoria shows the English there.";
+    }
     const std::optional<std::string> fault = RegularFileFault(path);
     return "The language file \"language/lg.xml\" " + fault.value_or("cannot be read as a language file")
         + ": Qv Discoria shows its texts in English.";

@@ -18,7 +18,8 @@ class TiXmlElement;
 std::string LanguageFilePath(const std::string& programFolder);
 
 // The sentence that tells a person the program folder's language file cannot be used and
-// the windows speak English; none when it can be.
+// the windows speak English, or that it holds a value past its bounds (LanguageValues.h)
+// which the English stands in for; none when it can be used whole.
 std::optional<std::string> LanguageFileFault(const std::string& programFolder);
 
 // Which enabled languages a reader applies. A language counts as enabled when the running
@@ -44,7 +45,8 @@ public:
     LanguageSection& key(std::string name, Target target, EmptyText empty = EmptyText::Skipped);
     LanguageSection& group(std::string name, LanguageSection keys);
 
-    // Applies every child element of section that names a key of this table, in document order.
+    // Applies every child element of section that names a key of this table, in document
+    // order. A text past its bounds (IsUsableLanguageText) changes nothing.
     void apply(const TiXmlElement& section) const;
 
 private:

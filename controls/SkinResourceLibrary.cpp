@@ -4,8 +4,10 @@
 #include "controls/SkinGlobals.h"
 #include "platform/WholeFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QResource>
 
 #include <atomic>
@@ -67,8 +69,15 @@ QByteArray SkinResourceLibrary::resource(int id, SkinResourceKind kind) const
     return file.readAll();
 }
 
-QImage SkinResourceLibrary::bitmap(int id) const
+QImage SkinResourceLibrary::picture(int id, SkinResourceKind kind) const
 {
-    const QByteArray bytes = resource(id, SkinResourceKind::Bitmap);
-    return bytes.isEmpty() ? QImage() : QImage::fromData(bytes, "BMP");
+    QByteArray bytes = resource(id, kind);
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, kind == SkinResourceKind::Jpeg ? "JPEG" : "BMP");
+    const QSize size = reader.size();
+    if (size.width() > kLargestPicture.width() || size.height() > kLargestPicture.height())
+        return {};
+    return reader.read();
 }

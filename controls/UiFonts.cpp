@@ -2,6 +2,7 @@
 
 #include "controls/LanguageDocument.h"
 #include "controls/LanguageSection.h"
+#include "controls/LanguageValues.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
 
@@ -28,10 +29,10 @@ const std::pair<const char*, std::optional<QFont>*> kFontsByName[] = {
     {"btnstartfont", &g_btnStartFont}, {"btnoptionfont", &g_btnOptionFont}, {"tabfont", &g_tabFont},
 };
 
-void ReadIntAttribute(const TiXmlElement& element, const char* name, int& value)
+void ReadIntAttribute(const TiXmlElement& element, const char* name, int& value, bool (*usable)(int) = nullptr)
 {
     int read = 0;
-    if (element.QueryIntAttribute(name, &read) == TIXML_SUCCESS)
+    if (element.QueryIntAttribute(name, &read) == TIXML_SUCCESS && (!usable || usable(read)))
         value = read;
 }
 
@@ -40,10 +41,13 @@ void LoadLanguageFonts(const TiXmlElement& fonts)
     UiFontValues values;
     ReadIntAttribute(fonts, "charset", values.charset);
     for (const TiXmlElement* font = fonts.FirstChildElement(); font; font = NextElement(font)) {
-        ReadIntAttribute(*font, "height", values.height);
+        // A height past any window's words counts as missing: the height before it stays.
+        ReadIntAttribute(*font, "height", values.height, IsUsableFontHeight);
         ReadIntAttribute(*font, "bold", values.bold);
         ReadIntAttribute(*font, "italic", values.italic);
-        const QString face = QString::fromStdString(ElementText(font->FirstChildElement("name")));
+        const TiXmlElement* name = font->FirstChildElement("name");
+        const char* faceText = name ? name->GetText() : nullptr;
+        const QString face = faceText && IsUsableLanguageText(faceText) ? QString::fromUtf8(faceText) : QString();
         for (const auto& [name, global] : kFontsByName) {
             if (HasName(*font, name))
                 *global = QFontFromLogFont(UiFontLogFont(values, face));

@@ -3,6 +3,7 @@
 #include "common/OptionsRecord.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
+#include "data/skingen/SkinTable.h"
 #include "platform/WholeFile.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -50,12 +52,27 @@ bool IsInSkinFolder(const std::string& skinFile)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-// The close button placed where a person can reach it: a frameless window closes only there.
+// The least of the close button a pointer can be aimed at.
+constexpr int kLeastCloseSide = 8;
+
+// The close button where the layout puts it is one a person can reach: a frameless window
+// closes only there. The layout applies the last element of a name; that one must show at
+// least kLeastCloseSide square inside the window, with no other control of the layout (the
+// minimise button included) over its centre.
 bool PlacesTheCloseButton(const MainWindowSkin& skin)
 {
-    const QRect window(0, 0, kWindowWidth, kWindowHeight);
-    return std::any_of(skin.placements.begin(), skin.placements.end(), [&window](const SkinPlacement& placement) {
-        return placement.name == "m_pBtnClose" && placement.rect.intersects(window);
+    std::map<std::string, QRect> applied;
+    for (const SkinPlacement& placement : skin.placements)
+        applied[placement.name] = placement.rect;
+    const auto close = applied.find("m_pBtnClose");
+    if (close == applied.end())
+        return false;
+    const QRect shown = close->second & QRect(0, 0, kWindowWidth, kWindowHeight);
+    if (shown.width() < kLeastCloseSide || shown.height() < kLeastCloseSide)
+        return false;
+    return std::none_of(MainWindowLayout().begin(), MainWindowLayout().end(), [&](const SkinPlace& control) {
+        const auto other = applied.find(control.name);
+        return other != applied.end() && other != close && other->second.contains(shown.center());
     });
 }
 

@@ -18,8 +18,10 @@ void UseDefaultSkinWhenNone(SkinSettings& skin, const std::string& programFolder
 // Why the skin file (as the settings name it, "skin/<name>.xml") cannot give the main
 // window its pictures and places, as the start of a sentence; none when it can. So it goes
 // for an empty skin path, one outside the program's "skin/" folder, a skin file that is
-// missing, unreadable or no skin file, one that leaves the close button out of the window
-// (a frameless window closes nowhere else), and one whose resource file does not load.
+// missing, unreadable or no skin file, one that leaves the close button where a person
+// cannot reach it (a frameless window closes nowhere else: the last close element, as the
+// layout applies it, is out of the window, too small, or under another control), and one
+// whose resource file does not load.
 std::optional<std::string> MainWindowSkinFault(const std::string& programFolder, const std::string& skinFile);
 
 // A skin that cannot give a usable window would leave it blank, without its pictures or

@@ -8,10 +8,13 @@
 #include "platform/WholeFile.h"
 
 #include <QDir>
+#include <QImageReader>
+#include <QSize>
 
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -58,13 +61,29 @@ const std::vector<ReadBackFile> kFiles = {
      "the program writes them anew at start and at its end, so nothing of them carries"},
 };
 
-// Why the picture cannot be used, as the end of a sentence; none when it can. A .bmp file
-// is judged by the program's own reader, which refuses one cut short; other pictures by
-// their content.
-std::optional<std::string> PictureFault(const std::string& path)
+// A skin's picture is at most this many times as wide and as high as the place it is drawn at.
+constexpr int kPictureTimesItsPlace = 4;
+
+std::string SizeText(QSize size)
+{
+    return std::to_string(size.width()) + " x " + std::to_string(size.height());
+}
+
+// Why the picture cannot be used, as the end of a sentence; none when it can. One far larger
+// than its place (when it has one) is judged by its header and never decoded. A .bmp file is
+// judged by the program's own reader, which refuses one cut short; other pictures by their
+// content.
+std::optional<std::string> PictureFault(const std::string& path, QSize place)
 {
     if (std::optional<std::string> fault = RegularFileFault(path))
         return fault;
+    if (place.isValid()) {
+        const QSize size = QImageReader(QString::fromStdString(path)).size();
+        if (size.width() > kPictureTimesItsPlace * place.width()
+            || size.height() > kPictureTimesItsPlace * place.height())
+            return "is a picture of " + SizeText(size) + " pixels, far larger than the " + SizeText(place)
+                + " it is drawn at";
+    }
     char signature[2] = {};
     const bool bitmap
         = ReadFilePrefix(path, signature, sizeof signature) == 2 && signature[0] == 'B' && signature[1] == 'M';
@@ -133,14 +152,16 @@ std::vector<std::string> ReadBackFileNotes(const std::string& programFolder, con
             notes.push_back(*fault + ": Qv Discoria does not use it.");
     }
     // The skin folders' pictures and the stock pictures, as the program folder is made.
-    std::vector<std::string> pictures
-        = {"ntscmask.bmp", "palmask.bmp", "skin/default_small.jpeg", "skin/music_big.jpeg"};
+    std::vector<std::pair<std::string, QSize>> pictures = {{"ntscmask.bmp", QSize()},
+                                                           {"palmask.bmp", QSize()},
+                                                           {"skin/default_small.jpeg", QSize()},
+                                                           {"skin/music_big.jpeg", QSize()}};
     for (const SkinPicture& picture : SkinPictures()) {
         if (!picture.isResource())
-            pictures.push_back(picture.file);
+            pictures.emplace_back(picture.file, picture.pictureSize());
     }
-    for (const std::string& picture : pictures) {
-        if (const std::optional<std::string> fault = PictureFault(programFolder + picture))
+    for (const auto& [picture, place] : pictures) {
+        if (const std::optional<std::string> fault = PictureFault(programFolder + picture, place))
             notes.push_back(Note(picture, *fault, Entry(C::Picture, picture)));
     }
     const std::pair<std::string, std::string> texts[] = {

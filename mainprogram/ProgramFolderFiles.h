@@ -12,9 +12,9 @@ enum class ReadBackCheck {
     OptionsRecord, // its size and each field's range; the start keeps a damaged one aside
     KeyStore, // XML of bounded size and depth; the start keeps a damaged one aside
     EncodingRecord, // each field settled into the values its target takes
-    LanguageFile, // XML of bounded size and depth with a root element
+    LanguageFile, // XML of bounded size and depth with a root element; texts and font heights in bounds
     SkinFile, // the skin file, its close button's place and the resource file it names
-    Picture, // a regular file that decodes as a picture by its content
+    Picture, // a regular file that decodes as a picture by its content, a few times its place at most
     TextFile, // a regular, non-empty file of bounded size
     MenuTemplate, // its reader's own bounds, when the designer opens it
     MenuProject, // written anew by the program at start and at its end

@@ -17,7 +17,7 @@ namespace {
 const QRegularExpression& TimeLinePattern()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*(-?\d+):(\d{1,2}):(\d{1,2})[,.](\d{1,3})\s*-->\s*(-?\d+):(\d{1,2}):(\d{1,2})[,.](\d{1,3}))"));
+        R"(^\s*(-?\d+):(\d{1,2}):(\d{1,2})[,.](\d{1,3})\s*-->\s*(-?\d+):(\d{1,2}):(\d{1,2})[,.](\d{1,3})(?!\d))"));
     return pattern;
 }
 
@@ -33,17 +33,19 @@ const QRegularExpression& MarkupPattern()
 constexpr qsizetype kLongestHoursDigits = 6;
 
 // A time before the film's start, as tools that shift a whole file leave it, is its start.
-// None for hours beyond any film.
+// None for hours beyond any film, or minutes or seconds past 59: "00:75:00" is no time.
 std::optional<int64_t> Milliseconds(const QRegularExpressionMatch& match, int first)
 {
     const QString hoursText = match.captured(first);
+    const int64_t minutes = match.captured(first + 1).toLongLong();
+    const int64_t seconds = match.captured(first + 2).toLongLong();
+    if (minutes >= 60 || seconds >= 60)
+        return std::nullopt;
     if (hoursText.startsWith(u'-'))
         return 0;
     if (hoursText.size() > kLongestHoursDigits)
         return std::nullopt;
     const int64_t hours = hoursText.toLongLong();
-    const int64_t minutes = match.captured(first + 1).toLongLong();
-    const int64_t seconds = match.captured(first + 2).toLongLong();
     // The digits after the comma are a fraction of a second: ",5" is half a second.
     const int64_t fraction = match.captured(first + 3).leftJustified(3, u'0').toLongLong();
     return ((hours * 60 + minutes) * 60 + seconds) * 1000 + fraction;

@@ -25,8 +25,9 @@ struct SrtCue {
 // "00:01:02,500 --> 00:01:04,000" and text lines, separated by blank lines. The text is
 // UTF-16 (LE or BE, with its mark or without), UTF-8 (with its mark or without), or
 // Windows-1252 for bytes that are neither. A time before 0 is 0. Blocks without a readable
-// time line (hours of more than six digits included), without text, or that end before
-// they start are passed over.
+// time line (hours of more than six digits, minutes or seconds past 59, or more than three
+// digits of milliseconds included), without text, or that end before they start are passed
+// over.
 class SrtFile {
 public:
     // A film's SubRip file holds some hundred KiB; a larger file is no subtitle file, and

@@ -24,8 +24,11 @@ bool CanShowMessageBox()
 void ShowPlainMessage(const std::string& text, const std::string& caption)
 {
     if (CanShowMessageBox()) {
-        QMessageBox::information(nullptr, QString::fromStdString(caption), QString::fromStdString(text),
-                                 QMessageBox::Ok);
+        // The words may name a path: they are shown as they are, never as markup.
+        QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), QString::fromStdString(text),
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
         return;
     }
     const std::string line = caption + ": " + text + "\n";

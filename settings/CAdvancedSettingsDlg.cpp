@@ -74,9 +74,8 @@ CAdvancedSettingsDlg::CAdvancedSettingsDlg(EncodingRecord* record)
     // Shown once it has its rows.
     m_list->hide();
     SkinResourceLibrary library;
-    // Without the skin the dialog shows only its buttons: no texts and no rows.
-    if (!library.load(g_skinResourcePath))
-        return;
+    // A skin that does not load leaves out its pictures only: the dialog is built the same.
+    library.load(g_skinResourcePath);
     loadButtonImages(library);
     m_list->SetArrowImage(library.bitmap(kArrowImage));
     library.free();
@@ -197,11 +196,6 @@ void CAdvancedSettingsDlg::OnCheckClicked(CHandCursorButton* check)
 
 void CAdvancedSettingsDlg::accept()
 {
-    // Rows never built hold nothing to store: the record and the ffdshow values stay.
-    if (!m_model) {
-        done(IDCANCEL);
-        return;
-    }
     takeEditTexts();
     SetFfdshowResizeDefault(g_programFolder, m_model->ticked(R::ForceSourceResize) ? 1 : 0);
     SetFfdshowFlip(g_programFolder, m_model->ticked(R::FlipSourceVideo) ? 1 : 0);

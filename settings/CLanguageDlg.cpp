@@ -21,8 +21,9 @@ CLanguageDlg::CLanguageDlg()
     ReadLanguageSection(LanguageFilePath(g_programFolder), "dlg_language", keys);
     FillLanguages();
     SkinResourceLibrary library;
-    if (library.load(g_skinResourcePath))
-        loadImages(library);
+    // A skin that does not load leaves out its pictures only.
+    library.load(g_skinResourcePath);
+    loadImages(library);
 }
 
 void CLanguageDlg::FillLanguages()

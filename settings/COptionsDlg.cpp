@@ -66,9 +66,8 @@ COptionsDlg::COptionsDlg(GeneralOptions* options)
     m_list->hide();
 
     SkinResourceLibrary library;
-    // Without the skin the dialog shows its buttons without pictures and no rows.
-    if (!library.load(g_skinResourcePath))
-        return;
+    // A skin that does not load leaves out its pictures only: the dialog is built the same.
+    library.load(g_skinResourcePath);
     loadButtonImages(library);
     m_pBtnRepairFilters->AddBitmapImage(&library, kRepairImage);
     m_pBtnForceFilters->AddBitmapImage(&library, kForceImage);
@@ -159,11 +158,6 @@ QString COptionsDlg::ChooseFolder(QWidget* parent, const QString& title)
 
 void COptionsDlg::accept()
 {
-    // Without the skin there are no rows to store.
-    if (m_list->GetRowCount() == 0) {
-        ShowMessageOk(kCreateFailedMessage);
-        return;
-    }
     const TempFolderChoice choice = ChooseTempFolder(m_list->row(TempFolder)->combo->currentText());
     switch (choice.verdict) {
     case TempFolderVerdict::Accepted:

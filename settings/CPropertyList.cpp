@@ -239,8 +239,8 @@ void CPropertyList::paintRow(QPainter& painter, const PropertyRow& row) const
     }
     if (row.combo) {
         // Every combo row that can be opened shows the arrow, so it reads as a choice.
-        if (row.combo->isEnabled() && !m_arrowImage.isNull())
-            painter.drawImage(PL::ComboArrowRect(row.index, width()), m_arrowImage, PL::kComboArrowSource);
+        if (row.combo->isEnabled())
+            PaintComboArrow(painter, PL::ComboArrowRect(row.index, width()), m_arrowImage, PL::kComboArrowSource);
         if (!row.comboEditable && row.combo->currentIndex() >= 0) {
             painter.setPen(row.combo->isEnabled() ? QColor(Qt::black) : grey);
             const QPoint at = PL::ComboTextPoint(row.index, right);

@@ -32,6 +32,7 @@ CShutDownDlg::CShutDownDlg(std::chrono::milliseconds tickPeriod)
     colours.setColor(QPalette::WindowText, SkinTextColor());
     const std::pair<QLabel*, QPoint> labels[] = {{m_timeLabel, kTimePlace}, {m_atOnceLabel, kAtOncePlace}};
     for (const auto& [label, place] : labels) {
+        label->setTextFormat(Qt::PlainText);
         label->setFont(labelFont);
         label->setPalette(colours);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -42,9 +43,8 @@ CShutDownDlg::CShutDownDlg(std::chrono::milliseconds tickPeriod)
     m_atOnceLabel->setObjectName(QStringLiteral("atOnceText"));
 
     SkinResourceLibrary library;
-    // Without the skin nothing counts: no texts and no timer.
-    if (!library.load(g_skinResourcePath))
-        return;
+    // A skin that does not load leaves out its pictures only: the dialog counts the same.
+    library.load(g_skinResourcePath);
     loadButtonImages(library);
     library.free();
     LanguageSection keys = frameTexts();

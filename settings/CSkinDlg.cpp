@@ -19,9 +19,8 @@ CSkinDlg::CSkinDlg(SkinSettings* skin)
     , m_skin(skin)
 {
     SkinResourceLibrary library;
-    // Without the skin the dialog lists nothing and shows no texts.
-    if (!library.load(g_skinResourcePath))
-        return;
+    // A skin that does not load leaves out its pictures only: the dialog is built the same.
+    library.load(g_skinResourcePath);
     loadImages(library);
     library.free();
     FillSkins();

@@ -32,6 +32,7 @@ SettingsChoiceDialog::SettingsChoiceDialog(const char* name, const char* listNam
     connect(m_list, &QComboBox::currentIndexChanged, this, qOverload<>(&QWidget::update));
 
     m_label->setObjectName(QStringLiteral("labelText"));
+    m_label->setTextFormat(Qt::PlainText);
     QFont labelFont;
     if (g_staticFont)
         labelFont = *g_staticFont;
@@ -70,7 +71,6 @@ void SettingsChoiceDialog::paintEvent(QPaintEvent*)
         painter.drawText(face.adjusted(2, 2, -kArrowSize.width(), 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          m_list->currentText());
     }
-    if (!m_arrowImage.isNull())
-        painter.drawImage(QPoint(face.right() + 1 - kArrowSize.width(), face.top()), m_arrowImage,
-                          QRect(QPoint(0, 0), kArrowSize));
+    PaintComboArrow(painter, QRect(QPoint(face.right() + 1 - kArrowSize.width(), face.top()), kArrowSize), m_arrowImage,
+                    QRect(QPoint(0, 0), kArrowSize));
 }

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 // Skin resources of the frame's buttons.
@@ -71,7 +73,9 @@ void SettingsDialogFrame::loadButtonImages(const SkinResourceLibrary& library)
 {
     m_pBtnOK->AddBitmapImage(&library, kOkImage);
     m_pBtnCancel->AddBitmapImage(&library, kCancelImage);
-    m_pBtnClose->AddBitmapImage(&library, kCloseImage);
+    // Without the skin's picture the close box shows a cross every font has.
+    if (!m_pBtnClose->AddBitmapImage(&library, kCloseImage))
+        m_pBtnClose->setText(QStringLiteral("\u00D7"));
 }
 
 LanguageSection SettingsDialogFrame::frameTexts()
@@ -93,6 +97,24 @@ void SettingsDialogFrame::paintLineAbove(QPainter& painter, const QRect& list)
 {
     painter.setPen(kSettingsGridColor);
     painter.drawLine(list.left(), list.top() - 1, list.right(), list.top() - 1);
+}
+
+void PaintComboArrow(QPainter& painter, const QRect& place, const QImage& arrow, const QRect& source)
+{
+    if (!arrow.isNull()) {
+        painter.drawImage(place, arrow, source);
+        return;
+    }
+    // Without the skin's arrow, a plain one.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kSettingsGridColor);
+    const QPointF centre = QRectF(place).center();
+    const qreal half = std::min(place.width(), place.height()) / 4.0;
+    painter.drawPolygon(QPolygonF(
+        {centre + QPointF(-half, -half / 2), centre + QPointF(half, -half / 2), centre + QPointF(0, half / 2)}));
+    painter.restore();
 }
 
 QFont SettingsArialFont(int height)

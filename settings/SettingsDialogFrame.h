@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QFont>
+#include <QImage>
 
 class CQvBitmapButton;
 class SkinResourceLibrary;
@@ -26,7 +27,8 @@ public:
     SettingsDialogFrame(const char* name, QSize size, AnswerButtonInset inset);
 
 protected:
-    // Gives the three buttons their skin pictures; the library is loaded by the dialog.
+    // Gives the three buttons their skin pictures; the library is loaded by the dialog. A
+    // library that did not load leaves them plain, with their captions and a drawn cross.
     void loadButtonImages(const SkinResourceLibrary& library);
     // The section keys every dialog has: "title", "ok" and "cancel".
     LanguageSection frameTexts();
@@ -47,6 +49,9 @@ private:
 // The colour of the lists' frames and grid lines, and of the settings combos' frames.
 inline const QColor kSettingsGridColor(102, 102, 102);
 
+// A combo's drop-down arrow: the skin's picture (the source part of arrow) at place, or a
+// plain one drawn there when the skin gave none.
+void PaintComboArrow(QPainter& painter, const QRect& place, const QImage& arrow, const QRect& source);
 // Arial of the given LOGFONT height, regular: the settings lists' and combos' font.
 QFont SettingsArialFont(int height);
 // The skin colour of captions and labels.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 namespace {
 
@@ -32,7 +33,7 @@ std::uint8_t ScaleChannel(std::uint32_t value, std::uint32_t maximum)
 
 } // namespace
 
-bool CBitmapFile::LoadBitmapFile(const std::string& path)
+bool CBitmapFile::LoadBitmapFile(const std::string& path, QSize largest)
 {
     const QString name = QString::fromStdString(path);
     if (!QFileInfo(name).isFile())
@@ -44,7 +45,17 @@ bool CBitmapFile::LoadBitmapFile(const std::string& path)
     if (fileBytes < qint64(kBitmapFileHeaderSize + kBitmapInfoHeaderSize) || std::uint64_t(fileBytes) > kMaxFileBytes)
         return false;
 
-    const QByteArray contents = file.read(fileBytes);
+    // The size from the header first: a picture far larger than asked is never read whole.
+    QByteArray contents = file.read(kBitmapFileHeaderSize + kBitmapInfoHeaderSize);
+    if (contents.size() != qint64(kBitmapFileHeaderSize + kBitmapInfoHeaderSize))
+        return false;
+    if (largest.isValid()) {
+        const BitmapInfoHeader info
+            = ReadBitmapInfoHeader(reinterpret_cast<const std::uint8_t*>(contents.constData()) + kBitmapFileHeaderSize);
+        if (std::llabs(info.width) > largest.width() || std::llabs(info.height) > largest.height())
+            return false;
+    }
+    contents += file.read(fileBytes - contents.size());
     if (contents.size() != fileBytes)
         return false;
     file.close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,9 @@ public:
     // Rows and columns beyond this are refused.
     static constexpr int kMaxDimension = 16384;
 
-    bool LoadBitmapFile(const std::string& path);
+    // A valid largest refuses a picture wider or taller than it, from its header, before
+    // the file is read whole.
+    bool LoadBitmapFile(const std::string& path, QSize largest = QSize());
     // info: the information header with its colour masks and colour table; pixels: the
     // rows as the header describes them. On failure no picture is held.
     bool CreateFromDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> pixels);

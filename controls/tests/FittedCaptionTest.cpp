@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +55,36 @@ TEST(FittedCaption, ShortCaptionStaysWholeInItsFont)
     EXPECT_EQ(radio.text(), QStringLiteral("Use"));
     EXPECT_TRUE(radio.toolTip().isEmpty());
     EXPECT_EQ(radio.font().pixelSize(), 13);
+}
+
+// A font far taller than the box starts at the box's height, never a pixel at a time down
+// from its own.
+TEST(FittedCaption, AFontFarTallerThanTheBoxStartsAtTheBoxHeight)
+{
+    QCheckBox box;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(100000);
+    box.setFont(font);
+    box.setGeometry(0, 0, 85, 16);
+    SetFittedCaption(box, QStringLiteral("Use"));
+    EXPECT_EQ(box.text(), QStringLiteral("Use"));
+    EXPECT_LE(box.font().pixelSize(), 16);
+}
+
+// A caption that looks like markup shows as its characters in the tool tip of a box too
+// narrow for it: an image of "/dev/zero" drawn as rich text would be read without end.
+TEST(FittedCaption, ACaptionThatLooksLikeMarkupIsPlainInItsToolTip)
+{
+    QCheckBox box;
+    box.setGeometry(0, 0, 65, 16);
+    for (const QString& caption : {QStringLiteral(R"(<img src="/dev/zero"> and more words)"),
+                                   QStringLiteral("<b>bold</b> and more words than fit")}) {
+        SCOPED_TRACE(caption.toStdString());
+        SetFittedCaption(box, caption);
+        ASSERT_FALSE(box.toolTip().isEmpty());
+        // What Qt draws for the tool tip: its rich text when it might be so, else the text.
+        QTextDocument shown;
+        shown.setHtml(box.toolTip());
+        EXPECT_EQ(Qt::mightBeRichText(box.toolTip()) ? shown.toPlainText() : box.toolTip(), caption);
+    }
 }

@@ -20,7 +20,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
+
+namespace fs = std::filesystem;
 
 static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QGuiApplication>);
@@ -132,6 +135,59 @@ TEST(LanguageSection, KeysTheFileLacksAreTheBuiltInEnglish)
             {"title", "Qv Message Box"}, {"ok", name == std::string("lg.xml") ? "Fine" : "OK"}, {"cancel", "Cancel"}};
         EXPECT_EQ(captions, expected);
     }
+}
+
+// A text or font height past what it can mean counts as missing: the English stands in, and
+// the start's note on the language file names the value. A text as long as the bound is
+// still a text.
+TEST(LanguageSection, ValuesPastTheirBoundsGiveTheEnglishWithTheFilesNote)
+{
+    const std::string longest(4096, 'w');
+    const struct {
+        const char* name;
+        std::string okText;
+        const char* buttonHeight;
+        QString shownOk;
+        int buttonPixels;
+        std::string note; // empty: none
+    } rows[] = {
+        {"a text of 2 MB", std::string(2 << 20, 'w'), "-12", "OK", 12,
+         "holds a text of more than 4096 bytes at \"A/dlg_messagebox/ok\""},
+        {"a text of no-break spaces", "\xC2\xA0\xC2\xA0", "-12", "OK", 12,
+         "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
+        {"a text of a zero-width space and a tab", "\xE2\x80\x8B\t", "-12", "OK", 12,
+         "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
+        {"a font height of 1,000,000", "Fine", "1000000", "Fine", 14,
+         "holds a font height of 1000000 pixels at \"A/fonts/buttonfont\""},
+        {"a text as long as the bound", longest, "-72", QString::fromStdString(longest), 72, ""},
+    };
+    TemporaryFolder folder;
+    const std::string programFolder = folder.folder();
+    const std::string path = LanguageFilePath(programFolder);
+    fs::create_directories(folder / "language");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(path,
+                   R"(<lg><A enable="1"><dlg_messagebox><ok>)" + row.okText
+                       + R"(</ok></dlg_messagebox><fonts><titlefont height="-14"/><buttonfont height=")"
+                       + row.buttonHeight + R"("/></fonts></A></lg>)");
+        QString ok;
+        LanguageSection keys;
+        keys.key("ok", [&ok](const QString& text) { ok = text; });
+        EXPECT_TRUE(ReadLanguageSection(path, "dlg_messagebox", keys));
+        EXPECT_EQ(ok, row.shownOk);
+        FreeUiFonts();
+        LoadUiFonts(path);
+        ASSERT_TRUE(g_buttonFont);
+        EXPECT_EQ(g_buttonFont->pixelSize(), row.buttonPixels);
+        const std::optional<std::string> note = LanguageFileFault(programFolder);
+        if (row.note.empty())
+            EXPECT_EQ(note, std::nullopt);
+        else
+            EXPECT_EQ(note,
+                      "The language file \"language/lg.xml\" " + row.note + ": Qv Discoria shows the English there.");
+    }
+    FreeUiFonts();
 }
 
 // Every window reads its section at start: the file is parsed once while it stays as it

@@ -1,13 +1,19 @@
 // The skin resource file is checked whole before it is registered: a damaged one is
 // refused, where Qt would follow its offsets out of the file at the first picture read.
+#include "controls/CSkinImage.h"
 #include "controls/ResourceFileCheck.h"
 #include "controls/SkinResourceLibrary.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/DamagedBytes.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -116,6 +122,29 @@ TEST(SkinResourceFile, DamagedTreeIsRefusedBeforeAnyPictureIsRead)
         EXPECT_TRUE(library.bitmap(kTimeLabelBitmap).isNull());
         EXPECT_TRUE(library.resource(kBackgroundJpeg, SkinResourceKind::Jpeg).isEmpty());
     }
+}
+
+// A picture of a resource file far larger than any place of a skin is refused by its
+// header, never decoded; a picture of its size beside it is.
+TEST(SkinResourceFile, APictureFarLargerThanAnyPlaceIsNeverDecoded)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "bitmap");
+    WriteBytes(folder / "bitmap/194.bmp", OneBitBitmap(16384, 16384));
+    WriteBytes(folder / "bitmap/221.bmp", OneBitBitmap(65, 19));
+    WriteBytes(folder / "skin.qrc",
+               "<RCC><qresource prefix=\"/\"><file>bitmap/194.bmp</file><file>bitmap/221.bmp</file></qresource></RCC>");
+    const ToolRun rcc = RunTool("/usr/lib/qt6/libexec/rcc", {"-binary", "skin.qrc", "-o", "skin.rcc"},
+                                ToolText::OutputAndError, folder.folder());
+    ASSERT_TRUE(rcc.succeeded) << rcc.output;
+    SkinResourceLibrary library;
+    ASSERT_TRUE(library.load((folder / "skin.rcc").string()));
+    EXPECT_FALSE(library.resource(194, SkinResourceKind::Bitmap).isEmpty());
+    EXPECT_TRUE(library.bitmap(194).isNull());
+    CSkinImage image;
+    EXPECT_FALSE(image.LoadFromResource(&library, 194, SkinResourceKind::Bitmap));
+    EXPECT_EQ(library.bitmap(221).size(), QSize(65, 19));
+    EXPECT_TRUE(image.LoadFromResource(&library, 221, SkinResourceKind::Bitmap));
 }
 
 } // namespace

@@ -55,13 +55,14 @@ CEverydayTipDlg::CEverydayTipDlg(const QString& tipText, std::uint8_t* showTips,
     setFixedSize(kDialogSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    // Without the skin the controls stay unplaced and without texts.
+    // A skin that does not load leaves out its pictures only: the close box then shows a
+    // cross every font has, and the dialog is built the same.
     SkinResourceLibrary library;
-    if (!library.load(g_skinResourcePath))
-        return;
+    library.load(g_skinResourcePath);
     m_pBtnOK->AddBitmapImage(&library, kOkImage);
     m_pBtnCancel->AddBitmapImage(&library, kCancelImage);
-    m_pBtnClose->AddBitmapImage(&library, kCloseImage);
+    if (!m_pBtnClose->AddBitmapImage(&library, kCloseImage))
+        m_pBtnClose->setText(QStringLiteral("\u00D7"));
     placeControls();
     SetUiFont(m_pCheckShow, g_buttonFont);
     m_pCheckShow->setText(QStringLiteral("Show everyday tips when start"));

@@ -1,6 +1,7 @@
 #include "mainprogram/commands/EverydayTip.h"
 
 #include "common/OptionsRecord.h"
+#include "controls/LanguageValues.h"
 #include "platform/EightBitText.h"
 #include "platform/WholeFile.h"
 
@@ -56,6 +57,10 @@ EverydayTip LoadEverydayTip(GeneralOptions& options, const std::string& tipsPath
         tip.text = lines[options.tipIndex - 1];
         if (tip.text.endsWith(QLatin1Char('\r')))
             tip.text.chop(1);
+        // A tip is a sentence: a line of more than a few KB, or with no visible character, is none.
+        if (static_cast<std::size_t>(tip.text.toUtf8().size()) > kLongestLanguageTextBytes
+            || !HasVisibleCharacter(tip.text))
+            tip.text.clear();
     }
     return tip;
 }

@@ -22,10 +22,13 @@ std::optional<std::vector<RunTitle>> ReadRunTitles(const std::string& programFol
                                                        job.subtitle ? job.subtitle->srtFileName : std::string(),
                                                        job.outputPath, job.needConvert != 0});
         title.playedFromMs = std::int64_t{job.startTime} * 1000;
-        // The converter cuts at the end time only before the source's end; a whole-second
-        // duration drops the source's last fraction of a second, which still plays.
+        // The converter cuts at the end time only before the source's end, which is its
+        // length to the millisecond. A length outside the whole-second duration's second is
+        // none: the second after that duration then counts as played, as it may be.
         if (job.endTime < job.duration)
             title.playedUntilMs = std::int64_t{job.endTime} * 1000;
+        else if (job.durationMs > 0 && job.durationMs / 1000 == job.duration)
+            title.playedUntilMs = job.durationMs;
         else if (job.duration > 0)
             title.playedUntilMs = (std::int64_t{job.duration} + 1) * 1000;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -52,12 +53,28 @@ std::string WithTrailingSlash(std::string path)
     return path;
 }
 
+// The menu project's folder, whose files the program writes anew at every start.
+constexpr char kMenuDataFolder[] = "menu/data/";
+
+// A file, link or pipe that took the name of the menu project's folder goes, as the files in
+// it would; a link's target is never touched.
+void FreeTheNameOfAFolder(const std::string& folder)
+{
+    const fs::path path = fs::path(folder).parent_path();
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!error && fs::exists(status) && !fs::is_directory(status))
+        fs::remove(path, error);
+}
+
 } // namespace
 
 bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder, WorkFolderFailure& failure)
 {
     for (const char* name : kWorkFolders) {
         const std::string folder = programFolder + name;
+        if (std::string_view(name) == kMenuDataFolder)
+            FreeTheNameOfAFolder(folder);
         std::error_code error;
         fs::create_directories(folder, error);
         if (!FolderExists(folder)) {

@@ -18,7 +18,8 @@ struct WorkFolderFailure {
     std::string reason;
 };
 
-// Makes the work folders that are missing, then points tempFolder at "temp/" and
+// Makes the work folders that are missing ("menu/data/" anew when a file or link took its
+// name: the program writes its files anew at every start), then points tempFolder at "temp/" and
 // lastOutputFolder at "output/" of the program folder when the folder an option names does
 // not exist. False, naming the folder that could not be made in failure.
 bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder, WorkFolderFailure& failure);

@@ -316,6 +316,33 @@ TEST_F(DamagedStartFilesTest, EveryFileReadBackDamagedGivesAWindowAndOneNoteThat
     }
 }
 
+// A skin's picture far larger than its place, a sound picture all the same: the start's note
+// names it, and the window maps and closes without decoding it for each radio button.
+TEST_F(DamagedStartFilesTest, ASkinPictureFarLargerThanItsPlaceIsNotedAndTheWindowShows)
+{
+    const char* file = "skin/main_dlg/radio/main/radio_check.bmp";
+    Replace(m_folder.path() / file, OneBitBitmap(16384, 16384));
+    MessageAnswerer answerer;
+    answerer.cancelOtherDialogs();
+    std::unique_ptr<CMainDlg> window = open();
+    ASSERT_TRUE(window->isVisible());
+    const auto* notes = Find<StartFileNotes>(*window, "m_startFileNotes");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !notes->pending() && !qobject_cast<CMessageDlg*>(QApplication::activeModalWidget()); },
+        HangLimitMs(kStartMs)));
+    ASSERT_EQ(answerer.texts.size(), 1u);
+    EXPECT_TRUE(answerer.texts.front().contains(
+        QStringLiteral("The file \"%1\" of the program folder is a picture of 16384 x 16384 pixels, far larger "
+                       "than the 56 x 14 it is drawn at: the windows that show them draw those parts plain.")
+            .arg(QString::fromLatin1(file))))
+        << answerer.texts.front().toStdString();
+    for (const char* control : {"m_pBtnStart", "m_pBtnAdd", "m_pBtnClose", "m_pRadioKeepRatio"})
+        EXPECT_TRUE(Find<QWidget>(*window, control)->isVisible()) << control;
+    SaveScreenshot(*window, "radio_picture_far_larger.png");
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnClose"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangLimitMs(kStartMs)));
+}
+
 // The help file on a disk that stops answering as the program starts: the window shows at
 // once and its thread turns all through the stall; the start's note comes once the disk answers.
 TEST_F(DamagedStartFilesTest, AStalledDiskHoldsUpTheStartNotesNeverTheWindow)

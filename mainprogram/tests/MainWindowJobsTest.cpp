@@ -24,12 +24,12 @@
 #include "menuproject/MenuTemplateState.h"
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuFileNames.h"
-#include "platform/XmlFile.h"
 #include "menuproject/tests/MenuProjectFixture.h"
 #include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
 #include "platform/WideText.h"
+#include "platform/XmlFile.h"
 #include "tests/support/CallStop.h"
 #include "tests/support/DamagedBytes.h"
 #include "tests/support/DvdTestMedia.h"
@@ -44,6 +44,7 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -1185,7 +1186,8 @@ TEST_F(MainWindowJobsTest, KilledProgramDuringAuthoringLeavesNoHalfDvd)
     ASSERT_EQ(stateOf(transcoder), 'T') << "the title converted before it was held";
     pid_t dvdauthor = 0;
     {
-        CallStop toolStart(program.pid(), "execve", "/usr/bin/dvdauthor", CallStop::Children::Followed, m_output.path());
+        CallStop toolStart(program.pid(), "execve", "/usr/bin/dvdauthor", CallStop::Children::Followed,
+                           m_output.path());
         if (!toolStart.attached())
             GTEST_SKIP() << toolStart.whyNot();
         ::kill(transcoder, SIGCONT);
@@ -1211,7 +1213,8 @@ TEST_F(MainWindowJobsTest, KilledProgramDuringAuthoringLeavesNoHalfDvd)
                             CallStop::Children::Left, m_output.path());
         ASSERT_TRUE(titleWrite.attached()) << titleWrite.whyNot();
         ::kill(dvdauthor, SIGCONT);
-        ASSERT_EQ(titleWrite.stopped(std::chrono::seconds(60)), dvdauthor) << "dvdauthor ended before it wrote the title";
+        ASSERT_EQ(titleWrite.stopped(std::chrono::seconds(60)), dvdauthor)
+            << "dvdauthor ended before it wrote the title";
     }
     ASSERT_EQ(stateOf(dvdauthor), 'T') << "dvdauthor was not held";
     ASSERT_TRUE(program.isRunning()) << ReadBytes(m_output / "program.log");
@@ -1492,6 +1495,53 @@ TEST_F(MainWindowJobsTest, UnreadableLanguageFileLeavesEveryQuestionAndRefusalIt
               "The output folder \"" + (m_output / "plain" / "films").string()
                   + "\" cannot be created: Not a directory.");
     EXPECT_FALSE(window->IsBusy());
+}
+
+// A language file that reads well but holds values past what they mean: a replace question of
+// 2 MB, a Start caption of no-break spaces and a Start font a million pixels high. Each is
+// English, the start's note says so, and the replace question shows its words.
+TEST_F(MainWindowJobsTest, LanguageValuesPastTheirBoundsGiveTheEnglish)
+{
+    std::string language = ReadBytes(m_folder.path() / "language/lg.xml");
+    const std::pair<std::string, std::string> edits[] = {
+        {"<replaceimage>&quot;%1&quot; already exists. Do you want to replace it?</replaceimage>",
+         "<replaceimage>" + std::string(2 << 20, 'w') + "</replaceimage>"},
+        {"<btnstart_start>Start</btnstart_start>", "<btnstart_start>\xC2\xA0\xC2\xA0</btnstart_start>"},
+        {R"(<btnstartfont height="-20")", R"(<btnstartfont height="1000000")"},
+    };
+    for (const auto& [sound, past] : edits) {
+        const std::size_t at = language.find(sound);
+        ASSERT_NE(at, std::string::npos) << sound;
+        language.replace(at, sound.size(), past);
+    }
+    fs::remove(m_folder.path() / "language/lg.xml");
+    WriteBytes(m_folder.path() / "language/lg.xml", language);
+    std::unique_ptr<CMainDlg> window;
+    {
+        MessageAnswerer note;
+        note.cancelOtherDialogs();
+        window = openFor(VideoType::DvdVideo, TvSystem::Ntsc);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !note.texts.empty(); }, HangLimitMs(30000))) << "no note at start";
+        EXPECT_TRUE(note.texts[0].startsWith("The language file \"language/lg.xml\" holds "))
+            << note.texts[0].left(300).toStdString();
+        EXPECT_TRUE(note.texts[0].endsWith(": Qv Discoria shows the English there."))
+            << note.texts[0].right(300).toStdString();
+    }
+    const auto* start = Find<CQvBitmapButton>(*window, "m_pBtnStart");
+    EXPECT_EQ(start->text(), "Start");
+    EXPECT_LE(QFontInfo(start->font()).pixelSize(), 72);
+    SaveScreenshot(*window, "main_window_language_values_past_their_bounds.png");
+
+    ASSERT_NO_FATAL_FAILURE(load(*window, {H264Clip().string()}, 1));
+    Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
+    const fs::path image = m_output / "film.iso";
+    WriteBytes(image, "the person's image");
+    ASSERT_NO_FATAL_FAILURE(typeTarget(*window, image.string()));
+    MessageAnswerer no("m_pBtnNo");
+    ASSERT_NO_FATAL_FAILURE(pressStartUntilRefused(*window, no));
+    ASSERT_EQ(no.texts.size(), 1u);
+    EXPECT_EQ(no.texts[0].toStdString(), "\"" + image.string() + "\" already exists. Do you want to replace it?");
+    EXPECT_EQ(ReadBytes(image), "the person's image");
 }
 
 // A menu of more title pages than the disc's main menus hold is refused at Start with

@@ -267,6 +267,42 @@ TEST(UseDefaultSkinWhenDamaged, FallsBackToAnySkinThatReads)
     }
 }
 
+// The close button is judged where the layout puts it: the last element of its name, at
+// least a pointer's aim inside the window, and no control of the layout over its centre.
+TEST(MainWindowSkinFault, ACloseButtonAPersonCannotReachMakesTheSkinDamaged)
+{
+    const struct {
+        const char* what;
+        const char* added; // elements added at the end of the layout
+        bool damaged;
+    } rows[] = {
+        {"a second close element off the window", R"(<m_pBtnClose x="900" y="2" width="20" height="18"/>)", true},
+        {"a second close element 3 pixels inside", R"(<m_pBtnClose x="791" y="2" width="20" height="18"/>)", true},
+        {"the video view laid over it", R"(<m_pPlayWnd x="700" y="0" width="94" height="40"/>)", true},
+        {"the minimise button on it", R"(<m_pBtnMin x="766" y="2" width="20" height="18"/>)", true},
+        {"a second close element back in the window",
+         R"(<m_pBtnClose x="900" y="2" width="20" height="18"/><m_pBtnClose x="768" y="2" width="20" height="18"/>)",
+         false},
+        {"an element the layout does not place over it", R"(<m_pBtnNothing x="760" y="0" width="34" height="30"/>)",
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TemporaryFolder program;
+        fs::create_directories(program / "skin");
+        fs::copy_file(kProgramFolder + "skin/QvRes.rcc", program / "skin/QvRes.rcc");
+        std::string skin = ReadBytes(kProgramFolder + "skin/azure.xml");
+        const std::size_t end = skin.find("</maindlg>");
+        ASSERT_NE(end, std::string::npos);
+        skin.insert(end, row.added);
+        WriteBytes(program / "skin/azure.xml", skin);
+        EXPECT_EQ(MainWindowSkinFault(program.folder(), "skin/azure.xml"),
+                  row.damaged ? std::optional<std::string>(
+                      "The skin \"skin/azure.xml\" leaves the window without its close button")
+                              : std::nullopt);
+    }
+}
+
 TEST(ReadMainWindowTexts, TheFirstEnabledLanguageGivesItsTextsAndEnglishTheRest)
 {
     TemporaryFolder folder;

@@ -213,6 +213,8 @@ JobFileResult WriteTitleJobFile(const TitleJobFileRequest& request)
             AppendStillImages(*title, *item);
         } else {
             SetNumber(*title, X::Duration, media.durationSeconds);
+            if (media.durationMs > 0)
+                SetNumber(*title, X::DurationMs, media.durationMs);
             AppendText(*title, X::Source, RecordText(media.sourcePath));
             if (item->subtitleOn)
                 AppendSubtitle(*title, *item);

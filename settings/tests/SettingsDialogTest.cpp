@@ -8,15 +8,19 @@
 #include "controls/tests/SkinTestSetup.h"
 #include "platform/WideText.h"
 #include "settings/CAdvancedSettingsDlg.h"
+#include "settings/CLanguageDlg.h"
 #include "settings/COptionsDlg.h"
 #include "settings/CPropertyEdit.h"
 #include "settings/CPropertyList.h"
 #include "settings/CSettingsComboBox.h"
 #include "settings/CShutDownDlg.h"
+#include "settings/CSkinDlg.h"
 #include "settings/PropertyListLayout.h"
+#include "settings/SkinEntry.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,11 +31,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
@@ -212,6 +219,133 @@ TEST(SettingsTexts, FitTheirCellsAndButtonsInEveryLanguage)
                 EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), button->width() - 4)
                     << button->text().toStdString();
         }
+    }
+}
+
+// Gives the English key of a section of the folder's language file the text.
+void SetEnglishText(const std::string& programFolder, const char* section, const char* key, const std::string& text)
+{
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadXmlFile(LanguageFilePath(programFolder), document));
+    TiXmlElement* element = document.RootElement()->FirstChildElement("English")->FirstChildElement(section);
+    ASSERT_NE(element, nullptr) << section;
+    element = element->FirstChildElement(key);
+    ASSERT_NE(element, nullptr) << key;
+    element->Clear();
+    element->LinkEndChild(new TiXmlText(text));
+    ASSERT_TRUE(SaveXmlFile(document, LanguageFilePath(programFolder)));
+}
+
+// A language text that looks like markup is shown as the characters it holds: an image of
+// "/dev/zero" drawn as rich text would have the window's thread read it without end.
+TEST(SettingsTexts, LabelsShowLanguageTextsAsPlainText)
+{
+    const struct {
+        const char* section;
+        const char* key;
+        const char* label;
+        std::function<std::unique_ptr<QDialog>()> make;
+    } rows[] = {
+        {"dlg_language", "selectlanguage", "labelText", [] { return std::make_unique<CLanguageDlg>(); }},
+        {"dlg_skins", "selectskin", "labelText",
+         [] {
+             static SkinSettings skin{};
+             return std::make_unique<CSkinDlg>(&skin);
+         }},
+        {"dlg_shutdown", "atonce", "atOnceText", [] { return std::make_unique<CShutDownDlg>(1h); }},
+        {"dlg_shutdown", "timedisp", "timeText", [] { return std::make_unique<CShutDownDlg>(1h); }},
+    };
+    for (const char* text : {R"(<img src="/dev/zero">)", "<b>bold</b> words"}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.section) + "/" + row.key + ": " + text);
+            const PrivateProgramFolder folder;
+            SetEnglishText(folder.folder(), row.section, row.key, text);
+            UseBuiltSkin(folder.folder());
+            const std::unique_ptr<QDialog> dialog = row.make();
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+            const auto* label = dialog->findChild<QLabel*>(QString::fromUtf8(row.label));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            EXPECT_EQ(label->text(), QString::fromUtf8(text));
+            if (std::string(row.key) == "selectlanguage")
+                SaveScreenshot(*dialog, "language_dialog_markup_text.png");
+        }
+    }
+}
+
+// A resource file that does not load leaves the settings dialogs without the skin's
+// pictures only: their rows, list entries and texts are there, their buttons plain with
+// their captions and the close box a drawn cross.
+TEST(SettingsDialogs, AreBuiltWhenTheResourceFileDoesNotLoad)
+{
+    const PrivateProgramFolder folder;
+    UseBuiltSkin(folder.folder());
+    const fs::path resource = folder.path() / g_skinResourcePath;
+    fs::remove(resource);
+    WriteBytes(resource, std::string(4096, 'Z'));
+    ASSERT_FALSE(SkinResourceLibrary().load(g_skinResourcePath));
+
+    OptionsRecord options = DefaultOptionsRecord(folder.folder());
+    ASSERT_TRUE(WriteWideField(options.skinSettings.skinXmlPath, u"skin/azure.xml"));
+    EncodingRecord encoding{};
+    encoding.videoType = VideoType::XvidAvi;
+    COptionsDlg optionsDialog(&options.generalOptions);
+    CAdvancedSettingsDlg advancedDialog(&encoding);
+    CSkinDlg skinDialog(&options.skinSettings);
+    CLanguageDlg languageDialog;
+    CShutDownDlg shutDownDialog(1h);
+    const struct {
+        QDialog* dialog;
+        int rows; // of its property list; 0 for none
+        const char* list; // its choice list; nullptr for none
+        int entries;
+        const char* screenshot;
+    } dialogs[] = {
+        {&optionsDialog, COptionsDlg::RowCount, nullptr, 0, "options_dialog_without_skin.png"},
+        {&advancedDialog, AdvancedRow::Count, nullptr, 0, "advanced_settings_dialog_without_skin.png"},
+        {&skinDialog, 0, "skinList", static_cast<int>(ReadSkinEntries(folder.folder()).size()),
+         "skin_dialog_without_skin.png"},
+        {&languageDialog, 0, "languageList",
+         static_cast<int>(ReadLanguageList(LanguageFilePath(folder.folder())).size()),
+         "language_dialog_without_skin.png"},
+        {&shutDownDialog, 0, nullptr, 0, "shutdown_dialog_without_skin.png"},
+    };
+    for (const auto& shown : dialogs) {
+        QDialog& dialog = *shown.dialog;
+        SCOPED_TRACE(dialog.objectName().toStdString());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_FALSE(dialog.windowTitle().isEmpty());
+        const std::pair<const char*, QString> buttons[] = {{"m_pBtnOK", QStringLiteral("OK")},
+                                                           {"m_pBtnCancel", QStringLiteral("Cancel")},
+                                                           {"m_pBtnClose", QStringLiteral("\u00D7")}};
+        for (const auto& [name, caption] : buttons) {
+            const auto* button = dialog.findChild<CQvBitmapButton*>(QString::fromUtf8(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_TRUE(button->isVisible()) << name;
+            EXPECT_EQ(button->text(), caption) << name;
+        }
+        if (shown.rows > 0) {
+            const auto* list = dialog.findChild<CPropertyList*>(QStringLiteral("list"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_TRUE(list->isVisible());
+            ASSERT_EQ(list->GetRowCount(), shown.rows);
+            for (int index = 0; index < shown.rows; ++index)
+                EXPECT_FALSE(list->row(index)->label.isEmpty()) << index;
+        }
+        if (shown.list) {
+            const auto* list = dialog.findChild<CSettingsComboBox*>(QString::fromUtf8(shown.list));
+            ASSERT_NE(list, nullptr);
+            EXPECT_GT(shown.entries, 1);
+            EXPECT_EQ(list->count(), shown.entries);
+            EXPECT_GE(list->currentIndex(), 0);
+            EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("labelText"))->text().isEmpty());
+        }
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().isEmpty()) << label->objectName().toStdString();
+        SaveScreenshot(dialog, shown.screenshot);
+        dialog.hide();
     }
 }
 

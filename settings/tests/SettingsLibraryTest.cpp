@@ -394,18 +394,23 @@ TEST_F(SettingsLibrary, AdvancedOkWithBothFfdshowRowsTickedWritesTheFiveValues)
     EXPECT_EQ(std::memcmp(&m_encoding, &before, sizeof before), 0);
 }
 
-TEST_F(SettingsLibrary, AdvancedOkWithoutRowsWritesNothingAndCancels)
+// A skin whose resource file is missing leaves out the pictures only: the rows are there,
+// and OK stores what they hold.
+TEST_F(SettingsLibrary, AdvancedWithoutTheSkinsResourceFileHasItsRowsAndOkStoresThem)
 {
     WriteWideField(m_record.skinSettings.skinLibraryPath, u"skin/missing.rcc");
-    const std::vector<char> encoding = encodingBytes();
-    const std::string keyStore = keyStoreBytes();
+    ASSERT_TRUE(KeyStore(m_folder.folder()).deleteKey(kFfdshowKey));
+    const EncodingRecord before = m_encoding;
     const int result = advanced([](QWidget& dialog) {
-        EXPECT_EQ(dialog.findChild<QCheckBox*>(EditorName(1280 + 2)), nullptr);
+        for (const int row : {2, 3})
+            QTest::mouseClick(Find<QCheckBox>(dialog, EditorName(1280 + row)), Qt::LeftButton);
         Click(dialog, "m_pBtnOK");
     });
-    EXPECT_EQ(result, 2);
-    EXPECT_EQ(encodingBytes(), encoding);
-    EXPECT_EQ(keyStoreBytes(), keyStore);
+    EXPECT_EQ(result, 1);
+    KeyStore store(m_folder.folder());
+    EXPECT_EQ(store.readDword(kFfdshowKey, "isResize"), 1u);
+    EXPECT_EQ(store.readDword(kFfdshowKey, "flip"), 1u);
+    EXPECT_EQ(std::memcmp(&m_encoding, &before, sizeof before), 0);
 }
 
 // The language file with its "enable" attributes taken out.

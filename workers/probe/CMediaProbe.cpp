@@ -170,6 +170,7 @@ bool CMediaProbe::ReadMediaInfo(const std::string& path)
         else
             ReadAudioVideoInfo();
         record.durationSeconds = TruncateToInt32(m_videoLength);
+        record.durationMs = TruncateToInt32(m_videoLength * 1000);
         record.endSeconds = record.durationSeconds;
     }
     return true;
@@ -183,6 +184,7 @@ void CMediaProbe::ReadVideoFrameInfo(const StreamFacts& video)
     if (video.frameRate)
         record.frameRate = *video.frameRate;
     record.durationSeconds = TruncateToInt32(m_videoLength);
+    record.durationMs = TruncateToInt32(m_videoLength * 1000);
     record.endSeconds = record.durationSeconds;
 }
 
@@ -256,6 +258,7 @@ void CMediaProbe::ReadAudioOnlyInfo()
     if (m_audioLength > 0)
         record.audioKbps = TruncateToInt32(fileBytes * 8 / (m_audioLength * 1000));
     record.durationSeconds = TruncateToInt32(m_audioLength);
+    record.durationMs = TruncateToInt32(m_audioLength * 1000);
     record.endSeconds = record.durationSeconds;
 }
 

@@ -131,6 +131,39 @@ TEST_F(CBitmapFileTest, Loads24BitRowsPaddedTo12Bytes)
     expectPixels(bitmap.image(), {{kRed, kGreen, kBlue}, {kWhite, kBlack, kRed}});
 }
 
+// A reader that knows the picture's place refuses one larger, by its header: a skin's
+// picture of 16384 x 16384 for a radio button is never decoded.
+TEST_F(CBitmapFileTest, APictureLargerThanAskedIsRefusedByItsHeader)
+{
+    TestBmp topDown = ThreeByTwo24();
+    topDown.height = -2;
+    TestBmp huge;
+    huge.width = 16384;
+    huge.height = 16384;
+    huge.bitCount = 1;
+    huge.table = std::string(8, '\0');
+    huge.pixels = std::string(std::size_t{2048} * 16384, '\0');
+    const struct {
+        const char* what;
+        std::string bytes;
+        QSize largest;
+        bool loads;
+    } rows[] = {
+        {"no bound", ThreeByTwo24().bytes(), QSize(), true},
+        {"as large as the bound", ThreeByTwo24().bytes(), QSize(3, 2), true},
+        {"top-down, as large as the bound", topDown.bytes(), QSize(3, 2), true},
+        {"wider than the bound", ThreeByTwo24().bytes(), QSize(2, 2), false},
+        {"taller than the bound", topDown.bytes(), QSize(3, 1), false},
+        {"16384 x 16384 for a strip of four 16-pixel states", huge.bytes(), QSize(256, 64), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CBitmapFile bitmap;
+        EXPECT_EQ(bitmap.LoadBitmapFile(write(row.bytes), row.largest), row.loads);
+        EXPECT_EQ(bitmap.image().isNull(), !row.loads);
+    }
+}
+
 TEST_F(CBitmapFileTest, LoadsTopDownRowsOfANegativeHeight)
 {
     TestBmp bmp = ThreeByTwo24();

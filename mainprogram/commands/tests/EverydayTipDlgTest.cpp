@@ -72,4 +72,35 @@ TEST_F(EverydayTipDlgTest, OkWithTheCheckClearedTurnsTipsOffAndCloseKeepsThem)
     }
 }
 
+// A resource file that does not load leaves the tip without the skin's pictures only: its
+// words, its check and its plain buttons are there, and OK answers.
+TEST_F(EverydayTipDlgTest, WithoutTheSkinTheTipShowsItsWordsAndItsButtons)
+{
+    g_skinResourcePath = "skin/no such resource file.rcc";
+    std::uint8_t showTips = 1;
+    CEverydayTipDlg shown(QStringLiteral("Press Ctrl+H to open the help."), &showTips);
+    const int answer = run(shown, [](CEverydayTipDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Tip of the Day");
+        auto* tip = dialog.findChild<QPlainTextEdit*>();
+        EXPECT_TRUE(tip->isVisible());
+        EXPECT_FALSE(tip->geometry().isEmpty());
+        EXPECT_EQ(tip->toPlainText(), "Press Ctrl+H to open the help.");
+        auto* check = dialog.findChild<CHandCursorButton*>(QStringLiteral("m_pCheckShow"));
+        EXPECT_FALSE(check->text().isEmpty());
+        EXPECT_FALSE(check->geometry().isEmpty());
+        const std::pair<const char*, QString> buttons[] = {{"m_pBtnOK", QStringLiteral("OK")},
+                                                           {"m_pBtnCancel", QStringLiteral("Cancel")},
+                                                           {"m_pBtnClose", QStringLiteral("\u00D7")}};
+        for (const auto& [name, caption] : buttons) {
+            const auto* button = dialog.findChild<CQvBitmapButton*>(QString::fromUtf8(name));
+            EXPECT_EQ(button->text(), caption) << name;
+            EXPECT_FALSE(button->geometry().isEmpty()) << name;
+        }
+        dialog.grab().save(QString::fromStdString(TestProgramFolder() + "everyday_tip_dialog_without_skin.png"));
+        QTest::mouseClick(dialog.findChild<CQvBitmapButton*>(QStringLiteral("m_pBtnOK")), Qt::LeftButton);
+    });
+    EXPECT_EQ(answer, QDialog::Accepted);
+    EXPECT_EQ(showTips, 1);
+}
+
 } // namespace

@@ -103,6 +103,29 @@ TEST(EverydayTipTest, ShortMissingOrSwitchedOffGivesNoTip)
     EXPECT_EQ(off.tipDay, 13);
 }
 
+// A tip is a sentence: a line of many KB, or of no visible character, is no tip.
+TEST(EverydayTipTest, ALineThatIsNoSentenceGivesNoTip)
+{
+    const TemporaryFolder folder;
+    const std::string path = folder.folder() + "tips.txt";
+    const struct {
+        const char* what;
+        std::string line;
+        bool shown;
+    } rows[] = {
+        {"4096 bytes", std::string(4096, 'w'), true},
+        {"8 KB", std::string(8192, 'w'), false},
+        {"no-break spaces", "\xC2\xA0\xC2\xA0", false},
+        {"a zero-width space and a tab", "\xE2\x80\x8B\t", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::ofstream(path, std::ios::binary) << row.line << "\r\n";
+        GeneralOptions options = Options(2026, 12, 14, 1);
+        EXPECT_EQ(LoadEverydayTip(options, path, {2026, 12, 14}).text.isEmpty(), !row.shown);
+    }
+}
+
 TEST(EverydayTipTest, EightBitTextDecodesWithoutTheLocale)
 {
     const TemporaryFolder folder;

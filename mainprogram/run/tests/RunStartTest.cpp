@@ -6,6 +6,7 @@
 #include "common/TargetDefaults.h"
 #include "mainprogram/run/RunEndNote.h"
 #include "mainprogram/run/RunRefusal.h"
+#include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
 #include "mainprogram/run/tests/CutDvdMove.h"
 #include "mainprogram/target/OutputTargetList.h"
@@ -630,6 +631,46 @@ TEST(TitleFilesRefusal, ASubtitleFileWithNothingToShowInItsTitleIsNamed)
         title.playedFromMs = row.fromMs;
         title.playedUntilMs = row.untilMs;
         const std::optional<std::string> refusal = TitleFilesRefusal({title});
+        if (row.named)
+            EXPECT_EQ(refusal,
+                      "The subtitle file \"" + srt.string()
+                          + "\" of the title \"film.mp4\" holds no subtitle within the part of the source the "
+                            "title is made of.");
+        else
+            EXPECT_EQ(refusal, std::nullopt);
+    }
+}
+
+// A title's range ends at its source's length to the millisecond, as the job file gives it:
+// a cue only 0.3 s past a 10.0-s source shows nowhere, and Start names its file. A length the
+// whole-second duration does not hold is none: the second after it counts as played.
+TEST(TitleFilesRefusal, ACueJustPastTheSourcesRealLengthIsNamed)
+{
+    TemporaryFolder folder;
+    const fs::path srt = folder / "film.srt";
+    WriteBytes(srt, "1\n00:00:10,300 --> 00:00:11,000\nJust past the end\n");
+    const struct {
+        const char* name;
+        const char* lengthAttributes;
+        bool named;
+    } rows[] = {
+        {"a 10.0-s source", R"(duration="10" durationms="10000")", true},
+        {"a 10.4-s source", R"(duration="10" durationms="10400")", false},
+        {"a job file of whole seconds only", R"(duration="10")", false},
+        {"a length outside the duration's second", R"(duration="10" durationms="25000")", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::create_directories(folder / "menu" / "data");
+        WriteBytes(folder / kJobFileName,
+                   std::string(R"(<alltitles><title id="1" bStillImage="0" starttime="0" endtime="10" )")
+                       + row.lengthAttributes + R"( bneedtoconvert="1"><output>)" + (folder / "film.mpg").string()
+                       + "</output><source>/videos/film.mp4</source><subtitle><srtfilename>" + srt.string()
+                       + "</srtfilename></subtitle></title></alltitles>");
+        const std::optional<std::vector<RunTitle>> titles = ReadRunTitles(folder.folder());
+        ASSERT_TRUE(titles);
+        ASSERT_EQ(titles->size(), 1u);
+        const std::optional<std::string> refusal = TitleFilesRefusal(*titles);
         if (row.named)
             EXPECT_EQ(refusal,
                       "The subtitle file \"" + srt.string()

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -114,6 +115,33 @@ TEST(EnsureWorkFolders, MakesTheSevenFoldersAndFallsBackForMissingOptionFolders)
     EXPECT_FALSE(EnsureWorkFolders(options, menu.folder(), failed));
     EXPECT_EQ(failed.folder, menu.folder() + "menu/image/pages/");
     EXPECT_EQ(failed.reason, std::strerror(ENOTDIR));
+}
+
+// The menu project's folder holds only what the program writes anew at each start: a file or
+// a link that took its name goes, and the folder is made; what a link named stays.
+TEST(EnsureWorkFolders, MakesTheMenuProjectsFolderAnewWhateverHeldItsName)
+{
+    TemporaryFolder elsewhere;
+    WriteBytes(elsewhere / "kept.txt", "kept");
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& data)> make;
+    } rows[] = {
+        {"a file", [](const fs::path& data) { WriteBytes(data, "not a folder"); }},
+        {"a link to a folder", [&](const fs::path& data) { fs::create_directory_symlink(elsewhere.path(), data); }},
+        {"a link to nothing", [](const fs::path& data) { fs::create_symlink("/no/such/folder", data); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TemporaryFolder program;
+        fs::create_directory(program / "menu");
+        row.make(program / "menu" / "data");
+        GeneralOptions options{};
+        WorkFolderFailure failed;
+        EXPECT_TRUE(EnsureWorkFolders(options, program.folder(), failed)) << failed.folder << ": " << failed.reason;
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(program / "menu" / "data")));
+        EXPECT_EQ(ReadBytes(elsewhere / "kept.txt"), "kept");
+    }
 }
 
 TEST(RememberedOutputFolder, TakesTheShownPathThenTheFirstExistingEntryThenOutput)

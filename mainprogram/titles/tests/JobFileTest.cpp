@@ -154,6 +154,7 @@ TEST_F(JobFile, StillImageFileHoldsOnlyStillImageTitles)
 TEST_F(JobFile, WorkersReadBackWhatTheRunWrote)
 {
     addMixedList();
+    m_items[2]->media->durationMs = 90250;
     ASSERT_EQ(WriteTitleJobFile(request(VideoType::DvdVideo)).outcome, JobFileOutcome::Written);
     const std::vector<TitleJob> titles = readBack();
     ASSERT_EQ(titles.size(), 3u);
@@ -173,6 +174,8 @@ TEST_F(JobFile, WorkersReadBackWhatTheRunWrote)
     EXPECT_EQ(subtitled.startTime, 5);
     EXPECT_EQ(subtitled.endTime, 60);
     EXPECT_EQ(subtitled.duration, 90);
+    EXPECT_EQ(subtitled.durationMs, 90250);
+    EXPECT_EQ(titles[0].durationMs, 0);
     ASSERT_TRUE(subtitled.subtitle);
     EXPECT_EQ(subtitled.subtitle->font.lfItalic, 1);
     EXPECT_EQ(subtitled.subtitle->font.lfCharSet, 134);

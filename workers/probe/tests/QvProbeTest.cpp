@@ -155,6 +155,7 @@ TEST_F(QvProbeTest, EveryKindOfSourceFillsItsRecordAsFfprobeSays)
             const auto seconds = VideoSeconds(*probed);
             ASSERT_TRUE(seconds);
             EXPECT_EQ(record.durationSeconds, static_cast<int32_t>(std::trunc(*seconds)));
+            EXPECT_NEAR(record.durationMs, *seconds * 1000, 1.0);
             EXPECT_EQ(record.supportSeeking, 1);
             EXPECT_TRUE(thumbnail.ends_with("_TempBig.bmp"));
             ASSERT_TRUE(HoldsJpeg(thumbnail)) << "a thumbnail named .bmp holds JPEG";
@@ -167,6 +168,7 @@ TEST_F(QvProbeTest, EveryKindOfSourceFillsItsRecordAsFfprobeSays)
             ASSERT_TRUE(audio && (audio->durationSeconds || probed->durationSeconds));
             EXPECT_EQ(record.durationSeconds,
                       static_cast<int32_t>(std::trunc(audio->durationSeconds.value_or(*probed->durationSeconds))));
+            EXPECT_EQ(record.durationMs / 1000, record.durationSeconds);
         }
         EXPECT_EQ(record.endSeconds, record.durationSeconds);
         EXPECT_EQ(record.startSeconds, 0);

@@ -134,6 +134,28 @@ TEST(SrtFileTest, HoursBeyondAnyFilmMakeNoCue)
     }
 }
 
+// Each field holds what its place means: minutes and seconds under 60, milliseconds under
+// 1000. A field past it makes no cue, never a time of another place ("00:75" is no 1 h 15 min).
+TEST(SrtFileTest, FieldsPastTheirPlaceMakeNoCue)
+{
+    const struct {
+        const char* start;
+        const char* end;
+        bool cue;
+    } rows[] = {
+        {"00:59:59,999", "01:00:00,000", true},   {"00:00:99,999", "00:01:40,000", false},
+        {"00:00:60,000", "00:01:05,000", false},  {"00:75:00,000", "01:16:00,000", false},
+        {"00:00:01,000", "00:60:00,000", false},  {"-00:61:00,000", "00:00:02,000", false},
+        {"00:00:01,1000", "00:00:02,000", false}, {"00:00:01,000", "00:00:02,1000", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.start) + " --> " + row.end);
+        SrtFile file;
+        file.parse(QByteArray("1\n") + row.start + " --> " + row.end + "\nWords\n");
+        EXPECT_EQ(file.cues().size(), row.cue ? 1u : 0u);
+    }
+}
+
 TEST(SrtFileTest, WhatIsNoSubtitleFileIsRefusedUnread)
 {
     TemporaryFolder folder;

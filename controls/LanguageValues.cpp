@@ -1,0 +1,77 @@
+#include "controls/LanguageValues.h"
+
+#include "controls/LanguageSection.h"
+#include "platform/XmlFile.h"
+
+#include <QList>
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsVisible(char32_t character)
+{
+    if (QChar::isSpace(character))
+        return false;
+    switch (QChar::category(character)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::optional<std::string> ElementFault(const TiXmlElement& element, const std::string& where, bool fonts)
+{
+    int height = 0;
+    if (fonts && element.QueryIntAttribute("height", &height) == TIXML_SUCCESS && !IsUsableFontHeight(height))
+        return "a font height of " + std::to_string(height) + " pixels at \"" + where + "\"";
+    if (const char* text = element.GetText(); text && !IsUsableLanguageText(text)) {
+        return (std::strlen(text) > kLongestLanguageTextBytes
+                    ? "a text of more than " + std::to_string(kLongestLanguageTextBytes) + " bytes"
+                    : std::string("a text with no visible character"))
+            + " at \"" + where + "\"";
+    }
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = NextElement(child)) {
+        if (std::optional<std::string> fault
+            = ElementFault(*child, where + "/" + child->ValueStr(), HasName(element, "fonts")))
+            return fault;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool HasVisibleCharacter(const QString& text)
+{
+    for (const char32_t character : text.toUcs4()) {
+        if (IsVisible(character))
+            return true;
+    }
+    return false;
+}
+
+bool IsUsableLanguageText(const char* utf8)
+{
+    return std::strlen(utf8) <= kLongestLanguageTextBytes && HasVisibleCharacter(QString::fromUtf8(utf8));
+}
+
+bool IsUsableFontHeight(int height)
+{
+    return std::abs(static_cast<long long>(height)) <= kLargestFontPixels;
+}
+
+std::optional<std::string> LanguageValueFault(const TiXmlElement& root)
+{
+    for (const TiXmlElement* language : EnabledLanguages(root, LanguageChoice::EveryEnabled)) {
+        if (std::optional<std::string> fault = ElementFault(*language, language->ValueStr(), false))
+            return fault;
+    }
+    return std::nullopt;
+}

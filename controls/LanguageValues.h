@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+class TiXmlElement;
+
+// The bounds of what the language file gives. A value past them counts as missing: the
+// built-in English, or the value before it, stands in.
+
+// A sentence of the program fills a few lines of a dialog: more is no text of the program,
+// and a window laying it out would hold the person up.
+inline constexpr std::size_t kLongestLanguageTextBytes = 4096;
+// The largest font a window shows its words in, in pixels of either sign of a LOGFONT height.
+inline constexpr int kLargestFontPixels = 72;
+
+// True when the text holds a character a person sees: no blank, no-break or zero-width
+// space, control or format character counts.
+bool HasVisibleCharacter(const QString& text);
+// A text of the language file a window may show: at most kLongestLanguageTextBytes of
+// UTF-8 holding a visible character.
+bool IsUsableLanguageText(const char* utf8);
+bool IsUsableFontHeight(int height);
+
+// The first value of the enabled languages past its bound, as "a text with no visible
+// character at "English/dlg_main/start""; none when every value is within its bound.
+std::optional<std::string> LanguageValueFault(const TiXmlElement& root);
