@@ -328,6 +328,33 @@ TEST_F(QvDiscoriaProcessTest, SecondStartHandsItsFilesToTheRunningWindowInOrder)
     EXPECT_EQ(first.listedSources(), clips);
 }
 
+// A start finds the program ending and waits for its end, which does not come in time; by then
+// the program that holds the lock ends no more (another start's, say): it takes the file, as
+// from any second start, and the start ends without a box.
+TEST_F(QvDiscoriaProcessTest, StartThatWaitedForAnEndHandsItsFileToTheProgramThatHoldsTheLockThen)
+{
+    const Paths clips = Clips();
+    RunningWindow first(m_folder.folder(), {});
+    ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
+    std::unique_ptr<EndingNotice> ending = EndingNotice::Publish("its settings to be saved");
+    ASSERT_TRUE(ending);
+    ChildProcess second;
+    ASSERT_TRUE(second.start(program(), {clips[0]})) << second.errorText();
+    // Having read the notice, the start sleeps between its tries at the lock.
+    const std::string mainThread = "task/" + std::to_string(second.pid()) + "/wchan";
+    const bool waits = QTest::qWaitFor(
+        [&] {
+            return ReadProcessFile(second.pid(), mainThread).value_or("").starts_with("hrtimer_nanosleep")
+                || !second.isRunning();
+        },
+        HangLimitMs(kStartMs));
+    ASSERT_TRUE(waits && second.isRunning()) << "the start did not wait for the end";
+    ending.reset();
+    ASSERT_TRUE(WaitForEnd(second, kStartMs));
+    EXPECT_TRUE(Exited(second, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources() == Paths{clips[0]}; }, HangLimitMs(kLoadMs)));
+}
+
 TEST_F(QvDiscoriaProcessTest, SecondStartHandsOverEachFileArgumentInOrder)
 {
     const Paths clips = Clips();
