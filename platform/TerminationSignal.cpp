@@ -18,7 +18,7 @@ constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
 // How long a request may wait for the event loop to take it: a thread that waits on a disk
 // that does not answer, before the loop runs or in it, holds no end.
-constexpr unsigned kUntakenRequestSeconds = 10;
+constexpr unsigned kUntakenRequestSeconds = 20;
 
 void OnSignal(int)
 {
