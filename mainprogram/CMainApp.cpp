@@ -18,9 +18,11 @@
 #include "mainprogram/startup/StartSettings.h"
 #include "mainprogram/startup/UnsavedSettings.h"
 #include "mainprogram/startup/WorkFolders.h"
+#include "platform/ExitFirst.h"
 #include "platform/NamedLock.h"
 #include "platform/PlainMessage.h"
 #include "platform/SharedBlock.h"
+#include "platform/SystemLog.h"
 #include "platform/TerminationSignal.h"
 #include "platform/WideText.h"
 
@@ -44,6 +46,12 @@ void FinishAtExit()
 {
     if (g_liveApp)
         g_liveApp->finishAtExit();
+}
+
+void SaveAtExit()
+{
+    if (g_liveApp)
+        g_liveApp->saveAtExit();
 }
 
 std::string JoinedPaths(const std::vector<std::string>& paths)
@@ -90,7 +98,7 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     const OptionsFileRead optionsRead = ReadStartOptions(record, m_programFolder);
     UseDefaultSkinWhenNone(record.skinSettings, m_programFolder);
     SetSkinGlobals(record.skinSettings);
-    std::vector<std::string> pendingFiles = CollectCommandLineFiles(arguments);
+    std::vector<std::string> pendingFiles = CollectCommandLineFilesWithin(arguments, kDiskLookLimit);
 
     NamedLockFailure lockFailure;
     singleInstanceMutex = NamedLock::Create(kSingleInstanceLockName, true, &lockFailure);
@@ -103,44 +111,23 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
         return 1;
     }
     if (singleInstanceMutex->alreadyExisted()) {
-        const pid_t holder = singleInstanceMutex->holderProcessId();
-        std::optional<std::string> awaited = EndingNotice::Read(holder);
-        if (!awaited) {
+        if (const std::optional<int> exitCode = leaveToTheRunningProgram(pendingFiles)) {
             isSecondInstance = true;
-            if (pendingFiles.empty())
-                return 0;
-            const HandOverResult sent = HandOverChannel().send(pendingFiles, holder);
-            if (sent)
-                return 0;
-            // Its window may have closed meanwhile, and taken no more.
-            awaited = EndingNotice::Read(holder);
-            if (!awaited) {
-                // The person opened files and sees no window: only a box tells them why.
-                ShowPlainMessage("Qv Discoria did not open " + JoinedPaths(pendingFiles) + ": " + sent.failureReason
-                                     + ".",
-                                 "Qv Discoria");
-                return 1;
-            }
-        }
-        // The running program ends and takes no files: this start runs once it has ended, or
-        // says why it does not.
-        if (!singleInstanceMutex->wait(kWaitForTheEndMs)) {
-            isSecondInstance = true;
-            ShowPlainMessage(EndingStartMessage(pendingFiles, *awaited), "Qv Discoria");
-            return pendingFiles.empty() ? 0 : 1;
+            return *exitCode;
         }
     }
     // The blocks of a run whose program was killed: workers still reading them end.
     SharedBlock::UnlinkOrphans();
     // What a killed program left in its own temp folders (a disc writer's staging folder, say)
-    // goes now, as its end would have taken it.
-    removeTempFolders(record.generalOptions);
+    // goes now, as its end would have taken it; a disk that does not answer holds up no start.
+    removeTempFolders(record.generalOptions, "the start");
     const std::optional<std::string> settingsNote
         = KeepDamagedSettingsAside(m_programFolder, optionsRead == OptionsFileRead::Damaged);
     // Qt ends the program with exit() when its display goes, from whatever loop runs. Registered
     // before any run starts, so the runs' own exit hook ends them, and frees their files, first.
     [[maybe_unused]] static const int registered = std::atexit(FinishAtExit);
     g_liveApp = this;
+    ExitFirst::Set(SaveAtExit);
 
     CSplashDlg splash(m_programFolder);
     splash.showWithoutActivating();
@@ -169,15 +156,51 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
         window.close();
     else
         QApplication::exec();
+    // No event loop hears a request to end from here on: one ends the process at once.
+    TerminationSignal::EndProcessOnRequest();
     m_window = nullptr;
     m_endingNotice = window.takeEndingNotice();
     m_powerOffAnswered = window.optionsRecord().generalOptions.shutdownNow != 0;
     return 0;
 }
 
+std::optional<int> CMainApp::leaveToTheRunningProgram(const std::vector<std::string>& files)
+{
+    // Once more after a wait for an ending program: another start may have taken the lock
+    // meanwhile, and its window takes the files.
+    for (bool waited = false;; waited = true) {
+        const pid_t holder = singleInstanceMutex->holderProcessId();
+        std::optional<std::string> awaited = EndingNotice::Read(holder);
+        if (!awaited) {
+            if (files.empty())
+                return 0;
+            const HandOverResult sent = HandOverChannel().send(files, holder);
+            if (sent)
+                return 0;
+            // Its window may have closed meanwhile, and taken no more.
+            awaited = EndingNotice::Read(holder);
+            if (!awaited) {
+                // The person opened files and sees no window: only a box tells them why.
+                ShowPlainMessage("Qv Discoria did not open " + JoinedPaths(files) + ": " + sent.failureReason + ".",
+                                 "Qv Discoria");
+                return 1;
+            }
+        }
+        // The running program ends and takes no files: this start runs once it has ended, or
+        // says why it does not.
+        if (waited) {
+            ShowPlainMessage(EndingStartMessage(files, *awaited), "Qv Discoria");
+            return files.empty() ? 0 : 1;
+        }
+        if (singleInstanceMutex->wait(kWaitForTheEndMs))
+            return std::nullopt;
+    }
+}
+
 void CMainApp::ExitInstance()
 {
     g_liveApp = nullptr;
+    ExitFirst::Set(nullptr);
     resetFfdshowValues();
     FreeUiFonts();
     // A start without its lock ran nothing that the exit undoes.
@@ -189,7 +212,8 @@ void CMainApp::ExitInstance()
     OptionsRecord record;
     ReadOptionsBlock(record, m_programFolder);
     GeneralOptions& options = record.generalOptions;
-    removeTempFolders(options);
+    announceTempFolderRemoval(options);
+    const bool removed = removeTempFolders(options, "the end");
     if (m_powerOffAnswered && options.shutdownNow && options.shutdownWhenFinished) {
         options.shutdownNow = 0;
         options.shutdownWhenFinished = 0;
@@ -197,6 +221,10 @@ void CMainApp::ExitInstance()
             ReportUnsavedSettings(OptionsRecordPath(m_programFolder), errno);
         ShutDownWindows(m_programFolder);
     }
+    // A removal that still waits for its disk may yet delete there: the lock goes with the
+    // process, which the exit ends within its limit.
+    if (!removed)
+        return;
     // A start waiting for this end runs from here on, its files and folders no more ours.
     singleInstanceMutex.reset();
     m_endingNotice.reset();
@@ -214,26 +242,49 @@ void CMainApp::writeEncodingRecord() const
         ReportUnsavedSettings(EncodingRecordPath(m_programFolder), errno);
 }
 
-void CMainApp::removeTempFolders(const GeneralOptions& options) const
+void CMainApp::announceTempFolderRemoval(const GeneralOptions& options)
 {
-    RemoveProgramTempFolder(Utf8FromWide(ReadWideField(options.tempFolder)));
-    RemoveProgramTempFolder(m_programFolder + "temp/");
+    const std::string chosen = Utf8FromWide(ReadWideField(options.tempFolder));
+    if (chosen.empty())
+        return;
+    // A start meanwhile says what the end waits for; a notice the window holds stays.
+    m_endingNotice.reset();
+    m_endingNotice = EndingNotice::Publish("its temp folder \"" + ProgramTempFolder(chosen) + "\" to be emptied");
 }
 
-void CMainApp::finishAtExit() const
+bool CMainApp::removeTempFolders(const GeneralOptions& options, const std::string& when) const
 {
-    // What a close saves and the exit undoes, but the power-off: no one answers it now.
+    RemoveProgramTempFolder(m_programFolder + "temp/");
+    const std::string chosen = Utf8FromWide(ReadWideField(options.tempFolder));
+    if (RemoveProgramTempFolderWithin(chosen, kDiskLookLimit).has_value())
+        return true;
+    WriteSystemLog("left the temp folder \"" + ProgramTempFolder(chosen) + "\" at " + when
+                   + ": its disk did not answer; the next start empties it");
+    return false;
+}
+
+void CMainApp::saveAtExit() const
+{
     resetFfdshowValues();
     writeEncodingRecord();
     // The window has not written its options yet: its own are the ones in use.
-    if (m_window) {
+    if (m_window)
         m_window->saveOptions();
-        removeTempFolders(m_window->optionsRecord().generalOptions);
-        return;
-    }
+}
+
+void CMainApp::finishAtExit()
+{
+    // What a close saves and the exit undoes, but the power-off: no one answers it now.
+    ExitFirst::Run();
+    // No event loop hears a request to end any more: one ends the process at once.
+    TerminationSignal::EndProcessOnRequest();
     OptionsRecord record;
-    ReadOptionsBlock(record, m_programFolder);
-    removeTempFolders(record.generalOptions);
+    if (m_window)
+        record = m_window->optionsRecord();
+    else
+        ReadOptionsBlock(record, m_programFolder);
+    announceTempFolderRemoval(record.generalOptions);
+    removeTempFolders(record.generalOptions, "the display's end");
 }
 
 void CMainApp::onTerminationRequested()

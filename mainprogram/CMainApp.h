@@ -3,6 +3,7 @@
 #include "common/EncodingRecord.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,23 @@ public:
     int InitInstance(const std::vector<std::string>& arguments);
     void ExitInstance();
     // What the window's close saves and ExitInstance undoes, for an exit() that reaches neither
-    // (the display's end): the records, the key store values and the temporary folders.
-    void finishAtExit() const;
+    // (the display's end): the records and the key store values (saveAtExit, first of all
+    // that may wait), then the temporary folders.
+    void finishAtExit();
+    void saveAtExit() const;
 
 private:
+    // For a start that finds the lock held: the running program takes the files, or this start
+    // ends with the exit code returned; nullopt once the ending program has gone and the lock
+    // is this start's.
+    std::optional<int> leaveToTheRunningProgram(const std::vector<std::string>& files);
     void resetFfdshowValues() const;
     void writeEncodingRecord() const;
-    void removeTempFolders(const GeneralOptions& options) const;
+    // A start meanwhile reads what the end waits for.
+    void announceTempFolderRemoval(const GeneralOptions& options);
+    // False when the chosen folder's disk did not answer within kDiskLookLimit (said in the
+    // system log, naming when); its removal goes on beside.
+    bool removeTempFolders(const GeneralOptions& options, const std::string& when) const;
     void onTerminationRequested();
 
     std::string m_programFolder;

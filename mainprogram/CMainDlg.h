@@ -293,7 +293,10 @@ private:
     SourceItem* GetSelectedRowTitle() const;
     SourceItem* GetSelectedVideoTitle() const; // none while busy
     SourceItem* GetSelectedStillTitle() const; // none while busy
-    // The program's own folder inside the chosen temp folder, made when missing; ends in '/'.
+    // The program's own folder inside the chosen temp folder, made when missing, ends in '/';
+    // none when the chosen folder's disk did not answer within kDiskLookLimit.
+    std::optional<std::string> chosenTempFolder() const;
+    // chosenTempFolder, or the program folder's own when the chosen folder's disk did not answer.
     std::string tempFolder() const;
     void ReportUnusablePaths(const std::vector<std::string>& paths);
     void RunStillImageDialog(SourceItem& title);

@@ -15,10 +15,9 @@
 #include "mainprogram/load/CLoadFileDlg.h"
 #include "mainprogram/load/CMediaInfoReader.h"
 #include "mainprogram/load/SourceFileLoad.h"
+#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/titles/TrimTimes.h"
 #include "platform/WideText.h"
-
-#include <filesystem>
 
 namespace {
 
@@ -81,9 +80,10 @@ void CMainDlg::LoadSourceFiles()
         return;
 
     const FfdshowResizeOff ffdshowResizeOff(m_encodingRecord);
-    // A temp folder removed since the start gives way to the program's own.
-    std::error_code error;
-    if (!std::filesystem::is_directory(Utf8FromWide(ReadWideField(options.generalOptions.tempFolder)), error))
+    // A temp folder removed since the start gives way to the program's own; one whose disk
+    // does not answer stays chosen.
+    if (!FolderExistsWithin(Utf8FromWide(ReadWideField(options.generalOptions.tempFolder)), kDiskLookLimit)
+             .value_or(true))
         WriteWideField(options.generalOptions.tempFolder, WideFromUtf8(g_programFolder + "menu/output/"));
     SourceFileLoad load(g_programFolder, tempFolder(), std::move(paths), m_pListSource->GetCount());
     if (!load.start()) {

@@ -12,16 +12,6 @@
 
 #include <QCoreApplication>
 
-#include <chrono>
-
-namespace {
-
-// How long the close waits for its look at the output folder: a disk that does not answer
-// holds neither the window's end nor a request to end.
-constexpr std::chrono::seconds kOutputFolderLookLimit{1};
-
-} // namespace
-
 void CMainDlg::FillWriterList()
 {
     std::vector<std::string> writerNames;
@@ -59,7 +49,7 @@ std::string CMainDlg::outputFolderToRemember() const
     for (int i = 0; i < m_pTargetFolderCombo->count(); ++i)
         entries.push_back(m_pTargetFolderCombo->itemText(i).toStdString());
     return RememberedOutputFolderWithin(m_pTargetFolderCombo->currentText().toStdString(), entries, g_programFolder,
-                                        kOutputFolderLookLimit);
+                                        kDiskLookLimit);
 }
 
 void CMainDlg::DispatchWaitingMessages()

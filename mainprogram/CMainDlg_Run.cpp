@@ -19,6 +19,7 @@
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/run/RunStart.h"
 #include "mainprogram/run/TitleRowStates.h"
+#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/target/OutputSizeEstimate.h"
 #include "mainprogram/target/SettingsLibraryCalls.h"
 #include "platform/MakeTimeStamp.h"
@@ -135,9 +136,19 @@ void CMainDlg::showStartWaiting(bool waiting)
 
 void CMainDlg::startRun()
 {
+    // A run works in the temp folder the person chose, or in none: a disk that does not answer
+    // refuses the Start, naming the folder.
+    const std::optional<std::string> temp = chosenTempFolder();
+    if (!temp) {
+        ShowMessageOk(QString::fromStdString("The run cannot start: the temp folder \""
+                                             + Utf8FromWide(ReadWideField(options.generalOptions.tempFolder))
+                                             + "\" does not answer. Choose another one in the options, or start "
+                                               "again once its disk answers."));
+        return;
+    }
     RunStartRequest request;
     request.programFolder = g_programFolder;
-    request.tempFolder = tempFolder();
+    request.tempFolder = *temp;
     request.workerCount = options.generalOptions.workerCount;
     request.eject = options.generalOptions.ejectAfterBurn != 0;
     request.encoding = m_encodingRecord;

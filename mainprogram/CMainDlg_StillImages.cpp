@@ -20,6 +20,7 @@
 #include "mainprogram/titles/TitleJobFile.h"
 #include "mainprogram/titles/TrimTimes.h"
 #include "menuproject/MenuProjectUpkeep.h"
+#include "platform/SystemLog.h"
 #include "platform/WideText.h"
 
 #include <QFile>
@@ -48,13 +49,20 @@ SourceItem* CMainDlg::GetSelectedStillTitle() const
     return !IsBusy() && title && title->media->isStillImage ? title : nullptr;
 }
 
+std::optional<std::string> CMainDlg::chosenTempFolder() const
+{
+    return UsableProgramTempFolderWithin(Utf8FromWide(ReadWideField(options.generalOptions.tempFolder)),
+                                         g_programFolder, kDiskLookLimit);
+}
+
 std::string CMainDlg::tempFolder() const
 {
-    const std::string chosen = Utf8FromWide(ReadWideField(options.generalOptions.tempFolder));
-    if (MakeProgramTempFolder(chosen))
-        return ProgramTempFolder(chosen);
-    // Its name is taken by something else there: the program folder's own temp folder serves.
+    if (std::optional<std::string> chosen = chosenTempFolder())
+        return *chosen;
+    // A temp folder on a disk that does not answer holds up no load: the program folder's serves.
     const std::string own = g_programFolder + "temp/";
+    WriteSystemLog("the temp folder \"" + Utf8FromWide(ReadWideField(options.generalOptions.tempFolder))
+                   + "\" did not answer: the program folder's own serves instead");
     MakeProgramTempFolder(own);
     return ProgramTempFolder(own);
 }

@@ -10,3 +10,13 @@
 // The id of the mount statx found the file on; none where the kernel gives none. A folder
 // bound from elsewhere on the same file system has its device, but a mount of its own.
 std::optional<std::uint64_t> MountIn(const struct statx& facts);
+
+// The facts of a name in a folder as the kernel already knows them: a link is not followed,
+// an automount point is not triggered, and a disk mounted on the name is not asked, so one
+// that does not answer holds up no look at its mount point. False when the name cannot be
+// looked at.
+bool KnownFactsOf(int folder, const char* name, unsigned mask, struct statx& facts);
+
+// Whether the file of these facts lies on the mount the other's does, by device and, where
+// the kernel gives one, by the mount's own id.
+bool OnOneMount(const struct statx& facts, const struct statx& other);

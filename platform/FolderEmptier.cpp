@@ -37,11 +37,11 @@ struct Place {
     }
 };
 
-// Of the name itself: a link is not followed, an automount point is not triggered; a
-// mount on the name is what the name shows.
+// Of the name itself, as the kernel knows it: a mount on the name is what the name shows, and
+// a disk mounted there is not asked (one that does not answer holds up no emptying).
 bool FactsOf(int folder, const char* name, struct statx& facts)
 {
-    return statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kFacts, &facts) == 0;
+    return KnownFactsOf(folder, name, kFacts, facts);
 }
 
 bool FactsOfOpen(int descriptor, struct statx& facts)

@@ -1,5 +1,7 @@
 #include "platform/SideTasks.h"
 
+#include "platform/ExitFirst.h"
+
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +126,7 @@ bool SideTasks::Drain(std::chrono::milliseconds limit)
 
 void SideTasks::DrainOrEnd(int status)
 {
+    ExitFirst::Run();
     if (Drain(kExitLimit))
         return;
     std::fflush(nullptr);

@@ -82,10 +82,33 @@ public:
         });
     }
 
+    // Runs work beside and waits up to limit for what it returns, for a caller that must not
+    // wait on a disk: nullopt when it has not returned by then. The work then runs on to its
+    // end on its own thread, which the exit waits for as for any task.
+    template <class Value>
+    static std::optional<Value> AnswerWithin(std::function<Value()> work, std::chrono::milliseconds limit)
+    {
+        struct Look {
+            std::mutex mutex;
+            std::condition_variable came;
+            std::optional<Value> value;
+        };
+        const auto look = std::make_shared<Look>();
+        const SideTask task = Start([look, work = std::move(work)](std::stop_token) {
+            Value value = work();
+            const std::lock_guard lock(look->mutex);
+            look->value = std::move(value);
+            look->came.notify_all();
+        });
+        std::unique_lock lock(look->mutex);
+        look->came.wait_for(lock, limit, [&] { return look->value.has_value(); });
+        return look->value;
+    }
+
     // Asks every task to stop and waits up to limit for all to return; true when none runs.
     static bool Drain(std::chrono::milliseconds limit);
-    // For the program's end, before its statics go: drains, and where a task still runs past
-    // kExitLimit, ends the process with status at once.
+    // For the program's end, before its statics go: runs ExitFirst, drains, and where a task
+    // still runs past kExitLimit, ends the process with status at once.
     static void DrainOrEnd(int status);
     // The tasks whose work has not returned.
     static int Running();

@@ -16,12 +16,24 @@ int wakePipe[2] = {-1, -1};
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
+// How long a request may wait for the event loop to take it: a thread that waits on a disk
+// that does not answer, before the loop runs or in it, holds no end.
+constexpr unsigned kUntakenRequestSeconds = 20;
+
 void OnSignal(int)
 {
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(wakePipe[1], &byte, 1);
+    alarm(kUntakenRequestSeconds);
     errno = saved;
+}
+
+// The request was not taken in time: the process ends as the system ends it.
+void OnUntakenRequest(int)
+{
+    signal(SIGTERM, SIG_DFL);
+    raise(SIGTERM);
 }
 
 } // namespace
@@ -39,6 +51,8 @@ TerminationSignal::TerminationSignal(QObject* parent)
     action.sa_flags = SA_RESTART;
     for (const int number : kSignals)
         sigaction(number, &action, nullptr);
+    action.sa_handler = OnUntakenRequest;
+    sigaction(SIGALRM, &action, nullptr);
 }
 
 TerminationSignal::~TerminationSignal()
@@ -62,6 +76,7 @@ void TerminationSignal::EndProcessOnRequest()
 
 void TerminationSignal::onReadable()
 {
+    alarm(0);
     char bytes[16];
     while (read(wakePipe[0], bytes, sizeof bytes) > 0) { }
     emit requested();

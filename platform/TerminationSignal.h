@@ -6,8 +6,9 @@ class QSocketNotifier;
 
 // The requests to end that the session sends a program (SIGTERM, SIGINT, SIGHUP), turned
 // into a Qt signal on the thread that made the object, so a window closes and saves as
-// when its user closes it. A request that comes before the event loop runs waits for it.
-// One object per process.
+// when its user closes it. A request that comes before the event loop runs waits for it, up
+// to twenty seconds: one the loop has not taken by then ends the process, as the system ends it
+// (it uses SIGALRM). One object per process.
 class TerminationSignal : public QObject {
     Q_OBJECT
 public:

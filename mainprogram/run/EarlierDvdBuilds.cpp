@@ -3,6 +3,7 @@
 #include "common/DvdFolderLayout.h"
 #include "mainprogram/run/DvdBuildFolder.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileFacts.h"
 #include "platform/FolderEmptier.h"
 #include "platform/FolderNames.h"
 #include "platform/NoReplaceMove.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kMaxNameAttempts = 100;
+constexpr unsigned kMountFacts = STATX_TYPE | STATX_MNT_ID;
 constexpr char kRestSuffix[] = " - the rest of a DVD whose move was cut short";
 
 // What a folder holds, each name with its facts; a link is never followed.
@@ -174,8 +176,16 @@ EarlierDvdBuilds EarlierDvdBuilds::Tidy(const std::string& outputFolder)
     std::vector<std::string> names;
     if (!output.isOpen() || ListFolderNames(output.get(), names) != 0)
         return tidied;
+    struct statx outputFacts { };
+    if (statx(output.get(), "", AT_EMPTY_PATH, kMountFacts, &outputFacts) != 0)
+        return tidied;
     const std::string outputPath = outputFolder.ends_with('/') ? outputFolder : outputFolder + "/";
     for (const std::string& name : names) {
+        // Only the output folder's own mount holds a run's label folder: a disk mounted below it
+        // is never opened, so one that does not answer holds up no Start.
+        struct statx facts { };
+        if (!KnownFactsOf(output.get(), name.c_str(), kMountFacts, facts) || !OnOneMount(facts, outputFacts))
+            continue;
         const FileDescriptor label(openat(output.get(), name.c_str(), kFolderFlags));
         if (label.isOpen())
             tidied.tidyLabelFolder(label.get(), outputPath + name);

@@ -1,6 +1,7 @@
 #include "mainprogram/run/RunDriver.h"
 
 #include "common/FailureLine.h"
+#include "platform/ExitFirst.h"
 #include "platform/SystemLog.h"
 #include "platform/TerminationSignal.h"
 
@@ -16,7 +17,7 @@ namespace {
 // Conversions poll once a second, the disc writer every 50 ms; one pace serves both.
 constexpr int kPollIntervalMs = 100;
 
-// How long the program's end waits for a preparation to reach its next step.
+// How long a Stop, or the program's end, waits for a preparation to reach its next step.
 constexpr std::chrono::seconds kPreparationWaitAtEnd{3};
 // How long an exit that no one sees waits for a stopped run's clean-up once its workers ended.
 constexpr std::chrono::seconds kCleanUpWaitAtExit{3};
@@ -131,6 +132,9 @@ void RunDriver::stop()
 {
     if (!m_run)
         return;
+    // A preparation that waits on a disk that does not answer is let go of, as at the close.
+    if (!m_stopAsked)
+        m_letGoAt = std::chrono::steady_clock::now() + kPreparationWaitAtEnd;
     m_stopAsked = true;
     m_run->stop();
 }
@@ -169,6 +173,8 @@ void RunDriver::endAtExit()
 {
     if (!m_run)
         return;
+    // What the end must do goes before its wait for the run, which a request to end cuts short.
+    ExitFirst::Run();
     // No event loop hears a request to end any more: one ends the process at once.
     TerminationSignal::EndProcessOnRequest();
     // exit() may come from a question's own loop, whose poll never returns: the run ends here,
@@ -219,7 +225,7 @@ void RunDriver::poll()
 {
     if (!m_run || m_polling)
         return;
-    if (m_closing)
+    if (m_closing || m_stopAsked)
         letGoOfAStuckPreparation();
     m_polling = true;
     const bool ended = m_run->poll();

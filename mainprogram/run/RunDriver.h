@@ -94,7 +94,7 @@ private:
     bool m_endWithoutReport = false; // stopAndWait() came meanwhile
     bool m_stopAsked = false;
     bool m_closing = false; // stopForTheClose() came: only the end is reported
-    std::chrono::steady_clock::time_point m_letGoAt; // of a preparation, at the program's end
+    std::chrono::steady_clock::time_point m_letGoAt; // of a preparation, after a Stop or at the end
 };
 
 // The main progress bar's caption for the run as it stands.

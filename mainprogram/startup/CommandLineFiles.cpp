@@ -1,6 +1,10 @@
 #include "mainprogram/startup/CommandLineFiles.h"
 
+#include "platform/SideTasks.h"
+
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -49,15 +53,13 @@ bool IsBracketedList(const std::string& argument)
     return argument.size() >= 2 && argument.front() == '<' && argument.back() == '>';
 }
 
-} // namespace
-
-std::vector<std::string> CollectCommandLineFiles(const std::vector<std::string>& arguments)
+std::vector<std::string> CollectedFiles(const std::vector<std::string>& arguments,
+                                        const std::function<bool(const std::string&)>& exists)
 {
     const std::string joined = Joined(arguments);
     if (joined.empty())
         return {};
-    std::error_code error;
-    if (std::filesystem::exists(joined, error))
+    if (exists(joined))
         return {AbsolutePath(joined)};
     // Each argument is one file (a file manager opens several files with one start), or
     // the bracketed list that other programs hand over; a '<' in a file's name is a name.
@@ -66,7 +68,7 @@ std::vector<std::string> CollectCommandLineFiles(const std::vector<std::string>&
     for (const std::string& argument : arguments) {
         if (argument.empty())
             continue;
-        if (std::filesystem::exists(argument, error)) {
+        if (exists(argument)) {
             files.push_back(AbsolutePath(argument));
         } else if (IsBracketedList(argument)) {
             for (std::string& path : BracketedPaths(argument))
@@ -76,4 +78,26 @@ std::vector<std::string> CollectCommandLineFiles(const std::vector<std::string>&
         }
     }
     return files;
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+} // namespace
+
+std::vector<std::string> CollectCommandLineFiles(const std::vector<std::string>& arguments)
+{
+    return CollectedFiles(arguments, Exists);
+}
+
+std::vector<std::string> CollectCommandLineFilesWithin(const std::vector<std::string>& arguments,
+                                                       std::chrono::milliseconds limit)
+{
+    if (std::optional<std::vector<std::string>> files = SideTasks::AnswerWithin<std::vector<std::string>>(
+            [arguments] { return CollectCommandLineFiles(arguments); }, limit))
+        return std::move(*files);
+    return CollectedFiles(arguments, [](const std::string&) { return false; });
 }

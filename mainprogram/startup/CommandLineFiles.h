@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,3 +14,8 @@
 //   file that the load reports it cannot open (a dangling link, a name too long).
 // Relative paths are made absolute against the working folder; no path is ever cut.
 std::vector<std::string> CollectCommandLineFiles(const std::vector<std::string>& arguments);
+// CollectCommandLineFiles for a start that waits for no disk: its looks run beside the caller,
+// which waits for them up to limit. Where a file's disk has not answered by then, no argument
+// counts as an existing file, and the load says of each what it finds.
+std::vector<std::string> CollectCommandLineFilesWithin(const std::vector<std::string>& arguments,
+                                                       std::chrono::milliseconds limit);

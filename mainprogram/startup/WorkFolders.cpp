@@ -4,11 +4,10 @@
 #include "platform/SideTasks.h"
 #include "platform/WideText.h"
 
-#include <condition_variable>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -27,14 +26,6 @@ bool PathExists(const std::string& path)
 {
     std::error_code error;
     return !path.empty() && fs::exists(path, error);
-}
-
-// A folder that does not fit the field is refused, never cut.
-bool UseFolderWhenMissing(char16_t (&field)[PathFieldUnits], const std::string& folder)
-{
-    if (FolderExists(Utf8FromWide(ReadWideField(field))))
-        return true;
-    return IsValidUtf8(folder) && WriteWideField(field, WideFromUtf8(folder));
 }
 
 // A folder of its own at the path, not a link to one; a trailing '/' would follow the link.
@@ -67,7 +58,31 @@ void FreeTheNameOfAFolder(const std::string& folder)
         fs::remove(path, error);
 }
 
+// The temp folders whose ProgramTempFolder a removal that outlived its wait still empties.
+struct RemovalsUnderway {
+    std::mutex mutex;
+    std::set<std::string> folders;
+
+    bool holds(const std::string& folder)
+    {
+        const std::lock_guard lock(mutex);
+        return folders.contains(folder);
+    }
+};
+
+// Lives as long as the process: a removal may return during the exit.
+RemovalsUnderway& Removals()
+{
+    static RemovalsUnderway* const removals = new RemovalsUnderway;
+    return *removals;
+}
+
 } // namespace
+
+std::optional<bool> FolderExistsWithin(const std::string& folder, std::chrono::milliseconds limit)
+{
+    return SideTasks::AnswerWithin<bool>([folder] { return FolderExists(folder); }, limit);
+}
 
 bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder, WorkFolderFailure& failure)
 {
@@ -83,10 +98,13 @@ bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder
         }
     }
     // Only a path the options' field cannot hold is refused here: both folders were made above.
+    // A folder that does not fit the field is refused, never cut.
     for (const auto& [field, name] :
          {std::pair{&options.tempFolder, "temp/"}, std::pair{&options.lastOutputFolder, "output/"}}) {
+        if (FolderExistsWithin(Utf8FromWide(ReadWideField(*field)), kDiskLookLimit).value_or(true))
+            continue;
         const std::string folder = programFolder + name;
-        if (!UseFolderWhenMissing(*field, folder)) {
+        if (!IsValidUtf8(folder) || !WriteWideField(*field, WideFromUtf8(folder))) {
             const auto cause = IsValidUtf8(folder) ? std::errc::filename_too_long : std::errc::illegal_byte_sequence;
             failure = {folder, std::make_error_code(cause).message()};
             return false;
@@ -110,21 +128,11 @@ std::string RememberedOutputFolder(const std::string& shownText, const std::vect
 std::string RememberedOutputFolderWithin(const std::string& shownText, const std::vector<std::string>& entries,
                                          const std::string& programFolder, std::chrono::milliseconds limit)
 {
-    struct Look {
-        std::mutex mutex;
-        std::condition_variable came;
-        std::optional<std::string> folder;
-    };
-    const auto look = std::make_shared<Look>();
-    const SideTask task = SideTasks::Start([look, shownText, entries, programFolder](std::stop_token) {
-        std::string folder = RememberedOutputFolder(shownText, entries, programFolder);
-        const std::lock_guard lock(look->mutex);
-        look->folder = std::move(folder);
-        look->came.notify_all();
-    });
-    std::unique_lock lock(look->mutex);
-    if (look->came.wait_for(lock, limit, [&] { return look->folder.has_value(); }))
-        return *look->folder;
+    const std::optional<std::string> folder = SideTasks::AnswerWithin<std::string>(
+        [shownText, entries, programFolder] { return RememberedOutputFolder(shownText, entries, programFolder); },
+        limit);
+    if (folder)
+        return *folder;
     return shownText.starts_with('/') ? WithTrailingSlash(shownText) : programFolder + "output/";
 }
 
@@ -143,6 +151,22 @@ bool MakeProgramTempFolder(const std::string& tempFolder)
     return IsRealFolder(folder);
 }
 
+std::optional<std::string> UsableProgramTempFolderWithin(const std::string& chosen, const std::string& programFolder,
+                                                         std::chrono::milliseconds limit)
+{
+    if (Removals().holds(chosen))
+        return std::nullopt;
+    const std::optional<bool> made
+        = SideTasks::AnswerWithin<bool>([chosen] { return MakeProgramTempFolder(chosen); }, limit);
+    if (!made)
+        return std::nullopt;
+    if (*made)
+        return ProgramTempFolder(chosen);
+    const std::string own = programFolder + "temp/";
+    MakeProgramTempFolder(own);
+    return ProgramTempFolder(own);
+}
+
 bool RemoveProgramTempFolder(const std::string& tempFolder)
 {
     const std::string folder = ProgramTempFolder(tempFolder);
@@ -152,4 +176,21 @@ bool RemoveProgramTempFolder(const std::string& tempFolder)
         return false;
     std::error_code error;
     return fs::remove(folder, error);
+}
+
+std::optional<bool> RemoveProgramTempFolderWithin(const std::string& tempFolder, std::chrono::milliseconds limit)
+{
+    RemovalsUnderway& removals = Removals();
+    {
+        const std::lock_guard lock(removals.mutex);
+        removals.folders.insert(tempFolder);
+    }
+    return SideTasks::AnswerWithin<bool>(
+        [tempFolder, &removals] {
+            const bool removed = RemoveProgramTempFolder(tempFolder);
+            const std::lock_guard lock(removals.mutex);
+            removals.folders.erase(tempFolder);
+            return removed;
+        },
+        limit);
 }

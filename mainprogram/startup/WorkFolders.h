@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,20 @@ struct WorkFolderFailure {
     std::string reason;
 };
 
+// How long the window's thread, and the program's start and end, wait for a look at a folder
+// off the program folder: a share that went or a stick that hangs answers nothing.
+inline constexpr std::chrono::milliseconds kDiskLookLimit{1000};
+
+// Whether the folder exists, looked at beside the caller, which waits up to limit: nullopt
+// when its disk has not answered by then.
+std::optional<bool> FolderExistsWithin(const std::string& folder, std::chrono::milliseconds limit);
+
 // Makes the work folders that are missing ("menu/data/" anew when a file or link took its
 // name: the program writes its files anew at every start), then points tempFolder at "temp/" and
 // lastOutputFolder at "output/" of the program folder when the folder an option names does
-// not exist. False, naming the folder that could not be made in failure.
+// not exist. A folder whose disk does not answer within kDiskLookLimit stays as the person
+// chose it, for what uses it to look at again. False, naming the folder that could not be
+// made in failure.
 bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder, WorkFolderFailure& failure);
 
 // The output folder the window remembers when it closes: the shown text of the output list
@@ -47,6 +58,18 @@ std::string ProgramTempFolder(const std::string& tempFolder);
 // say, holds its name.
 bool MakeProgramTempFolder(const std::string& tempFolder);
 
+// ProgramTempFolder of the chosen temp folder, made when missing, for a window that waits for
+// no disk: looked at beside the caller up to limit; nullopt when the chosen folder's disk has
+// not answered by then, or a removal of its ProgramTempFolder still waits for it. That of "temp/" of the program folder
+// serves when the chosen folder is gone or its name is taken by something else than a folder.
+std::optional<std::string> UsableProgramTempFolderWithin(const std::string& chosen, const std::string& programFolder,
+                                                         std::chrono::milliseconds limit);
+
 // Empties and removes ProgramTempFolder; nothing else of the temp folder is touched, and a
 // link or file of its name stays. False when a deletion failed.
 bool RemoveProgramTempFolder(const std::string& tempFolder);
+
+// RemoveProgramTempFolder for the program's start and end, which wait for no disk: it runs
+// beside the caller, which waits for it up to limit; nullopt when it has not returned by then.
+// It then goes on beside, and until it returns the folder is not this program's to use.
+std::optional<bool> RemoveProgramTempFolderWithin(const std::string& tempFolder, std::chrono::milliseconds limit);

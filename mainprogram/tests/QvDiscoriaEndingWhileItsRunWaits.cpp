@@ -7,15 +7,19 @@
 //                    as a session's end does;
 //   "stop-close":    has pressed Start before the stop, waits for a title to convert, then
 //                    stops the disk, and once its server has stopped with no call in its
-//                    hands presses Stop and closes the window with its close box.
-// It writes "closed" on standard error as it closes, and "hidden while the disk waits" once
-// the window is gone while a thread still waits for the disk ("stop-close": and the run's
-// workers have ended). It ends with 3 when its window never got that far (another QvDiscoria
-// on this machine took its files, a title converted before the run waited for the disk, or the
-// disk's server stopped amid a call: then it says so).
-// Usage: QvDiscoriaEndingWhileItsRunWaits <program folder> <disk server's pid> <how> <files...>
+//                    hands presses Stop and closes the window with its close box;
+//   "stop-type=<folder>": as "stop-close", but types that output folder in the output field
+//                    before Start, as a person does, and leaves the window open after Stop.
+// It writes "closed" on standard error as it closes (or would), and "hidden while the disk
+// waits" once the window is gone while a thread still waits for the disk ("stop-close": and
+// the run's workers have ended); "stop-type": "stopped while the disk waits" once the run's
+// workers have ended and a thread waits for the disk, the window still shown. It ends with 3 when its window never got
+// that far (another QvDiscoria on this machine took its files, a title converted before the run waited for the disk, or
+// the disk's server stopped amid a call: then it says so). Usage: QvDiscoriaEndingWhileItsRunWaits <program folder>
+// <disk server's pid> <how> <files...>
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinCheckButton.h"
+#include "controls/CSkinComboBox.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/tests/QvDiscoriaInProcess.h"
 #include "mainprogram/titles/SourceItem.h"
@@ -101,7 +105,11 @@ int main(int argc, char* argv[])
     if (argc < 5)
         return 2;
     const pid_t diskServer = static_cast<pid_t>(std::stol(argv[2]));
-    const std::string how = argv[3];
+    const std::string mode = argv[3];
+    // Until the Stop, "stop-type" goes as "stop-close" goes.
+    const bool typing = mode.starts_with("stop-type=");
+    const std::string how = typing ? "stop-close" : mode;
+    const QString typedFolder = typing ? QString::fromStdString(mode.substr(10)) : QString();
     const std::vector<std::string> files(argv + 4, argv + argc);
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
@@ -112,21 +120,24 @@ int main(int argc, char* argv[])
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (step == Step::Closed && !toldHidden && shown && !shown->isVisible()
+        if (step == Step::Closed && !toldHidden && shown && shown->isVisible() == typing
             && (how != "stop-close" || ChildProcessesOf(::getpid(), "QvTranscoder").empty())
             && FuseDisk::ThreadsAwaitingAnAnswer() > 0) {
             toldHidden = true;
-            std::fprintf(stderr, "hidden while the disk waits\n");
+            std::fprintf(stderr, typing ? "stopped while the disk waits\n" : "hidden while the disk waits\n");
         }
     });
     watch.start();
     const auto close = [&](CMainDlg& window) {
         step = Step::Closed;
         std::fprintf(stderr, "closed\n");
-        if (how == "term")
+        if (typing)
+            return;
+        if (how == "term") {
             RequestToEnd();
-        else
+        } else {
             QTest::mouseClick(window.findChild<CQvBitmapButton*>("m_pBtnClose"), Qt::LeftButton);
+        }
     };
     const auto stopDisk = [&](CMainDlg& window) {
         if (::kill(diskServer, SIGSTOP) == 0)
@@ -148,6 +159,12 @@ int main(int argc, char* argv[])
             window.findChild<CSkinCheckButton*>("m_pCheckDvdMenu")->SetCheck(0);
             window.findChild<QLineEdit*>("m_pEditDiscLabel")->setText(QStringLiteral("L"));
             if (how == "stop-close") {
+                if (typing) {
+                    auto* output = window.findChild<CSkinComboBox*>("m_pTargetFolderCombo");
+                    output->lineEdit()->setFocus();
+                    output->lineEdit()->selectAll();
+                    QTest::keyClicks(output->lineEdit(), typedFolder);
+                }
                 QTest::mouseClick(start, Qt::LeftButton);
                 step = Step::Converting;
                 return;

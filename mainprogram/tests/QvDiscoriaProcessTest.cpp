@@ -4,11 +4,11 @@
 #include "burner/engine/PseudoDrives.h"
 #include "common/AuthoringBlock.h"
 #include "common/DiscWriterBlock.h"
-#include "common/WorkerCommandLines.h"
 #include "common/MediaRecord.h"
 #include "common/RegisterSourceFilters.h"
 #include "common/SettingsRecordFiles.h"
 #include "common/TargetDefaults.h"
+#include "common/WorkerCommandLines.h"
 #include "controls/CMessageDlg.h"
 #include "controls/SkinGlobals.h"
 #include "controls/UiFonts.h"
@@ -19,6 +19,7 @@
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/load/CLoadFileDlg.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
+#include "mainprogram/startup/EndingNotice.h"
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/WorkFolders.h"
@@ -325,6 +326,33 @@ TEST_F(QvDiscoriaProcessTest, SecondStartHandsItsFilesToTheRunningWindowInOrder)
     // The named file loads first, the handed-over ones right after it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources().size() == clips.size(); }, HangLimitMs(kLoadMs)));
     EXPECT_EQ(first.listedSources(), clips);
+}
+
+// A start finds the program ending and waits for its end, which does not come in time; by then
+// the program that holds the lock ends no more (another start's, say): it takes the file, as
+// from any second start, and the start ends without a box.
+TEST_F(QvDiscoriaProcessTest, StartThatWaitedForAnEndHandsItsFileToTheProgramThatHoldsTheLockThen)
+{
+    const Paths clips = Clips();
+    RunningWindow first(m_folder.folder(), {});
+    ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
+    std::unique_ptr<EndingNotice> ending = EndingNotice::Publish("its settings to be saved");
+    ASSERT_TRUE(ending);
+    ChildProcess second;
+    ASSERT_TRUE(second.start(program(), {clips[0]})) << second.errorText();
+    // Having read the notice, the start sleeps between its tries at the lock.
+    const std::string mainThread = "task/" + std::to_string(second.pid()) + "/wchan";
+    const bool waits = QTest::qWaitFor(
+        [&] {
+            return ReadProcessFile(second.pid(), mainThread).value_or("").starts_with("hrtimer_nanosleep")
+                || !second.isRunning();
+        },
+        HangLimitMs(kStartMs));
+    ASSERT_TRUE(waits && second.isRunning()) << "the start did not wait for the end";
+    ending.reset();
+    ASSERT_TRUE(WaitForEnd(second, kStartMs));
+    EXPECT_TRUE(Exited(second, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources() == Paths{clips[0]}; }, HangLimitMs(kLoadMs)));
 }
 
 TEST_F(QvDiscoriaProcessTest, SecondStartHandsOverEachFileArgumentInOrder)
@@ -1280,8 +1308,10 @@ public:
     }
 
     // Sets the scene, the program on this X display (offscreen when empty); skips where no
-    // disk can be served, fails where the scene is not reached.
-    void start(const std::string& programFolder, const std::string& display = {})
+    // disk can be served, fails where the scene is not reached. typing: the options name the
+    // program folder's output folder, the person types the disk's in the output field before
+    // Start, and leaves the window open after Stop.
+    void start(const std::string& programFolder, const std::string& display = {}, bool typing = false)
     {
         m_disk.emplace(m_place / "disk", FuseDisk::Kind::Bindfs);
         if (!m_disk->mounted())
@@ -1292,7 +1322,8 @@ public:
         fs::create_directories(output);
         ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(programFolder), DvdEncodingRecord(TvSystem::Ntsc)));
         OptionsRecord record = DefaultOptionsRecord(programFolder);
-        WriteWideField(record.generalOptions.lastOutputFolder, WideFromUtf8(output.string() + "/"));
+        if (!typing)
+            WriteWideField(record.generalOptions.lastOutputFolder, WideFromUtf8(output.string() + "/"));
         ASSERT_TRUE(WriteOptionsBlock(record, programFolder));
         FileDescriptor errorFile(::open((m_logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         ASSERT_TRUE(errorFile.isOpen());
@@ -1304,11 +1335,14 @@ public:
                 onTheDisplay.emplace(std::initializer_list<std::pair<const char*, std::string>>{
                     {"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"ASAN_OPTIONS", SanitizerOptionsOnADisplay()}});
             ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaEndingWhileItsRunWaits",
-                                      {programFolder, std::to_string(m_diskServer), "stop-close", LongClip()}, setup))
+                                      {programFolder, std::to_string(m_diskServer),
+                                       typing ? "stop-type=" + output.string() : "stop-close", LongClip()},
+                                      setup))
                 << program.errorText();
         }
-        const bool hidden = QTest::qWaitFor([&] { return said("hidden while the disk waits") || !program.isRunning(); },
-                                            HangLimitMs(kStartMs + kLoadMs));
+        const std::string scene = typing ? "stopped while the disk waits" : "hidden while the disk waits";
+        const bool hidden
+            = QTest::qWaitFor([&] { return said(scene) || !program.isRunning(); }, HangLimitMs(kStartMs + kLoadMs));
         ASSERT_TRUE(hidden && program.isRunning())
             << "the scene was not reached:" << WhereItWaits(program.pid()) << "\n"
             << errors();
@@ -1418,6 +1452,25 @@ TEST_F(QvDiscoriaProcessTest, EndWaitingOnAStalledDiskEndsAtTheDisplaysEndOrAReq
         for (const char* report : {"Sanitizer", "runtime error", "Assertion"})
             EXPECT_EQ(errors.find(report), std::string::npos) << errors;
     }
+}
+
+// The display ends while the run the person stopped waits for a stalled disk, into an output
+// folder they typed: the options hold it, saved before the end's wait for the disk.
+TEST_F(QvDiscoriaProcessTest, DisplayLostWhileAStoppedRunWaitsForAStalledDiskKeepsTheTypedFolder)
+{
+    ChildProcess server;
+    const std::string display = StartXServer(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+    const auto stopServer = qScopeGuard([&] { StopXServer(server, display); });
+    EndWaitingOnAStalledDisk scene;
+    ASSERT_NO_FATAL_FAILURE(scene.start(m_folder.folder(), display, true));
+    if (IsSkipped())
+        return;
+    server.kill();
+    ASSERT_TRUE(scene.program.wait(HangLimitMs(kStartMs)))
+        << "the end waited for the disk:" << WhereItWaits(scene.program.pid());
+    EXPECT_TRUE(Exited(scene.program, 1)) << scene.errors();
+    EXPECT_EQ(ReadWideField(savedOptions().generalOptions.lastOutputFolder), WideFromUtf8(scene.output.string() + "/"));
 }
 
 // The display ends after the person typed another output folder: the options hold it, as a
@@ -1556,3 +1609,115 @@ TEST_F(QvDiscoriaProcessTest, DiscWriterKilledMidImageLeavesItsStagingFolderToTh
 }
 
 } // namespace
+
+// QvDiscoria started with a person who minimizes its window once it shows: "clicked" in
+// person.txt tells the window was shown.
+void StartWithThePersonAtTheWindow(ChildProcess& child, const std::string& program, const ProcessSetup& setup = {})
+{
+    const ChildEnvironment person({{"QT_PLUGIN_PATH", TestProgramFolder() + "qtplugins"},
+                                   {"QT_QPA_GENERIC_PLUGINS", "QvPersonAtTheWindow:m_pBtnMin"}});
+    ASSERT_TRUE(child.start(program, {}, setup)) << child.errorText();
+}
+
+bool WindowShown(const PrivateProgramFolder& folder)
+{
+    return ReadBytes(folder.path() / "person.txt").starts_with("clicked\n");
+}
+
+// The options name an output folder on a disk that does not answer, nothing of it cached (a
+// share that went): the window shows, and a request to end ends the program at once, keeping
+// that folder for the next start to look at again.
+TEST_F(QvDiscoriaProcessTest, OutputFolderOnADiskThatDoesNotAnswerHoldsUpNeitherTheStartNorTheEnd)
+{
+    const TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Caching::None);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::string output = (disk / "out").string() + "/";
+    fs::create_directories(output);
+    writeOptions(
+        [&](OptionsRecord& record) { WriteWideField(record.generalOptions.lastOutputFolder, WideFromUtf8(output)); });
+    ASSERT_TRUE(disk.pause());
+    const auto resume = qScopeGuard([&] { disk.resume(); });
+    ChildProcess first;
+    ASSERT_NO_FATAL_FAILURE(StartWithThePersonAtTheWindow(first, program()));
+    const bool shown
+        = QTest::qWaitFor([&] { return WindowShown(m_folder) || !first.isRunning(); }, HangLimitMs(kStartMs));
+    ASSERT_TRUE(shown && first.isRunning()) << "the window did not show:" << WhereItWaits(first.pid());
+    first.terminate();
+    ASSERT_TRUE(first.wait(HangLimitMs(kStartMs))) << "the end waited for the disk:" << WhereItWaits(first.pid());
+    EXPECT_TRUE(Exited(first, 0));
+    EXPECT_EQ(ReadWideField(savedOptions().generalOptions.lastOutputFolder), WideFromUtf8(output));
+}
+
+// The temp folder the options name is on a disk that stops answering while the window is idle;
+// the window is closed, or the display ends: the program ends within seconds, saying meanwhile
+// to a start what it waits for, and leaves the program's own temp folder there to the next
+// start, which empties it once the disk answers.
+TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
+{
+    for (const bool displayEnds : {false, true}) {
+        SCOPED_TRACE(displayEnds ? "the display ends" : "the window is closed");
+        const TemporaryFolder place;
+        FuseDisk disk(place / "disk", FuseDisk::Caching::None);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot();
+        const std::string temp = (disk / "temp").string() + "/";
+        fs::create_directories(temp);
+        writeOptions(
+            [&](OptionsRecord& record) { WriteWideField(record.generalOptions.tempFolder, WideFromUtf8(temp)); });
+        fs::remove(m_folder.path() / "person.txt");
+        ChildProcess server;
+        std::string display;
+        if (displayEnds) {
+            display = StartXServer(server);
+            ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+        }
+        const auto stopServer = qScopeGuard([&] {
+            if (!display.empty())
+                StopXServer(server, display);
+        });
+        ChildProcess first;
+        {
+            std::optional<ChildEnvironment> onTheDisplay;
+            if (displayEnds)
+                onTheDisplay.emplace(std::initializer_list<std::pair<const char*, std::string>>{
+                    {"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"ASAN_OPTIONS", SanitizerOptionsOnADisplay()}});
+            ASSERT_NO_FATAL_FAILURE(StartWithThePersonAtTheWindow(first, program()));
+        }
+        const bool shown
+            = QTest::qWaitFor([&] { return WindowShown(m_folder) || !first.isRunning(); }, HangLimitMs(kStartMs));
+        ASSERT_TRUE(shown && first.isRunning()) << "the window did not show";
+        // What a load of the session left there.
+        fs::create_directories(ProgramTempFolder(temp));
+        WriteBytes(fs::path(ProgramTempFolder(temp)) / "12.mpg", "x");
+
+        ASSERT_TRUE(disk.pause());
+        auto resume = qScopeGuard([&] { disk.resume(); });
+        if (displayEnds)
+            server.kill();
+        else
+            first.terminate();
+        const std::string awaited = "its temp folder \"" + ProgramTempFolder(temp) + "\" to be emptied";
+        std::optional<std::string> notice;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                notice = EndingNotice::Read(first.pid());
+                return notice == awaited || !first.isRunning();
+            },
+            HangLimitMs(kStartMs)))
+            << "what a start reads: " << notice.value_or("nothing");
+        EXPECT_EQ(notice, awaited) << "the program ended before it said what it waits for";
+        ASSERT_TRUE(first.wait(HangLimitMs(kStartMs))) << "the end waited for the disk:" << WhereItWaits(first.pid());
+        EXPECT_TRUE(Exited(first, displayEnds ? 1 : 0));
+        EXPECT_EQ(ReadWideField(savedOptions().generalOptions.tempFolder), WideFromUtf8(temp));
+
+        resume.dismiss();
+        disk.resume();
+        EXPECT_TRUE(fs::exists(fs::path(ProgramTempFolder(temp)) / "12.mpg")) << "the end waited for the disk";
+        ChildProcess next;
+        ASSERT_NO_FATAL_FAILURE(startFirst(next));
+        EXPECT_FALSE(fs::exists(ProgramTempFolder(temp))) << "the next start left it";
+        ASSERT_NO_FATAL_FAILURE(close(next));
+    }
+}

@@ -1,5 +1,6 @@
 #include "platform/tests/PlatformPeer.h"
 
+#include "platform/ExitFirst.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
@@ -170,7 +171,9 @@ int main(int argc, char* argv[])
     if (verb == "lock" && words >> name)
         return Lock(name);
     if (verb == "stucktask" && words >> number) {
-        // A task that never looks at its stop, as a call on a disk that never answers.
+        // A task that never looks at its stop, as a call on a disk that never answers; what the
+        // end must do first says so.
+        ExitFirst::Set([] { WriteOut("saved\n"); });
         SideTasks::Start([](std::stop_token) {
             for (;;)
                 SleepMs(kPeerPatienceMs);

@@ -130,6 +130,7 @@ TEST(SideTasksTest, DrainStopsTheTasksAndWaitsOnlyUpToItsLimit)
 
 // A program whose task never returns ends anyway, with the status its main returned, once
 // the exit's limit has passed: it does not hang, nor tear its statics down under the task.
+// What its end must do first (ExitFirst) is done before that wait.
 TEST(SideTasksTest, ExitWithATaskThatNeverReturnsEndsWithItsStatus)
 {
     ToolRunner runner({.text = ToolText::Output});
@@ -138,7 +139,7 @@ TEST(SideTasksTest, ExitWithATaskThatNeverReturnsEndsWithItsStatus)
                                                  [&](std::string_view line) { output += std::string(line) + "\n"; });
     ASSERT_EQ(result.end, ToolRunner::End::Exited) << result.errorText;
     EXPECT_EQ(result.exit.code, 7);
-    EXPECT_EQ(output, "started\n");
+    EXPECT_EQ(output, "started\nsaved\n");
 }
 
 } // namespace

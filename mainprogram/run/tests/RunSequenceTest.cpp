@@ -936,9 +936,9 @@ TEST_F(RunSequenceTest, StartsLookAtItsFilesHoldsNeitherItsCallerNorAStop)
 }
 
 // Start's preparation from the window's request runs beside its caller: with the output folder
-// on a disk that stalls, start and every poll return, and the window's close lets go of the run
-// without waiting for the disk. A stop ends the run once the preparation returns, with nothing made left on the disk. A
-// preparation that refuses for a title's subtitle file takes away what it made too, and says so.
+// on a disk that stalls, start and every poll return, and the window's close and its Stop let go
+// of the run without waiting for the disk. A stop ends the run once the preparation returns, with nothing made left on
+// the disk. A preparation that refuses for a title's subtitle file takes away what it made too, and says so.
 TEST_F(RunSequenceTest, APreparedStartHoldsNeitherItsCallerNorAStopAndLeavesNothingMade)
 {
     TemporaryFolder place;
@@ -991,6 +991,17 @@ TEST_F(RunSequenceTest, APreparedStartHoldsNeitherItsCallerNorAStopAndLeavesNoth
         ASSERT_TRUE(closing.start(request(disk / "closed", "")));
         closing.stopAndWait();
         EXPECT_FALSE(closing.isBusy());
+        // The window's Stop: the run ends as stopped though its preparation still waits.
+        RunDriver stopping(m_answers, "");
+        QSignalSpy finished(&stopping, &RunDriver::finished);
+        const int waitingBefore = FuseDisk::ThreadsAwaitingAnAnswer();
+        ASSERT_TRUE(stopping.start(request(disk / "stopped by hand", "")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FuseDisk::ThreadsAwaitingAnAnswer() > waitingBefore; },
+                                    HangLimitMs(30000)))
+            << "the preparation never waited for the disk";
+        stopping.stop();
+        ASSERT_TRUE(finished.wait(HangLimitMs(30000))) << "the Stop waited for the disk";
+        EXPECT_EQ(finished[0][0].value<RunResult>(), RunResult::Stopped);
         EXPECT_TRUE(watch.returned()) << "the caller waited for the disk";
         disk.resume();
     }

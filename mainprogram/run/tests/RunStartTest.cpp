@@ -21,6 +21,7 @@
 #include "platform/FatDisk.h"
 #include "platform/WideText.h"
 #include "tests/support/FuseDisk.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -31,6 +32,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 namespace fs = std::filesystem;
 
@@ -194,6 +196,28 @@ TEST_F(RunStartTest, DvdsOfKilledRunsInTheOutputFolderAreFinishedOrNamedAtStart)
                   + rest);
     RunPlan made = std::move(*decision.plan);
     made.files.removeAll();
+}
+
+// A disk mounted below the output folder that does not answer, which the run never needs:
+// Start's tidy of earlier DVDs keeps to the output folder's own mount, and the run is planned.
+TEST_F(RunStartTest, ADiskBelowTheOutputFolderThatDoesNotAnswerHoldsUpNoStart)
+{
+    FuseDisk disk(m_output / "share", FuseDisk::Caching::None);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    RunStartRequest dvd = request(VideoType::DvdVideo, 0, m_output.folder());
+    dvd.labelText = "MY_DVD";
+    ASSERT_TRUE(disk.pause());
+    std::future<RunStartDecision> prepared = std::async(std::launch::async, [&dvd] { return PrepareRun(dvd); });
+    const bool came = prepared.wait_for(HangLimit(std::chrono::seconds(10))) == std::future_status::ready;
+    disk.resume();
+    ASSERT_TRUE(came) << "Start waited for the disk below the output folder";
+    RunStartDecision decision = prepared.get();
+    ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
+    EXPECT_EQ(decision.plan->outputFolder, m_output.folder() + "MY_DVD");
+    ASSERT_FALSE(decision.plan->titles.empty());
+    EXPECT_TRUE(decision.plan->titles[0].converts);
+    decision.plan->files.removeAll();
 }
 
 TEST_F(RunStartTest, DvdImageTooLongForTheDiscIsLoweredToFit)

@@ -7,6 +7,7 @@
 #include "mainprogram/startup/WorkFolders.h"
 #include "platform/KeyStore.h"
 #include "platform/SharedBlock.h"
+#include "platform/SideTasks.h"
 #include "platform/WideText.h"
 #include "tests/support/CoreSpinners.h"
 #include "tests/support/DamagedBytes.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,6 +199,45 @@ TEST(RememberedOutputFolderWithin, ADiskThatDoesNotAnswerHoldsNoClose)
                   row.remembered)
             << row.shown;
     disk.resume();
+}
+
+// The start's look at the folders the options name, the window's at its temp folder and the
+// end's removal of the program's own there, on a disk that does not answer: each goes on after
+// its limit and keeps the folders as the person chose them. The removal ends once the disk
+// answers; until then the window keeps out of that temp folder.
+TEST(WorkFoldersWithin, ADiskThatDoesNotAnswerHoldsUpNoStartNoLoadAndNoEnd)
+{
+    TemporaryFolder program;
+    TemporaryFolder place;
+    FuseDisk disk(place / "disk", FuseDisk::Caching::None);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::string temp = (disk / "temp").string() + "/";
+    const std::string output = (disk / "output").string() + "/";
+    fs::create_directories(output);
+    fs::create_directories(temp);
+    const std::chrono::milliseconds answered = HangLimit(std::chrono::seconds(10));
+    ASSERT_EQ(UsableProgramTempFolderWithin(temp, program.folder(), answered), ProgramTempFolder(temp));
+    WriteBytes(ProgramTempFolder(temp) + "12.mpg", "x");
+    GeneralOptions options{};
+    ASSERT_TRUE(WriteWideField(options.tempFolder, WideFromUtf8(temp)));
+    ASSERT_TRUE(WriteWideField(options.lastOutputFolder, WideFromUtf8(output)));
+
+    ASSERT_TRUE(disk.pause());
+    WorkFolderFailure failed;
+    ASSERT_TRUE(EnsureWorkFolders(options, program.folder(), failed)) << failed.folder << failed.reason;
+    EXPECT_EQ(ReadWideField(options.tempFolder), WideFromUtf8(temp));
+    EXPECT_EQ(ReadWideField(options.lastOutputFolder), WideFromUtf8(output));
+    const std::chrono::milliseconds unanswered(100);
+    EXPECT_EQ(FolderExistsWithin(output, unanswered), std::nullopt);
+    EXPECT_EQ(UsableProgramTempFolderWithin(temp, program.folder(), unanswered), std::nullopt);
+    EXPECT_EQ(RemoveProgramTempFolderWithin(temp, unanswered), std::nullopt);
+    disk.resume();
+
+    ASSERT_TRUE(SideTasks::Drain(answered)) << "the looks did not end once the disk answered";
+    EXPECT_FALSE(fs::exists(ProgramTempFolder(temp)));
+    EXPECT_EQ(UsableProgramTempFolderWithin(temp, program.folder(), answered), ProgramTempFolder(temp));
+    EXPECT_EQ(FolderExistsWithin(output, answered), true);
 }
 
 // The temp folder may be one the user keeps files in: the program's own files live in a
