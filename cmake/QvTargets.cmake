@@ -15,31 +15,42 @@ function(qv_add_loadable_library name)
     LIBRARY_OUTPUT_DIRECTORY "${QV_PROGRAM_FOLDER}")
 endfunction()
 
-# A GoogleTest executable; its cases are discovered when CTest runs, so the build
-# never starts test binaries. Usage: qv_add_test(name SOURCES ... LIBRARIES ... [RESOURCE_LOCK lock])
-# RESOURCE_LOCK: cases that use something one machine has once (a fixed lock or block
-# name) run one at a time with every other case that names the same lock, also across
-# test runs of other checkouts (tests/support/ResourceLock.cpp).
+# A GoogleTest executable; its cases are discovered when CTest runs, so the build never starts
+# test binaries. Usage:
+#   qv_add_test(name SOURCES ... LIBRARIES ... [RESOURCE_LOCK lock [MACHINE_WIDE_CASES filter]])
+# RESOURCE_LOCK: the cases use names one machine has once in /dev/shm (the one running
+# QvDiscoria and its hand-over block, the chapter lock, the preview block). Each case runs over
+# a /dev/shm of its own, where those names are its own and the programs it starts share them,
+# so the cases run side by side (tests/support/OwnSharedMemory.cpp). MACHINE_WIDE_CASES, a
+# GoogleTest filter, picks the cases whose subject is the machine's one instance itself: they
+# use the machine's /dev/shm and run one at a time with every other case that names the same
+# lock, also across test runs of other checkouts (tests/support/ResourceLock.cpp).
 function(qv_add_test name)
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBRARIES" ${ARGN})
-  set(lock)
-  if(ARG_RESOURCE_LOCK)
-    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK} ENVIRONMENT_MODIFICATION QV_TEST_RESOURCE_LOCK=set:${ARG_RESOURCE_LOCK})
-  endif()
-  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/ResourceLock.cpp)
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK;MACHINE_WIDE_CASES" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/ResourceLock.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/support/OwnSharedMemory.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} qv_test_support GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QV_TEST_BINARY_FOLDER}")
   # The case's own waits stand for hangs; CTest's limit is only the last guard behind them,
   # long enough that a busy machine running the sanitizer build never reaches it.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 1200
-               ${lock})
+  set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1200)
+  if(NOT ARG_RESOURCE_LOCK)
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ${properties})
+    return()
+  endif()
+  set(own_cases "*")
+  if(ARG_MACHINE_WIDE_CASES)
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${ARG_MACHINE_WIDE_CASES}"
+      PROPERTIES ${properties} RESOURCE_LOCK ${ARG_RESOURCE_LOCK}
+                 ENVIRONMENT_MODIFICATION QV_TEST_RESOURCE_LOCK=set:${ARG_RESOURCE_LOCK})
+    set(own_cases "-${ARG_MACHINE_WIDE_CASES}")
+  endif()
+  gtest_discover_tests(${name} ${discovery} TEST_FILTER "${own_cases}"
+    PROPERTIES ${properties} ENVIRONMENT_MODIFICATION QV_TEST_OWN_SHM=set:${ARG_RESOURCE_LOCK})
 endfunction()
 
 # A helper program that tests start as a child process; lives beside the tests.

@@ -311,7 +311,12 @@ protected:
     std::unique_ptr<NamedLock> m_probeBlocks;
 };
 
-TEST_F(QvDiscoriaProcessTest, SecondStartHandsItsFilesToTheRunningWindowInOrder)
+// The rows whose subject is the machine's one instance itself (a second start, the hand-over,
+// another account's lock file): they run in the machine's /dev/shm, one at a time. Every other
+// row has a /dev/shm of its own (qv_add_test's MACHINE_WIDE_CASES).
+class QvDiscoriaSingleInstanceTest : public QvDiscoriaProcessTest { };
+
+TEST_F(QvDiscoriaSingleInstanceTest, SecondStartHandsItsFilesToTheRunningWindowInOrder)
 {
     const Paths clips = Clips();
     RunningWindow first(m_folder.folder(), {clips[0]});
@@ -355,7 +360,7 @@ TEST_F(QvDiscoriaProcessTest, StartThatWaitedForAnEndHandsItsFileToTheProgramTha
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.listedSources() == Paths{clips[0]}; }, HangLimitMs(kLoadMs)));
 }
 
-TEST_F(QvDiscoriaProcessTest, SecondStartHandsOverEachFileArgumentInOrder)
+TEST_F(QvDiscoriaSingleInstanceTest, SecondStartHandsOverEachFileArgumentInOrder)
 {
     const Paths clips = Clips();
     RunningWindow first(m_folder.folder(), {clips[0]});
@@ -371,7 +376,7 @@ TEST_F(QvDiscoriaProcessTest, SecondStartHandsOverEachFileArgumentInOrder)
 
 // A file manager opens a file whose name holds '<' and '>' beside another: each argument
 // is one file, at the program's own start and handed over to the running one.
-TEST_F(QvDiscoriaProcessTest, NameWithAngleBracketsOpensAsOneFileAtStartAndAtHandOver)
+TEST_F(QvDiscoriaSingleInstanceTest, NameWithAngleBracketsOpensAsOneFileAtStartAndAtHandOver)
 {
     const Paths clips = Clips();
     TemporaryFolder opened;
@@ -421,7 +426,7 @@ TEST_F(QvDiscoriaProcessTest, NameWithAngleBracketsOpensAsOneFileAtStartAndAtHan
     EXPECT_EQ(first.listedSources(), files);
 }
 
-TEST_F(QvDiscoriaProcessTest, FilesOpenedAtOnceDuringALongLoadAllReachTheList)
+TEST_F(QvDiscoriaSingleInstanceTest, FilesOpenedAtOnceDuringALongLoadAllReachTheList)
 {
     // The load of the named file lasts until the three starts have ended.
     fs::rename(m_folder.path() / "QvProbe", m_folder.path() / "QvProbe.real");
@@ -473,7 +478,7 @@ TEST_F(QvDiscoriaProcessTest, FilesOpenedAtOnceDuringALongLoadAllReachTheList)
     EXPECT_EQ(listed, all);
 }
 
-TEST_F(QvDiscoriaProcessTest, StartWhoseFilesNobodyTakesSaysSoAndFails)
+TEST_F(QvDiscoriaSingleInstanceTest, StartWhoseFilesNobodyTakesSaysSoAndFails)
 {
     // The running instance holds its lock but never polls, as one whose window hangs.
     const std::unique_ptr<NamedLock> running = NamedLock::Create(kSingleInstanceLockName, true);
@@ -494,7 +499,7 @@ TEST_F(QvDiscoriaProcessTest, StartWhoseFilesNobodyTakesSaysSoAndFails)
 // window beside a running one on the same program folder, no files handed to another
 // account's program) and says why, naming the file; under the offscreen platform the
 // message goes to standard error, so nothing waits for a click.
-TEST_F(QvDiscoriaProcessTest, InstanceLockFileOfAnotherAccountStopsTheStartSayingWhy)
+TEST_F(QvDiscoriaSingleInstanceTest, InstanceLockFileOfAnotherAccountStopsTheStartSayingWhy)
 {
     if (const std::string whyNot = WhyNoOtherAccount(); !whyNot.empty())
         GTEST_SKIP() << whyNot;
@@ -545,7 +550,7 @@ TEST_F(QvDiscoriaProcessTest, InstanceLockFileOfAnotherAccountStopsTheStartSayin
 // the person's own fifo lies in its place. The start opened files and shows no window, so
 // it says why in the instance lock's words, naming the file; under the offscreen platform
 // the message goes to standard error.
-TEST_F(QvDiscoriaProcessTest, TurnLockFileThatCannotBeUsedStopsTheHandOverSayingWhy)
+TEST_F(QvDiscoriaSingleInstanceTest, TurnLockFileThatCannotBeUsedStopsTheHandOverSayingWhy)
 {
     const std::unique_ptr<NamedLock> running = NamedLock::Create(kSingleInstanceLockName, true);
     ASSERT_TRUE(running && running->owned()) << "another QvDiscoria runs on this machine";
@@ -584,7 +589,7 @@ TEST_F(QvDiscoriaProcessTest, TurnLockFileThatCannotBeUsedStopsTheHandOverSaying
     }
 }
 
-TEST_F(QvDiscoriaProcessTest, SecondStartWithoutFilesEndsWithoutABlock)
+TEST_F(QvDiscoriaSingleInstanceTest, SecondStartWithoutFilesEndsWithoutABlock)
 {
     RunningWindow first(m_folder.folder(), {});
     ASSERT_TRUE(first.ownsTheInstance()) << "another QvDiscoria runs on this machine";
@@ -600,7 +605,7 @@ TEST_F(QvDiscoriaProcessTest, SecondStartWithoutFilesEndsWithoutABlock)
     EXPECT_TRUE(first.pendingFiles().empty());
 }
 
-TEST_F(QvDiscoriaProcessTest, TwoSendersAtOnceBothDeliver)
+TEST_F(QvDiscoriaSingleInstanceTest, TwoSendersAtOnceBothDeliver)
 {
     const Paths clips = Clips();
     RunningWindow first(m_folder.folder(), {});
@@ -767,7 +772,7 @@ TEST_F(QvDiscoriaProcessTest, WorkFolderThatCannotBeMadeEndsWithItsNameAndCode1)
     EXPECT_FALSE(fs::exists(m_folder.path() / "menu/data"));
 }
 
-TEST_F(QvDiscoriaProcessTest, FileOpenedWhileTheMenuEditorRunsIsListedWhenItEnds)
+TEST_F(QvDiscoriaSingleInstanceTest, FileOpenedWhileTheMenuEditorRunsIsListedWhenItEnds)
 {
     fs::remove(m_folder.path() / "QvPageDesigner.so");
     fs::copy_file(TestProgramFolder() + "QvFakePageDesigner.so", m_folder.path() / "QvPageDesigner.so");
@@ -1369,7 +1374,7 @@ private:
 // A start from a file manager and one from the icon while the program ends, waiting on a
 // stalled disk: neither hands anything to the ending program, and each says in its box that
 // the program is still ending and what it waits for, the first naming the file it did not open.
-TEST_F(QvDiscoriaProcessTest, StartsWhileTheProgramEndsOnAStalledDiskSayWhatItWaitsFor)
+TEST_F(QvDiscoriaSingleInstanceTest, StartsWhileTheProgramEndsOnAStalledDiskSayWhatItWaitsFor)
 {
     EndWaitingOnAStalledDisk scene;
     ASSERT_NO_FATAL_FAILURE(scene.start(m_folder.folder()));
