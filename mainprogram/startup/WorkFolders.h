@@ -39,13 +39,17 @@ inline constexpr char kProgramTempFolderName[] = "QvDiscoriaTemp";
 
 // The folder of the program's own temp files inside the chosen temp folder (which ends in
 // '/'): the converted titles, thumbnails and work folders go there, never beside the
-// user's files, and only it is emptied. With its trailing '/'.
+// user's files, and only it is emptied. A temp folder may be shared by accounts and by
+// machines, and the program runs once per account on each machine, so the folder is this
+// account's on this machine alone: "QvDiscoriaTemp-<user id>-<host>". With its trailing '/'.
 std::string ProgramTempFolder(const std::string& tempFolder);
 
-// Makes ProgramTempFolder when missing. False when something else than a folder, a link
-// say, holds its name.
+// Makes ProgramTempFolder when missing, open to this account alone. False when something
+// else than a folder of this account's, a link or another account's folder say, holds its name.
 bool MakeProgramTempFolder(const std::string& tempFolder);
 
-// Empties and removes ProgramTempFolder; nothing else of the temp folder is touched, and a
-// link or file of its name stays. False when a deletion failed.
+// Empties ProgramTempFolder whole, hidden entries included, and removes it: for a caller
+// that holds the program's lock, so no program of this account runs on it. Nothing else of
+// the temp folder is touched, nor a folder of its name that is a link or another account's,
+// nor a mount below it. False when a deletion failed.
 bool RemoveProgramTempFolder(const std::string& tempFolder);

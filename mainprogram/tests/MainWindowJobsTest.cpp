@@ -322,7 +322,7 @@ protected:
         return titles;
     }
 
-    fs::path workFolder() const { return m_folder.path() / "temp" / "QvDiscoriaTemp" / "QvDVDVideoTemp"; }
+    fs::path workFolder() const { return fs::path(ProgramTempFolder(m_folder.folder() + "temp/")) / "QvDVDVideoTemp"; }
 
     // Clicks into the output list's field and types the path over what it shows, as a person does.
     void typeTarget(CMainDlg& window, const std::string& path)
@@ -671,7 +671,7 @@ TEST_F(MainWindowJobsTest, ClosingDuringARunEndsItAndTheUsersTempFolderLosesNoth
     Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
     m_chooser.folder = m_output.folder();
     chooseOutput(*window, 0);
-    const fs::path own = userTemp / "QvDiscoriaTemp";
+    const fs::path own = ProgramTempFolder(userTemp.folder());
     const fs::path converted = own / (row(*window, 0)->titleId.text() + ".mpg");
     MessageAnswerer messages;
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
@@ -1091,7 +1091,7 @@ TEST_F(MainWindowJobsTest, DisplayEndDuringARunLeavesNothingTheRunMade)
     std::error_code error;
     for (fs::recursive_directory_iterator it(m_output / "tmp", error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (it->path().parent_path().filename() == "QvDiscoriaTemp"
+        if (it->path().parent_path().filename().string().starts_with(kProgramTempFolderName)
             && (name.ends_with(".mpg") || name.find(".mpg.pending") != std::string::npos))
             ADD_FAILURE() << "the run's converted title stays: " << it->path();
     }
