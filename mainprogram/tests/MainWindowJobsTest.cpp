@@ -11,6 +11,7 @@
 #include "jobs/tests/TranscoderRun.h"
 #include "mainprogram/list/CQvListBox.h"
 #include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/run/RunMarks.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
 #include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/WorkFolders.h"
@@ -1227,9 +1228,10 @@ TEST_F(MainWindowJobsTest, KilledProgramDuringAuthoringLeavesNoHalfDvd)
         ::kill(dvdauthor, SIGKILL);
     ASSERT_TRUE(workerEnded) << "the authoring worker outlives its program";
     ASSERT_TRUE(toolEnded) << "dvdauthor outlives its worker";
-    // The label folder the run made stays, holding the build folder the worker emptied.
+    // The label folder the run made stays, holding the build folder the worker emptied, and the
+    // run's mark that it made the folder, for the next Start into it.
     for (const auto& [name, bytes] : FolderContents(output)) {
-        if (name == "notes.txt")
+        if (name == "notes.txt" || RunMarks::MadeFolderMark(fs::path(name).filename().string()))
             continue;
         EXPECT_TRUE(fs::is_directory(output / name)) << "a file of the half DVD stays: " << name;
         EXPECT_EQ(name.find("_TS"), std::string::npos) << "a DVD-Video folder stays: " << name;
