@@ -153,7 +153,8 @@ bool RemoveProgramTempFolder(const std::string& tempFolder)
     const FolderEmptier everything([](const FolderEmptier::Entry&) { return FolderEmptier::Choice::Delete; });
     if (!everything.emptyFolder(std::move(own)))
         return false;
-    const FileDescriptor parent = FolderEmptier::OpenFolder(WithoutTrailingSlash(WithTrailingSlash(tempFolder)));
+    // The chosen temp folder itself may be reached through a link.
+    const FileDescriptor parent(open(WithTrailingSlash(tempFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const std::string name = fs::path(folder).filename().string();
     struct stat named { };
     // Only while its name still holds the folder emptied.

@@ -195,6 +195,13 @@ TEST(ProgramTempFolder, OnlyTheProgramsOwnFolderIsEmptiedAndRemoved)
     }
     EXPECT_TRUE(RemoveProgramTempFolder(temp.folder()));
     EXPECT_FALSE(fs::exists(own));
+    // Chosen through a link, the temp folder is the link's target.
+    fs::create_directory_symlink(temp.path(), temp / "chosen");
+    ASSERT_TRUE(MakeProgramTempFolder((temp / "chosen").string()));
+    EXPECT_TRUE(fs::is_directory(own));
+    EXPECT_TRUE(RemoveProgramTempFolder((temp / "chosen").string()));
+    EXPECT_FALSE(fs::exists(own));
+    fs::remove(temp / "chosen");
     for (const std::string& name : users)
         EXPECT_EQ(ReadBytes(temp / name), "the user's " + name) << name;
 
