@@ -3,20 +3,21 @@
 #include "platform/FileDescriptor.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr std::size_t kBootLetters = 8;
+constexpr std::size_t kIdLetters = 8;
 
-// A few bytes of a small file of /proc; empty when it cannot be read.
-std::string ReadProcFile(const std::string& path)
+// A few bytes of a small file of /proc or /etc; empty when it cannot be read.
+std::string ReadSmallFile(const char* path)
 {
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen())
         return {};
     char buffer[1024];
@@ -24,17 +25,30 @@ std::string ReadProcFile(const std::string& path)
     return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
 }
 
-// The first letters of the boot's random id, which a new boot replaces.
-std::string BootLetters()
+// The first hex letters of a random id; empty when the file holds none.
+std::string IdLetters(const std::string& text)
 {
     std::string letters;
-    for (const char letter : ReadProcFile("/proc/sys/kernel/random/boot_id")) {
-        if (letters.size() == kBootLetters)
+    for (const char letter : text) {
+        if (letters.size() == kIdLetters)
             break;
         if ((letter >= '0' && letter <= '9') || (letter >= 'a' && letter <= 'f'))
             letters += letter;
     }
-    return letters.size() == kBootLetters ? letters : std::string();
+    return letters.size() == kIdLetters ? letters : std::string();
+}
+
+// Of the boot, which a new boot replaces.
+std::string BootLetters()
+{
+    return IdLetters(ReadSmallFile("/proc/sys/kernel/random/boot_id"));
+}
+
+// The process namespace this process sees process ids in.
+std::string ProcessNamespace()
+{
+    struct stat status { };
+    return stat("/proc/self/ns/pid", &status) == 0 ? std::to_string(status.st_ino) : std::string();
 }
 
 // The start time of /proc/<pid>/stat, in clock ticks since the boot: the 22nd field, counted
@@ -42,7 +56,7 @@ std::string BootLetters()
 // parentheses. Empty when the process is gone.
 std::string StartTime(const std::string& processId)
 {
-    const std::string line = ReadProcFile("/proc/" + processId + "/stat");
+    const std::string line = ReadSmallFile(("/proc/" + processId + "/stat").c_str());
     std::size_t at = line.rfind(')');
     if (at == std::string::npos)
         return {};
@@ -62,32 +76,74 @@ bool IsNumber(std::string_view text)
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
+bool IsIdLetters(std::string_view text)
+{
+    return text.size() == kIdLetters && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::vector<std::string_view> Fields(std::string_view mark)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t at = 0;;) {
+        const std::size_t dot = mark.find('.', at);
+        fields.push_back(mark.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at));
+        if (dot == std::string_view::npos)
+            return fields;
+        at = dot + 1;
+    }
+}
+
+// A process of this boot and namespace, by its id and start time.
+MarkedProcess JudgeHere(std::string_view processId, std::string_view started)
+{
+    return StartTime(std::string(processId)) == started ? MarkedProcess::Running : MarkedProcess::Ended;
+}
+
 } // namespace
+
+std::string ThisHostLetters()
+{
+    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        if (std::string letters = IdLetters(ReadSmallFile(path)); !letters.empty())
+            return letters;
+    }
+    return {};
+}
 
 std::string ThisProcessMark()
 {
     const std::string processId = std::to_string(getpid());
+    const std::string host = ThisHostLetters();
+    const std::string space = ProcessNamespace();
     const std::string boot = BootLetters();
     const std::string started = StartTime(processId);
-    if (boot.empty() || started.empty())
+    if (host.empty() || space.empty() || boot.empty() || started.empty())
         return {};
-    return boot + "." + processId + "." + started;
+    return host + "." + space + "." + std::to_string(geteuid()) + "." + boot + "." + processId + "." + started;
 }
 
-bool MarkedProcessEnded(std::string_view mark)
+MarkedProcess JudgeProcessMark(std::string_view mark)
 {
-    const std::size_t firstDot = mark.find('.');
-    const std::size_t secondDot = mark.find('.', firstDot == std::string_view::npos ? firstDot : firstDot + 1);
-    if (firstDot != kBootLetters || secondDot == std::string_view::npos)
-        return false;
-    const std::string_view processId = mark.substr(firstDot + 1, secondDot - firstDot - 1);
-    const std::string_view started = mark.substr(secondDot + 1);
-    if (!IsNumber(processId) || !IsNumber(started))
-        return false;
+    const std::vector<std::string_view> fields = Fields(mark);
     const std::string boot = BootLetters();
-    if (boot.empty())
-        return false;
-    if (mark.substr(0, kBootLetters) != boot)
-        return true;
-    return StartTime(std::string(processId)) != started;
+    if (fields.size() == 3) {
+        // Named before marks named their host: only this boot's can be told.
+        if (!IsIdLetters(fields[0]) || !IsNumber(fields[1]) || !IsNumber(fields[2]) || boot.empty())
+            return MarkedProcess::Running;
+        return fields[0] == boot ? JudgeHere(fields[1], fields[2]) : MarkedProcess::Elsewhere;
+    }
+    if (fields.size() != 6 || !IsIdLetters(fields[0]) || !IsNumber(fields[1]) || !IsNumber(fields[2])
+        || !IsIdLetters(fields[3]) || !IsNumber(fields[4]) || !IsNumber(fields[5]))
+        return MarkedProcess::Running;
+    const std::string host = ThisHostLetters();
+    if (host.empty() || boot.empty())
+        return MarkedProcess::Running;
+    if (fields[0] != host || fields[2] != std::to_string(geteuid()))
+        return MarkedProcess::Elsewhere;
+    // The host started again since: every process it ran then has ended.
+    if (fields[3] != boot)
+        return MarkedProcess::Ended;
+    if (fields[1] != ProcessNamespace())
+        return MarkedProcess::Elsewhere;
+    return JudgeHere(fields[4], fields[5]);
 }

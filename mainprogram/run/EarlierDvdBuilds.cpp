@@ -2,12 +2,14 @@
 
 #include "common/DvdFolderLayout.h"
 #include "mainprogram/run/DvdBuildFolder.h"
+#include "mainprogram/run/RunMarks.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileFacts.h"
 #include "platform/FolderEmptier.h"
 #include "platform/FolderNames.h"
 #include "platform/NoReplaceMove.h"
 #include "platform/ProcessMark.h"
+#include "platform/SystemLog.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,9 +17,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,6 +29,7 @@ namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kMaxNameAttempts = 100;
 constexpr unsigned kMountFacts = STATX_TYPE | STATX_MNT_ID;
+constexpr time_t kLongUnchangedSeconds = 24 * 60 * 60;
 constexpr char kRestSuffix[] = " - the rest of a DVD whose move was cut short";
 
 // What a folder holds, each name with its facts; a link is never followed.
@@ -167,6 +172,79 @@ std::string ShowRest(int label, const std::string& labelPath, const std::string&
     return labelPath + "/" + name;
 }
 
+// A title file a run that has ended reserved and its worker never wrote over goes: it holds
+// that run's mark, which no file of the person's does. Judged while held open, so no other
+// file that took its name meanwhile goes.
+void RemoveEndedReservation(int folder, const std::string& name)
+{
+    const auto small = [](const struct stat& status) {
+        return S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) <= RunMarks::kMaxReservationBytes;
+    };
+    struct stat status { };
+    // Only a small plain file is opened: never a device, nor the person's films.
+    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !small(status))
+        return;
+    const FileDescriptor file(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen() || fstat(file.get(), &status) != 0 || !small(status))
+        return;
+    char bytes[RunMarks::kMaxReservationBytes + 1];
+    const ssize_t count = read(file.get(), bytes, sizeof bytes);
+    if (count <= 0)
+        return;
+    const std::optional<std::string> mark
+        = RunMarks::ReservationMark(std::string_view(bytes, static_cast<std::size_t>(count)));
+    struct stat named { };
+    if (mark && JudgeProcessMark(*mark) == MarkedProcess::Ended
+        && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == status.st_dev
+        && named.st_ino == status.st_ino)
+        unlinkat(folder, name.c_str(), 0);
+}
+
+// Removes the mark of a run that has ended from a folder it made, once the folder holds no
+// build of that run's: what is left is the person's. True when the folder holds nothing then.
+bool RemoveEndedMadeMark(int label)
+{
+    std::vector<std::string> names;
+    if (ListFolderNames(label, names) != 0)
+        return false;
+    bool removed = false;
+    for (const std::string& name : names) {
+        const std::optional<std::string> mark = RunMarks::MadeFolderMark(name);
+        if (!mark || JudgeProcessMark(*mark) != MarkedProcess::Ended)
+            continue;
+        const bool building = std::any_of(names.begin(), names.end(), [&](const std::string& other) {
+            return DvdBuildFolder::IsBuildName(other) && DvdBuildFolder::OwnerMark(other) == *mark;
+        });
+        if (!building && WhatIs(label, name.c_str()) == Named::Other && unlinkat(label, name.c_str(), 0) == 0)
+            removed = true;
+    }
+    names.clear();
+    return removed && ListFolderNames(label, names) == 0 && names.empty();
+}
+
+// True while name in parent is the folder held.
+bool NamesFolder(int parent, const std::string& name, int held)
+{
+    struct stat named { };
+    struct stat ours { };
+    return fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(held, &ours) == 0
+        && named.st_dev == ours.st_dev && named.st_ino == ours.st_ino;
+}
+
+// A build another host or account may still be making is left, and named in the system's log
+// once nothing in it has changed for a day: the person of that host or account may want it gone.
+void NameWhenLongUnchanged(int label, const std::string& path)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    struct stat status { };
+    if (fstatat(label, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    const time_t changed = std::max(status.st_mtim.tv_sec, status.st_ctim.tv_sec);
+    if (std::time(nullptr) - changed >= kLongUnchangedSeconds)
+        WriteSystemLog("Qv Discoria leaves \"" + path
+                       + "\": a DVD build of another machine or account, unchanged for a day or more.");
+}
+
 } // namespace
 
 EarlierDvdBuilds EarlierDvdBuilds::Tidy(const std::string& outputFolder)
@@ -187,19 +265,29 @@ EarlierDvdBuilds EarlierDvdBuilds::Tidy(const std::string& outputFolder)
         if (!KnownFactsOf(output.get(), name.c_str(), kMountFacts, facts) || !OnOneMount(facts, outputFacts))
             continue;
         const FileDescriptor label(openat(output.get(), name.c_str(), kFolderFlags));
-        if (label.isOpen())
-            tidied.tidyLabelFolder(label.get(), outputPath + name);
+        if (!label.isOpen()) {
+            RemoveEndedReservation(output.get(), name);
+            continue;
+        }
+        // A label folder a run that has ended made and left empty goes, while its name holds it.
+        if (tidied.tidyLabelFolder(label.get(), outputPath + name) && NamesFolder(output.get(), name, label.get()))
+            unlinkat(output.get(), name.c_str(), AT_REMOVEDIR);
     }
     return tidied;
 }
 
-void EarlierDvdBuilds::tidyLabelFolder(int label, const std::string& path)
+bool EarlierDvdBuilds::tidyLabelFolder(int label, const std::string& path)
 {
     std::vector<std::string> names;
     if (ListFolderNames(label, names) != 0)
-        return;
+        return false;
     for (const std::string& name : names) {
-        if (!DvdBuildFolder::IsBuildName(name) || !MarkedProcessEnded(DvdBuildFolder::OwnerMark(name)))
+        if (!DvdBuildFolder::IsBuildName(name))
+            continue;
+        const MarkedProcess owner = JudgeProcessMark(DvdBuildFolder::OwnerMark(name));
+        if (owner == MarkedProcess::Elsewhere)
+            NameWhenLongUnchanged(label, path + "/" + name);
+        if (owner != MarkedProcess::Ended)
             continue;
         const FileDescriptor build(openat(label, name.c_str(), kFolderFlags));
         struct stat note { };
@@ -228,4 +316,5 @@ void EarlierDvdBuilds::tidyLabelFolder(int label, const std::string& path)
         if (!RemoveBuild(label, name))
             m_kept.push_back(path + "/" + name);
     }
+    return RemoveEndedMadeMark(label);
 }

@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
-// What runs the program's end cut short left of their DVDs in an output folder, as the next
-// Start into that folder finds them in its label folders, whatever their names: a build
-// folder whose run has gone goes; a DVD whose move was cut short is made whole where its
-// label folder holds exactly what had moved, else the rest of it is made visible, under a
-// name that says so. Nothing the run did not make is replaced, merged into or removed.
+// What runs the program's end cut short left in an output folder, as the next Start into
+// that folder finds it by the marks those runs wrote, whatever the names: a build folder whose
+// run has gone goes; a DVD whose move was cut short is made whole where its label folder holds
+// exactly what had moved, else the rest of it is made visible, under a name that says so; a
+// label folder such a run made and left empty goes, and so does a title file it reserved and
+// never wrote. A run has gone only when its mark names this host and account and its process
+// has ended: another host's or account's work stays. Nothing the run did not make is
+// replaced, merged into or removed.
 class EarlierDvdBuilds {
 public:
     static EarlierDvdBuilds Tidy(const std::string& outputFolder);
@@ -20,7 +23,8 @@ public:
     const std::vector<std::string>& kept() const { return m_kept; }
 
 private:
-    void tidyLabelFolder(int label, const std::string& path);
+    // True when the label folder holds nothing now, and a run that has gone had made it.
+    bool tidyLabelFolder(int label, const std::string& path);
 
     std::vector<std::string> m_finished;
     std::vector<std::string> m_rests;

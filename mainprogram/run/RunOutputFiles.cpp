@@ -2,6 +2,7 @@
 
 #include "common/DvdFolderLayout.h"
 #include "mainprogram/run/DvdBuildFolder.h"
+#include "mainprogram/run/RunMarks.h"
 #include "platform/DiskFull.h"
 #include "platform/FolderEmptier.h"
 #include "platform/NoReplaceMove.h"
@@ -129,6 +130,13 @@ std::vector<std::string> PendingPaths(const std::string& target)
     return paths;
 }
 
+// The run's mark in a folder it made and holds open.
+void RemoveMadeFolderMark(int folder)
+{
+    if (const std::string mark = RunMarks::MadeFolderMarkName(); !mark.empty())
+        unlinkat(folder, mark.c_str(), 0);
+}
+
 // A folder the run made goes from where the run made it, only while that name still holds
 // it, and only when it is empty. False when it stays there.
 bool RemoveWhileNamed(const std::string& folder, const FileDescriptor& held)
@@ -194,6 +202,12 @@ std::optional<std::string> RunOutputFiles::reserve(const std::string& path)
             m_reserveError = errno;
             return std::nullopt;
         }
+        // Marked as the run's, for the next Start to tell it from a person's file of the name
+        // should the run be killed before its worker writes over it. A mark the disk has no room
+        // for, or cuts short, reads as none: the name is held all the same, and the worker says
+        // why its title cannot be written.
+        const std::string mark = RunMarks::ReservationBytes();
+        [[maybe_unused]] const ssize_t marked = write(descriptor, mark.data(), mark.size());
         struct stat status { };
         const bool known = fstat(descriptor, &status) == 0;
         const int statError = errno;
@@ -240,6 +254,11 @@ std::optional<std::string> RunOutputFiles::makeFreeFolder(const std::string& fol
             rmdir(candidate.c_str());
             return std::nullopt;
         }
+        // The run's until it is done with it, whatever the next Start finds left in it.
+        const std::string mark = RunMarks::MadeFolderMarkName();
+        if (!mark.empty())
+            FileDescriptor(
+                openat(held->get(), mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         m_folders[candidate] = std::move(held);
         return candidate;
     }
@@ -340,6 +359,7 @@ bool RunOutputFiles::removeFolder(const std::string& folder)
         return true;
     const std::shared_ptr<const FileDescriptor> held = remembered->second;
     m_folders.erase(remembered);
+    RemoveMadeFolderMark(held->get());
     return RemoveWhileNamed(folder, *held);
 }
 
@@ -348,12 +368,14 @@ std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& fo
     removeBuildFolder();
     m_buildRefusal.clear();
     std::shared_ptr<const FileDescriptor> parent;
+    bool parentMade = false;
     if (const auto made = m_folders.find(folder); made != m_folders.end()) {
         if (!StillNamed(folder, *made->second)) {
             m_buildRefusal = LostFolderSentence(folder);
             return std::nullopt;
         }
         parent = made->second;
+        parentMade = true;
     } else if (const std::error_code missing = makeFolders(folder)) {
         m_buildRefusal = "Cannot create the folder \"" + folder + "\": " + missing.message() + ".";
         return std::nullopt;
@@ -373,7 +395,7 @@ std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& fo
             unlinkat(parent->get(), name.c_str(), AT_REMOVEDIR);
             break;
         }
-        m_build = std::make_shared<BuildFolder>(BuildFolder{parent, name, std::move(held)});
+        m_build = std::make_shared<BuildFolder>(BuildFolder{parent, name, std::move(held), parentMade});
         return (fs::path(folder) / name).string();
     }
     const WriteFailure failure = JudgeWriteFailureAt(error, folder);
@@ -427,6 +449,9 @@ RunOutputFiles::BuiltDvd RunOutputFiles::MoveBuiltDvd(const BuildFolder& build, 
         if (dvd.why.empty()) {
             if (Names(parent, build.name, held))
                 unlinkat(parent, build.name.c_str(), AT_REMOVEDIR);
+            // What is in the folder is the person's from here on.
+            if (build.parentMade)
+                RemoveMadeFolderMark(parent);
             dvd.moved = true;
             return dvd;
         }
@@ -438,6 +463,8 @@ RunOutputFiles::BuiltDvd RunOutputFiles::MoveBuiltDvd(const BuildFolder& build, 
         name = visible;
     if (const std::string holder = PathNow(*build.parent); !holder.empty() && there)
         dvd.where = (fs::path(holder) / name).string();
+    if (build.parentMade)
+        RemoveMadeFolderMark(parent);
     return dvd;
 }
 

@@ -31,17 +31,18 @@ public:
         std::string where; // when not: the folder that holds it; empty when it is gone
     };
 
-    // Creates an empty file at path or, when that name is taken, at "<name> (2)<extension>",
-    // " (3)" ..., and remembers it: the name is the run's until its worker writes the
-    // output over it. The path made; nullopt when no file can be made there.
+    // Creates a file at path or, when that name is taken, at "<name> (2)<extension>",
+    // " (3)" ..., holding only the run's mark (RunMarks), and remembers it: the name is the
+    // run's until its worker writes the output over it. The path made; nullopt when no file
+    // can be made there.
     std::optional<std::string> reserve(const std::string& path);
     // The system's error number of the last reserve that made nothing ("File name too long").
     int reserveError() const { return m_reserveError; }
     // A worker reported the file at path done; it replaced what the run reserved there.
     void remember(const std::string& path);
     // Makes a new folder at folder or, when that name is taken, at "<name> (2)", " (3)" ...,
-    // with what it lacks above it, and holds it. The folder made; nullopt when none can be
-    // made there.
+    // with what it lacks above it, and holds it, with the run's mark (RunMarks) in it until
+    // the run is done with it. The folder made; nullopt when none can be made there.
     std::optional<std::string> makeFreeFolder(const std::string& folder);
     // The system's error number of the last makeFreeFolder that made nothing.
     int folderError() const { return m_folderError; }
@@ -97,6 +98,7 @@ private:
         std::shared_ptr<const FileDescriptor> parent;
         std::string name;
         FileDescriptor held;
+        bool parentMade = false; // in a folder the run made, which holds the run's mark
         bool done = false; // moved out or removed, by whichever copy of the plan
     };
     static BuiltDvd MoveBuiltDvd(const BuildFolder& build, const std::string& folder);

@@ -1,8 +1,13 @@
 #include "mainprogram/startup/WorkFolders.h"
 
-#include "controls/helpers/PathHelpers.h"
+#include "platform/FolderEmptier.h"
+#include "platform/ProcessMark.h"
 #include "platform/SideTasks.h"
 #include "platform/WideText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <mutex>
@@ -28,13 +33,18 @@ bool PathExists(const std::string& path)
     return !path.empty() && fs::exists(path, error);
 }
 
-// A folder of its own at the path, not a link to one; a trailing '/' would follow the link.
-bool IsRealFolder(std::string path)
+// A trailing '/' would follow a link of the name.
+std::string WithoutTrailingSlash(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    std::error_code error;
-    return fs::is_directory(fs::symlink_status(path, error));
+    return path;
+}
+
+bool IsThisAccounts(int folder)
+{
+    struct stat status { };
+    return fstat(folder, &status) == 0 && status.st_uid == geteuid();
 }
 
 std::string WithTrailingSlash(std::string path)
@@ -138,7 +148,9 @@ std::string RememberedOutputFolderWithin(const std::string& shownText, const std
 
 std::string ProgramTempFolder(const std::string& tempFolder)
 {
-    return WithTrailingSlash(tempFolder) + kProgramTempFolderName + '/';
+    const std::string host = ThisHostLetters();
+    return WithTrailingSlash(tempFolder) + kProgramTempFolderName + '-' + std::to_string(geteuid())
+        + (host.empty() ? std::string() : '-' + host) + '/';
 }
 
 bool MakeProgramTempFolder(const std::string& tempFolder)
@@ -146,9 +158,9 @@ bool MakeProgramTempFolder(const std::string& tempFolder)
     if (tempFolder.empty())
         return false;
     const std::string folder = ProgramTempFolder(tempFolder);
-    std::error_code error;
-    fs::create_directory(folder, error);
-    return IsRealFolder(folder);
+    mkdir(folder.c_str(), 0700);
+    const FileDescriptor made = FolderEmptier::OpenFolder(WithoutTrailingSlash(folder));
+    return made.isOpen() && IsThisAccounts(made.get());
 }
 
 std::optional<std::string> UsableProgramTempFolderWithin(const std::string& chosen, const std::string& programFolder,
@@ -169,13 +181,27 @@ std::optional<std::string> UsableProgramTempFolderWithin(const std::string& chos
 
 bool RemoveProgramTempFolder(const std::string& tempFolder)
 {
-    const std::string folder = ProgramTempFolder(tempFolder);
-    if (tempFolder.empty() || !IsRealFolder(folder))
+    if (tempFolder.empty())
         return false;
-    if (!EmptyFolder(folder))
+    const std::string folder = WithoutTrailingSlash(ProgramTempFolder(tempFolder));
+    FileDescriptor own = FolderEmptier::OpenFolder(folder);
+    if (!own.isOpen() || !IsThisAccounts(own.get()))
         return false;
-    std::error_code error;
-    return fs::remove(folder, error);
+    struct stat held { };
+    if (fstat(own.get(), &held) != 0)
+        return false;
+    // Every entry was made by this account's program, which no longer runs.
+    const FolderEmptier everything([](const FolderEmptier::Entry&) { return FolderEmptier::Choice::Delete; });
+    if (!everything.emptyFolder(std::move(own)))
+        return false;
+    // The chosen temp folder itself may be reached through a link.
+    const FileDescriptor parent(open(WithTrailingSlash(tempFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string name = fs::path(folder).filename().string();
+    struct stat named { };
+    // Only while its name still holds the folder emptied.
+    return parent.isOpen() && fstatat(parent.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && named.st_dev == held.st_dev && named.st_ino == held.st_ino
+        && unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 std::optional<bool> RemoveProgramTempFolderWithin(const std::string& tempFolder, std::chrono::milliseconds limit)

@@ -51,22 +51,27 @@ inline constexpr char kProgramTempFolderName[] = "QvDiscoriaTemp";
 
 // The folder of the program's own temp files inside the chosen temp folder (which ends in
 // '/'): the converted titles, thumbnails and work folders go there, never beside the
-// user's files, and only it is emptied. With its trailing '/'.
+// user's files, and only it is emptied. A temp folder may be shared by accounts and by
+// machines, and the program runs once per account on each machine, so the folder is this
+// account's on this machine alone: "QvDiscoriaTemp-<user id>-<host>". With its trailing '/'.
 std::string ProgramTempFolder(const std::string& tempFolder);
 
-// Makes ProgramTempFolder when missing. False when something else than a folder, a link
-// say, holds its name.
+// Makes ProgramTempFolder when missing, open to this account alone. False when something
+// else than a folder of this account's, a link or another account's folder say, holds its name.
 bool MakeProgramTempFolder(const std::string& tempFolder);
 
 // ProgramTempFolder of the chosen temp folder, made when missing, for a window that waits for
 // no disk: looked at beside the caller up to limit; nullopt when the chosen folder's disk has
-// not answered by then, or a removal of its ProgramTempFolder still waits for it. That of "temp/" of the program folder
-// serves when the chosen folder is gone or its name is taken by something else than a folder.
+// not answered by then, or a removal of its ProgramTempFolder still waits for it. That of
+// "temp/" of the program folder serves when the chosen folder is gone or its name is taken by something else than a folder.
 std::optional<std::string> UsableProgramTempFolderWithin(const std::string& chosen, const std::string& programFolder,
                                                          std::chrono::milliseconds limit);
 
-// Empties and removes ProgramTempFolder; nothing else of the temp folder is touched, and a
-// link or file of its name stays. False when a deletion failed.
+
+// Empties ProgramTempFolder whole, hidden entries included, and removes it: for a caller
+// that holds the program's lock, so no program of this account runs on it. Nothing else of
+// the temp folder is touched, nor a folder of its name that is a link or another account's,
+// nor a mount below it. False when a deletion failed.
 bool RemoveProgramTempFolder(const std::string& tempFolder);
 
 // RemoveProgramTempFolder for the program's start and end, which wait for no disk: it runs

@@ -11,6 +11,7 @@
 #include "jobs/tests/TranscoderRun.h"
 #include "mainprogram/list/CQvListBox.h"
 #include "mainprogram/list/CSourceListFrame.h"
+#include "mainprogram/run/RunMarks.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
 #include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/WorkFolders.h"
@@ -323,7 +324,7 @@ protected:
         return titles;
     }
 
-    fs::path workFolder() const { return m_folder.path() / "temp" / "QvDiscoriaTemp" / "QvDVDVideoTemp"; }
+    fs::path workFolder() const { return fs::path(ProgramTempFolder(m_folder.folder() + "temp/")) / "QvDVDVideoTemp"; }
 
     // Clicks into the output list's field and types the path over what it shows, as a person does.
     void typeTarget(CMainDlg& window, const std::string& path)
@@ -672,7 +673,7 @@ TEST_F(MainWindowJobsTest, ClosingDuringARunEndsItAndTheUsersTempFolderLosesNoth
     Find<CSkinCheckButton>(*window, "m_pCheckDvdMenu")->SetCheck(0);
     m_chooser.folder = m_output.folder();
     chooseOutput(*window, 0);
-    const fs::path own = userTemp / "QvDiscoriaTemp";
+    const fs::path own = ProgramTempFolder(userTemp.folder());
     const fs::path converted = own / (row(*window, 0)->titleId.text() + ".mpg");
     MessageAnswerer messages;
     QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
@@ -1092,7 +1093,7 @@ TEST_F(MainWindowJobsTest, DisplayEndDuringARunLeavesNothingTheRunMade)
     std::error_code error;
     for (fs::recursive_directory_iterator it(m_output / "tmp", error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (it->path().parent_path().filename() == "QvDiscoriaTemp"
+        if (it->path().parent_path().filename().string().starts_with(kProgramTempFolderName)
             && (name.ends_with(".mpg") || name.find(".mpg.pending") != std::string::npos))
             ADD_FAILURE() << "the run's converted title stays: " << it->path();
     }
@@ -1230,9 +1231,10 @@ TEST_F(MainWindowJobsTest, KilledProgramDuringAuthoringLeavesNoHalfDvd)
         ::kill(dvdauthor, SIGKILL);
     ASSERT_TRUE(workerEnded) << "the authoring worker outlives its program";
     ASSERT_TRUE(toolEnded) << "dvdauthor outlives its worker";
-    // The label folder the run made stays, holding the build folder the worker emptied.
+    // The label folder the run made stays, holding the build folder the worker emptied, and the
+    // run's mark that it made the folder, for the next Start into it.
     for (const auto& [name, bytes] : FolderContents(output)) {
-        if (name == "notes.txt")
+        if (name == "notes.txt" || RunMarks::MadeFolderMark(fs::path(name).filename().string()))
             continue;
         EXPECT_TRUE(fs::is_directory(output / name)) << "a file of the half DVD stays: " << name;
         EXPECT_EQ(name.find("_TS"), std::string::npos) << "a DVD-Video folder stays: " << name;

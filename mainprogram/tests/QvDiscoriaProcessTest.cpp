@@ -641,9 +641,10 @@ TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndRemovesOnlyTheProgramsOwnTe
         fs::create_directories((temp / name).parent_path());
         WriteBytes(temp / name, "the user's " + name);
     }
-    for (const char* name : {"QvDiscoriaTemp/12.mpg", "QvDiscoriaTemp/QvDVDVideoTemp/VIDEO_TS.IFO"}) {
-        fs::create_directories((temp / name).parent_path());
-        WriteBytes(temp / name, "x");
+    const fs::path own = ProgramTempFolder(temp.string());
+    for (const char* name : {"12.mpg", "QvDVDVideoTemp/VIDEO_TS.IFO"}) {
+        fs::create_directories((own / name).parent_path());
+        WriteBytes(own / name, "x");
     }
     KeyStore store(m_folder.folder());
     ASSERT_TRUE(store.writeString(std::string(kMediaTypeExtensionsKey) + ".mkv", "Source Filter", "{0}"));
@@ -669,7 +670,7 @@ TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndRemovesOnlyTheProgramsOwnTe
                           sizeof saved.generalOptions.reserved2122),
               0);
     EXPECT_EQ(ReadWideField(saved.generalOptions.lastOutputFolder), WideFromUtf8(m_folder.folder() + "output/"));
-    EXPECT_FALSE(fs::exists(temp / "QvDiscoriaTemp"));
+    EXPECT_FALSE(fs::exists(own));
     for (const std::string& name : users)
         EXPECT_EQ(ReadBytes(temp / name), "the user's " + name) << name;
 }

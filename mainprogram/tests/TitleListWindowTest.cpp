@@ -19,6 +19,7 @@
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/list/QvListRows.h"
 #include "mainprogram/startup/CSplashDlg.h"
+#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "mainprogram/titles/TitleJobFile.h"
@@ -488,7 +489,7 @@ TEST_F(TitleListWindow, SlideshowPicturesMusicAndTheDesignersDialog)
     WriteBytes(m_folder.path() / "imageitemdialog.txt",
                "1\n8\n/music/two.ogg\n/tmp/p.png5.jpeg\t/pictures/p.png\n/tmp/q.png5.jpeg\t/pictures/q.png\n");
     m_window->OnStillImageSetting();
-    EXPECT_EQ(ReadBytes(m_folder.path() / "imageitemfolder.txt"), m_temp.folder() + "QvDiscoriaTemp/")
+    EXPECT_EQ(ReadBytes(m_folder.path() / "imageitemfolder.txt"), ProgramTempFolder(m_temp.folder()))
         << "the thumbnails go into the program's own folder, never beside the user's files";
     ASSERT_EQ(show.images.size(), 2u);
     EXPECT_EQ(show.images[0].sourcePath, "/pictures/p.png");

@@ -30,26 +30,67 @@ std::string MarkOfAnEndedChild()
     return length > 0 ? std::string(bytes, static_cast<std::size_t>(length)) : std::string();
 }
 
-// A process ends by its mark; another boot's process has ended; a text that is no mark names
-// no process that can be judged.
-TEST(ProcessMarkTest, AMarkTellsOnlyAnEndedProcessAsEnded)
+// The mark with one of its dot-separated fields replaced.
+std::string WithField(const std::string& mark, int field, const std::string& text)
+{
+    std::size_t begin = 0;
+    for (int at = 0; at < field; ++at)
+        begin = mark.find('.', begin) + 1;
+    const std::size_t end = mark.find('.', begin);
+    return mark.substr(0, begin) + text + (end == std::string::npos ? std::string() : mark.substr(end));
+}
+
+// Another digit or letter in place of the field's first.
+std::string Changed(const std::string& mark, int field)
+{
+    std::size_t begin = 0;
+    for (int at = 0; at < field; ++at)
+        begin = mark.find('.', begin) + 1;
+    std::string changed = mark;
+    changed[begin] = changed[begin] == '1' ? '2' : '1';
+    return changed;
+}
+
+// A process of this host and account is judged by its process; another boot's has ended; one
+// of another host, process namespace or account may run out of sight; a mark named before
+// marks held a host is judged only within this boot; a text that is no mark is never taken for
+// an ended process.
+TEST(ProcessMarkTest, AMarkIsJudgedByItsHostAccountAndProcess)
 {
     const std::string mine = ThisProcessMark();
     ASSERT_FALSE(mine.empty());
     EXPECT_EQ(mine.find_first_not_of("0123456789abcdef."), std::string::npos) << mine;
-    EXPECT_FALSE(MarkedProcessEnded(mine));
     const std::string ended = MarkOfAnEndedChild();
     ASSERT_FALSE(ended.empty());
     EXPECT_NE(ended, mine);
-    EXPECT_TRUE(MarkedProcessEnded(ended));
-    std::string otherBoot = mine;
-    otherBoot[0] = otherBoot[0] == '0' ? '1' : '0';
-    EXPECT_TRUE(MarkedProcessEnded(otherBoot));
-    // The same process id with another start time: a process that came after the one marked.
-    const std::string laterStart = mine.substr(0, mine.rfind('.') + 1) + "1";
-    EXPECT_TRUE(MarkedProcessEnded(laterStart));
-    for (const char* notAMark : {"", "abc", "0123456.1.2", "01234567.x.2", "01234567.1.", "01234567.1.2.3"})
-        EXPECT_FALSE(MarkedProcessEnded(notAMark)) << notAMark;
+    // host.namespace.account.boot.pid.start
+    const std::string oldMine = mine.substr(mine.find('.', mine.find('.', mine.find('.') + 1) + 1) + 1);
+    const std::string oldEnded = ended.substr(ended.find('.', ended.find('.', ended.find('.') + 1) + 1) + 1);
+    const struct {
+        const char* name;
+        std::string mark;
+        MarkedProcess judged;
+    } rows[] = {
+        {"this process", mine, MarkedProcess::Running},
+        {"an ended child", ended, MarkedProcess::Ended},
+        {"a later process of the same id", WithField(mine, 5, "1"), MarkedProcess::Ended},
+        {"another boot of this host", Changed(mine, 3), MarkedProcess::Ended},
+        {"another host", Changed(mine, 0), MarkedProcess::Elsewhere},
+        {"another host's ended process", Changed(ended, 0), MarkedProcess::Elsewhere},
+        {"another host, another boot", Changed(Changed(mine, 0), 3), MarkedProcess::Elsewhere},
+        {"another process namespace", WithField(ended, 1, "1"), MarkedProcess::Elsewhere},
+        {"another account", WithField(ended, 2, std::to_string(geteuid() + 1)), MarkedProcess::Elsewhere},
+        {"another account, another boot", Changed(WithField(ended, 2, std::to_string(geteuid() + 1)), 3),
+         MarkedProcess::Elsewhere},
+        {"an older mark of this process", oldMine, MarkedProcess::Running},
+        {"an older mark of an ended child", oldEnded, MarkedProcess::Ended},
+        {"an older mark of another boot", Changed(oldEnded, 0), MarkedProcess::Elsewhere},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(JudgeProcessMark(row.mark), row.judged) << row.name << ": " << row.mark;
+    for (const char* notAMark : {"", "abc", "0123456.1.2", "01234567.x.2", "01234567.1.", "01234567.1.2.3",
+                                 "0123456g.1.2.01234567.1.2", "01234567.1.2.01234567.1.2.3"})
+        EXPECT_EQ(JudgeProcessMark(notAMark), MarkedProcess::Running) << notAMark;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/FolderEmptier.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,20 @@ fs::path BuildFolderOfAnEndedRun(const fs::path& label)
             return entry->path();
     }
     return {};
+}
+
+bool KilledRunAfter(const std::function<bool(RunOutputFiles& files)>& steps)
+{
+    const pid_t run = fork();
+    if (run == 0) {
+        RunOutputFiles files;
+        if (!steps(files))
+            _exit(1);
+        raise(SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    return run > 0 && waitpid(run, &status, 0) == run && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 void WriteBuiltDvd(const fs::path& build)

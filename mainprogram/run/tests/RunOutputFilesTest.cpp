@@ -136,6 +136,58 @@ TEST(RunOutputFilesTest, ATakenNameGetsTheNextFreeNumberAndTheUsersFileStaysWhol
     EXPECT_EQ(Contents(folder.path()), before);
 }
 
+// A title file a killed run reserved and never wrote goes at the next Start into its folder,
+// which then takes its name again; a file of the same name that is the person's (empty, or
+// holding text alike) or another host's run's stays, on a local disk and a FAT stick.
+TEST(RunOutputFilesTest, AKilledRunsReservedTitleGoesAtTheNextStartAndAPersonsFileOfItsNameStays)
+{
+    const struct {
+        const char* name;
+        bool killedRun;
+        std::string bytes; // the person's, when no run made it
+        bool goes;
+    } rows[] = {
+        {"a killed run's", true, "", true},
+        {"the person's empty file", false, "", false},
+        {"the person's file of a word alike", false, "QvDiscoria reserved title\n", false},
+        {"another host's run's", false, "QvDiscoria reserved title 00000000.1.0.00000000.1.1\n", false},
+    };
+    std::string skipped;
+    for (const bool onFat : {false, true}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (onFat ? ", on a FAT stick" : ", on a local disk"));
+            TemporaryFolder place;
+            std::unique_ptr<FuseDisk> stick;
+            fs::path output = place.path();
+            if (onFat) {
+                stick = std::make_unique<FuseDisk>(place / "stick", FuseDisk::Kind::Fat);
+                if (!stick->mounted()) {
+                    skipped = stick->whyNot();
+                    break;
+                }
+                output = stick->path();
+            }
+            const fs::path title = output / "film.mpg";
+            if (row.killedRun)
+                ASSERT_TRUE(
+                    KilledRunAfter([&](RunOutputFiles& files) { return files.reserve(title.string()).has_value(); }));
+            else
+                WriteBytes(title, row.bytes);
+            const std::string before = ReadBytes(title);
+
+            EarlierDvdBuilds::Tidy(output.string());
+            EXPECT_EQ(fs::exists(title), !row.goes);
+            if (!row.goes)
+                EXPECT_EQ(ReadBytes(title), before);
+            RunOutputFiles next;
+            EXPECT_EQ(next.reserve(title.string()), (output / (row.goes ? "film.mpg" : "film (2).mpg")).string());
+            next.removeAll();
+        }
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << "the rows on a FAT stick were left out: " << skipped;
+}
+
 TEST(RunOutputFilesTest, OnlyTheFileTheRunMadeIsRemovedNotOneThatTookItsName)
 {
     TemporaryFolder folder;
@@ -246,9 +298,9 @@ TEST(RunOutputFilesTest, AFolderTheRunMakesTakesAFreeNameAndItsBuildFolderGoesWh
     const std::string swapped = *replaced.makeFreeFolder((folder / "swapped").string());
     const std::string retaken = *replaced.makeFreeFolder((folder / "retaken").string());
     const std::string renamed = *replaced.makeFreeFolder((folder / "renamed").string());
-    fs::remove(swapped);
+    fs::remove_all(swapped);
     fs::create_directory_symlink(folder / "MY.DVD", swapped);
-    fs::remove(retaken);
+    fs::remove_all(retaken);
     fs::create_directory(retaken);
     fs::create_directory(fs::path(retaken) / "VIDEO_TS");
     WriteBytes(fs::path(retaken) / "VIDEO_TS" / "VTS_01_1.VOB", "the user's title");

@@ -1485,7 +1485,7 @@ TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
     } rows[] = {
         {"a new folder in its place takes its inode", false,
          [&] {
-             fs::remove(made);
+             fs::remove_all(made);
              fs::create_directory(made);
              fs::copy(users, made, fs::copy_options::recursive);
          },
@@ -1497,7 +1497,7 @@ TEST_F(RunSequenceTest, ARunRemovesOnlyWhatItMadeInItsFolder)
          false},
         {"a link in its place", false,
          [&] {
-             fs::remove(made);
+             fs::remove_all(made);
              fs::create_directory_symlink(users, made);
          },
          [&] {
@@ -1925,7 +1925,7 @@ TEST_F(RunSequenceTest, ARunFolderReplacedBeforeTheBuildGetsNoDvd)
     bool acted = false;
     ASSERT_TRUE(RunToOutcome(run, 4min, [&] {
         if (!acted && run.stage() == RunStage::Converting) {
-            fs::remove(made);
+            fs::remove_all(made);
             fs::create_directory(made);
             WriteBytes(made / "mine.txt", "mine");
             acted = true;

@@ -5,6 +5,7 @@
 #include "common/SettingsRecordFiles.h"
 #include "common/TargetDefaults.h"
 #include "mainprogram/run/RunEndNote.h"
+#include "mainprogram/run/RunMarks.h"
 #include "mainprogram/run/RunRefusal.h"
 #include "mainprogram/run/RunTitles.h"
 #include "mainprogram/run/RunWorkerOrders.h"
@@ -138,7 +139,11 @@ TEST_F(RunStartTest, DvdFolderOfTheLabelsNameThatIsTakenGivesAFreeName)
     RunStartDecision decision = PrepareRun(dvd);
     ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
     EXPECT_EQ(decision.plan->outputFolder, m_output.folder() + "MY_DVD (3)");
-    EXPECT_TRUE(fs::is_empty(decision.plan->outputFolder));
+    std::vector<std::string> inside;
+    for (const auto& entry : fs::directory_iterator(decision.plan->outputFolder))
+        inside.push_back(entry.path().filename().string());
+    EXPECT_EQ(inside, std::vector<std::string>{RunMarks::MadeFolderMarkName()})
+        << "a new folder, holding only the run's mark that it made it";
     EXPECT_EQ(decision.plan->discLabel, "MY_DVD");
     EXPECT_EQ(decision.labelShown, "MY_DVD");
 

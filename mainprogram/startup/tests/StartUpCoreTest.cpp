@@ -5,7 +5,9 @@
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/StartSettings.h"
 #include "mainprogram/startup/WorkFolders.h"
+#include "platform/FileDescriptor.h"
 #include "platform/KeyStore.h"
+#include "platform/ProcessMark.h"
 #include "platform/SharedBlock.h"
 #include "platform/SideTasks.h"
 #include "platform/WideText.h"
@@ -251,8 +253,9 @@ TEST(ProgramTempFolder, OnlyTheProgramsOwnFolderIsEmptiedAndRemoved)
         fs::create_directories((temp / name).parent_path());
         WriteBytes(temp / name, "the user's " + name);
     }
-    EXPECT_EQ(ProgramTempFolder(temp.folder()), temp.folder() + "QvDiscoriaTemp/");
-    EXPECT_EQ(ProgramTempFolder(temp.path().string()), temp.folder() + "QvDiscoriaTemp/");
+    const std::string ownName = "QvDiscoriaTemp-" + std::to_string(geteuid()) + "-" + ThisHostLetters();
+    EXPECT_EQ(ProgramTempFolder(temp.folder()), temp.folder() + ownName + "/");
+    EXPECT_EQ(ProgramTempFolder(temp.path().string()), temp.folder() + ownName + "/");
     ASSERT_TRUE(MakeProgramTempFolder(temp.folder()));
     const fs::path own = ProgramTempFolder(temp.folder());
     for (const char* name : {"12.mpg", "clip.avi331459_TempBig.bmp", "QvDVDVideoTemp/VIDEO_TS/VIDEO_TS.IFO"}) {
@@ -261,17 +264,87 @@ TEST(ProgramTempFolder, OnlyTheProgramsOwnFolderIsEmptiedAndRemoved)
     }
     EXPECT_TRUE(RemoveProgramTempFolder(temp.folder()));
     EXPECT_FALSE(fs::exists(own));
+    // Chosen through a link, the temp folder is the link's target.
+    fs::create_directory_symlink(temp.path(), temp / "chosen");
+    ASSERT_TRUE(MakeProgramTempFolder((temp / "chosen").string()));
+    EXPECT_TRUE(fs::is_directory(own));
+    EXPECT_TRUE(RemoveProgramTempFolder((temp / "chosen").string()));
+    EXPECT_FALSE(fs::exists(own));
+    fs::remove(temp / "chosen");
     for (const std::string& name : users)
         EXPECT_EQ(ReadBytes(temp / name), "the user's " + name) << name;
 
     // A link of that name, to a folder of the user's, is neither followed nor emptied.
     TemporaryFolder elsewhere;
     WriteBytes(elsewhere / "kept.mpg", "x");
-    fs::create_directory_symlink(elsewhere.path(), temp / "QvDiscoriaTemp");
+    fs::create_directory_symlink(elsewhere.path(), temp / ownName);
     EXPECT_FALSE(MakeProgramTempFolder(temp.folder()));
     EXPECT_FALSE(RemoveProgramTempFolder(temp.folder()));
     EXPECT_TRUE(fs::exists(elsewhere / "kept.mpg"));
     EXPECT_FALSE(RemoveProgramTempFolder(""));
+}
+
+// What another account's program made in a shared temp folder (one everyone may write to,
+// sticky, or a group's, setgid): each row's program makes its own folder there and its start
+// empties only that one, whole, hidden entries and the build folder of a killed image run
+// included; another account's folder, or one of the older shared name, stays whole, and a
+// folder of this account's name that another account made is neither used nor emptied.
+TEST(WorkFoldersTest, AStartEmptiesItsOwnAccountsTempFolderWholeAndNoOtherAccounts)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as another account needs the super user";
+    constexpr uid_t kOtherAccount = 54321;
+    const std::vector<std::string> killedRun = {"12.mpg", ".hidden", "QvDVDVideoTemp/.QvDiscoriaDvd-x/VIDEO_TS/a.VOB"};
+    for (const mode_t shared : {mode_t(01777), mode_t(02775)}) {
+        SCOPED_TRACE(shared == 01777 ? "everyone's, sticky" : "a group's, setgid");
+        TemporaryFolder place;
+        ASSERT_EQ(chmod(place.path().c_str(), 0755), 0);
+        const fs::path temp = place / "shared";
+        fs::create_directory(temp);
+        // The group's folder is the other account's group's too.
+        ASSERT_EQ(chown(temp.c_str(), geteuid(), kOtherAccount), 0);
+        ASSERT_EQ(chmod(temp.c_str(), shared), 0);
+        // The other account's program runs, and so does one of an older version.
+        const pid_t other = fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+            if (setgid(kOtherAccount) != 0 || setuid(kOtherAccount) != 0 || !MakeProgramTempFolder(temp.string()))
+                _exit(1);
+            const FileDescriptor file(
+                open((ProgramTempFolder(temp.string()) + "converting.mpg").c_str(), O_WRONLY | O_CREAT, 0644));
+            _exit(file.isOpen() ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(other, &status, 0), other);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const fs::path others = temp / ("QvDiscoriaTemp-" + std::to_string(kOtherAccount) + "-" + ThisHostLetters());
+        ASSERT_TRUE(fs::exists(others / "converting.mpg"));
+        fs::create_directories(temp / "QvDiscoriaTemp" / "QvDVDVideoTemp");
+        WriteBytes(temp / "QvDiscoriaTemp" / "QvDVDVideoTemp" / "VIDEO_TS.IFO", "an older program's");
+
+        ASSERT_TRUE(MakeProgramTempFolder(temp.string()));
+        const fs::path own = ProgramTempFolder(temp.string());
+        EXPECT_NE(own.parent_path(), others);
+        struct stat ownStatus { };
+        ASSERT_EQ(stat(own.c_str(), &ownStatus), 0);
+        EXPECT_EQ(ownStatus.st_mode & 0777, 0700u) << "no other account writes into it";
+        for (const std::string& name : killedRun) {
+            fs::create_directories((own / name).parent_path());
+            WriteBytes(own / name, "x");
+        }
+        EXPECT_TRUE(RemoveProgramTempFolder(temp.string()));
+        EXPECT_FALSE(fs::exists(own)) << "emptied whole and removed";
+        EXPECT_TRUE(fs::exists(others / "converting.mpg"));
+        EXPECT_EQ(ReadBytes(temp / "QvDiscoriaTemp" / "QvDVDVideoTemp" / "VIDEO_TS.IFO"), "an older program's");
+
+        // This account's name, taken by another account's folder.
+        fs::create_directory(own);
+        WriteBytes(own / "theirs.mpg", "another account's");
+        ASSERT_EQ(chown(own.c_str(), kOtherAccount, kOtherAccount), 0);
+        EXPECT_FALSE(MakeProgramTempFolder(temp.string()));
+        EXPECT_FALSE(RemoveProgramTempFolder(temp.string()));
+        EXPECT_EQ(ReadBytes(own / "theirs.mpg"), "another account's");
+    }
 }
 
 // The files of the program folder whose name starts so.
