@@ -5,6 +5,8 @@
 #include "platform/SideTasks.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 
 #include <clocale>
 #include <string>
@@ -15,6 +17,12 @@ int main(int argc, char* argv[])
     try {
         QApplication application(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
+        // Qt makes its picture readers' plugin loader (and its lock) at the first read and lets
+        // them go at exit before the exit hooks made earlier: made now, they outlive the exit's
+        // wait for the tasks beside the window, which read pictures.
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader::imageFormat(&nothing);
         CMainApp mainApp(GetProgramFolder());
         const int exitCode = mainApp.InitInstance(std::vector<std::string>(argv + 1, argv + argc));
         mainApp.ExitInstance();
