@@ -232,8 +232,11 @@ TEST(WorkFoldersWithin, ADiskThatDoesNotAnswerHoldsUpNoStartNoLoadAndNoEnd)
     EXPECT_EQ(ReadWideField(options.lastOutputFolder), WideFromUtf8(output));
     const std::chrono::milliseconds unanswered(100);
     EXPECT_EQ(FolderExistsWithin(output, unanswered), std::nullopt);
-    EXPECT_EQ(UsableProgramTempFolderWithin(temp, program.folder(), unanswered), std::nullopt);
+    // The output folder stands for a temp folder here: a folder made in the temp folder once the
+    // disk answers could come after the removal's and keep what it removed.
+    EXPECT_EQ(UsableProgramTempFolderWithin(output, program.folder(), unanswered), std::nullopt);
     EXPECT_EQ(RemoveProgramTempFolderWithin(temp, unanswered), std::nullopt);
+    EXPECT_EQ(UsableProgramTempFolderWithin(temp, program.folder(), unanswered), std::nullopt);
     disk.resume();
 
     ASSERT_TRUE(SideTasks::Drain(answered)) << "the looks did not end once the disk answered";
