@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/SideTasks.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -25,6 +27,57 @@ namespace {
 // A child that outlives its object gets this long to end after SIGTERM.
 constexpr int kDestructorGraceMs = 500;
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
+// A child that has not ended this long after SIGKILL waits in a call the kernel cannot end (on
+// a disk that took its request and never answers): it is left to the reaper.
+constexpr int kKilledEndMs = 1000;
+constexpr auto kReapInterval = std::chrono::milliseconds(50);
+
+// Reaps, beside its caller, the killed children that have not ended yet: each ends as soon as
+// the call that holds it returns. Its thread is a side task, which the program's end asks to
+// stop and waits for within its bound; a child not reaped by then goes with the program.
+class Reaper {
+public:
+    void take(pid_t pid)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pids.push_back(pid);
+        if (m_reaping)
+            return;
+        m_reaping = true;
+        m_task = SideTasks::Start([this](std::stop_token stop) { reap(stop); });
+    }
+
+private:
+    void reap(const std::stop_token& stop)
+    {
+        for (;;) {
+            {
+                const std::lock_guard lock(m_mutex);
+                std::erase_if(m_pids, [](pid_t pid) {
+                    const pid_t result = waitpid(pid, nullptr, WNOHANG);
+                    return result == pid || (result < 0 && errno == ECHILD);
+                });
+                if (m_pids.empty() || stop.stop_requested()) {
+                    m_reaping = false;
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(kReapInterval);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::vector<pid_t> m_pids;
+    bool m_reaping = false;
+    SideTask m_task;
+};
+
+// Lives as long as the process: the exit's drain ends its task before the statics go.
+Reaper& TheReaper()
+{
+    static Reaper* const reaper = new Reaper;
+    return *reaper;
+}
 
 std::string ErrorMessage(int error)
 {
@@ -322,7 +375,12 @@ void ChildProcess::stop(int graceMs)
     if (wait(graceMs))
         return;
     kill();
-    wait(-1);
+    if (wait(kKilledEndMs))
+        return;
+    // It runs no more of its own code: it is no longer this object's to signal or wait for.
+    TheReaper().take(m_pid);
+    m_running = false;
+    m_exit.reset();
 }
 
 std::vector<pid_t> FindProcessesByExecutableName(const std::string& name)

@@ -66,7 +66,10 @@ public:
     // child has been reaped, since its pid may then belong to another process.
     void terminate();
     void kill();
-    // terminate(), wait up to graceMs, then kill() and reap.
+    // terminate(), wait up to graceMs, then kill() and reap. A child still there a second
+    // after SIGKILL waits in a call the kernel cannot end (a disk that took its request and
+    // never answers): it is reaped beside, once the call returns, and counts as ended here
+    // with no exit status.
     void stop(int graceMs);
 
     const std::string& errorText() const { return m_errorText; }

@@ -1,8 +1,11 @@
 #include "platform/Process.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/SideTasks.h"
 #include "platform/tests/PlatformPeer.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HeldCallWatch.h"
+#include "tests/support/HoldingDisk.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/TemporaryFolder.h"
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -269,6 +273,40 @@ TEST(ProcessTest, OwnerThatGoesAwayStopsAndReapsItsChild)
         ignoring = peer.pid();
     }
     EXPECT_TRUE(IsReaped(ignoring));
+}
+
+// A child in a call that a disk took and never answers cannot end, not even by SIGKILL: its stop
+// returns all the same, and it is reaped beside once the disk answers, leaving no zombie.
+TEST(ProcessTest, StopLeavesAChildThatSigkillCannotEndToTheReaper)
+{
+    const TemporaryFolder place;
+    HoldingDisk disk(place / "disk");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    WriteBytes(disk / "file", "x");
+    ASSERT_TRUE(HoldingDiskControl::Hold(disk.control(), "/file"));
+    ChildProcess reader;
+    ASSERT_TRUE(reader.start("/usr/bin/cat", {(disk / "file").string()}));
+    const pid_t pid = reader.pid();
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(20));
+    while (HoldingDiskControl::Held(disk.control()) < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(HoldingDiskControl::Held(disk.control()), 1) << "the reader never reached the disk";
+
+    {
+        HeldCallWatch watch([&] { HoldingDiskControl::Answer(disk.control()); });
+        reader.stop(100);
+        EXPECT_TRUE(watch.returned()) << "the stop waited for the disk";
+    }
+    EXPECT_FALSE(reader.isRunning());
+    EXPECT_FALSE(reader.exitStatus());
+    EXPECT_FALSE(IsReaped(pid)) << "the disk let the reader go before its stop";
+
+    ASSERT_TRUE(HoldingDiskControl::Answer(disk.control()));
+    const auto reaped = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(20));
+    while (!IsReaped(pid) && std::chrono::steady_clock::now() < reaped)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(IsReaped(pid)) << "the killed reader was left a zombie";
 }
 
 // A worker killed outright left its tool running. A child bound to its starting thread
