@@ -79,6 +79,12 @@ void ProbeLoad::stop()
         worker->stop();
 }
 
+void ProbeLoad::abandon()
+{
+    for (const std::unique_ptr<ProbeWorkerJob>& worker : m_workers)
+        worker->abandon();
+}
+
 WorkerOutcome ProbeLoad::outcome() const
 {
     if (m_startOutcome)

@@ -42,6 +42,9 @@ public:
     // The workers have no stop field: the progress block closes, and each worker ends
     // after its current file.
     void stop();
+    // Ends the load at once: every worker gets SIGKILL, one that a disk holds in a call is
+    // reaped beside, and the records stay as the workers left them.
+    void abandon();
 
     // Done when every worker is; otherwise the first of hung, stopped, failed and ended
     // without report that a worker came to.

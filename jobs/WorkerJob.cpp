@@ -119,6 +119,12 @@ bool WorkerJob::poll()
         askToEnd(StopWay::Field, now);
     }
     escalate(now);
+    // Killed and still there: the kernel holds it in a call that it cannot end.
+    if (m_killedAt && now - *m_killedAt >= m_timings.stopGrace) {
+        m_process.leaveToTheReaper();
+        finish();
+        return true;
+    }
     return false;
 }
 
@@ -128,6 +134,17 @@ void WorkerJob::stop(StopWay way)
         return;
     m_stopRequested = true;
     askToEnd(way, Clock::now());
+}
+
+void WorkerJob::abandon()
+{
+    if (!m_started || m_outcome != WorkerOutcome::None)
+        return;
+    m_stopRequested = true;
+    m_process.leaveToTheReaper();
+    m_standardError.read();
+    m_report = readReport();
+    finish();
 }
 
 void WorkerJob::fail(std::string reason)
@@ -161,9 +178,9 @@ void WorkerJob::escalate(Clock::time_point now)
             m_process.terminate();
             m_terminatedAt = now;
         }
-    } else if (!m_killed && now - *m_terminatedAt >= grace) {
+    } else if (!m_killedAt && now - *m_terminatedAt >= grace) {
         m_process.kill();
-        m_killed = true;
+        m_killedAt = now;
     }
 }
 

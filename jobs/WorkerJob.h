@@ -44,7 +44,9 @@ struct WorkerTimings {
 // (the caller's timer calls it; the job has no timer of its own), stops it, reaps it and
 // names the outcome. When a job goes away while its worker runs, a block the driver owns
 // closes first, which a worker takes as its parent giving up; ChildProcess then ends the
-// rest with SIGTERM and, half a second later, SIGKILL.
+// rest with SIGTERM and, half a second later, SIGKILL. A worker still there a grace period
+// after its SIGKILL waits in a call the kernel cannot end: it is reaped beside, and the job
+// ends without it.
 class WorkerJob {
 public:
     virtual ~WorkerJob();
@@ -61,6 +63,10 @@ public:
     // gets SIGTERM, and one more grace period later SIGKILL. A worker that has no way to
     // be asked gets SIGTERM at once.
     void stop(StopWay way = StopWay::Field);
+    // Ends the worker at once with SIGKILL, its outcome Stopped, for a parent that gives up and
+    // waits for nothing: one the kernel holds in a call (a disk that took its request and never
+    // answers) is reaped beside.
+    void abandon();
 
     WorkerOutcome outcome() const { return m_outcome; }
     // Failed: the worker's last line of standard error (a generic text when it left
@@ -133,5 +139,5 @@ private:
     Clock::time_point m_lastSignOfLife;
     std::optional<Clock::time_point> m_endingSince;
     std::optional<Clock::time_point> m_terminatedAt;
-    bool m_killed = false;
+    std::optional<Clock::time_point> m_killedAt;
 };

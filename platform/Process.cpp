@@ -375,9 +375,16 @@ void ChildProcess::stop(int graceMs)
     if (wait(graceMs))
         return;
     kill();
-    if (wait(kKilledEndMs))
+    if (!wait(kKilledEndMs))
+        leaveToTheReaper();
+}
+
+void ChildProcess::leaveToTheReaper()
+{
+    if (!isRunning())
         return;
-    // It runs no more of its own code: it is no longer this object's to signal or wait for.
+    // Killed, it runs no more of its own code: it is no longer this object's to signal or wait for.
+    kill();
     TheReaper().take(m_pid);
     m_running = false;
     m_exit.reset();

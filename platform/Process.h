@@ -71,6 +71,9 @@ public:
     // never answers): it is reaped beside, once the call returns, and counts as ended here
     // with no exit status.
     void stop(int graceMs);
+    // kill(), and a child that has not ended yet is reaped beside once the call that holds it
+    // returns: it counts as ended here, with no exit status.
+    void leaveToTheReaper();
 
     const std::string& errorText() const { return m_errorText; }
 
