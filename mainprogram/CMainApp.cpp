@@ -221,8 +221,9 @@ void CMainApp::ExitInstance()
             ReportUnsavedSettings(OptionsRecordPath(m_programFolder), errno);
         ShutDownWindows(m_programFolder);
     }
-    // A removal that still waits for its disk may yet delete there: the lock goes with the
-    // process, which the exit ends within its limit.
+    // A removal that still waits for its disk may yet delete there: the lock stays for the
+    // exit's wait for it, and goes before the exit ends the process at once; a call the kernel
+    // then still holds deletes no more than the one file it was at.
     if (!removed)
         return;
     // A start waiting for this end runs from here on, its files and folders no more ours.

@@ -1,6 +1,7 @@
 #include "platform/SideTasks.h"
 
 #include "platform/ExitFirst.h"
+#include "platform/NamedLock.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -130,6 +131,9 @@ void SideTasks::DrainOrEnd(int status)
     if (Drain(kExitLimit))
         return;
     std::fflush(nullptr);
+    // A task held in a call that the kernel cannot end keeps the process, and so its locks,
+    // until the call returns: a new start must not wait for that.
+    NamedLock::ReleaseAll();
     std::_Exit(status);
 }
 

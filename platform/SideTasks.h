@@ -52,7 +52,8 @@ struct SideTask::State {
 // lives as long as the process. The program's end asks every task to stop and waits for them,
 // before any static goes; a task that still runs past a few seconds (a call stuck on a disk
 // that never answers) makes the exit end the process at once, with its status, so that no
-// library's statics are torn down under a thread that is inside it.
+// library's statics are torn down under a thread that is inside it. Its locks go first: the
+// process itself lasts until the kernel lets that call go.
 class SideTasks {
 public:
     // Runs work on a thread of its own. Where no thread can be had, it runs here rather than not at all.
@@ -108,7 +109,8 @@ public:
     // Asks every task to stop and waits up to limit for all to return; true when none runs.
     static bool Drain(std::chrono::milliseconds limit);
     // For the program's end, before its statics go: runs ExitFirst, drains, and where a task
-    // still runs past kExitLimit, ends the process with status at once.
+    // still runs past kExitLimit, releases every named lock of the process and ends it with
+    // status at once.
     static void DrainOrEnd(int status);
     // The tasks whose work has not returned.
     static int Running();

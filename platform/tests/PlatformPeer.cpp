@@ -181,5 +181,18 @@ int main(int argc, char* argv[])
         WriteOut("started\n");
         return static_cast<int>(number);
     }
+    std::string path;
+    if (verb == "lockedstuckread" && words >> name >> path >> number) {
+        // The lock held to the end, and a task held in a read that its disk never answers.
+        static const std::unique_ptr<NamedLock> lock = NamedLock::Create(name, true);
+        SideTasks::Start([path](std::stop_token) {
+            char byte = 0;
+            const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            [[maybe_unused]] const ssize_t read = ::read(file, &byte, 1);
+            ::close(file);
+        });
+        WriteOut("started\n");
+        return static_cast<int>(number);
+    }
     return Usage;
 }

@@ -1,10 +1,15 @@
 #include "platform/SideTasks.h"
 
+#include "platform/NamedLock.h"
+#include "platform/Process.h"
 #include "platform/ToolRunner.h"
 #include "platform/tests/PlatformPeer.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HoldingDisk.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/UniqueBlockName.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -140,6 +145,35 @@ TEST(SideTasksTest, ExitWithATaskThatNeverReturnsEndsWithItsStatus)
     ASSERT_EQ(result.end, ToolRunner::End::Exited) << result.errorText;
     EXPECT_EQ(result.exit.code, 7);
     EXPECT_EQ(output, "started\nsaved\n");
+}
+
+// The task is held in a read that its disk took and never answers, which keeps the process
+// past its end: its locks go all the same, once the exit's limit has passed, so a new start
+// that waits for them goes on; the process ends with its status once the disk answers.
+TEST(SideTasksTest, ExitWithATaskTheKernelHoldsLetsGoOfTheLocksFirst)
+{
+    const TemporaryFolder place;
+    HoldingDisk disk(place / "disk");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    WriteBytes(disk / "file", "x");
+    ASSERT_TRUE(HoldingDiskControl::Hold(disk.control(), "/file"));
+    const std::string name = UniqueBlockName("SideTasksEnd");
+    ChildProcess peer;
+    ASSERT_TRUE(peer.start(TestProgramFolder() + kPeerProgramName,
+                           {"lockedstuckread " + name + " " + (disk / "file").string() + " 7"}));
+    const auto lockHeld = [&] {
+        const std::unique_ptr<NamedLock> lock = NamedLock::Create(name, false);
+        return lock && lock->alreadyExisted();
+    };
+    ASSERT_TRUE(EventsUntil([&] { return lockHeld() && HoldingDiskControl::Held(disk.control()) == 1; }));
+    EXPECT_TRUE(EventsUntil([&] { return !lockHeld(); })) << "the lock stayed with the process";
+    EXPECT_TRUE(peer.isRunning()) << "the disk let the read go";
+
+    ASSERT_TRUE(HoldingDiskControl::Answer(disk.control()));
+    ASSERT_TRUE(peer.wait(HangLimitMs(20000)));
+    ASSERT_TRUE(peer.exitStatus());
+    EXPECT_EQ(peer.exitStatus()->code, 7);
 }
 
 } // namespace
