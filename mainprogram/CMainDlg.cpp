@@ -22,6 +22,7 @@
 #include "mainprogram/load/CMediaInfoReader.h"
 #include "mainprogram/preview/PreviewFullScreen.h"
 #include "mainprogram/preview/PreviewSession.h"
+#include "mainprogram/preview/PreviewSubtitles.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/startup/EndingNotice.h"
 #include "menuproject/MenuProjectUpkeep.h"

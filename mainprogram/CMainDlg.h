@@ -51,6 +51,7 @@ class CVideoView;
 class PopupMenus;
 class PreviewFullScreen;
 class PreviewSession;
+class PreviewSubtitles;
 class QLineEdit;
 class RunDriver;
 class QMenu;
@@ -453,6 +454,7 @@ private:
     CVideoView* m_pVideoView = nullptr; // inside m_pPlayWnd
     CMeterCtrl* m_MeterCtrl = nullptr;
     std::unique_ptr<PreviewSession> m_previewSession;
+    std::unique_ptr<PreviewSubtitles> m_previewSubtitles;
     std::unique_ptr<PreviewFullScreen> m_previewFullScreen;
     SourceItem* m_selectedTitle = nullptr;
     SourceItem* m_pPreviewTitle = nullptr;

@@ -17,6 +17,7 @@
 #include "mainprogram/preview/PreviewMenuPlan.h"
 #include "mainprogram/preview/PreviewProcessors.h"
 #include "mainprogram/preview/PreviewSession.h"
+#include "mainprogram/preview/PreviewSubtitles.h"
 #include "mainprogram/preview/PreviewVolume.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "media/DeviceAudioSink.h"
@@ -91,6 +92,11 @@ void CMainDlg::CreatePreview()
     m_previewFullScreen = std::make_unique<PreviewFullScreen>(std::move(controls));
 
     PreviewPlayer& player = m_previewSession->player();
+    m_previewSubtitles = std::make_unique<PreviewSubtitles>(player, kDiskLookLimit);
+    connect(m_previewSubtitles.get(), &PreviewSubtitles::silent, this, [](const std::string& path) {
+        ShowMessageOk(QString::fromStdString("The subtitles do not show yet: the disk of \"" + path
+                                             + "\" did not answer. They show once it answers."));
+    });
     connect(&player, &PreviewPlayer::notify, this, &CMainDlg::OnPlayerNotify);
     connect(&player, &PreviewPlayer::opened, this, &CMainDlg::OnPreviewOpened);
     m_playPauseTimer.setSingleShot(true);
@@ -163,6 +169,7 @@ void CMainDlg::StartPlayback()
         m_pPreviewTitle = m_selectedTitle;
         MediaRecord& media = *m_pPreviewTitle->media;
         PreviewProcessors::ApplyPreviewProcessors(player, m_pPreviewTitle, m_encodingRecord);
+        m_previewSubtitles->read(*m_pPreviewTitle, m_encodingRecord);
         // Opened beside the window's thread: the play window and the total time follow once
         // it is open (OnPreviewOpened).
         m_trimEdgeAwaitingOpen.reset();
@@ -281,6 +288,7 @@ void CMainDlg::OnPlayerNotify(int code, int state)
 
 void CMainDlg::ReturnPreviewToIdle()
 {
+    m_previewSubtitles->forget();
     PreviewPlayer& player = m_previewSession->player();
     player.setStreamsToRender(PreviewPlayer::kAllStreams);
     m_bPlaying = false;

@@ -13,6 +13,7 @@
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/preview/PreviewProcessors.h"
 #include "mainprogram/preview/PreviewSession.h"
+#include "mainprogram/preview/PreviewSubtitles.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TrimTimes.h"
 #include "menuproject/MenuProjectUpkeep.h"
@@ -224,6 +225,7 @@ void CMainDlg::OnRangeChanged(int part)
     PreviewPlayer& player = m_previewSession->player();
     if (player.state() == PreviewPlayer::NoSource) {
         PreviewProcessors::ClearPreviewProcessors(player, title);
+        m_previewSubtitles->forget();
         // Opened beside the window's thread; the seek below waits in the player for it.
         m_trimEdgeAwaitingOpen.reset();
         player.openSourceFile(Utf8FromWide(ReadWideField(title->media->sourcePath)));

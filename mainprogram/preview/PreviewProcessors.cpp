@@ -3,7 +3,6 @@
 #include "encoding/PreviewPictureChain.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "media/PreviewPlayer.h"
-#include "media/SrtFile.h"
 #include "media/SubtitleOverlay.h"
 #include "platform/WideText.h"
 
@@ -13,18 +12,8 @@ int32_t PreviewProcessors::ApplyPreviewProcessors(PreviewPlayer& player, const S
     if (!item)
         return -1;
     player.setStreamsToRender(PreviewPlayer::kAllStreams);
-    PreviewPictureChain chain(record);
-    player.setPictureChain(chain);
-    std::shared_ptr<SubtitleOverlay> subtitles;
-    if (item->subtitleOn && item->media) {
-        // The overlay is laid out for the picture the chain gives this title's frames.
-        PreviewPlayer::PictureShape shape;
-        shape.width = item->media->width;
-        shape.height = item->media->height;
-        const QSize shown = chain.displaySize(shape);
-        subtitles = SubtitlesOf(*item, shown.width(), shown.height());
-    }
-    player.setSubtitleOverlay(std::move(subtitles));
+    player.setPictureChain(PreviewPictureChain(record));
+    player.setSubtitleOverlay(nullptr);
     return 0;
 }
 
@@ -38,13 +27,8 @@ int32_t PreviewProcessors::ClearPreviewProcessors(PreviewPlayer& player, const S
     return 0;
 }
 
-std::shared_ptr<SubtitleOverlay> PreviewProcessors::SubtitlesOf(const SourceItem& item, int frameWidth, int frameHeight)
+SubtitleStyle PreviewProcessors::SubtitleStyleOf(const SourceItem& item)
 {
-    if (!item.subtitleOn)
-        return nullptr;
-    SrtFile file;
-    if (file.load(item.srtFileName) != SrtFileState::Read || file.cues().empty())
-        return nullptr;
     SubtitleStyle style;
     style.faceName = Utf8FromWide(ReadWideField(item.subtitleFont.lfFaceName));
     style.sizePoints = item.lFontSize;
@@ -54,7 +38,13 @@ std::shared_ptr<SubtitleOverlay> PreviewProcessors::SubtitlesOf(const SourceItem
     style.strikeOut = item.subtitleFont.lfStrikeOut != 0;
     style.textColor = item.clrFont;
     style.outlineColor = item.clrFontBK;
+    return style;
+}
+
+std::shared_ptr<SubtitleOverlay> PreviewProcessors::OverlayOf(std::vector<SrtCue> cues, const SubtitleStyle& style,
+                                                              QSize shown)
+{
     auto overlay = std::make_shared<SubtitleOverlay>();
-    overlay->open(file.cues(), style, frameWidth, frameHeight);
+    overlay->open(std::move(cues), style, shown.width(), shown.height());
     return overlay;
 }

@@ -2,12 +2,14 @@
 #include "common/EncodingRecord.h"
 #include "common/MediaRecord.h"
 #include "encoding/PreviewPictureChain.h"
+#include "mainprogram/preview/PreviewSubtitles.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "media/PreviewPlayer.h"
 #include "media/tests/OpenedPlayer.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/DvdEncodingRecord.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HoldingDisk.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QtCore/qtestsupport_core.h>
 
 #include <fstream>
 
@@ -128,11 +131,59 @@ TEST_F(PreviewProcessorsTest, SubtitleCueShowsOnlyInsideItsTime)
     item->srtFileName = srt.string();
     item->clrFont = 0xFFFFFF;
     PreviewProcessors::ApplyPreviewProcessors(m_player, item.get(), DvdEncodingRecord(TvSystem::Ntsc));
+    PreviewSubtitles subtitles(m_player, std::chrono::seconds(1));
+    bool answered = false;
+    QObject::connect(&subtitles, &PreviewSubtitles::answered, [&] { answered = true; });
+    subtitles.read(*item, DvdEncodingRecord(TvSystem::Ntsc));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, HangLimitMs(20000)));
     const QImage inside = pictureAt(0.52);
     const QImage outside = pictureAt(0.84);
     EXPECT_NE(inside, plainInside);
     EXPECT_EQ(outside, plainOutside);
     inside.save(QString::fromStdString(TestProgramFolder() + "preview_cue.png"));
+}
+
+// The subtitle file lies on a disk that took the read and does not answer: the title plays
+// without them, the read is said silent once its limit has passed, and the cue shows once the
+// disk answers. A Stop meanwhile leaves the picture plain.
+TEST_F(PreviewProcessorsTest, SubtitlesOnADiskThatDoesNotAnswerShowOnceItAnswers)
+{
+    HoldingDisk disk(m_folder / "disk");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const auto item = WideTitle(m_folder.path());
+    item->subtitleOn = 1;
+    item->srtFileName = (disk / "cue.srt").string();
+    item->clrFont = 0xFFFFFF;
+    std::ofstream(item->srtFileName) << "1\n00:00:00,400 --> 00:00:00,700\nHELLO THERE\n\n";
+    const EncodingRecord record = DvdEncodingRecord(TvSystem::Ntsc);
+    PreviewProcessors::ApplyPreviewProcessors(m_player, item.get(), record);
+    const QImage plain = pictureAt(0.52);
+
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped before the disk answered" : "played on");
+        ASSERT_TRUE(HoldingDiskControl::Hold(disk.control(), "/cue.srt"));
+        PreviewSubtitles subtitles(m_player, std::chrono::milliseconds(200));
+        std::vector<std::string> silent;
+        bool answered = false;
+        QObject::connect(&subtitles, &PreviewSubtitles::silent,
+                         [&](const std::string& path) { silent.push_back(path); });
+        QObject::connect(&subtitles, &PreviewSubtitles::answered, [&] { answered = true; });
+        subtitles.read(*item, record);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !silent.empty(); }, HangLimitMs(20000)));
+        EXPECT_EQ(silent, std::vector<std::string>{item->srtFileName});
+        EXPECT_EQ(pictureAt(0.52), plain);
+        if (stopped)
+            subtitles.forget();
+        ASSERT_TRUE(HoldingDiskControl::Answer(disk.control()));
+        if (stopped) {
+            EXPECT_FALSE(QTest::qWaitFor([&] { return answered; }, 300));
+            EXPECT_EQ(pictureAt(0.52), plain);
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, HangLimitMs(20000)));
+            EXPECT_NE(pictureAt(0.52), plain);
+        }
+    }
 }
 
 TEST(PreviewPictureChainTest, ShownSizeFollowsTheOutputPicture)
