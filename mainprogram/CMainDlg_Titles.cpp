@@ -2,6 +2,7 @@
 // a video title and their toggles, and the double click on a row.
 #include "mainprogram/CMainDlg.h"
 
+#include "controls/CMessageDlg.h"
 #include "controls/CQvBitmapButton.h"
 #include "controls/DialogResults.h"
 #include "controls/SkinGlobals.h"
@@ -12,10 +13,9 @@
 #include "mainprogram/list/QvListRows.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "menuproject/MenuProjectUpkeep.h"
+#include "platform/FileFacts.h"
 
 #include <QFile>
-
-#include <filesystem>
 
 namespace {
 
@@ -164,8 +164,14 @@ void CMainDlg::OnToggleSubtitle()
     SourceItem* title = GetSelectedVideoTitle();
     if (!title)
         return;
-    std::error_code error;
-    if (title->srtFileName.empty() || !std::filesystem::is_regular_file(title->srtFileName, error)) {
+    const std::optional<bool> isFile
+        = title->srtFileName.empty() ? false : IsRegularFileWithin(title->srtFileName, kDiskLookLimit);
+    if (!isFile) {
+        ShowMessageOk(QString::fromStdString("The subtitles are left as they are: the disk of \"" + title->srtFileName
+                                             + "\" did not answer."));
+        return;
+    }
+    if (!*isFile) {
         OnSubtitleSettings();
         return;
     }

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 // What statx tells of a file beyond stat: on which mount it lies.
 
@@ -20,3 +23,11 @@ bool KnownFactsOf(int folder, const char* name, unsigned mask, struct statx& fac
 // Whether the file of these facts lies on the mount the other's does, by device and, where
 // the kernel gives one, by the mount's own id.
 bool OnOneMount(const struct statx& facts, const struct statx& other);
+
+// Whether a regular file stands at the path (a link followed), looked at beside the caller,
+// which waits up to limit: nullopt when its disk has not answered by then. The look goes on to
+// its end on its own thread.
+std::optional<bool> IsRegularFileWithin(const std::string& path, std::chrono::milliseconds limit);
+// The same for each path, all looked at together within the one limit.
+std::vector<std::optional<bool>> AreRegularFilesWithin(const std::vector<std::string>& paths,
+                                                       std::chrono::milliseconds limit);

@@ -11,7 +11,9 @@
 #include "controls/helpers/ColorRef.h"
 #include "controls/helpers/QFontFromLogFont.h"
 #include "mainprogram/dialogs/TitleDialogChooser.h"
+#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/titles/SourceItem.h"
+#include "platform/FileFacts.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -19,7 +21,7 @@
 #include <QScreen>
 
 #include <cmath>
-#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -201,8 +203,13 @@ void CSubtitleSettingsDlg::accept()
         ShowMessageOk(QString::fromLatin1(kUnusablePathText));
         return;
     }
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    const std::optional<bool> isFile = IsRegularFileWithin(path, kDiskLookLimit);
+    if (!isFile) {
+        ShowMessageOk(QString::fromStdString("The subtitle file \"" + path
+                                             + "\" cannot be looked at now: the disk did not answer."));
+        return;
+    }
+    if (!*isFile) {
         ShowMessageOk(QString::fromLatin1(kMissingFileText));
         return;
     }
