@@ -7,13 +7,12 @@
 #include "controls/DefaultFonts.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/ColorRef.h"
+#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "platform/WideText.h"
 
 #include <QLineEdit>
 #include <QPainter>
-
-#include <filesystem>
 
 namespace {
 
@@ -174,13 +173,25 @@ void CCropSettingsDlg::OnInitDialog()
     m_cropFrame
         = CropGeometry::ScaledFrame(m_previewRect.left(), m_previewRect.top(), media.width, media.height, editedCrop());
 
+    // Read beside the window's thread, stretched to the preview: a thumbnail on a disk that does
+    // not answer holds up no dialog, which says so once the look has waited its limit.
     const std::string thumbnail = Utf8FromWide(ReadWideField(media.thumbnailPath));
-    std::error_code error;
-    if (!thumbnail.empty() && std::filesystem::is_regular_file(thumbnail, error)) {
-        const QImage picture(QString::fromStdString(thumbnail));
-        if (!picture.isNull())
-            m_thumbnail = picture.scaled(m_previewRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    if (thumbnail.empty())
+        return;
+    connect(&m_thumbnailLoader, &PictureLoader::loaded, this, [this](const PictureLoader::Picture& picture) {
+        m_thumbnailLimit.stop();
+        m_thumbnailSilent = false;
+        m_thumbnail = picture.image;
+        m_thumbnailLooked = true;
+        update(m_previewRect);
+    });
+    m_thumbnailLimit.setSingleShot(true);
+    connect(&m_thumbnailLimit, &QTimer::timeout, this, [this] {
+        m_thumbnailSilent = true;
+        update(m_previewRect);
+    });
+    m_thumbnailLoader.load(thumbnail, m_previewRect.size(), {});
+    m_thumbnailLimit.start(kDiskLookLimit);
 }
 
 CropGeometry::Crop CCropSettingsDlg::editedCrop() const
@@ -217,8 +228,14 @@ void CCropSettingsDlg::paintEvent(QPaintEvent*)
     painter.drawRect(m_previewRect.adjusted(-2, -2, 1, 1));
     for (const QLineEdit* edit : {m_pEditSourceSize, m_pEditTargetSize})
         painter.drawRect(edit->geometry().adjusted(-1, -1, 0, 0));
-    if (!m_thumbnail.isNull())
+    if (!m_thumbnail.isNull()) {
         painter.drawImage(m_previewRect.topLeft(), m_thumbnail);
+    } else if (m_thumbnailSilent) {
+        painter.setPen(QColorFromColorRef(g_skinTextColor));
+        painter.setFont(m_controlFont);
+        painter.drawText(m_previewRect.adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextWordWrap,
+                         QStringLiteral("The picture's disk does not answer."));
+    }
 
     if (m_cropFrame) {
         const CropGeometry::Frame& f = *m_cropFrame;

@@ -16,6 +16,9 @@
 #include "mainprogram/dialogs/TitleDialogChooser.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "platform/WideText.h"
+#include "tests/support/HangLimit.h"
+#include "tests/support/HeldCallWatch.h"
+#include "tests/support/HoldingDisk.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -31,6 +34,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 
 static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
@@ -238,6 +242,7 @@ TEST_F(TitleDialogs, CropFrameFollowsTheSpinsAndOkStoresAnOrderedRectangle)
         left->setValue(180);
         emit left->UWM_SPIN_CHANGED(left, 180);
         EXPECT_EQ(dialog.cropFrame()->left, preview.left() + 75);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.thumbnailLooked(); }, HangLimitMs(20000)));
         screenshot(dialog, "crop_settings_dialog.png");
         // Right before left: no frame is drawn, the last one stays.
         left->setValue(200);
@@ -252,6 +257,40 @@ TEST_F(TitleDialogs, CropFrameFollowsTheSpinsAndOkStoresAnOrderedRectangle)
     EXPECT_EQ(title->cropRight, 200);
     EXPECT_EQ(title->cropMode, 0);
     EXPECT_EQ(title->cropOn, 1);
+}
+
+// The thumbnail lies on a disk that took the read and does not answer: the dialog opens at
+// once, says so in the picture's place once the look has waited its limit, and shows the
+// picture when the disk answers.
+TEST_F(TitleDialogs, CropDialogOpensWhileItsPicturesDiskDoesNotAnswer)
+{
+    const TemporaryFolder files;
+    HoldingDisk disk(files / "disk");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    QImage thumbnail(320, 240, QImage::Format_RGB32);
+    thumbnail.fill(Qt::darkGreen);
+    ASSERT_TRUE(thumbnail.save(QString::fromStdString((disk / "thumb.jpg").string())));
+    ASSERT_TRUE(HoldingDiskControl::Hold(disk.control(), "/thumb.jpg"));
+    const std::unique_ptr<SourceItem> title = VideoTitle(720, 480, (disk / "thumb.jpg").string());
+    std::optional<CCropSettingsDlg> dialog;
+    {
+        HeldCallWatch watch([&] { HoldingDiskControl::Answer(disk.control()); });
+        dialog.emplace(*title);
+        EXPECT_TRUE(watch.returned()) << "the dialog waited for the disk";
+    }
+    const auto previewPixel = [&] { return dialog->grab().toImage().pixelColor(dialog->previewRect().center()); };
+    const int result = RunModal(*dialog, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->thumbnailSilent(); }, HangLimitMs(20000)));
+        screenshot(*dialog, "crop_settings_dialog_silent_disk.png");
+        EXPECT_FALSE(dialog->thumbnailLooked());
+        ASSERT_TRUE(HoldingDiskControl::Answer(disk.control()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->thumbnailLooked(); }, HangLimitMs(20000)));
+        const QColor shown = previewPixel();
+        EXPECT_TRUE(shown.green() > 100 && shown.red() < 40 && shown.blue() < 40) << qPrintable(shown.name());
+        QTest::mouseClick(Find<CQvBitmapButton>(*dialog, "m_pBtnCancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(TitleDialogs, CropDialogOfASizelessRecordDrawsNoFrameAndCancelChangesNothing)
