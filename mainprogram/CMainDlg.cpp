@@ -19,7 +19,6 @@
 #include "mainprogram/dialogs/TitleDialogChooser.h"
 #include "mainprogram/dvdmenu/DesignerHostRun.h"
 #include "mainprogram/list/CSourceListFrame.h"
-#include "mainprogram/load/CMediaInfoReader.h"
 #include "mainprogram/preview/PreviewFullScreen.h"
 #include "mainprogram/preview/PreviewSession.h"
 #include "mainprogram/preview/PreviewSubtitles.h"

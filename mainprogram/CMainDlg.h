@@ -20,6 +20,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPen>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,7 +32,7 @@
 
 class BurnerJobRunner;
 class CImagePreviewBox;
-class CMediaInfoReader;
+class CLoadFileDlg;
 class CMeterCtrl;
 class DesignerHostRun;
 class EndingNotice;
@@ -449,8 +450,10 @@ private:
     CSourceListFrame* m_pListSource = nullptr;
     QTimer m_loadFilesTimer; // IDT_LOAD_FILES
     bool loadRunning = false;
+    QPointer<CLoadFileDlg> m_loadDialog; // while a load shows it
+    // The window was closed while a load ran: it closes once the load has been left.
+    bool m_closeAfterLoad = false;
     TitleIdGenerator titleIds;
-    std::unique_ptr<CMediaInfoReader> mediaInfoReader;
     CVideoView* m_pVideoView = nullptr; // inside m_pPlayWnd
     CMeterCtrl* m_MeterCtrl = nullptr;
     std::unique_ptr<PreviewSession> m_previewSession;

@@ -13,7 +13,6 @@
 #include "mainprogram/dvdmenu/DesignerHostRun.h"
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/load/CLoadFileDlg.h"
-#include "mainprogram/load/CMediaInfoReader.h"
 #include "mainprogram/load/SourceFileLoad.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/titles/TrimTimes.h"
@@ -67,6 +66,12 @@ void CMainDlg::OnLoadFilesTimer()
     loadRunning = true;
     LoadSourceFiles();
     loadRunning = false;
+    // The window's close came while the load ran, and left it: the close comes again now.
+    if (m_closeAfterLoad) {
+        if (close())
+            QCoreApplication::quit();
+        return;
+    }
     // Files that came while the load ran are loaded right after it.
     if (!m_pendingFiles.empty())
         m_loadFilesTimer.start();
@@ -96,12 +101,14 @@ void CMainDlg::LoadSourceFiles()
         const ScopedWaitCursor waitCursor;
         SkinResourceLibrary library;
         const bool skinned = library.load(g_skinResourcePath);
-        if (!mediaInfoReader)
-            mediaInfoReader = std::make_unique<CMediaInfoReader>();
         CLoadFileDlg dialog(
-            ReadLoadDialogTexts(), [&load] { return load.progress(); },
-            [this, &load] { return load.poll(titleIds, *mediaInfoReader); }, skinned ? &library : nullptr, this);
-        dialog.exec();
+            ReadLoadDialogTexts(), [&load] { return load.progress(); }, [this, &load] { return load.poll(titleIds); },
+            skinned ? &library : nullptr, this);
+        m_loadDialog = &dialog;
+        // Escape, the dialog's close or the window's: the load is left at once.
+        if (dialog.exec() != QDialog::Accepted)
+            load.cancel(titleIds);
+        m_loadDialog = nullptr;
         result = load.finish();
 
         m_pListSource->SetRedraw(false);
@@ -127,7 +134,8 @@ void CMainDlg::LoadSourceFiles()
 
     const std::string message
         = LoadFailureMessage(texts.value("messagetips/failedloadingfiles").toStdString(), result.failures);
-    if (!message.empty()) {
+    // A window that closes says nothing more.
+    if (!message.empty() && !m_closeAfterLoad) {
         CMessageDlg report(QString::fromStdString(message), MB_OK, true, this);
         report.exec();
     }

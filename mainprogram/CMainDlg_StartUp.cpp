@@ -11,6 +11,7 @@
 #include "controls/helpers/PathHelpers.h"
 #include "mainprogram/MainWindowSkin.h"
 #include "mainprogram/dvdmenu/DesignerHostRun.h"
+#include "mainprogram/load/CLoadFileDlg.h"
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/startup/EndingNotice.h"
@@ -110,6 +111,18 @@ bool CMainDlg::OnInitDialog(WorkFolderFailure& failure)
 
 void CMainDlg::closeEvent(QCloseEvent* event)
 {
+    // A load runs its dialogs' event loops under this one: it is left first, and the close
+    // comes again once it has returned (OnLoadFilesTimer).
+    if (loadRunning) {
+        event->ignore();
+        m_closeAfterLoad = true;
+        announceTheEnd("its load of files to be left");
+        if (m_loadDialog)
+            m_loadDialog->reject();
+        else if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+        return;
+    }
     // However the window closes (Exit, its close box, a signal to end), a run ends as Stop
     // ends it and takes away its unfinished files before the program does. The window goes at
     // once and the event loop runs on, so a disk that is slow to answer leaves no dead window;

@@ -61,13 +61,18 @@ void CLoadFileDlg::refresh(const ProbeProgressBlock& progress)
     update(1, kSkinCaptionHeight + 1, width() - 2, 40);
 }
 
-// Only the end of the load closes the dialog.
+// Escape and the dialog's close leave the load; its caller ends it then.
 void CLoadFileDlg::reject()
 {
+    m_timer->stop();
+    QDialog::reject();
 }
 
+// Enter does nothing.
 void CLoadFileDlg::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        reject();
     event->accept();
 }
 

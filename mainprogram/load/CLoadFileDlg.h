@@ -14,8 +14,9 @@ class QTimer;
 class SkinResourceLibrary;
 
 // The modal progress dialog of a load, on the GUI thread: every 100 ms it reads the
-// counts and polls the load, and it closes itself once the load is over. It has
-// no buttons; Enter and Escape do nothing.
+// counts and polls the load, and it closes itself (accepted) once the load is over. It has
+// no buttons; Enter does nothing, and Escape or its close leave the load (rejected): a file
+// whose disk does not answer holds up no one.
 class CLoadFileDlg : public QDialog {
     Q_OBJECT
 public:

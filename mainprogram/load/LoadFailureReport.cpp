@@ -102,6 +102,10 @@ std::string LoadFailureReason(const LoadFailure& failure)
         return "The source list holds 99 titles already; the file was not added.";
     case LoadFailureKind::PathNotUtf8:
         return "The path is not valid UTF-8 and cannot be loaded.";
+    case LoadFailureKind::DiskSilent:
+        return "The file was not read: the disk did not answer.";
+    case LoadFailureKind::LoadLeft:
+        return "The file was not read: the load was left before it was.";
     default:
         return failure.reason;
     }
@@ -112,8 +116,7 @@ std::string ReadableLoadFailureName(const LoadFailure& failure)
     return DecodeEightBitText(QByteArray::fromStdString(failure.sourcePath)).toStdString();
 }
 
-bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<LoadFailure>& failures,
-                            CMediaInfoReader& reader)
+TiXmlDocument LoadFailureReportDocument(const std::vector<LoadFailure>& failures, CMediaInfoReader& reader)
 {
     TiXmlDocument document;
     auto* root = new TiXmlElement("AllFileInfo");
@@ -134,5 +137,11 @@ bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<
             AppendValue(*AppendGeneralInfo(*root, failure.sourcePath), kReasonElement, failure.reason);
         }
     }
-    return SaveXmlFile(document, programFolder + kLoadFailureReportName);
+    return document;
+}
+
+bool WriteLoadFailureReport(const std::string& programFolder, const std::vector<LoadFailure>& failures,
+                            CMediaInfoReader& reader)
+{
+    return SaveXmlFile(LoadFailureReportDocument(failures, reader), programFolder + kLoadFailureReportName);
 }

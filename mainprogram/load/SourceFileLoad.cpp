@@ -2,18 +2,29 @@
 
 #include "common/MediaRecordArray.h"
 #include "jobs/ProbeLoad.h"
+#include "mainprogram/load/CMediaInfoReader.h"
+#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/ThumbnailName.h"
 #include "menuproject/MenuProjectUpkeep.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/FileFacts.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace {
+
+// The newest load's report, and the writes of the reports, one at a time.
+std::atomic<unsigned> g_newestReport{0};
+std::mutex g_reportWrite;
 
 LoadFailureKind RefusalKind(RecordPathFault fault)
 {
@@ -61,21 +72,66 @@ bool SourceFileLoad::start()
     return false;
 }
 
-bool SourceFileLoad::poll(TitleIdGenerator& titleIds, CMediaInfoReader& reader)
+bool SourceFileLoad::poll(TitleIdGenerator& titleIds)
 {
-    if (!m_reportStarted) {
-        if (!m_probe || !m_probe->poll())
-            return false;
-        makeTitles(titleIds);
-        m_report = SideAnswer<bool>([folder = m_programFolder, failures = m_result.failures, &reader] {
-            WriteLoadFailureReport(folder, failures, reader);
-            return true;
-        });
-        m_reportStarted = true;
+    if (m_ended)
+        return true;
+    if (!m_probe || !m_probe->poll())
+        return false;
+    end(titleIds, false);
+    return true;
+}
+
+void SourceFileLoad::cancel(TitleIdGenerator& titleIds)
+{
+    if (m_ended || !m_probe)
+        return;
+    m_probe->abandon();
+    end(titleIds, true);
+}
+
+void SourceFileLoad::end(TitleIdGenerator& titleIds, bool cancelled)
+{
+    m_ended = true;
+    makeTitles(titleIds, cancelled);
+    // Only the newest load's report stands, whichever is written last.
+    const unsigned report = ++g_newestReport;
+    m_report = SideTasks::Start([folder = m_programFolder, failures = m_result.failures, report](std::stop_token) {
+        CMediaInfoReader reader;
+        const TiXmlDocument document = LoadFailureReportDocument(failures, reader);
+        const std::lock_guard lock(g_reportWrite);
+        if (report == g_newestReport)
+            SaveXmlFile(document, folder + kLoadFailureReportName);
+    });
+}
+
+bool SourceFileLoad::reportWritten() const
+{
+    return m_ended && !m_report.running();
+}
+
+std::vector<bool> SourceFileLoad::silentFiles() const
+{
+    const MediaRecordArray& records = *m_probe->records();
+    const std::size_t workers = std::max<std::size_t>(m_probe->workerCount(), 1);
+    std::vector<std::size_t> held;
+    for (std::size_t worker = 0; worker < workers; ++worker) {
+        for (std::size_t index = worker; index < m_probedPaths.size(); index += workers) {
+            const MediaRecord& record = *records.record(index);
+            if (record.done == 0 && record.failed == 0) {
+                held.push_back(index);
+                break;
+            }
+        }
     }
-    // Taken once written.
-    m_report.take();
-    return !m_report.valid();
+    std::vector<std::string> paths;
+    for (const std::size_t index : held)
+        paths.push_back(m_probedPaths[index]);
+    const std::vector<std::optional<bool>> looks = AreRegularFilesWithin(paths, kDiskLookLimit);
+    std::vector<bool> silent(m_probedPaths.size(), false);
+    for (std::size_t look = 0; look < held.size(); ++look)
+        silent[held[look]] = !looks[look].has_value();
+    return silent;
 }
 
 ProbeProgressBlock SourceFileLoad::progress()
@@ -85,7 +141,7 @@ ProbeProgressBlock SourceFileLoad::progress()
     return m_probe->progress();
 }
 
-void SourceFileLoad::makeTitles(TitleIdGenerator& titleIds)
+void SourceFileLoad::makeTitles(TitleIdGenerator& titleIds, bool cancelled)
 {
     SourceLoadResult& result = m_result;
     TiXmlDocument titleList;
@@ -93,10 +149,16 @@ void SourceFileLoad::makeTitles(TitleIdGenerator& titleIds)
     LoadXmlFile(titleListPath, titleList);
 
     const MediaRecordArray* records = m_probe ? m_probe->records() : nullptr;
+    const std::vector<bool> silent = records ? silentFiles() : std::vector<bool>();
     int rows = m_rowsHeld;
     for (std::size_t index = 0; index < m_probedPaths.size(); ++index) {
         const MediaRecord& shared = *records->record(index);
         const std::string& sourcePath = m_probedPaths[index];
+        if (shared.failed == 0 && shared.done == 0 && (silent[index] || cancelled)) {
+            result.failures.push_back(
+                {sourcePath, silent[index] ? LoadFailureKind::DiskSilent : LoadFailureKind::LoadLeft});
+            continue;
+        }
         if (shared.failed != 0 || shared.done == 0) {
             std::string reason = m_probe->fileFailure(index);
             if (reason.empty() && shared.done == 0)
@@ -138,7 +200,6 @@ void SourceFileLoad::makeTitles(TitleIdGenerator& titleIds)
 
 SourceLoadResult SourceFileLoad::finish()
 {
-    m_report.wait();
     return std::move(m_result);
 }
 

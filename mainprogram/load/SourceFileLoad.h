@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-class CMediaInfoReader;
 class ProbeLoad;
 class TitleIdGenerator;
 
@@ -30,11 +29,12 @@ struct SourceLoadResult {
 };
 
 // One load of source files without a window: the paths a record can hold go to the probe
-// workers, and the caller's timer polls. Once the workers have ended, the records become
-// titles, added to "titlebtn.xml", and the load-failure report is written on a thread of
-// its own: it reads the failed files, and the caller's window must not wait on a slow
-// disk meanwhile. A worker silent past the silence limit is stopped; whatever no worker
-// finished counts as failed.
+// workers, and the caller's timer polls. Once the workers have ended, or the person has left
+// the load, the records become titles, added to "titlebtn.xml", and the load-failure report is
+// written on a thread of its own, which no one waits for: it reads the failed files, whose disk
+// may not answer. A worker silent past the silence limit is stopped; whatever no worker
+// finished counts as failed, and the file a worker was held on is said to be on a disk that did
+// not answer when a look at it does not answer either.
 class SourceFileLoad {
 public:
     static constexpr std::chrono::seconds kSilenceLimit{60};
@@ -50,22 +50,29 @@ public:
     // False when the load cannot run (too many files, no block, no worker): nothing is
     // loaded and failureReason() says why, for the one message the user gets.
     bool start();
-    // True once every worker has ended and the report is written. The titles take their
-    // ids from titleIds; the report reads the failed files with reader, which the caller
-    // leaves alone until then.
-    bool poll(TitleIdGenerator& titleIds, CMediaInfoReader& reader);
+    // True once every worker has ended; the titles take their ids from titleIds.
+    bool poll(TitleIdGenerator& titleIds);
+    // The person leaves the load: its workers end at once, what they finished becomes titles
+    // and the rest failures.
+    void cancel(TitleIdGenerator& titleIds);
     const std::string& failureReason() const { return m_failureReason; }
     // The counts of the load; zeros before start().
     ProbeProgressBlock progress();
 
-    // Once poll() said true: the titles and failures of the load.
+    // Once poll() said true, or after cancel(): the titles and failures of the load.
     SourceLoadResult finish();
+    // The report of the failures is written (or could not be).
+    bool reportWritten() const;
 
     // Before start(); tests shorten the silence limit.
     void setSilenceLimit(std::chrono::milliseconds limit) { m_timings.silenceLimit = limit; }
 
 private:
-    void makeTitles(TitleIdGenerator& titleIds);
+    void end(TitleIdGenerator& titleIds, bool cancelled);
+    void makeTitles(TitleIdGenerator& titleIds, bool cancelled);
+    // The records no worker finished whose file's disk did not answer: the file each worker
+    // was on, looked at again.
+    std::vector<bool> silentFiles() const;
 
     std::string m_programFolder;
     std::string m_tempFolder;
@@ -76,8 +83,8 @@ private:
     std::unique_ptr<ProbeLoad> m_probe;
     std::string m_failureReason;
     SourceLoadResult m_result;
-    SideAnswer<bool> m_report; // the failure report, written beside the window
-    bool m_reportStarted = false;
+    bool m_ended = false;
+    SideTask m_report; // the failure report, written beside the window
 };
 
 // What stands before a failed file's reason, on the line below its name.

@@ -26,7 +26,6 @@
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/list/QvListRows.h"
 #include "mainprogram/load/CLoadFileDlg.h"
-#include "mainprogram/load/CMediaInfoReader.h"
 #include "mainprogram/load/SourceFileLoad.h"
 #include "mainprogram/load/tests/LoadTestInputs.h"
 #include "mainprogram/startup/CSplashDlg.h"
@@ -605,8 +604,7 @@ public:
         SourceFileLoad load(programFolder, tempFolder,
                             {(m_inputs.path() / "one.mp4").string(), (m_inputs.path() / "two.mp4").string()}, 0);
         EXPECT_TRUE(load.start()) << load.failureReason();
-        CMediaInfoReader reader;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return load.poll(m_ids, reader); }, HangLimitMs(120000)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return load.poll(m_ids); }, HangLimitMs(120000)));
         m_titles = load.finish().titles;
     }
     std::vector<const SourceItem*> rows() const

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -46,33 +48,53 @@ TEST(CLoadFileDlg, ShowsTheCountsAndTheShareLoaded)
     }
 }
 
-TEST(CLoadFileDlg, OnlyTheEndOfTheLoadClosesIt)
+// Enter leaves the dialog open until the load ends; Escape and the dialog's close leave the
+// load at once, as a person does whose file's disk does not answer.
+TEST(CLoadFileDlg, TheLoadsEndClosesItAndEscapeOrItsCloseLeavesIt)
 {
     SkinResourceLibrary library;
     ASSERT_TRUE(library.load(BuildProgramFolder() + "skin/QvRes.rcc"));
-    bool ended = false;
-    int polls = 0;
-    CLoadFileDlg dialog(
-        kTexts, [] { return Block(10, 8, 2, "/home/user/Videos/holiday.mpg"); },
-        [&] {
-            ++polls;
-            return ended;
-        },
-        &library);
-    QTimer::singleShot(0, &dialog, [&] {
-        for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QApplication::sendEvent(&dialog, &press);
-        }
-        dialog.reject();
-        EXPECT_TRUE(dialog.isVisible());
-        const QString path = QString::fromStdString(TestProgramFolder() + "load_file_dialog.png");
-        EXPECT_TRUE(dialog.grab().save(path));
-        ended = true;
-    });
-    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    EXPECT_GE(polls, 1);
-    EXPECT_EQ(dialog.pathText().toStdString(), "/home/user/Videos/holiday.mpg");
+    const struct {
+        const char* what;
+        std::function<void(CLoadFileDlg&)> act;
+        int result;
+    } rows[] = {
+        {"Enter, then the load's end", [](CLoadFileDlg&) {}, QDialog::Accepted},
+        {"Escape",
+         [](CLoadFileDlg& dialog) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&dialog, &press);
+         },
+         QDialog::Rejected},
+        {"its close", [](CLoadFileDlg& dialog) { dialog.close(); }, QDialog::Rejected},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        bool ended = false;
+        int polls = 0;
+        CLoadFileDlg dialog(
+            kTexts, [] { return Block(10, 8, 2, "/home/user/Videos/holiday.mpg"); },
+            [&] {
+                ++polls;
+                return ended;
+            },
+            &library);
+        QTimer::singleShot(0, &dialog, [&] {
+            for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(&dialog, &press);
+            }
+            EXPECT_TRUE(dialog.isVisible());
+            const QString path = QString::fromStdString(TestProgramFolder() + "load_file_dialog.png");
+            EXPECT_TRUE(dialog.grab().save(path));
+            row.act(dialog);
+            ended = true;
+        });
+        EXPECT_EQ(dialog.exec(), row.result);
+        EXPECT_EQ(dialog.pathText().toStdString(), "/home/user/Videos/holiday.mpg");
+        if (row.result == QDialog::Accepted)
+            EXPECT_GE(polls, 1);
+    }
 }
 
 } // namespace

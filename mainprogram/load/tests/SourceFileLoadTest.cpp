@@ -1,7 +1,6 @@
 #include "mainprogram/load/SourceFileLoad.h"
 #include "mainprogram/load/tests/LoadTestInputs.h"
 
-#include "mainprogram/load/CMediaInfoReader.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
@@ -10,6 +9,9 @@
 #include "platform/XmlFile.h"
 #include "tests/support/Ffprobe.h"
 #include "tests/support/FixedProbeBlocksLock.h"
+#include "tests/support/HangLimit.h"
+#include "tests/support/HeldCallWatch.h"
+#include "tests/support/HoldingDisk.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/SharedInputFolder.h"
@@ -68,7 +70,8 @@ protected:
     // Runs a load to its end as the progress dialog's timer would.
     SourceLoadResult run(SourceFileLoad& load)
     {
-        for (auto deadline = std::chrono::steady_clock::now() + 2min; !load.poll(m_titleIds, m_reader);) {
+        for (auto deadline = std::chrono::steady_clock::now() + 2min;
+             !load.poll(m_titleIds) || !load.reportWritten();) {
             if (std::chrono::steady_clock::now() > deadline) {
                 ADD_FAILURE() << "the load never ended";
                 break;
@@ -83,7 +86,6 @@ protected:
     PrivateProgramFolder m_program;
     TemporaryFolder m_temp;
     TitleIdGenerator m_titleIds;
-    CMediaInfoReader m_reader;
     std::unique_ptr<NamedLock> m_lock;
 };
 
@@ -393,6 +395,50 @@ TEST_F(SourceFileLoadTest, AWorkerThatDiesOrFallsSilentLeavesItsFilesReported)
     EXPECT_TRUE(afterSilence.titles.empty());
     ASSERT_EQ(afterSilence.failures.size(), 4u);
     EXPECT_EQ(afterSilence.failures[3].kind, LoadFailureKind::ProbeFailed);
+}
+
+// The person leaves a load while a worker is held by a file whose disk took the read and never
+// answers: the load ends at once, the other file is listed, and the held one is said to be on a
+// disk that did not answer, in the message and in the report, which no one waits for.
+TEST_F(SourceFileLoadTest, LoadLeftWhileAFilesDiskDoesNotAnswerSaysSo)
+{
+    HoldingDisk disk(m_temp / "disk");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::string held = (disk / "clip.mp4").string();
+    fs::copy_file(Input("clip.mp4"), held);
+    ASSERT_TRUE(HoldingDiskControl::Hold(disk.control(), "/clip.mp4"));
+    SourceFileLoad load(m_program.folder(), temp(), {Input("dvd.mpg"), held}, 0);
+    ASSERT_TRUE(load.start()) << load.failureReason();
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(60));
+    while ((load.progress().loadedCount < 1 || HoldingDiskControl::Held(disk.control()) < 1)
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_EQ(HoldingDiskControl::Held(disk.control()), 1) << "no worker reached the disk";
+    EXPECT_FALSE(load.poll(m_titleIds)) << "the held worker ended";
+
+    {
+        HeldCallWatch watch([&] { HoldingDiskControl::Answer(disk.control()); });
+        load.cancel(m_titleIds);
+        EXPECT_TRUE(watch.returned()) << "leaving the load waited for the disk";
+    }
+    const SourceLoadResult result = load.finish();
+    ASSERT_EQ(result.titles.size(), 1u);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].kind, LoadFailureKind::DiskSilent);
+    EXPECT_EQ(LoadFailureMessage("Some files could not be loaded.", result.failures),
+              "Some files could not be loaded. 1 file was not loaded:\r\n" + held
+                  + "\r\n    The file was not read: the disk did not answer.\r\n");
+
+    ASSERT_TRUE(HoldingDiskControl::Answer(disk.control()));
+    const auto written = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(20));
+    while (!load.reportWritten() && std::chrono::steady_clock::now() < written)
+        std::this_thread::sleep_for(20ms);
+    TiXmlDocument report;
+    ASSERT_TRUE(report.LoadFile((m_program.path() / kLoadFailureReportName).c_str()));
+    const std::map<std::string, const TiXmlElement*> entries = ReportEntries(report);
+    ASSERT_EQ(entries.count(held), 1u) << ReadText(m_program.path() / kLoadFailureReportName);
+    EXPECT_EQ(ChildText(entries.at(held), "Refused"), "The file was not read: the disk did not answer.");
 }
 
 } // namespace
