@@ -1,18 +1,26 @@
 #include "platform/ProcessMark.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FolderNames.h"
+#include "platform/TrimBlanks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kIdLetters = 8;
+constexpr char kNetworkDevices[] = "/sys/class/net/";
 
 // A few bytes of a small file of /proc or /etc; empty when it cannot be read.
 std::string ReadSmallFile(const char* path)
@@ -42,6 +50,41 @@ std::string IdLetters(const std::string& text)
 std::string BootLetters()
 {
     return IdLetters(ReadSmallFile("/proc/sys/kernel/random/boot_id"));
+}
+
+// The letters of a machine without a machine id: a hash (FNV-1a) of its host name and of the
+// hardware addresses its network devices came with (not those a driver or a container made
+// up), which a new boot keeps and a copy of the machine on other hardware does not.
+std::string MadeUpHostLetters()
+{
+    std::string names;
+    struct utsname system { };
+    if (uname(&system) == 0)
+        names = system.nodename;
+    names += '\n';
+    std::vector<std::string> devices;
+    const FileDescriptor folder(open(kNetworkDevices, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.isOpen())
+        ListFolderNames(folder.get(), devices);
+    std::vector<std::string> addresses;
+    for (const std::string& device : devices) {
+        const std::string path = kNetworkDevices + device + "/";
+        // 0: the address the device came with.
+        if (TrimBlanks(ReadSmallFile((path + "addr_assign_type").c_str())) != "0")
+            continue;
+        const std::string address(TrimBlanks(ReadSmallFile((path + "address").c_str())));
+        if (address.find_first_not_of("0:") != std::string::npos)
+            addresses.push_back(address);
+    }
+    std::sort(addresses.begin(), addresses.end());
+    for (const std::string& address : addresses)
+        names += address + '\n';
+    std::uint32_t hash = 2166136261u;
+    for (const char letter : names)
+        hash = (hash ^ static_cast<unsigned char>(letter)) * 16777619u;
+    char letters[kIdLetters + 1];
+    std::snprintf(letters, sizeof letters, "%08" PRIx32, hash);
+    return letters;
 }
 
 // The process namespace this process sees process ids in.
@@ -107,7 +150,7 @@ std::string ThisHostLetters()
         if (std::string letters = IdLetters(ReadSmallFile(path)); !letters.empty())
             return letters;
     }
-    return {};
+    return MadeUpHostLetters();
 }
 
 std::string ThisProcessMark()

@@ -11,7 +11,9 @@
 std::string ThisProcessMark();
 
 // The first letters of this machine's id, which stays across its boots and differs between
-// machines; empty when the machine has none.
+// machines. A machine without one (a container, say) is named by letters made of its host
+// name and the hardware addresses its network devices came with, which stay across its
+// boots too.
 std::string ThisHostLetters();
 
 // Whose a marked process is, and whether it is known to have ended.

@@ -1,11 +1,14 @@
 #include "platform/ProcessMark.h"
 
+#include "tests/support/StandInSystemFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,25 @@ TEST(ProcessMarkTest, AMarkIsJudgedByItsHostAccountAndProcess)
     for (const char* notAMark : {"", "abc", "0123456.1.2", "01234567.x.2", "01234567.1.", "01234567.1.2.3",
                                  "0123456g.1.2.01234567.1.2", "01234567.1.2.01234567.1.2.3"})
         EXPECT_EQ(JudgeProcessMark(notAMark), MarkedProcess::Running) << notAMark;
+}
+
+// A machine without a machine id (a container, say) still names its host, by letters that stay
+// the same: a process's mark is whole, and a child's that has ended is judged so.
+TEST(ProcessMarkTest, AMachineWithoutAMachineIdIsNamedByLettersOfItsOwn)
+{
+    const std::vector<SystemFileStandIn> noMachineId = {{"/etc/machine-id", ""}, {"/var/lib/dbus/machine-id", ""}};
+    const StandInRun run = RunWithSystemFilesAs(noMachineId, [] {
+        const std::string host = ThisHostLetters();
+        const std::string mine = ThisProcessMark();
+        const std::string ended = MarkOfAnEndedChild();
+        return host.size() == 8 && host.find_first_not_of("0123456789abcdef") == std::string::npos
+            && host == ThisHostLetters() && mine.starts_with(host + ".") && ended.starts_with(host + ".")
+            && JudgeProcessMark(mine) == MarkedProcess::Running
+            && JudgeProcessMark(ended) == MarkedProcess::Ended;
+    });
+    if (!run.mounted)
+        GTEST_SKIP() << run.whyNot;
+    EXPECT_TRUE(run.stepsDone);
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "mainprogram/run/tests/CutDvdMove.h"
 
 #include "common/DvdFolderLayout.h"
+#include "mainprogram/run/RunMarks.h"
 #include "platform/FolderEmptier.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/StandInSystemFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +188,35 @@ TEST(RunOutputFilesTest, AKilledRunsReservedTitleGoesAtTheNextStartAndAPersonsFi
     }
     if (!skipped.empty())
         GTEST_SKIP() << "the rows on a FAT stick were left out: " << skipped;
+}
+
+// A machine without a machine id (no /etc/machine-id nor /var/lib/dbus/machine-id, or both
+// empty, as in some containers) still marks what its runs make: what a killed run left (its
+// reserved title, its label folder and the hidden folder it built its DVD in) goes at the
+// next Start, which takes their names again.
+TEST(RunOutputFilesTest, WithoutAMachineIdAKilledRunsFilesGoAtTheNextStart)
+{
+    TemporaryFolder output;
+    const fs::path title = output / "film.mpg";
+    const fs::path label = output / "L";
+    const StandInRun run = RunWithSystemFilesAs({{"/etc/machine-id", ""}, {"/var/lib/dbus/machine-id", ""}}, [&] {
+        const bool killed = KilledRunAfter([&](RunOutputFiles& files) {
+            const std::optional<std::string> made = files.makeFreeFolder(label.string());
+            return files.reserve(title.string()) == title.string() && made && files.makeBuildFolder(*made)
+                && RunMarks::ReservationMark(ReadBytes(title)).has_value();
+        });
+        EarlierDvdBuilds::Tidy(output.folder());
+        return killed;
+    });
+    if (!run.mounted)
+        GTEST_SKIP() << run.whyNot;
+    ASSERT_TRUE(run.stepsDone) << "the killed run made and marked nothing";
+    EXPECT_FALSE(fs::exists(title));
+    EXPECT_FALSE(fs::exists(label));
+    RunOutputFiles next;
+    EXPECT_EQ(next.reserve(title.string()), title.string());
+    EXPECT_EQ(next.makeFreeFolder(label.string()), label.string());
+    next.removeAll();
 }
 
 TEST(RunOutputFilesTest, OnlyTheFileTheRunMadeIsRemovedNotOneThatTookItsName)
