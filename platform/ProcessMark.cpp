@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <cstdint>
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr std::size_t kIdLetters = 8;
+// /proc/stat names every processor and interrupt before the boot time: a large machine's
+// stays far below this.
+constexpr std::size_t kMaxKernelStatBytes = 4 << 20;
 constexpr char kNetworkDevices[] = "/sys/class/net/";
 
 // A few bytes of a small file of /proc or /etc; empty when it cannot be read.
@@ -50,6 +54,36 @@ std::string IdLetters(const std::string& text)
 std::string BootLetters()
 {
     return IdLetters(ReadSmallFile("/proc/sys/kernel/random/boot_id"));
+}
+
+// When this boot began, in seconds since the epoch: the "btime" line of /proc/stat.
+std::optional<std::time_t> ThisBootTime()
+{
+    const FileDescriptor file(open("/proc/stat", O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen())
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    while (text.size() < kMaxKernelStatBytes) {
+        const ssize_t length = read(file.get(), buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(length));
+    }
+    constexpr std::string_view kLine = "btime ";
+    std::size_t at = text.starts_with(kLine) ? 0 : text.find("\nbtime ");
+    if (at == std::string::npos)
+        return std::nullopt;
+    if (at > 0)
+        ++at; // past the line feed
+    const char* begin = text.data() + at + kLine.size();
+    std::time_t seconds = 0;
+    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), seconds);
+    if (error != std::errc() || end == begin || seconds <= 0 || (end != text.data() + text.size() && *end != '\n'))
+        return std::nullopt;
+    return seconds;
 }
 
 // The letters of a machine without a machine id: a hash (FNV-1a) of its host name and of the
@@ -142,6 +176,16 @@ MarkedProcess JudgeHere(std::string_view processId, std::string_view started)
     return StartTime(std::string(processId)) == started ? MarkedProcess::Running : MarkedProcess::Ended;
 }
 
+// True when what a mark names last changed before this boot began.
+bool UnchangedSinceThisBoot(const LastChangeLook& lastChange)
+{
+    const std::optional<std::time_t> changed = lastChange ? lastChange() : std::nullopt;
+    if (!changed)
+        return false;
+    const std::optional<std::time_t> booted = ThisBootTime();
+    return booted && *changed < *booted;
+}
+
 } // namespace
 
 std::string ThisHostLetters()
@@ -165,7 +209,7 @@ std::string ThisProcessMark()
     return host + "." + space + "." + std::to_string(geteuid()) + "." + boot + "." + processId + "." + started;
 }
 
-MarkedProcess JudgeProcessMark(std::string_view mark)
+MarkedProcess JudgeProcessMark(std::string_view mark, const LastChangeLook& lastChange)
 {
     const std::vector<std::string_view> fields = Fields(mark);
     const std::string boot = BootLetters();
@@ -183,9 +227,10 @@ MarkedProcess JudgeProcessMark(std::string_view mark)
         return MarkedProcess::Running;
     if (fields[0] != host || fields[2] != std::to_string(geteuid()))
         return MarkedProcess::Elsewhere;
-    // The host started again since: every process it ran then has ended.
+    // This host before it started again, whose processes have all ended; or a copy of this
+    // machine that runs now, whose work may change at any moment.
     if (fields[3] != boot)
-        return MarkedProcess::Ended;
+        return UnchangedSinceThisBoot(lastChange) ? MarkedProcess::Ended : MarkedProcess::Elsewhere;
     if (fields[1] != ProcessNamespace())
         return MarkedProcess::Elsewhere;
     return JudgeHere(fields[4], fields[5]);

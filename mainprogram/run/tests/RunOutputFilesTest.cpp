@@ -7,6 +7,7 @@
 #include "common/DvdFolderLayout.h"
 #include "mainprogram/run/RunMarks.h"
 #include "platform/FolderEmptier.h"
+#include "platform/ProcessMark.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/ProcessFiles.h"
@@ -188,6 +189,75 @@ TEST(RunOutputFilesTest, AKilledRunsReservedTitleGoesAtTheNextStartAndAPersonsFi
     }
     if (!skipped.empty())
         GTEST_SKIP() << "the rows on a FAT stick were left out: " << skipped;
+}
+
+// This process's mark with another boot's letters: a run of an earlier boot of this machine,
+// or of a copy of it (a cloned system keeps the machine id) that runs now.
+std::string MarkOfAnotherBoot()
+{
+    std::string mark = ThisProcessMark();
+    std::size_t boot = 0;
+    for (int at = 0; at < 3; ++at)
+        boot = mark.find('.', boot) + 1;
+    return mark.replace(boot, 8, mark.compare(boot, 8, "00000000") == 0 ? "11111111" : "00000000");
+}
+
+void ChangedSecondsFromNow(const fs::path& path, long seconds)
+{
+    const timespec when{std::time(nullptr) + seconds, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// The title files a run of an earlier boot of this host's letters reserved go at the next Start
+// only when none of them, nor what its worker writes beside one, changed since this boot began:
+// a copy of this machine that converts one of them now keeps them all.
+TEST(RunOutputFilesTest, ReservedTitlesOfAnotherBootGoOnlyWhenNothingOfTheirRunChangedSinceThisBoot)
+{
+    const std::string reserved = "QvDiscoria reserved title " + MarkOfAnotherBoot() + "\n";
+    const struct {
+        const char* name;
+        std::optional<long> booted; // this boot began that many seconds from now; none: the machine's own
+        std::function<void(const fs::path& output)> copyWorks;
+        bool go;
+    } rows[] = {
+        {"unchanged since before this boot", 60, [](const fs::path&) {}, true},
+        {"changed since this boot began", std::nullopt, [](const fs::path&) {}, false},
+        {"its worker writes one of them since this boot began", 60,
+         [](const fs::path& output) {
+             WriteBytes(output / "film.mpg.pending2", "part of a title");
+             ChangedSecondsFromNow(output / "film.mpg.pending2", 120);
+         },
+         false},
+        {"another of them changed since this boot began", 60,
+         [](const fs::path& output) { ChangedSecondsFromNow(output / "second.mpg", 120); }, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder output;
+        WriteBytes(output / "film.mpg", reserved);
+        WriteBytes(output / "second.mpg", reserved);
+        row.copyWorks(output.path());
+
+        const auto tidy = [&] {
+            EarlierDvdBuilds::Tidy(output.folder());
+            return true;
+        };
+        if (row.booted) {
+            const StandInRun run = RunWithSystemFilesAs(
+                {{"/proc/stat", "btime " + std::to_string(std::time(nullptr) + *row.booted) + "\n"}}, tidy);
+            if (!run.mounted)
+                GTEST_SKIP() << run.whyNot;
+        } else {
+            tidy();
+        }
+        for (const char* title : {"film.mpg", "second.mpg"}) {
+            EXPECT_EQ(fs::exists(output / title), !row.go) << title;
+            if (!row.go) {
+                EXPECT_EQ(ReadBytes(output / title), reserved) << title;
+            }
+        }
+    }
 }
 
 // A machine without a machine id (no /etc/machine-id nor /var/lib/dbus/machine-id, or both
