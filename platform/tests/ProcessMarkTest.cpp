@@ -148,8 +148,7 @@ TEST(ProcessMarkTest, AnotherBootIsWeighedAgainstTheTimeThisBootBegan)
 // the same: a process's mark is whole, and a child's that has ended is judged so.
 TEST(ProcessMarkTest, AMachineWithoutAMachineIdIsNamedByLettersOfItsOwn)
 {
-    const std::vector<SystemFileStandIn> noMachineId = {{"/etc/machine-id", ""}, {"/var/lib/dbus/machine-id", ""}};
-    const StandInRun run = RunWithSystemFilesAs(noMachineId, [] {
+    const StandInRun run = RunWithSystemFilesAs(NoMachineId(), [] {
         const std::string host = ThisHostLetters();
         const std::string mine = ThisProcessMark();
         const std::string ended = MarkOfAnEndedChild();

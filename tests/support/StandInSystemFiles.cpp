@@ -1,6 +1,7 @@
 #include "tests/support/StandInSystemFiles.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/ProcessMark.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <sched.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -24,6 +26,29 @@ constexpr int kNotMounted = 77;
 }
 
 } // namespace
+
+SystemFileStandIn BootBeganSecondsFromNow(long seconds)
+{
+    return {"/proc/stat", "cpu  1 2 3 4\nbtime " + std::to_string(std::time(nullptr) + seconds) + "\nprocesses 5\n"};
+}
+
+std::vector<SystemFileStandIn> NoMachineId()
+{
+    return {{"/etc/machine-id", ""}, {"/var/lib/dbus/machine-id", ""}};
+}
+
+std::string OfAnotherBoot(std::string text)
+{
+    // host.namespace.account.boot.pid.start
+    const std::string mark = ThisProcessMark();
+    std::size_t begin = 0;
+    for (int at = 0; at < 3; ++at)
+        begin = mark.find('.', begin) + 1;
+    const std::string boot = "." + mark.substr(begin, mark.find('.', begin) - begin) + ".";
+    if (const std::size_t at = text.find(boot); at != std::string::npos)
+        text.replace(at, boot.size(), boot == ".00000000." ? ".11111111." : ".00000000.");
+    return text;
+}
 
 StandInRun RunWithSystemFilesAs(const std::vector<SystemFileStandIn>& standIns, const std::function<bool()>& steps)
 {

@@ -11,6 +11,17 @@ struct SystemFileStandIn {
     std::string bytes;
 };
 
+// /proc/stat as the kernel tells it when this boot began that many seconds from now (a time
+// after a scene's changes makes them older than this boot).
+SystemFileStandIn BootBeganSecondsFromNow(long seconds);
+// A machine without a machine id, as some containers are.
+std::vector<SystemFileStandIn> NoMachineId();
+
+// The text (a process mark, or a name or bytes that hold one of this boot) with this boot's
+// letters made another boot's of this host: an earlier boot of this machine, or a copy of it
+// (a cloned system keeps the machine id) that runs now.
+std::string OfAnotherBoot(std::string text);
+
 // How steps ran where system files showed other bytes.
 struct StandInRun {
     bool mounted = false; // false: the stand-ins could not be mounted (no root); whyNot says why

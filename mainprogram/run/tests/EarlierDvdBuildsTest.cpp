@@ -3,7 +3,6 @@
 #include "mainprogram/run/DvdBuildFolder.h"
 #include "mainprogram/run/RunOutputFiles.h"
 #include "mainprogram/run/tests/CutDvdMove.h"
-#include "platform/ProcessMark.h"
 #include "tests/support/StandInSystemFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -50,22 +49,6 @@ void TouchedSecondsAgo(const fs::path& path, long seconds)
     utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-// The boot letters of this process's mark, which a killed run of this test shares.
-std::string ThisBootLetters()
-{
-    const std::string mark = ThisProcessMark();
-    std::size_t begin = 0;
-    for (int at = 0; at < 3; ++at)
-        begin = mark.find('.', begin) + 1;
-    return mark.substr(begin, mark.find('.', begin) - begin);
-}
-
-// This host's letters and another boot: an earlier boot of this machine, or a copy of it.
-std::string AnotherBoot(const std::string& name)
-{
-    return WithMarkField(name, 3, ThisBootLetters() == "00000000" ? "11111111" : "00000000");
-}
-
 // Tidies the output folder as the next Start does, true when it kept no build it should have
 // removed: where booted is set, in a process that finds this boot began that many seconds from
 // now, after everything the scene made.
@@ -74,7 +57,7 @@ StandInRun TidiedAsAtTheNextStart(const fs::path& output, std::optional<long> bo
     const auto tidy = [output] { return EarlierDvdBuilds::Tidy(output.string()).kept().empty(); };
     if (!booted)
         return {true, {}, tidy()};
-    return RunWithSystemFilesAs({{"/proc/stat", "btime " + std::to_string(std::time(nullptr) + *booted) + "\n"}}, tidy);
+    return RunWithSystemFilesAs({BootBeganSecondsFromNow(*booted)}, tidy);
 }
 
 // A build folder left in a label folder is removed at the next Start only when its mark names
@@ -115,10 +98,10 @@ TEST(EarlierDvdBuildsTest, ABuildFolderGoesOnlyWhenItsMarkNamesThisHostsAndAccou
          },
          60, false},
         // A copy of this machine (a cloned system keeps the machine id) builds there now.
-        {"this host's letters, another boot, changed a minute ago", AnotherBoot, 60, false},
-        {"this host's letters, another boot, unchanged since before this boot", AnotherBoot, 60, true, 60},
-        {"this host's letters, another boot, a title written into it since this boot began", AnotherBoot, 60, false, 60,
-         120},
+        {"this host's letters, another boot, changed a minute ago", OfAnotherBoot, 60, false},
+        {"this host's letters, another boot, unchanged since before this boot", OfAnotherBoot, 60, true, 60},
+        {"this host's letters, another boot, a title written into it since this boot began", OfAnotherBoot, 60, false,
+         60, 120},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -150,12 +133,10 @@ TEST(EarlierDvdBuildsTest, ABuildFolderGoesOnlyWhenItsMarkNamesThisHostsAndAccou
 // The marks in a label folder moved to another boot of this host's letters.
 void MarksOfAnotherBoot(const fs::path& label)
 {
-    const std::string boot = "." + ThisBootLetters() + ".";
-    const std::string other = ThisBootLetters() == "00000000" ? ".11111111." : ".00000000.";
     for (const auto& entry : fs::directory_iterator(label)) {
-        std::string name = entry.path().filename().string();
-        if (const std::size_t at = name.find(boot); at != std::string::npos)
-            fs::rename(entry.path(), label / name.replace(at, boot.size(), other));
+        const std::string name = entry.path().filename().string();
+        if (OfAnotherBoot(name) != name)
+            fs::rename(entry.path(), label / OfAnotherBoot(name));
     }
 }
 

@@ -191,17 +191,6 @@ TEST(RunOutputFilesTest, AKilledRunsReservedTitleGoesAtTheNextStartAndAPersonsFi
         GTEST_SKIP() << "the rows on a FAT stick were left out: " << skipped;
 }
 
-// This process's mark with another boot's letters: a run of an earlier boot of this machine,
-// or of a copy of it (a cloned system keeps the machine id) that runs now.
-std::string MarkOfAnotherBoot()
-{
-    std::string mark = ThisProcessMark();
-    std::size_t boot = 0;
-    for (int at = 0; at < 3; ++at)
-        boot = mark.find('.', boot) + 1;
-    return mark.replace(boot, 8, mark.compare(boot, 8, "00000000") == 0 ? "11111111" : "00000000");
-}
-
 void ChangedSecondsFromNow(const fs::path& path, long seconds)
 {
     const timespec when{std::time(nullptr) + seconds, 0};
@@ -214,7 +203,8 @@ void ChangedSecondsFromNow(const fs::path& path, long seconds)
 // a copy of this machine that converts one of them now keeps them all.
 TEST(RunOutputFilesTest, ReservedTitlesOfAnotherBootGoOnlyWhenNothingOfTheirRunChangedSinceThisBoot)
 {
-    const std::string reserved = "QvDiscoria reserved title " + MarkOfAnotherBoot() + "\n";
+    // A run of an earlier boot of this machine, or of a copy of it that runs now.
+    const std::string reserved = "QvDiscoria reserved title " + OfAnotherBoot(ThisProcessMark()) + "\n";
     const struct {
         const char* name;
         std::optional<long> booted; // this boot began that many seconds from now; none: the machine's own
@@ -244,8 +234,7 @@ TEST(RunOutputFilesTest, ReservedTitlesOfAnotherBootGoOnlyWhenNothingOfTheirRunC
             return true;
         };
         if (row.booted) {
-            const StandInRun run = RunWithSystemFilesAs(
-                {{"/proc/stat", "btime " + std::to_string(std::time(nullptr) + *row.booted) + "\n"}}, tidy);
+            const StandInRun run = RunWithSystemFilesAs({BootBeganSecondsFromNow(*row.booted)}, tidy);
             if (!run.mounted)
                 GTEST_SKIP() << run.whyNot;
         } else {
@@ -269,7 +258,7 @@ TEST(RunOutputFilesTest, WithoutAMachineIdAKilledRunsFilesGoAtTheNextStart)
     TemporaryFolder output;
     const fs::path title = output / "film.mpg";
     const fs::path label = output / "L";
-    const StandInRun run = RunWithSystemFilesAs({{"/etc/machine-id", ""}, {"/var/lib/dbus/machine-id", ""}}, [&] {
+    const StandInRun run = RunWithSystemFilesAs(NoMachineId(), [&] {
         const bool killed = KilledRunAfter([&](RunOutputFiles& files) {
             const std::optional<std::string> made = files.makeFreeFolder(label.string());
             return files.reserve(title.string()) == title.string() && made && files.makeBuildFolder(*made)

@@ -3,7 +3,6 @@
 #include "mainprogram/startup/WorkFolders.h"
 
 #include "mainprogram/startup/tests/ProgramTempFolders.h"
-#include "platform/ProcessMark.h"
 #include "platform/WideText.h"
 #include "tests/support/BindMount.h"
 #include "tests/support/HangLimit.h"
@@ -13,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,18 +26,10 @@ namespace {
 
 const std::chrono::milliseconds kAnswered = HangLimit(std::chrono::seconds(10));
 
-// The folder renamed to name another boot of this host's letters: a program of an earlier boot
-// of this machine, or of a copy of it (a cloned system keeps the machine id) that runs now.
-fs::path OfAnotherBoot(const fs::path& folder)
+// The folder renamed to name another boot of this host's letters.
+fs::path MovedToAnotherBoot(const fs::path& folder)
 {
-    const std::string mark = ThisProcessMark();
-    std::size_t boot = 0;
-    for (int at = 0; at < 3; ++at)
-        boot = mark.find('.', boot) + 1;
-    const std::string letters = "." + mark.substr(boot, 8) + ".";
-    std::string name = folder.filename().string();
-    name.replace(name.find(letters), letters.size(), letters == ".00000000." ? ".11111111." : ".00000000.");
-    const fs::path renamed = folder.parent_path() / name;
+    const fs::path renamed = folder.parent_path() / OfAnotherBoot(folder.filename().string());
     fs::rename(folder, renamed);
     return renamed;
 }
@@ -68,9 +58,9 @@ TEST(WorkFoldersTest, AStartEmptiesOnlyTheTempFoldersOfProgramsThatEnded)
         {"a sandboxed copy's, in a process namespace of its own, ended",
          [](const fs::path& temp) { return TempFolderOfAnEndedProgram(temp, true); }, false},
         {"this host's letters and another boot, changed since this boot began",
-         [](const fs::path& temp) { return OfAnotherBoot(TempFolderOfAnEndedProgram(temp)); }, false},
+         [](const fs::path& temp) { return MovedToAnotherBoot(TempFolderOfAnEndedProgram(temp)); }, false},
         {"this host's letters and another boot, unchanged since before this boot",
-         [](const fs::path& temp) { return OfAnotherBoot(TempFolderOfAnEndedProgram(temp)); }, true, 60},
+         [](const fs::path& temp) { return MovedToAnotherBoot(TempFolderOfAnEndedProgram(temp)); }, true, 60},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -82,8 +72,7 @@ TEST(WorkFoldersTest, AStartEmptiesOnlyTheTempFoldersOfProgramsThatEnded)
         ASSERT_TRUE(fs::is_directory(left));
         const auto tidy = [&] { return TidyProgramTempFolders(temp.folder()).empty(); };
         if (row.booted) {
-            const StandInRun run = RunWithSystemFilesAs(
-                {{"/proc/stat", "btime " + std::to_string(std::time(nullptr) + *row.booted) + "\n"}}, tidy);
+            const StandInRun run = RunWithSystemFilesAs({BootBeganSecondsFromNow(*row.booted)}, tidy);
             if (!run.mounted)
                 GTEST_SKIP() << run.whyNot;
             EXPECT_TRUE(run.stepsDone) << "no mount was met";
