@@ -120,9 +120,11 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     SharedBlock::UnlinkOrphans();
     // What a killed program left in its own temp folders (a disc writer's staging folder, say)
     // goes now, as its end would have taken it; a disk that does not answer holds up no start.
-    removeTempFolders(record.generalOptions, "the start");
-    const std::optional<std::string> settingsNote
+    const std::string tempNote = tidyTempFolders(record.generalOptions);
+    std::optional<std::string> startNote
         = KeepDamagedSettingsAside(m_programFolder, optionsRead == OptionsFileRead::Damaged);
+    if (!tempNote.empty())
+        startNote = startNote ? *startNote + "\n" + tempNote : tempNote;
     // Qt ends the program with exit() when its display goes, from whatever loop runs. Registered
     // before any run starts, so the runs' own exit hook ends them, and frees their files, first.
     [[maybe_unused]] static const int registered = std::atexit(FinishAtExit);
@@ -149,8 +151,8 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     }
     window.show();
     m_window = &window;
-    if (settingsNote)
-        QTimer::singleShot(0, &window, [text = QString::fromStdString(*settingsNote)] { ShowMessageOk(text); });
+    if (startNote)
+        QTimer::singleShot(0, &window, [text = QString::fromStdString(*startNote)] { ShowMessageOk(text); });
     const DesktopClose desktopClose(window, [this] { onTerminationRequested(); });
     if (m_terminationRequested)
         window.close();
@@ -159,6 +161,7 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     // No event loop hears a request to end from here on: one ends the process at once.
     TerminationSignal::EndProcessOnRequest();
     m_window = nullptr;
+    m_sessionTempFolder = window.sessionTempFolder();
     m_endingNotice = window.takeEndingNotice();
     m_powerOffAnswered = window.optionsRecord().generalOptions.shutdownNow != 0;
     return 0;
@@ -212,8 +215,8 @@ void CMainApp::ExitInstance()
     OptionsRecord record;
     ReadOptionsBlock(record, m_programFolder);
     GeneralOptions& options = record.generalOptions;
-    announceTempFolderRemoval(options);
-    const bool removed = removeTempFolders(options, "the end");
+    announceTempFolderRemoval(m_sessionTempFolder);
+    const bool removed = removeTempFolders(m_sessionTempFolder, "the end");
     if (m_powerOffAnswered && options.shutdownNow && options.shutdownWhenFinished) {
         options.shutdownNow = 0;
         options.shutdownWhenFinished = 0;
@@ -242,23 +245,37 @@ void CMainApp::writeEncodingRecord() const
         ReportUnsavedSettings(EncodingRecordPath(m_programFolder), errno);
 }
 
-void CMainApp::announceTempFolderRemoval(const GeneralOptions& options)
+void CMainApp::announceTempFolderRemoval(const std::string& sessionTempFolder)
 {
-    const std::string chosen = Utf8FromWide(ReadWideField(options.tempFolder));
-    if (chosen.empty())
+    if (sessionTempFolder.empty())
         return;
     // A start meanwhile says what the end waits for; a notice the window holds stays.
     m_endingNotice.reset();
-    m_endingNotice = EndingNotice::Publish("its temp folder \"" + ProgramTempFolder(chosen) + "\" to be emptied");
+    m_endingNotice
+        = EndingNotice::Publish("its temp folder \"" + ProgramTempFolder(sessionTempFolder) + "\" to be emptied");
 }
 
-bool CMainApp::removeTempFolders(const GeneralOptions& options, const std::string& when) const
+std::string CMainApp::tidyTempFolders(const GeneralOptions& options) const
 {
-    RemoveProgramTempFolder(m_programFolder + "temp/");
+    std::vector<std::string> mounts = TidyProgramTempFolders(m_programFolder + "temp/");
     const std::string chosen = Utf8FromWide(ReadWideField(options.tempFolder));
-    if (RemoveProgramTempFolderWithin(chosen, kDiskLookLimit).has_value())
+    if (chosen.empty())
+        return MountedTempFoldersNote(mounts);
+    if (const std::optional<std::vector<std::string>> tidied = TidyProgramTempFoldersWithin(chosen, kDiskLookLimit))
+        mounts.insert(mounts.end(), tidied->begin(), tidied->end());
+    else
+        WriteSystemLog("left what an earlier program left in the temp folder \"" + chosen
+                       + "\" at the start: its disk did not answer; the next start looks again");
+    return MountedTempFoldersNote(mounts);
+}
+
+bool CMainApp::removeTempFolders(const std::string& sessionTempFolder, const std::string& when) const
+{
+    // A load whose session folder did not answer used the program folder's own.
+    RemoveProgramTempFolder(m_programFolder + "temp/");
+    if (sessionTempFolder.empty() || RemoveProgramTempFolderWithin(sessionTempFolder, kDiskLookLimit).has_value())
         return true;
-    WriteSystemLog("left the temp folder \"" + ProgramTempFolder(chosen) + "\" at " + when
+    WriteSystemLog("left the temp folder \"" + ProgramTempFolder(sessionTempFolder) + "\" at " + when
                    + ": its disk did not answer; the next start empties it");
     return false;
 }
@@ -278,13 +295,9 @@ void CMainApp::finishAtExit()
     ExitFirst::Run();
     // No event loop hears a request to end any more: one ends the process at once.
     TerminationSignal::EndProcessOnRequest();
-    OptionsRecord record;
-    if (m_window)
-        record = m_window->optionsRecord();
-    else
-        ReadOptionsBlock(record, m_programFolder);
-    announceTempFolderRemoval(record.generalOptions);
-    removeTempFolders(record.generalOptions, "the display's end");
+    const std::string sessionTempFolder = m_window ? m_window->sessionTempFolder() : m_sessionTempFolder;
+    announceTempFolderRemoval(sessionTempFolder);
+    removeTempFolders(sessionTempFolder, "the display's end");
 }
 
 void CMainApp::onTerminationRequested()

@@ -42,10 +42,14 @@ private:
     void resetFfdshowValues() const;
     void writeEncodingRecord() const;
     // A start meanwhile reads what the end waits for.
-    void announceTempFolderRemoval(const GeneralOptions& options);
-    // False when the chosen folder's disk did not answer within kDiskLookLimit (said in the
-    // system log, naming when); its removal goes on beside.
-    bool removeTempFolders(const GeneralOptions& options, const std::string& when) const;
+    void announceTempFolderRemoval(const std::string& sessionTempFolder);
+    // At the start: what programs that ended left in the program folder's temp folder and in
+    // the options' one. The window's note of the mounts it left whole; empty for none.
+    std::string tidyTempFolders(const GeneralOptions& options) const;
+    // At the end: the session's own folder in its temp folder, and in the program folder's.
+    // False when the session's folder's disk did not answer within kDiskLookLimit (said in
+    // the system log, naming when); its removal goes on beside.
+    bool removeTempFolders(const std::string& sessionTempFolder, const std::string& when) const;
     void onTerminationRequested();
 
     std::string m_programFolder;
@@ -56,6 +60,7 @@ private:
     EncodingRecord m_encodingRecord{}; // g_encodingRecord of the program
     std::unique_ptr<TerminationSignal> m_termination;
     CMainDlg* m_window = nullptr;
+    std::string m_sessionTempFolder; // the window's, once it has closed
     bool m_terminationRequested = false;
     bool m_powerOffAnswered = false; // the window's countdown of this process ended with OK
 };

@@ -86,6 +86,9 @@ public:
     void FillWriterList();
 
     const OptionsRecord& optionsRecord() const { return options; }
+    // The temp folder this session keeps its files in from its start to its end, whatever the
+    // options name meanwhile (ends in '/'); empty before OnInitDialog.
+    const std::string& sessionTempFolder() const { return m_sessionTemp.folder; }
     // Writes the options as the close leaves them: also for an end that no close reaches.
     void saveOptions();
     // Once the window has closed: what says that the program ends, for the program to hold
@@ -293,10 +296,10 @@ private:
     SourceItem* GetSelectedRowTitle() const;
     SourceItem* GetSelectedVideoTitle() const; // none while busy
     SourceItem* GetSelectedStillTitle() const; // none while busy
-    // The program's own folder inside the chosen temp folder, made when missing, ends in '/';
-    // none when the chosen folder's disk did not answer within kDiskLookLimit.
+    // The program's own folder inside the session's temp folder, made when missing, ends in
+    // '/'; none when that folder's disk did not answer within kDiskLookLimit.
     std::optional<std::string> chosenTempFolder() const;
-    // chosenTempFolder, or the program folder's own when the chosen folder's disk did not answer.
+    // chosenTempFolder, or the program folder's own when the session's folder's disk did not answer.
     std::string tempFolder() const;
     void ReportUnusablePaths(const std::vector<std::string>& paths);
     void RunStillImageDialog(SourceItem& title);
@@ -426,6 +429,7 @@ private:
     CSkinCheckButton* m_pCheckDvdMenu = nullptr;
 
     OptionsRecord options;
+    SessionTempFolder m_sessionTemp;
     QIcon icon;
 
     EncodingRecord& m_encodingRecord; // g_encodingRecord of the program

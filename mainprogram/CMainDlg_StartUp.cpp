@@ -59,6 +59,8 @@ bool CMainDlg::OnInitDialog(WorkFolderFailure& failure)
     const SplashCloser splashCloser(splashThread);
     if (!EnsureWorkFolders(options.generalOptions, g_programFolder, failure))
         return false;
+    m_sessionTemp = BeginSessionTempFolder(Utf8FromWide(ReadWideField(options.generalOptions.tempFolder)),
+                                           g_programFolder, kDiskLookLimit);
 
     setWindowIcon(icon);
     setFixedSize(kWindowSize);
@@ -69,6 +71,8 @@ bool CMainDlg::OnInitDialog(WorkFolderFailure& failure)
 
     // A file of the program folder that cannot be used gives way, and one note names each.
     QStringList startNotes;
+    if (!m_sessionTemp.note.empty())
+        startNotes << QString::fromStdString(m_sessionTemp.note);
     const auto skinInUse = [this] { return Utf8FromWide(ReadWideField(options.skinSettings.skinXmlPath)); };
     const std::string skinNamed = skinInUse();
     if (const std::optional<std::string> skinFault = UseDefaultSkinWhenDamaged(options.skinSettings, g_programFolder)) {

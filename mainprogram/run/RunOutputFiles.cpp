@@ -104,19 +104,6 @@ bool OwnedByThisUser(const std::string& path)
     return lstat(path.c_str(), &status) == 0 && status.st_uid == geteuid();
 }
 
-// PendingFile's names beside target: target + ".pending" with no number or with one.
-bool IsPendingNameOf(const std::string& name, const std::string& targetName)
-{
-    const std::string prefix = targetName + ".pending";
-    if (name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (std::size_t index = prefix.size(); index < name.size(); ++index) {
-        if (name[index] < '0' || name[index] > '9')
-            return false;
-    }
-    return true;
-}
-
 std::vector<std::string> PendingPaths(const std::string& target)
 {
     std::vector<std::string> paths;
@@ -124,7 +111,7 @@ std::vector<std::string> PendingPaths(const std::string& target)
     std::error_code error;
     fs::directory_iterator entries(path.parent_path().empty() ? fs::path(".") : path.parent_path(), error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        if (IsPendingNameOf(entries->path().filename().string(), path.filename().string()))
+        if (RunOutputFiles::IsPendingNameOf(entries->path().filename().string(), path.filename().string()))
             paths.push_back(entries->path().string());
     }
     return paths;
@@ -190,6 +177,19 @@ std::string MoveDvdFolders(int from, int to)
 }
 
 } // namespace
+
+bool RunOutputFiles::IsPendingNameOf(const std::string& name, const std::string& targetName)
+{
+    // PendingFile's names beside target.
+    const std::string prefix = targetName + ".pending";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t index = prefix.size(); index < name.size(); ++index) {
+        if (name[index] < '0' || name[index] > '9')
+            return false;
+    }
+    return true;
+}
 
 std::optional<std::string> RunOutputFiles::reserve(const std::string& path)
 {

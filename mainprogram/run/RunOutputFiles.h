@@ -56,6 +56,9 @@ public:
     void notePendingNames(const std::string& target);
     // Removes what a worker that ended without finishing left under target's pending names.
     void removePending(const std::string& target);
+    // True for a pending name a worker writes beside the file of targetName: targetName +
+    // ".pending", with or without a number.
+    static bool IsPendingNameOf(const std::string& name, const std::string& targetName);
     // Removes the file at path when it is the one the run remembered there.
     void remove(const std::string& path);
     // Removes every remembered file and every folder the run made.

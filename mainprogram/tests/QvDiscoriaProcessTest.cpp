@@ -23,6 +23,7 @@
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/WorkFolders.h"
+#include "mainprogram/startup/tests/ProgramTempFolders.h"
 #include "mainprogram/tests/QvDiscoriaInProcess.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/FileDescriptor.h"
@@ -641,7 +642,9 @@ TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndRemovesOnlyTheProgramsOwnTe
         fs::create_directories((temp / name).parent_path());
         WriteBytes(temp / name, "the user's " + name);
     }
-    const fs::path own = ProgramTempFolder(temp.string());
+    // What a killed program left in its own folder there.
+    const fs::path own = TempFolderOfAnEndedProgram(temp);
+    ASSERT_FALSE(own.empty());
     for (const char* name : {"12.mpg", "QvDVDVideoTemp/VIDEO_TS.IFO"}) {
         fs::create_directories((own / name).parent_path());
         WriteBytes(own / name, "x");
@@ -671,6 +674,7 @@ TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndRemovesOnlyTheProgramsOwnTe
               0);
     EXPECT_EQ(ReadWideField(saved.generalOptions.lastOutputFolder), WideFromUtf8(m_folder.folder() + "output/"));
     EXPECT_FALSE(fs::exists(own));
+    EXPECT_EQ(ProgramTempFoldersIn(temp), std::vector<fs::path>{}) << "the program's own goes at its end";
     for (const std::string& name : users)
         EXPECT_EQ(ReadBytes(temp / name), "the user's " + name) << name;
 }
@@ -899,8 +903,7 @@ TEST_F(QvDiscoriaProcessTest, DisplayLostAtARunsQuestionLeavesNothingOfTheRun)
     ASSERT_TRUE(fs::exists(output / "disc.iso")) << "the first disc was written";
 
     // As at a normal end, nothing of the program stays in its temporary folder.
-    const fs::path temp = ProgramTempFolder(m_folder.folder() + "temp/");
-    if (fs::exists(temp)) {
+    for (const fs::path& temp : ProgramTempFoldersIn(m_folder.path() / "temp")) {
         std::string left;
         for (const auto& [name, bytes] : FolderContents(temp))
             left += " " + name;
@@ -1560,9 +1563,11 @@ TEST_F(QvDiscoriaProcessTest, DiscWriterKilledMidImageLeavesItsStagingFolderToTh
         GTEST_SKIP() << disk.whyNot();
     WriteBytes(disk.shownFolder() / "a.txt", "the file a.txt");
     const TemporaryFolder systemTemp;
-    const std::string programTemp = ProgramTempFolder(m_folder.folder() + "temp/");
+    // A program that has ended since had the writer stage in its temp folder.
     fs::create_directories(m_folder.path() / "temp");
-    ASSERT_TRUE(MakeProgramTempFolder(m_folder.folder() + "temp/"));
+    const fs::path endedProgramTemp = TempFolderOfAnEndedProgram(m_folder.path() / "temp");
+    ASSERT_FALSE(endedProgramTemp.empty());
+    const std::string programTemp = endedProgramTemp.string() + "/";
 
     DiscWriterStage stage(UniqueBlockName("killed_writer"));
     DiscWriterCommandLine orders;
@@ -1694,9 +1699,10 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
         const bool shown
             = QTest::qWaitFor([&] { return WindowShown(m_folder) || !first.isRunning(); }, HangLimitMs(kStartMs));
         ASSERT_TRUE(shown && first.isRunning()) << "the window did not show";
-        // What a load of the session left there.
-        fs::create_directories(ProgramTempFolder(temp));
-        WriteBytes(fs::path(ProgramTempFolder(temp)) / "12.mpg", "x");
+        // What a load of the session left in the folder it began with there.
+        ASSERT_EQ(ProgramTempFoldersIn(temp).size(), 1u);
+        const fs::path own = ProgramTempFoldersIn(temp)[0];
+        WriteBytes(own / "12.mpg", "x");
 
         ASSERT_TRUE(disk.pause());
         auto resume = qScopeGuard([&] { disk.resume(); });
@@ -1704,7 +1710,7 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
             server.kill();
         else
             first.terminate();
-        const std::string awaited = "its temp folder \"" + ProgramTempFolder(temp) + "\" to be emptied";
+        const std::string awaited = "its temp folder \"" + own.string() + "/\" to be emptied";
         std::optional<std::string> notice;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
@@ -1720,10 +1726,10 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
 
         resume.dismiss();
         disk.resume();
-        EXPECT_TRUE(fs::exists(fs::path(ProgramTempFolder(temp)) / "12.mpg")) << "the end waited for the disk";
+        EXPECT_TRUE(fs::exists(own / "12.mpg")) << "the end waited for the disk";
         ChildProcess next;
         ASSERT_NO_FATAL_FAILURE(startFirst(next));
-        EXPECT_FALSE(fs::exists(ProgramTempFolder(temp))) << "the next start left it";
+        EXPECT_FALSE(fs::exists(own)) << "the next start left it";
         ASSERT_NO_FATAL_FAILURE(close(next));
     }
 }
