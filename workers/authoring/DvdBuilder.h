@@ -67,6 +67,8 @@ private:
     bool WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus, BuildNames& names,
                   std::int64_t totalBytes, std::int64_t dvdauthorBytes);
     bool RunDvdauthor(const std::string& projectPath, BuildNames& names, std::int64_t inputBytes, Progress& progress);
+    // Each file of the DVD-Video folders flushed to the disk and in whole sectors, or the build fails naming it.
+    bool SettleDvdFiles();
 
     DvdBuildCallback* m_callback = nullptr;
     std::string m_projectFile;
