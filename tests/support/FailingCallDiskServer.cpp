@@ -385,7 +385,9 @@ int main(int argc, char* argv[])
                                    std::strtoull(argv[argument + 3], nullptr, 10)});
     }
     // The kernel asks for every name and size anew: a file the disk cut is seen as cut.
-    std::string options = "use_ino,big_writes,attr_timeout=0,entry_timeout=0,negative_timeout=0,fsname=failingcalls";
+    // A program's folder may already hold files where the disk goes: the disk shows its own.
+    std::string options
+        = "nonempty,use_ino,big_writes,attr_timeout=0,entry_timeout=0,negative_timeout=0,fsname=failingcalls";
     std::vector<char*> fuseArguments
         = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-s"), const_cast<char*>("-o"), options.data(), argv[2]};
     umask(0);
