@@ -5,13 +5,11 @@
 #include "mainprogram/run/RunSequence.h"
 
 #include "mainprogram/run/RetryQuestion.h"
-#include "mainprogram/run/RunTitles.h"
 
-#include "common/SettingsRecordFiles.h"
 #include "jobs/tests/RunToOutcome.h"
-#include "jobs/tests/TranscoderRun.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
+#include "mainprogram/run/tests/RunTestPlan.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/DiskFull.h"
@@ -21,16 +19,15 @@
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/SharedInputFolder.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/support/UniqueBlockName.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QImage>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +55,11 @@ struct WriterRow {
     const char* pattern; // the file it refuses, in the disk
     int error;
 };
+
+void PrintTo(const WriterRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 // Each writer at the write and at the close; each error at both, on one writer or another.
 const WriterRow kRows[] = {
@@ -101,44 +103,7 @@ protected:
 
     RunPlan planOf(int32_t videoType, const std::vector<TitleOrders>& orders)
     {
-        EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(videoType, TvSystem::Pal)));
-        RunPlan plan;
-        plan.programFolder = folder();
-        plan.videoType = videoType;
-        plan.tvSystem = TvSystem::Pal;
-        plan.authoringBlockName = UniqueBlockName("QvRunWritersTest.authoring");
-        plan.discWriterBlockName = UniqueBlockName("QvRunWritersTest.burn");
-        plan.pageBlockStamp = UniqueBlockName("QvRunWritersTest.page");
-        WriteJobFile(folder(), orders);
-        plan.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
-        EXPECT_EQ(plan.titles.size(), orders.size());
-        return plan;
-    }
-
-    static TitleOrders ConvertedTitle(const std::string& output)
-    {
-        TitleOrders title;
-        title.id = UniqueTitleId();
-        title.sourcePath = Clip().string();
-        title.outputPath = output;
-        title.endTime = title.duration = 1;
-        title.needConvert = 1;
-        return title;
-    }
-
-    TitleOrders slideshow(const std::string& output)
-    {
-        const fs::path picture = m_temp / "picture.png";
-        QImage image(64, 48, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        EXPECT_TRUE(image.save(QString::fromStdString(picture.string())));
-        TitleOrders show;
-        show.id = UniqueTitleId();
-        show.stillImage = 1;
-        show.endTime = show.duration = 1;
-        show.outputPath = output;
-        show.images = {picture.string()};
-        return show;
+        return TestRunPlan(folder(), videoType, TvSystem::Pal, orders);
     }
 
     // A PAL DVD of one title that goes onto the disc as it is: the run only authors it.
@@ -146,12 +111,7 @@ protected:
     {
         const fs::path ready = m_temp / "ready.mpg";
         fs::copy_file(SharedDvdClip(TvSystem::Pal, 1), ready);
-        TitleOrders title;
-        title.id = UniqueTitleId();
-        title.sourcePath = title.outputPath = ready.string();
-        title.endTime = title.duration = 1;
-        title.needConvert = 0;
-        return planOf(VideoType::DvdVideo, {title});
+        return planOf(VideoType::DvdVideo, {ReadyTitleOrders(ready, 1)});
     }
 
     // The run of the row's writer, with the file it refuses on the disk; the disk's folder.
@@ -159,9 +119,10 @@ protected:
     {
         switch (writer) {
         case Writer::Title:
-            return planOf(VideoType::Mpeg2File, {ConvertedTitle((disk / "title.mpg").string())});
+            return planOf(VideoType::Mpeg2File, {ConvertedTitleOrders(Clip(), (disk / "title.mpg").string())});
         case Writer::Slideshow:
-            return planOf(VideoType::Mpeg2File, {slideshow((disk / "slideshow.mpg").string())});
+            return planOf(VideoType::Mpeg2File,
+                          {SlideshowOrders(m_temp / "picture.png", (disk / "slideshow.mpg").string(), 1)});
         case Writer::PageClip: {
             RunPlan dvd = readyDvd();
             dvd.outputFolder = (m_output / "DiscLabel").string();
