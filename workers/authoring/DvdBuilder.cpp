@@ -276,7 +276,7 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     const FileDescriptor input(open(menu.clipFile.c_str(), O_RDONLY | O_CLOEXEC));
     if (input.get() < 0)
         return Fail(BuildStatus::SystemError, errno, "Cannot read \"" + menu.clipFile + "\".");
-    const FileDescriptor output(open(clipPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    FileDescriptor output(open(clipPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (output.get() < 0) {
         const int error = errno;
         return FailAskingTheDisk(BuildStatus::SystemError, error, "Cannot write \"" + clipPath + "\".");
@@ -307,6 +307,12 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
         return FailAskingTheDisk(BuildStatus::SubpictureEncodingError, 0, "spumux: " + told.firstError);
     if (!result.exit.succeeded())
         return FailAskingTheDisk(BuildStatus::SubpictureEncodingError, 0, "spumux " + ExitText(result.exit) + ".");
+    // spumux's output is ours to close: dvdauthor reads it whole, or the build says why not.
+    std::optional<FileRefusal> refusal = SettleFile(output.get(), WholeSize::InWholeUnits(1));
+    if (!output.close() && !refusal)
+        refusal = RefusalAt(errno, clipPath);
+    if (!Settled(clipPath, refusal))
+        return false;
     menu.clipFile = clipPath;
     return true;
 }
@@ -361,12 +367,19 @@ bool DvdBuilder::SettleDvdFiles()
             if (!IsDvdVideoFileName(file))
                 continue;
             const std::string path = (folder / file).string();
-            if (const std::optional<FileRefusal> refusal = SettleFile(path, WholeSize::InWholeUnits(kDvdSectorBytes)))
-                return Fail(BuildStatus::SystemError, refusal->failure.error,
-                            "Cannot write \"" + path + "\": " + refusal->text() + ".");
+            if (!Settled(path, SettleFile(path, WholeSize::InWholeUnits(kDvdSectorBytes))))
+                return false;
         }
     }
     return true;
+}
+
+bool DvdBuilder::Settled(const std::string& path, const std::optional<FileRefusal>& refusal)
+{
+    if (!refusal)
+        return true;
+    return Fail(BuildStatus::SystemError, refusal->failure.error,
+                "Cannot write \"" + path + "\": " + refusal->text() + ".");
 }
 
 bool DvdBuilder::FailAskingTheDisk(BuildStatus status, int systemError, const std::string& said)
