@@ -54,6 +54,9 @@ WriteFailure JudgeWriteFailure(int errorNumber, std::uint64_t fileBytes, const D
         return {Why::DiskFault, errorNumber, kDiskFaultWords};
     case EFBIG:
         return {Why::FileTooLarge, errorNumber, disk.fatLimit ? disk.fatLimit->words : nullptr};
+    case EROFS:
+    case EACCES:
+        return {Why::Refused, errorNumber, nullptr};
     default:
         break;
     }
@@ -65,7 +68,7 @@ WriteFailure JudgeWriteFailure(int errorNumber, std::uint64_t fileBytes, const D
         return {Why::FileTooLarge, errorNumber, disk.fatLimit->words};
     if (NoRoomLeft(disk))
         return {Why::DiskFull, errorNumber, kDiskFullWords};
-    return {Why::Other, errorNumber, nullptr};
+    return {errorNumber == EPERM ? Why::Refused : Why::Other, errorNumber, nullptr};
 }
 
 WriteFailure JudgeWriteFailureAt(int errorNumber, int fileOrFolder)
@@ -92,13 +95,15 @@ const char* WriteFailure::wordsBeyondTheNumber() const
 std::optional<WriteFailure> WriteFailureToldIn(const std::string& text)
 {
     using Why = WriteFailure::Why;
-    const std::tuple<Why, const char*, int> told[] = {{Why::DiskFull, kDiskFullWords, ENOSPC},
-                                                      {Why::Quota, kDiskQuotaWords, EDQUOT},
-                                                      {Why::DiskFault, kDiskFaultWords, EIO}};
+    // A disk that refuses the write is told in the system's words alone.
+    const std::tuple<Why, const char*, int> told[] = {
+        {Why::DiskFull, kDiskFullWords, ENOSPC}, {Why::Quota, kDiskQuotaWords, EDQUOT},
+        {Why::DiskFault, kDiskFaultWords, EIO},  {Why::Refused, nullptr, EROFS},
+        {Why::Refused, nullptr, EPERM},          {Why::Refused, nullptr, EACCES}};
     for (const auto& [why, words, number] : told) {
-        if (text.find(words) != std::string::npos
+        if ((words && text.find(words) != std::string::npos)
             || text.find(std::system_category().message(number)) != std::string::npos)
-            return WriteFailure{why, 0, words};
+            return WriteFailure{why, words ? 0 : number, words};
     }
     if (const FatFileLimit* limit = FatFileLimitToldIn(text))
         return WriteFailure{Why::FileTooLarge, 0, limit->words};

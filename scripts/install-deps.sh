@@ -19,6 +19,8 @@ packages=(
   # disks served through FUSE by libfuse 2, as NTFS, exFAT and FAT sticks are, for the DVD's
   # final move; each brings the FUSE tools it needs (fuse, or fuse3 where that is installed)
   bindfs exfat-fuse exfatprogs fusefat dosfstools
+  # a disk of the tests' own that fails chosen calls, served through libfuse 2
+  libfuse-dev
   # a tool held at a named call
   strace
   locales

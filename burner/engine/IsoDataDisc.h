@@ -11,6 +11,7 @@
 
 class StagingFolder;
 class ToolRunner;
+struct FileRefusal;
 
 // A data disc built by genisoimage: into an image file, or streamed through a pipe to
 // the drive of a LibburnDevice. Progress comes from the tool's "% done" lines for an
@@ -46,6 +47,8 @@ private:
     bool FailOnToolEnd(const std::optional<ProcessExit>& exit);
     // A tool that did not start: a system error when its pipe could not be made.
     bool FailToStart(const ToolRunner& tool);
+    // The disk does not hold the image whole: its reason, or that it kept less than was written.
+    bool FailToCommit(const FileRefusal& refusal);
     bool Stage(StagingFolder& staging);
     std::vector<std::string> Arguments(const std::string& rootFolder, GenisoimageOutput output,
                                        const std::string& imagePath = {}) const;

@@ -6,6 +6,7 @@
 #include "burner/tests/RecordingOwner.h"
 #include "platform/DiskFull.h"
 #include "tests/support/CallStop.h"
+#include "tests/support/FailingCallDisk.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/SmallDisk.h"
@@ -207,6 +208,39 @@ TEST_F(ImageWritingTest, AWriteTheDiskFailsSaysTheDisksOwnError)
         ASSERT_TRUE(told);
         EXPECT_EQ(told->retryCanHelp(), row.retryCanHelp);
         EXPECT_TRUE(fs::is_empty(fat.path()));
+    }
+}
+
+// A drive that reports a quota or a refusal only at the close (NFS, SMB, a cloud drive) kept the
+// first block of the image: genisoimage looks at no close and ended well, and the cut image
+// stood under its name as made. It is made once the disk holds every block the tool wrote.
+TEST_F(ImageWritingTest, AnImageTheDiskRefusesAtItsCloseIsNotMade)
+{
+    const fs::path source = output / "small";
+    fs::create_directories(source);
+    WriteBytes(source / "film.avi", std::string(256 * 1024, 'f'));
+    const struct {
+        int error;
+        std::string message;
+    } rows[] = {
+        {EDQUOT, std::string(kDiskQuotaWords) + " (System Error: " + std::strerror(EDQUOT) + ")"},
+        {EROFS, std::string("System Error: ") + std::strerror(EROFS)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::strerror(row.error));
+        FailingCallDisk disk(output / "disk",
+                             {{FailingCallDisk::Call::Close, "*/films.iso.pending*", row.error, 2048}});
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot();
+        owner.messages.clear();
+        BurnerJob job;
+        job.sourceFolder = source.string();
+        int32_t imageOk = 1;
+        runner.RunImageJob(job, (disk / "films.iso").string(), imageOk);
+        EXPECT_EQ(imageOk, 0);
+        EXPECT_EQ(owner.messages, std::vector<std::string>{row.message});
+        EXPECT_NE(disk.failedCalls(), std::vector<std::string>{}) << "the image's close failed";
+        EXPECT_TRUE(fs::is_empty(disk.path()));
     }
 }
 

@@ -44,11 +44,13 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
         const char* words;
         bool retryCanHelp;
     } rows[] = {
-        {"no blocks, none free", EPERM, kMib, {Room(0, 0)}, Why::Other, nullptr, true},
+        {"no blocks, none free", EPERM, kMib, {Room(0, 0)}, Why::Refused, nullptr, false},
         {"blocks, none free", EPERM, kMib, {Room(40000, 0)}, Why::DiskFull, kDiskFullWords, false},
         {"blocks, less free than a write", 0, kMib, {Room(40000, 900)}, Why::DiskFull, kDiskFullWords, false},
-        {"blocks, room free", EPERM, kMib, {Room(40000, 20000)}, Why::Other, nullptr, true},
-        {"no answer", EPERM, kMib, {}, Why::Other, nullptr, true},
+        {"blocks, room free", EPERM, kMib, {Room(40000, 20000)}, Why::Refused, nullptr, false},
+        {"no answer", EPERM, kMib, {}, Why::Refused, nullptr, false},
+        {"EROFS with room free", EROFS, kMib, {Room(40000, 20000)}, Why::Refused, nullptr, false},
+        {"another error", ENOENT, kMib, {Room(40000, 20000)}, Why::Other, nullptr, true},
         {"ENOSPC on a disk that tells nothing", ENOSPC, kMib, {}, Why::DiskFull, kDiskFullWords, false},
         {"EDQUOT with room free", EDQUOT, kMib, {Room(40000, 20000)}, Why::Quota, kDiskQuotaWords, false},
         {"EIO on a full disk", EIO, kMib, {Room(40000, 0)}, Why::DiskFault, kDiskFaultWords, true},
@@ -60,7 +62,7 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
          vfat->words,
          false},
         {"EFBIG elsewhere", EFBIG, kMib, {Room(40000, 20000)}, Why::FileTooLarge, nullptr, false},
-        {"another error on a full disk", EACCES, kMib, {Room(40000, 0)}, Why::Other, nullptr, true},
+        {"EACCES on a full disk", EACCES, kMib, {Room(40000, 0)}, Why::Refused, nullptr, false},
         {"fusefat at 2 GiB",
          EPERM,
          2048 * kMib,
@@ -75,8 +77,14 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
          Why::DiskFull,
          kDiskFullWords,
          false},
-        {"fusefat FAT32, clusters free", EPERM, kMib, {Room(0, 0, 80628, 70000), fusefat}, Why::Other, nullptr, true},
-        {"free files of another disk", EPERM, kMib, {Room(0, 0, 80628, 0)}, Why::Other, nullptr, true},
+        {"fusefat FAT32, clusters free",
+         EPERM,
+         kMib,
+         {Room(0, 0, 80628, 70000), fusefat},
+         Why::Refused,
+         nullptr,
+         false},
+        {"free files of another disk", EPERM, kMib, {Room(0, 0, 80628, 0)}, Why::Refused, nullptr, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -90,7 +98,7 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
         const char* beyond = failure.wordsBeyondTheNumber();
         const std::string said = beyond ? beyond : std::system_category().message(row.error);
         const std::optional<WriteFailure> told = WriteFailureToldIn("Cannot write: " + said);
-        EXPECT_EQ(told.has_value(), row.words != nullptr) << said;
+        EXPECT_EQ(told.has_value(), row.words != nullptr || row.why == Why::Refused) << said;
         if (told)
             EXPECT_EQ(told->retryCanHelp(), row.retryCanHelp);
     }

@@ -17,6 +17,7 @@
 #include "jobs/tests/TranscoderRun.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
+#include "mainprogram/run/tests/RunTestPlan.h"
 #include "media/SrtFile.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
@@ -207,18 +208,7 @@ protected:
     // The job file of these titles and the encoding record as Start writes them, and the plan over them.
     RunPlan planOf(int32_t videoType, int32_t tvSystem, const std::vector<TitleOrders>& orders)
     {
-        EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(videoType, tvSystem)));
-        RunPlan plan;
-        plan.programFolder = folder();
-        plan.videoType = videoType;
-        plan.tvSystem = tvSystem;
-        plan.authoringBlockName = UniqueBlockName("QvRunTest.authoring");
-        plan.discWriterBlockName = UniqueBlockName("QvRunTest.burn");
-        plan.pageBlockStamp = UniqueBlockName("QvRunTest.page");
-        WriteJobFile(folder(), orders);
-        plan.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
-        EXPECT_EQ(plan.titles.size(), orders.size());
-        return plan;
+        return TestRunPlan(folder(), videoType, tvSystem, orders);
     }
 
     // An NTSC DVD of one clip, two copies, written to the pseudo drive that stands for disc:
@@ -251,41 +241,16 @@ protected:
 
     static TitleOrders ConvertedTitle(const fs::path& source, const std::string& output)
     {
-        TitleOrders title;
-        title.id = UniqueTitleId();
-        title.sourcePath = source.string();
-        title.outputPath = output;
-        title.endTime = title.duration = 1;
-        title.needConvert = 1;
-        return title;
+        return ConvertedTitleOrders(source, output);
     }
 
     // A DVD-ready MPEG that goes onto the disc as it is.
-    static TitleOrders ReadyTitle(const fs::path& mpeg, int32_t seconds)
-    {
-        TitleOrders title;
-        title.id = UniqueTitleId();
-        title.sourcePath = title.outputPath = mpeg.string();
-        title.endTime = title.duration = seconds;
-        title.needConvert = 0;
-        return title;
-    }
+    static TitleOrders ReadyTitle(const fs::path& mpeg, int32_t seconds) { return ReadyTitleOrders(mpeg, seconds); }
 
     // A slideshow of one picture, with music when a path is given.
     TitleOrders slideshow(const std::string& output, const std::string& music)
     {
-        const fs::path picture = m_temp / "picture.png";
-        QImage image(64, 48, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        EXPECT_TRUE(image.save(QString::fromStdString(picture.string())));
-        TitleOrders show;
-        show.id = UniqueTitleId();
-        show.stillImage = 1;
-        show.endTime = show.duration = 2;
-        show.outputPath = output;
-        show.images = {picture.string()};
-        show.musicPath = music;
-        return show;
+        return SlideshowOrders(m_temp / "picture.png", output, 2, music);
     }
 
     PrivateProgramFolder m_program;
