@@ -1,6 +1,7 @@
 #include "controls/LanguageValues.h"
 
 #include "controls/LanguageSection.h"
+#include "platform/BlankLetters.h"
 #include "platform/XmlFile.h"
 
 #include <QList>
@@ -14,7 +15,7 @@ namespace {
 
 bool IsVisible(char32_t character)
 {
-    if (QChar::isSpace(character))
+    if (QChar::isSpace(character) || IsBlankLetter(character))
         return false;
     switch (QChar::category(character)) {
     case QChar::Other_Control:

@@ -18,7 +18,7 @@ inline constexpr std::size_t kLongestLanguageTextBytes = 4096;
 inline constexpr int kLargestFontPixels = 72;
 
 // True when the text holds a character a person sees: no blank, no-break or zero-width
-// space, control or format character counts.
+// space, control or format character, nor a letter drawn blank (platform/BlankLetters.h), counts.
 bool HasVisibleCharacter(const QString& text);
 // A text of the language file a window may show: at most kLongestLanguageTextBytes of
 // UTF-8 holding a visible character.

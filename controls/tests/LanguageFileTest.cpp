@@ -139,7 +139,7 @@ TEST(LanguageSection, KeysTheFileLacksAreTheBuiltInEnglish)
 
 // A text or font height past what it can mean counts as missing: the English stands in, and
 // the start's note on the language file names the value. A text as long as the bound is
-// still a text.
+// still a text; a text of letters drawn blank is none.
 TEST(LanguageSection, ValuesPastTheirBoundsGiveTheEnglishWithTheFilesNote)
 {
     const std::string longest(4096, 'w');
@@ -159,6 +159,12 @@ TEST(LanguageSection, ValuesPastTheirBoundsGiveTheEnglishWithTheFilesNote)
          "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
         {"a font height of 1,000,000", "Fine", "1000000", "Fine", 14,
          "holds a font height of 1000000 pixels at \"A/fonts/buttonfont\""},
+        {"a text of the Hangul filler", "\u3164", "-12", "OK", 12,
+         "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
+        {"a text of blank Braille patterns", "\u2800 \u2800", "-12", "OK", 12,
+         "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
+        {"a text of the other fillers", "\u115F\u1160\uFFA0", "-12", "OK", 12,
+         "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
         {"a text as long as the bound", longest, "-72", QString::fromStdString(longest), 72, ""},
     };
     TemporaryFolder folder;
