@@ -32,7 +32,8 @@ std::optional<std::string> ElementFault(const TiXmlElement& element, const std::
 {
     int height = 0;
     if (fonts && element.QueryIntAttribute("height", &height) == TIXML_SUCCESS && !IsUsableFontHeight(height))
-        return "a font height of " + std::to_string(height) + " pixels at \"" + where + "\"";
+        return "a font height of " + std::to_string(height) + (std::abs(height) == 1 ? " pixel" : " pixels") + " at \""
+            + where + "\"";
     if (const char* text = element.GetText(); text && !IsUsableLanguageText(text)) {
         return (std::strlen(text) > kLongestLanguageTextBytes
                     ? "a text of more than " + std::to_string(kLongestLanguageTextBytes) + " bytes"
@@ -65,7 +66,8 @@ bool IsUsableLanguageText(const char* utf8)
 
 bool IsUsableFontHeight(int height)
 {
-    return std::abs(static_cast<long long>(height)) <= kLargestFontPixels;
+    const long long pixels = std::abs(static_cast<long long>(height));
+    return height == 0 || (pixels >= kSmallestFontPixels && pixels <= kLargestFontPixels);
 }
 
 std::optional<std::string> LanguageValueFault(const TiXmlElement& root)

@@ -14,7 +14,9 @@ class TiXmlElement;
 // A sentence of the program fills a few lines of a dialog: more is no text of the program,
 // and a window laying it out would hold the person up.
 inline constexpr std::size_t kLongestLanguageTextBytes = 4096;
-// The largest font a window shows its words in, in pixels of either sign of a LOGFONT height.
+// The smallest and the largest font a window shows its words in, in pixels of either sign
+// of a LOGFONT height; a height of 0 is the default font's.
+inline constexpr int kSmallestFontPixels = 8;
 inline constexpr int kLargestFontPixels = 72;
 
 // True when the text holds a character a person sees: no blank, no-break or zero-width
@@ -23,6 +25,7 @@ bool HasVisibleCharacter(const QString& text);
 // A text of the language file a window may show: at most kLongestLanguageTextBytes of
 // UTF-8 holding a visible character.
 bool IsUsableLanguageText(const char* utf8);
+// 0, or kSmallestFontPixels to kLargestFontPixels of either sign.
 bool IsUsableFontHeight(int height);
 
 // The first value of the enabled languages past its bound, as "a text with no visible

@@ -139,10 +139,11 @@ TEST(LanguageSection, KeysTheFileLacksAreTheBuiltInEnglish)
 
 // A text or font height past what it can mean counts as missing: the English stands in, and
 // the start's note on the language file names the value. A text as long as the bound is
-// still a text; a text of letters drawn blank is none.
+// still a text; a text of letters drawn blank is none; a height of 0 is the default size.
 TEST(LanguageSection, ValuesPastTheirBoundsGiveTheEnglishWithTheFilesNote)
 {
     const std::string longest(4096, 'w');
+    constexpr int kDefaultSize = 0; // the font keeps the application's point size
     const struct {
         const char* name;
         std::string okText;
@@ -159,12 +160,16 @@ TEST(LanguageSection, ValuesPastTheirBoundsGiveTheEnglishWithTheFilesNote)
          "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
         {"a font height of 1,000,000", "Fine", "1000000", "Fine", 14,
          "holds a font height of 1000000 pixels at \"A/fonts/buttonfont\""},
+        {"a font height of 1", "Fine", "1", "Fine", 14, "holds a font height of 1 pixel at \"A/fonts/buttonfont\""},
+        {"a font height of -7", "Fine", "-7", "Fine", 14, "holds a font height of -7 pixels at \"A/fonts/buttonfont\""},
         {"a text of the Hangul filler", "\u3164", "-12", "OK", 12,
          "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
         {"a text of blank Braille patterns", "\u2800 \u2800", "-12", "OK", 12,
          "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
         {"a text of the other fillers", "\u115F\u1160\uFFA0", "-12", "OK", 12,
          "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
+        {"a font height of 0, the default size", "Fine", "0", "Fine", kDefaultSize, ""},
+        {"the least font height", "Fine", "-8", "Fine", 8, ""},
         {"a text as long as the bound", longest, "-72", QString::fromStdString(longest), 72, ""},
     };
     TemporaryFolder folder;
@@ -185,7 +190,12 @@ TEST(LanguageSection, ValuesPastTheirBoundsGiveTheEnglishWithTheFilesNote)
         FreeUiFonts();
         LoadUiFonts(path);
         ASSERT_TRUE(g_buttonFont);
-        EXPECT_EQ(g_buttonFont->pixelSize(), row.buttonPixels);
+        if (row.buttonPixels == kDefaultSize) {
+            EXPECT_EQ(g_buttonFont->pixelSize(), -1);
+            EXPECT_EQ(g_buttonFont->pointSizeF(), QGuiApplication::font().pointSizeF());
+        } else {
+            EXPECT_EQ(g_buttonFont->pixelSize(), row.buttonPixels);
+        }
         const std::optional<std::string> note = LanguageFileFault(programFolder);
         if (row.note.empty())
             EXPECT_EQ(note, std::nullopt);
