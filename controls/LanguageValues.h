@@ -31,3 +31,7 @@ bool IsUsableFontHeight(int height);
 // The first value of the enabled languages past its bound, as "a text with no visible
 // character at "English/dlg_main/start""; none when every value is within its bound.
 std::optional<std::string> LanguageValueFault(const TiXmlElement& root);
+// The first language whose name is past the bounds of a text, as "a language name of more
+// than 4096 bytes at language 2" (counted from 1 in document order); none when every name
+// is within them.
+std::optional<std::string> LanguageNameFault(const TiXmlElement& root);

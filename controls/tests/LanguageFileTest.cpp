@@ -365,6 +365,44 @@ TEST(LanguageList, ListsNamesWithTheirEnableValues)
     EXPECT_TRUE(ReadLanguageList((folder / "missing.xml").string()).empty());
 }
 
+// A language's name is shown as a text is: a name past a text's bounds is not offered (one
+// of megabytes held the window up while the Language menu laid it out), and the start's note
+// names it. A name as long as the bound is still offered.
+TEST(LanguageList, NamesPastTheBoundsOfATextAreNotOffered)
+{
+    const std::string longest(4096, 'W');
+    const struct {
+        const char* what;
+        std::string name;
+        const char* note; // nullptr: offered
+    } rows[] = {
+        {"a name one byte past the bound", std::string(4097, 'W'), "a language name of more than 4096 bytes"},
+        {"a name of a megabyte", std::string(1 << 20, 'W'), "a language name of more than 4096 bytes"},
+        {"the Hangul filler", "\u3164", "a language name with no visible character"},
+        {"blank Braille patterns", "\u2800\u2800", "a language name with no visible character"},
+        {"a name as long as the bound", longest, nullptr},
+    };
+    TemporaryFolder folder;
+    fs::create_directories(folder / "language");
+    const std::string path = LanguageFilePath(folder.folder());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteBytes(path, "<lg><English enable=\"1\"/><" + row.name + " enable=\"0\"/><Deutsch enable=\"0\"/></lg>");
+        std::vector<QString> names;
+        for (const LanguageEntry& entry : ReadLanguageList(path))
+            names.push_back(entry.name);
+        if (row.note) {
+            EXPECT_EQ(names, (std::vector<QString>{"English", "Deutsch"}));
+            EXPECT_EQ(LanguageFileFault(folder.folder()),
+                      "The language file \"language/lg.xml\" holds " + std::string(row.note)
+                          + " at language 2: Qv Discoria does not offer that language.");
+        } else {
+            EXPECT_EQ(names, (std::vector<QString>{"English", QString::fromStdString(row.name), "Deutsch"}));
+            EXPECT_EQ(LanguageFileFault(folder.folder()), std::nullopt);
+        }
+    }
+}
+
 TEST(EnableLanguage, WritesOneEnabledLanguageUnlessItWasAlreadyEnabled)
 {
     TemporaryFolder folder;
