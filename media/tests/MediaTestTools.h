@@ -56,6 +56,18 @@ constexpr double kLateStartSeconds = 8;
 // The source, in a folder of shared inputs made once per build; tests only read it.
 std::filesystem::path LateStartSource(LateStart source);
 
+// Elementary streams without a container, which hold no length of their own: 10 s of black
+// picture at 160 x 120 and 25 frames per second, each made by its encoder's defaults.
+enum class RawStream {
+    H264, // ".h264"
+    Mpeg2Video, // ".m2v"
+};
+inline constexpr RawStream kAllRawStreams[] = {RawStream::H264, RawStream::Mpeg2Video};
+constexpr double kRawStreamSeconds = 10;
+
+// The stream, in a folder of shared inputs made once per build; tests only read it.
+std::filesystem::path RawStreamSource(RawStream stream);
+
 // Hostile inputs sorted into folders named by the expected outcome ("failed",
 // "loaded"): those made here and the crafted ones kept beside the tests.
 void MakeHostileInputs(const std::filesystem::path& folder);
