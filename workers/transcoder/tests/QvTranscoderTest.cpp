@@ -694,6 +694,45 @@ TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
     }
 }
 
+// A cue that begins after the last picture's start but within its time shows on no later
+// picture: the last one shows it, where before no picture did. The picture before shows none.
+TEST_F(QvTranscoderTest, ACueThatBeginsWithinTheLastPicturesTimeIsBurntOnIt)
+{
+    const fs::path source = m_files / "black.mp4";
+    ASSERT_TRUE(RunTool(kFfmpeg,
+                        {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4",
+                         "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", source.string()})
+                    .succeeded);
+    writeRecord(TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal));
+    // At 25 pictures a second the last picture of a title shows from 0.04 s before its end.
+    const struct {
+        const char* what;
+        int32_t endTime; // 0: the whole source
+        const char* cue;
+    } rows[] = {
+        {"the whole source", 0, "1\r\n00:00:03,975 --> 00:00:05,000\r\nLast\r\n\r\n"},
+        {"a title cut at 2 s", 2, "1\r\n00:00:01,990 --> 00:00:02,500\r\nLast\r\n\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path srt = m_files / "last.srt";
+        WriteBytes(srt, row.cue);
+        const fs::path output = m_files / ("last" + std::to_string(row.endTime) + ".mpg");
+        TitleOrders title = wholeTitle(source, output, 4);
+        if (row.endTime > 0)
+            title.endTime = row.endTime;
+        title.subtitle = SubtitleOrders{.srtPath = srt.string(), .fontSize = 24, .bold = 1};
+        const WorkerWatch watch = convert(title);
+        ASSERT_TRUE(watch.ended);
+        ASSERT_EQ(watch.last.failed, 0);
+        const int pictures = CountPackets(output, "v");
+        const double lastStart = (pictures - 1) / 25.0;
+        EXPECT_NEAR(lastStart, (row.endTime > 0 ? row.endTime : 4) - 0.04, 0.001);
+        EXPECT_GT(BrightPixelsInLowerHalf(FfmpegFrameAt(output, lastStart - 0.01)), 300);
+        EXPECT_EQ(BrightPixelsInLowerHalf(FfmpegFrameAt(output, lastStart - 0.05)), 0);
+    }
+}
+
 // A subtitle file was read whole: /dev/zero grew the worker without end and a named pipe
 // blocked it for ever, deaf to a stop.
 TEST_F(QvTranscoderTest, SubtitleFileThatIsNoRegularFileOfSubtitleSizeFailsTheTitleAtOnce)
