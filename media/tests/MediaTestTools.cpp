@@ -224,6 +224,15 @@ QImage FfmpegFrameAt(const fs::path& source, double seconds, QSize size)
     return QImage(QString::fromStdString(frame.string()));
 }
 
+int BrightPixelsInLowerHalf(const QImage& frame)
+{
+    int count = 0;
+    for (int y = frame.height() / 2; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            count += qGray(frame.pixel(x, y)) > 128;
+    return count;
+}
+
 QImage FfmpegDecode(const fs::path& picture)
 {
     TemporaryFolder folder;

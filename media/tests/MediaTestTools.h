@@ -76,6 +76,10 @@ void MakeHostileInputs(const std::filesystem::path& folder);
 // when one is given.
 QImage FfmpegFrameAt(const std::filesystem::path& source, double seconds, QSize size = {});
 
+// The bright pixels (grey above 128) of a picture's lower half, where subtitles show: none
+// on a black picture without them.
+int BrightPixelsInLowerHalf(const QImage& frame);
+
 // A picture file decoded by ffmpeg, the reference decoder the checks compare against.
 QImage FfmpegDecode(const std::filesystem::path& picture);
 

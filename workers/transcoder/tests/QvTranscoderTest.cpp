@@ -649,15 +649,6 @@ TEST_F(QvTranscoderTest, TrimOfARecordingThatStartsLateBeginsWithItsFrameAtTheTr
     }
 }
 
-int BrightPixelsInLowerHalf(const QImage& frame)
-{
-    int count = 0;
-    for (int y = frame.height() / 2; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            count += qGray(frame.pixel(x, y)) > 128;
-    return count;
-}
-
 TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
 {
     const fs::path source = m_files / "black.mp4";
