@@ -649,13 +649,19 @@ TEST_F(QvTranscoderTest, TrimOfARecordingThatStartsLateBeginsWithItsFrameAtTheTr
     }
 }
 
+// Four seconds of black at 320 x 240, 25 pictures a second: subtitles are all that is bright.
+fs::path BlackSource()
+{
+    static const fs::path folder = SharedInputFolder(
+        {ToolStep{kFfmpeg,
+                  {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4", "-c:v",
+                   "libx264", "-preset", "ultrafast", "-g", "10", "black.mp4"}}});
+    return folder / "black.mp4";
+}
+
 TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
 {
-    const fs::path source = m_files / "black.mp4";
-    ASSERT_TRUE(RunTool(kFfmpeg,
-                        {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4",
-                         "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", source.string()})
-                    .succeeded);
+    const fs::path source = BlackSource();
     const fs::path srt = m_files / "cues.srt";
     WriteBytes(srt, "1\r\n00:00:01,000 --> 00:00:02,000\r\nSubtitle text\r\n\r\n");
     writeRecord(TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal));
@@ -689,11 +695,7 @@ TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
 // picture: the last one shows it, where before no picture did. The picture before shows none.
 TEST_F(QvTranscoderTest, ACueThatBeginsWithinTheLastPicturesTimeIsBurntOnIt)
 {
-    const fs::path source = m_files / "black.mp4";
-    ASSERT_TRUE(RunTool(kFfmpeg,
-                        {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4",
-                         "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", source.string()})
-                    .succeeded);
+    const fs::path source = BlackSource();
     writeRecord(TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal));
     // At 25 pictures a second the last picture of a title shows from 0.04 s before its end.
     const struct {
