@@ -600,14 +600,12 @@ public:
         const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, name, seconds)});
         fs::copy_file(folder / name, m_inputs.path() / "one.mp4");
         fs::copy_file(folder / name, m_inputs.path() / "two.mp4");
-        const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
-        EXPECT_TRUE(lock && lock->wait(-1));
-        SourceFileLoad load(programFolder, tempFolder,
-                            {(m_inputs.path() / "one.mp4").string(), (m_inputs.path() / "two.mp4").string()}, 0);
-        EXPECT_TRUE(load.start()) << load.failureReason();
-        CMediaInfoReader reader;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return load.poll(m_ids, reader); }, HangLimitMs(120000)));
-        m_titles = load.finish().titles;
+        load(programFolder, tempFolder, {m_inputs.path() / "one.mp4", m_inputs.path() / "two.mp4"});
+    }
+    // Titles of these sources.
+    RunTitles(const std::string& programFolder, const std::string& tempFolder, const std::vector<fs::path>& sources)
+    {
+        load(programFolder, tempFolder, sources);
     }
     std::vector<const SourceItem*> rows() const
     {
@@ -619,6 +617,21 @@ public:
     SourceItem& title(std::size_t index) { return *m_titles[index]; }
 
 private:
+    // Through the probe, as the Add command loads them.
+    void load(const std::string& programFolder, const std::string& tempFolder, const std::vector<fs::path>& sources)
+    {
+        std::vector<std::string> paths;
+        for (const fs::path& source : sources)
+            paths.push_back(source.string());
+        const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
+        EXPECT_TRUE(lock && lock->wait(-1));
+        SourceFileLoad load(programFolder, tempFolder, paths, 0);
+        EXPECT_TRUE(load.start()) << load.failureReason();
+        CMediaInfoReader reader;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return load.poll(m_ids, reader); }, HangLimitMs(120000)));
+        m_titles = load.finish().titles;
+    }
+
     TemporaryFolder m_inputs;
     TitleIdGenerator m_ids;
     std::vector<std::unique_ptr<SourceItem>> m_titles;
@@ -629,9 +642,22 @@ protected:
     // "MPEG2 - PAL" into a chosen folder, two titles of the given length in the list.
     std::unique_ptr<CMainDlg> openForRun(double seconds)
     {
+        return openForRun([this, seconds] {
+            return std::make_unique<RunTitles>(m_folder.folder(), m_folder.folder() + "temp/", seconds);
+        });
+    }
+    // The same, with titles of these sources.
+    std::unique_ptr<CMainDlg> openForRun(const std::vector<fs::path>& sources)
+    {
+        return openForRun([this, &sources] {
+            return std::make_unique<RunTitles>(m_folder.folder(), m_folder.folder() + "temp/", sources);
+        });
+    }
+    std::unique_ptr<CMainDlg> openForRun(const std::function<std::unique_ptr<RunTitles>()>& loadTitles)
+    {
         m_editOptions = [](OptionsRecord& record) { record.generalOptions.workerCount = 2; };
         std::unique_ptr<CMainDlg> window = open();
-        m_titles = std::make_unique<RunTitles>(m_folder.folder(), m_folder.folder() + "temp/", seconds);
+        m_titles = loadTitles();
         window->setSourceRowsReader([this] { return m_titles->rows(); });
         m_chooser.folder = m_output.folder();
         window->setTargetPathChooser(&m_chooser);
@@ -696,6 +722,44 @@ TEST_F(MainWindowRunTest, StartConvertsTwoTitlesToMpeg2FilesAndReturnsToIdle)
         EXPECT_TRUE(mpeg2) << file;
     }
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+}
+
+// A raw stream holds no length of its own: read to its end by the probe, each is a title as
+// long as it is, and Start takes its subtitle at 8 s and burns it, where a 1-s title refused it.
+TEST_F(MainWindowRunTest, ARawStreamsSubtitleAtEightSecondsIsTakenAtStartAndBurnt)
+{
+    const std::unique_ptr<CMainDlg> window
+        = openForRun({RawStreamSource(RawStream::H264), RawStreamSource(RawStream::Mpeg2Video)});
+    const fs::path srt = m_output / "eight.srt";
+    WriteBytes(srt, "1\n00:00:08,000 --> 00:00:09,000\nEight\n");
+    for (std::size_t index = 0; index < 2; ++index) {
+        SourceItem& title = m_titles->title(index);
+        ASSERT_TRUE(title.media);
+        EXPECT_EQ(title.media->durationSeconds, 10);
+        title.subtitleOn = 1;
+        title.srtFileName = srt.string();
+    }
+    const fs::path films = m_output / "films";
+    fs::create_directories(films);
+    m_chooser.folder = films.string();
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    emit targets->UWM_COMBO_SELENDOK(targets);
+    MessageAnswerer messages;
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(window->IsBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(120000)));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+
+    std::vector<fs::path> made;
+    for (const auto& entry : fs::directory_iterator(films))
+        made.push_back(entry.path());
+    ASSERT_EQ(made.size(), 2u);
+    for (const fs::path& film : made) {
+        SCOPED_TRACE(film.filename().string());
+        EXPECT_NEAR(Ffprobe(film).value_or(ProbedFile{}).durationSeconds.value_or(0), kRawStreamSeconds, 0.1);
+        EXPECT_EQ(BrightPixelsInLowerHalf(FfmpegFrameAt(film, 7.5)), 0);
+        EXPECT_GT(BrightPixelsInLowerHalf(FfmpegFrameAt(film, 8.5)), 100);
+    }
 }
 
 TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)

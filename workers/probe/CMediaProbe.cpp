@@ -4,6 +4,7 @@
 #include "controls/helpers/ImageFile.h"
 #include "controls/helpers/JpegThumbnail.h"
 #include "media/FrameGrab.h"
+#include "media/PacketLengths.h"
 #include "media/ThumbnailName.h"
 #include "media/TruncateToInt32.h"
 #include "media/VideoFrameSource.h"
@@ -136,6 +137,10 @@ bool CMediaProbe::ReadMediaInfo(const std::string& path)
     m_facts = ReadMediaFacts(m_demuxer);
     if (m_facts.streams.empty())
         return fail("the file holds no picture and no sound");
+    // A raw stream's length is read from its packets: the list, the size estimate and Start
+    // then see the whole of it.
+    if (const MediaError error = ReadLengthsFromPackets(m_demuxer, m_facts); error != MediaError::None)
+        return fail("the file cannot be read to its end for its length: " + MediaErrorText(error));
     MediaRecord& record = *m_record;
     if (!WriteWideField(record.fileName, WideFromUtf8(FileNamePart(path))))
         return fail("the file's name does not fit the record");
