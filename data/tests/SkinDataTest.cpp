@@ -2,6 +2,7 @@
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/helpers/CBitmapFile.h"
+#include "controls/helpers/ImageFile.h"
 #include "data/skingen/SkinTable.h"
 #include "platform/XmlFile.h"
 #include "tests/support/BuildFolders.h"
@@ -139,12 +140,7 @@ const SkinPicture* FindResource(const Resource& resource)
 QSize LoadedFileSize(const SkinPicture& picture)
 {
     const std::string path = kProgramFolder + picture.file;
-    if (std::string(picture.file).ends_with(".jpeg"))
-        return QImage(QString::fromStdString(path)).size();
-    CBitmapFile bitmap;
-    if (!bitmap.LoadBitmapFile(path))
-        return {};
-    return bitmap.image().size();
+    return LoadImageFile(QString::fromStdString(path), picture.bound()).size();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "designer/editor/CTexturedStatic.h"
 
 #include "controls/DefaultFonts.h"
-#include "platform/WholeFile.h"
+#include "controls/SkinPicturePlaces.h"
+#include "controls/helpers/ImageFile.h"
 
 #include <QImage>
 #include <QPainter>
@@ -26,9 +27,7 @@ void CTexturedStatic::setText(const QString& text)
 
 void CTexturedStatic::paintEvent(QPaintEvent*)
 {
-    if (!IsExistingFile(m_imagePath))
-        return;
-    const QImage texture(QString::fromStdString(m_imagePath));
+    const QImage texture = LoadImageFile(QString::fromStdString(m_imagePath), SkinFileBound(m_imagePath));
     if (texture.isNull())
         return;
     QPainter painter(this);

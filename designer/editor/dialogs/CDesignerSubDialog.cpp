@@ -1,6 +1,7 @@
 #include "designer/editor/dialogs/CDesignerSubDialog.h"
 
 #include "controls/CQvBitmapButton.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/UiFonts.h"
 #include "designer/editor/PaintSubDialogFrame.h"
 
@@ -32,7 +33,8 @@ CQvBitmapButton* CDesignerSubDialog::createButton(const char* role, int id, cons
     auto* button = new CQvBitmapButton(this);
     button->setObjectName(ControlName(role, id));
     button->setFocusPolicy(Qt::TabFocus);
-    button->LoadBitmapFile(m_hostFolder + "skin/menu_dlg/" + file);
+    const std::string strip = "skin/menu_dlg/" + file;
+    button->LoadBitmapFile(m_hostFolder + strip, SkinFileBound(strip));
     button->setGeometry(place);
     return button;
 }
