@@ -2,7 +2,6 @@
 
 #include "controls/DefaultFonts.h"
 #include "controls/SkinPicturePlaces.h"
-#include "controls/helpers/ImageFile.h"
 
 #include <QImage>
 #include <QPainter>
@@ -27,7 +26,7 @@ void CTexturedStatic::setText(const QString& text)
 
 void CTexturedStatic::paintEvent(QPaintEvent*)
 {
-    const QImage texture = LoadImageFile(QString::fromStdString(m_imagePath), SkinFileBound(m_imagePath));
+    const QImage& texture = m_texture.picture(m_imagePath, SkinFileBound(m_imagePath));
     if (texture.isNull())
         return;
     QPainter painter(this);

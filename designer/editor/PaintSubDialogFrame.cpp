@@ -1,7 +1,6 @@
 #include "designer/editor/PaintSubDialogFrame.h"
 
 #include "controls/SkinPicturePlaces.h"
-#include "controls/helpers/CBitmapFile.h"
 
 #include <QPainter>
 #include <QSize>
@@ -21,9 +20,8 @@ void Stretch(QPainter& painter, const CBitmapFile& picture, const QRect& target,
 
 } // namespace
 
-void PaintSubDialogFrame(QPainter& painter, const QSize& size, const std::string& hostFolder)
+SubDialogFrame::SubDialogFrame(const std::string& hostFolder)
 {
-    CBitmapFile left, center, right, edge, body;
     const std::pair<CBitmapFile*, const char*> pictures[] = {{&left, "skin/sub_dlg/title_left.bmp"},
                                                              {&center, "skin/sub_dlg/title_center.bmp"},
                                                              {&right, "skin/sub_dlg/title_right.bmp"},
@@ -31,6 +29,11 @@ void PaintSubDialogFrame(QPainter& painter, const QSize& size, const std::string
                                                              {&body, "skin/sub_dlg/bk_center.bmp"}};
     for (const auto& [picture, file] : pictures)
         picture->LoadBitmapFile(hostFolder + file, SkinFileBound(file));
+}
+
+void PaintSubDialogFrame(QPainter& painter, const QSize& size, const SubDialogFrame& frame)
+{
+    const auto& [left, center, right, edge, body] = frame;
     const int w = size.width();
     const int h = size.height();
     const int bh = left.image().height();

@@ -1,4 +1,6 @@
 #include "controls/helpers/ImageFile.h"
+
+#include "controls/helpers/HeldPicture.h"
 #include "tests/support/DamagedBytes.h"
 #include "tests/support/FarLargerPictures.h"
 #include "tests/support/TemporaryFolder.h"
@@ -93,6 +95,21 @@ TEST(ImageFileTest, APicturePastItsBoundDecodesSmallerOrNotAtAll)
     EXPECT_EQ(ImageFileSize(Q(folder / "noplanes.bmp"), kPersons), std::nullopt);
     EXPECT_EQ(ImageFileSize(Q(folder / "wide.bmp"), kPersons), QSize(3000, 100));
     EXPECT_EQ(ImageFileSize(Q(folder / "missing.png"), kPersons), std::nullopt);
+}
+
+// A window paints a held picture as often as it likes; the file is read again only for another
+// path or size.
+TEST(HeldPicture, ReadsTheFileOnceForAPathAndASize)
+{
+    TemporaryFolder folder;
+    MakePicture(folder / "a.png", "PNG");
+    const std::string path = (folder / "a.png").string();
+    HeldPicture held;
+    EXPECT_EQ(held.picture(path, kPersons, QSize(30, 40)).size(), QSize(30, 40));
+    std::filesystem::remove(folder / "a.png");
+    EXPECT_EQ(held.picture(path, kPersons, QSize(30, 40)).size(), QSize(30, 40));
+    EXPECT_TRUE(held.picture(path, kPersons, QSize(20, 10)).isNull());
+    EXPECT_TRUE(held.picture("", kPersons).isNull());
 }
 
 TEST(ImageFileTest, JpegIsWrittenWhateverTheNameSays)

@@ -3,7 +3,6 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/SkinPicturePlaces.h"
 #include "controls/UiFonts.h"
-#include "designer/editor/PaintSubDialogFrame.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -17,6 +16,7 @@ QString ControlName(const char* role, int id)
 CDesignerSubDialog::CDesignerSubDialog(std::string hostFolder, const char* className, QWidget* parent)
     : SkinModalDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
     , m_hostFolder(std::move(hostFolder))
+    , m_frame(m_hostFolder)
 {
     setObjectName(QString::fromLatin1(className));
     setModal(true);
@@ -69,7 +69,7 @@ void CDesignerSubDialog::paintBoxFrames(QPainter& painter, std::initializer_list
 void CDesignerSubDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintSubDialogFrame(painter, size(), m_hostFolder);
+    PaintSubDialogFrame(painter, size(), m_frame);
     if (g_titleFont)
         painter.setFont(*g_titleFont);
     painter.setPen(Qt::black);

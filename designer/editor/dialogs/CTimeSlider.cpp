@@ -2,7 +2,6 @@
 
 #include "controls/CQvBitmapButton.h"
 #include "controls/SkinPicturePlaces.h"
-#include "controls/helpers/ImageFile.h"
 #include "designer/media/TimeSliderScale.h"
 
 #include <QMouseEvent>
@@ -94,7 +93,7 @@ bool CTimeSlider::eventFilter(QObject* watched, QEvent* event)
 void CTimeSlider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QImage track = LoadImageFile(QString::fromStdString(m_trackPath), SkinFileBound(m_trackPath));
+    const QImage& track = m_track.picture(m_trackPath, SkinFileBound(m_trackPath));
     if (!track.isNull())
         painter.drawImage(rect(), track, QRect(0, 0, 2, 2));
     painter.fillRect(QRect(QPoint(0, 4), QPoint(trackWidth() - 1, height() - 5)), kTrackColor);

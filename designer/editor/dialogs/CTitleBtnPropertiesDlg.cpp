@@ -5,7 +5,6 @@
 #include "controls/FittedCaption.h"
 #include "controls/LanguageSection.h"
 #include "controls/UiFonts.h"
-#include "controls/helpers/ImageFile.h"
 #include "controls/helpers/QFontFromLogFont.h"
 #include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/editor/dialogs/CButtonImagePicker.h"
@@ -355,8 +354,7 @@ void CTitleBtnPropertiesDlg::paintPreview(QPainter& painter) const
     const QRect rect = buttonRect();
     if (!m_disableBackground && !m_pVideoWindow->isVisible()) {
         const std::string picture = m_useOtherImage && IsExistingFile(m_otherImage) ? m_otherImage : m_background;
-        const QImage image
-            = LoadImageFile(QString::fromStdString(picture), PictureBound::OfPersonsPicture(), rect.size());
+        const QImage& image = m_preview.picture(picture, PictureBound::OfPersonsPicture(), rect.size());
         if (!image.isNull())
             painter.drawImage(rect, image);
     }
