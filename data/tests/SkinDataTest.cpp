@@ -1,7 +1,6 @@
 #include "controls/CSkinImage.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
-#include "controls/helpers/CBitmapFile.h"
 #include "controls/helpers/ImageFile.h"
 #include "data/skingen/SkinTable.h"
 #include "platform/XmlFile.h"
@@ -161,6 +160,12 @@ TEST(SkinData, EveryResourceOfEverySkinLoadsAtItsSize)
         CSkinImage missing;
         EXPECT_FALSE(missing.LoadFromBitmapResource(&library, 999));
     }
+}
+
+// The generator draws every picture the readers have a place for, and each at its place.
+TEST(SkinData, EveryPlaceOfASkinPictureIsDrawn)
+{
+    EXPECT_EQ(SkinPictures().size(), SkinPicturePlaces().size());
 }
 
 TEST(SkinData, EveryFileOfTheSkinFoldersLoadsAtItsSize)
