@@ -6,14 +6,14 @@
 #include "controls/CSkinSpinEdit.h"
 #include "controls/DefaultFonts.h"
 #include "controls/SkinGlobals.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/helpers/ColorRef.h"
+#include "controls/helpers/ImageFile.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "platform/WideText.h"
 
 #include <QLineEdit>
 #include <QPainter>
-
-#include <filesystem>
 
 namespace {
 
@@ -68,7 +68,7 @@ CQvBitmapButton* CCropSettingsDlg::createButton(const char* name, const char* im
     auto* button = new CQvBitmapButton(this);
     button->setObjectName(QString::fromLatin1(name));
     button->setFocusPolicy(Qt::NoFocus);
-    button->LoadBitmapFile(g_programFolder + image);
+    button->LoadBitmapFile(g_programFolder + image, SkinFileBound(image));
     return button;
 }
 
@@ -175,12 +175,9 @@ void CCropSettingsDlg::OnInitDialog()
         = CropGeometry::ScaledFrame(m_previewRect.left(), m_previewRect.top(), media.width, media.height, editedCrop());
 
     const std::string thumbnail = Utf8FromWide(ReadWideField(media.thumbnailPath));
-    std::error_code error;
-    if (!thumbnail.empty() && std::filesystem::is_regular_file(thumbnail, error)) {
-        const QImage picture(QString::fromStdString(thumbnail));
-        if (!picture.isNull())
-            m_thumbnail = picture.scaled(m_previewRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    if (!thumbnail.empty())
+        m_thumbnail
+            = LoadImageFile(QString::fromStdString(thumbnail), PictureBound::OfPersonsPicture(), m_previewRect.size());
 }
 
 CropGeometry::Crop CCropSettingsDlg::editedCrop() const

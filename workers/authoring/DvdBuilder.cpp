@@ -546,7 +546,9 @@ bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::
         if (loaded == masks.end()) {
             std::optional<SubpictureMask> mask = SubpictureMask::Load(wanted.file, wanted.roleColors, frame);
             if (!mask)
-                return Fail(BuildStatus::SubpictureEncodingError, 0, "The mask \"" + wanted.file + "\" is no bitmap.");
+                return Fail(BuildStatus::SubpictureEncodingError, 0,
+                            "The mask \"" + wanted.file + "\" is no bitmap of at most "
+                                + PictureSizeText(SubpictureMask::Bound(frame).largest()) + " pixels.");
             masks.emplace_back(&wanted, std::move(*mask));
             loaded = masks.end() - 1;
         }

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -109,9 +110,16 @@ bool CMediaProbe::ProbeStillImage(const std::string& path, const std::string& na
 {
     SetStillImageFacts();
     // A picture that does not load (damaged, or no picture under a picture's name) fails.
-    const QImage thumbnail = LoadThumbnailImage(path);
-    if (thumbnail.isNull())
+    const PictureBound bound = PictureBound::OfPersonsPicture();
+    const QImage thumbnail = LoadThumbnailImage(path, bound);
+    if (thumbnail.isNull()) {
+        const std::optional<QSize> size = ImageFileSize(QString::fromStdString(path), bound);
+        if (size && !bound.holds(*size))
+            return fail("the picture of " + PictureSizeText(*size) + " pixels is larger than the "
+                        + PictureSizeText(bound.largest())
+                        + " a still image is read at, and its kind of file cannot be read smaller");
         return fail("the picture cannot be read");
+    }
     const auto reserved = ReserveThumbnail(name, stamp, kStillThumbnailTail);
     return reserved && KeepThumbnail(WriteJpegThumbnail(thumbnail, *reserved), *reserved);
 }
