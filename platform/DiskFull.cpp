@@ -57,6 +57,9 @@ WriteFailure JudgeWriteFailure(int errorNumber, std::uint64_t fileBytes, const D
     case EROFS:
     case EACCES:
         return {Why::Refused, errorNumber, nullptr};
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return {Why::Unsupported, errorNumber, nullptr};
     default:
         break;
     }
@@ -92,14 +95,20 @@ const char* WriteFailure::wordsBeyondTheNumber() const
     return error == ENOSPC || error == EDQUOT || error == EIO ? nullptr : words;
 }
 
+std::string WriteFailure::reason() const
+{
+    return words ? words : std::system_category().message(error);
+}
+
 std::optional<WriteFailure> WriteFailureToldIn(const std::string& text)
 {
     using Why = WriteFailure::Why;
-    // A disk that refuses the write is told in the system's words alone.
-    const std::tuple<Why, const char*, int> told[] = {
-        {Why::DiskFull, kDiskFullWords, ENOSPC}, {Why::Quota, kDiskQuotaWords, EDQUOT},
-        {Why::DiskFault, kDiskFaultWords, EIO},  {Why::Refused, nullptr, EROFS},
-        {Why::Refused, nullptr, EPERM},          {Why::Refused, nullptr, EACCES}};
+    // A disk that refuses the write, or does not do it, is told in the system's words alone.
+    const std::tuple<Why, const char*, int> told[]
+        = {{Why::DiskFull, kDiskFullWords, ENOSPC}, {Why::Quota, kDiskQuotaWords, EDQUOT},
+           {Why::DiskFault, kDiskFaultWords, EIO},  {Why::Refused, nullptr, EROFS},
+           {Why::Refused, nullptr, EPERM},          {Why::Refused, nullptr, EACCES},
+           {Why::Unsupported, nullptr, ENOSYS},     {Why::Unsupported, nullptr, EOPNOTSUPP}};
     for (const auto& [why, words, number] : told) {
         if ((words && text.find(words) != std::string::npos)
             || text.find(std::system_category().message(number)) != std::string::npos)
