@@ -2223,6 +2223,37 @@ TEST_F(RunSequenceTest, ATitleConvertedIntoAFullFatTempFolderNamesTheTempFolderA
     EXPECT_NE(run.detail().find(kDiskFullWords), std::string::npos) << run.detail();
 }
 
+// With the temp folder on a FAT or exFAT stick, which holds no links, every image failed once
+// its titles were converted and its DVD built ("Function not implemented"), and a Yes to the
+// question failed the same way. The titles, the DVD and the image are made.
+TEST_F(RunSequenceTest, AnImageWithItsTempFolderOnAStickThatTakesNoLinksIsMade)
+{
+    const FuseDisk fat32(m_output / "fat32", FuseDisk::Kind::Fat32, 40 << 20);
+    const FuseDisk exfat(m_output / "exfat", FuseDisk::Kind::Exfat);
+    if (!fat32.mounted() || !exfat.mounted())
+        GTEST_SKIP() << fat32.whyNot() << exfat.whyNot();
+    for (const FuseDisk* stick : {&fat32, &exfat}) {
+        SCOPED_TRACE(stick->path().string());
+        const fs::path work = *stick / "QvDVDVideoTemp";
+        fs::create_directories(work);
+        RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Pal, {Clip()}, stick->path());
+        dvd.tempFolder = stick->path().string() + "/";
+        dvd.outputMode = OutputToImage;
+        dvd.outputFolder = dvd.workFolder = work.string();
+        dvd.isoPath = (m_output / "film.iso").string();
+        dvd.discLabel = "MYFILM";
+        RunSequence run(dvd, m_answers);
+        run.setTimings(kPatientTimings);
+        ASSERT_TRUE(run.start()) << run.detail();
+        ASSERT_TRUE(RunToOutcome(run, 4min));
+        ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
+        EXPECT_EQ(m_answers.questions, std::vector<std::string>{});
+        EXPECT_EQ(ListTitles(dvd.isoPath).size(), 1u);
+        EXPECT_TRUE(fs::is_empty(work)) << "the work folder ends empty";
+        fs::remove(dvd.isoPath);
+    }
+}
+
 TEST_F(RunSequenceTest, AviToAnImage)
 {
     const fs::path work = m_temp / "QvXVIDTemp";

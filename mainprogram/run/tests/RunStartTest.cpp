@@ -563,6 +563,30 @@ TEST_F(RunStartTest, TitlesPastTheLargestFileOfAFatTempFolderAreRefusedAtStart)
     }
 }
 
+// A temp folder on a FAT32 or exFAT stick holds no links, which the image's files were laid out
+// with: the image or the disc failed once all was converted and built. Nothing of a run needs a
+// link there now, so Start takes such a temp folder for an image and for a disc.
+TEST_F(RunStartTest, ATempFolderOnAStickThatTakesNoLinksTakesAnImageOrADisc)
+{
+    TemporaryFolder place;
+    const FuseDisk fat32(place / "fat32", FuseDisk::Kind::Fat32, 40 << 20);
+    const FuseDisk exfat(place / "exfat", FuseDisk::Kind::Exfat);
+    if (!fat32.mounted() || !exfat.mounted())
+        GTEST_SKIP() << fat32.whyNot() << exfat.whyNot();
+    for (const FuseDisk* stick : {&fat32, &exfat}) {
+        for (const int targetIndex : {1, 2}) {
+            SCOPED_TRACE(stick->path().string() + (targetIndex == 1 ? ": an image" : ": a disc"));
+            RunStartRequest start = request(VideoType::DvdVideo, targetIndex, (m_output / "film.iso").string());
+            start.tempFolder = stick->path().string() + "/";
+            RunStartDecision decision = PrepareRun(start);
+            ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
+            EXPECT_EQ(decision.plan->workFolder, start.tempFolder + "QvDVDVideoTemp");
+            EXPECT_TRUE(fs::is_directory(decision.plan->workFolder));
+            decision.plan->files.removeAll();
+        }
+    }
+}
+
 // A label a FAT stick cannot name was refused with "The output folder cannot be created.",
 // naming neither the folder nor why: the refusal names both, and Start leaves nothing there.
 TEST_F(RunStartTest, ALabelAFatStickCannotNameIsRefusedNamingTheFolderAndWhy)
