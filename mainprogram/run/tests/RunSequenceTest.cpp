@@ -89,19 +89,6 @@ fs::path LongClip()
 }
 
 // One second of 160 x 120 picture without sound.
-// Fills the disk at folder, then gives back leftBytes of it.
-void FillDisk(const fs::path& folder, off_t leftBytes)
-{
-    const FileDescriptor filler(open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    ASSERT_TRUE(filler.isOpen());
-    const std::string chunk(1 << 20, 'x');
-    off_t size = 0;
-    for (ssize_t written = 0; (written = write(filler.get(), chunk.data(), chunk.size())) > 0;)
-        size += written;
-    ASSERT_GT(size, leftBytes);
-    ASSERT_EQ(ftruncate(filler.get(), size - leftBytes), 0);
-}
-
 fs::path SoundlessClip()
 {
     static const fs::path folder
