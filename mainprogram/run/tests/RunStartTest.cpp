@@ -19,6 +19,7 @@
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/tests/MenuProjectFixture.h"
+#include "platform/DiskFull.h"
 #include "platform/FatDisk.h"
 #include "platform/WideText.h"
 #include "tests/support/FuseDisk.h"
@@ -583,6 +584,7 @@ TEST_F(RunStartTest, ATempFolderOnAStickThatTakesNoLinksTakesAnImageOrADisc)
             EXPECT_EQ(decision.plan->workFolder, start.tempFolder + "QvDVDVideoTemp");
             EXPECT_TRUE(fs::is_directory(decision.plan->workFolder));
             decision.plan->files.removeAll();
+            EXPECT_TRUE(fs::is_empty(stick->path())) << "the work folder Start made goes with the plan";
         }
     }
 }
@@ -612,6 +614,88 @@ TEST_F(RunStartTest, ALabelAFatStickCannotNameIsRefusedNamingTheFolderAndWhy)
                   "The folder \"" + (fat / "films" / row.label).string()
                       + "\" for the DVD cannot be created: " + row.why + ".");
         EXPECT_FALSE(fs::exists(fat / "films")) << "the folder Start made on the way goes again";
+    }
+}
+
+// The entries of a folder.
+std::vector<std::string> NamesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A temp folder whose disk refused the run's work folder (read-only after its errors, full) was
+// refused with "The output folder cannot be created.", naming a folder that was fine and no
+// reason: the refusal names the work folder and the disk's reason, and Start leaves nothing there.
+TEST_F(RunStartTest, AWorkFolderTheTempFoldersDiskRefusesIsNamedWithTheDisksReason)
+{
+    TemporaryFolder place;
+    const SmallDisk readOnly(place / "read-only", 65536, SmallDisk::Access::ReadOnly);
+    const FuseDisk fat32(place / "fat32", FuseDisk::Kind::Fat32, 40 << 20);
+    if (!readOnly.mounted() || !fat32.mounted())
+        GTEST_SKIP() << readOnly.whyNot() << fat32.whyNot();
+    ASSERT_NO_FATAL_FAILURE(FillDisk(fat32.path()));
+    // A work folder Start made goes again with a refusal that comes after it.
+    const RunStartDecision noTarget = PrepareRun(request(VideoType::DvdVideo, 0, std::nullopt));
+    EXPECT_EQ(noTarget.messageKey, "selecttarget");
+    EXPECT_FALSE(fs::exists(m_temp / "QvDVDVideoTemp"));
+    const struct {
+        fs::path temp;
+        std::string why;
+        std::vector<std::string> left;
+    } rows[] = {{readOnly.path(), std::strerror(EROFS), {}}, {fat32.path(), kDiskFullWords, {"filler"}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.temp.string());
+        RunStartRequest start = request(VideoType::DvdVideo, 1, (m_output / "film.iso").string());
+        start.tempFolder = row.temp.string() + "/";
+        const RunStartDecision decision = PrepareRun(start);
+        EXPECT_FALSE(decision.plan);
+        EXPECT_EQ(decision.messageText,
+                  "The temp folder \"" + start.tempFolder + "QvDVDVideoTemp\" cannot be created: " + row.why + ".");
+        EXPECT_EQ(NamesIn(row.temp), row.left);
+        EXPECT_FALSE(fs::exists(m_program / kJobFileName));
+    }
+}
+
+// A new output folder on a full FAT stick was refused as "Operation not permitted", fusefat's
+// word for a full disk, and the folder fusefat made before it refused stayed on the stick: the
+// refusal says the disk is full, and the stick holds only what it held.
+TEST_F(RunStartTest, AFolderForTheOutputOnAFullFatStickIsRefusedAsFullAndLeavesNothing)
+{
+    TemporaryFolder place;
+    const FuseDisk fat(place / "fat", FuseDisk::Kind::Fat);
+    const FuseDisk fat32(place / "fat32", FuseDisk::Kind::Fat32, 40 << 20);
+    if (!fat.mounted() || !fat32.mounted())
+        GTEST_SKIP() << fat.whyNot() << fat32.whyNot();
+    ASSERT_NO_FATAL_FAILURE(FillDisk(fat.path()));
+    ASSERT_NO_FATAL_FAILURE(FillDisk(fat32.path()));
+    const struct {
+        const FuseDisk& stick;
+        int32_t videoType;
+        const char* output;
+    } rows[] = {
+        {fat, VideoType::Mpeg2File, "films/new"},
+        {fat32, VideoType::Mpeg2File, "films/new"},
+        {fat32, VideoType::DvdVideo, ""},
+    };
+    for (const auto& row : rows) {
+        const std::string output = (row.stick / row.output).string();
+        SCOPED_TRACE(output);
+        RunStartRequest start = request(row.videoType, 0, output);
+        start.labelText = "FILM";
+        const RunStartDecision decision = PrepareRun(start);
+        EXPECT_FALSE(decision.plan);
+        if (row.videoType == VideoType::DvdVideo) {
+            EXPECT_EQ(decision.messageText,
+                      "The folder \"" + (row.stick / "FILM").string()
+                          + "\" for the DVD cannot be created: " + kDiskFullWords + ".");
+        } else {
+            EXPECT_EQ(decision.messageKey, "targetnotmade");
+            EXPECT_EQ(decision.messageArgs, (std::vector<std::string>{output, kDiskFullWords}));
+        }
+        EXPECT_EQ(NamesIn(row.stick.path()), std::vector<std::string>{"filler"});
     }
 }
 
