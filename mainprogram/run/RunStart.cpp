@@ -245,7 +245,8 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
     if (fatRefusal)
         return Refuse(decision, plan, {}, *fatRefusal);
     if (!WriteEncodingBlock(EncodingRecordPath(request.programFolder), encoding)) {
-        const std::string words = std::system_category().message(errno);
+        const int error = errno;
+        const std::string words = JudgeWriteFailureAt(error, request.programFolder).reason();
         return Refuse(decision, plan, {},
                       "Cannot write the encoding settings " + EncodingRecordPath(request.programFolder) + ": " + words
                           + ".");

@@ -22,6 +22,7 @@
 #include "platform/DiskFull.h"
 #include "platform/FatDisk.h"
 #include "platform/WideText.h"
+#include "tests/support/CallStop.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/SmallDisk.h"
@@ -30,6 +31,8 @@
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -697,6 +700,42 @@ TEST_F(RunStartTest, AFolderForTheOutputOnAFullFatStickIsRefusedAsFullAndLeavesN
         }
         EXPECT_EQ(NamesIn(row.stick.path()), std::vector<std::string>{"filler"});
     }
+}
+
+// Start's own files, refused by their disks, were named without a reason ("Cannot write the job
+// file ….") or in the driver's words: each says the disk's reason.
+TEST_F(RunStartTest, StartsOwnFilesTheDiskRefusesSayTheDisksReason)
+{
+    TemporaryFolder place;
+    const FuseDisk program(place / "program", FuseDisk::Kind::Fat32, 40 << 20);
+    const FuseDisk menuData(m_program / "menu" / "data", FuseDisk::Kind::Fat32, 40 << 20);
+    if (!program.mounted() || !menuData.mounted())
+        GTEST_SKIP() << program.whyNot() << menuData.whyNot();
+    fs::create_directories(program / "menu" / "data");
+    ASSERT_NO_FATAL_FAILURE(FillDisk(program.path()));
+    ASSERT_NO_FATAL_FAILURE(FillDisk(menuData.path()));
+
+    RunStartRequest encoding = request(VideoType::Mpeg2File, 0, m_output.folder());
+    encoding.programFolder = program.path().string() + "/";
+    RunStartDecision decision = PrepareRun(encoding);
+    EXPECT_EQ(decision.messageText,
+              "Cannot write the encoding settings " + encoding.programFolder + EncodingFileName + ": " + kDiskFullWords
+                  + ".");
+
+    decision = PrepareRun(request(VideoType::Mpeg2File, 0, m_output.folder()));
+    EXPECT_EQ(decision.messageText,
+              "Cannot write the job file " + (m_program / kJobFileName).string() + ": " + kDiskFullWords + ".");
+
+    // A title's name reserved in the output folder, beyond this account's quota.
+    const std::string title = m_output.folder() + "a01.mpg";
+    CallFault quota(getpid(), "openat", title, EDQUOT, place.path());
+    if (!quota.attached())
+        GTEST_SKIP() << quota.whyNot();
+    decision = PrepareRun(request(VideoType::Mpeg2File, 0, m_output.folder()));
+    quota.letGo();
+    EXPECT_EQ(decision.messageKey, "outputfilenotmade");
+    EXPECT_EQ(decision.messageArgs, (std::vector<std::string>{title, kDiskQuotaWords}));
+    EXPECT_TRUE(fs::is_empty(m_output.path()));
 }
 
 // A subtitle file the worker would read to no subtitle gives the title without one: Start
