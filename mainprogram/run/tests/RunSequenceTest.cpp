@@ -217,6 +217,21 @@ protected:
         return dvd;
     }
 
+    // An NTSC DVD of one clip into the image isoPath, its title converted in the temp folder and
+    // the DVD built in its "QvDVDVideoTemp", as Start lays an image run out.
+    RunPlan dvdImage(const fs::path& temp, const fs::path& isoPath)
+    {
+        const fs::path work = temp / "QvDVDVideoTemp";
+        fs::create_directories(work);
+        RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, temp);
+        dvd.tempFolder = temp.string() + "/";
+        dvd.outputMode = OutputToImage;
+        dvd.outputFolder = dvd.workFolder = work.string();
+        dvd.isoPath = isoPath.string();
+        dvd.discLabel = "MYFILM";
+        return dvd;
+    }
+
     // A PAL DVD of the titles, in a folder the run makes under the output folder as Start does.
     RunPlan dvdOf(const std::vector<TitleOrders>& orders)
     {
@@ -1956,13 +1971,7 @@ TEST_F(RunSequenceTest, DvdToAFolderAndToAnImage)
 // the burner's, for a run without one. It is the image's, naming how the writer ended.
 TEST_F(RunSequenceTest, AKilledImageWriterAsksTheImageQuestionNamingItsEnd)
 {
-    const fs::path work = m_temp / "QvDVDVideoTemp";
-    fs::create_directories(work);
-    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
-    dvd.outputMode = OutputToImage;
-    dvd.outputFolder = dvd.workFolder = work.string();
-    dvd.isoPath = (m_output / "film.iso").string();
-    dvd.discLabel = "MYFILM";
+    const RunPlan dvd = dvdImage(m_temp.path(), m_output / "film.iso");
     RunSequence run(dvd, m_answers);
     run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
@@ -2144,13 +2153,7 @@ TEST_F(RunSequenceTest, AnImageOnAFullFatStickSaysTheDiskIsFullAndAsksNoRetry)
     struct statvfs room { };
     ASSERT_EQ(statvfs(stick.path().c_str(), &room), 0);
     ASSERT_EQ(room.f_bavail, 0u) << "the stick is full";
-    const fs::path work = m_temp / "QvDVDVideoTemp";
-    fs::create_directories(work);
-    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
-    dvd.outputMode = OutputToImage;
-    dvd.outputFolder = dvd.workFolder = work.string();
-    dvd.isoPath = (stick / "film.iso").string();
-    dvd.discLabel = "MYFILM";
+    const RunPlan dvd = dvdImage(m_temp.path(), stick / "film.iso");
     RunSequence run(dvd, m_answers);
     run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
@@ -2221,14 +2224,7 @@ TEST_F(RunSequenceTest, AnImageWithItsTempFolderOnAStickThatTakesNoLinksIsMade)
         GTEST_SKIP() << fat32.whyNot() << exfat.whyNot();
     for (const FuseDisk* stick : {&fat32, &exfat}) {
         SCOPED_TRACE(stick->path().string());
-        const fs::path work = *stick / "QvDVDVideoTemp";
-        fs::create_directories(work);
-        RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Pal, {Clip()}, stick->path());
-        dvd.tempFolder = stick->path().string() + "/";
-        dvd.outputMode = OutputToImage;
-        dvd.outputFolder = dvd.workFolder = work.string();
-        dvd.isoPath = (m_output / "film.iso").string();
-        dvd.discLabel = "MYFILM";
+        const RunPlan dvd = dvdImage(stick->path(), m_output / "film.iso");
         RunSequence run(dvd, m_answers);
         run.setTimings(kPatientTimings);
         ASSERT_TRUE(run.start()) << run.detail();
@@ -2236,7 +2232,7 @@ TEST_F(RunSequenceTest, AnImageWithItsTempFolderOnAStickThatTakesNoLinksIsMade)
         ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
         EXPECT_EQ(m_answers.questions, std::vector<std::string>{});
         EXPECT_EQ(ListTitles(dvd.isoPath).size(), 1u);
-        EXPECT_TRUE(fs::is_empty(work)) << "the work folder ends empty";
+        EXPECT_TRUE(fs::is_empty(dvd.workFolder)) << "the work folder ends empty";
         fs::remove(dvd.isoPath);
     }
 }
