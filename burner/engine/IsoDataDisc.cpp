@@ -131,7 +131,7 @@ bool IsoDataDisc::Stage(StagingFolder& staging)
     if (staging.Build(*m_layout))
         return true;
     // The staging lies in the temp folder, which is not the image's folder: it is named, with the
-    // disk's reason where it tells more than the error's number (a FAT stick holds no links).
+    // disk's reason where it tells more than the error's number.
     std::error_code unknown;
     const std::string folder = m_tempFolder.empty() ? fs::temp_directory_path(unknown).string() : m_tempFolder;
     const WriteFailure failure = JudgeWriteFailureAt(staging.error(), folder);

@@ -18,8 +18,8 @@ struct FileRefusal;
 // image and from the drive for a disc; a cancel ends the tool and the drive's write.
 class IsoDataDisc final : public EngineDataDisc {
 public:
-    // The tool reads the layout from a staging folder made inside tempFolder; empty: the
-    // system's temporary folder.
+    // The tool reads the layout from the folder it was read from or, where that folder holds
+    // more, from a staging folder made inside tempFolder; empty: the system's temporary folder.
     explicit IsoDataDisc(std::string tempFolder);
 
     void SetCallback(EngineDataDiscCallback* callback) override { m_callback = callback; }

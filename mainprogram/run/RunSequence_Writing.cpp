@@ -8,13 +8,11 @@
 #include "mainprogram/run/RunWorkerOrders.h"
 #include "platform/DiskFull.h"
 
-#include <system_error>
-
 namespace {
 
 // The words of an image writer's reason that say no new try on that disk can make the image:
 // the disk is full, its quota is used up, the image met the largest file of its FAT driver, or
-// the disk refuses the write. Only the words after the image's name count, which a person chose.
+// the disk refuses the write or does not do it. Only the words after the image's name count, which a person chose.
 std::optional<std::string> ImageDiskRefusal(const std::string& reason, const std::string& isoPath)
 {
     const std::size_t named = reason.rfind(isoPath);
@@ -22,7 +20,7 @@ std::optional<std::string> ImageDiskRefusal(const std::string& reason, const std
     const std::optional<WriteFailure> failure = WriteFailureToldIn(said);
     if (!failure || failure->retryCanHelp())
         return std::nullopt;
-    return failure->words ? failure->words : std::system_category().message(failure->error);
+    return failure->reason();
 }
 
 } // namespace

@@ -1553,9 +1553,10 @@ Paths StagingFoldersIn(const fs::path& folder)
     return found;
 }
 
-// A disc writer killed mid-image stages in the program's own temp folder, never in the
-// system's, and what it left there goes at the program's next start and end.
-TEST_F(QvDiscoriaProcessTest, DiscWriterKilledMidImageLeavesItsStagingFolderToTheProgramsNextStart)
+// A disc writer killed mid-image left its staging folder behind. Its image tool reads the
+// source folder as it is: nothing is staged, in the program's own temp folder or the system's,
+// and the program's next start and end leave nothing of the writer's.
+TEST_F(QvDiscoriaProcessTest, DiscWriterKilledMidImageLeavesNoStagingFolder)
 {
     const TemporaryFolder place;
     FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
@@ -1601,18 +1602,17 @@ TEST_F(QvDiscoriaProcessTest, DiscWriterKilledMidImageLeavesItsStagingFolderToTh
             ::kill(tool, SIGKILL);
     });
     ASSERT_NE(tool, 0) << "the writer started no genisoimage: " << writer.standardError().text();
-    ASSERT_EQ(StagingFoldersIn(programTemp).size(), 1u) << "the writer does not stage in the program's temp folder";
+    EXPECT_EQ(StagingFoldersIn(programTemp), Paths{}) << "the tool reads the source folder as it is";
     EXPECT_TRUE(StagingFoldersIn(systemTemp.path()).empty());
 
     ::kill(writer.processId(), SIGKILL);
     ::kill(std::exchange(tool, 0), SIGKILL);
     ASSERT_TRUE(QTest::qWaitFor([&] { return writer.poll(); }, HangLimitMs(kStartMs)));
     EXPECT_EQ(writer.outcome(), WorkerOutcome::EndedWithoutReport) << writer.failureReason();
-    ASSERT_EQ(StagingFoldersIn(programTemp).size(), 1u) << "the killed writer took its staging folder away";
 
     ChildProcess program;
     ASSERT_NO_FATAL_FAILURE(startFirst(program));
-    EXPECT_EQ(StagingFoldersIn(programTemp), Paths{}) << "the start leaves what the killed writer staged";
+    EXPECT_EQ(StagingFoldersIn(programTemp), Paths{});
     ASSERT_NO_FATAL_FAILURE(close(program));
     EXPECT_FALSE(fs::exists(programTemp));
     EXPECT_TRUE(StagingFoldersIn(systemTemp.path()).empty());

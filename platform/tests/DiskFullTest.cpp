@@ -27,7 +27,8 @@ struct statvfs Room(std::uint64_t blocks, std::uint64_t available, std::uint64_t
 // The file system's own error first, each in its words; then the driver's largest file; then
 // the disk's room, only where the disk tells its size. A disk that tells nothing (fusefat's
 // FAT32 gives no blocks even empty; a disk that does not answer) is never called full, and
-// fusefat's free clusters, counted as its free files, say whether it is.
+// fusefat's free clusters, counted as its free files, say whether it is. What the disk does not
+// do at all is said in the system's words, and no new try is offered for it.
 TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoomTheDiskTells)
 {
     using Why = WriteFailure::Why;
@@ -77,6 +78,13 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
          Why::DiskFull,
          kDiskFullWords,
          false},
+        {"fusefat FAT32, a few clusters free",
+         EPERM,
+         kMib,
+         {Room(0, 0, 80628, 3), fusefat},
+         Why::DiskFull,
+         kDiskFullWords,
+         false},
         {"fusefat FAT32, clusters free",
          EPERM,
          kMib,
@@ -85,6 +93,9 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
          nullptr,
          false},
         {"free files of another disk", EPERM, kMib, {Room(0, 0, 80628, 0)}, Why::Refused, nullptr, false},
+        // A link on a FAT or exFAT disk: no new try makes the disk take one.
+        {"ENOSYS", ENOSYS, 0, {Room(0, 0, 80628, 70000), fusefat}, Why::Unsupported, nullptr, false},
+        {"EOPNOTSUPP", EOPNOTSUPP, 0, {Room(40000, 20000), vfat}, Why::Unsupported, nullptr, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -98,9 +109,12 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
         const char* beyond = failure.wordsBeyondTheNumber();
         const std::string said = beyond ? beyond : std::system_category().message(row.error);
         const std::optional<WriteFailure> told = WriteFailureToldIn("Cannot write: " + said);
-        EXPECT_EQ(told.has_value(), row.words != nullptr || row.why == Why::Refused) << said;
-        if (told)
+        EXPECT_EQ(told.has_value(), row.words != nullptr || row.why == Why::Refused || row.why == Why::Unsupported)
+            << said;
+        if (told) {
             EXPECT_EQ(told->retryCanHelp(), row.retryCanHelp);
+            EXPECT_EQ(told->reason(), row.words ? row.words : said);
+        }
     }
 }
 

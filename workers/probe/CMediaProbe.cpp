@@ -9,6 +9,7 @@
 #include "media/TruncateToInt32.h"
 #include "media/VideoFrameSource.h"
 #include "media/WmFileProbe.h"
+#include "platform/DiskFull.h"
 #include "platform/FileDescriptor.h"
 #include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
@@ -325,8 +326,11 @@ std::optional<std::string> CMediaProbe::ReserveThumbnail(const std::string& name
         return std::nullopt;
     }
     std::optional<std::string> reserved = ReserveUniqueFile(*stem, tail);
-    if (!reserved)
-        fail("no thumbnail can be made in " + m_thumbFolder + ": " + SystemWords(errno));
+    if (!reserved) {
+        const int systemError = errno;
+        fail("no thumbnail can be made in " + m_thumbFolder + ": "
+             + JudgeWriteFailureAt(systemError, m_thumbFolder).reason());
+    }
     return reserved;
 }
 
@@ -337,7 +341,7 @@ bool CMediaProbe::KeepThumbnail(bool written, const std::string& reserved)
         RemoveFile(reserved);
         std::string reason = "the thumbnail cannot be written in " + m_thumbFolder;
         if (systemError != 0)
-            reason += ": " + SystemWords(systemError);
+            reason += ": " + JudgeWriteFailureAt(systemError, m_thumbFolder).reason();
         return fail(std::move(reason));
     }
     if (!SetThumbnailPath(reserved)) {

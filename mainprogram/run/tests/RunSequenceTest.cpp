@@ -89,19 +89,6 @@ fs::path LongClip()
 }
 
 // One second of 160 x 120 picture without sound.
-// Fills the disk at folder, then gives back leftBytes of it.
-void FillDisk(const fs::path& folder, off_t leftBytes)
-{
-    const FileDescriptor filler(open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    ASSERT_TRUE(filler.isOpen());
-    const std::string chunk(1 << 20, 'x');
-    off_t size = 0;
-    for (ssize_t written = 0; (written = write(filler.get(), chunk.data(), chunk.size())) > 0;)
-        size += written;
-    ASSERT_GT(size, leftBytes);
-    ASSERT_EQ(ftruncate(filler.get(), size - leftBytes), 0);
-}
-
 fs::path SoundlessClip()
 {
     static const fs::path folder
@@ -227,6 +214,21 @@ protected:
         dvd.discLabel = "DiscLabel";
         dvd.copyCount = 2;
         dvd.writerIndex = static_cast<int32_t>(writers.ListWriters().size()) - 1;
+        return dvd;
+    }
+
+    // An NTSC DVD of one clip into the image isoPath, its title converted in the temp folder and
+    // the DVD built in its "QvDVDVideoTemp", as Start lays an image run out.
+    RunPlan dvdImage(const fs::path& temp, const fs::path& isoPath)
+    {
+        const fs::path work = temp / "QvDVDVideoTemp";
+        fs::create_directories(work);
+        RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, temp);
+        dvd.tempFolder = temp.string() + "/";
+        dvd.outputMode = OutputToImage;
+        dvd.outputFolder = dvd.workFolder = work.string();
+        dvd.isoPath = isoPath.string();
+        dvd.discLabel = "MYFILM";
         return dvd;
     }
 
@@ -1969,13 +1971,7 @@ TEST_F(RunSequenceTest, DvdToAFolderAndToAnImage)
 // the burner's, for a run without one. It is the image's, naming how the writer ended.
 TEST_F(RunSequenceTest, AKilledImageWriterAsksTheImageQuestionNamingItsEnd)
 {
-    const fs::path work = m_temp / "QvDVDVideoTemp";
-    fs::create_directories(work);
-    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
-    dvd.outputMode = OutputToImage;
-    dvd.outputFolder = dvd.workFolder = work.string();
-    dvd.isoPath = (m_output / "film.iso").string();
-    dvd.discLabel = "MYFILM";
+    const RunPlan dvd = dvdImage(m_temp.path(), m_output / "film.iso");
     RunSequence run(dvd, m_answers);
     run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
@@ -2157,13 +2153,7 @@ TEST_F(RunSequenceTest, AnImageOnAFullFatStickSaysTheDiskIsFullAndAsksNoRetry)
     struct statvfs room { };
     ASSERT_EQ(statvfs(stick.path().c_str(), &room), 0);
     ASSERT_EQ(room.f_bavail, 0u) << "the stick is full";
-    const fs::path work = m_temp / "QvDVDVideoTemp";
-    fs::create_directories(work);
-    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
-    dvd.outputMode = OutputToImage;
-    dvd.outputFolder = dvd.workFolder = work.string();
-    dvd.isoPath = (stick / "film.iso").string();
-    dvd.discLabel = "MYFILM";
+    const RunPlan dvd = dvdImage(m_temp.path(), stick / "film.iso");
     RunSequence run(dvd, m_answers);
     run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
@@ -2221,6 +2211,30 @@ TEST_F(RunSequenceTest, ATitleConvertedIntoAFullFatTempFolderNamesTheTempFolderA
     EXPECT_EQ(run.result(), RunResult::TitlesFailed) << run.detail();
     EXPECT_NE(run.detail().find(" in the temp folder \"" + work.string() + "\": "), std::string::npos) << run.detail();
     EXPECT_NE(run.detail().find(kDiskFullWords), std::string::npos) << run.detail();
+}
+
+// With the temp folder on a FAT or exFAT stick, which holds no links, every image failed once
+// its titles were converted and its DVD built ("Function not implemented"), and a Yes to the
+// question failed the same way. The titles, the DVD and the image are made.
+TEST_F(RunSequenceTest, AnImageWithItsTempFolderOnAStickThatTakesNoLinksIsMade)
+{
+    const FuseDisk fat32(m_output / "fat32", FuseDisk::Kind::Fat32, 40 << 20);
+    const FuseDisk exfat(m_output / "exfat", FuseDisk::Kind::Exfat);
+    if (!fat32.mounted() || !exfat.mounted())
+        GTEST_SKIP() << fat32.whyNot() << exfat.whyNot();
+    for (const FuseDisk* stick : {&fat32, &exfat}) {
+        SCOPED_TRACE(stick->path().string());
+        const RunPlan dvd = dvdImage(stick->path(), m_output / "film.iso");
+        RunSequence run(dvd, m_answers);
+        run.setTimings(kPatientTimings);
+        ASSERT_TRUE(run.start()) << run.detail();
+        ASSERT_TRUE(RunToOutcome(run, 4min));
+        ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
+        EXPECT_EQ(m_answers.questions, std::vector<std::string>{});
+        EXPECT_EQ(ListTitles(dvd.isoPath).size(), 1u);
+        EXPECT_TRUE(fs::is_empty(dvd.workFolder)) << "the work folder ends empty";
+        fs::remove(dvd.isoPath);
+    }
 }
 
 TEST_F(RunSequenceTest, AviToAnImage)
