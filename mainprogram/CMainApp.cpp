@@ -19,11 +19,13 @@
 #include "mainprogram/startup/UnsavedSettings.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "platform/ExitFirst.h"
+#include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
 #include "platform/PlainMessage.h"
 #include "platform/SharedBlock.h"
 #include "platform/SystemLog.h"
 #include "platform/TerminationSignal.h"
+#include "platform/WholeFile.h"
 #include "platform/WideText.h"
 
 #include <QApplication>
@@ -118,6 +120,10 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     }
     // The blocks of a run whose program was killed: workers still reading them end.
     SharedBlock::UnlinkOrphans();
+    // What a program killed while it saved its settings left beside them.
+    for (const std::string& path : {OptionsRecordPath(m_programFolder), EncodingRecordPath(m_programFolder),
+                                    m_programFolder + KeyStore::FileName})
+        RemoveKilledWrites(path);
     // What a killed program left in its own temp folders (a disc writer's staging folder, say)
     // goes now, as its end would have taken it; a disk that does not answer holds up no start.
     const std::string tempNote = tidyTempFolders(record.generalOptions);

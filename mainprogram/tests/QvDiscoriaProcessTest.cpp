@@ -30,6 +30,7 @@
 #include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
+#include "platform/ProcessMark.h"
 #include "platform/SharedBlock.h"
 #include "platform/ToolRunner.h"
 #include "platform/WideText.h"
@@ -1732,4 +1733,40 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
         EXPECT_FALSE(fs::exists(own)) << "the next start left it";
         ASSERT_NO_FATAL_FAILURE(close(next));
     }
+}
+
+// A program killed while it wrote its settings left its temporary files beside them, named by
+// its mark: the next start takes them away, and leaves those of a writer that still runs.
+TEST_F(QvDiscoriaProcessTest, SettingsWritesOfAKilledProgramAreTakenAwayAtTheNextStart)
+{
+    ChildProcess killed;
+    ASSERT_TRUE(killed.start("/bin/true", {})) << killed.errorText();
+    ASSERT_TRUE(killed.wait(HangLimitMs(kStartMs)));
+    // "<host>.<process namespace>.<account>.<boot>.<process id>.<start time>" of this process,
+    // with the ended one's process id.
+    const std::string mine = ThisProcessMark();
+    ASSERT_FALSE(mine.empty());
+    std::vector<std::string> fields;
+    for (std::size_t begin = 0, end = 0; end != std::string::npos; begin = end + 1) {
+        end = mine.find('.', begin);
+        fields.push_back(mine.substr(begin, end == std::string::npos ? end : end - begin));
+    }
+    ASSERT_EQ(fields.size(), 6u) << mine;
+    fields[4] = std::to_string(killed.pid());
+    std::string ended;
+    for (const std::string& field : fields)
+        ended += (ended.empty() ? "" : ".") + field;
+    const Paths killedWrites = {"qvoptions.mps.tmp." + ended + ".0", "qveoptions.dat.tmp." + ended + ".2",
+                                std::string(KeyStore::FileName) + ".tmp." + ended + ".0"};
+    const std::string running = "qvoptions.mps.tmp." + mine + ".0";
+    for (const std::string& name : killedWrites)
+        WriteBytes(m_folder.path() / name, "half");
+    WriteBytes(m_folder.path() / running, "half");
+
+    ChildProcess first;
+    ASSERT_NO_FATAL_FAILURE(startFirst(first));
+    for (const std::string& name : killedWrites)
+        EXPECT_FALSE(fs::exists(m_folder.path() / name)) << name;
+    EXPECT_TRUE(fs::exists(m_folder.path() / running));
+    ASSERT_NO_FATAL_FAILURE(close(first));
 }

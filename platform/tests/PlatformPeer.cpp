@@ -2,9 +2,11 @@
 
 #include "platform/ExitFirst.h"
 #include "platform/NamedLock.h"
+#include "platform/ProcessMark.h"
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
 #include "platform/SideTasks.h"
+#include "platform/WholeFile.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -123,6 +126,16 @@ int Lock(const std::string& name)
     return Done;
 }
 
+// Writes a file as the settings are written, once "<path>.go" is there: a test holds the write.
+int WriteMarked(const std::string& path)
+{
+    WriteOut(ThisProcessMark() + "\n");
+    if (!WaitUntil([&] { return std::filesystem::exists(path + ".go"); }, kPeerPatienceMs))
+        return Unanswered;
+    const std::string bytes(4096, 'x');
+    return WriteMarkedWholeFile(path, bytes.data(), bytes.size()) ? Done : Usage;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -170,6 +183,8 @@ int main(int argc, char* argv[])
         return Add(name, number);
     if (verb == "lock" && words >> name)
         return Lock(name);
+    if (verb == "writemarked" && words >> name)
+        return WriteMarked(name);
     if (verb == "stucktask" && words >> number) {
         // A task that never looks at its stop, as a call on a disk that never answers; what the
         // end must do first says so.

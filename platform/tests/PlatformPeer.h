@@ -33,6 +33,8 @@
 //                              when the lock cannot be its own
 //   "stucktask <code>"         starts a side task that never returns, writes "started\n"
 //                              and returns <code> from main
+//   "writemarked <path>"       writes its process mark and "\n", then, once "<path>.go" is
+//                              there, writes 4096 bytes to path by WriteMarkedWholeFile
 constexpr char kPeerProgramName[] = "QvPlatformPeer";
 // The exit code of "create" and "add" when they have no block.
 constexpr int kPeerExitNoBlock = 4;
