@@ -36,6 +36,7 @@ constexpr int kFirstWriterEntry = 2; // after the folder and the image entries
 
 int main(int argc, char* argv[])
 {
+    TerminationSignal::StartTaking();
     if (argc != 4 && argc != 5)
         return 2;
     const pid_t server = std::stoi(argv[3]);

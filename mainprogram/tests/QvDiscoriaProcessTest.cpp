@@ -25,6 +25,7 @@
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/startup/tests/ProgramTempFolders.h"
 #include "mainprogram/tests/QvDiscoriaInProcess.h"
+#include "mainprogram/tests/TakingRequestsToEnd.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/FileDescriptor.h"
 #include "platform/KeyStore.h"
@@ -32,6 +33,7 @@
 #include "platform/Process.h"
 #include "platform/ProcessMark.h"
 #include "platform/SharedBlock.h"
+#include "platform/TerminationSignal.h"
 #include "platform/ToolRunner.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
@@ -90,6 +92,7 @@
 
 namespace fs = std::filesystem;
 
+static ::testing::Environment* const takingRequestsToEnd = ::testing::AddGlobalTestEnvironment(new TakingRequestsToEnd);
 static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
 
@@ -128,6 +131,21 @@ std::string LongClip()
 bool HandOverBlockExists()
 {
     return SharedBlock::Open(kHandOverBlockName, {sizeof(HandOverRecord), kMaxHandOverPaths + 1}) != nullptr;
+}
+
+// The shared blocks of this account in /dev/shm: a named lock's file is none.
+Paths SharedBlocksOfThisAccount()
+{
+    const std::string prefix = SharedBlock::ObjectName("").substr(1);
+    Paths blocks;
+    std::error_code error;
+    for (fs::directory_iterator it("/dev/shm", error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && !name.ends_with(".lock"))
+            blocks.push_back(name);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
 }
 
 // Copies of a clip under other names, in a folder of their own.
@@ -1769,4 +1787,68 @@ TEST_F(QvDiscoriaProcessTest, SettingsWritesOfAKilledProgramAreTakenAwayAtTheNex
         EXPECT_FALSE(fs::exists(m_folder.path() / name)) << name;
     EXPECT_TRUE(fs::exists(m_folder.path() / running));
     ASSERT_NO_FATAL_FAILURE(close(first));
+}
+
+// The session asks the program to end, by each of its three requests, while the window's thread
+// waits on a disk that does not answer: the person typed an output folder, chose a temp folder
+// on that disk in the Options and pressed OK, which looks at it there. No loop takes the
+// request, and the program ends itself within its bound: the key store values, the encoding
+// record and the options are saved as the session held them (the typed output folder, the temp
+// folder the Options did not take), nothing of the program stays in /dev/shm, and its instance
+// lock is free.
+TEST_F(QvDiscoriaProcessTest, RequestToEndWhileTheWindowWaitsOnADiskSavesTheSessionAndEnds)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        const TemporaryFolder place;
+        FuseDisk disk(place / "disk", FuseDisk::Caching::None);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot();
+        const std::string temp = (disk / "temp").string() + "/";
+        fs::create_directories(temp);
+        const TemporaryFolder typed;
+        writeOptions([](OptionsRecord&) {});
+        const std::u16string startTemp = ReadWideField(savedOptions().generalOptions.tempFolder);
+        fs::remove(m_folder.path() / "qveoptions.dat");
+        const Paths blocksBefore = SharedBlocksOfThisAccount();
+
+        ASSERT_TRUE(disk.pause());
+        const auto resume = qScopeGuard([&] { disk.resume(); });
+        const TemporaryFolder logs;
+        FileDescriptor errorFile(::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(errorFile.isOpen());
+        ProcessSetup setup;
+        setup.error = errorFile.get();
+        ChildProcess program;
+        ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaHeldInItsOptions",
+                                  {m_folder.folder(), typed.folder(), temp}, setup))
+            << program.errorText();
+        const auto windowThreadWaitsOnTheDisk = [&] {
+            return ReadBytes(logs / "stderr").find("OK pressed\n") != std::string::npos
+                && ReadProcessFile(program.pid(), "task/" + std::to_string(program.pid()) + "/wchan")
+                == "request_wait_answer";
+        };
+        const bool held = QTest::qWaitFor([&] { return windowThreadWaitsOnTheDisk() || !program.isRunning(); },
+                                          HangLimitMs(kStartMs));
+        ASSERT_TRUE(held && program.isRunning()) << "the scene was not reached:" << WhereItWaits(program.pid()) << "\n"
+                                                 << ReadBytes(logs / "stderr");
+
+        ASSERT_EQ(::kill(program.pid(), signal), 0);
+        const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(TerminationSignal::kUntakenRequestLimit
+                                                                                 + TerminationSignal::kEndWorkLimit);
+        ASSERT_TRUE(program.wait(static_cast<int>(bound.count()) + HangLimitMs(kStartMs)))
+            << "the request did not end the program:" << WhereItWaits(program.pid());
+        const std::string errors = ReadBytes(logs / "stderr");
+        const std::optional<ProcessExit> exit = program.exitStatus();
+        ASSERT_TRUE(exit);
+        EXPECT_TRUE(exit->kind == ProcessExit::Kind::Signalled && exit->code == signal) << errors;
+        const OptionsRecord saved = savedOptions();
+        EXPECT_EQ(ReadWideField(saved.generalOptions.lastOutputFolder), WideFromUtf8(typed.folder()));
+        EXPECT_EQ(ReadWideField(saved.generalOptions.tempFolder), startTemp);
+        EXPECT_EQ(fs::file_size(m_folder.path() / "qveoptions.dat"), 120u);
+        EXPECT_EQ(isResize(), 0u);
+        EXPECT_EQ(SharedBlocksOfThisAccount(), blocksBefore);
+        const std::unique_ptr<NamedLock> instance = NamedLock::Create(kSingleInstanceLockName, true);
+        EXPECT_TRUE(instance && instance->owned());
+    }
 }
