@@ -315,9 +315,12 @@ void CMainApp::finishAtExit()
 
 void CMainApp::onTerminationRequested()
 {
-    // Closing saves as when the person closes the window; before it runs, it closes once it does.
+    // Closing saves as when the person closes the window; before it runs, it closes once it
+    // does, and a box shown before it takes the request as its Cancel.
     if (!m_window) {
         m_terminationRequested = true;
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
         return;
     }
     // A window hidden behind the menu editor ends no event loop when it closes. A window that

@@ -1852,3 +1852,37 @@ TEST_F(QvDiscoriaProcessTest, RequestToEndWhileTheWindowWaitsOnADiskSavesTheSess
         EXPECT_TRUE(instance && instance->owned());
     }
 }
+
+// A start whose instance lock file cannot be used says so in a box before any window shows;
+// the session's request to end takes the box as its Cancel, and the start ends as the box's OK
+// ends it, leaving nothing in /dev/shm.
+TEST_F(QvDiscoriaProcessTest, RequestToEndClosesTheBoxOfAStartWhoseLockFileCannotBeUsed)
+{
+    const std::string lockFile = "/dev/shm" + SharedBlock::ObjectName(kSingleInstanceLockName) + ".lock";
+    // The file earlier starts left gives way to the person's own fifo.
+    fs::remove(lockFile);
+    ASSERT_EQ(mkfifo(lockFile.c_str(), 0600), 0) << std::strerror(errno);
+    const auto removeFifo = qScopeGuard([&] { fs::remove(lockFile); });
+    const Paths blocksBefore = SharedBlocksOfThisAccount();
+    ChildProcess server;
+    const std::string display = StartXServer(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+    const auto stopServer = qScopeGuard([&] { StopXServer(server, display); });
+    const XDesktop desktop(display);
+    ASSERT_TRUE(desktop.connected()) << desktop.whyNot();
+
+    ChildProcess program;
+    {
+        const ChildEnvironment onTheDisplay(
+            {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"ASAN_OPTIONS", SanitizerOptionsOnADisplay()}});
+        ASSERT_TRUE(program.start(this->program(), {})) << program.errorText();
+    }
+    const bool shown = QTest::qWaitFor(
+        [&] { return desktop.shownWindows(program.pid(), "Qv Discoria").size() == 1 || !program.isRunning(); },
+        HangLimitMs(kStartMs));
+    ASSERT_TRUE(shown && program.isRunning()) << "the box did not show";
+    ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+    ASSERT_TRUE(program.wait(HangLimitMs(kStartMs))) << "the box stayed:" << WhereItWaits(program.pid());
+    EXPECT_TRUE(Exited(program, 1));
+    EXPECT_EQ(SharedBlocksOfThisAccount(), blocksBefore);
+}
