@@ -123,6 +123,7 @@ void StopTakingAtExit()
     // Nothing takes a request any more: one ends what is left of the exit at once.
     const sigset_t set = RequestSignals();
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    SharedBlock::UnlinkOwn();
 }
 
 } // namespace

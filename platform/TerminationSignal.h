@@ -23,9 +23,10 @@ public:
     static constexpr std::chrono::seconds kEndWorkLimit{10};
 
     // First of all in main(), before any thread starts: every thread inherits the block. The
-    // thread is joined at the exit, after every exit hook registered later. Later calls do
-    // nothing; without a thread of its own (none could be made) the signals keep their default
-    // action.
+    // thread is joined at the exit, after every exit hook registered later, and the blocks the
+    // process still holds are unlinked then (an exit() that skips their owners, as Qt's at the
+    // display's end, leaves none). Later calls do nothing; without a thread of its own (none
+    // could be made) the signals keep their default action.
     static void StartTaking(std::chrono::milliseconds untakenLimit = kUntakenRequestLimit);
 
     // Listens on the calling thread's event loop from now on.

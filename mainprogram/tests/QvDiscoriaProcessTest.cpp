@@ -900,36 +900,54 @@ bool RunLosingItsDisplay(ChildProcess& program, const std::string& folder, std::
 }
 
 // The X server ends while a question of a run is open, and Qt ends QvDiscoria from that
-// question's loop with exit code 1: the run ends as a Stop ends it, and nothing of it stays
-// in the temp folder or in /dev/shm.
+// question's loop with exit code 1: the second disc's question, or the image's question whether
+// to try again once its folder gave way to a file. The run ends as a Stop ends it, and nothing of
+// it stays in the temp folder; nothing of the program, its ending notice included, stays in /dev/shm.
 TEST_F(QvDiscoriaProcessTest, DisplayLostAtARunsQuestionLeavesNothingOfTheRun)
 {
     const TemporaryFolder output;
+    fs::create_directories(output / "images");
     ASSERT_TRUE(
         KeyStore(m_folder.folder())
             .writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + (output / "disc.iso").string()));
     writeOptions([](OptionsRecord& record) { record.generalOptions.sortOrder = SortOrder::None; });
     ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_folder.folder()), DvdEncodingRecord(TvSystem::Ntsc)));
-    ChildProcess server;
-    const std::string display = StartXServer(server);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+    const struct {
+        const char* question;
+        std::string mode;
+    } rows[] = {
+        {"the second disc's", ""},
+        {"the image's retry", "image=" + (output / "images" / "disc.iso").string()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.question);
+        const Paths blocksBefore = SharedBlocksOfThisAccount();
+        ChildProcess server;
+        const std::string display = StartXServer(server);
+        ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
 
-    ChildProcess program;
-    ASSERT_TRUE(
-        RunLosingItsDisplay(program, m_folder.folder(), {Clips()[0], std::to_string(server.pid())}, server, display))
-        << "QvDiscoria did not end with its display";
-    EXPECT_TRUE(Exited(program, 1));
-    ASSERT_TRUE(fs::exists(output / "disc.iso")) << "the first disc was written";
+        ChildProcess program;
+        Paths arguments = {Clips()[0], std::to_string(server.pid())};
+        if (!row.mode.empty())
+            arguments.push_back(row.mode);
+        ASSERT_TRUE(RunLosingItsDisplay(program, m_folder.folder(), arguments, server, display))
+            << "QvDiscoria did not end with its display";
+        EXPECT_TRUE(Exited(program, 1));
+        if (row.mode.empty()) {
+            EXPECT_TRUE(fs::exists(output / "disc.iso")) << "the first disc was written";
+        }
 
-    // As at a normal end, nothing of the program stays in its temporary folder.
-    for (const fs::path& temp : ProgramTempFoldersIn(m_folder.path() / "temp")) {
-        std::string left;
-        for (const auto& [name, bytes] : FolderContents(temp))
-            left += " " + name;
-        ADD_FAILURE() << temp << " stays, holding:" << left;
+        // As at a normal end, nothing of the program stays in its temporary folder.
+        for (const fs::path& temp : ProgramTempFoldersIn(m_folder.path() / "temp")) {
+            std::string left;
+            for (const auto& [name, bytes] : FolderContents(temp))
+                left += " " + name;
+            ADD_FAILURE() << temp << " stays, holding:" << left;
+        }
+        for (const char* block : {kAuthoringBlockName, kDiscWriterBlockName})
+            EXPECT_FALSE(fs::exists("/dev/shm" + SharedBlock::ObjectName(block))) << block;
+        EXPECT_EQ(SharedBlocksOfThisAccount(), blocksBefore);
     }
-    for (const char* block : {kAuthoringBlockName, kDiscWriterBlockName})
-        EXPECT_FALSE(fs::exists("/dev/shm" + SharedBlock::ObjectName(block))) << block;
 }
 
 // 30 s of pictures with a tone.
@@ -1753,42 +1771,6 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
     }
 }
 
-// A program killed while it wrote its settings left its temporary files beside them, named by
-// its mark: the next start takes them away, and leaves those of a writer that still runs.
-TEST_F(QvDiscoriaProcessTest, SettingsWritesOfAKilledProgramAreTakenAwayAtTheNextStart)
-{
-    ChildProcess killed;
-    ASSERT_TRUE(killed.start("/bin/true", {})) << killed.errorText();
-    ASSERT_TRUE(killed.wait(HangLimitMs(kStartMs)));
-    // "<host>.<process namespace>.<account>.<boot>.<process id>.<start time>" of this process,
-    // with the ended one's process id.
-    const std::string mine = ThisProcessMark();
-    ASSERT_FALSE(mine.empty());
-    std::vector<std::string> fields;
-    for (std::size_t begin = 0, end = 0; end != std::string::npos; begin = end + 1) {
-        end = mine.find('.', begin);
-        fields.push_back(mine.substr(begin, end == std::string::npos ? end : end - begin));
-    }
-    ASSERT_EQ(fields.size(), 6u) << mine;
-    fields[4] = std::to_string(killed.pid());
-    std::string ended;
-    for (const std::string& field : fields)
-        ended += (ended.empty() ? "" : ".") + field;
-    const Paths killedWrites = {"qvoptions.mps.tmp." + ended + ".0", "qveoptions.dat.tmp." + ended + ".2",
-                                std::string(KeyStore::FileName) + ".tmp." + ended + ".0"};
-    const std::string running = "qvoptions.mps.tmp." + mine + ".0";
-    for (const std::string& name : killedWrites)
-        WriteBytes(m_folder.path() / name, "half");
-    WriteBytes(m_folder.path() / running, "half");
-
-    ChildProcess first;
-    ASSERT_NO_FATAL_FAILURE(startFirst(first));
-    for (const std::string& name : killedWrites)
-        EXPECT_FALSE(fs::exists(m_folder.path() / name)) << name;
-    EXPECT_TRUE(fs::exists(m_folder.path() / running));
-    ASSERT_NO_FATAL_FAILURE(close(first));
-}
-
 // The session asks the program to end, by each of its three requests, while the window's thread
 // waits on a disk that does not answer: the person typed an output folder, chose a temp folder
 // on that disk in the Options and pressed OK, which looks at it there. No loop takes the
@@ -1885,4 +1867,40 @@ TEST_F(QvDiscoriaProcessTest, RequestToEndClosesTheBoxOfAStartWhoseLockFileCanno
     ASSERT_TRUE(program.wait(HangLimitMs(kStartMs))) << "the box stayed:" << WhereItWaits(program.pid());
     EXPECT_TRUE(Exited(program, 1));
     EXPECT_EQ(SharedBlocksOfThisAccount(), blocksBefore);
+}
+
+// A program killed while it wrote its settings left its temporary files beside them, named by
+// its mark: the next start takes them away, and leaves those of a writer that still runs.
+TEST_F(QvDiscoriaProcessTest, SettingsWritesOfAKilledProgramAreTakenAwayAtTheNextStart)
+{
+    ChildProcess killed;
+    ASSERT_TRUE(killed.start("/bin/true", {})) << killed.errorText();
+    ASSERT_TRUE(killed.wait(HangLimitMs(kStartMs)));
+    // "<host>.<process namespace>.<account>.<boot>.<process id>.<start time>" of this process,
+    // with the ended one's process id.
+    const std::string mine = ThisProcessMark();
+    ASSERT_FALSE(mine.empty());
+    std::vector<std::string> fields;
+    for (std::size_t begin = 0, end = 0; end != std::string::npos; begin = end + 1) {
+        end = mine.find('.', begin);
+        fields.push_back(mine.substr(begin, end == std::string::npos ? end : end - begin));
+    }
+    ASSERT_EQ(fields.size(), 6u) << mine;
+    fields[4] = std::to_string(killed.pid());
+    std::string ended;
+    for (const std::string& field : fields)
+        ended += (ended.empty() ? "" : ".") + field;
+    const Paths killedWrites = {"qvoptions.mps.tmp." + ended + ".0", "qveoptions.dat.tmp." + ended + ".2",
+                                std::string(KeyStore::FileName) + ".tmp." + ended + ".0"};
+    const std::string running = "qvoptions.mps.tmp." + mine + ".0";
+    for (const std::string& name : killedWrites)
+        WriteBytes(m_folder.path() / name, "half");
+    WriteBytes(m_folder.path() / running, "half");
+
+    ChildProcess first;
+    ASSERT_NO_FATAL_FAILURE(startFirst(first));
+    for (const std::string& name : killedWrites)
+        EXPECT_FALSE(fs::exists(m_folder.path() / name)) << name;
+    EXPECT_TRUE(fs::exists(m_folder.path() / running));
+    ASSERT_NO_FATAL_FAILURE(close(first));
 }
