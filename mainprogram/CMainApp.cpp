@@ -156,7 +156,6 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     SetFfdshowFlip(m_programFolder, 0);
 
     CMainDlg window(&splash, record, m_encodingRecord, std::move(pendingFiles));
-    window.setSettingsCopy(m_settingsCopy.get());
     WorkFolderFailure failure;
     if (!window.OnInitDialog(failure)) {
         ShowPlainMessage("Qv Discoria cannot create the folder \"" + failure.folder + "\": " + failure.reason + ".",
@@ -164,6 +163,8 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
         return 1;
     }
     window.show();
+    // From now on an end saves the window's options, as its close would.
+    window.setSettingsCopy(m_settingsCopy.get());
     m_window = &window;
     if (startNote)
         QTimer::singleShot(0, &window, [text = QString::fromStdString(*startNote)] { ShowMessageOk(text); });

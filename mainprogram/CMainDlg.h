@@ -94,7 +94,8 @@ public:
     void saveOptions();
     // Where the window hands its settings over (the options as saveOptions would write them,
     // and the encoding record) whenever they may have changed: each time its event loop has
-    // nothing left to do, and as it saves. For an end that cannot wait for this thread.
+    // nothing left to do, until it saves them as it closes. For an end that cannot wait for
+    // this thread.
     void setSettingsCopy(SessionSettingsCopy* copy);
     // Hands them over now, the output folder as the person chose it, without a look at a disk.
     void handOverSettings();

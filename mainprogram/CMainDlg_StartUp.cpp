@@ -190,8 +190,11 @@ void CMainDlg::saveOptions()
     RememberOutputFolder(options.generalOptions, outputFolderToRemember());
     const bool saved = WriteOptionsBlock(options, g_programFolder);
     const int error = errno;
+    // The close's are the session's last settings: no later hand-over, which looks at no disk
+    // for the output folder, replaces them.
     if (m_settingsCopy)
         m_settingsCopy->handOver(options, m_encodingRecord, saved);
+    m_settingsCopy = nullptr;
     if (!saved)
         ReportUnsavedSettings(OptionsRecordPath(g_programFolder), error);
 }

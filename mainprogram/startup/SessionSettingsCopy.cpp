@@ -1,7 +1,5 @@
 #include "mainprogram/startup/SessionSettingsCopy.h"
 
-#include <cstring>
-
 void SessionSettingsCopy::handOverEncoding(const EncodingRecord& encoding)
 {
     const std::lock_guard lock(m_mutex);
@@ -12,11 +10,8 @@ void SessionSettingsCopy::handOver(const OptionsRecord& options, const EncodingR
 {
     const std::lock_guard lock(m_mutex);
     m_encoding = encoding;
-    // Options handed over unchanged stay as written as they were.
-    if (saved || !m_options || std::memcmp(&*m_options, &options, sizeof options) != 0) {
-        m_options = options;
-        m_optionsSaved = saved;
-    }
+    m_options = options;
+    m_optionsSaved = saved;
 }
 
 SessionSettingsCopy::Settings SessionSettingsCopy::read() const

@@ -14,7 +14,8 @@ class SessionSettingsCopy {
 public:
     struct Settings {
         EncodingRecord encoding{};
-        // Options the window has not written since they last changed; none before it hands any.
+        // The options, unless the window wrote them itself as it handed them over; none before
+        // it hands any.
         std::optional<OptionsRecord> unsavedOptions;
     };
 
