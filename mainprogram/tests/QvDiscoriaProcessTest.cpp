@@ -1700,8 +1700,8 @@ TEST_F(QvDiscoriaProcessTest, OutputFolderOnADiskThatDoesNotAnswerHoldsUpNeither
 
 // The temp folder the options name is on a disk that stops answering while the window is idle;
 // the window is closed, or the display ends: the program ends within seconds, saying meanwhile
-// to a start what it waits for, and leaves the program's own temp folder there to the next
-// start, which empties it once the disk answers.
+// to a start what it waits for, and then no more, and leaves the program's own temp folder there
+// to the next start, which empties it once the disk answers.
 TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
 {
     for (const bool displayEnds : {false, true}) {
@@ -1715,6 +1715,7 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
         writeOptions(
             [&](OptionsRecord& record) { WriteWideField(record.generalOptions.tempFolder, WideFromUtf8(temp)); });
         fs::remove(m_folder.path() / "person.txt");
+        const Paths blocksBefore = SharedBlocksOfThisAccount();
         ChildProcess server;
         std::string display;
         if (displayEnds) {
@@ -1759,6 +1760,7 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
         EXPECT_EQ(notice, awaited) << "the program ended before it said what it waits for";
         ASSERT_TRUE(first.wait(HangLimitMs(kStartMs))) << "the end waited for the disk:" << WhereItWaits(first.pid());
         EXPECT_TRUE(Exited(first, displayEnds ? 1 : 0));
+        EXPECT_EQ(SharedBlocksOfThisAccount(), blocksBefore) << "the ending notice stays";
         EXPECT_EQ(ReadWideField(savedOptions().generalOptions.tempFolder), WideFromUtf8(temp));
 
         resume.dismiss();
