@@ -53,6 +53,7 @@ class PreviewFullScreen;
 class PreviewSession;
 class QLineEdit;
 class RunDriver;
+class SessionSettingsCopy;
 class QMenu;
 class TitleDialogChooser;
 struct MediaRecord;
@@ -91,6 +92,13 @@ public:
     const std::string& sessionTempFolder() const { return m_sessionTemp.folder; }
     // Writes the options as the close leaves them: also for an end that no close reaches.
     void saveOptions();
+    // Where the window hands its settings over (the options as saveOptions would write them,
+    // and the encoding record) whenever they may have changed: each time its event loop has
+    // nothing left to do, until it saves them as it closes. For an end that cannot wait for
+    // this thread.
+    void setSettingsCopy(SessionSettingsCopy* copy);
+    // Hands them over now, the output folder as the person chose it, without a look at a disk.
+    void handOverSettings();
     // Once the window has closed: what says that the program ends, for the program to hold
     // until its end; null before.
     std::unique_ptr<EndingNotice> takeEndingNotice();
@@ -437,6 +445,7 @@ private:
     HandOverChannel m_handOver;
     QTimer m_handOverPoll; // IDT_HANDOVER_POLL
     std::unique_ptr<EndingNotice> m_endingNotice; // once the window has closed
+    SessionSettingsCopy* m_settingsCopy = nullptr;
     StartFileNotes m_startFileNotes{this};
 
     OutputTargetList m_targets;

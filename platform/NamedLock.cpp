@@ -15,10 +15,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,27 @@ std::optional<std::string> NotOwnLockFile(const struct stat& status)
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return "other accounts can open it";
     return std::nullopt;
+}
+
+// The descriptors of the locks this process holds. Its lock is held for the list and the
+// flock calls that let go, which never wait, so an end on any thread takes it at once.
+struct HeldLocks {
+    std::mutex mutex;
+    std::vector<int> descriptors;
+};
+
+// Lives as long as the process: a thread that ends the process may use it while the statics go.
+HeldLocks& TheHeldLocks()
+{
+    static HeldLocks* const held = new HeldLocks;
+    return *held;
+}
+
+void ForgetHeld(int descriptor)
+{
+    HeldLocks& held = TheHeldLocks();
+    const std::lock_guard lock(held.mutex);
+    std::erase(held.descriptors, descriptor);
 }
 
 } // namespace
@@ -93,14 +116,38 @@ std::unique_ptr<NamedLock> NamedLock::Create(const std::string& name, bool initi
     lock->m_alreadyExisted = !taken;
     if (taken && !initialOwnership)
         flock(lock->m_descriptor.get(), LOCK_UN);
-    else
-        lock->m_owned = taken;
+    else if (taken)
+        lock->noteOwned();
     return lock;
 }
 
 NamedLock::NamedLock(FileDescriptor descriptor)
     : m_descriptor(std::move(descriptor))
 {
+}
+
+NamedLock::~NamedLock()
+{
+    // Before the descriptor closes, so an end never lets go through a number reused meanwhile.
+    if (m_owned)
+        ForgetHeld(m_descriptor.get());
+}
+
+void NamedLock::noteOwned()
+{
+    m_owned = true;
+    HeldLocks& held = TheHeldLocks();
+    const std::lock_guard lock(held.mutex);
+    held.descriptors.push_back(m_descriptor.get());
+}
+
+void NamedLock::ReleaseEveryHeld()
+{
+    HeldLocks& held = TheHeldLocks();
+    const std::lock_guard lock(held.mutex);
+    for (const int descriptor : held.descriptors)
+        flock(descriptor, LOCK_UN);
+    held.descriptors.clear();
 }
 
 bool NamedLock::wait(int timeoutMs)
@@ -112,7 +159,8 @@ bool NamedLock::wait(int timeoutMs)
         do
             result = flock(m_descriptor.get(), LOCK_EX);
         while (result != 0 && errno == EINTR);
-        m_owned = result == 0;
+        if (result == 0)
+            noteOwned();
         return m_owned;
     }
     // flock has no time-out of its own.
@@ -123,7 +171,7 @@ bool NamedLock::wait(int timeoutMs)
             return false;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPollInterval, deadline - now));
     }
-    m_owned = true;
+    noteOwned();
     return true;
 }
 
@@ -159,6 +207,7 @@ void NamedLock::release()
 {
     if (!m_owned)
         return;
+    ForgetHeld(m_descriptor.get());
     flock(m_descriptor.get(), LOCK_UN);
     m_owned = false;
 }

@@ -1,6 +1,7 @@
 #include "platform/SideTasks.h"
 
 #include "platform/ExitFirst.h"
+#include "platform/SharedBlock.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -129,6 +130,8 @@ void SideTasks::DrainOrEnd(int status)
     ExitFirst::Run();
     if (Drain(kExitLimit))
         return;
+    // No owner of a block closes it now: nothing of the program stays in /dev/shm.
+    SharedBlock::UnlinkOwn();
     std::fflush(nullptr);
     std::_Exit(status);
 }

@@ -231,8 +231,11 @@ std::string RememberedOutputFolderWithin(const std::string& shownText, const std
     const std::optional<std::string> folder = SideTasks::AnswerWithin<std::string>(
         [shownText, entries, programFolder] { return RememberedOutputFolder(shownText, entries, programFolder); },
         limit);
-    if (folder)
-        return *folder;
+    return folder ? *folder : UnlookedOutputFolder(shownText, programFolder);
+}
+
+std::string UnlookedOutputFolder(const std::string& shownText, const std::string& programFolder)
+{
     return shownText.starts_with('/') ? WithTrailingSlash(shownText) : programFolder + "output/";
 }
 

@@ -47,6 +47,9 @@ std::string RememberedOutputFolder(const std::string& shownText, const std::vect
 // "output/" of the program folder; the next start looks at it again.
 std::string RememberedOutputFolderWithin(const std::string& shownText, const std::vector<std::string>& entries,
                                          const std::string& programFolder, std::chrono::milliseconds limit);
+// The output folder to remember without a look at any disk, as RememberedOutputFolderWithin
+// keeps it when the disk does not answer: for an end that may wait on none.
+std::string UnlookedOutputFolder(const std::string& shownText, const std::string& programFolder);
 
 inline constexpr char kProgramTempFolderName[] = "QvDiscoriaTemp";
 

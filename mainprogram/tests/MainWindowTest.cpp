@@ -30,6 +30,7 @@
 #include "mainprogram/load/SourceFileLoad.h"
 #include "mainprogram/load/tests/LoadTestInputs.h"
 #include "mainprogram/startup/CSplashDlg.h"
+#include "mainprogram/startup/SessionSettingsCopy.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/tests/MainWindowFixture.h"
 #include "mainprogram/titles/SourceItem.h"
@@ -58,7 +59,9 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -79,6 +82,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -365,6 +369,58 @@ TEST_F(MainWindowTest, FreshFolderPlacesEveryControlByTheSkinWithItsDefaults)
     ASSERT_TRUE(ReadOptionsBlock(saved, m_folder.folder()));
     EXPECT_EQ(ReadWideField(saved.generalOptions.lastOutputFolder), WideFromUtf8(m_folder.folder() + "output/"));
     EXPECT_EQ(ReadWideField(saved.skinSettings.skinXmlPath), u"skin/azure.xml");
+}
+
+// Runs an event loop that goes idle between its events, as the program's own does (QTest's
+// waits never do), until the condition holds or the hang limit of limitMs has passed.
+bool WaitInAnIdlingLoop(const std::function<bool()>& condition, int limitMs)
+{
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (condition())
+            loop.quit();
+    });
+    look.start(10);
+    QTimer::singleShot(HangLimitMs(limitMs), &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
+// An end that cannot wait for the window's thread saves what the window handed over: what the
+// person changed (a typed output folder, the picture's shape) is there once the window's loop
+// has nothing left to do, the folder as typed; the close's own save is the last word, which no
+// later hand-over replaces.
+TEST_F(MainWindowTest, SettingsCopyFollowsThePersonUntilTheCloseSavesTheSettings)
+{
+    const std::unique_ptr<CMainDlg> window = open(DvdEncodingRecord(TvSystem::Ntsc));
+    SessionSettingsCopy copy;
+    window->setSettingsCopy(&copy);
+    auto* output = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    output->lineEdit()->setFocus();
+    output->lineEdit()->selectAll();
+    QTest::keyClicks(output->lineEdit(), "/typed/folder");
+    const auto* wide = Find<CSkinRadioButton>(*window, "m_pRadio16x9");
+    QTest::mouseClick(Find<CSkinRadioButton>(*window, wide->isChecked() ? "m_pRadio4x3" : "m_pRadio16x9"),
+                      Qt::LeftButton);
+    const auto handedOver = [&] {
+        const SessionSettingsCopy::Settings settings = copy.read();
+        return settings.unsavedOptions
+            && ReadWideField(settings.unsavedOptions->generalOptions.lastOutputFolder) == u"/typed/folder/"
+            && std::memcmp(&settings.encoding, &m_encoding, sizeof m_encoding) == 0;
+    };
+    EXPECT_TRUE(WaitInAnIdlingLoop(handedOver, 10000));
+
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnClose"), Qt::LeftButton);
+    bool wentIdle = false;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, window.get(),
+                     [&] { wentIdle = true; });
+    ASSERT_TRUE(WaitInAnIdlingLoop([&] { return wentIdle; }, 10000));
+    EXPECT_FALSE(copy.read().unsavedOptions) << "a hand-over after the close replaced its save";
+    OptionsRecord saved;
+    ASSERT_TRUE(ReadOptionsBlock(saved, m_folder.folder()));
+    // The typed folder is not there: the close remembers the program's own.
+    EXPECT_EQ(ReadWideField(saved.generalOptions.lastOutputFolder), WideFromUtf8(m_folder.folder() + "output/"));
 }
 
 TEST_F(MainWindowTest, RadiosAndFormatListFollowTheEncodingRecord)

@@ -9,6 +9,7 @@
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/startup/tests/ProgramTempFolders.h"
 #include "mainprogram/tests/QvDiscoriaInProcess.h"
+#include "mainprogram/tests/TakingRequestsToEnd.h"
 #include "platform/WideText.h"
 #include "tests/support/BindMount.h"
 #include "tests/support/BuildFolders.h"
@@ -37,6 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+::testing::Environment* const takingRequestsToEnd = ::testing::AddGlobalTestEnvironment(new TakingRequestsToEnd);
 ::testing::Environment* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
 
 constexpr int kSessionLimitMs = 60000;
