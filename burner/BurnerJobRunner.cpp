@@ -173,6 +173,7 @@ void BurnerJobRunner::copyPercentIfChanged()
 
 void BurnerJobRunner::fail(const BurnerException& failure, int32_t& ok)
 {
+    m_lastError = failure;
     ok = 0;
     m_owner.ShowMessage(failure.message());
 }

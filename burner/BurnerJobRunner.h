@@ -51,6 +51,7 @@ public:
     // The engine stops at its next continue question; erasing and formatting run to their end.
     void requestCancel() { m_cancelRequested = true; }
     BurnerJobProgress progress() const;
+    // The failure of the last job that failed.
     const BurnerException& lastError() const { return m_lastError; }
 
     void OnStatusText(const std::string& text) override;

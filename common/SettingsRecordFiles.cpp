@@ -85,7 +85,7 @@ bool WriteOptionsBlock(const OptionsRecord& record, const std::string& programFo
         errno = EINVAL;
         return false;
     }
-    return WriteWholeFile(OptionsRecordPath(programFolder), &record, sizeof record);
+    return WriteMarkedWholeFile(OptionsRecordPath(programFolder), &record, sizeof record);
 }
 
 bool ReadEncodingBlock(const std::string& path, EncodingRecord& record)
@@ -95,5 +95,5 @@ bool ReadEncodingBlock(const std::string& path, EncodingRecord& record)
 
 bool WriteEncodingBlock(const std::string& path, const EncodingRecord& record)
 {
-    return WriteWholeFile(path, &record, sizeof record);
+    return WriteMarkedWholeFile(path, &record, sizeof record);
 }

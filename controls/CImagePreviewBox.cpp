@@ -1,9 +1,12 @@
 #include "controls/CImagePreviewBox.h"
 
+#include "controls/helpers/JpegThumbnail.h"
+
 #include <QPainter>
 
 CImagePreviewBox::CImagePreviewBox(QWidget* parent)
     : QWidget(parent)
+    , m_loader(PictureBound::OfPersonsPicture(), PictureBound::OfPlace(kThumbnailSize))
 {
     connect(&m_loader, &PictureLoader::loaded, this, &CImagePreviewBox::showLoaded);
 }

@@ -12,7 +12,8 @@
 // only shows it. A paint asks for it when the box has another file or size than it was last
 // decoded for, or was given the same name again, which may have been rewritten. Until the
 // file's picture comes, and when neither the file nor its stand-in holds one, the box leaves its
-// parent's background.
+// parent's background. The file is a thumbnail, a frame of a person's video or their picture, and
+// is decoded within a person's picture's bound; its stand-in is a stock thumbnail of the program.
 class CImagePreviewBox : public QWidget {
     Q_OBJECT
 public:

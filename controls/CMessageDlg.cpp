@@ -8,6 +8,7 @@
 #include "controls/ReportMail.h"
 #include "controls/SkinDialog.h"
 #include "controls/SkinGlobals.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/UiFonts.h"
 #include "controls/helpers/ColorRef.h"
@@ -111,8 +112,8 @@ void CMessageDlg::loadButtonImages()
         m_pBtnClose->setText(QStringLiteral("\u00D7"));
     }
     if (m_reportForm) {
-        m_pBtnSaveReport->LoadBitmapFile(g_programFolder + kReportButtonStrip);
-        m_pBtnSendReport->LoadBitmapFile(g_programFolder + kReportButtonStrip);
+        m_pBtnSaveReport->LoadBitmapFile(g_programFolder + kReportButtonStrip, SkinFileBound(kReportButtonStrip));
+        m_pBtnSendReport->LoadBitmapFile(g_programFolder + kReportButtonStrip, SkinFileBound(kReportButtonStrip));
     }
 }
 

@@ -12,10 +12,6 @@ namespace {
 
 constexpr int kCaptionFontHeight = 14;
 
-// A button's strip of four states is a few times the largest button a skin's files give
-// (130 x 19 a state); a larger file is refused by its header, never decoded.
-constexpr QSize kLargestStrip{4 * 4 * 130, 4 * 70};
-
 QFont DefaultCaptionFont()
 {
     LogFont logFont;
@@ -35,10 +31,10 @@ CQvBitmapButton::CQvBitmapButton(QWidget* parent)
 
 CQvBitmapButton::~CQvBitmapButton() = default;
 
-bool CQvBitmapButton::LoadBitmapFile(const std::string& path)
+bool CQvBitmapButton::LoadBitmapFile(const std::string& path, PictureBound bound)
 {
     m_stripPath = path;
-    if (m_fileStrip.LoadBitmapFile(path, kLargestStrip))
+    if (m_fileStrip.LoadBitmapFile(path, bound))
         m_stateSize = StripStateSize(m_fileStrip.image().size());
     else
         m_stateSize = QSize(0, 0);

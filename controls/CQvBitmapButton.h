@@ -24,9 +24,9 @@ public:
     ~CQvBitmapButton() override;
 
     // Loads a .bmp strip; the button keeps its size. Always true: a file that does not
-    // load, or is far larger than a button's strip, leaves the button without a strip and a
-    // state size of 0 x 0.
-    bool LoadBitmapFile(const std::string& path);
+    // load, or is larger than its bound, leaves the button without a strip and a state size
+    // of 0 x 0.
+    bool LoadBitmapFile(const std::string& path, PictureBound bound);
     // Appends an image of the library to the image list, tagged with its id. The first
     // image of an empty list becomes current and sets the state size. False, adding
     // nothing, when the image does not load.

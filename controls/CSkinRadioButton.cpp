@@ -1,6 +1,7 @@
 #include "controls/CSkinRadioButton.h"
 
 #include "controls/BitmapButtonState.h"
+#include "controls/SkinPicturePlaces.h"
 #include "platform/FileVersion.h"
 
 #include <QPainter>
@@ -10,10 +11,6 @@
 #include <optional>
 
 namespace {
-
-// An indicator's pictures are a few times the 16-pixel square of its four states: a larger
-// file is refused by its header, never decoded.
-constexpr QSize kLargestIndicatorPicture{4 * 4 * 16, 4 * 16};
 
 // The pictures the indicators of the program share, each decoded once for each version of
 // its file, on the window's thread.
@@ -30,7 +27,7 @@ const CBitmapFile& IndicatorPicture(const std::string& path)
         entry.version = version;
         entry.picture = CBitmapFile();
         if (version)
-            entry.picture.LoadBitmapFile(path, kLargestIndicatorPicture);
+            entry.picture.LoadBitmapFile(path, SkinFileBound(path));
     }
     return entry.picture;
 }

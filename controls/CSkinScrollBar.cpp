@@ -3,6 +3,7 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinScrollThumb.h"
 #include "controls/ScrollRepeat.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/helpers/CBitmapFile.h"
 
 #include <QMouseEvent>
@@ -66,14 +67,14 @@ bool CSkinScrollBar::SetImageFiles(const std::string& upPath, const std::string&
     m_trackBrush = QBrush();
     update();
     CBitmapFile track;
-    if (!track.LoadBitmapFile(trackPath))
+    if (!track.LoadBitmapFile(trackPath, SkinFileBound(trackPath)))
         return false;
     m_trackBrush = QBrush(QPixmap::fromImage(track.image()));
     const std::pair<CQvBitmapButton*, const std::string*> pictures[]
         = {{m_upButton, &upPath}, {m_thumb, &thumbPath}, {m_downButton, &downPath}};
     for (const auto& [button, path] : pictures) {
         // A strip file that does not load leaves its button without a state size.
-        button->LoadBitmapFile(*path);
+        button->LoadBitmapFile(*path, SkinFileBound(*path));
         if (button->stateSize().isEmpty())
             return false;
     }

@@ -2,6 +2,7 @@
 
 #include "controls/CMessageDlg.h"
 #include "controls/CQvBitmapButton.h"
+#include "controls/SkinPicturePlaces.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -43,8 +44,8 @@ void CSkinSpinEdit::SetRange(int minimum, int maximum)
 
 void CSkinSpinEdit::SetButtonImages(const std::string& upStripPath, const std::string& downStripPath)
 {
-    m_upButton->LoadBitmapFile(upStripPath);
-    m_downButton->LoadBitmapFile(downStripPath);
+    m_upButton->LoadBitmapFile(upStripPath, SkinFileBound(upStripPath));
+    m_downButton->LoadBitmapFile(downStripPath, SkinFileBound(downStripPath));
 }
 
 void CSkinSpinEdit::SetFont(const QFont& font, bool redraw)

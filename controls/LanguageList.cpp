@@ -16,7 +16,7 @@ std::vector<LanguageEntry> ReadLanguageList(const std::string& path)
         return entries;
     const TiXmlElement& root = *document->RootElement();
     const std::vector<const TiXmlElement*> enabled = EnabledLanguages(root, LanguageChoice::EveryEnabled);
-    for (const TiXmlElement* language = root.FirstChildElement(); language; language = NextElement(language)) {
+    for (const TiXmlElement* language : ListedLanguages(root)) {
         LanguageEntry entry;
         entry.name = QString::fromUtf8(language->Value());
         language->QueryIntAttribute("enable", &entry.enableValue);

@@ -14,7 +14,8 @@ struct LanguageEntry {
     bool enabled = false; // enabled by the running rule of the section readers
 };
 
-// In document order; empty when the file is missing, does not parse or has no root.
+// The languages a person can choose from (ListedLanguages), in document order; empty when
+// the file is missing, does not parse or has no root.
 std::vector<LanguageEntry> ReadLanguageList(const std::string& path);
 
 // Writes "enable" 1 on every language element named name (exact) and 0 on all others, and

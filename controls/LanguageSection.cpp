@@ -30,6 +30,16 @@ std::vector<const TiXmlElement*> EnabledLanguages(const TiXmlElement& root, Lang
     return languages;
 }
 
+std::vector<const TiXmlElement*> ListedLanguages(const TiXmlElement& root)
+{
+    std::vector<const TiXmlElement*> languages;
+    for (const TiXmlElement* language = root.FirstChildElement(); language; language = NextElement(language)) {
+        if (IsUsableLanguageText(language->Value()))
+            languages.push_back(language);
+    }
+    return languages;
+}
+
 LanguageSection& LanguageSection::key(std::string name, Target target, EmptyText empty)
 {
     m_entries.push_back({std::move(name), std::move(target), empty, nullptr});
@@ -81,10 +91,12 @@ std::optional<std::string> LanguageFileFault(const std::string& programFolder)
 {
     const std::string path = LanguageFilePath(programFolder);
     if (const std::shared_ptr<const TiXmlDocument> document = LoadLanguageDocument(path)) {
-        const std::optional<std::string> fault = LanguageValueFault(*document->RootElement());
-        if (!fault)
-            return std::nullopt;
-        return "The language file \"language/lg.xml\" holds " + *fault + ": Qv Discoria shows the English there.";
+        const std::string file = "The language file \"language/lg.xml\" holds ";
+        if (const std::optional<std::string> fault = LanguageValueFault(*document->RootElement()))
+            return file + *fault + ": Qv Discoria shows the English there.";
+        if (const std::optional<std::string> fault = LanguageNameFault(*document->RootElement()))
+            return file + *fault + ": Qv Discoria does not offer that language.";
+        return std::nullopt;
     }
     const std::optional<std::string> fault = RegularFileFault(path);
     return "The language file \"language/lg.xml\" " + fault.value_or("cannot be read as a language file")

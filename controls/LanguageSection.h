@@ -18,8 +18,9 @@ class TiXmlElement;
 std::string LanguageFilePath(const std::string& programFolder);
 
 // The sentence that tells a person the program folder's language file cannot be used and
-// the windows speak English, or that it holds a value past its bounds (LanguageValues.h)
-// which the English stands in for; none when it can be used whole.
+// the windows speak English, that it holds a value past its bounds (LanguageValues.h) which
+// the English stands in for, or a language whose name is past them, which is not offered;
+// none when it can be used whole.
 std::optional<std::string> LanguageFileFault(const std::string& programFolder);
 
 // Which enabled languages a reader applies. A language counts as enabled when the running
@@ -32,6 +33,11 @@ enum class LanguageChoice {
 
 // The languages of the document's root that the choice applies, in document order.
 std::vector<const TiXmlElement*> EnabledLanguages(const TiXmlElement& root, LanguageChoice choice);
+
+// The languages of the document's root a person can choose from, in document order: those
+// whose name is a text a window may show (IsUsableLanguageText). A name of megabytes held
+// the window up while the Language menu laid it out.
+std::vector<const TiXmlElement*> ListedLanguages(const TiXmlElement& root);
 
 // The keys of one section and where each text goes. A group key's child elements are
 // keys of a table of their own.

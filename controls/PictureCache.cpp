@@ -2,8 +2,10 @@
 
 #include <climits>
 
-PictureCache::PictureCache(QObject* parent)
+PictureCache::PictureCache(PictureBound bound, PictureBound standInBound, QObject* parent)
     : QObject(parent)
+    , m_bound(bound)
+    , m_standInBound(standInBound)
 {
 }
 
@@ -14,7 +16,7 @@ const QImage* PictureCache::picture(const std::string& path, QSize size, const s
     const Key key{path, size.width(), size.height()};
     Entry& entry = m_entries[key];
     if (!entry.loader) {
-        entry.loader = std::make_unique<PictureLoader>();
+        entry.loader = std::make_unique<PictureLoader>(m_bound, m_standInBound);
         connect(entry.loader.get(), &PictureLoader::loaded, this, [this, key](const PictureLoader::Picture& picture) {
             const auto found = m_entries.find(key);
             if (found == m_entries.end())

@@ -13,11 +13,12 @@
 
 // Pictures of image files, each decoded once per size beside the window's thread by a loader of
 // its own, and kept: a paint takes what is ready and asks for the rest, and pictureReady() says
-// when more is. A disk that stalls holds up only its own pictures.
+// when more is. A disk that stalls holds up only its own pictures. Files and the stand-in are
+// decoded within the bounds the cache was made with.
 class PictureCache : public QObject {
     Q_OBJECT
 public:
-    explicit PictureCache(QObject* parent = nullptr);
+    PictureCache(PictureBound bound, PictureBound standInBound, QObject* parent = nullptr);
     ~PictureCache() override;
 
     // The file's picture at `size`, or the stand-in's when the file is missing or holds none;
@@ -42,5 +43,7 @@ private:
         bool asked = false;
     };
 
+    const PictureBound m_bound;
+    const PictureBound m_standInBound;
     std::map<Key, Entry> m_entries;
 };

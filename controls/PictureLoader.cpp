@@ -6,8 +6,10 @@
 
 #include <utility>
 
-PictureLoader::PictureLoader(QObject* parent)
+PictureLoader::PictureLoader(PictureBound bound, PictureBound standInBound, QObject* parent)
     : QObject(parent)
+    , m_bound(bound)
+    , m_standInBound(standInBound)
 {
 }
 
@@ -19,9 +21,9 @@ void PictureLoader::load(const std::string& path, QSize size, const Picture& hel
     // A newer load drops what the one before would hand.
     m_load = SideTasks::StartFor<std::optional<Picture>>(
         this,
-        [underWay = m_underWay, asked = Picture{path, size, std::nullopt, standIn, QImage()},
-         held](std::stop_token stop) {
-            std::optional<Picture> picture = Load(stop, asked, held);
+        [underWay = m_underWay, asked = Picture{path, size, std::nullopt, standIn, QImage()}, held, bound = m_bound,
+         standInBound = m_standInBound](std::stop_token stop) {
+            std::optional<Picture> picture = Load(stop, asked, held, bound, standInBound);
             --*underWay;
             return picture;
         },
@@ -42,7 +44,8 @@ int PictureLoader::loadsUnderWay() const
 }
 
 std::optional<PictureLoader::Picture> PictureLoader::Load(const std::stop_token& stop, Picture asked,
-                                                          const Picture& held)
+                                                          const Picture& held, PictureBound bound,
+                                                          PictureBound standInBound)
 {
     if (stop.stop_requested())
         return std::nullopt;
@@ -54,9 +57,9 @@ std::optional<PictureLoader::Picture> PictureLoader::Load(const std::stop_token&
         return std::nullopt;
     // A newer load asked while this one looked needs no decode of this one.
     if (!stop.stop_requested())
-        asked.image = LoadImageFile(QString::fromStdString(asked.path), asked.size);
+        asked.image = LoadImageFile(QString::fromStdString(asked.path), bound, asked.size);
     if (asked.image.isNull() && !asked.standIn.empty() && !stop.stop_requested())
-        asked.image = LoadImageFile(QString::fromStdString(asked.standIn), asked.size);
+        asked.image = LoadImageFile(QString::fromStdString(asked.standIn), standInBound, asked.size);
     if (stop.stop_requested())
         return std::nullopt;
     return asked;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/helpers/PictureBound.h"
 #include "platform/FileVersion.h"
 #include "platform/SideTasks.h"
 
@@ -16,7 +17,8 @@
 // Looks at an image file and decodes it at the size it is shown at, beside the window's thread:
 // a disk that stalls holds up only its own picture. Each load is a side task of its own, so a
 // newer file on another disk shows while an older one waits. Only the newest load's picture is
-// handed over, on the loader's thread, and none once the loader is gone.
+// handed over, on the loader's thread, and none once the loader is gone. A file and its stand-in
+// are decoded within the bounds the loader was made with.
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +30,7 @@ public:
         QImage image; // null when neither file holds a picture
     };
 
-    explicit PictureLoader(QObject* parent = nullptr);
+    PictureLoader(PictureBound bound, PictureBound standInBound, QObject* parent = nullptr);
     // Waits for no disk: a load under way ends when its disk answers, and hands nothing.
     ~PictureLoader() override;
     PictureLoader(const PictureLoader&) = delete;
@@ -48,7 +50,11 @@ signals:
 
 private:
     // The picture to hand over; nullopt when it is the one held, or a newer load came.
-    static std::optional<Picture> Load(const std::stop_token& stop, Picture asked, const Picture& held);
+    static std::optional<Picture> Load(const std::stop_token& stop, Picture asked, const Picture& held,
+                                       PictureBound bound, PictureBound standInBound);
+
+    const PictureBound m_bound;
+    const PictureBound m_standInBound;
 
     std::shared_ptr<std::atomic<int>> m_underWay = std::make_shared<std::atomic<int>>(0);
     SideTask m_load; // the newest

@@ -2,6 +2,7 @@
 
 #include "controls/ResourceFileCheck.h"
 #include "controls/SkinGlobals.h"
+#include "controls/SkinPicturePlaces.h"
 #include "platform/WholeFile.h"
 
 #include <QBuffer>
@@ -76,8 +77,7 @@ QImage SkinResourceLibrary::picture(int id, SkinResourceKind kind) const
         return {};
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, kind == SkinResourceKind::Jpeg ? "JPEG" : "BMP");
-    const QSize size = reader.size();
-    if (size.width() > kLargestPicture.width() || size.height() > kLargestPicture.height())
+    if (!SkinResourceBound(id, kind).holds(reader.size()))
         return {};
     return reader.read();
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QSize>
 #include <QString>
 
 #include <cstddef>
@@ -34,7 +33,7 @@ public:
     // A copy of the resource's bytes; empty when it is missing or nothing is loaded.
     QByteArray resource(int id, SkinResourceKind kind) const;
     // The picture of a resource; null when missing, or when its header gives a picture
-    // larger than kLargestPicture, which is then never decoded.
+    // larger than its place's bound (SkinResourceBound), which is then never decoded.
     QImage picture(int id, SkinResourceKind kind) const;
     QImage bitmap(int id) const { return picture(id, SkinResourceKind::Bitmap); }
 
@@ -47,9 +46,6 @@ public:
 
     // No skin's pictures come near this.
     static constexpr std::size_t kMaxResourceFileBytes = std::size_t{64} << 20;
-    // No picture of a skin is drawn larger than the main window's 794 x 570; four times as
-    // wide and high is a few times any place it has.
-    static constexpr QSize kLargestPicture{4 * 794, 4 * 570};
 
 private:
     std::string m_bytes; // the file as registered; Qt reads it in place

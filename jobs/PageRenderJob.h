@@ -8,8 +8,9 @@
 
 // One menu page job of QvPageRender: the block under its name (PageRenderBlockName),
 // filled from the job's own image (mode and indexes, zeros besides for a run), and the
-// renderer started with that name. The renderer has no failure flag: a job it could not
-// render ends done, and one it never finished ends without report.
+// renderer started with that name. The block has no failure flag: a job the renderer could
+// not render ends with its failure line and a failure exit code, never done, and one it never
+// finished ends without report.
 class PageRenderJob : public WorkerJob {
 public:
     PageRenderJob(const std::string& programFolder, std::string blockName, const PageRenderBlock& orders);
@@ -24,6 +25,7 @@ private:
     bool prepare(std::string& whyNot) override;
     WorkerReport readReport() override;
     bool requestStop(StopWay way) override;
+    bool reportsFailureByExitCode() const override { return true; }
 
     std::string m_blockName;
     PageRenderBlock m_orders;

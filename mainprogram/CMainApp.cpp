@@ -14,21 +14,25 @@
 #include "mainprogram/startup/DesktopClose.h"
 #include "mainprogram/startup/EndingNotice.h"
 #include "mainprogram/startup/HandOverChannel.h"
+#include "mainprogram/startup/SessionSettingsCopy.h"
 #include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/StartSettings.h"
 #include "mainprogram/startup/UnsavedSettings.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "platform/ExitFirst.h"
+#include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
 #include "platform/PlainMessage.h"
 #include "platform/SharedBlock.h"
 #include "platform/SystemLog.h"
 #include "platform/TerminationSignal.h"
+#include "platform/WholeFile.h"
 #include "platform/WideText.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -39,19 +43,20 @@ namespace {
 // How long a start waits for the running program's end before it says why it does not open.
 constexpr int kWaitForTheEndMs = 5000;
 
-// The application that has not reached its own end yet, for an exit() that skips it.
-CMainApp* g_liveApp = nullptr;
+// The application that has not reached its own end yet, for an exit() that skips it and for
+// the thread that takes a request to end.
+std::atomic<CMainApp*> g_liveApp = nullptr;
 
 void FinishAtExit()
 {
-    if (g_liveApp)
-        g_liveApp->finishAtExit();
+    if (CMainApp* const app = g_liveApp)
+        app->finishAtExit();
 }
 
 void SaveAtExit()
 {
-    if (g_liveApp)
-        g_liveApp->saveAtExit();
+    if (const CMainApp* const app = g_liveApp)
+        app->saveAtExit();
 }
 
 std::string JoinedPaths(const std::vector<std::string>& paths)
@@ -76,6 +81,7 @@ std::string EndingStartMessage(const std::vector<std::string>& files, const std:
 
 CMainApp::CMainApp(std::string programFolder)
     : m_programFolder(std::move(programFolder))
+    , m_settingsCopy(std::make_unique<SessionSettingsCopy>())
     , m_termination(std::make_unique<TerminationSignal>())
 {
     QObject::connect(m_termination.get(), &TerminationSignal::requested, [this] { onTerminationRequested(); });
@@ -83,8 +89,10 @@ CMainApp::CMainApp(std::string programFolder)
 
 CMainApp::~CMainApp()
 {
-    if (g_liveApp == this)
-        g_liveApp = nullptr;
+    CMainApp* self = this;
+    g_liveApp.compare_exchange_strong(self, nullptr);
+    // Waits for an end's save from this object that runs on another thread.
+    ExitFirst::Set(nullptr);
 }
 
 int CMainApp::InitInstance(const std::vector<std::string>& arguments)
@@ -94,6 +102,7 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     m_encodingRecord = EncodingRecord{};
     ReadEncodingBlock(EncodingRecordPath(m_programFolder), m_encodingRecord);
     SettleEncodingRecord(m_encodingRecord);
+    m_settingsCopy->handOverEncoding(m_encodingRecord);
     OptionsRecord record;
     const OptionsFileRead optionsRead = ReadStartOptions(record, m_programFolder);
     UseDefaultSkinWhenNone(record.skinSettings, m_programFolder);
@@ -118,11 +127,17 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     }
     // The blocks of a run whose program was killed: workers still reading them end.
     SharedBlock::UnlinkOrphans();
+    // What a program killed while it saved its settings left beside them.
+    for (const std::string& path : {OptionsRecordPath(m_programFolder), EncodingRecordPath(m_programFolder),
+                                    m_programFolder + KeyStore::FileName})
+        RemoveKilledWrites(path);
     // What a killed program left in its own temp folders (a disc writer's staging folder, say)
     // goes now, as its end would have taken it; a disk that does not answer holds up no start.
-    removeTempFolders(record.generalOptions, "the start");
-    const std::optional<std::string> settingsNote
+    const std::string tempNote = tidyTempFolders(record.generalOptions);
+    std::optional<std::string> startNote
         = KeepDamagedSettingsAside(m_programFolder, optionsRead == OptionsFileRead::Damaged);
+    if (!tempNote.empty())
+        startNote = startNote ? *startNote + "\n" + tempNote : tempNote;
     // Qt ends the program with exit() when its display goes, from whatever loop runs. Registered
     // before any run starts, so the runs' own exit hook ends them, and frees their files, first.
     [[maybe_unused]] static const int registered = std::atexit(FinishAtExit);
@@ -148,9 +163,11 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
         return 1;
     }
     window.show();
+    // From now on an end saves the window's options, as its close would.
+    window.setSettingsCopy(m_settingsCopy.get());
     m_window = &window;
-    if (settingsNote)
-        QTimer::singleShot(0, &window, [text = QString::fromStdString(*settingsNote)] { ShowMessageOk(text); });
+    if (startNote)
+        QTimer::singleShot(0, &window, [text = QString::fromStdString(*startNote)] { ShowMessageOk(text); });
     const DesktopClose desktopClose(window, [this] { onTerminationRequested(); });
     if (m_terminationRequested)
         window.close();
@@ -159,6 +176,7 @@ int CMainApp::InitInstance(const std::vector<std::string>& arguments)
     // No event loop hears a request to end from here on: one ends the process at once.
     TerminationSignal::EndProcessOnRequest();
     m_window = nullptr;
+    m_sessionTempFolder = window.sessionTempFolder();
     m_endingNotice = window.takeEndingNotice();
     m_powerOffAnswered = window.optionsRecord().generalOptions.shutdownNow != 0;
     return 0;
@@ -199,21 +217,21 @@ std::optional<int> CMainApp::leaveToTheRunningProgram(const std::vector<std::str
 
 void CMainApp::ExitInstance()
 {
-    g_liveApp = nullptr;
-    ExitFirst::Set(nullptr);
-    resetFfdshowValues();
     FreeUiFonts();
-    // A start without its lock ran nothing that the exit undoes.
-    if (isSecondInstance || !singleInstanceMutex)
+    // A start without its lock ran nothing else that the exit undoes.
+    if (isSecondInstance || !singleInstanceMutex) {
+        resetFfdshowValues(m_encodingRecord);
         return;
-
-    writeEncodingRecord();
+    }
+    // The key store values and the encoding record, once: here, or by a request to end meanwhile.
+    ExitFirst::Run();
+    g_liveApp = nullptr;
     // The window wrote the options when it closed.
     OptionsRecord record;
     ReadOptionsBlock(record, m_programFolder);
     GeneralOptions& options = record.generalOptions;
-    announceTempFolderRemoval(options);
-    const bool removed = removeTempFolders(options, "the end");
+    announceTempFolderRemoval(m_sessionTempFolder);
+    const bool removed = removeTempFolders(m_sessionTempFolder, "the end");
     if (m_powerOffAnswered && options.shutdownNow && options.shutdownWhenFinished) {
         options.shutdownNow = 0;
         options.shutdownWhenFinished = 0;
@@ -231,68 +249,80 @@ void CMainApp::ExitInstance()
     m_endingNotice.reset();
 }
 
-void CMainApp::resetFfdshowValues() const
+void CMainApp::resetFfdshowValues(const EncodingRecord& encoding) const
 {
-    SetFfdshowResize(m_programFolder, 0, m_encodingRecord.width, m_encodingRecord.height);
+    SetFfdshowResize(m_programFolder, 0, encoding.width, encoding.height);
     SetFfdshowFlip(m_programFolder, 0);
 }
 
-void CMainApp::writeEncodingRecord() const
+void CMainApp::announceTempFolderRemoval(const std::string& sessionTempFolder)
 {
-    if (!WriteEncodingBlock(EncodingRecordPath(m_programFolder), m_encodingRecord))
-        ReportUnsavedSettings(EncodingRecordPath(m_programFolder), errno);
-}
-
-void CMainApp::announceTempFolderRemoval(const GeneralOptions& options)
-{
-    const std::string chosen = Utf8FromWide(ReadWideField(options.tempFolder));
-    if (chosen.empty())
+    if (sessionTempFolder.empty())
         return;
     // A start meanwhile says what the end waits for; a notice the window holds stays.
     m_endingNotice.reset();
-    m_endingNotice = EndingNotice::Publish("its temp folder \"" + ProgramTempFolder(chosen) + "\" to be emptied");
+    m_endingNotice
+        = EndingNotice::Publish("its temp folder \"" + ProgramTempFolder(sessionTempFolder) + "\" to be emptied");
 }
 
-bool CMainApp::removeTempFolders(const GeneralOptions& options, const std::string& when) const
+std::string CMainApp::tidyTempFolders(const GeneralOptions& options) const
 {
-    RemoveProgramTempFolder(m_programFolder + "temp/");
+    std::vector<std::string> mounts = TidyProgramTempFolders(m_programFolder + "temp/");
     const std::string chosen = Utf8FromWide(ReadWideField(options.tempFolder));
-    if (RemoveProgramTempFolderWithin(chosen, kDiskLookLimit).has_value())
+    if (chosen.empty())
+        return MountedTempFoldersNote(mounts);
+    if (const std::optional<std::vector<std::string>> tidied = TidyProgramTempFoldersWithin(chosen, kDiskLookLimit))
+        mounts.insert(mounts.end(), tidied->begin(), tidied->end());
+    else
+        WriteSystemLog("left what an earlier program left in the temp folder \"" + chosen
+                       + "\" at the start: its disk did not answer; the next start looks again");
+    return MountedTempFoldersNote(mounts);
+}
+
+bool CMainApp::removeTempFolders(const std::string& sessionTempFolder, const std::string& when) const
+{
+    // A load whose session folder did not answer used the program folder's own.
+    RemoveProgramTempFolder(m_programFolder + "temp/");
+    if (sessionTempFolder.empty() || RemoveProgramTempFolderWithin(sessionTempFolder, kDiskLookLimit).has_value())
         return true;
-    WriteSystemLog("left the temp folder \"" + ProgramTempFolder(chosen) + "\" at " + when
+    WriteSystemLog("left the temp folder \"" + ProgramTempFolder(sessionTempFolder) + "\" at " + when
                    + ": its disk did not answer; the next start empties it");
     return false;
 }
 
 void CMainApp::saveAtExit() const
 {
-    resetFfdshowValues();
-    writeEncodingRecord();
-    // The window has not written its options yet: its own are the ones in use.
-    if (m_window)
-        m_window->saveOptions();
+    // From the copy alone: this runs on the thread that takes a request to end too, while the
+    // window's thread may be held.
+    const SessionSettingsCopy::Settings settings = m_settingsCopy->read();
+    resetFfdshowValues(settings.encoding);
+    if (!WriteEncodingBlock(EncodingRecordPath(m_programFolder), settings.encoding))
+        ReportUnsavedSettings(EncodingRecordPath(m_programFolder), errno);
+    if (settings.unsavedOptions && !WriteOptionsBlock(*settings.unsavedOptions, m_programFolder))
+        ReportUnsavedSettings(OptionsRecordPath(m_programFolder), errno);
 }
 
 void CMainApp::finishAtExit()
 {
     // What a close saves and the exit undoes, but the power-off: no one answers it now.
+    if (m_window)
+        m_window->handOverSettings();
     ExitFirst::Run();
     // No event loop hears a request to end any more: one ends the process at once.
     TerminationSignal::EndProcessOnRequest();
-    OptionsRecord record;
-    if (m_window)
-        record = m_window->optionsRecord();
-    else
-        ReadOptionsBlock(record, m_programFolder);
-    announceTempFolderRemoval(record.generalOptions);
-    removeTempFolders(record.generalOptions, "the display's end");
+    const std::string sessionTempFolder = m_window ? m_window->sessionTempFolder() : m_sessionTempFolder;
+    announceTempFolderRemoval(sessionTempFolder);
+    removeTempFolders(sessionTempFolder, "the display's end");
 }
 
 void CMainApp::onTerminationRequested()
 {
-    // Closing saves as when the person closes the window; before it runs, it closes once it does.
+    // Closing saves as when the person closes the window; before it runs, it closes once it
+    // does, and a box shown before it takes the request as its Cancel.
     if (!m_window) {
         m_terminationRequested = true;
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
         return;
     }
     // A window hidden behind the menu editor ends no event loop when it closes. A window that

@@ -63,7 +63,11 @@ CMainDlg::CMainDlg(CSplashDlg* splashThread, const OptionsRecord& record, Encodi
     OnCreate();
 }
 
-CMainDlg::~CMainDlg() = default;
+CMainDlg::~CMainDlg()
+{
+    // No hand-over from a window whose members go: a loop may still run while they do.
+    m_settingsCopy = nullptr;
+}
 
 void CMainDlg::CreateMembers()
 {

@@ -55,6 +55,7 @@ class PreviewSession;
 class PreviewSubtitles;
 class QLineEdit;
 class RunDriver;
+class SessionSettingsCopy;
 class QMenu;
 class TitleDialogChooser;
 struct MediaRecord;
@@ -88,8 +89,18 @@ public:
     void FillWriterList();
 
     const OptionsRecord& optionsRecord() const { return options; }
+    // The temp folder this session keeps its files in from its start to its end, whatever the
+    // options name meanwhile (ends in '/'); empty before OnInitDialog.
+    const std::string& sessionTempFolder() const { return m_sessionTemp.folder; }
     // Writes the options as the close leaves them: also for an end that no close reaches.
     void saveOptions();
+    // Where the window hands its settings over (the options as saveOptions would write them,
+    // and the encoding record) whenever they may have changed: each time its event loop has
+    // nothing left to do, until it saves them as it closes. For an end that cannot wait for
+    // this thread.
+    void setSettingsCopy(SessionSettingsCopy* copy);
+    // Hands them over now, the output folder as the person chose it, without a look at a disk.
+    void handOverSettings();
     // Once the window has closed: what says that the program ends, for the program to hold
     // until its end; null before.
     std::unique_ptr<EndingNotice> takeEndingNotice();
@@ -295,10 +306,10 @@ private:
     SourceItem* GetSelectedRowTitle() const;
     SourceItem* GetSelectedVideoTitle() const; // none while busy
     SourceItem* GetSelectedStillTitle() const; // none while busy
-    // The program's own folder inside the chosen temp folder, made when missing, ends in '/';
-    // none when the chosen folder's disk did not answer within kDiskLookLimit.
+    // The program's own folder inside the session's temp folder, made when missing, ends in
+    // '/'; none when that folder's disk did not answer within kDiskLookLimit.
     std::optional<std::string> chosenTempFolder() const;
-    // chosenTempFolder, or the program folder's own when the chosen folder's disk did not answer.
+    // chosenTempFolder, or the program folder's own when the session's folder's disk did not answer.
     std::string tempFolder() const;
     void ReportUnusablePaths(const std::vector<std::string>& paths);
     void RunStillImageDialog(SourceItem& title);
@@ -428,6 +439,7 @@ private:
     CSkinCheckButton* m_pCheckDvdMenu = nullptr;
 
     OptionsRecord options;
+    SessionTempFolder m_sessionTemp;
     QIcon icon;
 
     EncodingRecord& m_encodingRecord; // g_encodingRecord of the program
@@ -435,6 +447,7 @@ private:
     HandOverChannel m_handOver;
     QTimer m_handOverPoll; // IDT_HANDOVER_POLL
     std::unique_ptr<EndingNotice> m_endingNotice; // once the window has closed
+    SessionSettingsCopy* m_settingsCopy = nullptr;
     StartFileNotes m_startFileNotes{this};
 
     OutputTargetList m_targets;

@@ -14,7 +14,6 @@
 #include "mainprogram/list/CSourceListFrame.h"
 #include "mainprogram/load/CLoadFileDlg.h"
 #include "mainprogram/load/SourceFileLoad.h"
-#include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/titles/TrimTimes.h"
 #include "platform/WideText.h"
 
@@ -85,11 +84,8 @@ void CMainDlg::LoadSourceFiles()
         return;
 
     const FfdshowResizeOff ffdshowResizeOff(m_encodingRecord);
-    // A temp folder removed since the start gives way to the program's own; one whose disk
-    // does not answer stays chosen.
-    if (!FolderExistsWithin(Utf8FromWide(ReadWideField(options.generalOptions.tempFolder)), kDiskLookLimit)
-             .value_or(true))
-        WriteWideField(options.generalOptions.tempFolder, WideFromUtf8(g_programFolder + "menu/output/"));
+    // The session's temp folder, or the program folder's own when it is gone or does not answer:
+    // the person's choice in the options stays as it is.
     SourceFileLoad load(g_programFolder, tempFolder(), std::move(paths), m_pListSource->GetCount());
     if (!load.start()) {
         ShowMessageOk(QString::fromStdString(load.failureReason()));

@@ -23,7 +23,6 @@
 #include "mainprogram/target/OutputSizeEstimate.h"
 #include "mainprogram/target/SettingsLibraryCalls.h"
 #include "platform/MakeTimeStamp.h"
-#include "platform/WideText.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -140,10 +139,8 @@ void CMainDlg::startRun()
     // refuses the Start, naming the folder.
     const std::optional<std::string> temp = chosenTempFolder();
     if (!temp) {
-        ShowMessageOk(QString::fromStdString("The run cannot start: the temp folder \""
-                                             + Utf8FromWide(ReadWideField(options.generalOptions.tempFolder))
-                                             + "\" does not answer. Choose another one in the options, or start "
-                                               "again once its disk answers."));
+        ShowMessageOk(QString::fromStdString("The run cannot start: the temp folder \"" + m_sessionTemp.folder
+                                             + "\" does not answer. Start again once its disk answers."));
         return;
     }
     RunStartRequest request;

@@ -210,12 +210,12 @@ void CMainDlg::LoadSkinLayout(const OptionsRecord& record)
 
     // The fixed parts: no skin moves them, and they draw from files every skin shares.
     const std::string radios = g_programFolder + kRadioFolder;
-    PlaceIndicator(m_pRadioKeepRatio, {355, 512, 76, 14}, radios, "radio_check.bmp", "radio_uncheck.bmp");
-    PlaceIndicator(m_pRadioStretch, {440, 512, 65, 14}, radios, "radio_check.bmp", "radio_uncheck.bmp");
-    PlaceIndicator(m_pRadio16x9, {520, 512, 45, 14}, radios, "radio_check.bmp", "radio_uncheck.bmp");
-    PlaceIndicator(m_pRadio4x3, {574, 512, 40, 14}, radios, "radio_check.bmp", "radio_uncheck.bmp");
-    PlaceIndicator(m_pCheckDvdMenu, {500, 490, 110, 14}, g_programFolder + kCheckFolder, "check.bmp", "uncheck.bmp");
-    m_pEditDiscLabel->setGeometry(494, 535, 86, 16);
-    m_pEditCopies->setGeometry(655, 535, 25, 16);
+    PlaceIndicator(m_pRadioKeepRatio, kRadioKeepRatioPlace, radios, "radio_check.bmp", "radio_uncheck.bmp");
+    PlaceIndicator(m_pRadioStretch, kRadioStretchPlace, radios, "radio_check.bmp", "radio_uncheck.bmp");
+    PlaceIndicator(m_pRadio16x9, kRadio16x9Place, radios, "radio_check.bmp", "radio_uncheck.bmp");
+    PlaceIndicator(m_pRadio4x3, kRadio4x3Place, radios, "radio_check.bmp", "radio_uncheck.bmp");
+    PlaceIndicator(m_pCheckDvdMenu, kCheckDvdMenuPlace, g_programFolder + kCheckFolder, "check.bmp", "uncheck.bmp");
+    m_pEditDiscLabel->setGeometry(kEditDiscLabelPlace);
+    m_pEditCopies->setGeometry(kEditCopiesPlace);
     update();
 }

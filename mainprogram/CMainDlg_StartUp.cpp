@@ -6,6 +6,7 @@
 #include "burner/engine/LibburnEngine.h"
 #include "common/SettingsRecordFiles.h"
 #include "controls/CMessageDlg.h"
+#include "controls/CSkinComboBox.h"
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
 #include "controls/helpers/PathHelpers.h"
@@ -15,6 +16,7 @@
 #include "mainprogram/run/RunDriver.h"
 #include "mainprogram/startup/CSplashDlg.h"
 #include "mainprogram/startup/EndingNotice.h"
+#include "mainprogram/startup/SessionSettingsCopy.h"
 #include "mainprogram/startup/UnsavedSettings.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "menuproject/MenuProjectUpkeep.h"
@@ -22,6 +24,7 @@
 #include "platform/TerminationSignal.h"
 #include "platform/WideText.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -53,6 +56,13 @@ private:
     CSplashDlg* m_splash;
 };
 
+// A folder that does not fit the field leaves it empty; the next start falls back to "output/".
+void RememberOutputFolder(GeneralOptions& options, const std::string& folder)
+{
+    if (!IsValidUtf8(folder) || !WriteWideField(options.lastOutputFolder, WideFromUtf8(folder)))
+        WriteWideField(options.lastOutputFolder, u"");
+}
+
 } // namespace
 
 bool CMainDlg::OnInitDialog(WorkFolderFailure& failure)
@@ -60,6 +70,8 @@ bool CMainDlg::OnInitDialog(WorkFolderFailure& failure)
     const SplashCloser splashCloser(splashThread);
     if (!EnsureWorkFolders(options.generalOptions, g_programFolder, failure))
         return false;
+    m_sessionTemp = BeginSessionTempFolder(Utf8FromWide(ReadWideField(options.generalOptions.tempFolder)),
+                                           g_programFolder, kDiskLookLimit);
 
     setWindowIcon(icon);
     setFixedSize(kWindowSize);
@@ -70,6 +82,8 @@ bool CMainDlg::OnInitDialog(WorkFolderFailure& failure)
 
     // A file of the program folder that cannot be used gives way, and one note names each.
     QStringList startNotes;
+    if (!m_sessionTemp.note.empty())
+        startNotes << QString::fromStdString(m_sessionTemp.note);
     const auto skinInUse = [this] { return Utf8FromWide(ReadWideField(options.skinSettings.skinXmlPath)); };
     const std::string skinNamed = skinInUse();
     if (const std::optional<std::string> skinFault = UseDefaultSkinWhenDamaged(options.skinSettings, g_programFolder)) {
@@ -186,10 +200,34 @@ void CMainDlg::SaveStateAndFree()
 
 void CMainDlg::saveOptions()
 {
-    // A folder that does not fit the field leaves it empty; the next start falls back to "output/".
-    const std::string folder = outputFolderToRemember();
-    if (!IsValidUtf8(folder) || !WriteWideField(options.generalOptions.lastOutputFolder, WideFromUtf8(folder)))
-        WriteWideField(options.generalOptions.lastOutputFolder, u"");
-    if (!WriteOptionsBlock(options, g_programFolder))
-        ReportUnsavedSettings(OptionsRecordPath(g_programFolder), errno);
+    RememberOutputFolder(options.generalOptions, outputFolderToRemember());
+    const bool saved = WriteOptionsBlock(options, g_programFolder);
+    const int error = errno;
+    // The close's are the session's last settings: no later hand-over, which looks at no disk
+    // for the output folder, replaces them.
+    if (m_settingsCopy)
+        m_settingsCopy->handOver(options, m_encodingRecord, saved);
+    m_settingsCopy = nullptr;
+    if (!saved)
+        ReportUnsavedSettings(OptionsRecordPath(g_programFolder), error);
+}
+
+void CMainDlg::setSettingsCopy(SessionSettingsCopy* copy)
+{
+    m_settingsCopy = copy;
+    handOverSettings();
+    // Whatever an event changed, the copy holds before the thread waits again: a dialog's
+    // own loop included.
+    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
+            &CMainDlg::handOverSettings, Qt::UniqueConnection);
+}
+
+void CMainDlg::handOverSettings()
+{
+    if (!m_settingsCopy)
+        return;
+    OptionsRecord record = options;
+    RememberOutputFolder(record.generalOptions,
+                         UnlookedOutputFolder(m_pTargetFolderCombo->currentText().toStdString(), g_programFolder));
+    m_settingsCopy->handOver(record, m_encodingRecord, false);
 }

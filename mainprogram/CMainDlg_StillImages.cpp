@@ -21,7 +21,6 @@
 #include "mainprogram/titles/TrimTimes.h"
 #include "menuproject/MenuProjectUpkeep.h"
 #include "platform/SystemLog.h"
-#include "platform/WideText.h"
 
 #include <QFile>
 
@@ -51,8 +50,7 @@ SourceItem* CMainDlg::GetSelectedStillTitle() const
 
 std::optional<std::string> CMainDlg::chosenTempFolder() const
 {
-    return UsableProgramTempFolderWithin(Utf8FromWide(ReadWideField(options.generalOptions.tempFolder)),
-                                         g_programFolder, kDiskLookLimit);
+    return UsableProgramTempFolderWithin(m_sessionTemp.folder, g_programFolder, kDiskLookLimit);
 }
 
 std::string CMainDlg::tempFolder() const
@@ -61,7 +59,7 @@ std::string CMainDlg::tempFolder() const
         return *chosen;
     // A temp folder on a disk that does not answer holds up no load: the program folder's serves.
     const std::string own = g_programFolder + "temp/";
-    WriteSystemLog("the temp folder \"" + Utf8FromWide(ReadWideField(options.generalOptions.tempFolder))
+    WriteSystemLog("the temp folder \"" + m_sessionTemp.folder
                    + "\" did not answer: the program folder's own serves instead");
     MakeProgramTempFolder(own);
     return ProgramTempFolder(own);

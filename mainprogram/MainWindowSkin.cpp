@@ -57,8 +57,9 @@ constexpr int kLeastCloseSide = 8;
 
 // The close button where the layout puts it is one a person can reach: a frameless window
 // closes only there. The layout applies the last element of a name; that one must show at
-// least kLeastCloseSide square inside the window, with no other control of the layout (the
-// minimise button included) over its centre.
+// least kLeastCloseSide square inside the window, with no other control over its centre:
+// neither one of the layout (the minimise button included) nor one no skin moves (a click
+// there would tick the "DVD menu" box or enter the label field).
 bool PlacesTheCloseButton(const MainWindowSkin& skin)
 {
     std::map<std::string, QRect> applied;
@@ -70,10 +71,14 @@ bool PlacesTheCloseButton(const MainWindowSkin& skin)
     const QRect shown = close->second & QRect(0, 0, kWindowWidth, kWindowHeight);
     if (shown.width() < kLeastCloseSide || shown.height() < kLeastCloseSide)
         return false;
-    return std::none_of(MainWindowLayout().begin(), MainWindowLayout().end(), [&](const SkinPlace& control) {
-        const auto other = applied.find(control.name);
-        return other != applied.end() && other != close && other->second.contains(shown.center());
-    });
+    const QPoint centre = shown.center();
+    const bool underFixedControl = std::any_of(std::begin(kFixedControlPlaces), std::end(kFixedControlPlaces),
+                                               [&](const QRect& place) { return place.contains(centre); });
+    return !underFixedControl
+        && std::none_of(MainWindowLayout().begin(), MainWindowLayout().end(), [&](const SkinPlace& control) {
+               const auto other = applied.find(control.name);
+               return other != applied.end() && other != close && other->second.contains(centre);
+           });
 }
 
 } // namespace

@@ -8,6 +8,19 @@
 
 struct SkinSettings;
 
+// The places of the controls no skin moves, in client coordinates: the ratio radios, the
+// "DVD menu" box, the disc label and copies fields.
+inline constexpr QRect kRadioKeepRatioPlace{355, 512, 76, 14};
+inline constexpr QRect kRadioStretchPlace{440, 512, 65, 14};
+inline constexpr QRect kRadio16x9Place{520, 512, 45, 14};
+inline constexpr QRect kRadio4x3Place{574, 512, 40, 14};
+inline constexpr QRect kCheckDvdMenuPlace{500, 490, 110, 14};
+inline constexpr QRect kEditDiscLabelPlace{494, 535, 86, 16};
+inline constexpr QRect kEditCopiesPlace{655, 535, 25, 16};
+inline constexpr QRect kFixedControlPlaces[]
+    = {kRadioKeepRatioPlace, kRadioStretchPlace,  kRadio16x9Place, kRadio4x3Place,
+       kCheckDvdMenuPlace,   kEditDiscLabelPlace, kEditCopiesPlace};
+
 // The skin of a first start, before a skin was ever chosen.
 inline constexpr char kDefaultSkinFile[] = "skin/azure.xml";
 
@@ -20,7 +33,8 @@ void UseDefaultSkinWhenNone(SkinSettings& skin, const std::string& programFolder
 // for an empty skin path, one outside the program's "skin/" folder, a skin file that is
 // missing, unreadable or no skin file, one that leaves the close button where a person
 // cannot reach it (a frameless window closes nowhere else: the last close element, as the
-// layout applies it, is out of the window, too small, or under another control), and one
+// layout applies it, is out of the window, too small, or under another control, the skin's
+// or one the program places itself), and one
 // whose resource file does not load.
 std::optional<std::string> MainWindowSkinFault(const std::string& programFolder, const std::string& skinFile);
 

@@ -1,14 +1,13 @@
 #include "mainprogram/ProgramFolderFiles.h"
 
 #include "controls/LanguageSection.h"
-#include "controls/helpers/CBitmapFile.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/helpers/ImageFile.h"
-#include "data/skingen/SkinTable.h"
+#include "controls/helpers/JpegThumbnail.h"
 #include "mainprogram/MainWindowSkin.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QSize>
 
 #include <algorithm>
@@ -61,33 +60,20 @@ const std::vector<ReadBackFile> kFiles = {
      "the program writes them anew at start and at its end, so nothing of them carries"},
 };
 
-// A skin's picture is at most this many times as wide and as high as the place it is drawn at.
-constexpr int kPictureTimesItsPlace = 4;
-
-std::string SizeText(QSize size)
-{
-    return std::to_string(size.width()) + " x " + std::to_string(size.height());
-}
-
-// Why the picture cannot be used, as the end of a sentence; none when it can. One far larger
-// than its place (when it has one) is judged by its header and never decoded. A .bmp file is
-// judged by the program's own reader, which refuses one cut short; other pictures by their
-// content.
+// Why the picture cannot be used, as the end of a sentence; none when it can. It is judged
+// as the program reads it (a .bmp file by the program's own reader, which refuses one cut
+// short), within the bound of its place: one far larger is judged by its header and never
+// decoded.
 std::optional<std::string> PictureFault(const std::string& path, QSize place)
 {
     if (std::optional<std::string> fault = RegularFileFault(path))
         return fault;
-    if (place.isValid()) {
-        const QSize size = QImageReader(QString::fromStdString(path)).size();
-        if (size.width() > kPictureTimesItsPlace * place.width()
-            || size.height() > kPictureTimesItsPlace * place.height())
-            return "is a picture of " + SizeText(size) + " pixels, far larger than the " + SizeText(place)
-                + " it is drawn at";
-    }
-    char signature[2] = {};
-    const bool bitmap
-        = ReadFilePrefix(path, signature, sizeof signature) == 2 && signature[0] == 'B' && signature[1] == 'M';
-    if (bitmap ? !CBitmapFile().LoadBitmapFile(path) : LoadImageFile(QString::fromStdString(path)).isNull())
+    const PictureBound bound = PictureBound::OfPlace(place);
+    const QString file = QString::fromStdString(path);
+    if (const std::optional<QSize> size = ImageFileSize(file, bound); size && !bound.holds(*size))
+        return "is a picture of " + PictureSizeText(*size) + " pixels, far larger than the " + PictureSizeText(place)
+            + " it is drawn at";
+    if (LoadImageFile(file, bound).isNull())
         return std::string("is no picture");
     return std::nullopt;
 }
@@ -151,12 +137,13 @@ std::vector<std::string> ReadBackFileNotes(const std::string& programFolder, con
         if (const std::optional<std::string> fault = MainWindowSkinFault(programFolder, skin))
             notes.push_back(*fault + ": Qv Discoria does not use it.");
     }
-    // The skin folders' pictures and the stock pictures, as the program folder is made.
-    std::vector<std::pair<std::string, QSize>> pictures = {{"ntscmask.bmp", QSize()},
-                                                           {"palmask.bmp", QSize()},
-                                                           {"skin/default_small.jpeg", QSize()},
-                                                           {"skin/music_big.jpeg", QSize()}};
-    for (const SkinPicture& picture : SkinPictures()) {
+    // The skin folders' pictures and the stock pictures, as the program folder is made: a mask
+    // covers a whole menu page, and a stock thumbnail stands where a thumbnail does.
+    std::vector<std::pair<std::string, QSize>> pictures = {{"ntscmask.bmp", QSize(720, 480)},
+                                                           {"palmask.bmp", QSize(720, 576)},
+                                                           {"skin/default_small.jpeg", kThumbnailSize},
+                                                           {"skin/music_big.jpeg", kThumbnailSize}};
+    for (const SkinPicturePlace& picture : SkinPicturePlaces()) {
         if (!picture.isResource())
             pictures.emplace_back(picture.file, picture.pictureSize());
     }

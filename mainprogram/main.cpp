@@ -3,6 +3,7 @@
 #include "mainprogram/CMainApp.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SideTasks.h"
+#include "platform/TerminationSignal.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -14,6 +15,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts (Qt's, the sound library's, FFmpeg's, the side tasks'): each
+    // inherits the block, and only the thread made for them takes a request to end.
+    TerminationSignal::StartTaking();
     try {
         QApplication application(argc, argv);
         std::setlocale(LC_NUMERIC, "C");

@@ -1,6 +1,7 @@
 #include "media/MediaFacts.h"
 
 #include "media/Demuxer.h"
+#include "media/PacketLengths.h"
 #include "media/SourceStreams.h"
 
 extern "C" {
@@ -97,5 +98,5 @@ MediaError ReadMediaFacts(const std::string& path, MediaFacts& facts)
     if (const MediaError error = demuxer.open(path); error != MediaError::None)
         return error;
     facts = ReadMediaFacts(demuxer);
-    return MediaError::None;
+    return ReadLengthsFromPackets(demuxer, facts);
 }

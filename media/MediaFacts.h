@@ -39,7 +39,8 @@ struct MediaFacts {
 
 // Facts of a file opened with its stream information read.
 MediaFacts ReadMediaFacts(const Demuxer& demuxer);
-// Opens the file within the demuxer's default bound and reads its facts.
+// Opens the file within the demuxer's default bound and reads its facts, reading a raw
+// stream to its end for its length (PacketLengths.h).
 MediaError ReadMediaFacts(const std::string& path, MediaFacts& facts);
 
 // True for the ASF container (WMV, WMA, ASF).

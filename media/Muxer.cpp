@@ -61,14 +61,14 @@ MediaError Muxer::open(const MuxerSettings& settings, const std::string& targetP
         close();
         return MediaError::WriteFailed;
     }
-    // "file:" keeps a ':' in the path from naming another protocol.
-    if (const int opened = avio_open(&m_context->pb, ("file:" + m_pendingFile.path()).c_str(), AVIO_FLAG_WRITE);
-        opened < 0) {
-        m_systemError = SystemErrorOf(opened);
+    if (const int error = m_file.open(m_pendingFile.path())) {
+        m_systemError = error;
         m_failureWords = JudgeWriteFailureAt(m_systemError, FolderOf(targetPath)).wordsBeyondTheNumber();
         close();
         return MediaError::WriteFailed;
     }
+    m_context->pb = m_file.context();
+    m_context->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (settings.packetSizeBytes > 0)
         m_context->packet_size = static_cast<unsigned>(settings.packetSizeBytes);
     m_context->max_delay = settings.maxDelayMicroseconds;
@@ -139,15 +139,20 @@ MediaError Muxer::finish()
         return MediaError::WriteFailed;
     const bool trailerWritten = av_write_trailer(m_context) >= 0;
     m_headerWritten = false;
+    avio_flush(m_context->pb);
     const bool flushed = fileWritten();
-    // A close that fails may have lost buffered bytes.
-    const int closed = avio_closep(&m_context->pb);
-    if (flushed && closed < 0)
-        m_systemError = SystemErrorOf(closed);
-    if (!trailerWritten || !flushed || closed < 0)
+    m_context->pb = nullptr;
+    // A close that fails may have lost written bytes.
+    const int closed = m_file.close();
+    if (flushed && closed != 0) {
+        m_systemError = closed;
+        m_failureWords = JudgeWriteFailureAt(m_systemError, m_pendingFile.path()).wordsBeyondTheNumber();
+    }
+    if (!trailerWritten || !flushed || closed != 0)
         return MediaError::WriteFailed;
-    if (!m_pendingFile.Commit()) {
+    if (!m_pendingFile.Commit(WholeSize::Exactly(m_file.writtenBytes()))) {
         m_systemError = m_pendingFile.error();
+        m_failureWords = m_pendingFile.refusal()->wordsBeyondTheNumber();
         return MediaError::WriteFailed;
     }
     return MediaError::None;
@@ -166,11 +171,11 @@ bool Muxer::fileWritten()
 void Muxer::close()
 {
     if (m_context) {
-        if (m_context->pb)
-            avio_closep(&m_context->pb);
+        m_context->pb = nullptr;
         avformat_free_context(m_context);
         m_context = nullptr;
     }
+    m_file.discard();
     m_pendingFile.Discard();
     m_headerWritten = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaError.h"
+#include "media/MuxerFile.h"
 #include "platform/PendingFile.h"
 
 extern "C" {
@@ -24,7 +25,8 @@ struct MuxerSettings {
 
 // The mux stage: encoded packets of several streams into one file, interleaved by time.
 // The file is written under a pending name beside the target and renamed over the
-// target only once complete, so no half-written file ever carries the target's name.
+// target only once complete and the disk holds it whole (flushed, closed, of the size
+// written), so no half-written file ever carries the target's name.
 class Muxer {
 public:
     Muxer() = default;
@@ -42,7 +44,7 @@ public:
     MediaError begin();
     // Writes one packet stamped in the encoder's timeBase.
     MediaError process(AVPacket& packet, int streamIndex, AVRational timeBase);
-    // Completes the file and gives it the target's name.
+    // Completes the file and gives it the target's name once the disk holds it whole.
     MediaError finish();
     // Removes the pending file unless finish() succeeded.
     void close();
@@ -50,8 +52,8 @@ public:
     // the file itself took every byte. Read from any thread.
     int systemError() const { return m_systemError; }
     // Why the disk refused the last WriteFailed where the error's number hides it (a full
-    // fusefat disk, a FAT disk's largest file), judged at the unfinished file; null otherwise.
-    // Read from any thread.
+    // fusefat disk, a FAT disk's largest file, a file the disk kept less of and said nothing),
+    // judged at the unfinished file; null otherwise. Read from any thread.
     const char* failureWords() const { return m_failureWords; }
 
 private:
@@ -60,6 +62,7 @@ private:
 
     AVFormatContext* m_context = nullptr;
     PendingFile m_pendingFile;
+    MuxerFile m_file;
     bool m_headerWritten = false;
     std::atomic<int> m_systemError = 0;
     std::atomic<const char*> m_failureWords = nullptr;

@@ -118,8 +118,15 @@ void SubtitleOverlay::render(const std::vector<std::size_t>& shown)
 
 const QImage& SubtitleOverlay::imageAt(int64_t timeMs, QPoint& topLeft)
 {
+    return imageOver(timeMs, 0, topLeft);
+}
+
+const QImage& SubtitleOverlay::imageOver(int64_t timeMs, int64_t spanMs, QPoint& topLeft)
+{
+    // Cues come in the order of their start.
+    const int64_t startsBefore = timeMs + std::max<int64_t>(spanMs, 1);
     std::vector<std::size_t> shown;
-    for (std::size_t index = 0; index < m_cues.size() && m_cues[index].startMs <= timeMs; ++index)
+    for (std::size_t index = 0; index < m_cues.size() && m_cues[index].startMs < startsBefore; ++index)
         if (timeMs < m_cues[index].endMs)
             shown.push_back(index);
     if (shown != m_renderedCues)
@@ -128,10 +135,10 @@ const QImage& SubtitleOverlay::imageAt(int64_t timeMs, QPoint& topLeft)
     return m_image;
 }
 
-MediaError SubtitleOverlay::process(AVFrame& frame, int64_t timeMs)
+MediaError SubtitleOverlay::process(AVFrame& frame, int64_t timeMs, int64_t spanMs)
 {
     QPoint topLeft;
-    const QImage& image = imageAt(timeMs, topLeft);
+    const QImage& image = imageOver(timeMs, spanMs, topLeft);
     if (image.isNull())
         return MediaError::None;
     if (frame.format != AV_PIX_FMT_YUV420P || frame.width != m_frameWidth || frame.height != m_frameHeight)

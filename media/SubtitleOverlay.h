@@ -40,11 +40,16 @@ public:
     // cue shows then. Valid until the next call.
     const QImage& imageAt(int64_t timeMs, QPoint& topLeft);
     // Blends the cues shown at timeMs into a YUV 4:2:0 frame of the opened size (BT.601
-    // studio range, as the disc standards have it).
-    MediaError process(AVFrame& frame, int64_t timeMs);
+    // studio range, as the disc standards have it). spanMs: how long after timeMs the frame
+    // shows; the cues that start within that time are blended too. A title's last frame
+    // gives its span, as no later frame shows those cues; the others give 0.
+    MediaError process(AVFrame& frame, int64_t timeMs, int64_t spanMs = 0);
     void close();
 
 private:
+    // The cues shown at any moment from timeMs to before timeMs + spanMs (at timeMs alone
+    // for a span of 0).
+    const QImage& imageOver(int64_t timeMs, int64_t spanMs, QPoint& topLeft);
     void render(const std::vector<std::size_t>& shown);
 
     std::vector<SrtCue> m_cues;

@@ -119,7 +119,7 @@ void WriteMenuButton(TiXmlElement& element, const MenuButton& button)
         const std::string picture = FieldUtf8(button.background);
         // A picture that cannot be written leaves the old one in place.
         if (IsExistingFile(thumbnail) && !picture.empty())
-            SaveJpegThumbnail(thumbnail, picture);
+            SaveJpegThumbnail(thumbnail, picture, PictureBound::OfPersonsPicture());
     }
 
     SetIntegerAttribute(element, kId, button.id);

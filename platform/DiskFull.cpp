@@ -14,6 +14,8 @@ namespace {
 
 // Less room than the largest write a tool makes at once: no write of it fits.
 constexpr std::uint64_t kFullDiskBytes = 1 << 20;
+// fusefat gives no blocks where a cluster is smaller than its 1 KiB block: 512 bytes.
+constexpr std::uint64_t kBlocklessClusterBytes = 512;
 
 // True where the disk tells its size and has no room left for a write; a disk that tells
 // nothing (no answer, no blocks) is not full.
@@ -24,7 +26,10 @@ bool NoRoomLeft(const DiskAnswer& disk)
     const struct statvfs& room = *disk.room;
     if (room.f_blocks > 0)
         return std::uint64_t(room.f_bavail) * std::uint64_t(room.f_frsize) < kFullDiskBytes;
-    return disk.fatLimit && disk.fatLimit->clustersInFileCounts && room.f_files > 0 && room.f_ffree == 0;
+    // Its free clusters, counted as its free files, are its room then; the few a write that
+    // failed took and gave back again are no room for one.
+    return disk.fatLimit && disk.fatLimit->clustersInFileCounts && room.f_files > 0
+        && std::uint64_t(room.f_ffree) * kBlocklessClusterBytes < kFullDiskBytes;
 }
 
 DiskAnswer Ask(int fileOrFolder, std::uint64_t& fileBytes)
@@ -54,6 +59,12 @@ WriteFailure JudgeWriteFailure(int errorNumber, std::uint64_t fileBytes, const D
         return {Why::DiskFault, errorNumber, kDiskFaultWords};
     case EFBIG:
         return {Why::FileTooLarge, errorNumber, disk.fatLimit ? disk.fatLimit->words : nullptr};
+    case EROFS:
+    case EACCES:
+        return {Why::Refused, errorNumber, nullptr};
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return {Why::Unsupported, errorNumber, nullptr};
     default:
         break;
     }
@@ -65,7 +76,7 @@ WriteFailure JudgeWriteFailure(int errorNumber, std::uint64_t fileBytes, const D
         return {Why::FileTooLarge, errorNumber, disk.fatLimit->words};
     if (NoRoomLeft(disk))
         return {Why::DiskFull, errorNumber, kDiskFullWords};
-    return {Why::Other, errorNumber, nullptr};
+    return {errorNumber == EPERM ? Why::Refused : Why::Other, errorNumber, nullptr};
 }
 
 WriteFailure JudgeWriteFailureAt(int errorNumber, int fileOrFolder)
@@ -89,16 +100,24 @@ const char* WriteFailure::wordsBeyondTheNumber() const
     return error == ENOSPC || error == EDQUOT || error == EIO ? nullptr : words;
 }
 
+std::string WriteFailure::reason() const
+{
+    return words ? words : std::system_category().message(error);
+}
+
 std::optional<WriteFailure> WriteFailureToldIn(const std::string& text)
 {
     using Why = WriteFailure::Why;
-    const std::tuple<Why, const char*, int> told[] = {{Why::DiskFull, kDiskFullWords, ENOSPC},
-                                                      {Why::Quota, kDiskQuotaWords, EDQUOT},
-                                                      {Why::DiskFault, kDiskFaultWords, EIO}};
+    // A disk that refuses the write, or does not do it, is told in the system's words alone.
+    const std::tuple<Why, const char*, int> told[]
+        = {{Why::DiskFull, kDiskFullWords, ENOSPC}, {Why::Quota, kDiskQuotaWords, EDQUOT},
+           {Why::DiskFault, kDiskFaultWords, EIO},  {Why::Refused, nullptr, EROFS},
+           {Why::Refused, nullptr, EPERM},          {Why::Refused, nullptr, EACCES},
+           {Why::Unsupported, nullptr, ENOSYS},     {Why::Unsupported, nullptr, EOPNOTSUPP}};
     for (const auto& [why, words, number] : told) {
-        if (text.find(words) != std::string::npos
+        if ((words && text.find(words) != std::string::npos)
             || text.find(std::system_category().message(number)) != std::string::npos)
-            return WriteFailure{why, 0, words};
+            return WriteFailure{why, words ? 0 : number, words};
     }
     if (const FatFileLimit* limit = FatFileLimitToldIn(text))
         return WriteFailure{Why::FileTooLarge, 0, limit->words};

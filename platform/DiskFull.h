@@ -30,7 +30,10 @@ struct DiskAnswer {
 // largest file, then the disk's room where the disk tells its size: a disk that tells nothing is
 // never called full.
 struct WriteFailure {
-    enum class Why { Other, DiskFull, Quota, FileTooLarge, DiskFault };
+    // Refused: the disk takes no writes of this account there (EROFS, EPERM, EACCES) and says
+    // so in the system's words. Unsupported: the disk does not do what was asked of it (ENOSYS,
+    // EOPNOTSUPP), such as a link on a FAT or exFAT disk.
+    enum class Why { Other, DiskFull, Quota, FileTooLarge, DiskFault, Refused, Unsupported };
     Why why = Why::Other;
     int error = 0; // the system's error number; 0 where the writer was told none
     // The words a person is told: one of the k*Words above, the FAT driver's own, or null
@@ -40,8 +43,10 @@ struct WriteFailure {
     // its largest file, a tool that told no number, the way out of a FAT disk's EFBIG); null
     // where the system's words for the number say it (ENOSPC, EDQUOT, EIO).
     const char* wordsBeyondTheNumber() const;
-    // A new try on the same disk can succeed: not on a full disk, a used quota or past the
-    // largest file.
+    // What a person is told: the words, else the system's words for the error number.
+    std::string reason() const;
+    // A new try on the same disk can succeed: not on a full disk, a used quota, past the
+    // largest file, nor where the disk refuses the write or does not do it.
     bool retryCanHelp() const { return why == Why::Other || why == Why::DiskFault; }
 };
 
@@ -53,5 +58,6 @@ WriteFailure JudgeWriteFailureAt(int errorNumber, const std::string& path);
 WriteFailure JudgeWriteFailureAt(int errorNumber, int fileOrFolder);
 
 // The judged failure whose words, or whose error's system words where they say it, a text holds
-// (a worker's reason), without its error number; nullopt where it holds none.
+// (a worker's reason): its error number only where no words of ours say it; nullopt where it
+// holds none.
 std::optional<WriteFailure> WriteFailureToldIn(const std::string& text);

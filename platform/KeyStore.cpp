@@ -96,7 +96,8 @@ bool SaveStore(const std::string& path, const TiXmlDocument& document)
 {
     TiXmlPrinter printer;
     document.Accept(&printer);
-    return WriteWholeFile(path, printer.Str());
+    const std::string text = printer.Str();
+    return WriteMarkedWholeFile(path, text.data(), text.size());
 }
 
 TiXmlElement* FindKey(TiXmlElement& root, const std::string& key)

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,27 @@ std::optional<std::string> NotOwnLockFile(const struct stat& status)
     return std::nullopt;
 }
 
+// The descriptors of the locks this process holds. Its lock is held for the list and the
+// flock calls that let go, which never wait, so an end on any thread takes it at once.
+struct HeldLocks {
+    std::mutex mutex;
+    std::vector<int> descriptors;
+};
+
+// Lives as long as the process: a thread that ends the process may use it while the statics go.
+HeldLocks& TheHeldLocks()
+{
+    static HeldLocks* const held = new HeldLocks;
+    return *held;
+}
+
+void ForgetHeld(int descriptor)
+{
+    HeldLocks& held = TheHeldLocks();
+    const std::lock_guard lock(held.mutex);
+    std::erase(held.descriptors, descriptor);
+}
+
 } // namespace
 
 std::unique_ptr<NamedLock> NamedLock::Create(const std::string& name, bool initialOwnership, NamedLockFailure* failure)
@@ -106,8 +128,8 @@ std::unique_ptr<NamedLock> NamedLock::Create(const std::string& name, bool initi
     lock->m_alreadyExisted = !taken;
     if (taken && !initialOwnership)
         flock(lock->m_descriptor.get(), LOCK_UN);
-    else
-        lock->m_owned = taken;
+    else if (taken)
+        lock->noteOwned();
     return lock;
 }
 
@@ -131,6 +153,30 @@ void NamedLock::ReleaseAll()
         live->release();
 }
 
+NamedLock::~NamedLock()
+{
+    // Before the descriptor closes, so an end never lets go through a number reused meanwhile.
+    if (m_owned)
+        ForgetHeld(m_descriptor.get());
+}
+
+void NamedLock::noteOwned()
+{
+    m_owned = true;
+    HeldLocks& held = TheHeldLocks();
+    const std::lock_guard lock(held.mutex);
+    held.descriptors.push_back(m_descriptor.get());
+}
+
+void NamedLock::ReleaseEveryHeld()
+{
+    HeldLocks& held = TheHeldLocks();
+    const std::lock_guard lock(held.mutex);
+    for (const int descriptor : held.descriptors)
+        flock(descriptor, LOCK_UN);
+    held.descriptors.clear();
+}
+
 bool NamedLock::wait(int timeoutMs)
 {
     if (m_owned)
@@ -140,7 +186,8 @@ bool NamedLock::wait(int timeoutMs)
         do
             result = flock(m_descriptor.get(), LOCK_EX);
         while (result != 0 && errno == EINTR);
-        m_owned = result == 0;
+        if (result == 0)
+            noteOwned();
         return m_owned;
     }
     // flock has no time-out of its own.
@@ -151,7 +198,7 @@ bool NamedLock::wait(int timeoutMs)
             return false;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPollInterval, deadline - now));
     }
-    m_owned = true;
+    noteOwned();
     return true;
 }
 
@@ -187,6 +234,7 @@ void NamedLock::release()
 {
     if (!m_owned)
         return;
+    ForgetHeld(m_descriptor.get());
     flock(m_descriptor.get(), LOCK_UN);
     m_owned = false;
 }

@@ -31,6 +31,14 @@ public:
     // accounts (any of which could hold it), or when its name is too long for one.
     static std::unique_ptr<NamedLock> Create(const std::string& name, bool initialOwnership,
                                              NamedLockFailure* failure = nullptr);
+    ~NamedLock();
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
+
+    // Lets go of every lock this process holds, for an end that ends the process while some
+    // of its threads may still wait on a disk: a start waiting for the lock goes on at once.
+    // The objects still count themselves owners. Any thread may call it.
+    static void ReleaseEveryHeld();
 
     bool alreadyExisted() const { return m_alreadyExisted; }
     bool owned() const { return m_owned; }
@@ -54,6 +62,8 @@ public:
 
 private:
     explicit NamedLock(FileDescriptor descriptor);
+    // The lock is taken: an end may let go of it from another thread.
+    void noteOwned();
 
     // The only descriptor of the open file: closing it releases the lock.
     FileDescriptor m_descriptor;

@@ -47,10 +47,13 @@ bool PendingFile::Create(const std::string& target)
     return false;
 }
 
-bool PendingFile::Commit()
+bool PendingFile::Commit(WholeSize size)
 {
-    if (rename(m_path.c_str(), m_target.c_str()) != 0) {
-        m_error = errno;
+    m_refusal = SettleFile(m_path, size);
+    if (!m_refusal && rename(m_path.c_str(), m_target.c_str()) != 0)
+        m_refusal = RefusalAt(errno, m_path);
+    if (m_refusal) {
+        m_error = m_refusal->failure.error;
         return false;
     }
     m_path.clear();

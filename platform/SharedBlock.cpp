@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,26 @@ bool UnlinkIfOrphan(const std::string& objectName, SizeLessBlock sizeLess)
     if (IsObject(objectName, status.st_dev, status.st_ino))
         shm_unlink(objectName.c_str());
     return true;
+}
+
+// The blocks this process created and has not closed. Its lock is held for the list alone,
+// never across a call that may wait, so an end on any thread takes it at once.
+struct OwnBlocks {
+    struct Block {
+        std::string objectName;
+        dev_t device;
+        ino_t inode;
+    };
+    std::mutex mutex;
+    std::vector<Block> blocks;
+};
+
+// Lives as long as the process: an exit hook or a thread that ends the process may use it
+// while the statics go.
+OwnBlocks& TheOwnBlocks()
+{
+    static OwnBlocks* const own = new OwnBlocks;
+    return *own;
 }
 
 } // namespace
@@ -129,6 +151,11 @@ std::unique_ptr<SharedBlock> SharedBlock::Create(const std::string& name, std::s
         shm_unlink(objectName.c_str());
         return refuse(SharedBlockRefusal::Failed);
     }
+    {
+        OwnBlocks& own = TheOwnBlocks();
+        const std::lock_guard lock(own.mutex);
+        own.blocks.push_back({objectName, status.st_dev, status.st_ino});
+    }
     return std::unique_ptr<SharedBlock>(
         new SharedBlock(objectName, data, size, std::move(descriptor), status.st_dev, status.st_ino));
 }
@@ -173,6 +200,17 @@ void SharedBlock::UnlinkOrphans()
     closedir(objects);
 }
 
+void SharedBlock::UnlinkOwn()
+{
+    OwnBlocks& own = TheOwnBlocks();
+    const std::lock_guard lock(own.mutex);
+    for (const OwnBlocks::Block& block : own.blocks) {
+        if (IsObject(block.objectName, block.device, block.inode))
+            shm_unlink(block.objectName.c_str());
+    }
+    own.blocks.clear();
+}
+
 SharedBlock::SharedBlock(std::string objectName, void* data, std::size_t size, FileDescriptor creatorLock, dev_t device,
                          ino_t inode)
     : m_objectName(std::move(objectName))
@@ -188,6 +226,13 @@ SharedBlock::SharedBlock(std::string objectName, void* data, std::size_t size, F
 SharedBlock::~SharedBlock()
 {
     munmap(m_data, m_size);
+    if (m_creator) {
+        OwnBlocks& own = TheOwnBlocks();
+        const std::lock_guard lock(own.mutex);
+        std::erase_if(own.blocks, [this](const OwnBlocks::Block& block) {
+            return block.device == m_device && block.inode == m_inode;
+        });
+    }
     if (m_creator && IsObject(m_objectName, m_device, m_inode))
         shm_unlink(m_objectName.c_str());
 }

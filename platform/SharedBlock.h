@@ -52,6 +52,11 @@ public:
     // Unlinks this user's blocks whose creators have gone without closing them, so that
     // workers they had started learn that no one waits for them any more.
     static void UnlinkOrphans();
+    // Unlinks every block this process created and has not closed, for an end that leaves
+    // their owners behind (a request to end that no event loop took, an exit that cannot wait
+    // for them): nothing of the program stays in /dev/shm, and workers that re-open their
+    // blocks learn that no one waits for them any more. Any thread may call it.
+    static void UnlinkOwn();
 
     // The POSIX object name a block name maps to; empty when it would not fit in one
     // file name (NAME_MAX), since cutting it could make two names meet.

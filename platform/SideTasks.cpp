@@ -2,6 +2,7 @@
 
 #include "platform/ExitFirst.h"
 #include "platform/NamedLock.h"
+#include "platform/SharedBlock.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -130,6 +131,8 @@ void SideTasks::DrainOrEnd(int status)
     ExitFirst::Run();
     if (Drain(kExitLimit))
         return;
+    // No owner of a block closes it now: nothing of the program stays in /dev/shm.
+    SharedBlock::UnlinkOwn();
     std::fflush(nullptr);
     // A task held in a call that the kernel cannot end keeps the process, and so its locks,
     // until the call returns: a new start must not wait for that.

@@ -109,8 +109,8 @@ public:
     // Asks every task to stop and waits up to limit for all to return; true when none runs.
     static bool Drain(std::chrono::milliseconds limit);
     // For the program's end, before its statics go: runs ExitFirst, drains, and where a task
-    // still runs past kExitLimit, releases every named lock of the process and ends it with
-    // status at once.
+    // still runs past kExitLimit, unlinks the process's own blocks, releases every named lock
+    // of the process and ends it with status at once.
     static void DrainOrEnd(int status);
     // The tasks whose work has not returned.
     static int Running();

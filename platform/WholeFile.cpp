@@ -1,6 +1,9 @@
 #include "platform/WholeFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FolderNames.h"
+#include "platform/MarkedLeftover.h"
+#include "platform/ProcessMark.h"
 #include "platform/WideText.h"
 
 #include <algorithm>
@@ -9,8 +12,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -81,7 +86,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t ma
     return bytes;
 }
 
-bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size)
+namespace {
+
+// The tail of a marked temporary file's name before the mark.
+constexpr char kMarkedTemporaryInfix[] = ".tmp.";
+
+// Writes through a temporary file whose name is temporaryStem, ".", and an attempt's number.
+bool WriteWholeFileThrough(const std::string& path, const std::string& temporaryStem, const void* bytes,
+                           std::size_t size)
 {
     // A path that is not valid UTF-8 would name a file no other program finds.
     if (path.empty() || path.back() == '/' || !IsValidUtf8(path)) {
@@ -91,7 +103,7 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
     std::string temporaryPath;
     FileDescriptor file;
     for (int attempt = 0; !file.isOpen() && attempt < 100; ++attempt) {
-        temporaryPath = path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(attempt);
+        temporaryPath = temporaryStem + "." + std::to_string(attempt);
         file.reset(open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!file.isOpen() && errno != EEXIST)
             return false;
@@ -114,6 +126,45 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
     unlink(temporaryPath.c_str());
     errno = failure;
     return false;
+}
+
+} // namespace
+
+bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size)
+{
+    return WriteWholeFileThrough(path, path + ".tmp" + std::to_string(getpid()), bytes, size);
+}
+
+bool WriteMarkedWholeFile(const std::string& path, const void* bytes, std::size_t size)
+{
+    const std::string mark = ThisProcessMark();
+    return WriteWholeFileThrough(
+        path, mark.empty() ? path + ".tmp" + std::to_string(getpid()) : path + kMarkedTemporaryInfix + mark, bytes,
+        size);
+}
+
+void RemoveKilledWrites(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    const FileDescriptor folder(open(path.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> names;
+    if (!folder.isOpen() || ListFolderNames(folder.get(), names) != 0)
+        return;
+    const std::string prefix = path.substr(slash + 1) + kMarkedTemporaryInfix;
+    for (const std::string& name : names) {
+        // "<file>.tmp.<mark>.<attempt>"
+        const std::size_t attempt = name.rfind('.');
+        if (!name.starts_with(prefix) || attempt <= prefix.size() || attempt + 1 == name.size()
+            || name.find_first_not_of("0123456789", attempt + 1) != std::string::npos)
+            continue;
+        const std::string_view mark = std::string_view(name).substr(prefix.size(), attempt - prefix.size());
+        if (JudgeMarkedLeftover(folder.get(), name, mark, path.substr(0, slash + 1) + name,
+                                "a file whose writer was killed")
+            == MarkedProcess::Ended)
+            unlinkat(folder.get(), name.c_str(), 0);
+    }
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes)

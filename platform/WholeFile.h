@@ -13,6 +13,14 @@
 inline constexpr std::size_t kWholeFileTemporaryTailBytes = 14;
 bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// WriteWholeFile for a file the program's start tidies beside (the settings of the program
+// folder): its temporary file's name carries this process's mark (ThisProcessMark), so that
+// RemoveKilledWrites knows what a killed writer left.
+bool WriteMarkedWholeFile(const std::string& path, const void* bytes, std::size_t size);
+// Removes the temporary files that writers of path by WriteMarkedWholeFile left when they
+// were killed: only those whose mark names a process of this host and account that has ended
+// (JudgeMarkedLeftover).
+void RemoveKilledWrites(const std::string& path);
 
 // Reads at most size bytes from the start of the file; the count read, or -1 when the
 // file cannot be opened or is no regular file (a named pipe is never waited on).

@@ -19,7 +19,8 @@ packages=(
   # disks served through FUSE by libfuse 2, as NTFS, exFAT and FAT sticks are, for the DVD's
   # final move; each brings the FUSE tools it needs (fuse, or fuse3 where that is installed)
   bindfs exfat-fuse exfatprogs fusefat dosfstools
-  # the tests' own disk that takes a request and never answers, on libfuse 2
+  # the tests' own disks on libfuse 2: one that fails chosen calls, one that takes a request
+  # and never answers
   libfuse-dev
   # a tool held at a named call
   strace

@@ -1,6 +1,7 @@
 #include "settings/SkinEntry.h"
 
 #include "common/OptionsRecord.h"
+#include "controls/LanguageValues.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
 
@@ -39,10 +40,13 @@ std::optional<SkinEntry> ReadSkinEntry(const std::string& path)
     entry.bkColor = ColourAttribute(root, "subdlgbkcolor");
     entry.edgeColor = ColourAttribute(root, "subdlgedgecolor");
     entry.textColor = ColourAttribute(root, "textcolor");
-    entry.name = QString::fromStdString(ElementText(nameElement));
     entry.library = QString::fromStdString(ElementText(libraryElement));
     const std::size_t slash = path.rfind('/');
     entry.fileName = QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
+    // A name no window can show as a text (one of megabytes would hold the dialog up) gives
+    // way to the file's.
+    const std::string name = ElementText(nameElement);
+    entry.name = IsUsableLanguageText(name.c_str()) ? QString::fromStdString(name) : entry.fileName;
     entry.xmlPath = QString::fromLatin1(kSkinFolder) + entry.fileName;
     // Paths that do not fit the skin settings are refused, never cut.
     if (!FitsPathField(entry.library) || !FitsPathField(entry.xmlPath))

@@ -17,7 +17,7 @@ struct SkinEntry {
     COLORREF bkColor = 0; // "subdlgbkcolor"
     COLORREF edgeColor = 0; // "subdlgedgecolor"
     COLORREF textColor = 0; // "textcolor"
-    QString name;
+    QString name; // the file's name when the display name is past a text's bounds (IsUsableLanguageText)
     QString library;
     QString xmlPath; // "skin/" and the file's name
     QString fileName;

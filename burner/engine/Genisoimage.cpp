@@ -118,6 +118,15 @@ std::optional<int64_t> ParseGenisoimageSize(std::string_view line)
     return blocks;
 }
 
+std::optional<int64_t> ParseGenisoimageExtentsWritten(std::string_view line)
+{
+    constexpr std::string_view kWritten = " extents written (";
+    const size_t marker = line.find(kWritten);
+    if (marker == std::string_view::npos || line.back() != ')')
+        return std::nullopt;
+    return ParseGenisoimageSize(line.substr(0, marker));
+}
+
 bool IsGenisoimageSystemError(std::string_view line, int exitCode)
 {
     if (exitCode <= 0)

@@ -35,6 +35,9 @@ std::vector<std::string> GenisoimageArguments(const GenisoimageOptions& options,
 std::optional<double> ParseGenisoimagePercent(std::string_view line);
 // The block count of a size line (digits only); empty for others.
 std::optional<int64_t> ParseGenisoimageSize(std::string_view line);
+// The block count of the tool's last line after an image file ("1639 extents written (3 MB)");
+// empty for others.
+std::optional<int64_t> ParseGenisoimageExtentsWritten(std::string_view line);
 // Whether line is the tool's report of the system error it exited with: on a failed system
 // call it names itself and gives the system's words, and exits with the error number.
 bool IsGenisoimageSystemError(std::string_view line, int exitCode);

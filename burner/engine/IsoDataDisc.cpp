@@ -131,7 +131,7 @@ bool IsoDataDisc::Stage(StagingFolder& staging)
     if (staging.Build(*m_layout))
         return true;
     // The staging lies in the temp folder, which is not the image's folder: it is named, with the
-    // disk's reason where it tells more than the error's number (a FAT stick holds no links).
+    // disk's reason where it tells more than the error's number.
     std::error_code unknown;
     const std::string folder = m_tempFolder.empty() ? fs::temp_directory_path(unknown).string() : m_tempFolder;
     const WriteFailure failure = JudgeWriteFailureAt(staging.error(), folder);
@@ -165,11 +165,14 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
     if (!image.Create(path))
         return Fail(EngineDataDiscError::System, image.error());
     ToolLines toolLines;
+    std::optional<int64_t> blocksWritten;
     const auto onLine = [&](std::string_view line) {
         if (const std::optional<double> percent = ParseGenisoimagePercent(line)) {
             Report(EngineStatus::WritingImage);
             ReportProgress(static_cast<int64_t>(*percent * 100), kImageProgressTotal);
         } else {
+            if (const std::optional<int64_t> blocks = ParseGenisoimageExtentsWritten(line))
+                blocksWritten = blocks;
             toolLines.Add(line);
         }
     };
@@ -196,10 +199,24 @@ bool IsoDataDisc::WriteToImageFile(const std::string& path)
         }
         return FailOnToolEnd(result.exit);
     }
-    if (!image.Commit())
-        return Fail(EngineDataDiscError::System, image.error());
+    // The tool neither checks its image's close nor flushes it: the image is made once the
+    // disk holds every block the tool wrote.
+    if (!blocksWritten) {
+        toolLines.Print();
+        return Fail(EngineDataDiscError::FileSystemToolFailed, 0, "the image tool genisoimage told no size");
+    }
+    if (!image.Commit(WholeSize::Exactly(static_cast<uint64_t>(*blocksWritten * kBlockBytes))))
+        return FailToCommit(*image.refusal());
     ReportProgress(kImageProgressTotal, kImageProgressTotal);
     return true;
+}
+
+bool IsoDataDisc::FailToCommit(const FileRefusal& refusal)
+{
+    const WriteFailure& failure = refusal.failure;
+    if (failure.error == 0)
+        return Fail(EngineDataDiscError::WriteFailed, 0, refusal.text());
+    return Fail(EngineDataDiscError::System, failure.error, failure.words ? failure.words : "");
 }
 
 std::optional<int64_t> IsoDataDisc::ImageBlocks(const std::string& rootFolder)

@@ -11,14 +11,15 @@
 
 class StagingFolder;
 class ToolRunner;
+struct FileRefusal;
 
 // A data disc built by genisoimage: into an image file, or streamed through a pipe to
 // the drive of a LibburnDevice. Progress comes from the tool's "% done" lines for an
 // image and from the drive for a disc; a cancel ends the tool and the drive's write.
 class IsoDataDisc final : public EngineDataDisc {
 public:
-    // The tool reads the layout from a staging folder made inside tempFolder; empty: the
-    // system's temporary folder.
+    // The tool reads the layout from the folder it was read from or, where that folder holds
+    // more, from a staging folder made inside tempFolder; empty: the system's temporary folder.
     explicit IsoDataDisc(std::string tempFolder);
 
     void SetCallback(EngineDataDiscCallback* callback) override { m_callback = callback; }
@@ -46,6 +47,8 @@ private:
     bool FailOnToolEnd(const std::optional<ProcessExit>& exit);
     // A tool that did not start: a system error when its pipe could not be made.
     bool FailToStart(const ToolRunner& tool);
+    // The disk does not hold the image whole: its reason, or that it kept less than was written.
+    bool FailToCommit(const FileRefusal& refusal);
     bool Stage(StagingFolder& staging);
     std::vector<std::string> Arguments(const std::string& rootFolder, GenisoimageOutput output,
                                        const std::string& imagePath = {}) const;

@@ -17,5 +17,6 @@ private:
     std::string m_programFolder;
 };
 
-// The data discs stage their layout inside tempFolder; empty: the system's temporary folder.
+// The data discs stage a layout that is not one folder's inside tempFolder; empty: the
+// system's temporary folder.
 BurnerEngineFactories LibburnEngineFactories(const std::string& programFolder, const std::string& tempFolder = {});

@@ -130,6 +130,9 @@ TEST(GenisoimageTest, OutputLines)
     EXPECT_FALSE(ParseGenisoimageSize("Warning: -follow-links does not always work correctly; be careful."));
     EXPECT_FALSE(ParseGenisoimageSize(""));
     EXPECT_FALSE(ParseGenisoimageSize("-5"));
+    EXPECT_EQ(ParseGenisoimageExtentsWritten("1639 extents written (3 MB)"), 1639);
+    EXPECT_FALSE(ParseGenisoimageExtentsWritten("Total extents scheduled to be written = 1639"));
+    EXPECT_FALSE(ParseGenisoimageExtentsWritten("x extents written (3 MB)"));
 }
 
 TEST(PseudoDrivesTest, OnlyAbsoluteFilesOutsideTheProcessAreListed)

@@ -1,11 +1,14 @@
 #include "burner/Burner.h"
 #include "burner/BurnerException.h"
 #include "burner/BurnerJobRunner.h"
+#include "burner/engine/EngineFileNode.h"
+#include "burner/engine/IsoDataDisc.h"
 #include "burner/engine/LibburnEngine.h"
 #include "burner/tests/DiscTestMedia.h"
 #include "burner/tests/RecordingOwner.h"
 #include "platform/DiskFull.h"
 #include "tests/support/CallStop.h"
+#include "tests/support/FailingCallDisk.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/SmallDisk.h"
@@ -210,26 +213,114 @@ TEST_F(ImageWritingTest, AWriteTheDiskFailsSaysTheDisksOwnError)
     }
 }
 
-// The image's files are laid out as links in the temp folder, which is not the image's folder,
-// and which a FAT stick through fusefat cannot hold: the end names the temp folder.
-TEST_F(ImageWritingTest, ATempFolderThatHoldsNoLinksIsNamed)
+// A drive that reports a quota or a refusal only at the close (NFS, SMB, a cloud drive) kept the
+// first block of the image: genisoimage looks at no close and ended well, and the cut image
+// stood under its name as made. It is made once the disk holds every block the tool wrote.
+TEST_F(ImageWritingTest, AnImageTheDiskRefusesAtItsCloseIsNotMade)
+{
+    const fs::path source = output / "small";
+    fs::create_directories(source);
+    WriteBytes(source / "film.avi", std::string(256 * 1024, 'f'));
+    const struct {
+        int error;
+        std::string message;
+    } rows[] = {
+        {EDQUOT, std::string(kDiskQuotaWords) + " (System Error: " + std::strerror(EDQUOT) + ")"},
+        {EROFS, std::string("System Error: ") + std::strerror(EROFS)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::strerror(row.error));
+        FailingCallDisk disk(output / "disk",
+                             {{FailingCallDisk::Call::Close, "*/films.iso.pending*", row.error, 2048}});
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot();
+        owner.messages.clear();
+        BurnerJob job;
+        job.sourceFolder = source.string();
+        int32_t imageOk = 1;
+        runner.RunImageJob(job, (disk / "films.iso").string(), imageOk);
+        EXPECT_EQ(imageOk, 0);
+        EXPECT_EQ(owner.messages, std::vector<std::string>{row.message});
+        EXPECT_NE(disk.failedCalls(), std::vector<std::string>{}) << "the image's close failed";
+        EXPECT_TRUE(fs::is_empty(disk.path()));
+    }
+}
+
+// With the temp folder on a FAT or exFAT stick, which holds no links, every image and disc
+// failed at staging ("Function not implemented") once all was converted and built. The tool
+// reads a layout made of one folder in that folder: nothing is laid out in the temp folder.
+TEST_F(ImageWritingTest, ATempFolderOnADiskThatTakesNoLinksMakesTheImage)
+{
+    const FuseDisk fat32(output / "fat32", FuseDisk::Kind::Fat32, 40 << 20);
+    const FuseDisk exfat(output / "exfat", FuseDisk::Kind::Exfat);
+    if (!fat32.mounted() || !exfat.mounted())
+        GTEST_SKIP() << fat32.whyNot() << exfat.whyNot();
+    const fs::path films = output / "films";
+    fs::create_directories(films / "more");
+    MakeAviFile(films / "more" / "film.avi");
+    for (const FuseDisk* stick : {&fat32, &exfat}) {
+        for (const bool dvdVideo : {false, true}) {
+            SCOPED_TRACE(stick->path().string() + (dvdVideo ? ": a DVD" : ": AVI files"));
+            RecordingOwner onStickOwner;
+            BurnerJobRunner onStick{onStickOwner,
+                                    LibburnEngineFactories(programFolder.folder(), stick->path().string())};
+            BurnerJob job;
+            job.dvdVideo = dvdVideo;
+            job.sourceFolder = dvdVideo ? DvdFolder() : films.string();
+            job.volumeLabel = "FILMS";
+            const fs::path image = output / "films.iso";
+            int32_t imageOk = 1;
+            onStick.RunImageJob(job, image.string(), imageOk);
+            ASSERT_EQ(imageOk, 1) << testing::PrintToString(onStickOwner.messages);
+            if (dvdVideo) {
+                EXPECT_NE(Lsdvd(image).output.find("Title: 01, Length: 00:00:02"), std::string::npos);
+            } else {
+                const ToolRun listing = IsoInfo({"-J", "-l", "-i", image.string()});
+                EXPECT_NE(listing.output.find(" film.avi"), std::string::npos) << listing.output;
+            }
+            EXPECT_TRUE(fs::is_empty(stick->path()));
+            fs::remove(image);
+        }
+    }
+}
+
+// A layout whose names are not its files' own is laid out as links in the temp folder: hard
+// ones where the disk takes no symbolic link, and where it takes neither, as a FAT stick, the
+// failure names the temp folder and says that no new try can help.
+TEST_F(ImageWritingTest, ALayoutOfOtherNamesIsLaidOutWithTheLinksTheTempFolderTakes)
 {
     const FuseDisk fat(output / "fat", FuseDisk::Kind::Fat);
     if (!fat.mounted())
         GTEST_SKIP() << fat.whyNot();
-    const fs::path source = output / "films";
-    fs::create_directories(source);
-    WriteBytes(source / "film.avi", "film");
-    RecordingOwner onFatOwner;
-    BurnerJobRunner onFat{onFatOwner, LibburnEngineFactories(programFolder.folder(), fat.path().string())};
-    BurnerJob job;
-    job.sourceFolder = source.string();
-    onFat.RunImageJob(job, (output / "films.iso").string(), ok);
-    EXPECT_EQ(ok, 0);
-    EXPECT_EQ(onFatOwner.messages,
-              std::vector<std::string>{"the image's files cannot be laid out in the temp folder \""
-                                       + fat.path().string() + "\" (System Error: " + std::strerror(ENOSYS) + ")"});
-    EXPECT_FALSE(fs::exists(output / "films.iso"));
+    const fs::path film = output / "film.avi";
+    MakeAviFile(film);
+    EngineFileNode root;
+    root.directory = true;
+    root.filePath = root.longName = "/";
+    EngineFileNode renamed;
+    renamed.filePath = film.string();
+    renamed.longName = "renamed.avi";
+    root.children.push_back(renamed);
+    const fs::path image = output / "films.iso";
+
+    IsoDataDisc local(output.folder());
+    ASSERT_TRUE(local.SetImageLayout(root));
+    ASSERT_TRUE(local.WriteToImageFile(image.string())) << local.FailureDetail();
+    EXPECT_NE(IsoInfo({"-f", "-i", image.string()}).output.find("RENAMED.AVI"), std::string::npos);
+    EXPECT_TRUE(FilesStartingWith(output.path(), "qv-burner-").empty()) << "the links go once the image is made";
+
+    IsoDataDisc onFat(fat.path().string());
+    ASSERT_TRUE(onFat.SetImageLayout(root));
+    EXPECT_FALSE(onFat.WriteToImageFile((output / "other.iso").string()));
+    EXPECT_EQ(onFat.SystemError(), EOPNOTSUPP);
+    EXPECT_EQ(onFat.FailureDetail(),
+              "the image's files cannot be laid out in the temp folder \"" + fat.path().string() + "\"");
+    const std::string message
+        = BurnerDataDiscException(onFat.SystemError(), onFat.ErrorCode(), onFat.FailureDetail()).message();
+    const std::optional<WriteFailure> told = WriteFailureToldIn(message);
+    ASSERT_TRUE(told) << message;
+    EXPECT_FALSE(told->retryCanHelp()) << message;
+    EXPECT_FALSE(fs::exists(output / "other.iso"));
     EXPECT_TRUE(fs::is_empty(fat.path()));
 }
 

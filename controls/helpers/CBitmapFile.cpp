@@ -1,6 +1,7 @@
 #include "controls/helpers/CBitmapFile.h"
 
 #include "controls/helpers/BmpLayout.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -31,9 +33,31 @@ std::uint8_t ScaleChannel(std::uint32_t value, std::uint32_t maximum)
     return static_cast<std::uint8_t>((std::uint64_t(value) * 255 + maximum / 2) / maximum);
 }
 
+constexpr std::size_t kHeadersSize = kBitmapFileHeaderSize + kBitmapInfoHeaderSize;
+
+// The picture's size from the file's two headers; nullopt when they are no .bmp file's.
+std::optional<QSize> SizeFromHeaders(const std::uint8_t* bytes)
+{
+    if (ReadBitmapFileHeader(bytes).type != kBitmapFileType)
+        return std::nullopt;
+    const BitmapInfoHeader info = ReadBitmapInfoHeader(bytes + kBitmapFileHeaderSize);
+    if (info.size != kBitmapInfoHeaderSize || info.width <= 0 || info.height == 0)
+        return std::nullopt;
+    const std::int64_t height = std::llabs(std::int64_t(info.height));
+    return QSize(info.width, int(std::min<std::int64_t>(height, std::numeric_limits<int>::max())));
+}
+
 } // namespace
 
-bool CBitmapFile::LoadBitmapFile(const std::string& path, QSize largest)
+std::optional<QSize> CBitmapFile::HeaderSize(const std::string& path)
+{
+    std::uint8_t bytes[kHeadersSize];
+    if (ReadFilePrefix(path, bytes, sizeof bytes) != long(sizeof bytes))
+        return std::nullopt;
+    return SizeFromHeaders(bytes);
+}
+
+bool CBitmapFile::LoadBitmapFile(const std::string& path, PictureBound bound)
 {
     const QString name = QString::fromStdString(path);
     if (!QFileInfo(name).isFile())
@@ -45,16 +69,13 @@ bool CBitmapFile::LoadBitmapFile(const std::string& path, QSize largest)
     if (fileBytes < qint64(kBitmapFileHeaderSize + kBitmapInfoHeaderSize) || std::uint64_t(fileBytes) > kMaxFileBytes)
         return false;
 
-    // The size from the header first: a picture far larger than asked is never read whole.
-    QByteArray contents = file.read(kBitmapFileHeaderSize + kBitmapInfoHeaderSize);
-    if (contents.size() != qint64(kBitmapFileHeaderSize + kBitmapInfoHeaderSize))
+    // The size from the header first: a picture larger than its bound is never read whole.
+    QByteArray contents = file.read(kHeadersSize);
+    if (contents.size() != qint64(kHeadersSize))
         return false;
-    if (largest.isValid()) {
-        const BitmapInfoHeader info
-            = ReadBitmapInfoHeader(reinterpret_cast<const std::uint8_t*>(contents.constData()) + kBitmapFileHeaderSize);
-        if (std::llabs(info.width) > largest.width() || std::llabs(info.height) > largest.height())
-            return false;
-    }
+    const std::optional<QSize> size = SizeFromHeaders(reinterpret_cast<const std::uint8_t*>(contents.constData()));
+    if (!size || !bound.holds(*size))
+        return false;
     contents += file.read(fileBytes - contents.size());
     if (contents.size() != fileBytes)
         return false;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "controls/helpers/PictureBound.h"
+
 #include <QImage>
 #include <QSize>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -26,9 +29,11 @@ public:
     // Rows and columns beyond this are refused.
     static constexpr int kMaxDimension = 16384;
 
-    // A valid largest refuses a picture wider or taller than it, from its header, before
-    // the file is read whole.
-    bool LoadBitmapFile(const std::string& path, QSize largest = QSize());
+    // A picture larger than the bound is refused by its header, before the file is read whole.
+    bool LoadBitmapFile(const std::string& path, PictureBound bound);
+    // The picture's size as the information header of the file gives it; nullopt for no .bmp
+    // file of the plain 40-byte header. Nothing else of the file is read or judged.
+    static std::optional<QSize> HeaderSize(const std::string& path);
     // info: the information header with its colour masks and colour table; pixels: the
     // rows as the header describes them. On failure no picture is held.
     bool CreateFromDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> pixels);

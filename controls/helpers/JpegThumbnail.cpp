@@ -1,11 +1,11 @@
 #include "controls/helpers/JpegThumbnail.h"
 
+#include "controls/helpers/ImageFile.h"
 #include "platform/WholeFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QString>
 
@@ -13,26 +13,22 @@
 
 namespace {
 
-constexpr int kThumbnailWidth = 300;
-constexpr int kThumbnailHeight = 200;
-
 } // namespace
 
-bool SaveJpegThumbnail(const std::string& source, const std::string& target)
+bool SaveJpegThumbnail(const std::string& source, const std::string& target, PictureBound bound)
 {
-    const QImage thumbnail = LoadThumbnailImage(source);
+    const QImage thumbnail = LoadThumbnailImage(source, bound);
     return !thumbnail.isNull() && WriteJpegThumbnail(thumbnail, target);
 }
 
-QImage LoadThumbnailImage(const std::string& source)
+QImage LoadThumbnailImage(const std::string& source, PictureBound bound)
 {
-    if (!IsExistingFile(source))
+    const QString path = QString::fromStdString(source);
+    const std::optional<QSize> size = ImageFileSize(path, bound);
+    if (!size)
         return {};
-    QImageReader reader(QString::fromStdString(source));
-    const QImage image = reader.read();
-    if (image.width() > kThumbnailWidth && image.height() > kThumbnailHeight)
-        return image.scaled(kThumbnailWidth, kThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    const bool larger = size->width() > kThumbnailSize.width() && size->height() > kThumbnailSize.height();
+    return LoadImageFile(path, bound, larger ? kThumbnailSize : QSize());
 }
 
 bool WriteJpegThumbnail(const QImage& thumbnail, const std::string& target)

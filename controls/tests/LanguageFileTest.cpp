@@ -139,10 +139,11 @@ TEST(LanguageSection, KeysTheFileLacksAreTheBuiltInEnglish)
 
 // A text or font height past what it can mean counts as missing: the English stands in, and
 // the start's note on the language file names the value. A text as long as the bound is
-// still a text.
+// still a text; a text of letters drawn blank is none; a height of 0 is the default size.
 TEST(LanguageSection, ValuesPastTheirBoundsGiveTheEnglishWithTheFilesNote)
 {
     const std::string longest(4096, 'w');
+    constexpr int kDefaultSize = 0; // the font keeps the application's point size
     const struct {
         const char* name;
         std::string okText;
@@ -159,6 +160,16 @@ TEST(LanguageSection, ValuesPastTheirBoundsGiveTheEnglishWithTheFilesNote)
          "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
         {"a font height of 1,000,000", "Fine", "1000000", "Fine", 14,
          "holds a font height of 1000000 pixels at \"A/fonts/buttonfont\""},
+        {"a font height of 1", "Fine", "1", "Fine", 14, "holds a font height of 1 pixel at \"A/fonts/buttonfont\""},
+        {"a font height of -7", "Fine", "-7", "Fine", 14, "holds a font height of -7 pixels at \"A/fonts/buttonfont\""},
+        {"a text of the Hangul filler", "\u3164", "-12", "OK", 12,
+         "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
+        {"a text of blank Braille patterns", "\u2800 \u2800", "-12", "OK", 12,
+         "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
+        {"a text of the other fillers", "\u115F\u1160\uFFA0", "-12", "OK", 12,
+         "holds a text with no visible character at \"A/dlg_messagebox/ok\""},
+        {"a font height of 0, the default size", "Fine", "0", "Fine", kDefaultSize, ""},
+        {"the least font height", "Fine", "-8", "Fine", 8, ""},
         {"a text as long as the bound", longest, "-72", QString::fromStdString(longest), 72, ""},
     };
     TemporaryFolder folder;
@@ -179,7 +190,12 @@ TEST(LanguageSection, ValuesPastTheirBoundsGiveTheEnglishWithTheFilesNote)
         FreeUiFonts();
         LoadUiFonts(path);
         ASSERT_TRUE(g_buttonFont);
-        EXPECT_EQ(g_buttonFont->pixelSize(), row.buttonPixels);
+        if (row.buttonPixels == kDefaultSize) {
+            EXPECT_EQ(g_buttonFont->pixelSize(), -1);
+            EXPECT_EQ(g_buttonFont->pointSizeF(), QGuiApplication::font().pointSizeF());
+        } else {
+            EXPECT_EQ(g_buttonFont->pixelSize(), row.buttonPixels);
+        }
         const std::optional<std::string> note = LanguageFileFault(programFolder);
         if (row.note.empty())
             EXPECT_EQ(note, std::nullopt);
@@ -347,6 +363,44 @@ TEST(LanguageList, ListsNamesWithTheirEnableValues)
     EXPECT_TRUE(entries[2].enabled);
     EXPECT_EQ(entries[2].enableValue, 0);
     EXPECT_TRUE(ReadLanguageList((folder / "missing.xml").string()).empty());
+}
+
+// A language's name is shown as a text is: a name past a text's bounds is not offered (one
+// of megabytes held the window up while the Language menu laid it out), and the start's note
+// names it. A name as long as the bound is still offered.
+TEST(LanguageList, NamesPastTheBoundsOfATextAreNotOffered)
+{
+    const std::string longest(4096, 'W');
+    const struct {
+        const char* what;
+        std::string name;
+        const char* note; // nullptr: offered
+    } rows[] = {
+        {"a name one byte past the bound", std::string(4097, 'W'), "a language name of more than 4096 bytes"},
+        {"a name of a megabyte", std::string(1 << 20, 'W'), "a language name of more than 4096 bytes"},
+        {"the Hangul filler", "\u3164", "a language name with no visible character"},
+        {"blank Braille patterns", "\u2800\u2800", "a language name with no visible character"},
+        {"a name as long as the bound", longest, nullptr},
+    };
+    TemporaryFolder folder;
+    fs::create_directories(folder / "language");
+    const std::string path = LanguageFilePath(folder.folder());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteBytes(path, "<lg><English enable=\"1\"/><" + row.name + " enable=\"0\"/><Deutsch enable=\"0\"/></lg>");
+        std::vector<QString> names;
+        for (const LanguageEntry& entry : ReadLanguageList(path))
+            names.push_back(entry.name);
+        if (row.note) {
+            EXPECT_EQ(names, (std::vector<QString>{"English", "Deutsch"}));
+            EXPECT_EQ(LanguageFileFault(folder.folder()),
+                      "The language file \"language/lg.xml\" holds " + std::string(row.note)
+                          + " at language 2: Qv Discoria does not offer that language.");
+        } else {
+            EXPECT_EQ(names, (std::vector<QString>{"English", QString::fromStdString(row.name), "Deutsch"}));
+            EXPECT_EQ(LanguageFileFault(folder.folder()), std::nullopt);
+        }
+    }
 }
 
 TEST(EnableLanguage, WritesOneEnabledLanguageUnlessItWasAlreadyEnabled)

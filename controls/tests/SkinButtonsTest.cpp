@@ -8,6 +8,7 @@
 #include "controls/CSkinScrollThumb.h"
 #include "controls/ComboGeometry.h"
 #include "controls/SkinDialog.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/SkinToolTip.h"
 #include "controls/tests/SkinTestSetup.h"
 #include "tests/support/BuildFolders.h"
@@ -56,7 +57,7 @@ public:
         cancel->setText(QStringLiteral("Cancel"));
         cancel->setEnabled(false);
         report = button("m_pBtnSaveReport", {10, height() - 29, 130, 19});
-        report->LoadBitmapFile(kFolder + "skin/sub_dlg/longbtn.bmp");
+        report->LoadBitmapFile(kFolder + "skin/sub_dlg/longbtn.bmp", SkinFileBound("skin/sub_dlg/longbtn.bmp"));
         report->setText(QStringLiteral("Save Report..."));
         add = button("m_pBtnAdd", {20, 34, 30, 26});
         add->AddBitmapImage(&library, 160);
@@ -262,13 +263,17 @@ TEST_F(SkinButtons, EachVariantShowsTheColumnOfItsState)
     const QImage addStrip = LoadedBitmap(160);
     const QImage sortStrip = LoadedBitmap(174);
     CBitmapFile reportStrip;
-    ASSERT_TRUE(reportStrip.LoadBitmapFile(kFolder + "skin/sub_dlg/longbtn.bmp"));
+    ASSERT_TRUE(
+        reportStrip.LoadBitmapFile(kFolder + "skin/sub_dlg/longbtn.bmp", SkinFileBound("skin/sub_dlg/longbtn.bmp")));
     CBitmapFile checkStrip;
-    ASSERT_TRUE(checkStrip.LoadBitmapFile(kFolder + "skin/main_dlg/check/check.bmp"));
+    ASSERT_TRUE(checkStrip.LoadBitmapFile(kFolder + "skin/main_dlg/check/check.bmp",
+                                          SkinFileBound("skin/main_dlg/check/check.bmp")));
     CBitmapFile uncheckedRadio;
-    ASSERT_TRUE(uncheckedRadio.LoadBitmapFile(kFolder + "skin/main_dlg/radio/radio_uncheck.bmp"));
+    ASSERT_TRUE(uncheckedRadio.LoadBitmapFile(kFolder + "skin/main_dlg/radio/radio_uncheck.bmp",
+                                              SkinFileBound("skin/main_dlg/radio/radio_uncheck.bmp")));
     CBitmapFile uncheckedCheck;
-    ASSERT_TRUE(uncheckedCheck.LoadBitmapFile(kFolder + "skin/main_dlg/check/uncheck.bmp"));
+    ASSERT_TRUE(uncheckedCheck.LoadBitmapFile(kFolder + "skin/main_dlg/check/uncheck.bmp",
+                                              SkinFileBound("skin/main_dlg/check/uncheck.bmp")));
 
     struct Variant {
         QAbstractButton* button;
@@ -395,12 +400,12 @@ TEST_F(SkinButtons, StripsImagesAndTooltip)
     ASSERT_TRUE(strip.save(QString::fromStdString(path), "BMP"));
     CQvBitmapButton button(window.get());
     button.setGeometry(200, 200, 80, 40);
-    EXPECT_TRUE(button.LoadBitmapFile(path));
+    EXPECT_TRUE(button.LoadBitmapFile(path, PictureBound::OfPlace(QSize(200, 30))));
     EXPECT_EQ(button.stateSize(), QSize(50, 30));
     EXPECT_EQ(button.size(), QSize(80, 40));
     button.show();
     EXPECT_EQ(Grab(button).pixelColor(49, 29), QColor(Qt::red));
-    EXPECT_TRUE(button.LoadBitmapFile((folder / "missing.bmp").string()));
+    EXPECT_TRUE(button.LoadBitmapFile((folder / "missing.bmp").string(), PictureBound::OfPlace(QSize(200, 30))));
     EXPECT_EQ(button.stateSize(), QSize(0, 0));
 
     // Images: a missing one is not added; the first added is current; Clear empties the list.

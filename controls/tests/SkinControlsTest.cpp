@@ -16,6 +16,7 @@
 #include "controls/ScrollThumbGeometry.h"
 #include "controls/SkinDialog.h"
 #include "controls/SliderScale.h"
+#include "controls/helpers/JpegThumbnail.h"
 #include "controls/tests/SkinTestSetup.h"
 #include "tests/support/BuildFolders.h"
 #include "tests/support/FuseDisk.h"
@@ -815,7 +816,7 @@ TEST(PictureLoaderTest, TheNewestLoadWinsOverAnOlderOneThatEndsLate)
     const std::string newer = (folder / "newer.jpg").string();
     WriteThumbnail(stalled, QColor(200, 40, 40));
     WriteThumbnail(newer, QColor(40, 40, 200));
-    PictureLoader loader;
+    PictureLoader loader(PictureBound::OfPersonsPicture(), PictureBound::OfPlace(kThumbnailSize));
     std::vector<PictureLoader::Picture> handed;
     QObject::connect(&loader, &PictureLoader::loaded,
                      [&handed](const PictureLoader::Picture& picture) { handed.push_back(picture); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/SkinPicturePlaces.h"
 #include "controls/SkinResourceLibrary.h"
 
 #include <QColor>
@@ -10,9 +11,10 @@
 #include <vector>
 
 // The one table of the project's own skin: every picture of the skin resource files, of
-// the skin folders and of the stock navigation buttons with its place, size and look, the
-// main window's layout and the colours of each skin. The skin generator draws from it; the data tests check the built
-// program folder against it.
+// the skin folders and of the stock navigation buttons with its look at its place (the places
+// are the readers' own, SkinPicturePlaces), the main window's layout and the colours of each
+// skin. The skin generator draws from it; the data tests check the built program folder
+// against it.
 
 // What a picture is drawn as.
 enum class SkinLook {
@@ -137,18 +139,11 @@ enum class SkinBackdrop {
     Page, // the designer's page canvas
 };
 
-struct SkinPicture {
-    SkinResourceKind kind; // for resources
-    int id; // resource id; 0 for a file of the skin folders
-    const char* file; // path under the program folder for a file; nullptr for a resource
-    QSize size; // the size of one state as placed, or the whole picture
-    int columns; // 4 for a four-state button strip, else 1
+// A picture at its place, and how the generator draws it.
+struct SkinPicture : SkinPicturePlace {
     SkinLook look;
     SkinGlyph glyph;
     SkinBackdrop backdrop;
-
-    bool isResource() const { return file == nullptr; }
-    QSize pictureSize() const { return QSize(size.width() * columns, size.height()); }
 };
 
 const std::vector<SkinPicture>& SkinPictures();
@@ -170,8 +165,6 @@ struct MainWindowPanels {
     int captionHeight;
 };
 MainWindowPanels MainWindowPanelRects();
-inline constexpr QSize kMainWindowSize{794, 570};
-inline constexpr QSize kEditorSize{1040, 651};
 
 // QvDiscoria's own pictures, compiled into the program rather than into a skin: the splash
 // (bitmap 141), the Main pop-up's strip (bitmap 133) and the window icon (icon 128), drawn

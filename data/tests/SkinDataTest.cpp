@@ -1,7 +1,7 @@
 #include "controls/CSkinImage.h"
 #include "controls/SkinGlobals.h"
 #include "controls/SkinResourceLibrary.h"
-#include "controls/helpers/CBitmapFile.h"
+#include "controls/helpers/ImageFile.h"
 #include "data/skingen/SkinTable.h"
 #include "platform/XmlFile.h"
 #include "tests/support/BuildFolders.h"
@@ -139,12 +139,7 @@ const SkinPicture* FindResource(const Resource& resource)
 QSize LoadedFileSize(const SkinPicture& picture)
 {
     const std::string path = kProgramFolder + picture.file;
-    if (std::string(picture.file).ends_with(".jpeg"))
-        return QImage(QString::fromStdString(path)).size();
-    CBitmapFile bitmap;
-    if (!bitmap.LoadBitmapFile(path))
-        return {};
-    return bitmap.image().size();
+    return LoadImageFile(QString::fromStdString(path), picture.bound()).size();
 }
 
 } // namespace
@@ -165,6 +160,12 @@ TEST(SkinData, EveryResourceOfEverySkinLoadsAtItsSize)
         CSkinImage missing;
         EXPECT_FALSE(missing.LoadFromBitmapResource(&library, 999));
     }
+}
+
+// The generator draws every picture the readers have a place for, and each at its place.
+TEST(SkinData, EveryPlaceOfASkinPictureIsDrawn)
+{
+    EXPECT_EQ(SkinPictures().size(), SkinPicturePlaces().size());
 }
 
 TEST(SkinData, EveryFileOfTheSkinFoldersLoadsAtItsSize)

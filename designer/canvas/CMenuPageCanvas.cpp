@@ -1,6 +1,7 @@
 #include "designer/canvas/CMenuPageCanvas.h"
 
 #include "controls/CQvBitmapButton.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/UiFonts.h"
 #include "controls/helpers/QFontFromLogFont.h"
 #include "designer/canvas/AlignTools.h"
@@ -27,6 +28,8 @@ namespace {
 
 // Trackers draw their hatched frame this wide, just outside the item.
 constexpr int kHatchWidth = 4;
+
+constexpr char kTitlePropertiesStrip[] = "skin/menu_dlg/titleprop.bmp";
 
 void PaintHatchedFrame(QPainter& painter, const PageRect& rect)
 {
@@ -90,7 +93,8 @@ CMenuPageCanvas::CMenuPageCanvas(std::string hostFolder, const MenuTemplateState
             [this](int lineBreaks) { placeBox(GrownBox(currentBox().rect, lineBreaks, m_textEdit->GetLineHeight())); });
 
     m_titleProperties->setObjectName(QStringLiteral("titleProperties32809"));
-    m_titleProperties->LoadBitmapFile(m_model.hostFolder() + "skin/menu_dlg/titleprop.bmp");
+    m_titleProperties->LoadBitmapFile(m_model.hostFolder() + kTitlePropertiesStrip,
+                                      SkinFileBound(kTitlePropertiesStrip));
     SetUiFont(m_titleProperties, g_buttonFont);
     m_titleProperties->setGeometry(10, 10, kTitlePropertiesWidth, kTitlePropertiesHeight);
     m_titleProperties->hide();

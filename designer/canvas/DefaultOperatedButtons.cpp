@@ -22,7 +22,9 @@ OperatedButton MakeDefaultOperatedButton(const std::string& hostFolder, std::int
     OperatedButton button;
     const std::string image = GetDefaultOperatedButtonImage(hostFolder, kind);
     // An image that does not load gives the button no size.
-    const QSize size = image.empty() ? QSize() : LoadImageFile(QString::fromStdString(image)).size();
+    const QSize size = image.empty()
+        ? QSize()
+        : LoadImageFile(QString::fromStdString(image), PictureBound::OfPersonsPicture()).size();
     StorePathField(image, button.background);
     button.kind = kind;
     button.opacity = 1.0f;

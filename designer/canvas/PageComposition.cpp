@@ -38,7 +38,8 @@ QString FieldString(const char16_t* field, std::size_t capacity)
 QImage LoadPicture(const char16_t (&path)[kMenuPathUnits])
 {
     const std::string file = FieldUtf8(path);
-    return IsExistingFile(file) ? LoadImageFile(QString::fromStdString(file)) : QImage();
+    return IsExistingFile(file) ? LoadImageFile(QString::fromStdString(file), PictureBound::OfPersonsPicture())
+                                : QImage();
 }
 
 double ImageOpacity(float opacity)

@@ -6,9 +6,11 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinComboBox.h"
 #include "controls/CSkinProgressBar.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/UiFonts.h"
 #include "controls/helpers/ColorRef.h"
+#include "controls/helpers/ImageFile.h"
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/editor/CSkinTabBar.h"
 #include "designer/editor/CTexturedStatic.h"
@@ -90,12 +92,17 @@ void CMenuEditorDlg::LoadSkinBitmaps()
                                                                {m_pBtnAutoAdd, "btnautotoeditor.bmp"},
                                                                {m_pBtnFirstPage, "btn_firstpage.bmp"},
                                                                {m_pBtnLastPage, "btn_lastpage.bmp"}};
-    for (const auto& [button, file] : strips)
-        button->LoadBitmapFile(folder + file);
-    for (int i = 0; i < kAlignToolCount; ++i)
-        m_alignButtons[i]->LoadBitmapFile(folder + "align/" + kAlignFiles[i]);
+    for (const auto& [button, file] : strips) {
+        const std::string strip = folder + file;
+        button->LoadBitmapFile(strip, SkinFileBound(strip));
+    }
+    for (int i = 0; i < kAlignToolCount; ++i) {
+        const std::string strip = folder + "align/" + kAlignFiles[i];
+        m_alignButtons[i]->LoadBitmapFile(strip, SkinFileBound(strip));
+    }
 
-    m_background.load(QString::fromStdString(folder + "maindlgbk.jpeg"));
+    const std::string background = folder + "maindlgbk.jpeg";
+    m_background = LoadImageFile(QString::fromStdString(background), SkinFileBound(background));
     m_pTabBar->SetBackground(folder + "tab/tab_bk.bmp");
     m_pTabBar->AddTab(0, folder + "tab/normal_guide.bmp", folder + "tab/selected_guide.bmp");
     m_pTabBar->AddTab(1, folder + "tab/normal_title.bmp", folder + "tab/selected_title.bmp");

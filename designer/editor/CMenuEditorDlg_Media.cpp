@@ -8,6 +8,7 @@
 #include "controls/CSkinComboBox.h"
 #include "controls/CSkinProgressBar.h"
 #include "controls/DialogResults.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/canvas/CMenuPageCanvas.h"
 #include "designer/canvas/CanvasModel.h"
@@ -247,7 +248,8 @@ void CMenuEditorDlg::mouseReleaseEvent(QMouseEvent* event)
 
 void CMenuEditorDlg::EnableEditing(bool enable)
 {
-    m_pBtnPreview->LoadBitmapFile(m_hostFolder + "skin/menu_dlg/" + (enable ? "preview.bmp" : "stop.bmp"));
+    const std::string strip = std::string("skin/menu_dlg/") + (enable ? "preview.bmp" : "stop.bmp");
+    m_pBtnPreview->LoadBitmapFile(m_hostFolder + strip, SkinFileBound(strip));
     m_pBtnPreview->SetTooltipText(enable ? QStringLiteral("Preview the current page") : QStringLiteral("Stop"), true);
     m_pBtnPreview->update();
     for (QWidget* control : std::initializer_list<QWidget*>{

@@ -1,5 +1,7 @@
 #include "designer/editor/CSkinTabBar.h"
 
+#include "controls/SkinPicturePlaces.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -21,7 +23,8 @@ bool CSkinTabBar::AddTab(int index, const std::string& normalFile, const std::st
     tab.index = index;
     auto normal = std::make_unique<CBitmapFile>();
     auto selected = std::make_unique<CBitmapFile>();
-    const bool loaded = normal->LoadBitmapFile(normalFile) && selected->LoadBitmapFile(selectedFile);
+    const bool loaded = normal->LoadBitmapFile(normalFile, SkinFileBound(normalFile))
+        && selected->LoadBitmapFile(selectedFile, SkinFileBound(selectedFile));
     const QSize size = loaded ? selected->image().size() : QSize();
     if (m_tabs.empty())
         tab.rect = QRect(0, 1, size.width(), size.height());
@@ -39,7 +42,7 @@ bool CSkinTabBar::AddTab(int index, const std::string& normalFile, const std::st
 
 bool CSkinTabBar::SetBackground(const std::string& file)
 {
-    m_hasBackground = m_background.LoadBitmapFile(file);
+    m_hasBackground = m_background.LoadBitmapFile(file, SkinFileBound(file));
     update();
     return m_hasBackground;
 }

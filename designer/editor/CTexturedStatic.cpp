@@ -1,7 +1,7 @@
 #include "designer/editor/CTexturedStatic.h"
 
 #include "controls/DefaultFonts.h"
-#include "platform/WholeFile.h"
+#include "controls/SkinPicturePlaces.h"
 
 #include <QImage>
 #include <QPainter>
@@ -26,9 +26,7 @@ void CTexturedStatic::setText(const QString& text)
 
 void CTexturedStatic::paintEvent(QPaintEvent*)
 {
-    if (!IsExistingFile(m_imagePath))
-        return;
-    const QImage texture(QString::fromStdString(m_imagePath));
+    const QImage& texture = m_texture.picture(m_imagePath, SkinFileBound(m_imagePath));
     if (texture.isNull())
         return;
     QPainter painter(this);

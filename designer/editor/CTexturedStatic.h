@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/helpers/HeldPicture.h"
+
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -23,6 +25,7 @@ protected:
 
 private:
     std::string m_imagePath;
+    HeldPicture m_texture;
     QString m_text;
     QFont m_font;
 };

@@ -78,7 +78,7 @@ std::string MakeBackgroundThumbnail(const std::string& source, const std::string
         if (usedImages.count(target) || std::filesystem::exists(target, error))
             continue;
         PendingFile pending;
-        if (!pending.Create(target) || !SaveJpegThumbnail(source, pending.path()))
+        if (!pending.Create(target) || !SaveJpegThumbnail(source, pending.path(), PictureBound::OfPersonsPicture()))
             return {};
         if (::link(pending.path().c_str(), target.c_str()) == 0) {
             usedImages.insert(target);

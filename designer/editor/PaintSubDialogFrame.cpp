@@ -1,9 +1,11 @@
 #include "designer/editor/PaintSubDialogFrame.h"
 
-#include "controls/helpers/CBitmapFile.h"
+#include "controls/SkinPicturePlaces.h"
 
 #include <QPainter>
 #include <QSize>
+
+#include <utility>
 
 namespace {
 
@@ -18,15 +20,20 @@ void Stretch(QPainter& painter, const CBitmapFile& picture, const QRect& target,
 
 } // namespace
 
-void PaintSubDialogFrame(QPainter& painter, const QSize& size, const std::string& hostFolder)
+SubDialogFrame::SubDialogFrame(const std::string& hostFolder)
 {
-    const std::string folder = hostFolder + "skin/sub_dlg/";
-    CBitmapFile left, center, right, edge, body;
-    left.LoadBitmapFile(folder + "title_left.bmp");
-    center.LoadBitmapFile(folder + "title_center.bmp");
-    right.LoadBitmapFile(folder + "title_right.bmp");
-    edge.LoadBitmapFile(folder + "bk_edge.bmp");
-    body.LoadBitmapFile(folder + "bk_center.bmp");
+    const std::pair<CBitmapFile*, const char*> pictures[] = {{&left, "skin/sub_dlg/title_left.bmp"},
+                                                             {&center, "skin/sub_dlg/title_center.bmp"},
+                                                             {&right, "skin/sub_dlg/title_right.bmp"},
+                                                             {&edge, "skin/sub_dlg/bk_edge.bmp"},
+                                                             {&body, "skin/sub_dlg/bk_center.bmp"}};
+    for (const auto& [picture, file] : pictures)
+        picture->LoadBitmapFile(hostFolder + file, SkinFileBound(file));
+}
+
+void PaintSubDialogFrame(QPainter& painter, const QSize& size, const SubDialogFrame& frame)
+{
+    const auto& [left, center, right, edge, body] = frame;
     const int w = size.width();
     const int h = size.height();
     const int bh = left.image().height();

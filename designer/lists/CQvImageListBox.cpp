@@ -189,7 +189,9 @@ const QImage& CQvImageListBox::pictureOf(Row& row)
     const QString path = QString::fromStdU16String(ReadWideField(row.item->image));
     if (path != row.picturePath) {
         row.picturePath = path;
-        row.picture = path.isEmpty() ? QImage() : LoadImageFile(path);
+        row.picture = path.isEmpty()
+            ? QImage()
+            : LoadImageFile(path, PictureBound::OfPersonsPicture(), QSize(width(), m_rows.rowHeight()));
     }
     return row.picture;
 }

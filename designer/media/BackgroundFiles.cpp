@@ -57,7 +57,7 @@ BackgroundAdditions AddBackgroundFiles(const std::string& hostFolder, std::vecto
         // The list draws nothing for a picture whose copy could not be written.
         if (const auto copy
             = ReserveUniqueFile(folder + stamp + "_" + std::to_string(additions.pictures.size()), ".jpeg")) {
-            SaveJpegThumbnail(path, *copy);
+            SaveJpegThumbnail(path, *copy, PictureBound::OfPersonsPicture());
             WriteWideField(item->image, WideFromUtf8(*copy));
         }
         additions.pictures.push_back(std::move(item));

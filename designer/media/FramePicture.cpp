@@ -34,7 +34,7 @@ std::string SaveFramePicture(const std::string& hostFolder, const std::string& b
         = ReserveUniqueFile(folder + fs::path(videoPath).filename().string() + "_" + MakeTimeStamp(), ".jpeg");
     if (!reserved)
         return {};
-    if (!SaveJpegThumbnail(bitmap, *reserved)) {
+    if (!SaveJpegThumbnail(bitmap, *reserved, PictureBound::OfPlace(frame.size()))) {
         fs::remove(*reserved, error);
         return {};
     }

@@ -230,10 +230,8 @@ void PagePreviewRender::poll()
     m_timer.stop();
     m_timer.setInterval(500);
     const WorkerOutcome outcome = m_job->outcome();
-    // A renderer that said it was done gives its own line for a page it could not make; one
-    // that ended without a word has only its failure reason.
-    const std::string lastError
-        = outcome == WorkerOutcome::Done ? m_job->standardError().lastLine() : m_job->failureReason();
+    // A renderer that could not make the page says why in its failure reason.
+    const std::string lastError = m_job->failureReason();
     m_job.reset();
     if (m_stopped) {
         emit ended(QString());

@@ -126,7 +126,7 @@ std::string MakeSlideshowThumbnail(const std::string& thumbnailFolder, const std
     const auto reserved = ReserveUniqueFile(thumbnailFolder + name + MakeTimeStamp(), ".jpeg");
     if (!reserved)
         return {};
-    if (!SaveJpegThumbnail(imagePath, *reserved)) {
+    if (!SaveJpegThumbnail(imagePath, *reserved, PictureBound::OfPersonsPicture())) {
         std::error_code ignored;
         std::filesystem::remove(*reserved, ignored);
         return {};

@@ -213,6 +213,10 @@ TEST_F(WorkerDriversTest, ProbeLoadIsDoneOrStoppedAndRefusesWhatNoLoadHolds)
 
 TEST_F(WorkerDriversTest, PageRenderJobWithNothingToRenderIsDone)
 {
+    // A DVD's menu the renderer reads, of which nothing is asked.
+    ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(VideoType::DvdVideo, TvSystem::Pal)));
+    fs::create_directories(folder() + "menu/data");
+    WriteBytes(folder() + "menu/data/menutmp.xml", "<menu enable=\"1\"></menu>");
     PageRenderBlock orders{};
     orders.mode = PageRenderGuidePage;
     orders.renderNothing = 1;
@@ -225,7 +229,7 @@ TEST_F(WorkerDriversTest, PageRenderJobWithNothingToRenderIsDone)
     EXPECT_FALSE(twin.start());
     EXPECT_EQ(twin.failureReason(), "the block \"" + name + "\" is in use");
     ASSERT_TRUE(RunToOutcome(job));
-    EXPECT_EQ(job.outcome(), WorkerOutcome::Done);
+    EXPECT_EQ(job.outcome(), WorkerOutcome::Done) << job.failureReason();
     EXPECT_EQ(job.state().done, 1);
     EXPECT_EQ(job.state().mode, PageRenderGuidePage);
     EXPECT_EQ(job.percent(), 100.0);

@@ -1,9 +1,12 @@
 #include "mainprogram/commands/LanguageFileChoice.h"
 
 #include "controls/LanguageDocument.h"
+#include "controls/LanguageSection.h"
 #include "platform/XmlFile.h"
 
 #include <tinyxml.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,8 +25,7 @@ std::vector<std::string> LanguageNames(const std::string& path)
     const std::shared_ptr<const TiXmlDocument> document = LoadLanguageDocument(path);
     if (!document)
         return names;
-    for (const TiXmlElement* language = document->RootElement()->FirstChildElement(); language;
-         language = language->NextSiblingElement())
+    for (const TiXmlElement* language : ListedLanguages(*document->RootElement()))
         names.push_back(language->ValueStr());
     return names;
 }
@@ -33,13 +35,12 @@ std::optional<int> EnabledLanguagePosition(const std::string& path)
     const std::shared_ptr<const TiXmlDocument> document = LoadLanguageDocument(path);
     if (!document)
         return std::nullopt;
-    int position = 0;
-    for (const TiXmlElement* language = document->RootElement()->FirstChildElement(); language;
-         language = language->NextSiblingElement(), ++position) {
-        if (IsEnabled(*language))
-            break;
-    }
-    return position;
+    const TiXmlElement* enabled = document->RootElement()->FirstChildElement();
+    while (enabled && !IsEnabled(*enabled))
+        enabled = enabled->NextSiblingElement();
+    // An enabled language left out of the list marks no item.
+    const std::vector<const TiXmlElement*> listed = ListedLanguages(*document->RootElement());
+    return static_cast<int>(std::find(listed.begin(), listed.end(), enabled) - listed.begin());
 }
 
 LanguageChoiceResult ChooseLanguage(const std::string& name, const std::string& path)

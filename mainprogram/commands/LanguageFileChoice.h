@@ -7,10 +7,12 @@
 // The languages of the language file: the root's child elements, each named by its
 // element name, the active one marked by a non-zero "enable".
 
-// The names in file order; empty when the file is missing, does not parse or has no root.
+// The names a person can choose from (ListedLanguages) in file order; empty when the file is
+// missing, does not parse or has no root.
 std::vector<std::string> LanguageNames(const std::string& path);
-// The position of the first enabled language, or the number of languages when none is;
-// none when the file is missing, does not parse or has no root.
+// The position of the first enabled language among those names, or their number when none
+// is enabled or its name is not among them; none when the file is missing, does not parse or
+// has no root.
 std::optional<int> EnabledLanguagePosition(const std::string& path);
 
 enum class LanguageChoiceResult {

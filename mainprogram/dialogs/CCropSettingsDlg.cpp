@@ -6,6 +6,7 @@
 #include "controls/CSkinSpinEdit.h"
 #include "controls/DefaultFonts.h"
 #include "controls/SkinGlobals.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/helpers/ColorRef.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/titles/SourceItem.h"
@@ -67,7 +68,7 @@ CQvBitmapButton* CCropSettingsDlg::createButton(const char* name, const char* im
     auto* button = new CQvBitmapButton(this);
     button->setObjectName(QString::fromLatin1(name));
     button->setFocusPolicy(Qt::NoFocus);
-    button->LoadBitmapFile(g_programFolder + image);
+    button->LoadBitmapFile(g_programFolder + image, SkinFileBound(image));
     return button;
 }
 

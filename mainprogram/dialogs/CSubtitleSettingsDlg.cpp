@@ -7,6 +7,7 @@
 #include "controls/DefaultFonts.h"
 #include "controls/LanguageSection.h"
 #include "controls/SkinGlobals.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/UiFonts.h"
 #include "controls/helpers/ColorRef.h"
 #include "controls/helpers/QFontFromLogFont.h"
@@ -95,7 +96,7 @@ CQvBitmapButton* CSubtitleSettingsDlg::createButton(const char* name, const char
     auto* button = new CQvBitmapButton(this);
     button->setObjectName(QString::fromLatin1(name));
     button->setFocusPolicy(Qt::NoFocus);
-    button->LoadBitmapFile(g_programFolder + image);
+    button->LoadBitmapFile(g_programFolder + image, SkinFileBound(image));
     return button;
 }
 

@@ -1,6 +1,7 @@
 #include "mainprogram/list/QvListRowPainter.h"
 
 #include "controls/SkinGlobals.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/SkinResourceLibrary.h"
 #include "controls/helpers/ColorRef.h"
 #include "controls/helpers/QFontFromLogFont.h"
@@ -20,6 +21,8 @@ constexpr int kTextLeft = 90;
 // The largest places a row draws its pictures in: a selected row's.
 constexpr QSize kTitleThumbnailSize(90, 68);
 constexpr QSize kImageThumbnailSize(40, 42);
+// What a row shows when its file gives no picture.
+constexpr char kStandInThumbnail[] = "skin/default_small.bmp";
 const QColor kButtonShadow(160, 160, 160);
 
 QFont ListFont(const char16_t* face, int height)
@@ -63,6 +66,7 @@ QvListRowPainter::QvListRowPainter()
     : m_nameFont(ListFont(u"Arial", 15))
     , m_numberFont(ListFont(u"Batang", 12))
     , m_lineFont(ListFont(u"Arial", 14))
+    , m_thumbnails(PictureBound::OfPersonsPicture(), SkinFileBound(kStandInThumbnail))
 {
 }
 
@@ -298,6 +302,6 @@ std::vector<std::string> QvListRowPainter::ThumbnailPaths(const SourceItem& item
 
 void QvListRowPainter::drawThumbnail(QPainter& painter, const std::string& path, QSize decoded, const QRect& place)
 {
-    if (const QImage* picture = m_thumbnails.picture(path, decoded, g_programFolder + "skin/default_small.bmp"))
+    if (const QImage* picture = m_thumbnails.picture(path, decoded, g_programFolder + kStandInThumbnail))
         painter.drawImage(place, *picture);
 }

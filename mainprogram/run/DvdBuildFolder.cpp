@@ -2,6 +2,7 @@
 
 #include "common/DvdFolderLayout.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileOnDisk.h"
 #include "platform/FolderNames.h"
 #include "platform/ProcessMark.h"
 
@@ -124,7 +125,7 @@ bool WriteMoveNote(int build)
         }
     }
     text += std::string(kNoteEnd) + "\n";
-    return WriteAll(note.get(), text) && note.close();
+    return WriteAll(note.get(), text) && !SettleFile(note.get(), WholeSize::Exactly(text.size())) && note.close();
 }
 
 std::optional<DvdFiles> ReadMoveNote(int build)

@@ -29,7 +29,7 @@ using DvdFiles = std::map<std::string, std::map<std::string, std::uint64_t>>;
 
 // Notes what the open build folder holds in its AUDIO_TS and VIDEO_TS before they move. An
 // entry the note cannot name (no plain file, a name with a line break) is left out, so what
-// moved never matches it. False when no whole note could be written; a note cut short stays,
+// moved never matches it. False when the disk holds no whole note; a note cut short stays,
 // and reads as one that says nothing.
 bool WriteMoveNote(int build);
 // The note of the open build folder, when one was written whole.

@@ -3,13 +3,15 @@
 #include "common/DvdFolderLayout.h"
 #include "mainprogram/run/DvdBuildFolder.h"
 #include "mainprogram/run/RunMarks.h"
+#include "mainprogram/run/RunOutputFiles.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileFacts.h"
 #include "platform/FolderEmptier.h"
 #include "platform/FolderNames.h"
+#include "platform/LastChange.h"
+#include "platform/MarkedLeftover.h"
 #include "platform/NoReplaceMove.h"
 #include "platform/ProcessMark.h"
-#include "platform/SystemLog.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,7 +31,6 @@ namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kMaxNameAttempts = 100;
 constexpr unsigned kMountFacts = STATX_TYPE | STATX_MNT_ID;
-constexpr time_t kLongUnchangedSeconds = 24 * 60 * 60;
 constexpr char kRestSuffix[] = " - the rest of a DVD whose move was cut short";
 
 // What a folder holds, each name with its facts; a link is never followed.
@@ -172,10 +173,14 @@ std::string ShowRest(int label, const std::string& labelPath, const std::string&
     return labelPath + "/" + name;
 }
 
-// A title file a run that has ended reserved and its worker never wrote over goes: it holds
-// that run's mark, which no file of the person's does. Judged while held open, so no other
-// file that took its name meanwhile goes.
-void RemoveEndedReservation(int folder, const std::string& name)
+// A title file a run reserved and its worker has not written over yet: it holds that run's
+// mark, which no file of the person's does. Looked at while held open.
+struct Reservation {
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+std::optional<std::pair<std::string, Reservation>> ReservationIn(int folder, const std::string& name)
 {
     const auto small = [](const struct stat& status) {
         return S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) <= RunMarks::kMaxReservationBytes;
@@ -183,35 +188,82 @@ void RemoveEndedReservation(int folder, const std::string& name)
     struct stat status { };
     // Only a small plain file is opened: never a device, nor the person's films.
     if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !small(status))
-        return;
+        return std::nullopt;
     const FileDescriptor file(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen() || fstat(file.get(), &status) != 0 || !small(status))
-        return;
+        return std::nullopt;
     char bytes[RunMarks::kMaxReservationBytes + 1];
     const ssize_t count = read(file.get(), bytes, sizeof bytes);
     if (count <= 0)
-        return;
-    const std::optional<std::string> mark
+        return std::nullopt;
+    std::optional<std::string> mark
         = RunMarks::ReservationMark(std::string_view(bytes, static_cast<std::size_t>(count)));
-    struct stat named { };
-    if (mark && JudgeProcessMark(*mark) == MarkedProcess::Ended
-        && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == status.st_dev
-        && named.st_ino == status.st_ino)
-        unlinkat(folder, name.c_str(), 0);
+    if (!mark)
+        return std::nullopt;
+    return std::pair{std::move(*mark), Reservation{name, status.st_dev, status.st_ino}};
 }
 
-// Removes the mark of a run that has ended from a folder it made, once the folder holds no
-// build of that run's: what is left is the person's. True when the folder holds nothing then.
-bool RemoveEndedMadeMark(int label)
+// The title files one run reserved in a folder go when the run has ended: judged by the last
+// change of each and of the pending files its worker writes beside it, so a run of a copy of
+// this machine that still converts one of them keeps them all. Only a file that still is the
+// one looked at goes, so no other file that took its name meanwhile does.
+void RemoveEndedReservations(int folder, const std::string& mark, const std::vector<Reservation>& reserved,
+                             const std::vector<std::string>& names)
 {
-    std::vector<std::string> names;
-    if (ListFolderNames(label, names) != 0)
-        return false;
-    bool removed = false;
+    const LastChangeLook lastChange = [&]() -> std::optional<std::time_t> {
+        std::time_t latest = 0;
+        for (const Reservation& reservation : reserved) {
+            for (const std::string& name : names) {
+                if (name != reservation.name && !RunOutputFiles::IsPendingNameOf(name, reservation.name))
+                    continue;
+                const std::optional<std::time_t> changed = LastChangeOf(folder, name.c_str());
+                if (!changed)
+                    return std::nullopt;
+                latest = std::max(latest, *changed);
+            }
+        }
+        return latest;
+    };
+    if (JudgeProcessMark(mark, lastChange) != MarkedProcess::Ended)
+        return;
+    for (const Reservation& reservation : reserved) {
+        struct stat named { };
+        if (fstatat(folder, reservation.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == reservation.device && named.st_ino == reservation.inode)
+            unlinkat(folder, reservation.name.c_str(), 0);
+    }
+}
+
+// The names of the marks a run that has ended left in a folder it made. Judged by the last
+// change of the folder and of all it holds, before anything in it goes.
+std::vector<std::string> EndedMadeMarks(int label, const std::vector<std::string>& names)
+{
+    std::optional<std::optional<std::time_t>> changed;
+    const LastChangeLook lastChange = [&] {
+        if (!changed)
+            changed = LastChangeOf(label, ".");
+        return *changed;
+    };
+    std::vector<std::string> ended;
     for (const std::string& name : names) {
         const std::optional<std::string> mark = RunMarks::MadeFolderMark(name);
-        if (!mark || JudgeProcessMark(*mark) != MarkedProcess::Ended)
-            continue;
+        if (mark && JudgeProcessMark(*mark, lastChange) == MarkedProcess::Ended)
+            ended.push_back(name);
+    }
+    return ended;
+}
+
+// Removes the marks of runs that have ended from a folder they made, each once the folder
+// holds no build of that run's: what is left is the person's. True when the folder holds
+// nothing then.
+bool RemoveEndedMadeMarks(int label, const std::vector<std::string>& endedMarks)
+{
+    std::vector<std::string> names;
+    if (endedMarks.empty() || ListFolderNames(label, names) != 0)
+        return false;
+    bool removed = false;
+    for (const std::string& name : endedMarks) {
+        const std::optional<std::string> mark = RunMarks::MadeFolderMark(name);
         const bool building = std::any_of(names.begin(), names.end(), [&](const std::string& other) {
             return DvdBuildFolder::IsBuildName(other) && DvdBuildFolder::OwnerMark(other) == *mark;
         });
@@ -231,18 +283,12 @@ bool NamesFolder(int parent, const std::string& name, int held)
         && named.st_dev == ours.st_dev && named.st_ino == ours.st_ino;
 }
 
-// A build another host or account may still be making is left, and named in the system's log
-// once nothing in it has changed for a day: the person of that host or account may want it gone.
-void NameWhenLongUnchanged(int label, const std::string& path)
+// True when the name in folder lies on the mount of the folder's facts: a disk or a folder
+// mounted at the name itself is never opened, emptied or taken.
+bool OnTheFoldersMount(int folder, const std::string& name, const struct statx& folderFacts)
 {
-    const std::string name = path.substr(path.rfind('/') + 1);
-    struct stat status { };
-    if (fstatat(label, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
-    const time_t changed = std::max(status.st_mtim.tv_sec, status.st_ctim.tv_sec);
-    if (std::time(nullptr) - changed >= kLongUnchangedSeconds)
-        WriteSystemLog("Qv Discoria leaves \"" + path
-                       + "\": a DVD build of another machine or account, unchanged for a day or more.");
+    struct statx facts { };
+    return KnownFactsOf(folder, name.c_str(), kMountFacts, facts) && OnOneMount(facts, folderFacts);
 }
 
 } // namespace
@@ -258,36 +304,40 @@ EarlierDvdBuilds EarlierDvdBuilds::Tidy(const std::string& outputFolder)
     if (statx(output.get(), "", AT_EMPTY_PATH, kMountFacts, &outputFacts) != 0)
         return tidied;
     const std::string outputPath = outputFolder.ends_with('/') ? outputFolder : outputFolder + "/";
+    std::map<std::string, std::vector<Reservation>> reservations; // by the mark of the run
     for (const std::string& name : names) {
         // Only the output folder's own mount holds a run's label folder: a disk mounted below it
         // is never opened, so one that does not answer holds up no Start.
-        struct statx facts { };
-        if (!KnownFactsOf(output.get(), name.c_str(), kMountFacts, facts) || !OnOneMount(facts, outputFacts))
+        if (!OnTheFoldersMount(output.get(), name, outputFacts))
             continue;
         const FileDescriptor label(openat(output.get(), name.c_str(), kFolderFlags));
         if (!label.isOpen()) {
-            RemoveEndedReservation(output.get(), name);
+            if (auto reservation = ReservationIn(output.get(), name))
+                reservations[reservation->first].push_back(std::move(reservation->second));
             continue;
         }
         // A label folder a run that has ended made and left empty goes, while its name holds it.
         if (tidied.tidyLabelFolder(label.get(), outputPath + name) && NamesFolder(output.get(), name, label.get()))
             unlinkat(output.get(), name.c_str(), AT_REMOVEDIR);
     }
+    for (const auto& [mark, reserved] : reservations)
+        RemoveEndedReservations(output.get(), mark, reserved, names);
     return tidied;
 }
 
 bool EarlierDvdBuilds::tidyLabelFolder(int label, const std::string& path)
 {
     std::vector<std::string> names;
-    if (ListFolderNames(label, names) != 0)
+    struct statx labelFacts { };
+    if (ListFolderNames(label, names) != 0 || statx(label, "", AT_EMPTY_PATH, kMountFacts, &labelFacts) != 0)
         return false;
+    // Judged before any build goes, which changes the folder.
+    const std::vector<std::string> endedMarks = EndedMadeMarks(label, names);
     for (const std::string& name : names) {
-        if (!DvdBuildFolder::IsBuildName(name))
+        if (!DvdBuildFolder::IsBuildName(name) || !OnTheFoldersMount(label, name, labelFacts))
             continue;
-        const MarkedProcess owner = JudgeProcessMark(DvdBuildFolder::OwnerMark(name));
-        if (owner == MarkedProcess::Elsewhere)
-            NameWhenLongUnchanged(label, path + "/" + name);
-        if (owner != MarkedProcess::Ended)
+        if (JudgeMarkedLeftover(label, name, DvdBuildFolder::OwnerMark(name), path + "/" + name, "a DVD build")
+            != MarkedProcess::Ended)
             continue;
         const FileDescriptor build(openat(label, name.c_str(), kFolderFlags));
         struct stat note { };
@@ -316,5 +366,5 @@ bool EarlierDvdBuilds::tidyLabelFolder(int label, const std::string& path)
         if (!RemoveBuild(label, name))
             m_kept.push_back(path + "/" + name);
     }
-    return RemoveEndedMadeMark(label);
+    return RemoveEndedMadeMarks(label, endedMarks);
 }

@@ -9,8 +9,10 @@
 // exactly what had moved, else the rest of it is made visible, under a name that says so; a
 // label folder such a run made and left empty goes, and so does a title file it reserved and
 // never wrote. A run has gone only when its mark names this host and account and its process
-// has ended: another host's or account's work stays. Nothing the run did not make is
-// replaced, merged into or removed.
+// has ended, or names an earlier boot of this host and what it marks has not changed since
+// this boot began (a copy of this machine may run it now): another host's or account's work
+// stays, and so does a disk or folder mounted at a name a run made. Nothing the run did not
+// make is replaced, merged into or removed.
 class EarlierDvdBuilds {
 public:
     static EarlierDvdBuilds Tidy(const std::string& outputFolder);

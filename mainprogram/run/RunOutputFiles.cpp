@@ -4,6 +4,7 @@
 #include "mainprogram/run/DvdBuildFolder.h"
 #include "mainprogram/run/RunMarks.h"
 #include "platform/DiskFull.h"
+#include "platform/FatDisk.h"
 #include "platform/FolderEmptier.h"
 #include "platform/NoReplaceMove.h"
 
@@ -78,6 +79,15 @@ bool Holds(int folder, const char* name)
     return fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// A folder the disk refused to make, where nothing had its name, may be there all the same:
+// fusefat on a full stick says EPERM and leaves it. It goes again while empty. The refusal.
+int RefusedFolder(int parent, const char* name, int refusal)
+{
+    if (refusal != EEXIST)
+        unlinkat(parent, name, AT_REMOVEDIR);
+    return refusal;
+}
+
 // The end's sentence for a folder the run made for the DVD that its name no longer holds.
 std::string LostFolderSentence(const std::string& folder)
 {
@@ -104,19 +114,6 @@ bool OwnedByThisUser(const std::string& path)
     return lstat(path.c_str(), &status) == 0 && status.st_uid == geteuid();
 }
 
-// PendingFile's names beside target: target + ".pending" with no number or with one.
-bool IsPendingNameOf(const std::string& name, const std::string& targetName)
-{
-    const std::string prefix = targetName + ".pending";
-    if (name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (std::size_t index = prefix.size(); index < name.size(); ++index) {
-        if (name[index] < '0' || name[index] > '9')
-            return false;
-    }
-    return true;
-}
-
 std::vector<std::string> PendingPaths(const std::string& target)
 {
     std::vector<std::string> paths;
@@ -124,7 +121,7 @@ std::vector<std::string> PendingPaths(const std::string& target)
     std::error_code error;
     fs::directory_iterator entries(path.parent_path().empty() ? fs::path(".") : path.parent_path(), error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        if (IsPendingNameOf(entries->path().filename().string(), path.filename().string()))
+        if (RunOutputFiles::IsPendingNameOf(entries->path().filename().string(), path.filename().string()))
             paths.push_back(entries->path().string());
     }
     return paths;
@@ -191,6 +188,19 @@ std::string MoveDvdFolders(int from, int to)
 
 } // namespace
 
+bool RunOutputFiles::IsPendingNameOf(const std::string& name, const std::string& targetName)
+{
+    // PendingFile's names beside target.
+    const std::string prefix = targetName + ".pending";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t index = prefix.size(); index < name.size(); ++index) {
+        if (name[index] < '0' || name[index] > '9')
+            return false;
+    }
+    return true;
+}
+
 std::optional<std::string> RunOutputFiles::reserve(const std::string& path)
 {
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
@@ -242,7 +252,7 @@ std::optional<std::string> RunOutputFiles::makeFreeFolder(const std::string& fol
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const std::string candidate = Numbered(path, attempt, true);
         if (mkdir(candidate.c_str(), 0755) != 0) {
-            m_folderError = errno;
+            m_folderError = RefusedFolder(AT_FDCWD, candidate.c_str(), errno);
             if (m_folderError == EEXIST)
                 continue;
             return std::nullopt;
@@ -284,7 +294,7 @@ std::error_code RunOutputFiles::makeFolders(const std::string& folder)
     }
     for (auto name = missing.rbegin(); name != missing.rend(); ++name) {
         if (mkdir(name->c_str(), 0777) != 0) {
-            const int refusal = errno;
+            const int refusal = RefusedFolder(AT_FDCWD, name->c_str(), errno);
             // Made by someone else meanwhile: it is there, and not the run's.
             if (refusal == EEXIST && fs::is_directory(*name, error))
                 continue;
@@ -377,7 +387,7 @@ std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& fo
         parent = made->second;
         parentMade = true;
     } else if (const std::error_code missing = makeFolders(folder)) {
-        m_buildRefusal = "Cannot create the folder \"" + folder + "\": " + missing.message() + ".";
+        m_buildRefusal = "Cannot create the folder \"" + folder + "\": " + FolderRefusal(folder, missing.value()) + ".";
         return std::nullopt;
     } else {
         parent = std::make_shared<const FileDescriptor>(FolderEmptier::OpenFolder(folder));
@@ -385,8 +395,13 @@ std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& fo
     int error = parent->isOpen() ? 0 : errno;
     for (int attempt = 1; error == 0 && attempt <= kMaxNameAttempts; ++attempt) {
         const std::string name = DvdBuildFolder::MakeName();
-        if (name.empty() || mkdirat(parent->get(), name.c_str(), 0755) != 0) {
-            error = name.empty() ? EIO : errno == EEXIST ? 0 : errno;
+        if (name.empty()) {
+            error = EIO;
+            continue;
+        }
+        if (mkdirat(parent->get(), name.c_str(), 0755) != 0) {
+            const int refusal = RefusedFolder(parent->get(), name.c_str(), errno);
+            error = refusal == EEXIST ? 0 : refusal;
             continue;
         }
         FileDescriptor held(openat(parent->get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -398,10 +413,29 @@ std::optional<std::string> RunOutputFiles::makeBuildFolder(const std::string& fo
         m_build = std::make_shared<BuildFolder>(BuildFolder{parent, name, std::move(held), parentMade});
         return (fs::path(folder) / name).string();
     }
-    const WriteFailure failure = JudgeWriteFailureAt(error, folder);
-    m_buildRefusal = "Cannot create a folder in \"" + folder
-        + "\": " + (failure.words ? failure.words : std::system_category().message(error)) + ".";
+    m_buildRefusal
+        = "Cannot create a folder in \"" + folder + "\": " + JudgeWriteFailureAt(error, folder).reason() + ".";
     return std::nullopt;
+}
+
+std::string RunOutputFiles::FolderRefusal(const std::string& folder, int error)
+{
+    // The disk is asked at the nearest folder that is there, where the first one missing was refused.
+    fs::path there(folder);
+    fs::path missing;
+    std::error_code lookError;
+    while (there.has_relative_path() && !fs::exists(there, lookError)) {
+        if (there.has_filename())
+            missing = there.filename();
+        there = there.parent_path();
+    }
+    const WriteFailure failure = JudgeWriteFailureAt(error, there.string());
+    if (failure.words)
+        return failure.words;
+    const FatFileLimit* fat = FatFileLimitAt(there.string());
+    if (const char* nameRefusal = fat ? FatNameRefusal(*fat, missing.string()) : nullptr)
+        return nameRefusal;
+    return failure.reason();
 }
 
 std::optional<std::string> RunOutputFiles::buildFolderLost(const std::string& folder) const

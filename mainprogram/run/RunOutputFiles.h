@@ -50,12 +50,19 @@ public:
     // made; one that is there already is not the run's. The system's error when folder is no
     // folder after all.
     std::error_code makeFolders(const std::string& folder);
+    // Why folder, or a folder on the way to it, could not be made with the system's error: the
+    // disk's true reason where it tells more than the error's number (a full FAT stick says
+    // EPERM), the FAT driver's words for a name it cannot hold, else the system's words.
+    static std::string FolderRefusal(const std::string& folder, int error);
 
     // Before a worker writes target under a pending name: the pending names beside it
     // that are taken now stay out of removePending's reach.
     void notePendingNames(const std::string& target);
     // Removes what a worker that ended without finishing left under target's pending names.
     void removePending(const std::string& target);
+    // True for a pending name a worker writes beside the file of targetName: targetName +
+    // ".pending", with or without a number.
+    static bool IsPendingNameOf(const std::string& name, const std::string& targetName);
     // Removes the file at path when it is the one the run remembered there.
     void remove(const std::string& path);
     // Removes every remembered file and every folder the run made.

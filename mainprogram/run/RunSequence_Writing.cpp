@@ -11,16 +11,16 @@
 namespace {
 
 // The words of an image writer's reason that say no new try on that disk can make the image:
-// the disk is full, its quota is used up, or the image met the largest file of its FAT driver.
-// Only the words after the image's name count, which a person chose.
+// the disk is full, its quota is used up, the image met the largest file of its FAT driver, or
+// the disk refuses the write or does not do it. Only the words after the image's name count, which a person chose.
 std::optional<std::string> ImageDiskRefusal(const std::string& reason, const std::string& isoPath)
 {
     const std::size_t named = reason.rfind(isoPath);
     const std::string said = named == std::string::npos ? reason : reason.substr(named + isoPath.size());
     const std::optional<WriteFailure> failure = WriteFailureToldIn(said);
-    if (failure && !failure->retryCanHelp())
-        return failure->words;
-    return std::nullopt;
+    if (!failure || failure->retryCanHelp())
+        return std::nullopt;
+    return failure->reason();
 }
 
 } // namespace

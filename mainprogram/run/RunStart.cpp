@@ -51,13 +51,6 @@ int32_t CopyCount(const std::string& text)
     return count < 0 || count > 99 ? 99 : static_cast<int32_t>(count);
 }
 
-bool MakeFolder(const std::string& folder)
-{
-    std::error_code error;
-    fs::create_directories(folder, error);
-    return fs::is_directory(folder, error);
-}
-
 std::string WithSeparator(const std::string& folder)
 {
     return folder.empty() || folder.back() == '/' ? folder : folder + '/';
@@ -127,20 +120,11 @@ std::optional<std::string> FatFileLimitRefusal(const RunPlan& plan, const Encodi
     return what + ", and " + limit->words + ".";
 }
 
-// The DVD's own folder in the output folder could not be made: its name and why, the disk's
-// true reason where it tells more than the error's number (a full FAT disk says EPERM, and so
-// does fusefat to a name it cannot hold).
+// The DVD's own folder in the output folder could not be made: its name and why.
 std::string LabelFolderRefusal(const std::string& labelFolder, int error)
 {
-    const fs::path folder(labelFolder);
-    const std::string parent = folder.parent_path().string();
-    const WriteFailure failure = JudgeWriteFailureAt(error, parent);
-    const FatFileLimit* fat = FatFileLimitAt(parent);
-    const char* nameRefusal = fat ? FatNameRefusal(*fat, folder.filename().string()) : nullptr;
-    const std::string why = failure.words ? failure.words
-        : nameRefusal                     ? nameRefusal
-                                          : std::system_category().message(error);
-    return "The folder \"" + labelFolder + "\" for the DVD cannot be created: " + why + ".";
+    return "The folder \"" + labelFolder
+        + "\" for the DVD cannot be created: " + RunOutputFiles::FolderRefusal(labelFolder, error) + ".";
 }
 
 } // namespace
@@ -187,8 +171,13 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
     plan.tempFolder = request.tempFolder;
     if (stopped())
         return Refuse(decision, {}, kStoppedText);
-    if (!MakeFolder(plan.workFolder))
-        return Refuse(decision, "invalidtarget");
+    // The temp folder's disk, not the output's, makes the work folder: it is the one named.
+    const std::error_code workFolderError = plan.files.makeFolders(plan.workFolder);
+    noteMade();
+    if (workFolderError)
+        return Refuse(decision, plan, {},
+                      "The temp folder \"" + plan.workFolder + "\" cannot be created: "
+                          + RunOutputFiles::FolderRefusal(plan.workFolder, workFolderError.value()) + ".");
 
     plan.outputMode = IsDiscTarget(videoType) ? targets.outputMode() : OutputToFolder;
     const std::optional<std::string> path = targets.selectedPath();
@@ -196,7 +185,7 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
         plan.writerIndex = targets.writerIndex();
         plan.outputFolder = plan.workFolder;
     } else if (!path) {
-        return Refuse(decision, "selecttarget");
+        return Refuse(decision, plan, "selecttarget", std::string());
     } else if (plan.outputMode == OutputToImage) {
         plan.isoPath = *path;
         plan.outputFolder = plan.workFolder;
@@ -205,16 +194,16 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
     }
     if (IsDiscTarget(videoType)) {
         if (std::optional<std::string> refusal = DiscLabelRefusal(plan.discLabel))
-            return Refuse(decision, {}, *refusal);
+            return Refuse(decision, plan, {}, *refusal);
     }
     // A listed target may have changed since it was chosen: the image is judged again here,
     // the folder below, each before the first title converts.
     if (stopped())
-        return Refuse(decision, {}, kStoppedText);
+        return Refuse(decision, plan, {}, kStoppedText);
     if (plan.outputMode == OutputToImage) {
         const TargetPathCheck image = CheckImagePath(plan.isoPath);
         if (!image.usable())
-            return Refuse(decision, image.messageKey(), image.messageArgs());
+            return Refuse(decision, plan, image.messageKey(), image.messageArgs());
         plan.isoPath = image.path;
     }
     bool folderCreated = false;
@@ -256,7 +245,8 @@ RunStartDecision PrepareRun(const RunStartRequest& request, const PreparationSte
     if (fatRefusal)
         return Refuse(decision, plan, {}, *fatRefusal);
     if (!WriteEncodingBlock(EncodingRecordPath(request.programFolder), encoding)) {
-        const std::string words = std::system_category().message(errno);
+        const int error = errno;
+        const std::string words = JudgeWriteFailureAt(error, request.programFolder).reason();
         return Refuse(decision, plan, {},
                       "Cannot write the encoding settings " + EncodingRecordPath(request.programFolder) + ": " + words
                           + ".");

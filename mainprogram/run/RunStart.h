@@ -40,7 +40,7 @@ struct RunStartRequest {
 };
 
 // Start's decision: a plan, with the encoding record, the job file and the Xvid values
-// written; or the reason nothing starts, as a language key (selecttarget, invalidtarget,
+// written; or the reason nothing starts, as a language key (selecttarget,
 // a target path's or the menu limits' key) with the texts of its %1 and %2, or a text.
 // The label and the copy count as the window shows them afterwards.
 struct RunStartDecision {

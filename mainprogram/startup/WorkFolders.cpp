@@ -1,8 +1,12 @@
 #include "mainprogram/startup/WorkFolders.h"
 
+#include "platform/FileFacts.h"
 #include "platform/FolderEmptier.h"
+#include "platform/FolderNames.h"
+#include "platform/MarkedLeftover.h"
 #include "platform/ProcessMark.h"
 #include "platform/SideTasks.h"
+#include "platform/SystemLog.h"
 #include "platform/WideText.h"
 
 #include <fcntl.h>
@@ -16,6 +20,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -31,14 +36,6 @@ bool PathExists(const std::string& path)
 {
     std::error_code error;
     return !path.empty() && fs::exists(path, error);
-}
-
-// A trailing '/' would follow a link of the name.
-std::string WithoutTrailingSlash(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
 }
 
 bool IsThisAccounts(int folder)
@@ -68,10 +65,10 @@ void FreeTheNameOfAFolder(const std::string& folder)
         fs::remove(path, error);
 }
 
-// The temp folders whose ProgramTempFolder a removal that outlived its wait still empties.
+// The temp folders in which a removal or a start's tidying that outlived its wait still works.
 struct RemovalsUnderway {
     std::mutex mutex;
-    std::set<std::string> folders;
+    std::multiset<std::string> folders;
 
     bool holds(const std::string& folder)
     {
@@ -85,6 +82,93 @@ RemovalsUnderway& Removals()
 {
     static RemovalsUnderway* const removals = new RemovalsUnderway;
     return *removals;
+}
+
+// Runs work in tempFolder beside the caller, which waits for it up to limit; until it returns
+// the folder is not this program's to use.
+template <class Result>
+std::optional<Result> RemovalWithin(const std::string& tempFolder, std::function<Result()> work,
+                                    std::chrono::milliseconds limit)
+{
+    RemovalsUnderway& removals = Removals();
+    {
+        const std::lock_guard lock(removals.mutex);
+        removals.folders.insert(tempFolder);
+    }
+    return SideTasks::AnswerWithin<Result>(
+        [tempFolder, work = std::move(work), &removals] {
+            Result result = work();
+            const std::lock_guard lock(removals.mutex);
+            removals.folders.erase(removals.folders.find(tempFolder));
+            return result;
+        },
+        limit);
+}
+
+constexpr unsigned kMountFacts = STATX_TYPE | STATX_INO | STATX_MNT_ID;
+
+// The chosen temp folder, which may itself be reached through a link.
+FileDescriptor OpenTempFolder(const std::string& tempFolder)
+{
+    return FileDescriptor(open(WithTrailingSlash(tempFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The name of this process's own folder in a temp folder.
+std::string ProgramTempFolderName()
+{
+    const std::string mark = ThisProcessMark();
+    return std::string(kProgramTempFolderName) + '-' + (mark.empty() ? std::to_string(geteuid()) : mark);
+}
+
+// Whether the name in the open temp folder lies on the temp folder's own mount: false for a
+// disk or folder mounted at the name, which is never the program's; nullopt when the name
+// cannot be looked at.
+std::optional<bool> OnTheTempFoldersMount(int parent, const std::string& name)
+{
+    struct statx parentFacts { };
+    struct statx facts { };
+    if (statx(parent, "", AT_EMPTY_PATH, kMountFacts, &parentFacts) != 0
+        || !KnownFactsOf(parent, name.c_str(), kMountFacts, facts))
+        return std::nullopt;
+    return OnOneMount(facts, parentFacts);
+}
+
+// The folder of that name in the open temp folder, when it is a folder of this account's on
+// the temp folder's mount (neither a link nor a mount); none otherwise.
+FileDescriptor OwnFolderIn(int parent, const std::string& name)
+{
+    if (OnTheTempFoldersMount(parent, name) != true)
+        return {};
+    FileDescriptor folder(openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.isOpen() || !IsThisAccounts(folder.get()))
+        return {};
+    return folder;
+}
+
+// Empties the folder held, which the name in parent gave, and removes it while its name still
+// holds it. False when it stays.
+bool EmptyAndRemove(int parent, const std::string& name, FileDescriptor held)
+{
+    struct stat heldStatus { };
+    if (!held.isOpen() || fstat(held.get(), &heldStatus) != 0)
+        return false;
+    // Every entry was made by this account's program, which no longer uses it.
+    const FolderEmptier everything([](const FolderEmptier::Entry&) { return FolderEmptier::Choice::Delete; });
+    if (!everything.emptyFolder(std::move(held)))
+        return false;
+    struct stat named { };
+    return fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == heldStatus.st_dev
+        && named.st_ino == heldStatus.st_ino && unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// What a start finds of the chosen temp folder.
+enum class TempFolderLook { Made, Missing, Refused };
+
+TempFolderLook LookAndMake(const std::string& chosen)
+{
+    if (!FolderExists(chosen))
+        return TempFolderLook::Missing;
+    return MakeProgramTempFolder(chosen) ? TempFolderLook::Made : TempFolderLook::Refused;
 }
 
 } // namespace
@@ -108,10 +192,16 @@ bool EnsureWorkFolders(GeneralOptions& options, const std::string& programFolder
         }
     }
     // Only a path the options' field cannot hold is refused here: both folders were made above.
-    // A folder that does not fit the field is refused, never cut.
+    // A folder that does not fit the field is refused, never cut. A temp folder the person
+    // chose stays chosen: the session takes its own when it is not there.
+    const auto unusable = [](const std::string& folder, const char* name) {
+        if (std::string_view(name) == "temp/")
+            return folder.empty();
+        return !FolderExistsWithin(folder, kDiskLookLimit).value_or(true);
+    };
     for (const auto& [field, name] :
          {std::pair{&options.tempFolder, "temp/"}, std::pair{&options.lastOutputFolder, "output/"}}) {
-        if (FolderExistsWithin(Utf8FromWide(ReadWideField(*field)), kDiskLookLimit).value_or(true))
+        if (!unusable(Utf8FromWide(ReadWideField(*field)), name))
             continue;
         const std::string folder = programFolder + name;
         if (!IsValidUtf8(folder) || !WriteWideField(*field, WideFromUtf8(folder))) {
@@ -141,26 +231,29 @@ std::string RememberedOutputFolderWithin(const std::string& shownText, const std
     const std::optional<std::string> folder = SideTasks::AnswerWithin<std::string>(
         [shownText, entries, programFolder] { return RememberedOutputFolder(shownText, entries, programFolder); },
         limit);
-    if (folder)
-        return *folder;
+    return folder ? *folder : UnlookedOutputFolder(shownText, programFolder);
+}
+
+std::string UnlookedOutputFolder(const std::string& shownText, const std::string& programFolder)
+{
     return shownText.starts_with('/') ? WithTrailingSlash(shownText) : programFolder + "output/";
 }
 
 std::string ProgramTempFolder(const std::string& tempFolder)
 {
-    const std::string host = ThisHostLetters();
-    return WithTrailingSlash(tempFolder) + kProgramTempFolderName + '-' + std::to_string(geteuid())
-        + (host.empty() ? std::string() : '-' + host) + '/';
+    return WithTrailingSlash(tempFolder) + ProgramTempFolderName() + '/';
 }
 
 bool MakeProgramTempFolder(const std::string& tempFolder)
 {
     if (tempFolder.empty())
         return false;
-    const std::string folder = ProgramTempFolder(tempFolder);
-    mkdir(folder.c_str(), 0700);
-    const FileDescriptor made = FolderEmptier::OpenFolder(WithoutTrailingSlash(folder));
-    return made.isOpen() && IsThisAccounts(made.get());
+    const FileDescriptor parent = OpenTempFolder(tempFolder);
+    const std::string name = ProgramTempFolderName();
+    if (!parent.isOpen())
+        return false;
+    mkdirat(parent.get(), name.c_str(), 0700);
+    return OwnFolderIn(parent.get(), name).isOpen();
 }
 
 std::optional<std::string> UsableProgramTempFolderWithin(const std::string& chosen, const std::string& programFolder,
@@ -179,44 +272,93 @@ std::optional<std::string> UsableProgramTempFolderWithin(const std::string& chos
     return ProgramTempFolder(own);
 }
 
+SessionTempFolder BeginSessionTempFolder(const std::string& chosen, const std::string& programFolder,
+                                         std::chrono::milliseconds limit)
+{
+    const std::string own = programFolder + "temp/";
+    std::optional<TempFolderLook> look;
+    if (!chosen.empty() && !Removals().holds(chosen))
+        look = SideTasks::AnswerWithin<TempFolderLook>([chosen] { return LookAndMake(chosen); }, limit);
+    if (chosen.empty() || look == TempFolderLook::Made)
+        return {chosen.empty() ? own : WithTrailingSlash(chosen), {}};
+    MakeProgramTempFolder(own);
+    const char* why = !look                ? "does not answer"
+        : *look == TempFolderLook::Missing ? "is not there"
+                                           : "cannot hold the program's temporary files";
+    return {own,
+            "The temp folder \"" + chosen + "\" " + why + ": this session keeps its temporary files in \"" + own
+                + "\". The options keep \"" + chosen + "\" for the next start."};
+}
+
 bool RemoveProgramTempFolder(const std::string& tempFolder)
 {
     if (tempFolder.empty())
         return false;
-    const std::string folder = WithoutTrailingSlash(ProgramTempFolder(tempFolder));
-    FileDescriptor own = FolderEmptier::OpenFolder(folder);
-    if (!own.isOpen() || !IsThisAccounts(own.get()))
-        return false;
-    struct stat held { };
-    if (fstat(own.get(), &held) != 0)
-        return false;
-    // Every entry was made by this account's program, which no longer runs.
-    const FolderEmptier everything([](const FolderEmptier::Entry&) { return FolderEmptier::Choice::Delete; });
-    if (!everything.emptyFolder(std::move(own)))
-        return false;
     // The chosen temp folder itself may be reached through a link.
-    const FileDescriptor parent(open(WithTrailingSlash(tempFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const std::string name = fs::path(folder).filename().string();
-    struct stat named { };
-    // Only while its name still holds the folder emptied.
-    return parent.isOpen() && fstatat(parent.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
-        && named.st_dev == held.st_dev && named.st_ino == held.st_ino
-        && unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) == 0;
+    const FileDescriptor parent = OpenTempFolder(tempFolder);
+    const std::string name = ProgramTempFolderName();
+    if (!parent.isOpen())
+        return false;
+    if (OnTheTempFoldersMount(parent.get(), name) == false) {
+        WriteSystemLog("left \"" + ProgramTempFolder(tempFolder) + "\" whole: a disk or folder is mounted at its name");
+        return false;
+    }
+    return EmptyAndRemove(parent.get(), name, OwnFolderIn(parent.get(), name));
 }
 
 std::optional<bool> RemoveProgramTempFolderWithin(const std::string& tempFolder, std::chrono::milliseconds limit)
 {
-    RemovalsUnderway& removals = Removals();
-    {
-        const std::lock_guard lock(removals.mutex);
-        removals.folders.insert(tempFolder);
+    return RemovalWithin<bool>(
+        tempFolder, [tempFolder] { return RemoveProgramTempFolder(tempFolder); }, limit);
+}
+
+std::vector<std::string> TidyProgramTempFolders(const std::string& tempFolder)
+{
+    std::vector<std::string> mounts;
+    const FileDescriptor parent = OpenTempFolder(tempFolder);
+    struct statx parentFacts { };
+    std::vector<std::string> names;
+    if (!parent.isOpen() || statx(parent.get(), "", AT_EMPTY_PATH, kMountFacts, &parentFacts) != 0
+        || ListFolderNames(parent.get(), names) != 0)
+        return mounts;
+    const std::string prefix = std::string(kProgramTempFolderName) + '-';
+    for (const std::string& name : names) {
+        if (!name.starts_with(prefix))
+            continue;
+        const std::string_view mark = std::string_view(name).substr(prefix.size());
+        const std::string path = WithTrailingSlash(tempFolder) + name;
+        struct statx facts { };
+        if (!KnownFactsOf(parent.get(), name.c_str(), kMountFacts, facts) || !S_ISDIR(facts.stx_mode))
+            continue;
+        // Never asked: a mounted disk is not the ended program's, whatever it holds.
+        if (!OnOneMount(facts, parentFacts)) {
+            if (JudgeProcessMark(mark, {}) == MarkedProcess::Ended) {
+                WriteSystemLog("left \"" + path + "\" whole at the start: a disk or folder is mounted at its name");
+                mounts.push_back(path);
+            }
+            continue;
+        }
+        if (JudgeMarkedLeftover(parent.get(), name, mark, path, "a temp folder of Qv Discoria") == MarkedProcess::Ended)
+            EmptyAndRemove(parent.get(), name, OwnFolderIn(parent.get(), name));
     }
-    return SideTasks::AnswerWithin<bool>(
-        [tempFolder, &removals] {
-            const bool removed = RemoveProgramTempFolder(tempFolder);
-            const std::lock_guard lock(removals.mutex);
-            removals.folders.erase(tempFolder);
-            return removed;
-        },
-        limit);
+    return mounts;
+}
+
+std::optional<std::vector<std::string>> TidyProgramTempFoldersWithin(const std::string& tempFolder,
+                                                                     std::chrono::milliseconds limit)
+{
+    return RemovalWithin<std::vector<std::string>>(
+        tempFolder, [tempFolder] { return TidyProgramTempFolders(tempFolder); }, limit);
+}
+
+std::string MountedTempFoldersNote(const std::vector<std::string>& mounts)
+{
+    std::string named;
+    for (const std::string& mount : mounts)
+        named += (named.empty() ? "\"" : ", \"") + mount + "\"";
+    if (mounts.empty())
+        return {};
+    const bool one = mounts.size() == 1;
+    return std::string("A disk or folder is mounted at Qv Discoria's temp folder") + (one ? " " : "s ") + named
+        + (one ? ": it is left as it is." : ": they are left as they are.");
 }

@@ -184,9 +184,10 @@ TargetPathCheck CheckFolderPath(const std::string& path, RunOutputFiles& made)
     std::error_code error;
     const bool there = fs::is_directory(folder, error);
     // A folder the system cannot look at (a name part too long, a link loop, no permission)
-    // is refused in the system's words.
+    // or make (a full stick) is refused in the disk's words.
     if (const std::error_code refusal = made.makeFolders(check.path))
-        return Judged(check, TargetPathVerdict::FolderNotMade, refusal.message());
+        return Judged(check, TargetPathVerdict::FolderNotMade,
+                      RunOutputFiles::FolderRefusal(check.path, refusal.value()));
     check.folderMade = !there;
     if (std::string refusal = WriteRefusal(folder); !refusal.empty())
         return Judged(check, TargetPathVerdict::NotWritable, std::move(refusal));

@@ -1,5 +1,7 @@
 #include "mainprogram/target/TypedText.h"
 
+#include "platform/BlankLetters.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -52,12 +54,6 @@ constexpr ScriptControls kScriptControls[] = {
     {0x1D173, 0x1D17A, 0x1D100, 0x1D1FF}, // musical symbols
 };
 
-// Hangul fillers: letters that draw nothing.
-bool IsFiller(char32_t character)
-{
-    return character == 0x115F || character == 0x1160 || character == 0x3164 || character == 0xFFA0;
-}
-
 bool IsMark(char32_t character)
 {
     const QChar::Category category = QChar::category(character);
@@ -70,10 +66,11 @@ bool IsControlOrSeparator(char32_t character)
     return character < 0x20 || (character >= 0x7F && character <= 0x9F) || character == 0x2028 || character == 0x2029;
 }
 
-// What takes no room of its own: format characters, marks that sit on another character, fillers.
+// What takes no room of its own: format characters, marks that sit on another character,
+// letters drawn blank.
 bool IsInvisible(char32_t character)
 {
-    return QChar::category(character) == QChar::Other_Format || IsMark(character) || IsFiller(character);
+    return QChar::category(character) == QChar::Other_Format || IsMark(character) || IsBlankLetter(character);
 }
 
 // A character that shows by itself: no space, control, separator or invisible character.

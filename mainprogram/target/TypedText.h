@@ -15,6 +15,7 @@
 bool HoldsControlOrSeparator(std::string_view text);
 
 // Whether a name shows no character at all: it is made only of format characters, marks
-// that sit on another character, and the fillers of Hangul (U+115F, U+1160, U+3164, U+FFA0),
-// so that a folder of that name looks nameless. False for an empty name.
+// that sit on another character, and the letters drawn blank (the fillers of Hangul, the blank
+// Braille pattern: platform/BlankLetters.h), so that a folder of that name looks nameless.
+// False for an empty name.
 bool ShowsNoCharacter(std::string_view name);

@@ -17,6 +17,7 @@
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/tests/MainWindowFixture.h"
 #include "mainprogram/tests/QvDiscoriaInProcess.h"
+#include "mainprogram/tests/TakingRequestsToEnd.h"
 #include "mainprogram/titles/SourceItem.h"
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/tests/MediaTestTools.h"
@@ -69,6 +70,7 @@
 
 namespace fs = std::filesystem;
 
+static ::testing::Environment* const takingRequestsToEnd = ::testing::AddGlobalTestEnvironment(new TakingRequestsToEnd);
 static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
 

@@ -29,6 +29,7 @@
 #include "mainprogram/load/SourceFileLoad.h"
 #include "mainprogram/load/tests/LoadTestInputs.h"
 #include "mainprogram/startup/CSplashDlg.h"
+#include "mainprogram/startup/SessionSettingsCopy.h"
 #include "mainprogram/startup/WorkFolders.h"
 #include "mainprogram/tests/MainWindowFixture.h"
 #include "mainprogram/titles/SourceItem.h"
@@ -57,7 +58,9 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -78,6 +81,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -366,6 +370,58 @@ TEST_F(MainWindowTest, FreshFolderPlacesEveryControlByTheSkinWithItsDefaults)
     EXPECT_EQ(ReadWideField(saved.skinSettings.skinXmlPath), u"skin/azure.xml");
 }
 
+// Runs an event loop that goes idle between its events, as the program's own does (QTest's
+// waits never do), until the condition holds or the hang limit of limitMs has passed.
+bool WaitInAnIdlingLoop(const std::function<bool()>& condition, int limitMs)
+{
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (condition())
+            loop.quit();
+    });
+    look.start(10);
+    QTimer::singleShot(HangLimitMs(limitMs), &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
+// An end that cannot wait for the window's thread saves what the window handed over: what the
+// person changed (a typed output folder, the picture's shape) is there once the window's loop
+// has nothing left to do, the folder as typed; the close's own save is the last word, which no
+// later hand-over replaces.
+TEST_F(MainWindowTest, SettingsCopyFollowsThePersonUntilTheCloseSavesTheSettings)
+{
+    const std::unique_ptr<CMainDlg> window = open(DvdEncodingRecord(TvSystem::Ntsc));
+    SessionSettingsCopy copy;
+    window->setSettingsCopy(&copy);
+    auto* output = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    output->lineEdit()->setFocus();
+    output->lineEdit()->selectAll();
+    QTest::keyClicks(output->lineEdit(), "/typed/folder");
+    const auto* wide = Find<CSkinRadioButton>(*window, "m_pRadio16x9");
+    QTest::mouseClick(Find<CSkinRadioButton>(*window, wide->isChecked() ? "m_pRadio4x3" : "m_pRadio16x9"),
+                      Qt::LeftButton);
+    const auto handedOver = [&] {
+        const SessionSettingsCopy::Settings settings = copy.read();
+        return settings.unsavedOptions
+            && ReadWideField(settings.unsavedOptions->generalOptions.lastOutputFolder) == u"/typed/folder/"
+            && std::memcmp(&settings.encoding, &m_encoding, sizeof m_encoding) == 0;
+    };
+    EXPECT_TRUE(WaitInAnIdlingLoop(handedOver, 10000));
+
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnClose"), Qt::LeftButton);
+    bool wentIdle = false;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, window.get(),
+                     [&] { wentIdle = true; });
+    ASSERT_TRUE(WaitInAnIdlingLoop([&] { return wentIdle; }, 10000));
+    EXPECT_FALSE(copy.read().unsavedOptions) << "a hand-over after the close replaced its save";
+    OptionsRecord saved;
+    ASSERT_TRUE(ReadOptionsBlock(saved, m_folder.folder()));
+    // The typed folder is not there: the close remembers the program's own.
+    EXPECT_EQ(ReadWideField(saved.generalOptions.lastOutputFolder), WideFromUtf8(m_folder.folder() + "output/"));
+}
+
 TEST_F(MainWindowTest, RadiosAndFormatListFollowTheEncodingRecord)
 {
     const struct {
@@ -599,13 +655,12 @@ public:
         const fs::path folder = SharedInputFolder({SampleStep(Sample::H264Mp4, name, seconds)});
         fs::copy_file(folder / name, m_inputs.path() / "one.mp4");
         fs::copy_file(folder / name, m_inputs.path() / "two.mp4");
-        const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
-        EXPECT_TRUE(lock && lock->wait(-1));
-        SourceFileLoad load(programFolder, tempFolder,
-                            {(m_inputs.path() / "one.mp4").string(), (m_inputs.path() / "two.mp4").string()}, 0);
-        EXPECT_TRUE(load.start()) << load.failureReason();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return load.poll(m_ids); }, HangLimitMs(120000)));
-        m_titles = load.finish().titles;
+        load(programFolder, tempFolder, {m_inputs.path() / "one.mp4", m_inputs.path() / "two.mp4"});
+    }
+    // Titles of these sources.
+    RunTitles(const std::string& programFolder, const std::string& tempFolder, const std::vector<fs::path>& sources)
+    {
+        load(programFolder, tempFolder, sources);
     }
     std::vector<const SourceItem*> rows() const
     {
@@ -617,6 +672,20 @@ public:
     SourceItem& title(std::size_t index) { return *m_titles[index]; }
 
 private:
+    // Through the probe, as the Add command loads them.
+    void load(const std::string& programFolder, const std::string& tempFolder, const std::vector<fs::path>& sources)
+    {
+        std::vector<std::string> paths;
+        for (const fs::path& source : sources)
+            paths.push_back(source.string());
+        const std::unique_ptr<NamedLock> lock = NamedLock::Create(kFixedProbeBlocksLock, true);
+        EXPECT_TRUE(lock && lock->wait(-1));
+        SourceFileLoad load(programFolder, tempFolder, paths, 0);
+        EXPECT_TRUE(load.start()) << load.failureReason();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return load.poll(m_ids); }, HangLimitMs(120000)));
+        m_titles = load.finish().titles;
+    }
+
     TemporaryFolder m_inputs;
     TitleIdGenerator m_ids;
     std::vector<std::unique_ptr<SourceItem>> m_titles;
@@ -627,9 +696,22 @@ protected:
     // "MPEG2 - PAL" into a chosen folder, two titles of the given length in the list.
     std::unique_ptr<CMainDlg> openForRun(double seconds)
     {
+        return openForRun([this, seconds] {
+            return std::make_unique<RunTitles>(m_folder.folder(), m_folder.folder() + "temp/", seconds);
+        });
+    }
+    // The same, with titles of these sources.
+    std::unique_ptr<CMainDlg> openForRun(const std::vector<fs::path>& sources)
+    {
+        return openForRun([this, &sources] {
+            return std::make_unique<RunTitles>(m_folder.folder(), m_folder.folder() + "temp/", sources);
+        });
+    }
+    std::unique_ptr<CMainDlg> openForRun(const std::function<std::unique_ptr<RunTitles>()>& loadTitles)
+    {
         m_editOptions = [](OptionsRecord& record) { record.generalOptions.workerCount = 2; };
         std::unique_ptr<CMainDlg> window = open();
-        m_titles = std::make_unique<RunTitles>(m_folder.folder(), m_folder.folder() + "temp/", seconds);
+        m_titles = loadTitles();
         window->setSourceRowsReader([this] { return m_titles->rows(); });
         m_chooser.folder = m_output.folder();
         window->setTargetPathChooser(&m_chooser);
@@ -694,6 +776,44 @@ TEST_F(MainWindowRunTest, StartConvertsTwoTitlesToMpeg2FilesAndReturnsToIdle)
         EXPECT_TRUE(mpeg2) << file;
     }
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+}
+
+// A raw stream holds no length of its own: read to its end by the probe, each is a title as
+// long as it is, and Start takes its subtitle at 8 s and burns it, where a 1-s title refused it.
+TEST_F(MainWindowRunTest, ARawStreamsSubtitleAtEightSecondsIsTakenAtStartAndBurnt)
+{
+    const std::unique_ptr<CMainDlg> window
+        = openForRun({RawStreamSource(RawStream::H264), RawStreamSource(RawStream::Mpeg2Video)});
+    const fs::path srt = m_output / "eight.srt";
+    WriteBytes(srt, "1\n00:00:08,000 --> 00:00:09,000\nEight\n");
+    for (std::size_t index = 0; index < 2; ++index) {
+        SourceItem& title = m_titles->title(index);
+        ASSERT_TRUE(title.media);
+        EXPECT_EQ(title.media->durationSeconds, 10);
+        title.subtitleOn = 1;
+        title.srtFileName = srt.string();
+    }
+    const fs::path films = m_output / "films";
+    fs::create_directories(films);
+    m_chooser.folder = films.string();
+    auto* targets = Find<CSkinComboBox>(*window, "m_pTargetFolderCombo");
+    emit targets->UWM_COMBO_SELENDOK(targets);
+    MessageAnswerer messages;
+    QTest::mouseClick(Find<CQvBitmapButton>(*window, "m_pBtnStart"), Qt::LeftButton);
+    ASSERT_TRUE(window->IsBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBusy(); }, HangLimitMs(120000)));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front().toStdString();
+
+    std::vector<fs::path> made;
+    for (const auto& entry : fs::directory_iterator(films))
+        made.push_back(entry.path());
+    ASSERT_EQ(made.size(), 2u);
+    for (const fs::path& film : made) {
+        SCOPED_TRACE(film.filename().string());
+        EXPECT_NEAR(Ffprobe(film).value_or(ProbedFile{}).durationSeconds.value_or(0), kRawStreamSeconds, 0.1);
+        EXPECT_EQ(BrightPixelsInLowerHalf(FfmpegFrameAt(film, 7.5)), 0);
+        EXPECT_GT(BrightPixelsInLowerHalf(FfmpegFrameAt(film, 8.5)), 100);
+    }
 }
 
 TEST_F(MainWindowRunTest, StopDuringTheConversionsLeavesNoHalfFiles)

@@ -24,6 +24,7 @@
 
 int main(int argc, char* argv[])
 {
+    TerminationSignal::StartTaking();
     if (argc != 4)
         return 2;
     const pid_t diskServer = static_cast<pid_t>(std::stol(argv[3]));

@@ -102,6 +102,7 @@ ServerStop StoppedServer(pid_t server)
 
 int main(int argc, char* argv[])
 {
+    TerminationSignal::StartTaking();
     if (argc < 5)
         return 2;
     const pid_t diskServer = static_cast<pid_t>(std::stol(argv[2]));

@@ -35,6 +35,7 @@ std::unique_ptr<AudioSink> NeverComingSink()
 
 int main(int argc, char* argv[])
 {
+    TerminationSignal::StartTaking();
     if (argc != 4)
         return 2;
     const std::string sinks = argv[3];

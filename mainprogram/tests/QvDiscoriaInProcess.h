@@ -5,6 +5,7 @@
 #include "mainprogram/CMainApp.h"
 #include "mainprogram/CMainDlg.h"
 #include "platform/SideTasks.h"
+#include "platform/TerminationSignal.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -16,7 +17,8 @@
 
 #include <unistd.h>
 
-// Starts QvDiscoria from the program folder with these arguments and runs it until it ends;
+// Starts QvDiscoria from the program folder with these arguments and runs it until it ends
+// (a program that runs it calls TerminationSignal::StartTaking first, as QvDiscoria's main() does);
 // step runs every 20 ms in whatever event loop runs (the window's boxes run their own),
 // with the main window once it shows. Returns the program's exit code.
 inline int RunQvDiscoria(const std::string& programFolder, const std::vector<std::string>& arguments,

@@ -23,13 +23,17 @@
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/ShutDownWindows.h"
 #include "mainprogram/startup/WorkFolders.h"
+#include "mainprogram/startup/tests/ProgramTempFolders.h"
 #include "mainprogram/tests/QvDiscoriaInProcess.h"
+#include "mainprogram/tests/TakingRequestsToEnd.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "platform/FileDescriptor.h"
 #include "platform/KeyStore.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
+#include "platform/ProcessMark.h"
 #include "platform/SharedBlock.h"
+#include "platform/TerminationSignal.h"
 #include "platform/ToolRunner.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
@@ -88,6 +92,7 @@
 
 namespace fs = std::filesystem;
 
+static ::testing::Environment* const takingRequestsToEnd = ::testing::AddGlobalTestEnvironment(new TakingRequestsToEnd);
 static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
 
@@ -126,6 +131,21 @@ std::string LongClip()
 bool HandOverBlockExists()
 {
     return SharedBlock::Open(kHandOverBlockName, {sizeof(HandOverRecord), kMaxHandOverPaths + 1}) != nullptr;
+}
+
+// The shared blocks of this account in /dev/shm: a named lock's file is none.
+Paths SharedBlocksOfThisAccount()
+{
+    const std::string prefix = SharedBlock::ObjectName("").substr(1);
+    Paths blocks;
+    std::error_code error;
+    for (fs::directory_iterator it("/dev/shm", error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && !name.ends_with(".lock"))
+            blocks.push_back(name);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
 }
 
 // Copies of a clip under other names, in a folder of their own.
@@ -641,7 +661,9 @@ TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndRemovesOnlyTheProgramsOwnTe
         fs::create_directories((temp / name).parent_path());
         WriteBytes(temp / name, "the user's " + name);
     }
-    const fs::path own = ProgramTempFolder(temp.string());
+    // What a killed program left in its own folder there.
+    const fs::path own = TempFolderOfAnEndedProgram(temp);
+    ASSERT_FALSE(own.empty());
     for (const char* name : {"12.mpg", "QvDVDVideoTemp/VIDEO_TS.IFO"}) {
         fs::create_directories((own / name).parent_path());
         WriteBytes(own / name, "x");
@@ -671,6 +693,7 @@ TEST_F(QvDiscoriaProcessTest, CloseSavesTheRecordsAndRemovesOnlyTheProgramsOwnTe
               0);
     EXPECT_EQ(ReadWideField(saved.generalOptions.lastOutputFolder), WideFromUtf8(m_folder.folder() + "output/"));
     EXPECT_FALSE(fs::exists(own));
+    EXPECT_EQ(ProgramTempFoldersIn(temp), std::vector<fs::path>{}) << "the program's own goes at its end";
     for (const std::string& name : users)
         EXPECT_EQ(ReadBytes(temp / name), "the user's " + name) << name;
 }
@@ -877,37 +900,54 @@ bool RunLosingItsDisplay(ChildProcess& program, const std::string& folder, std::
 }
 
 // The X server ends while a question of a run is open, and Qt ends QvDiscoria from that
-// question's loop with exit code 1: the run ends as a Stop ends it, and nothing of it stays
-// in the temp folder or in /dev/shm.
+// question's loop with exit code 1: the second disc's question, or the image's question whether
+// to try again once its folder gave way to a file. The run ends as a Stop ends it, and nothing of
+// it stays in the temp folder; nothing of the program, its ending notice included, stays in /dev/shm.
 TEST_F(QvDiscoriaProcessTest, DisplayLostAtARunsQuestionLeavesNothingOfTheRun)
 {
     const TemporaryFolder output;
+    fs::create_directories(output / "images");
     ASSERT_TRUE(
         KeyStore(m_folder.folder())
             .writeString(kPseudoDrivesKey, kPseudoDrivesValue, kPseudoDrivePrefix + (output / "disc.iso").string()));
     writeOptions([](OptionsRecord& record) { record.generalOptions.sortOrder = SortOrder::None; });
     ASSERT_TRUE(WriteEncodingBlock(EncodingRecordPath(m_folder.folder()), DvdEncodingRecord(TvSystem::Ntsc)));
-    ChildProcess server;
-    const std::string display = StartXServer(server);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+    const struct {
+        const char* question;
+        std::string mode;
+    } rows[] = {
+        {"the second disc's", ""},
+        {"the image's retry", "image=" + (output / "images" / "disc.iso").string()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.question);
+        const Paths blocksBefore = SharedBlocksOfThisAccount();
+        ChildProcess server;
+        const std::string display = StartXServer(server);
+        ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
 
-    ChildProcess program;
-    ASSERT_TRUE(
-        RunLosingItsDisplay(program, m_folder.folder(), {Clips()[0], std::to_string(server.pid())}, server, display))
-        << "QvDiscoria did not end with its display";
-    EXPECT_TRUE(Exited(program, 1));
-    ASSERT_TRUE(fs::exists(output / "disc.iso")) << "the first disc was written";
+        ChildProcess program;
+        Paths arguments = {Clips()[0], std::to_string(server.pid())};
+        if (!row.mode.empty())
+            arguments.push_back(row.mode);
+        ASSERT_TRUE(RunLosingItsDisplay(program, m_folder.folder(), arguments, server, display))
+            << "QvDiscoria did not end with its display";
+        EXPECT_TRUE(Exited(program, 1));
+        if (row.mode.empty()) {
+            EXPECT_TRUE(fs::exists(output / "disc.iso")) << "the first disc was written";
+        }
 
-    // As at a normal end, nothing of the program stays in its temporary folder.
-    const fs::path temp = ProgramTempFolder(m_folder.folder() + "temp/");
-    if (fs::exists(temp)) {
-        std::string left;
-        for (const auto& [name, bytes] : FolderContents(temp))
-            left += " " + name;
-        ADD_FAILURE() << temp << " stays, holding:" << left;
+        // As at a normal end, nothing of the program stays in its temporary folder.
+        for (const fs::path& temp : ProgramTempFoldersIn(m_folder.path() / "temp")) {
+            std::string left;
+            for (const auto& [name, bytes] : FolderContents(temp))
+                left += " " + name;
+            ADD_FAILURE() << temp << " stays, holding:" << left;
+        }
+        for (const char* block : {kAuthoringBlockName, kDiscWriterBlockName})
+            EXPECT_FALSE(fs::exists("/dev/shm" + SharedBlock::ObjectName(block))) << block;
+        EXPECT_EQ(SharedBlocksOfThisAccount(), blocksBefore);
     }
-    for (const char* block : {kAuthoringBlockName, kDiscWriterBlockName})
-        EXPECT_FALSE(fs::exists("/dev/shm" + SharedBlock::ObjectName(block))) << block;
 }
 
 // 30 s of pictures with a tone.
@@ -1550,9 +1590,10 @@ Paths StagingFoldersIn(const fs::path& folder)
     return found;
 }
 
-// A disc writer killed mid-image stages in the program's own temp folder, never in the
-// system's, and what it left there goes at the program's next start and end.
-TEST_F(QvDiscoriaProcessTest, DiscWriterKilledMidImageLeavesItsStagingFolderToTheProgramsNextStart)
+// A disc writer killed mid-image left its staging folder behind. Its image tool reads the
+// source folder as it is: nothing is staged, in the program's own temp folder or the system's,
+// and the program's next start and end leave nothing of the writer's.
+TEST_F(QvDiscoriaProcessTest, DiscWriterKilledMidImageLeavesNoStagingFolder)
 {
     const TemporaryFolder place;
     FuseDisk disk(place / "disk", FuseDisk::Kind::Bindfs);
@@ -1560,9 +1601,11 @@ TEST_F(QvDiscoriaProcessTest, DiscWriterKilledMidImageLeavesItsStagingFolderToTh
         GTEST_SKIP() << disk.whyNot();
     WriteBytes(disk.shownFolder() / "a.txt", "the file a.txt");
     const TemporaryFolder systemTemp;
-    const std::string programTemp = ProgramTempFolder(m_folder.folder() + "temp/");
+    // A program that has ended since had the writer stage in its temp folder.
     fs::create_directories(m_folder.path() / "temp");
-    ASSERT_TRUE(MakeProgramTempFolder(m_folder.folder() + "temp/"));
+    const fs::path endedProgramTemp = TempFolderOfAnEndedProgram(m_folder.path() / "temp");
+    ASSERT_FALSE(endedProgramTemp.empty());
+    const std::string programTemp = endedProgramTemp.string() + "/";
 
     DiscWriterStage stage(UniqueBlockName("killed_writer"));
     DiscWriterCommandLine orders;
@@ -1596,18 +1639,17 @@ TEST_F(QvDiscoriaProcessTest, DiscWriterKilledMidImageLeavesItsStagingFolderToTh
             ::kill(tool, SIGKILL);
     });
     ASSERT_NE(tool, 0) << "the writer started no genisoimage: " << writer.standardError().text();
-    ASSERT_EQ(StagingFoldersIn(programTemp).size(), 1u) << "the writer does not stage in the program's temp folder";
+    EXPECT_EQ(StagingFoldersIn(programTemp), Paths{}) << "the tool reads the source folder as it is";
     EXPECT_TRUE(StagingFoldersIn(systemTemp.path()).empty());
 
     ::kill(writer.processId(), SIGKILL);
     ::kill(std::exchange(tool, 0), SIGKILL);
     ASSERT_TRUE(QTest::qWaitFor([&] { return writer.poll(); }, HangLimitMs(kStartMs)));
     EXPECT_EQ(writer.outcome(), WorkerOutcome::EndedWithoutReport) << writer.failureReason();
-    ASSERT_EQ(StagingFoldersIn(programTemp).size(), 1u) << "the killed writer took its staging folder away";
 
     ChildProcess program;
     ASSERT_NO_FATAL_FAILURE(startFirst(program));
-    EXPECT_EQ(StagingFoldersIn(programTemp), Paths{}) << "the start leaves what the killed writer staged";
+    EXPECT_EQ(StagingFoldersIn(programTemp), Paths{});
     ASSERT_NO_FATAL_FAILURE(close(program));
     EXPECT_FALSE(fs::exists(programTemp));
     EXPECT_TRUE(StagingFoldersIn(systemTemp.path()).empty());
@@ -1658,8 +1700,8 @@ TEST_F(QvDiscoriaProcessTest, OutputFolderOnADiskThatDoesNotAnswerHoldsUpNeither
 
 // The temp folder the options name is on a disk that stops answering while the window is idle;
 // the window is closed, or the display ends: the program ends within seconds, saying meanwhile
-// to a start what it waits for, and leaves the program's own temp folder there to the next
-// start, which empties it once the disk answers.
+// to a start what it waits for, and then no more, and leaves the program's own temp folder there
+// to the next start, which empties it once the disk answers.
 TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
 {
     for (const bool displayEnds : {false, true}) {
@@ -1673,6 +1715,7 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
         writeOptions(
             [&](OptionsRecord& record) { WriteWideField(record.generalOptions.tempFolder, WideFromUtf8(temp)); });
         fs::remove(m_folder.path() / "person.txt");
+        const Paths blocksBefore = SharedBlocksOfThisAccount();
         ChildProcess server;
         std::string display;
         if (displayEnds) {
@@ -1694,9 +1737,10 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
         const bool shown
             = QTest::qWaitFor([&] { return WindowShown(m_folder) || !first.isRunning(); }, HangLimitMs(kStartMs));
         ASSERT_TRUE(shown && first.isRunning()) << "the window did not show";
-        // What a load of the session left there.
-        fs::create_directories(ProgramTempFolder(temp));
-        WriteBytes(fs::path(ProgramTempFolder(temp)) / "12.mpg", "x");
+        // What a load of the session left in the folder it began with there.
+        ASSERT_EQ(ProgramTempFoldersIn(temp).size(), 1u);
+        const fs::path own = ProgramTempFoldersIn(temp)[0];
+        WriteBytes(own / "12.mpg", "x");
 
         ASSERT_TRUE(disk.pause());
         auto resume = qScopeGuard([&] { disk.resume(); });
@@ -1704,7 +1748,7 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
             server.kill();
         else
             first.terminate();
-        const std::string awaited = "its temp folder \"" + ProgramTempFolder(temp) + "\" to be emptied";
+        const std::string awaited = "its temp folder \"" + own.string() + "/\" to be emptied";
         std::optional<std::string> notice;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
@@ -1716,14 +1760,149 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
         EXPECT_EQ(notice, awaited) << "the program ended before it said what it waits for";
         ASSERT_TRUE(first.wait(HangLimitMs(kStartMs))) << "the end waited for the disk:" << WhereItWaits(first.pid());
         EXPECT_TRUE(Exited(first, displayEnds ? 1 : 0));
+        EXPECT_EQ(SharedBlocksOfThisAccount(), blocksBefore) << "the ending notice stays";
         EXPECT_EQ(ReadWideField(savedOptions().generalOptions.tempFolder), WideFromUtf8(temp));
 
         resume.dismiss();
         disk.resume();
-        EXPECT_TRUE(fs::exists(fs::path(ProgramTempFolder(temp)) / "12.mpg")) << "the end waited for the disk";
+        EXPECT_TRUE(fs::exists(own / "12.mpg")) << "the end waited for the disk";
         ChildProcess next;
         ASSERT_NO_FATAL_FAILURE(startFirst(next));
-        EXPECT_FALSE(fs::exists(ProgramTempFolder(temp))) << "the next start left it";
+        EXPECT_FALSE(fs::exists(own)) << "the next start left it";
         ASSERT_NO_FATAL_FAILURE(close(next));
     }
+}
+
+// The session asks the program to end, by each of its three requests, while the window's thread
+// waits on a disk that does not answer: the person typed an output folder, chose a temp folder
+// on that disk in the Options and pressed OK, which looks at it there. No loop takes the
+// request, and the program ends itself within its bound: the key store values, the encoding
+// record and the options are saved as the session held them (the typed output folder, the temp
+// folder the Options did not take), nothing of the program stays in /dev/shm, and its instance
+// lock is free.
+TEST_F(QvDiscoriaProcessTest, RequestToEndWhileTheWindowWaitsOnADiskSavesTheSessionAndEnds)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        const TemporaryFolder place;
+        FuseDisk disk(place / "disk", FuseDisk::Caching::None);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot();
+        const std::string temp = (disk / "temp").string() + "/";
+        fs::create_directories(temp);
+        const TemporaryFolder typed;
+        writeOptions([](OptionsRecord&) {});
+        const std::u16string startTemp = ReadWideField(savedOptions().generalOptions.tempFolder);
+        fs::remove(m_folder.path() / "qveoptions.dat");
+        const Paths blocksBefore = SharedBlocksOfThisAccount();
+
+        ASSERT_TRUE(disk.pause());
+        const auto resume = qScopeGuard([&] { disk.resume(); });
+        const TemporaryFolder logs;
+        FileDescriptor errorFile(::open((logs / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(errorFile.isOpen());
+        ProcessSetup setup;
+        setup.error = errorFile.get();
+        ChildProcess program;
+        ASSERT_TRUE(program.start(TestProgramFolder() + "QvDiscoriaHeldInItsOptions",
+                                  {m_folder.folder(), typed.folder(), temp}, setup))
+            << program.errorText();
+        const auto windowThreadWaitsOnTheDisk = [&] {
+            return ReadBytes(logs / "stderr").find("OK pressed\n") != std::string::npos
+                && ReadProcessFile(program.pid(), "task/" + std::to_string(program.pid()) + "/wchan")
+                == "request_wait_answer";
+        };
+        const bool held = QTest::qWaitFor([&] { return windowThreadWaitsOnTheDisk() || !program.isRunning(); },
+                                          HangLimitMs(kStartMs));
+        ASSERT_TRUE(held && program.isRunning()) << "the scene was not reached:" << WhereItWaits(program.pid()) << "\n"
+                                                 << ReadBytes(logs / "stderr");
+
+        ASSERT_EQ(::kill(program.pid(), signal), 0);
+        const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(TerminationSignal::kUntakenRequestLimit
+                                                                                 + TerminationSignal::kEndWorkLimit);
+        ASSERT_TRUE(program.wait(static_cast<int>(bound.count()) + HangLimitMs(kStartMs)))
+            << "the request did not end the program:" << WhereItWaits(program.pid());
+        const std::string errors = ReadBytes(logs / "stderr");
+        const std::optional<ProcessExit> exit = program.exitStatus();
+        ASSERT_TRUE(exit);
+        EXPECT_TRUE(exit->kind == ProcessExit::Kind::Signalled && exit->code == signal) << errors;
+        const OptionsRecord saved = savedOptions();
+        EXPECT_EQ(ReadWideField(saved.generalOptions.lastOutputFolder), WideFromUtf8(typed.folder()));
+        EXPECT_EQ(ReadWideField(saved.generalOptions.tempFolder), startTemp);
+        EXPECT_EQ(fs::file_size(m_folder.path() / "qveoptions.dat"), 120u);
+        EXPECT_EQ(isResize(), 0u);
+        EXPECT_EQ(SharedBlocksOfThisAccount(), blocksBefore);
+        const std::unique_ptr<NamedLock> instance = NamedLock::Create(kSingleInstanceLockName, true);
+        EXPECT_TRUE(instance && instance->owned());
+    }
+}
+
+// A start whose instance lock file cannot be used says so in a box before any window shows;
+// the session's request to end takes the box as its Cancel, and the start ends as the box's OK
+// ends it, leaving nothing in /dev/shm.
+TEST_F(QvDiscoriaProcessTest, RequestToEndClosesTheBoxOfAStartWhoseLockFileCannotBeUsed)
+{
+    const std::string lockFile = "/dev/shm" + SharedBlock::ObjectName(kSingleInstanceLockName) + ".lock";
+    // The file earlier starts left gives way to the person's own fifo.
+    fs::remove(lockFile);
+    ASSERT_EQ(mkfifo(lockFile.c_str(), 0600), 0) << std::strerror(errno);
+    const auto removeFifo = qScopeGuard([&] { fs::remove(lockFile); });
+    const Paths blocksBefore = SharedBlocksOfThisAccount();
+    ChildProcess server;
+    const std::string display = StartXServer(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not come up: " << server.errorText();
+    const auto stopServer = qScopeGuard([&] { StopXServer(server, display); });
+    const XDesktop desktop(display);
+    ASSERT_TRUE(desktop.connected()) << desktop.whyNot();
+
+    ChildProcess program;
+    {
+        const ChildEnvironment onTheDisplay(
+            {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"ASAN_OPTIONS", SanitizerOptionsOnADisplay()}});
+        ASSERT_TRUE(program.start(this->program(), {})) << program.errorText();
+    }
+    const bool shown = QTest::qWaitFor(
+        [&] { return desktop.shownWindows(program.pid(), "Qv Discoria").size() == 1 || !program.isRunning(); },
+        HangLimitMs(kStartMs));
+    ASSERT_TRUE(shown && program.isRunning()) << "the box did not show";
+    ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+    ASSERT_TRUE(program.wait(HangLimitMs(kStartMs))) << "the box stayed:" << WhereItWaits(program.pid());
+    EXPECT_TRUE(Exited(program, 1));
+    EXPECT_EQ(SharedBlocksOfThisAccount(), blocksBefore);
+}
+
+// A program killed while it wrote its settings left its temporary files beside them, named by
+// its mark: the next start takes them away, and leaves those of a writer that still runs.
+TEST_F(QvDiscoriaProcessTest, SettingsWritesOfAKilledProgramAreTakenAwayAtTheNextStart)
+{
+    ChildProcess killed;
+    ASSERT_TRUE(killed.start("/bin/true", {})) << killed.errorText();
+    ASSERT_TRUE(killed.wait(HangLimitMs(kStartMs)));
+    // "<host>.<process namespace>.<account>.<boot>.<process id>.<start time>" of this process,
+    // with the ended one's process id.
+    const std::string mine = ThisProcessMark();
+    ASSERT_FALSE(mine.empty());
+    std::vector<std::string> fields;
+    for (std::size_t begin = 0, end = 0; end != std::string::npos; begin = end + 1) {
+        end = mine.find('.', begin);
+        fields.push_back(mine.substr(begin, end == std::string::npos ? end : end - begin));
+    }
+    ASSERT_EQ(fields.size(), 6u) << mine;
+    fields[4] = std::to_string(killed.pid());
+    std::string ended;
+    for (const std::string& field : fields)
+        ended += (ended.empty() ? "" : ".") + field;
+    const Paths killedWrites = {"qvoptions.mps.tmp." + ended + ".0", "qveoptions.dat.tmp." + ended + ".2",
+                                std::string(KeyStore::FileName) + ".tmp." + ended + ".0"};
+    const std::string running = "qvoptions.mps.tmp." + mine + ".0";
+    for (const std::string& name : killedWrites)
+        WriteBytes(m_folder.path() / name, "half");
+    WriteBytes(m_folder.path() / running, "half");
+
+    ChildProcess first;
+    ASSERT_NO_FATAL_FAILURE(startFirst(first));
+    for (const std::string& name : killedWrites)
+        EXPECT_FALSE(fs::exists(m_folder.path() / name)) << name;
+    EXPECT_TRUE(fs::exists(m_folder.path() / running));
+    ASSERT_NO_FATAL_FAILURE(close(first));
 }

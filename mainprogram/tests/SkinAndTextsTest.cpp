@@ -268,7 +268,8 @@ TEST(UseDefaultSkinWhenDamaged, FallsBackToAnySkinThatReads)
 }
 
 // The close button is judged where the layout puts it: the last element of its name, at
-// least a pointer's aim inside the window, and no control of the layout over its centre.
+// least a pointer's aim inside the window, and no control over its centre, of the layout or
+// one that no skin moves.
 TEST(MainWindowSkinFault, ACloseButtonAPersonCannotReachMakesTheSkinDamaged)
 {
     const struct {
@@ -280,6 +281,12 @@ TEST(MainWindowSkinFault, ACloseButtonAPersonCannotReachMakesTheSkinDamaged)
         {"a second close element 3 pixels inside", R"(<m_pBtnClose x="791" y="2" width="20" height="18"/>)", true},
         {"the video view laid over it", R"(<m_pPlayWnd x="700" y="0" width="94" height="40"/>)", true},
         {"the minimise button on it", R"(<m_pBtnMin x="766" y="2" width="20" height="18"/>)", true},
+        {"a close element under the \"DVD menu\" box", R"(<m_pBtnClose x="540" y="488" width="20" height="18"/>)",
+         true},
+        {"a close element under a ratio radio", R"(<m_pBtnClose x="440" y="510" width="10" height="10"/>)", true},
+        {"a close element under the label field", R"(<m_pBtnClose x="570" y="536" width="10" height="10"/>)", true},
+        {"a close element beside the fixed controls", R"(<m_pBtnClose x="650" y="505" width="20" height="18"/>)",
+         false},
         {"a second close element back in the window",
          R"(<m_pBtnClose x="900" y="2" width="20" height="18"/><m_pBtnClose x="768" y="2" width="20" height="18"/>)",
          false},

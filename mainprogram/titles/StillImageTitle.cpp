@@ -49,7 +49,7 @@ AddedImages AddImages(SourceItem& title, const std::vector<std::string>& paths, 
         }
         const std::string stem = tempFolder + std::filesystem::path(path).filename().string() + stamp;
         const std::string thumbnail = ReserveUniqueFile(stem, kThumbnailTail).value_or(stem + kThumbnailTail);
-        SaveJpegThumbnail(path, thumbnail);
+        SaveJpegThumbnail(path, thumbnail, PictureBound::OfPersonsPicture());
         title.images.push_back({path, thumbnail});
         ++result.added;
     }

@@ -6,13 +6,17 @@
 #include "mainprogram/run/RunOutputFiles.h"
 #include "mainprogram/target/OutputMode.h"
 #include "mainprogram/titles/SourceItem.h"
+#include "platform/DiskFull.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
 
 #include <tinyxml.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <system_error>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -151,8 +155,10 @@ JobFileResult Save(const TiXmlDocument& document, const std::string& programFold
     if (SaveXmlFile(document, path)) {
         result.outcome = JobFileOutcome::Written;
     } else {
+        const int error = errno;
         result.outcome = JobFileOutcome::WriteFailed;
-        result.errorText = "Cannot write the job file " + path + ".";
+        result.errorText = "Cannot write the job file " + path + ": "
+            + JudgeWriteFailureAt(error, fs::path(path).parent_path().string()).reason() + ".";
     }
     return result;
 }
@@ -199,7 +205,10 @@ JobFileResult WriteTitleJobFile(const TitleJobFileRequest& request)
             if (!reserved) {
                 result.outcome = JobFileOutcome::WriteFailed;
                 result.messageKey = "outputfilenotmade";
-                result.messageArgs = {output, std::system_category().message(request.outputFiles->reserveError())};
+                result.messageArgs
+                    = {output,
+                       JudgeWriteFailureAt(request.outputFiles->reserveError(), fs::path(output).parent_path().string())
+                           .reason()};
                 return result;
             }
             output = *reserved;

@@ -57,6 +57,26 @@ TEST_F(MediaFactsTest, StreamsSizesRatesAndLengthsAgreeWithFfprobe)
     }
 }
 
+// A raw stream's container gives no length: its packets are read to the file's end for it,
+// where the first packets gave FFmpeg a guess (or none) and the list showed 1 s.
+TEST_F(MediaFactsTest, ARawStreamIsReadToItsEndForItsLength)
+{
+    for (const RawStream stream : kAllRawStreams) {
+        const fs::path source = RawStreamSource(stream);
+        SCOPED_TRACE(source.filename().string());
+        MediaFacts facts;
+        ASSERT_EQ(ReadMediaFacts(source.string(), facts), MediaError::None);
+        ASSERT_EQ(facts.streams.size(), 1u);
+        EXPECT_EQ(facts.streams[0].kind, StreamKind::Video);
+        ASSERT_TRUE(facts.streams[0].lengthSeconds);
+        EXPECT_NEAR(*facts.streams[0].lengthSeconds, kRawStreamSeconds, 0.001);
+        int32_t seconds = 0;
+        int32_t hasAudio = 0;
+        ASSERT_EQ(ProbeMediaLength(seconds, hasAudio, source.string()), 0);
+        EXPECT_EQ(seconds, 10);
+    }
+}
+
 TEST_F(MediaFactsTest, KindIsWindowsMediaForAsfAndStillImageForPictures)
 {
     const struct {

@@ -162,6 +162,18 @@ fs::path LateStartSource(LateStart source)
     return folder / (source == LateStart::OneKeyFrameTransportStream ? "one key frame.ts" : "camcorder.mpg");
 }
 
+fs::path RawStreamSource(RawStream stream)
+{
+    const std::vector<std::string> black
+        = {"-f", "lavfi", "-i", "color=c=black:size=160x120:rate=25:duration=" + std::to_string(kRawStreamSeconds)};
+    static const fs::path folder = SharedInputFolder({
+        ToolStep{kFfmpegPath,
+                 FfmpegArguments(Join({black, {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-f", "h264"}}), "raw.h264")},
+        ToolStep{kFfmpegPath, FfmpegArguments(Join({black, {"-c:v", "mpeg2video", "-f", "mpeg2video"}}), "raw.m2v")},
+    });
+    return folder / (stream == RawStream::H264 ? "raw.h264" : "raw.m2v");
+}
+
 void MakeHostileInputs(const fs::path& folder)
 {
     const fs::path failed = folder / "failed";
@@ -210,6 +222,15 @@ QImage FfmpegFrameAt(const fs::path& source, double seconds, QSize size)
     if (!RunTool(kFfmpegPath, arguments).succeeded)
         return {};
     return QImage(QString::fromStdString(frame.string()));
+}
+
+int BrightPixelsInLowerHalf(const QImage& frame)
+{
+    int count = 0;
+    for (int y = frame.height() / 2; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            count += qGray(frame.pixel(x, y)) > 128;
+    return count;
 }
 
 QImage FfmpegDecode(const fs::path& picture)

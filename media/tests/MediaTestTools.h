@@ -56,6 +56,18 @@ constexpr double kLateStartSeconds = 8;
 // The source, in a folder of shared inputs made once per build; tests only read it.
 std::filesystem::path LateStartSource(LateStart source);
 
+// Elementary streams without a container, which hold no length of their own: 10 s of black
+// picture at 160 x 120 and 25 frames per second, each made by its encoder's defaults.
+enum class RawStream {
+    H264, // ".h264"
+    Mpeg2Video, // ".m2v"
+};
+inline constexpr RawStream kAllRawStreams[] = {RawStream::H264, RawStream::Mpeg2Video};
+constexpr double kRawStreamSeconds = 10;
+
+// The stream, in a folder of shared inputs made once per build; tests only read it.
+std::filesystem::path RawStreamSource(RawStream stream);
+
 // Hostile inputs sorted into folders named by the expected outcome ("failed",
 // "loaded"): those made here and the crafted ones kept beside the tests.
 void MakeHostileInputs(const std::filesystem::path& folder);
@@ -63,6 +75,10 @@ void MakeHostileInputs(const std::filesystem::path& folder);
 // The frame `ffmpeg -i source -ss seconds -frames:v 1` gives, scaled by ffmpeg to `size`
 // when one is given.
 QImage FfmpegFrameAt(const std::filesystem::path& source, double seconds, QSize size = {});
+
+// The bright pixels (grey above 128) of a picture's lower half, where subtitles show: none
+// on a black picture without them.
+int BrightPixelsInLowerHalf(const QImage& frame);
 
 // A picture file decoded by ffmpeg, the reference decoder the checks compare against.
 QImage FfmpegDecode(const std::filesystem::path& picture);

@@ -191,7 +191,7 @@ TEST(SaveDibToFile, WritesAPageThatFfprobeAndTheLoaderReadBack)
     EXPECT_EQ(stream->height, 480);
 
     CBitmapFile loaded;
-    ASSERT_TRUE(loaded.LoadBitmapFile(path));
+    ASSERT_TRUE(loaded.LoadBitmapFile(path, PictureBound::OfPlace(page.size())));
     EXPECT_EQ(loaded.image(), page);
 }
 
@@ -206,7 +206,7 @@ TEST(SaveDibToFile, WritesTheColourTableOffsetOfIndexedDibs)
     const std::string bytes = ReadBytes(path);
     EXPECT_EQ(Read32(bytes, 10), 14u + 40u + 1024u);
     CBitmapFile loaded;
-    ASSERT_TRUE(loaded.LoadBitmapFile(path));
+    ASSERT_TRUE(loaded.LoadBitmapFile(path, PictureBound::OfPlace(indexed.size())));
     EXPECT_EQ(loaded.image().pixel(3, 3), qRgb(0, 0, 255));
 }
 

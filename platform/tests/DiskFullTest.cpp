@@ -27,7 +27,8 @@ struct statvfs Room(std::uint64_t blocks, std::uint64_t available, std::uint64_t
 // The file system's own error first, each in its words; then the driver's largest file; then
 // the disk's room, only where the disk tells its size. A disk that tells nothing (fusefat's
 // FAT32 gives no blocks even empty; a disk that does not answer) is never called full, and
-// fusefat's free clusters, counted as its free files, say whether it is.
+// fusefat's free clusters, counted as its free files, say whether it is. What the disk does not
+// do at all is said in the system's words, and no new try is offered for it.
 TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoomTheDiskTells)
 {
     using Why = WriteFailure::Why;
@@ -44,11 +45,13 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
         const char* words;
         bool retryCanHelp;
     } rows[] = {
-        {"no blocks, none free", EPERM, kMib, {Room(0, 0)}, Why::Other, nullptr, true},
+        {"no blocks, none free", EPERM, kMib, {Room(0, 0)}, Why::Refused, nullptr, false},
         {"blocks, none free", EPERM, kMib, {Room(40000, 0)}, Why::DiskFull, kDiskFullWords, false},
         {"blocks, less free than a write", 0, kMib, {Room(40000, 900)}, Why::DiskFull, kDiskFullWords, false},
-        {"blocks, room free", EPERM, kMib, {Room(40000, 20000)}, Why::Other, nullptr, true},
-        {"no answer", EPERM, kMib, {}, Why::Other, nullptr, true},
+        {"blocks, room free", EPERM, kMib, {Room(40000, 20000)}, Why::Refused, nullptr, false},
+        {"no answer", EPERM, kMib, {}, Why::Refused, nullptr, false},
+        {"EROFS with room free", EROFS, kMib, {Room(40000, 20000)}, Why::Refused, nullptr, false},
+        {"another error", ENOENT, kMib, {Room(40000, 20000)}, Why::Other, nullptr, true},
         {"ENOSPC on a disk that tells nothing", ENOSPC, kMib, {}, Why::DiskFull, kDiskFullWords, false},
         {"EDQUOT with room free", EDQUOT, kMib, {Room(40000, 20000)}, Why::Quota, kDiskQuotaWords, false},
         {"EIO on a full disk", EIO, kMib, {Room(40000, 0)}, Why::DiskFault, kDiskFaultWords, true},
@@ -60,7 +63,7 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
          vfat->words,
          false},
         {"EFBIG elsewhere", EFBIG, kMib, {Room(40000, 20000)}, Why::FileTooLarge, nullptr, false},
-        {"another error on a full disk", EACCES, kMib, {Room(40000, 0)}, Why::Other, nullptr, true},
+        {"EACCES on a full disk", EACCES, kMib, {Room(40000, 0)}, Why::Refused, nullptr, false},
         {"fusefat at 2 GiB",
          EPERM,
          2048 * kMib,
@@ -75,8 +78,24 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
          Why::DiskFull,
          kDiskFullWords,
          false},
-        {"fusefat FAT32, clusters free", EPERM, kMib, {Room(0, 0, 80628, 70000), fusefat}, Why::Other, nullptr, true},
-        {"free files of another disk", EPERM, kMib, {Room(0, 0, 80628, 0)}, Why::Other, nullptr, true},
+        {"fusefat FAT32, a few clusters free",
+         EPERM,
+         kMib,
+         {Room(0, 0, 80628, 3), fusefat},
+         Why::DiskFull,
+         kDiskFullWords,
+         false},
+        {"fusefat FAT32, clusters free",
+         EPERM,
+         kMib,
+         {Room(0, 0, 80628, 70000), fusefat},
+         Why::Refused,
+         nullptr,
+         false},
+        {"free files of another disk", EPERM, kMib, {Room(0, 0, 80628, 0)}, Why::Refused, nullptr, false},
+        // A link on a FAT or exFAT disk: no new try makes the disk take one.
+        {"ENOSYS", ENOSYS, 0, {Room(0, 0, 80628, 70000), fusefat}, Why::Unsupported, nullptr, false},
+        {"EOPNOTSUPP", EOPNOTSUPP, 0, {Room(40000, 20000), vfat}, Why::Unsupported, nullptr, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -90,9 +109,12 @@ TEST(DiskFull, AFailedWriteIsJudgedByItsErrorThenTheDriversLargestFileThenTheRoo
         const char* beyond = failure.wordsBeyondTheNumber();
         const std::string said = beyond ? beyond : std::system_category().message(row.error);
         const std::optional<WriteFailure> told = WriteFailureToldIn("Cannot write: " + said);
-        EXPECT_EQ(told.has_value(), row.words != nullptr) << said;
-        if (told)
+        EXPECT_EQ(told.has_value(), row.words != nullptr || row.why == Why::Refused || row.why == Why::Unsupported)
+            << said;
+        if (told) {
             EXPECT_EQ(told->retryCanHelp(), row.retryCanHelp);
+            EXPECT_EQ(told->reason(), row.words ? row.words : said);
+        }
     }
 }
 

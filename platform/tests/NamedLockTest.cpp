@@ -75,6 +75,24 @@ TEST_F(NamedLockTest, TwoLocksOfOneProcessExcludeEachOther)
     EXPECT_TRUE(NamedLock::Create(m_name, true)->owned());
 }
 
+// An end that leaves the locks' objects behind lets go of every lock the process holds, taken
+// at once or after a wait, so a start waiting for one goes on.
+TEST_F(NamedLockTest, ReleaseEveryHeldLetsGoOfLocksTakenAtOnceOrAfterAWait)
+{
+    const std::string waitedName = m_name + "-waited";
+    const std::unique_ptr<NamedLock> atOnce = NamedLock::Create(m_name, true);
+    const std::unique_ptr<NamedLock> waited = NamedLock::Create(waitedName, false);
+    ASSERT_TRUE(atOnce && atOnce->owned() && waited && waited->wait(0));
+    const std::unique_ptr<NamedLock> starts[] = {NamedLock::Create(m_name, true), NamedLock::Create(waitedName, true)};
+    for (const auto& start : starts)
+        ASSERT_TRUE(start && !start->owned());
+
+    NamedLock::ReleaseEveryHeld();
+    for (const auto& start : starts)
+        EXPECT_TRUE(start->wait(0));
+    std::filesystem::remove("/dev/shm" + SharedBlock::ObjectName(waitedName) + ".lock");
+}
+
 TEST_F(NamedLockTest, LockOfAPeerIsHeldUntilThePeerDies)
 {
     FileDescriptor readEnd;

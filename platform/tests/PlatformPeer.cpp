@@ -3,8 +3,14 @@
 #include "platform/ExitFirst.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
+#include "platform/ProcessMark.h"
 #include "platform/SharedBlock.h"
 #include "platform/SideTasks.h"
+#include "platform/TerminationSignal.h"
+#include "platform/WholeFile.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +18,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +132,50 @@ int Lock(const std::string& name)
     return Done;
 }
 
+// Takes the requests to end on a thread of its own, holding a block and a lock of the name.
+int TakeRequests(const std::string& mode, const std::string& name, int argc, char* argv[])
+{
+    TerminationSignal::StartTaking(kPeerUntakenRequestLimit);
+    if (mode == "stucksave")
+        ExitFirst::Set([] {
+            for (;;)
+                SleepMs(kPeerPatienceMs);
+        });
+    else
+        ExitFirst::Set([] { WriteOut("saved\n"); });
+    const std::unique_ptr<SharedBlock> block = SharedBlock::Create(name, sizeof(PeerBlock));
+    const std::unique_ptr<NamedLock> lock = NamedLock::Create(name, true);
+    if (!block || !lock || !lock->owned())
+        return NoBlock;
+    QCoreApplication application(argc, argv);
+    if (mode == "loop") {
+        // Ends as Qt ends a program whose display went: by exit(), past every owner.
+        const TerminationSignal listener;
+        QObject::connect(&listener, &TerminationSignal::requested, [] {
+            WriteOut("taken\n");
+            std::exit(Done);
+        });
+        QTimer::singleShot(0, [] { WriteOut("ready\n"); });
+        return application.exec();
+    }
+    std::optional<TerminationSignal> listener;
+    if (mode == "held")
+        listener.emplace();
+    WriteOut("ready\n");
+    SleepMs(kPeerPatienceMs);
+    return Unanswered;
+}
+
+// Writes a file as the settings are written, once "<path>.go" is there: a test holds the write.
+int WriteMarked(const std::string& path)
+{
+    WriteOut(ThisProcessMark() + "\n");
+    if (!WaitUntil([&] { return std::filesystem::exists(path + ".go"); }, kPeerPatienceMs))
+        return Unanswered;
+    const std::string bytes(4096, 'x');
+    return WriteMarkedWholeFile(path, bytes.data(), bytes.size()) ? Done : Usage;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -170,6 +223,10 @@ int main(int argc, char* argv[])
         return Add(name, number);
     if (verb == "lock" && words >> name)
         return Lock(name);
+    if (verb == "writemarked" && words >> name)
+        return WriteMarked(name);
+    if (std::string mode; verb == "requests" && words >> mode >> name)
+        return TakeRequests(mode, name, argc, argv);
     if (verb == "stucktask" && words >> number) {
         // A task that never looks at its stop, as a call on a disk that never answers; what the
         // end must do first says so.

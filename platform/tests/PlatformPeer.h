@@ -33,11 +33,22 @@
 //                              when the lock cannot be its own
 //   "stucktask <code>"         starts a side task that never returns, writes "started\n"
 //                              and returns <code> from main
+//   "writemarked <path>"       writes its process mark and "\n", then, once "<path>.go" is
+//                              there, writes 4096 bytes to path by WriteMarkedWholeFile
+//   "requests <mode> <name>"   takes the requests to end on a thread of its own (those no loop
+//                              took end it after kPeerUntakenRequestLimit), its end writing
+//                              "saved\n" first, holds a block and a lock of the name, writes
+//                              "ready\n" and: "noloop" sleeps; "held" makes a listener whose
+//                              loop never runs, and sleeps; "loop" runs a listener's loop and,
+//                              on a request, writes "taken\n" and ends by exit(0); "stucksave"
+//                              sleeps, its end's saving never returning
 constexpr char kPeerProgramName[] = "QvPlatformPeer";
 // The exit code of "create" and "add" when they have no block.
 constexpr int kPeerExitNoBlock = 4;
 // The exit code of "lock" when it has no lock.
 constexpr int kPeerExitNoLock = 6;
+// How long "requests" lets a request wait for a loop that does not take it.
+constexpr std::chrono::milliseconds kPeerUntakenRequestLimit{500};
 
 // The start of every block the peer creates or adds to.
 struct PeerBlock {

@@ -182,15 +182,26 @@ TEST(ProcessTest, StartThatCannotRunSaysWhy)
 
 TEST(ProcessTest, ChildStartsCleanInItsOwnGroup)
 {
-    // A descriptor opened without FD_CLOEXEC and an ignored SIGTERM stay in this process.
+    // A descriptor opened without FD_CLOEXEC, an ignored SIGTERM and the requests to end
+    // blocked, as QvDiscoria blocks them in every thread, stay in this process.
     const int leaky = open("/dev/null", O_RDONLY);
     ASSERT_GE(leaky, 0);
     const sighandler_t previous = signal(SIGTERM, SIG_IGN);
+    sigset_t requests;
+    sigset_t previousMask;
+    sigemptyset(&requests);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&requests, number);
+    pthread_sigmask(SIG_BLOCK, &requests, &previousMask);
     ChildProcess peer;
     const bool started = peer.startWithCommandLine(PeerProgram(), "sleep 30000");
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     signal(SIGTERM, previous);
     close(leaky);
     ASSERT_TRUE(started) << peer.errorText();
+    const std::string status = ReadProcessFile(peer.pid(), "status").value_or("");
+    for (const char* line : {"\nSigBlk:\t0000000000000000\n", "\nSigIgn:\t0000000000000000\n"})
+        EXPECT_NE(status.find(line), std::string::npos) << status;
 
     // Waits out descriptors the child's own start-up may hold for a moment.
     const std::vector<std::string> standardStreams = {"0", "1", "2"};

@@ -329,3 +329,31 @@ TEST(SharedBlockTest, OrphansAreUnlinkedAndLivingCreatorsKeepTheirBlocks)
     std::atomic_ref(livingBlock->as<PeerBlock>()->go).store(1);
     ExpectCleanEnd(alive);
 }
+
+// An end that leaves the blocks' owners behind unlinks what this process created and still
+// holds, and nothing else: not a peer's block it opened, nor one whose name it let go of and
+// a peer took since.
+TEST(SharedBlockTest, UnlinkOwnTakesOnlyTheBlocksThisProcessStillHolds)
+{
+    const std::string own = UniqueName("held");
+    const std::string givenUp = UniqueName("given-up");
+    const std::string peers = UniqueName("peers");
+    const std::unique_ptr<SharedBlock> ownBlock = SharedBlock::Create(own, 64);
+    ASSERT_NE(ownBlock, nullptr);
+    ASSERT_NE(SharedBlock::Create(givenUp, 64), nullptr);
+    ChildProcess retaking = StartPeer("create " + givenUp + " 64");
+    ChildProcess creating = StartPeer("create " + peers + " 64");
+    const std::unique_ptr<SharedBlock> retaken = OpenWhenReady(givenUp);
+    const std::unique_ptr<SharedBlock> opened = OpenWhenReady(peers);
+    ASSERT_TRUE(retaken && opened);
+
+    SharedBlock::UnlinkOwn();
+    EXPECT_EQ(OpenPeerBlock(own), nullptr);
+    EXPECT_NE(OpenPeerBlock(givenUp), nullptr);
+    EXPECT_NE(OpenPeerBlock(peers), nullptr);
+
+    for (const auto& block : {retaken.get(), opened.get()})
+        std::atomic_ref(block->as<PeerBlock>()->go).store(1);
+    ExpectCleanEnd(retaking);
+    ExpectCleanEnd(creating);
+}

@@ -1,8 +1,16 @@
 #include "platform/WholeFile.h"
+
+#include "platform/FileDescriptor.h"
+#include "platform/Process.h"
+#include "platform/ProcessMark.h"
+#include "platform/tests/PlatformPeer.h"
+#include "tests/support/CallStop.h"
+#include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -59,6 +67,59 @@ TEST(WholeFile, WholeReadTakesRegularFilesWithinTheBoundOnly)
     };
     for (const auto& row : rows)
         EXPECT_EQ(ReadWholeFile(row.path.string(), row.maxBytes), row.bytes) << row.path << " " << row.maxBytes;
+}
+
+// A writer killed while it wrote the settings leaves its temporary file, named by its mark; the
+// next start takes that away, and leaves the temporary files of a writer that runs (this
+// process), of another account, of another file, of the unmarked kind no mark judges, and a
+// folder of a killed writer's name.
+TEST(WholeFile, KilledWritersTemporaryFileGoesAndNoOtherFile)
+{
+    const TemporaryFolder folder;
+    const std::string path = (folder / "qvoptions.mps").string();
+    FileDescriptor readEnd;
+    FileDescriptor writeEnd;
+    ASSERT_EQ(FileDescriptor::MakePipe(readEnd, writeEnd), 0);
+    ChildProcess writer;
+    ASSERT_TRUE(writer.start(TestProgramFolder() + kPeerProgramName, {"writemarked " + path},
+                             ProcessSetup{.output = writeEnd.get()}))
+        << writer.errorText();
+    writeEnd.reset();
+    std::string mark;
+    for (std::string byte; (byte = ReadFromPipe(readEnd.get(), 1)) != "\n";) {
+        ASSERT_EQ(byte.size(), 1u) << "the writer ended after \"" << mark << "\"";
+        mark += byte;
+    }
+    const std::string killedWrite = path + ".tmp." + mark + ".0";
+    {
+        CallStop heldWrite(writer.pid(), "fsync", killedWrite, CallStop::Children::Left, folder.path());
+        if (!heldWrite.attached())
+            GTEST_SKIP() << heldWrite.whyNot();
+        WriteBytes(path + ".go", "");
+        const pid_t held = heldWrite.stopped(std::chrono::seconds(20));
+        heldWrite.letGo();
+        ASSERT_EQ(held, writer.pid()) << "the writer wrote no " << killedWrite;
+    }
+    writer.kill();
+    ASSERT_TRUE(writer.wait(HangLimitMs(20000)));
+    ASSERT_TRUE(std::filesystem::exists(killedWrite));
+
+    const std::string mine = ThisProcessMark();
+    const std::string otherAccount = mark.substr(0, mark.find('.', mark.find('.') + 1) + 1) + "4294967294"
+        + mark.substr(mark.find('.', mark.find('.', mark.find('.') + 1) + 1));
+    const std::vector<std::string> kept = {path + ".tmp." + mine + ".0", path + ".tmp." + otherAccount + ".1",
+                                           (folder / "qveoptions.dat.tmp.").string() + mark + ".0",
+                                           path + ".tmp" + std::to_string(writer.pid()) + ".0"};
+    for (const std::string& file : kept)
+        WriteBytes(file, "kept");
+    const std::string folderOfTheName = path + ".tmp." + mark + ".1";
+    std::filesystem::create_directory(folderOfTheName);
+
+    RemoveKilledWrites(path);
+    EXPECT_FALSE(std::filesystem::exists(killedWrite));
+    for (const std::string& file : kept)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::is_directory(folderOfTheName));
 }
 
 } // namespace

@@ -109,6 +109,33 @@ TEST(SkinEntry, ListsReadableSkinsAndFindsTheCurrentOneWithoutRegardToCase)
     EXPECT_EQ(skin.textColor, 0x00FF00u);
 }
 
+// A skin's display name is shown as a text is: one past a text's bounds gives way to the
+// file's name, and the skin stays listed.
+TEST(SkinEntry, ANamePastTheBoundsOfATextGivesWayToTheFilesName)
+{
+    const struct {
+        const char* what;
+        std::string name;
+        QString shown;
+    } rows[] = {
+        {"a name of a megabyte", std::string(1 << 20, 'S'), "odd.xml"},
+        {"a name one byte past the bound", std::string(4097, 'S'), "odd.xml"},
+        {"the Hangul filler", "\u3164", "odd.xml"},
+        {"blank Braille patterns", "\u2800\u2800", "odd.xml"},
+        {"a name as long as the bound", std::string(4096, 'S'), QString(4096, u'S')},
+    };
+    TemporaryFolder folder;
+    fs::create_directories(folder / "skin");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteBytes(folder / "skin" / "odd.xml",
+                   "<skin><name>" + row.name + "</name><skindllpath>skin/QvRes.rcc</skindllpath></skin>");
+        const std::vector<SkinEntry> entries = ReadSkinEntries(folder.folder());
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].name, row.shown);
+    }
+}
+
 TEST(ShutDownCountdown, ShowsFifteenToZeroAndEndsOnTheTickAfter)
 {
     ShutDownCountdown countdown;

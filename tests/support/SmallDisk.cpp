@@ -3,6 +3,8 @@
 #include "platform/FileDescriptor.h"
 #include "tests/support/ToolRun.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -90,4 +92,20 @@ void SmallDisk::mountExt4(std::size_t sizeBytes)
         if (ballast.isOpen())
             posix_fallocate(ballast.get(), 0, off_t(free - sizeBytes));
     }
+}
+
+void FillDisk(const std::filesystem::path& folder, off_t leftBytes)
+{
+    const FileDescriptor filler(open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(filler.isOpen());
+    // Smaller writes after larger ones fill the last blocks, or a FAT stick's last clusters.
+    const std::string chunk(1 << 20, 'x');
+    off_t size = 0;
+    for (const std::size_t bytes : {std::size_t(1) << 20, std::size_t(4096), std::size_t(512)}) {
+        for (ssize_t written = 0; (written = write(filler.get(), chunk.data(), bytes)) > 0;)
+            size += written;
+    }
+    ASSERT_GT(size, leftBytes);
+    if (leftBytes > 0)
+        ASSERT_EQ(ftruncate(filler.get(), size - leftBytes), 0);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -36,3 +38,7 @@ private:
     bool m_mounted = false;
     std::string m_whyNot;
 };
+
+// Fills the disk that folder lies on to its last block, a FUSE stick's included, with the file
+// "filler" there, then gives back leftBytes of it.
+void FillDisk(const std::filesystem::path& folder, off_t leftBytes = 0);

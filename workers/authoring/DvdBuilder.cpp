@@ -3,6 +3,8 @@
 #include "common/DvdFolderLayout.h"
 #include "platform/DiskFull.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileOnDisk.h"
+#include "platform/FolderNames.h"
 #include "platform/ToolRunner.h"
 #include "platform/WholeFile.h"
 #include "workers/authoring/ButtonArea.h"
@@ -274,7 +276,7 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
     const FileDescriptor input(open(menu.clipFile.c_str(), O_RDONLY | O_CLOEXEC));
     if (input.get() < 0)
         return Fail(BuildStatus::SystemError, errno, "Cannot read \"" + menu.clipFile + "\".");
-    const FileDescriptor output(open(clipPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    FileDescriptor output(open(clipPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (output.get() < 0) {
         const int error = errno;
         return FailAskingTheDisk(BuildStatus::SystemError, error, "Cannot write \"" + clipPath + "\".");
@@ -305,6 +307,12 @@ bool DvdBuilder::AddSubpictures(DvdauthorPlan::Menu& menu, const SubpictureMask&
         return FailAskingTheDisk(BuildStatus::SubpictureEncodingError, 0, "spumux: " + told.firstError);
     if (!result.exit.succeeded())
         return FailAskingTheDisk(BuildStatus::SubpictureEncodingError, 0, "spumux " + ExitText(result.exit) + ".");
+    // spumux's output is ours to close: dvdauthor reads it whole, or the build says why not.
+    std::optional<FileRefusal> refusal = SettleFile(output.get(), WholeSize::InWholeUnits(1));
+    if (!output.close() && !refusal)
+        refusal = RefusalAt(errno, clipPath);
+    if (!Settled(clipPath, refusal))
+        return false;
     menu.clipFile = clipPath;
     return true;
 }
@@ -335,7 +343,7 @@ bool DvdBuilder::RunDvdauthor(const std::string& projectPath, BuildNames& names,
     if (told.firstError.empty() && result.exit.succeeded()) {
         if (ReadableFileError((fs::path(m_outputFolder) / "VIDEO_TS" / "VIDEO_TS.IFO").string()) != 0)
             return Fail(BuildStatus::DataStreamError, 0, "dvdauthor made no video manager.");
-        return true;
+        return SettleDvdFiles();
     }
     int systemError = 0;
     const BuildStatus status
@@ -343,6 +351,35 @@ bool DvdBuilder::RunDvdauthor(const std::string& projectPath, BuildNames& names,
     const std::string said = told.firstError.empty() ? "dvdauthor " + ExitText(result.exit) + "."
                                                      : DescribeDvdauthorError(told.firstError);
     return FailAskingTheDisk(status, systemError, said);
+}
+
+bool DvdBuilder::SettleDvdFiles()
+{
+    // dvdauthor checks its VOBs' writes, not its IFOs' close, and flushes none: the DVD is
+    // made once the disk holds each of its files in whole sectors.
+    for (const char* name : {kVideoTsFolderName, kAudioTsFolderName}) {
+        const fs::path folder = fs::path(m_outputFolder) / name;
+        const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        std::vector<std::string> files;
+        if (const int error = opened.isOpen() ? ListFolderNames(opened.get(), files) : errno)
+            return FailAskingTheDisk(BuildStatus::SystemError, error, "Cannot read \"" + folder.string() + "\".");
+        for (const std::string& file : files) {
+            if (!IsDvdVideoFileName(file))
+                continue;
+            const std::string path = (folder / file).string();
+            if (!Settled(path, SettleFile(path, WholeSize::InWholeUnits(kDvdSectorBytes))))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool DvdBuilder::Settled(const std::string& path, const std::optional<FileRefusal>& refusal)
+{
+    if (!refusal)
+        return true;
+    return Fail(BuildStatus::SystemError, refusal->failure.error,
+                "Cannot write \"" + path + "\": " + refusal->text() + ".");
 }
 
 bool DvdBuilder::FailAskingTheDisk(BuildStatus status, int systemError, const std::string& said)
@@ -509,7 +546,9 @@ bool DvdBuilder::WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::
         if (loaded == masks.end()) {
             std::optional<SubpictureMask> mask = SubpictureMask::Load(wanted.file, wanted.roleColors, frame);
             if (!mask)
-                return Fail(BuildStatus::SubpictureEncodingError, 0, "The mask \"" + wanted.file + "\" is no bitmap.");
+                return Fail(BuildStatus::SubpictureEncodingError, 0,
+                            "The mask \"" + wanted.file + "\" is no bitmap of at most "
+                                + PictureSizeText(SubpictureMask::Bound(frame).largest()) + " pixels.");
             masks.emplace_back(&wanted, std::move(*mask));
             loaded = masks.end() - 1;
         }

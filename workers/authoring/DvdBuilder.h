@@ -12,6 +12,7 @@
 
 class DvdBuildCallback;
 class SubpictureMask;
+struct FileRefusal;
 
 // Builds a DVD-Video folder from a DVD project ("createdvd.xml") and the MPEG files it
 // names: each menu clip gets its buttons' subpictures from spumux, then dvdauthor builds
@@ -67,6 +68,11 @@ private:
     bool WriteDvd(DvdauthorPlan& plan, const std::vector<DvdauthorPlan::Menu*>& menus, BuildNames& names,
                   std::int64_t totalBytes, std::int64_t dvdauthorBytes);
     bool RunDvdauthor(const std::string& projectPath, BuildNames& names, std::int64_t inputBytes, Progress& progress);
+    // Each file of the DVD-Video folders flushed to the disk and in whole sectors, or the build fails naming it.
+    bool SettleDvdFiles();
+    // True where the disk holds the file the build wrote whole; else the build fails naming it
+    // and the disk's reason.
+    bool Settled(const std::string& path, const std::optional<FileRefusal>& refusal);
 
     DvdBuildCallback* m_callback = nullptr;
     std::string m_projectFile;

@@ -42,7 +42,7 @@ std::optional<SubpictureMask> SubpictureMask::Load(const std::string& path,
                                                    FrameSize frame)
 {
     CBitmapFile file;
-    if (!file.LoadBitmapFile(path) || file.image().isNull())
+    if (!file.LoadBitmapFile(path, Bound(frame)) || file.image().isNull())
         return std::nullopt;
     QImage picture = file.image().convertToFormat(QImage::Format_RGB32);
     if (picture.width() != frame.width || picture.height() != frame.height)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/helpers/PictureBound.h"
 #include "workers/authoring/DvdProject.h"
 #include "workers/authoring/VideoStandard.h"
 
@@ -18,9 +19,12 @@ struct ButtonArea;
 class SubpictureMask {
 public:
     // Reads the .bmp file and gives each pixel the role whose colour is nearest; a mask of
-    // another size is stretched to the frame. Empty when the file is no readable bitmap.
+    // another size is stretched to the frame. Empty when the file is no readable bitmap within
+    // the frame's bound, which its header is judged by before it is read.
     static std::optional<SubpictureMask>
     Load(const std::string& path, const std::array<std::uint32_t, kMaskRoleCount>& roleColors, FrameSize frame);
+    // The mask's place is the whole frame.
+    static PictureBound Bound(FrameSize frame) { return PictureBound::OfPlace(QSize(frame.width, frame.height)); }
 
     MaskRole roleAt(int x, int y) const { return static_cast<MaskRole>(m_roles[std::size_t(y) * m_frame.width + x]); }
 

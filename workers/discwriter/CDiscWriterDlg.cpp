@@ -3,6 +3,7 @@
 #include "burner/BurnerException.h"
 #include "burner/BurnerJob.h"
 #include "burner/BurnerJobRunner.h"
+#include "burner/engine/EngineCodes.h"
 #include "common/FailureLine.h"
 #include "common/TerminationRequest.h"
 #include "common/WorkerExitCode.h"
@@ -14,6 +15,23 @@
 namespace {
 
 constexpr int kCancelPollMs = 50;
+
+// A failure of the files a disc is made of or of the file system made of them: another disc
+// would meet it too, so no disc is blamed for it.
+bool IsFileSystemFailure(const BurnerException& failure)
+{
+    switch (failure.kind()) {
+    case BurnerException::SourceNotFound:
+    case BurnerException::VideoDvdFailure:
+        return true;
+    case BurnerException::DataDiscFailure:
+        return failure.dataDiscError() == EngineDataDiscError::System
+            || failure.dataDiscError() == EngineDataDiscError::FileSystemToolFailed
+            || failure.dataDiscError() == EngineDataDiscError::NoLayout;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -120,7 +138,9 @@ bool CDiscWriterDlg::RunDiscJob()
     else if (!checked)
         ReportFailure(withReason("the disc cannot be written"));
     else if (!ok)
-        ReportFailure(DiscWriterFailedWriting, withReason("the disc was not written"));
+        ReportFailure(IsFileSystemFailure(m_runner->lastError()) ? DiscWriterFailedMakingImage
+                                                                 : DiscWriterFailedWriting,
+                      withReason("the disc was not written"));
     else
         ReportSuccess();
     return ok;

@@ -59,7 +59,7 @@ bool WaitForFrameFile(const std::string& path, const std::atomic<std::int32_t>& 
 QImage LoadFrameFile(const std::string& path, int tries, const KeepWaiting& keepWaiting)
 {
     for (int attempt = 1;; ++attempt) {
-        QImage frame = LoadImageFile(QString::fromStdString(path));
+        QImage frame = LoadImageFile(QString::fromStdString(path), PictureBound::OfPlace(kLargestFrame));
         if (!frame.isNull() && frame.width() > 0)
             return frame;
         if (attempt >= tries || !keepWaiting())

@@ -33,8 +33,9 @@ using KeepWaiting = std::function<bool()>;
 bool WaitForFrameFile(const std::string& path, const std::atomic<std::int32_t>& ownerFinished, int waitLimitMs,
                       const KeepWaiting& keepWaiting);
 
-// Loads a frame; a file that does not read as a picture yet is tried again every 100 ms,
-// at most `tries` times in all, while keepWaiting says so. Null when it never reads.
+// Loads a frame of a page's video (at most a page); a file that does not read as a picture yet
+// is tried again every 100 ms, at most `tries` times in all, while keepWaiting says so. Null
+// when it never reads, and for a picture past a page's bound, which is never decoded.
 QImage LoadFrameFile(const std::string& path, int tries, const KeepWaiting& keepWaiting);
 
 inline constexpr int kFrameWaitLimitMs = 20000;

@@ -95,8 +95,8 @@ PageClipRenderer::Outcome PageClipRenderer::renderFrames(RenderPage& page, Compo
         if (frameError == MediaError::None)
             frameError = soundError;
         if (frameError != MediaError::None) {
-            // The clip stays as far as it was written.
-            writer.finish(stop);
+            // A clip cut short is no page: nothing stays under its name.
+            writer.close();
             return fail("failed at frame " + std::to_string(frame) + ": " + writer.failureText(frameError));
         }
         if (!m_progress.reportPageProgress(page, timing.percentAt(stop))) {

@@ -190,7 +190,7 @@ void PageComposer::drawPicture(QPainter& painter, const std::string& path, const
     const auto key = std::make_pair(path, std::make_pair(rectangle.width(), rectangle.height()));
     auto cached = m_pictures.find(key);
     if (cached == m_pictures.end()) {
-        QImage picture = LoadImageFile(QString::fromStdString(path));
+        QImage picture = LoadImageFile(QString::fromStdString(path), PictureBound::OfPersonsPicture());
         if (!picture.isNull())
             picture = picture.scaled(rectangle.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         cached = m_pictures.emplace(key, std::move(picture)).first;

@@ -53,25 +53,36 @@ PageRenderWorker::PageRenderWorker(std::string blockName, std::string programFol
 {
 }
 
-void PageRenderWorker::PageRenderMain()
+WorkerExitCode PageRenderWorker::PageRenderMain()
 {
     if (InitPageRenderer())
         RenderSelectedPages();
     ShutdownPageRenderer();
-    if (!m_progress.stopRequested())
-        m_progress.writeDone();
+    if (m_progress.stopRequested())
+        return WorkerExitCode::Done;
+    // A worker that failed never reports done: its parent reads the failure from the exit
+    // code and this line, the last it writes.
+    if (!m_failureReason.empty()) {
+        WriteFailureLine(m_failureReason);
+        return m_failureCode;
+    }
+    m_progress.writeDone();
+    return WorkerExitCode::Done;
+}
+
+bool PageRenderWorker::Fail(std::string reason, WorkerExitCode code)
+{
+    m_failureReason = std::move(reason);
+    m_failureCode = code;
+    return false;
 }
 
 bool PageRenderWorker::InitPageRenderer()
 {
-    if (!m_progress.ReadPageRenderBlock()) {
-        WriteFailureLine("no page render block " + m_progress.blockName());
-        return false;
-    }
-    if (!LoadPageRenderOptions(m_programFolder, m_options)) {
-        WriteFailureLine("the encoding options \"" + EncodingRecordPath(m_programFolder) + "\" cannot be read");
-        return false;
-    }
+    if (!m_progress.ReadPageRenderBlock())
+        return Fail("no page render block " + m_progress.blockName(), WorkerExitCode::NoBlock);
+    if (!LoadPageRenderOptions(m_programFolder, m_options))
+        return Fail("the encoding options \"" + EncodingRecordPath(m_programFolder) + "\" cannot be read");
     // Menus exist only on DVDs.
     if (m_options.encoding.videoType != VideoType::DvdVideo)
         return false;
@@ -79,8 +90,7 @@ bool PageRenderWorker::InitPageRenderer()
     RenderProjectReader reader(m_options.palScaling, m_programFolder);
     if (!LoadRenderProject(m_project, reader, m_programFolder)) {
         const std::string path = MenuRenderProjectPath(m_programFolder);
-        WriteFailureLine("the menu project \"" + path + "\" " + RegularFileFault(path).value_or("is no menu project"));
-        return false;
+        return Fail("the menu project \"" + path + "\" " + RegularFileFault(path).value_or("is no menu project"));
     }
     RenderJobPlanner(m_progress.blockImage(), m_jobs).PlanRenderJobs(m_project);
     PreparePageJobs();
@@ -118,10 +128,12 @@ void PageRenderWorker::RenderSelectedPages()
             return;
         }
         const PageClipRenderer::Outcome outcome = renderer.render(page);
-        if (outcome == PageClipRenderer::Outcome::Failed)
-            WriteFailureLine(renderer.failureReason());
-        // Rendered or failed, a page is rendered once.
+        // Rendered or failed, a page is rendered once; a failed page ends the job.
         page.finished = 1;
+        if (outcome == PageClipRenderer::Outcome::Failed) {
+            Fail(renderer.failureReason());
+            return;
+        }
         if (outcome == PageClipRenderer::Outcome::Stopped || m_progress.stopRequested())
             return;
     }

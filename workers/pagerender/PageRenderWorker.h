@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/WorkerExitCode.h"
 #include "menuproject/renderproject/RenderProject.h"
 #include "workers/pagerender/PageRenderOptions.h"
 #include "workers/pagerender/PageRenderProgress.h"
@@ -15,10 +16,13 @@ public:
     PageRenderWorker(std::string blockName, std::string programFolder);
 
     // Start-up, the pages, shutdown and the last report (done = 1), unless the parent
-    // cancelled or closed the block meanwhile.
-    void PageRenderMain();
+    // cancelled or closed the block meanwhile, or a step failed: then no done, the failure's
+    // line as the last on standard error, and its exit code.
+    WorkerExitCode PageRenderMain();
 
 private:
+    // Notes the job's failure; always false.
+    bool Fail(std::string reason, WorkerExitCode code = WorkerExitCode::Failed);
     bool InitPageRenderer();
     void PreparePageJobs();
     void RenderSelectedPages();
@@ -33,4 +37,6 @@ private:
     PageRenderProgress m_progress;
     RenderProject m_project;
     std::vector<RenderPage*> m_pages; // the page jobs in job order
+    std::string m_failureReason; // empty while nothing failed
+    WorkerExitCode m_failureCode = WorkerExitCode::Failed;
 };

@@ -2,6 +2,7 @@
 // Command line: the name of its PageRenderBlock, quotes included, nothing else.
 #include "common/FailureLine.h"
 #include "common/TerminationRequest.h"
+#include "common/WorkerExitCode.h"
 #include "common/WorkerCommandLines.h"
 #include "media/MediaLibraryLog.h"
 #include "platform/ProgramFolder.h"
@@ -23,11 +24,10 @@ int main(int argc, char* argv[])
         LogMediaLibraryErrors();
 
         PageRenderWorker worker(ParsePageRenderCommandLine(argc > 1 ? argv[1] : ""), GetProgramFolder());
-        worker.PageRenderMain();
+        return ExitCodeAfterTermination(static_cast<int>(worker.PageRenderMain()));
     } catch (...) {
         WriteFailureLine("the render ended on an unexpected error: " + HandledExceptionText());
     }
-    // The parent learns the outcome from the block alone; the exit code only tells a
-    // termination signal's stop from an end of the worker's own.
-    return ExitCodeAfterTermination(0);
+    // Success is done in the block; a failure is this exit code after the failure's line.
+    return ExitCodeAfterTermination(static_cast<int>(WorkerExitCode::Failed));
 }

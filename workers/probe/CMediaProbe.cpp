@@ -4,10 +4,12 @@
 #include "controls/helpers/ImageFile.h"
 #include "controls/helpers/JpegThumbnail.h"
 #include "media/FrameGrab.h"
+#include "media/PacketLengths.h"
 #include "media/ThumbnailName.h"
 #include "media/TruncateToInt32.h"
 #include "media/VideoFrameSource.h"
 #include "media/WmFileProbe.h"
+#include "platform/DiskFull.h"
 #include "platform/FileDescriptor.h"
 #include "platform/MakeTimeStamp.h"
 #include "platform/WideText.h"
@@ -19,6 +21,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -108,9 +111,16 @@ bool CMediaProbe::ProbeStillImage(const std::string& path, const std::string& na
 {
     SetStillImageFacts();
     // A picture that does not load (damaged, or no picture under a picture's name) fails.
-    const QImage thumbnail = LoadThumbnailImage(path);
-    if (thumbnail.isNull())
+    const PictureBound bound = PictureBound::OfPersonsPicture();
+    const QImage thumbnail = LoadThumbnailImage(path, bound);
+    if (thumbnail.isNull()) {
+        const std::optional<QSize> size = ImageFileSize(QString::fromStdString(path), bound);
+        if (size && !bound.holds(*size))
+            return fail("the picture of " + PictureSizeText(*size) + " pixels is larger than the "
+                        + PictureSizeText(bound.largest())
+                        + " a still image is read at, and its kind of file cannot be read smaller");
         return fail("the picture cannot be read");
+    }
     const auto reserved = ReserveThumbnail(name, stamp, kStillThumbnailTail);
     return reserved && KeepThumbnail(WriteJpegThumbnail(thumbnail, *reserved), *reserved);
 }
@@ -136,6 +146,10 @@ bool CMediaProbe::ReadMediaInfo(const std::string& path)
     m_facts = ReadMediaFacts(m_demuxer);
     if (m_facts.streams.empty())
         return fail("the file holds no picture and no sound");
+    // A raw stream's length is read from its packets: the list, the size estimate and Start
+    // then see the whole of it.
+    if (const MediaError error = ReadLengthsFromPackets(m_demuxer, m_facts); error != MediaError::None)
+        return fail("the file cannot be read to its end for its length: " + MediaErrorText(error));
     MediaRecord& record = *m_record;
     if (!WriteWideField(record.fileName, WideFromUtf8(FileNamePart(path))))
         return fail("the file's name does not fit the record");
@@ -312,8 +326,11 @@ std::optional<std::string> CMediaProbe::ReserveThumbnail(const std::string& name
         return std::nullopt;
     }
     std::optional<std::string> reserved = ReserveUniqueFile(*stem, tail);
-    if (!reserved)
-        fail("no thumbnail can be made in " + m_thumbFolder + ": " + SystemWords(errno));
+    if (!reserved) {
+        const int systemError = errno;
+        fail("no thumbnail can be made in " + m_thumbFolder + ": "
+             + JudgeWriteFailureAt(systemError, m_thumbFolder).reason());
+    }
     return reserved;
 }
 
@@ -324,7 +341,7 @@ bool CMediaProbe::KeepThumbnail(bool written, const std::string& reserved)
         RemoveFile(reserved);
         std::string reason = "the thumbnail cannot be written in " + m_thumbFolder;
         if (systemError != 0)
-            reason += ": " + SystemWords(systemError);
+            reason += ": " + JudgeWriteFailureAt(systemError, m_thumbFolder).reason();
         return fail(std::move(reason));
     }
     if (!SetThumbnailPath(reserved)) {

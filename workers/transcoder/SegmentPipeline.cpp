@@ -26,7 +26,7 @@ bool JoinsInPieces(const VideoEncoderSettings& settings)
     return mpeg && settings.bufferSizeBits > 0 && settings.maxRate > 0 && settings.minRate < settings.maxRate;
 }
 
-void SegmentPipeline::run(const SegmentOrders& orders, const ConversionSegment& segment, bool first,
+void SegmentPipeline::run(const SegmentOrders& orders, const ConversionSegment& segment, SegmentPlace place,
                           EncodedPackets& output)
 {
     const int wake = m_halt.onHalt([this, &output] {
@@ -45,7 +45,7 @@ void SegmentPipeline::run(const SegmentOrders& orders, const ConversionSegment& 
             return;
         }
         Encoder encoder;
-        const VideoEncoderSettings settings = SegmentEncoder(orders.encoder, segment, first);
+        const VideoEncoderSettings settings = SegmentEncoder(orders.encoder, segment, place.first);
         if (const MediaError error = encoder.open(settings, false); error != MediaError::None) {
             m_halt.halt(MediaErrorText(error));
             return;
@@ -53,9 +53,9 @@ void SegmentPipeline::run(const SegmentOrders& orders, const ConversionSegment& 
         SubtitleOverlay overlay;
         if (orders.subtitles)
             overlay.open(*orders.subtitles, orders.subtitleStyle, orders.picture.width, orders.picture.height);
-        TitleFilters filters(*orders.target, orders.source, orders.picture, nullptr, segment.lengthSeconds,
-                             orders.subtitles ? &overlay : nullptr, window.startSeconds, orders.flipSource,
-                             orders.scalerThreads);
+        const BurntSubtitles subtitles{orders.subtitles ? &overlay : nullptr, window.startSeconds, place.last};
+        TitleFilters filters(*orders.target, orders.source, orders.picture, nullptr, segment.lengthSeconds, subtitles,
+                             orders.flipSource, orders.scalerThreads);
         std::thread readThread([&] { readStage(reader); });
         std::thread filterThread([&] { filterStage(filters); });
         encodeStage(encoder, settings.interlaced, output);

@@ -40,6 +40,12 @@ struct SegmentOrders {
     int scalerThreads = 1;
 };
 
+// Where a piece lies in its title.
+struct SegmentPlace {
+    bool first = false; // its encoder's buffer model starts as the title's
+    bool last = false; // its last picture is the title's
+};
+
 // One piece of a title's picture, read, filtered and encoded on three threads over bounded
 // queues, its packets stamped from the piece's start. A piece after the first starts its
 // encoder's buffer model as empty as the player's buffer can be there, so that the pieces
@@ -53,7 +59,7 @@ public:
     }
 
     // Closes `output` once the piece is whole; a failure halts the conversion.
-    void run(const SegmentOrders& orders, const ConversionSegment& segment, bool first, EncodedPackets& output);
+    void run(const SegmentOrders& orders, const ConversionSegment& segment, SegmentPlace place, EncodedPackets& output);
 
 private:
     void readStage(SourceReader& reader);

@@ -35,7 +35,8 @@ const QImage& SlideshowCanvas::picture(std::int64_t index)
     const int slot = static_cast<int>(index % 2);
     if (m_loadedIndex[slot] != index) {
         m_loadedIndex[slot] = index;
-        const QImage source = LoadImageFile(QString::fromStdString(m_pictures[static_cast<std::size_t>(index)]));
+        const QImage source = LoadImageFile(QString::fromStdString(m_pictures[static_cast<std::size_t>(index)]),
+                                            PictureBound::OfPersonsPicture());
         if (source.isNull())
             m_unreadable.insert(index);
         else

@@ -4,17 +4,17 @@
 #include "media/SubtitleOverlay.h"
 
 #include <cmath>
+#include <utility>
 
 TitleFilters::TitleFilters(const TargetSettings& target, const SourcePicture& source, const OutputPicture& picture,
-                           const Encoder* audioEncoder, std::optional<double> endSeconds, SubtitleOverlay* subtitles,
-                           double startSeconds, bool flipSource, int scalerThreads)
+                           const Encoder* audioEncoder, std::optional<double> endSeconds, BurntSubtitles subtitles,
+                           bool flipSource, int scalerThreads)
     : m_target(target)
     , m_source(source)
     , m_picture(picture)
     , m_audioEncoder(audioEncoder)
     , m_endSeconds(endSeconds)
     , m_subtitles(subtitles)
-    , m_startSeconds(startSeconds)
     , m_flipSource(flipSource)
 {
     m_video.limitThreads(scalerThreads);
@@ -25,30 +25,39 @@ TitleFilters::TitleFilters(const TargetSettings& target, const SourcePicture& so
 FilterGraph::FrameHandler TitleFilters::handOn(StageItem::Stream stream, const FilterGraph& graph, const Push& push)
 {
     return [this, stream, &graph, &push](AVFrame& frame) {
-        const AVRational timeBase = graph.outputTimeBase();
-        if (stream == StageItem::Stream::Video && m_subtitles) {
-            const double sourceSeconds = frame.pts * av_q2d(timeBase) + m_startSeconds;
-            m_handOnError = m_subtitles->process(frame, std::llround(sourceSeconds * 1000));
-            if (m_handOnError != MediaError::None)
-                return false;
-        }
         FramePtr taken(av_frame_alloc());
         if (!taken) {
             m_handOnError = MediaError::OutOfMemory;
             return false;
         }
         av_frame_move_ref(taken.get(), &frame);
-        const int samples = taken->nb_samples;
-        if (!push({stream, std::move(taken), timeBase, 0})) {
-            m_refused = true;
-            return false;
+        StageItem item{stream, std::move(taken), graph.outputTimeBase(), 0};
+        if (stream == StageItem::Stream::Audio) {
+            m_audioSamplesOut += item.frame->nb_samples;
+            return pushOn(std::move(item), push);
         }
-        if (stream == StageItem::Stream::Video)
-            ++m_videoFramesOut;
-        else
-            m_audioSamplesOut += samples;
-        return true;
+        ++m_videoFramesOut;
+        if (!m_subtitles.overlay)
+            return pushOn(std::move(item), push);
+        // A picture waits for the next: only the stream's end tells the title's last.
+        std::optional<StageItem> before = std::exchange(m_heldPicture, std::move(item));
+        return !before || burnAndPush(std::move(*before), 0, push);
     };
+}
+
+bool TitleFilters::burnAndPush(StageItem picture, int64_t spanMs, const Push& push)
+{
+    const double sourceSeconds = picture.frame->pts * av_q2d(picture.timeBase) + m_subtitles.sourceStartSeconds;
+    m_handOnError = m_subtitles.overlay->process(*picture.frame, std::llround(sourceSeconds * 1000), spanMs);
+    return m_handOnError == MediaError::None && pushOn(std::move(picture), push);
+}
+
+bool TitleFilters::pushOn(StageItem item, const Push& push)
+{
+    if (push(std::move(item)))
+        return true;
+    m_refused = true;
+    return false;
 }
 
 MediaError TitleFilters::process(StageItem& item, const Push& push)
@@ -63,8 +72,18 @@ MediaError TitleFilters::process(StageItem& item, const Push& push)
 MediaError TitleFilters::processVideo(StageItem& item, const Push& push)
 {
     const FilterGraph::FrameHandler handler = handOn(StageItem::Stream::Video, m_video, push);
-    if (!item.frame)
-        return m_videoOpen ? m_video.finish(item.endTime, handler) : MediaError::None;
+    if (!item.frame) {
+        const MediaError error = m_videoOpen ? m_video.finish(item.endTime, handler) : MediaError::None;
+        if (error != MediaError::None || m_refused || !m_heldPicture)
+            return error;
+        // The last picture shows for one frame's time of the output.
+        const int64_t spanMs
+            = m_subtitles.lastPictureEndsTitle ? std::llround(1000 * av_q2d(av_inv_q(m_target.frameRate))) : 0;
+        StageItem last = std::move(*m_heldPicture);
+        m_heldPicture.reset();
+        burnAndPush(std::move(last), spanMs, push);
+        return MediaError::None;
+    }
     const AVFrame& frame = *item.frame;
     if (!m_video.accepts(frame)) {
         if (m_videoOpen)

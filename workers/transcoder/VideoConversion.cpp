@@ -40,7 +40,8 @@ void VideoConversion::pieceStage(const SegmentOrders& orders)
                 return;
             index = m_nextPiece++;
         }
-        SegmentPipeline(m_halt, m_framesEncoded).run(orders, m_segments[index], index == 0, *m_pieces[index]);
+        const SegmentPlace place{index == 0, index + 1 == m_segments.size()};
+        SegmentPipeline(m_halt, m_framesEncoded).run(orders, m_segments[index], place, *m_pieces[index]);
     }
 }
 
@@ -274,7 +275,7 @@ ConversionEnd VideoConversion::run(const TargetSettings& target, const VideoTitl
 
     TitleFilters soundFilters(target, pieces.source, pieces.picture,
                               writer.hasAudio() ? &writer.audioEncoder() : nullptr, orders.window.lengthSeconds,
-                              nullptr, orders.window.startSeconds, false, 1);
+                              BurntSubtitles{}, false, 1);
     std::vector<std::thread> pieceRunners;
     for (int runner = 0; runner < atOnce; ++runner)
         pieceRunners.emplace_back([&] { pieceStage(pieces); });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ struct TestBmp {
     std::uint32_t headerSize = 40;
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::uint16_t planes = 1;
     std::uint16_t bitCount = 24;
     std::uint32_t compression = 0;
     std::uint32_t colorsUsed = 0;
@@ -53,7 +55,7 @@ struct TestBmp {
         Put32(bytes, headerSize);
         Put32(bytes, std::uint32_t(width));
         Put32(bytes, std::uint32_t(height));
-        Put16(bytes, 1);
+        Put16(bytes, planes);
         Put16(bytes, bitCount);
         Put32(bytes, compression);
         Put32(bytes, 0);
@@ -81,6 +83,19 @@ TestBmp ThreeByTwo24()
         + std::string(3, '\xEE');
     return bmp;
 }
+
+// 24-bit and black, rows padded to 4 bytes; a negative height gives its rows top-down.
+TestBmp Black24(std::int32_t width, std::int32_t height)
+{
+    TestBmp bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.pixels = std::string(std::size_t((width * 3 + 3) / 4 * 4) * std::size_t(std::abs(height)), '\0');
+    return bmp;
+}
+
+// A place whose bound holds every picture the reader takes, where the bound is not the matter.
+constexpr PictureBound kLargePlace = PictureBound::OfPlace({CBitmapFile::kMaxDimension, CBitmapFile::kMaxDimension});
 
 std::string ColorEntry(QRgb color)
 {
@@ -127,16 +142,14 @@ protected:
 TEST_F(CBitmapFileTest, Loads24BitRowsPaddedTo12Bytes)
 {
     CBitmapFile bitmap;
-    ASSERT_TRUE(bitmap.LoadBitmapFile(write(ThreeByTwo24().bytes())));
+    ASSERT_TRUE(bitmap.LoadBitmapFile(write(ThreeByTwo24().bytes()), kLargePlace));
     expectPixels(bitmap.image(), {{kRed, kGreen, kBlue}, {kWhite, kBlack, kRed}});
 }
 
-// A reader that knows the picture's place refuses one larger, by its header: a skin's
+// A reader refuses a picture larger than four times its place, by its header: a skin's
 // picture of 16384 x 16384 for a radio button is never decoded.
-TEST_F(CBitmapFileTest, APictureLargerThanAskedIsRefusedByItsHeader)
+TEST_F(CBitmapFileTest, APictureLargerThanItsBoundIsRefusedByItsHeader)
 {
-    TestBmp topDown = ThreeByTwo24();
-    topDown.height = -2;
     TestBmp huge;
     huge.width = 16384;
     huge.height = 16384;
@@ -146,22 +159,51 @@ TEST_F(CBitmapFileTest, APictureLargerThanAskedIsRefusedByItsHeader)
     const struct {
         const char* what;
         std::string bytes;
-        QSize largest;
+        QSize place;
         bool loads;
     } rows[] = {
-        {"no bound", ThreeByTwo24().bytes(), QSize(), true},
-        {"as large as the bound", ThreeByTwo24().bytes(), QSize(3, 2), true},
-        {"top-down, as large as the bound", topDown.bytes(), QSize(3, 2), true},
-        {"wider than the bound", ThreeByTwo24().bytes(), QSize(2, 2), false},
-        {"taller than the bound", topDown.bytes(), QSize(3, 1), false},
-        {"16384 x 16384 for a strip of four 16-pixel states", huge.bytes(), QSize(256, 64), false},
+        {"four times as wide and high as its place", Black24(12, 8).bytes(), QSize(3, 2), true},
+        {"top-down, four times its place", Black24(12, -8).bytes(), QSize(3, 2), true},
+        {"a column wider", Black24(13, 8).bytes(), QSize(3, 2), false},
+        {"top-down, a row taller", Black24(12, -9).bytes(), QSize(3, 2), false},
+        {"no place", ThreeByTwo24().bytes(), QSize(), false},
+        {"16384 x 16384 for a strip of four 16-pixel states", huge.bytes(), QSize(64, 16), false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         CBitmapFile bitmap;
-        EXPECT_EQ(bitmap.LoadBitmapFile(write(row.bytes), row.largest), row.loads);
+        EXPECT_EQ(bitmap.LoadBitmapFile(write(row.bytes), PictureBound::OfPlace(row.place)), row.loads);
         EXPECT_EQ(bitmap.image().isNull(), !row.loads);
     }
+}
+
+// The start judges a picture's size as this reader reads it: a header Qt's reader refuses
+// (no planes) still gives its size.
+TEST_F(CBitmapFileTest, HeaderSizeIsTheSizeThisReaderReads)
+{
+    TestBmp noPlanes = Black24(16384, 16384);
+    noPlanes.planes = 0;
+    noPlanes.pixels.clear();
+    TestBmp otherHeader = ThreeByTwo24();
+    otherHeader.headerSize = 108;
+    const std::string bitmap = ThreeByTwo24().bytes();
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<QSize> size;
+    } rows[] = {
+        {"bottom-up", bitmap, QSize(3, 2)},
+        {"top-down", Black24(12, -8).bytes(), QSize(12, 8)},
+        {"no planes, cut after its header", noPlanes.bytes(), QSize(16384, 16384)},
+        {"a header of another kind", otherHeader.bytes(), std::nullopt},
+        {"no .bmp file", "GIF89a" + bitmap.substr(6), std::nullopt},
+        {"cut inside its header", bitmap.substr(0, 53), std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(CBitmapFile::HeaderSize(write(row.bytes)), row.size);
+    }
+    EXPECT_EQ(CBitmapFile::HeaderSize(m_folder.folder()), std::nullopt);
 }
 
 TEST_F(CBitmapFileTest, LoadsTopDownRowsOfANegativeHeight)
@@ -169,7 +211,7 @@ TEST_F(CBitmapFileTest, LoadsTopDownRowsOfANegativeHeight)
     TestBmp bmp = ThreeByTwo24();
     bmp.height = -2;
     CBitmapFile bitmap;
-    ASSERT_TRUE(bitmap.LoadBitmapFile(write(bmp.bytes())));
+    ASSERT_TRUE(bitmap.LoadBitmapFile(write(bmp.bytes()), kLargePlace));
     expectPixels(bitmap.image(), {{kWhite, kBlack, kRed}, {kRed, kGreen, kBlue}});
 }
 
@@ -181,7 +223,7 @@ TEST_F(CBitmapFileTest, Loads8BitWithItsFullPalette)
     ASSERT_EQ(bytes[11], char(0x04));
 
     CBitmapFile bitmap;
-    ASSERT_TRUE(bitmap.LoadBitmapFile(write(bytes)));
+    ASSERT_TRUE(bitmap.LoadBitmapFile(write(bytes), kLargePlace));
     const QImage& image = bitmap.image();
     ASSERT_EQ(image.colorCount(), 256);
     for (int i = 0; i < 256; ++i)
@@ -242,7 +284,7 @@ TEST_F(CBitmapFileTest, LoadsEveryPlainBitCountAndColourMasks)
         bmp.table = test.table;
         bmp.pixels = test.pixels;
         CBitmapFile bitmap;
-        ASSERT_TRUE(bitmap.LoadBitmapFile(write(bmp.bytes())));
+        ASSERT_TRUE(bitmap.LoadBitmapFile(write(bmp.bytes()), kLargePlace));
         if (test.bitCount == 1)
             expectPixels(bitmap.image(), {{kRed, kBlue}, {kBlue, kRed}});
         else
@@ -257,7 +299,7 @@ TEST_F(CBitmapFileTest, AcceptsTheLargestDimension)
     bmp.height = 1;
     bmp.pixels = std::string(std::size_t(CBitmapFile::kMaxDimension) * 3, '\x7F');
     CBitmapFile bitmap;
-    ASSERT_TRUE(bitmap.LoadBitmapFile(write(bmp.bytes())));
+    ASSERT_TRUE(bitmap.LoadBitmapFile(write(bmp.bytes()), kLargePlace));
     EXPECT_EQ(bitmap.image().width(), CBitmapFile::kMaxDimension);
 }
 
@@ -403,27 +445,27 @@ TEST_F(CBitmapFileTest, RefusesMalformedFiles)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         CBitmapFile bitmap;
-        EXPECT_FALSE(bitmap.LoadBitmapFile(write(test.bytes())));
+        EXPECT_FALSE(bitmap.LoadBitmapFile(write(test.bytes()), kLargePlace));
         EXPECT_TRUE(bitmap.image().isNull());
     }
     CBitmapFile bitmap;
-    EXPECT_FALSE(bitmap.LoadBitmapFile((m_folder / "missing.bmp").string()));
-    EXPECT_FALSE(bitmap.LoadBitmapFile(m_folder.folder()));
+    EXPECT_FALSE(bitmap.LoadBitmapFile((m_folder / "missing.bmp").string(), kLargePlace));
+    EXPECT_FALSE(bitmap.LoadBitmapFile(m_folder.folder(), kLargePlace));
 }
 
 TEST_F(CBitmapFileTest, AFileRefusedBeforeItsPixelsKeepsThePictureHeldBefore)
 {
     CBitmapFile bitmap;
-    ASSERT_TRUE(bitmap.LoadBitmapFile(write(ThreeByTwo24().bytes())));
+    ASSERT_TRUE(bitmap.LoadBitmapFile(write(ThreeByTwo24().bytes()), kLargePlace));
 
     TestBmp badMagic = ThreeByTwo24();
     badMagic.type = "XX";
-    EXPECT_FALSE(bitmap.LoadBitmapFile(write(badMagic.bytes(), "bad.bmp")));
+    EXPECT_FALSE(bitmap.LoadBitmapFile(write(badMagic.bytes(), "bad.bmp"), kLargePlace));
     EXPECT_EQ(bitmap.image().width(), 3);
 
     TestBmp badBitCount = ThreeByTwo24();
     badBitCount.bitCount = 2;
-    EXPECT_FALSE(bitmap.LoadBitmapFile(write(badBitCount.bytes(), "bad.bmp")));
+    EXPECT_FALSE(bitmap.LoadBitmapFile(write(badBitCount.bytes(), "bad.bmp"), kLargePlace));
     EXPECT_TRUE(bitmap.image().isNull());
 }
 
@@ -435,7 +477,7 @@ TEST_F(CBitmapFileTest, GetBitmapDescribesTheHeldPictureOnly)
     bitmap.GetBitmap(description);
     EXPECT_EQ(description.width, -7);
 
-    ASSERT_TRUE(bitmap.LoadBitmapFile(write(ThreeByTwo24().bytes())));
+    ASSERT_TRUE(bitmap.LoadBitmapFile(write(ThreeByTwo24().bytes()), kLargePlace));
     bitmap.GetBitmap(description);
     EXPECT_EQ(description.width, 3);
     EXPECT_EQ(description.height, 2);
@@ -448,7 +490,7 @@ TEST_F(CBitmapFileTest, SetBitsTakesDibRowsAndStopsAtTheirEnd)
 {
     CBitmapFile bitmap;
     EXPECT_EQ(bitmap.SetBits(4, "abcd"), 0u);
-    ASSERT_TRUE(bitmap.LoadBitmapFile(write(ThreeByTwo24().bytes())));
+    ASSERT_TRUE(bitmap.LoadBitmapFile(write(ThreeByTwo24().bytes()), kLargePlace));
     EXPECT_EQ(bitmap.SetBits(12, nullptr), 0u);
 
     // Five bytes reach the first pixel of the bottom row and part of the second.

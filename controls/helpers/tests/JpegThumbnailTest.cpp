@@ -37,7 +37,8 @@ TEST(SaveJpegThumbnail, ShrinksOnlyPicturesWiderThan300AndTallerThan200)
     for (const Case& test : cases) {
         SCOPED_TRACE(std::to_string(test.width) + "x" + std::to_string(test.height));
         const std::string target = (folder / "thumbnail.jpg").string();
-        ASSERT_TRUE(SaveJpegThumbnail(MakePicture(folder, test.width, test.height), target));
+        ASSERT_TRUE(
+            SaveJpegThumbnail(MakePicture(folder, test.width, test.height), target, PictureBound::OfPersonsPicture()));
         const std::optional<ProbedStream> stream = ProbeFirstVideoStream(target);
         ASSERT_TRUE(stream);
         EXPECT_EQ(stream->codecName, "mjpeg");
@@ -50,7 +51,7 @@ TEST(SaveJpegThumbnail, WritesJpegWhateverTheTargetSuffix)
 {
     TemporaryFolder folder;
     const std::string target = (folder / "thumb.bmp").string();
-    ASSERT_TRUE(SaveJpegThumbnail(MakePicture(folder, 64, 48), target));
+    ASSERT_TRUE(SaveJpegThumbnail(MakePicture(folder, 64, 48), target, PictureBound::OfPersonsPicture()));
     EXPECT_EQ(ReadBytes(target).substr(0, 3), std::string("\xFF\xD8\xFF"));
 }
 
@@ -61,9 +62,10 @@ TEST(SaveJpegThumbnail, AMissingOrBrokenSourceLeavesTheTargetUntouched)
     WriteBytes(target, "old thumbnail");
     WriteBytes(folder / "broken.png", "not a picture");
 
-    EXPECT_FALSE(SaveJpegThumbnail((folder / "missing.png").string(), target));
-    EXPECT_FALSE(SaveJpegThumbnail((folder / "broken.png").string(), target));
-    EXPECT_FALSE(SaveJpegThumbnail(MakePicture(folder, 64, 48), (folder / "no" / "folder.jpg").string()));
+    EXPECT_FALSE(SaveJpegThumbnail((folder / "missing.png").string(), target, PictureBound::OfPersonsPicture()));
+    EXPECT_FALSE(SaveJpegThumbnail((folder / "broken.png").string(), target, PictureBound::OfPersonsPicture()));
+    EXPECT_FALSE(SaveJpegThumbnail(MakePicture(folder, 64, 48), (folder / "no" / "folder.jpg").string(),
+                                   PictureBound::OfPersonsPicture()));
     EXPECT_EQ(ReadBytes(target), "old thumbnail");
 }
 

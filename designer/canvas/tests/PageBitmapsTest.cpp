@@ -57,7 +57,7 @@ protected:
         EXPECT_EQ(bytes.size(), 54u + 720u * 480u * 3u);
         EXPECT_EQ(bytes.size() > 29 ? static_cast<unsigned char>(bytes[28]) : 0, 24);
         CBitmapFile bitmap;
-        EXPECT_TRUE(bitmap.LoadBitmapFile(path)) << path;
+        EXPECT_TRUE(bitmap.LoadBitmapFile(path, PictureBound::OfPlace(QSize(720, 480)))) << path;
         return bitmap.image().convertToFormat(QImage::Format_RGB32);
     }
 

@@ -1,6 +1,7 @@
 #include "designer/editor/dialogs/CButtonImagePicker.h"
 
 #include "controls/CQvBitmapButton.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/editor/dialogs/CDesignerSubDialog.h"
 #include "designer/editor/dialogs/CStillImageSettingsDlg.h"
@@ -27,7 +28,8 @@ CButtonImagePicker::CButtonImagePicker(std::string hostFolder, int listId, int a
     const auto button = [this](const char* role, int id, const char* file, int x, int y) {
         auto* made = new CQvBitmapButton(this);
         made->setObjectName(ControlName(role, id));
-        made->LoadBitmapFile(m_hostFolder + "skin/menu_dlg/" + file);
+        const std::string strip = std::string("skin/menu_dlg/") + file;
+        made->LoadBitmapFile(m_hostFolder + strip, SkinFileBound(strip));
         made->setGeometry(x, y, 47, 42);
         return made;
     };

@@ -1,8 +1,8 @@
 #include "designer/editor/dialogs/CDesignerSubDialog.h"
 
 #include "controls/CQvBitmapButton.h"
+#include "controls/SkinPicturePlaces.h"
 #include "controls/UiFonts.h"
-#include "designer/editor/PaintSubDialogFrame.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -16,6 +16,7 @@ QString ControlName(const char* role, int id)
 CDesignerSubDialog::CDesignerSubDialog(std::string hostFolder, const char* className, QWidget* parent)
     : SkinModalDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
     , m_hostFolder(std::move(hostFolder))
+    , m_frame(m_hostFolder)
 {
     setObjectName(QString::fromLatin1(className));
     setModal(true);
@@ -32,7 +33,8 @@ CQvBitmapButton* CDesignerSubDialog::createButton(const char* role, int id, cons
     auto* button = new CQvBitmapButton(this);
     button->setObjectName(ControlName(role, id));
     button->setFocusPolicy(Qt::TabFocus);
-    button->LoadBitmapFile(m_hostFolder + "skin/menu_dlg/" + file);
+    const std::string strip = "skin/menu_dlg/" + file;
+    button->LoadBitmapFile(m_hostFolder + strip, SkinFileBound(strip));
     button->setGeometry(place);
     return button;
 }
@@ -67,7 +69,7 @@ void CDesignerSubDialog::paintBoxFrames(QPainter& painter, std::initializer_list
 void CDesignerSubDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintSubDialogFrame(painter, size(), m_hostFolder);
+    PaintSubDialogFrame(painter, size(), m_frame);
     if (g_titleFont)
         painter.setFont(*g_titleFont);
     painter.setPen(Qt::black);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/SkinDialog.h"
+#include "designer/editor/PaintSubDialogFrame.h"
 
 #include <QString>
 
@@ -38,6 +39,7 @@ protected:
 
 private:
     std::string m_hostFolder;
+    SubDialogFrame m_frame;
 };
 
 // The name of a control: its role and id.

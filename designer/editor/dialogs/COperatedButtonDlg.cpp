@@ -263,7 +263,7 @@ void COperatedButtonDlg::paintEvent(QPaintEvent* event)
                      std::clamp(button.bottom - button.top, 0, kPreviewHeight - 2));
     const QRect rect(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),
                      size);
-    const QImage image(QString::fromStdString(Picture(button)));
+    const QImage& image = m_preview.picture(Picture(button), PictureBound::OfPersonsPicture(), rect.size());
     if (!image.isNull())
         painter.drawImage(rect, image);
     const QString text = QString::fromStdU16String(ReadWideField(button.content));

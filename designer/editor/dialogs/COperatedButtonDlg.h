@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/helpers/HeldPicture.h"
 #include "designer/editor/dialogs/CDesignerSubDialog.h"
 #include "designer/media/OperatedButtonRoles.h"
 
@@ -46,6 +47,7 @@ private:
     OperatedButtonCopies m_copies;
     std::vector<OperatedRoleEntry> m_roles;
     int m_shownRole = -1;
+    HeldPicture m_preview; // the shown role's picture at its size
 
     CSkinComboBox* m_pRoles;
     CButtonImagePicker* m_pImages;

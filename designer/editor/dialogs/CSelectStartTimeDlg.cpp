@@ -3,6 +3,7 @@
 #include "controls/CQvBitmapButton.h"
 #include "controls/DefaultFonts.h"
 #include "controls/LanguageSection.h"
+#include "controls/SkinPicturePlaces.h"
 #include "designer/editor/dialogs/CTimeSlider.h"
 #include "designer/editor/dialogs/OffGuiThread.h"
 #include "designer/media/FramePicture.h"
@@ -145,7 +146,8 @@ void CSelectStartTimeDlg::showFrame(const QImage& frame)
 
 void CSelectStartTimeDlg::showPlayImage(bool play)
 {
-    m_pBtnPlay->LoadBitmapFile(hostFolder() + "skin/menu_dlg/" + (play ? kPlayImage : kPauseImage));
+    const std::string strip = std::string("skin/menu_dlg/") + (play ? kPlayImage : kPauseImage);
+    m_pBtnPlay->LoadBitmapFile(hostFolder() + strip, SkinFileBound(strip));
     m_pBtnPlay->update();
 }
 

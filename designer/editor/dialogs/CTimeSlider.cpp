@@ -1,6 +1,7 @@
 #include "designer/editor/dialogs/CTimeSlider.h"
 
 #include "controls/CQvBitmapButton.h"
+#include "controls/SkinPicturePlaces.h"
 #include "designer/media/TimeSliderScale.h"
 
 #include <QMouseEvent>
@@ -29,7 +30,7 @@ CTimeSlider::CTimeSlider(QWidget* parent)
 void CTimeSlider::SetImages(const std::string& trackPath, const std::string& thumbPath)
 {
     m_trackPath = trackPath;
-    m_pThumb->LoadBitmapFile(thumbPath);
+    m_pThumb->LoadBitmapFile(thumbPath, SkinFileBound(thumbPath));
     update();
 }
 
@@ -92,7 +93,7 @@ bool CTimeSlider::eventFilter(QObject* watched, QEvent* event)
 void CTimeSlider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QImage track(QString::fromStdString(m_trackPath));
+    const QImage& track = m_track.picture(m_trackPath, SkinFileBound(m_trackPath));
     if (!track.isNull())
         painter.drawImage(rect(), track, QRect(0, 0, 2, 2));
     painter.fillRect(QRect(QPoint(0, 4), QPoint(trackWidth() - 1, height() - 5)), kTrackColor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/helpers/HeldPicture.h"
+
 #include <QWidget>
 
 #include <string>
@@ -40,6 +42,7 @@ private:
 
     CQvBitmapButton* m_pThumb;
     std::string m_trackPath;
+    HeldPicture m_track;
     double m_position = 0;
     bool m_dragging = false;
     int m_lastX = 0; // global x of the drag's last mouse move

@@ -354,7 +354,7 @@ void CTitleBtnPropertiesDlg::paintPreview(QPainter& painter) const
     const QRect rect = buttonRect();
     if (!m_disableBackground && !m_pVideoWindow->isVisible()) {
         const std::string picture = m_useOtherImage && IsExistingFile(m_otherImage) ? m_otherImage : m_background;
-        const QImage image(QString::fromStdString(picture));
+        const QImage& image = m_preview.picture(picture, PictureBound::OfPersonsPicture(), rect.size());
         if (!image.isNull())
             painter.drawImage(rect, image);
     }

@@ -2,6 +2,7 @@
 
 #include "common/LogFont.h"
 #include "controls/helpers/ColorRef.h"
+#include "controls/helpers/HeldPicture.h"
 #include "designer/editor/dialogs/CDesignerSubDialog.h"
 
 #include <QString>
@@ -65,6 +66,7 @@ private:
     LogFont m_font;
     COLORREF m_color = 0;
     QString m_text;
+    mutable HeldPicture m_preview; // the button's picture at its size
 
     std::unique_ptr<PreviewPlayer> m_player;
     QString m_imageFilesLabel;

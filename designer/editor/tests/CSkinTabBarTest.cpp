@@ -10,15 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QApplication>);
 
 namespace {
 
+// A tab's picture where a skin has it: its reader takes its place from there.
 std::string WriteTabBitmap(const TemporaryFolder& folder, const std::string& name)
 {
     QImage image(80, 30, QImage::Format_RGB32);
     image.fill(Qt::gray);
+    std::filesystem::create_directories(folder / "skin/menu_dlg/tab");
     const std::string path = folder.folder() + name;
     EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
     return path;
@@ -33,7 +37,7 @@ struct TabClick {
 TEST(CSkinTabBar, ReleaseSelectsAnotherTabBelowItsTopStripOnly)
 {
     TemporaryFolder folder;
-    const std::string tab = WriteTabBitmap(folder, "tab.bmp");
+    const std::string tab = WriteTabBitmap(folder, "skin/menu_dlg/tab/normal_guide.bmp");
     // Tab 0 at x 0-79, tab 1 at 80-159, tab 2 without pictures at 160-...; all from y 1.
     const TabClick clicks[] = {
         {{100, 5}, 0, false}, // the top 10 pixels of an unselected tab

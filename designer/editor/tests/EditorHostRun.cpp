@@ -34,6 +34,8 @@ EditorRun RunEditor(const PrivateProgramFolder& folder, const std::string& actio
             editor.popups.push_back(rest);
         } else if (kind == "filedialog") {
             editor.fileDialogs.push_back(rest);
+        } else if (kind == "peak") {
+            words >> editor.peakKilobytes;
         } else if (kind == "stillopen") {
             editor.stillOpen = true;
         } else if (kind == "geometry" || kind == "caption" || kind == "tooltip" || kind == "combo"

@@ -15,6 +15,7 @@ struct EditorRun {
     std::vector<std::string> fileDialogs;
     bool stillOpen = false;
     std::vector<int> results;
+    long peakKilobytes = -1; // the most memory the host held at once
     std::string output;
 };
 

@@ -27,6 +27,7 @@
 #include "designer/lists/ThumbnailPayload.h"
 #include "platform/Library.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/PeakMemory.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,6 +42,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -385,5 +388,6 @@ int main(int argc, char* argv[])
         std::printf("result %d\n", show());
         std::fflush(stdout);
     }
+    std::printf("peak %ld\n", PeakResidentKilobytes(getpid()).value_or(-1));
     return 0;
 }

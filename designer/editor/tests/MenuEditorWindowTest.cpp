@@ -19,6 +19,8 @@
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
+#include "tests/support/FarLargerPictures.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 
@@ -162,6 +164,21 @@ TEST(MenuEditorWindow, OpensInEachModeAtTheTablePlacesAndCancelWritesNothing)
                   "Open template...|Save template|Save as template...|Close template|" + folder.folder()
                       + "menu/template/look.qvmt");
     }
+}
+
+// A skin whose scroll-bar track and dialog body are 16384 x 16384 (the body's header one Qt's
+// reader refuses): the editor opens with its three lists at their places, and decodes neither.
+TEST(MenuEditorWindow, FarLargerSkinPicturesAreNeverDecoded)
+{
+    const PrivateProgramFolder folder;
+    folder.addTestProgram("QvPageDesignerTestHost");
+    WriteProjectFiles(folder.folder(), kTitlePageKind);
+    WriteFarLargerSkinPictures(folder.path());
+    const EditorRun editor = RunEditor(folder, "esc", "menu_editor_far_larger_skin.png");
+    EXPECT_EQ(editor.results, std::vector<int>{2}) << editor.output;
+    EXPECT_EQ(editor.lines.at("geometry backgroundList401"), "765 60 120 420");
+    EXPECT_GT(editor.peakKilobytes, 0) << editor.output;
+    EXPECT_LT(editor.peakKilobytes, kFewHundredMegabytesKb);
 }
 
 TEST(MenuEditorWindow, SecondLanguageGivesItsTexts)

@@ -18,7 +18,8 @@ void WriteBmp(const std::filesystem::path& path, QSize size, QColor color)
     ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "BMP"));
 }
 
-TEST(PaintSubDialogFrame, CaptionEdgesAndBodyComeFromTheirPictures)
+// The pictures are read once for the dialog: a paint after they are gone still shows them.
+TEST(PaintSubDialogFrame, CaptionEdgesAndBodyComeFromTheirPicturesReadOnce)
 {
     TemporaryFolder folder;
     const auto skin = folder.path() / "skin/sub_dlg";
@@ -28,11 +29,13 @@ TEST(PaintSubDialogFrame, CaptionEdgesAndBodyComeFromTheirPictures)
     WriteBmp(skin / "title_right.bmp", {4, 23}, Qt::blue);
     WriteBmp(skin / "bk_edge.bmp", {1, 1}, Qt::black);
     WriteBmp(skin / "bk_center.bmp", {8, 8}, Qt::yellow);
+    const SubDialogFrame frame(folder.folder());
+    std::filesystem::remove_all(skin);
     QImage dialog(200, 100, QImage::Format_RGB32);
     dialog.fill(Qt::white);
     {
         QPainter painter(&dialog);
-        PaintSubDialogFrame(painter, dialog.size(), folder.folder());
+        PaintSubDialogFrame(painter, dialog.size(), frame);
     }
     const struct {
         QPoint point;
@@ -43,16 +46,26 @@ TEST(PaintSubDialogFrame, CaptionEdgesAndBodyComeFromTheirPictures)
         EXPECT_EQ(dialog.pixelColor(row.point), row.color) << row.point.x() << "," << row.point.y();
 }
 
-TEST(PaintSubDialogFrame, MissingPicturesPaintNothing)
+// A missing body, and one larger than four times its 8 x 8 place, which is never decoded,
+// leave the body plain.
+TEST(PaintSubDialogFrame, MissingOrFarLargerPicturesPaintNothing)
 {
     TemporaryFolder folder;
-    QImage dialog(50, 40, QImage::Format_RGB32);
-    dialog.fill(Qt::white);
-    {
-        QPainter painter(&dialog);
-        PaintSubDialogFrame(painter, dialog.size(), folder.folder());
+    const auto skin = folder.path() / "skin/sub_dlg";
+    for (const QSize body : {QSize(), QSize(33, 32), QSize(32, 33)}) {
+        SCOPED_TRACE(PictureSizeText(body));
+        std::filesystem::create_directories(skin);
+        if (body.isValid())
+            WriteBmp(skin / "bk_center.bmp", body, Qt::yellow);
+        QImage dialog(50, 40, QImage::Format_RGB32);
+        dialog.fill(Qt::white);
+        {
+            QPainter painter(&dialog);
+            PaintSubDialogFrame(painter, dialog.size(), SubDialogFrame(folder.folder()));
+        }
+        EXPECT_EQ(dialog.pixelColor(25, 20), QColor(Qt::white));
+        std::filesystem::remove_all(skin);
     }
-    EXPECT_EQ(dialog.pixelColor(25, 20), QColor(Qt::white));
 }
 
 } // namespace

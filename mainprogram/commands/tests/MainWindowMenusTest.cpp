@@ -413,6 +413,50 @@ TEST_F(MainWindowMenusTest, SecondLanguageRelabelsTheWindowAndKeepsTheTargetChoi
     EXPECT_EQ(seen->enabled.count(Cmd::LanguageBase + 2), 0u);
 }
 
+// A language whose name no window can show (a megabyte of it held the window up while the
+// menu laid it out) is not offered: the Language menu lists the others, marks the one in use
+// and chooses the one picked.
+TEST_F(MainWindowMenusTest, LanguageMenuLeavesOutNamesPastTheBoundsOfAText)
+{
+    const std::string path = LanguageFilePath(m_folder.folder());
+    std::string file = Read(path);
+    const std::size_t end = file.rfind("</languages>");
+    ASSERT_NE(end, std::string::npos);
+    file.insert(end,
+                "<" + std::string(1 << 20, 'W')
+                    + " enable=\"0\"/><\u3164 enable=\"0\"/>"
+                      "<Nederlands enable=\"0\"><dlg_qvdiscoria><option>Opties</option></dlg_qvdiscoria></Nederlands>");
+    fs::remove(path);
+    std::ofstream(path, std::ios::binary) << file;
+    MessageAnswerer notes;
+    notes.saveScreenshotAs("main_window_note_language_name.png");
+    const std::unique_ptr<CMainDlg> window = open();
+    // The start's look at the program folder's files names the first such language.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notes.texts.empty(); }, HangLimitMs(30000)));
+    EXPECT_TRUE(notes.texts.front().contains(
+        "The language file \"language/lg.xml\" holds a language name of more than 4096 bytes at language 3: Qv "
+        "Discoria does not offer that language."))
+        << notes.texts.front().toStdString();
+
+    const auto popup = [&window](int choose = 0) {
+        return WhilePopup([&] { QTest::mouseClick(window.get(), Qt::RightButton, {}, QPoint(300, 10)); }, choose);
+    };
+    std::optional<SeenPopup> seen = popup();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->checked[Cmd::FirstLanguage]);
+    EXPECT_EQ(seen->checked.count(Cmd::LanguageBase + 2), 1u);
+    EXPECT_EQ(seen->checked.count(Cmd::LanguageBase + 3), 0u);
+    screenshot(seen->picture, "main_menu_popup_language_names_bounded.png");
+
+    seen = popup(Cmd::LanguageBase + 2);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(Find<CQvBitmapButton>(*window, "m_pBtnOption")->text(), "Opties");
+    seen = popup();
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(seen->checked[Cmd::FirstLanguage]);
+    EXPECT_TRUE(seen->checked[Cmd::LanguageBase + 2]);
+}
+
 TEST_F(MainWindowMenusTest, LanguageChangeReplacesTheDefaultDiscLabelAndKeepsATypedOne)
 {
     const std::unique_ptr<CMainDlg> window = open();

@@ -4,6 +4,7 @@
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
+#include "platform/DiskFull.h"
 #include "platform/NamedLock.h"
 #include "platform/WideText.h"
 #include "platform/XmlFile.h"
@@ -12,6 +13,7 @@
 #include "tests/support/HangLimit.h"
 #include "tests/support/HeldCallWatch.h"
 #include "tests/support/HoldingDisk.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/SharedInputFolder.h"
@@ -219,16 +221,6 @@ TEST_F(SourceFileLoadTest, LongNamesLoadWithThumbnailsThatFitTheirRecords)
     EXPECT_TRUE(fs::is_empty(tooDeep));
 }
 
-// Writes into the disk until it takes no more.
-void FillDisk(const SmallDisk& disk)
-{
-    const int file = open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(file, 0);
-    const std::string block(4096, 'f');
-    while (write(file, block.data(), block.size()) > 0) { }
-    close(file);
-}
-
 // The FileInfo elements of the report by their CompleteName.
 std::map<std::string, const TiXmlElement*> ReportEntries(const TiXmlDocument& report)
 {
@@ -248,16 +240,19 @@ std::string ChildText(const TiXmlElement* element, const char* child)
 }
 
 // Each file the probe cannot take is named in the message and in the report with the
-// probe's reason, in the system's words: good files whose thumbnails a full temporary
-// folder cannot take (their facts stay in the report), and names that reach no file
-// beside a good file.
-TEST_F(SourceFileLoadTest, FilesTheProbeCannotTakeAreReportedWithTheSystemsWords)
+// probe's reason, in the disk's or the system's words: good files whose thumbnails a full
+// temporary folder cannot take (their facts stay in the report), a full FAT stick's among them,
+// which says only EPERM, and names that reach no file beside a good file.
+TEST_F(SourceFileLoadTest, FilesTheProbeCannotTakeAreReportedWithTheDisksWords)
 {
     const SmallDisk disk(m_temp / "full", 64 * 1024);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.whyNot();
-    ASSERT_NO_FATAL_FAILURE(FillDisk(disk));
+    const FuseDisk fat(m_temp / "fat", FuseDisk::Kind::Fat32, 40 << 20);
+    if (!disk.mounted() || !fat.mounted())
+        GTEST_SKIP() << disk.whyNot() << fat.whyNot();
+    ASSERT_NO_FATAL_FAILURE(FillDisk(disk.path()));
+    ASSERT_NO_FATAL_FAILURE(FillDisk(fat.path()));
     const std::string fullFolder = disk.path().string() + "/";
+    const std::string fullFatFolder = fat.path().string() + "/";
     TemporaryFolder names;
     const std::string dangling = names.folder() + "gone.mp4";
     const std::string loop = names.folder() + "loop.mp4";
@@ -287,9 +282,13 @@ TEST_F(SourceFileLoadTest, FilesTheProbeCannotTakeAreReportedWithTheSystemsWords
          fullFolder,
          {Input("clip.mp4"), Input("first.jpg")},
          0,
-         {{Input("clip.mp4"), "the thumbnail cannot be written in " + fullFolder + ": " + std::strerror(ENOSPC), true},
-          {Input("first.jpg"), "the thumbnail cannot be written in " + fullFolder + ": " + std::strerror(ENOSPC),
-           true}}},
+         {{Input("clip.mp4"), "the thumbnail cannot be written in " + fullFolder + ": " + kDiskFullWords, true},
+          {Input("first.jpg"), "the thumbnail cannot be written in " + fullFolder + ": " + kDiskFullWords, true}}},
+        {"a full FAT stick",
+         fullFatFolder,
+         {Input("clip.mp4")},
+         0,
+         {{Input("clip.mp4"), "the thumbnail cannot be written in " + fullFatFolder + ": " + kDiskFullWords, true}}},
         {"names that reach no file beside a good file",
          temp(),
          {dangling, Input("clip.mp4"), loop, longName},

@@ -3,6 +3,7 @@
 #include "mainprogram/run/DvdBuildFolder.h"
 #include "mainprogram/run/RunOutputFiles.h"
 #include "mainprogram/run/tests/CutDvdMove.h"
+#include "tests/support/StandInSystemFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -47,10 +49,23 @@ void TouchedSecondsAgo(const fs::path& path, long seconds)
     utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
+// Tidies the output folder as the next Start does, true when it kept no build it should have
+// removed: where booted is set, in a process that finds this boot began that many seconds from
+// now, after everything the scene made.
+StandInRun TidiedAsAtTheNextStart(const fs::path& output, std::optional<long> booted)
+{
+    const auto tidy = [output] { return EarlierDvdBuilds::Tidy(output.string()).kept().empty(); };
+    if (!booted)
+        return {true, {}, tidy()};
+    return RunWithSystemFilesAs({BootBeganSecondsFromNow(*booted)}, tidy);
+}
+
 // A build folder left in a label folder is removed at the next Start only when its mark names
 // this host and account and a process that has ended; another host's or account's may still
-// be building, whether it changed a minute ago or days ago, and stays whole. A build named
-// before marks held a host is judged as before within this boot, and left when of another.
+// be building, whether it changed a minute ago or days ago, and stays whole. One of this host's
+// letters and another boot goes only when nothing in it changed since this boot began: a copy
+// of this machine may build in it now. A build named before marks held a host is judged as
+// before within this boot, and left when of another.
 TEST(EarlierDvdBuildsTest, ABuildFolderGoesOnlyWhenItsMarkNamesThisHostsAndAccountsEndedProcess)
 {
     const struct {
@@ -58,6 +73,8 @@ TEST(EarlierDvdBuildsTest, ABuildFolderGoesOnlyWhenItsMarkNamesThisHostsAndAccou
         std::function<std::string(const std::string& ended)> rename; // from an ended run's build name
         long touched; // seconds ago
         bool goes;
+        std::optional<long> booted = std::nullopt; // this boot began that many seconds from now
+        std::optional<long> titleWritten = std::nullopt; // seconds from now
     } rows[] = {
         {"this host's ended process", [](const std::string& ended) { return ended; }, 60, true},
         {"another host's, touched a minute ago", OtherHost, 60, false},
@@ -80,6 +97,11 @@ TEST(EarlierDvdBuildsTest, ABuildFolderGoesOnlyWhenItsMarkNamesThisHostsAndAccou
              return ended.substr(0, ended.size() - mark.size()) + "00000000.1.1";
          },
          60, false},
+        // A copy of this machine (a cloned system keeps the machine id) builds there now.
+        {"this host's letters, another boot, changed a minute ago", OfAnotherBoot, 60, false},
+        {"this host's letters, another boot, unchanged since before this boot", OfAnotherBoot, 60, true, 60},
+        {"this host's letters, another boot, a title written into it since this boot began", OfAnotherBoot, 60, false,
+         60, 120},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -93,10 +115,14 @@ TEST(EarlierDvdBuildsTest, ABuildFolderGoesOnlyWhenItsMarkNamesThisHostsAndAccou
             fs::rename(ended, build);
         fs::create_directory(build / "VIDEO_TS");
         WriteBytes(build / "VIDEO_TS" / "VTS_01_1.VOB", "part of a title");
+        if (row.titleWritten)
+            TouchedSecondsAgo(build / "VIDEO_TS" / "VTS_01_1.VOB", -*row.titleWritten);
         TouchedSecondsAgo(build, row.touched);
 
-        const EarlierDvdBuilds earlier = EarlierDvdBuilds::Tidy(output.folder());
-        EXPECT_TRUE(earlier.kept().empty());
+        const StandInRun tidied = TidiedAsAtTheNextStart(output.path(), row.booted);
+        if (!tidied.mounted)
+            GTEST_SKIP() << tidied.whyNot;
+        EXPECT_TRUE(tidied.stepsDone) << "a build that should have gone was kept";
         EXPECT_EQ(fs::exists(build), !row.goes) << build;
         if (!row.goes)
             EXPECT_EQ(ReadBytes(build / "VIDEO_TS" / "VTS_01_1.VOB"), "part of a title");
@@ -104,10 +130,21 @@ TEST(EarlierDvdBuildsTest, ABuildFolderGoesOnlyWhenItsMarkNamesThisHostsAndAccou
     }
 }
 
+// The marks in a label folder moved to another boot of this host's letters.
+void MarksOfAnotherBoot(const fs::path& label)
+{
+    for (const auto& entry : fs::directory_iterator(label)) {
+        const std::string name = entry.path().filename().string();
+        if (OfAnotherBoot(name) != name)
+            fs::rename(entry.path(), label / OfAnotherBoot(name));
+    }
+}
+
 // A label folder a killed DVD run made goes at the next Start once nothing of anyone's is in
-// it: whether the run was killed while its titles converted, or while it built its DVD there.
-// A folder of the person's of the label's name stays, empty or not, and so does the run's
-// folder once the person put something in it.
+// it: whether the run was killed while its titles converted, or while it built its DVD there,
+// also where this machine started again since. A folder of the person's of the label's name
+// stays, empty or not, and so does the run's folder once the person put something in it, or
+// while a copy of this machine (with its machine id) may still run there.
 TEST(EarlierDvdBuildsTest, AKilledRunsLabelFolderGoesWhenItHoldsNothingElse)
 {
     const auto makeLabel = [](const fs::path& output) {
@@ -129,6 +166,8 @@ TEST(EarlierDvdBuildsTest, AKilledRunsLabelFolderGoesWhenItHoldsNothingElse)
         std::function<std::function<bool(RunOutputFiles&)>(const fs::path& output)> run; // none: the person's
         std::function<void(const fs::path& label)> person;
         bool goes;
+        bool anotherBoot = false; // the run's marks name another boot of this host's letters
+        std::optional<long> booted = std::nullopt; // this boot began that many seconds from now
     } rows[] = {
         {"killed while its titles converted", makeLabel, [](const fs::path&) {}, true},
         {"killed while it built its DVD there", makeLabelAndBuild, [](const fs::path&) {}, true},
@@ -137,6 +176,10 @@ TEST(EarlierDvdBuildsTest, AKilledRunsLabelFolderGoesWhenItHoldsNothingElse)
          [](const fs::path& label) { fs::create_directories(label / "VIDEO_TS"); }, false},
         {"the run's folder, the person's file put in it", makeLabelAndBuild,
          [](const fs::path& label) { WriteBytes(label / "notes.txt", "the person's"); }, false},
+        {"killed while it built its DVD there, this machine started again since", makeLabelAndBuild,
+         [](const fs::path&) {}, true, true, 60},
+        {"a copy of this machine builds its DVD there now", makeLabelAndBuild, [](const fs::path&) {}, false, true},
+        {"a copy of this machine converts its titles for it now", makeLabel, [](const fs::path&) {}, false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -144,12 +187,20 @@ TEST(EarlierDvdBuildsTest, AKilledRunsLabelFolderGoesWhenItHoldsNothingElse)
         const fs::path label = output / "L";
         if (row.run)
             ASSERT_TRUE(KilledRunAfter(row.run(output.path())));
+        if (row.anotherBoot)
+            MarksOfAnotherBoot(label);
         row.person(label);
         ASSERT_TRUE(fs::is_directory(label));
+        const auto before = FolderContents(label);
 
-        EarlierDvdBuilds::Tidy(output.folder());
+        const StandInRun tidied = TidiedAsAtTheNextStart(output.path(), row.booted);
+        if (!tidied.mounted)
+            GTEST_SKIP() << tidied.whyNot;
         EXPECT_EQ(fs::exists(label), !row.goes);
-        if (!row.goes && row.run) {
+        if (row.anotherBoot && !row.goes) {
+            EXPECT_EQ(FolderContents(label), before) << "the copy's work stays whole";
+        }
+        if (!row.goes && row.run && !row.anotherBoot) {
             EXPECT_EQ(ReadBytes(label / "notes.txt"), "the person's");
             for (const auto& entry : fs::directory_iterator(label))
                 EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << "no mark is left: " << entry.path();

@@ -5,11 +5,14 @@
 #include "mainprogram/run/tests/CutDvdMove.h"
 
 #include "common/DvdFolderLayout.h"
+#include "mainprogram/run/RunMarks.h"
 #include "platform/FolderEmptier.h"
+#include "platform/ProcessMark.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/ProcessFiles.h"
 #include "tests/support/SmallDisk.h"
+#include "tests/support/StandInSystemFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +189,93 @@ TEST(RunOutputFilesTest, AKilledRunsReservedTitleGoesAtTheNextStartAndAPersonsFi
     }
     if (!skipped.empty())
         GTEST_SKIP() << "the rows on a FAT stick were left out: " << skipped;
+}
+
+void ChangedSecondsFromNow(const fs::path& path, long seconds)
+{
+    const timespec when{std::time(nullptr) + seconds, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// The title files a run of an earlier boot of this host's letters reserved go at the next Start
+// only when none of them, nor what its worker writes beside one, changed since this boot began:
+// a copy of this machine that converts one of them now keeps them all.
+TEST(RunOutputFilesTest, ReservedTitlesOfAnotherBootGoOnlyWhenNothingOfTheirRunChangedSinceThisBoot)
+{
+    // A run of an earlier boot of this machine, or of a copy of it that runs now.
+    const std::string reserved = "QvDiscoria reserved title " + OfAnotherBoot(ThisProcessMark()) + "\n";
+    const struct {
+        const char* name;
+        std::optional<long> booted; // this boot began that many seconds from now; none: the machine's own
+        std::function<void(const fs::path& output)> copyWorks;
+        bool go;
+    } rows[] = {
+        {"unchanged since before this boot", 60, [](const fs::path&) {}, true},
+        {"changed since this boot began", std::nullopt, [](const fs::path&) {}, false},
+        {"its worker writes one of them since this boot began", 60,
+         [](const fs::path& output) {
+             WriteBytes(output / "film.mpg.pending2", "part of a title");
+             ChangedSecondsFromNow(output / "film.mpg.pending2", 120);
+         },
+         false},
+        {"another of them changed since this boot began", 60,
+         [](const fs::path& output) { ChangedSecondsFromNow(output / "second.mpg", 120); }, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder output;
+        WriteBytes(output / "film.mpg", reserved);
+        WriteBytes(output / "second.mpg", reserved);
+        row.copyWorks(output.path());
+
+        const auto tidy = [&] {
+            EarlierDvdBuilds::Tidy(output.folder());
+            return true;
+        };
+        if (row.booted) {
+            const StandInRun run = RunWithSystemFilesAs({BootBeganSecondsFromNow(*row.booted)}, tidy);
+            if (!run.mounted)
+                GTEST_SKIP() << run.whyNot;
+        } else {
+            tidy();
+        }
+        for (const char* title : {"film.mpg", "second.mpg"}) {
+            EXPECT_EQ(fs::exists(output / title), !row.go) << title;
+            if (!row.go) {
+                EXPECT_EQ(ReadBytes(output / title), reserved) << title;
+            }
+        }
+    }
+}
+
+// A machine without a machine id (no /etc/machine-id nor /var/lib/dbus/machine-id, or both
+// empty, as in some containers) still marks what its runs make: what a killed run left (its
+// reserved title, its label folder and the hidden folder it built its DVD in) goes at the
+// next Start, which takes their names again.
+TEST(RunOutputFilesTest, WithoutAMachineIdAKilledRunsFilesGoAtTheNextStart)
+{
+    TemporaryFolder output;
+    const fs::path title = output / "film.mpg";
+    const fs::path label = output / "L";
+    const StandInRun run = RunWithSystemFilesAs(NoMachineId(), [&] {
+        const bool killed = KilledRunAfter([&](RunOutputFiles& files) {
+            const std::optional<std::string> made = files.makeFreeFolder(label.string());
+            return files.reserve(title.string()) == title.string() && made && files.makeBuildFolder(*made)
+                && RunMarks::ReservationMark(ReadBytes(title)).has_value();
+        });
+        EarlierDvdBuilds::Tidy(output.folder());
+        return killed;
+    });
+    if (!run.mounted)
+        GTEST_SKIP() << run.whyNot;
+    ASSERT_TRUE(run.stepsDone) << "the killed run made and marked nothing";
+    EXPECT_FALSE(fs::exists(title));
+    EXPECT_FALSE(fs::exists(label));
+    RunOutputFiles next;
+    EXPECT_EQ(next.reserve(title.string()), title.string());
+    EXPECT_EQ(next.makeFreeFolder(label.string()), label.string());
+    next.removeAll();
 }
 
 TEST(RunOutputFilesTest, OnlyTheFileTheRunMadeIsRemovedNotOneThatTookItsName)

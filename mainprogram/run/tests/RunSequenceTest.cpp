@@ -17,6 +17,7 @@
 #include "jobs/tests/TranscoderRun.h"
 #include "mainprogram/dvdmenu/MenuRenderJobs.h"
 #include "mainprogram/run/tests/DesignerMenu.h"
+#include "mainprogram/run/tests/RunTestPlan.h"
 #include "media/SrtFile.h"
 #include "media/tests/MediaTestTools.h"
 #include "menuproject/menufile/MenuFileNames.h"
@@ -88,19 +89,6 @@ fs::path LongClip()
 }
 
 // One second of 160 x 120 picture without sound.
-// Fills the disk at folder, then gives back leftBytes of it.
-void FillDisk(const fs::path& folder, off_t leftBytes)
-{
-    const FileDescriptor filler(open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    ASSERT_TRUE(filler.isOpen());
-    const std::string chunk(1 << 20, 'x');
-    off_t size = 0;
-    for (ssize_t written = 0; (written = write(filler.get(), chunk.data(), chunk.size())) > 0;)
-        size += written;
-    ASSERT_GT(size, leftBytes);
-    ASSERT_EQ(ftruncate(filler.get(), size - leftBytes), 0);
-}
-
 fs::path SoundlessClip()
 {
     static const fs::path folder
@@ -207,18 +195,7 @@ protected:
     // The job file of these titles and the encoding record as Start writes them, and the plan over them.
     RunPlan planOf(int32_t videoType, int32_t tvSystem, const std::vector<TitleOrders>& orders)
     {
-        EXPECT_TRUE(WriteEncodingBlock(EncodingRecordPath(folder()), TargetDefaults(videoType, tvSystem)));
-        RunPlan plan;
-        plan.programFolder = folder();
-        plan.videoType = videoType;
-        plan.tvSystem = tvSystem;
-        plan.authoringBlockName = UniqueBlockName("QvRunTest.authoring");
-        plan.discWriterBlockName = UniqueBlockName("QvRunTest.burn");
-        plan.pageBlockStamp = UniqueBlockName("QvRunTest.page");
-        WriteJobFile(folder(), orders);
-        plan.titles = ReadRunTitles(folder()).value_or(std::vector<RunTitle>{});
-        EXPECT_EQ(plan.titles.size(), orders.size());
-        return plan;
+        return TestRunPlan(folder(), videoType, tvSystem, orders);
     }
 
     // An NTSC DVD of one clip, two copies, written to the pseudo drive that stands for disc:
@@ -240,6 +217,21 @@ protected:
         return dvd;
     }
 
+    // An NTSC DVD of one clip into the image isoPath, its title converted in the temp folder and
+    // the DVD built in its "QvDVDVideoTemp", as Start lays an image run out.
+    RunPlan dvdImage(const fs::path& temp, const fs::path& isoPath)
+    {
+        const fs::path work = temp / "QvDVDVideoTemp";
+        fs::create_directories(work);
+        RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, temp);
+        dvd.tempFolder = temp.string() + "/";
+        dvd.outputMode = OutputToImage;
+        dvd.outputFolder = dvd.workFolder = work.string();
+        dvd.isoPath = isoPath.string();
+        dvd.discLabel = "MYFILM";
+        return dvd;
+    }
+
     // A PAL DVD of the titles, in a folder the run makes under the output folder as Start does.
     RunPlan dvdOf(const std::vector<TitleOrders>& orders)
     {
@@ -251,41 +243,16 @@ protected:
 
     static TitleOrders ConvertedTitle(const fs::path& source, const std::string& output)
     {
-        TitleOrders title;
-        title.id = UniqueTitleId();
-        title.sourcePath = source.string();
-        title.outputPath = output;
-        title.endTime = title.duration = 1;
-        title.needConvert = 1;
-        return title;
+        return ConvertedTitleOrders(source, output);
     }
 
     // A DVD-ready MPEG that goes onto the disc as it is.
-    static TitleOrders ReadyTitle(const fs::path& mpeg, int32_t seconds)
-    {
-        TitleOrders title;
-        title.id = UniqueTitleId();
-        title.sourcePath = title.outputPath = mpeg.string();
-        title.endTime = title.duration = seconds;
-        title.needConvert = 0;
-        return title;
-    }
+    static TitleOrders ReadyTitle(const fs::path& mpeg, int32_t seconds) { return ReadyTitleOrders(mpeg, seconds); }
 
     // A slideshow of one picture, with music when a path is given.
     TitleOrders slideshow(const std::string& output, const std::string& music)
     {
-        const fs::path picture = m_temp / "picture.png";
-        QImage image(64, 48, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        EXPECT_TRUE(image.save(QString::fromStdString(picture.string())));
-        TitleOrders show;
-        show.id = UniqueTitleId();
-        show.stillImage = 1;
-        show.endTime = show.duration = 2;
-        show.outputPath = output;
-        show.images = {picture.string()};
-        show.musicPath = music;
-        return show;
+        return SlideshowOrders(m_temp / "picture.png", output, 2, music);
     }
 
     PrivateProgramFolder m_program;
@@ -2004,13 +1971,7 @@ TEST_F(RunSequenceTest, DvdToAFolderAndToAnImage)
 // the burner's, for a run without one. It is the image's, naming how the writer ended.
 TEST_F(RunSequenceTest, AKilledImageWriterAsksTheImageQuestionNamingItsEnd)
 {
-    const fs::path work = m_temp / "QvDVDVideoTemp";
-    fs::create_directories(work);
-    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
-    dvd.outputMode = OutputToImage;
-    dvd.outputFolder = dvd.workFolder = work.string();
-    dvd.isoPath = (m_output / "film.iso").string();
-    dvd.discLabel = "MYFILM";
+    const RunPlan dvd = dvdImage(m_temp.path(), m_output / "film.iso");
     RunSequence run(dvd, m_answers);
     run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
@@ -2192,13 +2153,7 @@ TEST_F(RunSequenceTest, AnImageOnAFullFatStickSaysTheDiskIsFullAndAsksNoRetry)
     struct statvfs room { };
     ASSERT_EQ(statvfs(stick.path().c_str(), &room), 0);
     ASSERT_EQ(room.f_bavail, 0u) << "the stick is full";
-    const fs::path work = m_temp / "QvDVDVideoTemp";
-    fs::create_directories(work);
-    RunPlan dvd = plan(VideoType::DvdVideo, TvSystem::Ntsc, {Clip()}, m_temp.path());
-    dvd.outputMode = OutputToImage;
-    dvd.outputFolder = dvd.workFolder = work.string();
-    dvd.isoPath = (stick / "film.iso").string();
-    dvd.discLabel = "MYFILM";
+    const RunPlan dvd = dvdImage(m_temp.path(), stick / "film.iso");
     RunSequence run(dvd, m_answers);
     run.setTimings(kPatientTimings);
     ASSERT_TRUE(run.start());
@@ -2256,6 +2211,30 @@ TEST_F(RunSequenceTest, ATitleConvertedIntoAFullFatTempFolderNamesTheTempFolderA
     EXPECT_EQ(run.result(), RunResult::TitlesFailed) << run.detail();
     EXPECT_NE(run.detail().find(" in the temp folder \"" + work.string() + "\": "), std::string::npos) << run.detail();
     EXPECT_NE(run.detail().find(kDiskFullWords), std::string::npos) << run.detail();
+}
+
+// With the temp folder on a FAT or exFAT stick, which holds no links, every image failed once
+// its titles were converted and its DVD built ("Function not implemented"), and a Yes to the
+// question failed the same way. The titles, the DVD and the image are made.
+TEST_F(RunSequenceTest, AnImageWithItsTempFolderOnAStickThatTakesNoLinksIsMade)
+{
+    const FuseDisk fat32(m_output / "fat32", FuseDisk::Kind::Fat32, 40 << 20);
+    const FuseDisk exfat(m_output / "exfat", FuseDisk::Kind::Exfat);
+    if (!fat32.mounted() || !exfat.mounted())
+        GTEST_SKIP() << fat32.whyNot() << exfat.whyNot();
+    for (const FuseDisk* stick : {&fat32, &exfat}) {
+        SCOPED_TRACE(stick->path().string());
+        const RunPlan dvd = dvdImage(stick->path(), m_output / "film.iso");
+        RunSequence run(dvd, m_answers);
+        run.setTimings(kPatientTimings);
+        ASSERT_TRUE(run.start()) << run.detail();
+        ASSERT_TRUE(RunToOutcome(run, 4min));
+        ASSERT_EQ(run.result(), RunResult::Completed) << run.detail();
+        EXPECT_EQ(m_answers.questions, std::vector<std::string>{});
+        EXPECT_EQ(ListTitles(dvd.isoPath).size(), 1u);
+        EXPECT_TRUE(fs::is_empty(dvd.workFolder)) << "the work folder ends empty";
+        fs::remove(dvd.isoPath);
+    }
 }
 
 TEST_F(RunSequenceTest, AviToAnImage)

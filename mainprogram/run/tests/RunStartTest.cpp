@@ -19,8 +19,10 @@
 #include "menuproject/TitlePage.h"
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/tests/MenuProjectFixture.h"
+#include "platform/DiskFull.h"
 #include "platform/FatDisk.h"
 #include "platform/WideText.h"
+#include "tests/support/CallStop.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/SmallDisk.h"
@@ -29,6 +31,8 @@
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -563,6 +567,31 @@ TEST_F(RunStartTest, TitlesPastTheLargestFileOfAFatTempFolderAreRefusedAtStart)
     }
 }
 
+// A temp folder on a FAT32 or exFAT stick holds no links, which the image's files were laid out
+// with: the image or the disc failed once all was converted and built. Nothing of a run needs a
+// link there now, so Start takes such a temp folder for an image and for a disc.
+TEST_F(RunStartTest, ATempFolderOnAStickThatTakesNoLinksTakesAnImageOrADisc)
+{
+    TemporaryFolder place;
+    const FuseDisk fat32(place / "fat32", FuseDisk::Kind::Fat32, 40 << 20);
+    const FuseDisk exfat(place / "exfat", FuseDisk::Kind::Exfat);
+    if (!fat32.mounted() || !exfat.mounted())
+        GTEST_SKIP() << fat32.whyNot() << exfat.whyNot();
+    for (const FuseDisk* stick : {&fat32, &exfat}) {
+        for (const int targetIndex : {1, 2}) {
+            SCOPED_TRACE(stick->path().string() + (targetIndex == 1 ? ": an image" : ": a disc"));
+            RunStartRequest start = request(VideoType::DvdVideo, targetIndex, (m_output / "film.iso").string());
+            start.tempFolder = stick->path().string() + "/";
+            RunStartDecision decision = PrepareRun(start);
+            ASSERT_TRUE(decision.plan) << decision.messageKey << decision.messageText;
+            EXPECT_EQ(decision.plan->workFolder, start.tempFolder + "QvDVDVideoTemp");
+            EXPECT_TRUE(fs::is_directory(decision.plan->workFolder));
+            decision.plan->files.removeAll();
+            EXPECT_TRUE(fs::is_empty(stick->path())) << "the work folder Start made goes with the plan";
+        }
+    }
+}
+
 // A label a FAT stick cannot name was refused with "The output folder cannot be created.",
 // naming neither the folder nor why: the refusal names both, and Start leaves nothing there.
 TEST_F(RunStartTest, ALabelAFatStickCannotNameIsRefusedNamingTheFolderAndWhy)
@@ -589,6 +618,124 @@ TEST_F(RunStartTest, ALabelAFatStickCannotNameIsRefusedNamingTheFolderAndWhy)
                       + "\" for the DVD cannot be created: " + row.why + ".");
         EXPECT_FALSE(fs::exists(fat / "films")) << "the folder Start made on the way goes again";
     }
+}
+
+// The entries of a folder.
+std::vector<std::string> NamesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A temp folder whose disk refused the run's work folder (read-only after its errors, full) was
+// refused with "The output folder cannot be created.", naming a folder that was fine and no
+// reason: the refusal names the work folder and the disk's reason, and Start leaves nothing there.
+TEST_F(RunStartTest, AWorkFolderTheTempFoldersDiskRefusesIsNamedWithTheDisksReason)
+{
+    TemporaryFolder place;
+    const SmallDisk readOnly(place / "read-only", 65536, SmallDisk::Access::ReadOnly);
+    const FuseDisk fat32(place / "fat32", FuseDisk::Kind::Fat32, 40 << 20);
+    if (!readOnly.mounted() || !fat32.mounted())
+        GTEST_SKIP() << readOnly.whyNot() << fat32.whyNot();
+    ASSERT_NO_FATAL_FAILURE(FillDisk(fat32.path()));
+    // A work folder Start made goes again with a refusal that comes after it.
+    const RunStartDecision noTarget = PrepareRun(request(VideoType::DvdVideo, 0, std::nullopt));
+    EXPECT_EQ(noTarget.messageKey, "selecttarget");
+    EXPECT_FALSE(fs::exists(m_temp / "QvDVDVideoTemp"));
+    const struct {
+        fs::path temp;
+        std::string why;
+        std::vector<std::string> left;
+    } rows[] = {{readOnly.path(), std::strerror(EROFS), {}}, {fat32.path(), kDiskFullWords, {"filler"}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.temp.string());
+        RunStartRequest start = request(VideoType::DvdVideo, 1, (m_output / "film.iso").string());
+        start.tempFolder = row.temp.string() + "/";
+        const RunStartDecision decision = PrepareRun(start);
+        EXPECT_FALSE(decision.plan);
+        EXPECT_EQ(decision.messageText,
+                  "The temp folder \"" + start.tempFolder + "QvDVDVideoTemp\" cannot be created: " + row.why + ".");
+        EXPECT_EQ(NamesIn(row.temp), row.left);
+        EXPECT_FALSE(fs::exists(m_program / kJobFileName));
+    }
+}
+
+// A new output folder on a full FAT stick was refused as "Operation not permitted", fusefat's
+// word for a full disk, and the folder fusefat made before it refused stayed on the stick: the
+// refusal says the disk is full, and the stick holds only what it held.
+TEST_F(RunStartTest, AFolderForTheOutputOnAFullFatStickIsRefusedAsFullAndLeavesNothing)
+{
+    TemporaryFolder place;
+    const FuseDisk fat(place / "fat", FuseDisk::Kind::Fat);
+    const FuseDisk fat32(place / "fat32", FuseDisk::Kind::Fat32, 40 << 20);
+    if (!fat.mounted() || !fat32.mounted())
+        GTEST_SKIP() << fat.whyNot() << fat32.whyNot();
+    ASSERT_NO_FATAL_FAILURE(FillDisk(fat.path()));
+    ASSERT_NO_FATAL_FAILURE(FillDisk(fat32.path()));
+    const struct {
+        const FuseDisk& stick;
+        int32_t videoType;
+        const char* output;
+    } rows[] = {
+        {fat, VideoType::Mpeg2File, "films/new"},
+        {fat32, VideoType::Mpeg2File, "films/new"},
+        {fat32, VideoType::DvdVideo, ""},
+    };
+    for (const auto& row : rows) {
+        const std::string output = (row.stick / row.output).string();
+        SCOPED_TRACE(output);
+        RunStartRequest start = request(row.videoType, 0, output);
+        start.labelText = "FILM";
+        const RunStartDecision decision = PrepareRun(start);
+        EXPECT_FALSE(decision.plan);
+        if (row.videoType == VideoType::DvdVideo) {
+            EXPECT_EQ(decision.messageText,
+                      "The folder \"" + (row.stick / "FILM").string()
+                          + "\" for the DVD cannot be created: " + kDiskFullWords + ".");
+        } else {
+            EXPECT_EQ(decision.messageKey, "targetnotmade");
+            EXPECT_EQ(decision.messageArgs, (std::vector<std::string>{output, kDiskFullWords}));
+        }
+        EXPECT_EQ(NamesIn(row.stick.path()), std::vector<std::string>{"filler"});
+    }
+}
+
+// Start's own files, refused by their disks, were named without a reason ("Cannot write the job
+// file ….") or in the driver's words: each says the disk's reason.
+TEST_F(RunStartTest, StartsOwnFilesTheDiskRefusesSayTheDisksReason)
+{
+    TemporaryFolder place;
+    const FuseDisk program(place / "program", FuseDisk::Kind::Fat32, 40 << 20);
+    const FuseDisk menuData(m_program / "menu" / "data", FuseDisk::Kind::Fat32, 40 << 20);
+    if (!program.mounted() || !menuData.mounted())
+        GTEST_SKIP() << program.whyNot() << menuData.whyNot();
+    fs::create_directories(program / "menu" / "data");
+    ASSERT_NO_FATAL_FAILURE(FillDisk(program.path()));
+    ASSERT_NO_FATAL_FAILURE(FillDisk(menuData.path()));
+
+    RunStartRequest encoding = request(VideoType::Mpeg2File, 0, m_output.folder());
+    encoding.programFolder = program.path().string() + "/";
+    RunStartDecision decision = PrepareRun(encoding);
+    EXPECT_EQ(decision.messageText,
+              "Cannot write the encoding settings " + encoding.programFolder + EncodingFileName + ": " + kDiskFullWords
+                  + ".");
+
+    decision = PrepareRun(request(VideoType::Mpeg2File, 0, m_output.folder()));
+    EXPECT_EQ(decision.messageText,
+              "Cannot write the job file " + (m_program / kJobFileName).string() + ": " + kDiskFullWords + ".");
+
+    // A title's name reserved in the output folder, beyond this account's quota.
+    const std::string title = m_output.folder() + "a01.mpg";
+    CallFault quota(getpid(), "openat", title, EDQUOT, place.path());
+    if (!quota.attached())
+        GTEST_SKIP() << quota.whyNot();
+    decision = PrepareRun(request(VideoType::Mpeg2File, 0, m_output.folder()));
+    quota.letGo();
+    EXPECT_EQ(decision.messageKey, "outputfilenotmade");
+    EXPECT_EQ(decision.messageArgs, (std::vector<std::string>{title, kDiskQuotaWords}));
+    EXPECT_TRUE(fs::is_empty(m_output.path()));
 }
 
 // A subtitle file the worker would read to no subtitle gives the title without one: Start

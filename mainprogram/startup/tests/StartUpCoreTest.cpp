@@ -5,6 +5,7 @@
 #include "mainprogram/startup/HandOverChannel.h"
 #include "mainprogram/startup/StartSettings.h"
 #include "mainprogram/startup/WorkFolders.h"
+#include "mainprogram/startup/tests/ProgramTempFolders.h"
 #include "platform/FileDescriptor.h"
 #include "platform/KeyStore.h"
 #include "platform/ProcessMark.h"
@@ -256,7 +257,7 @@ TEST(ProgramTempFolder, OnlyTheProgramsOwnFolderIsEmptiedAndRemoved)
         fs::create_directories((temp / name).parent_path());
         WriteBytes(temp / name, "the user's " + name);
     }
-    const std::string ownName = "QvDiscoriaTemp-" + std::to_string(geteuid()) + "-" + ThisHostLetters();
+    const std::string ownName = "QvDiscoriaTemp-" + ThisProcessMark();
     EXPECT_EQ(ProgramTempFolder(temp.folder()), temp.folder() + ownName + "/");
     EXPECT_EQ(ProgramTempFolder(temp.path().string()), temp.folder() + ownName + "/");
     ASSERT_TRUE(MakeProgramTempFolder(temp.folder()));
@@ -320,7 +321,8 @@ TEST(WorkFoldersTest, AStartEmptiesItsOwnAccountsTempFolderWholeAndNoOtherAccoun
         int status = 0;
         ASSERT_EQ(waitpid(other, &status, 0), other);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        const fs::path others = temp / ("QvDiscoriaTemp-" + std::to_string(kOtherAccount) + "-" + ThisHostLetters());
+        ASSERT_EQ(ProgramTempFoldersIn(temp).size(), 1u);
+        const fs::path others = ProgramTempFoldersIn(temp)[0];
         ASSERT_TRUE(fs::exists(others / "converting.mpg"));
         fs::create_directories(temp / "QvDiscoriaTemp" / "QvDVDVideoTemp");
         WriteBytes(temp / "QvDiscoriaTemp" / "QvDVDVideoTemp" / "VIDEO_TS.IFO", "an older program's");
@@ -337,6 +339,15 @@ TEST(WorkFoldersTest, AStartEmptiesItsOwnAccountsTempFolderWholeAndNoOtherAccoun
         }
         EXPECT_TRUE(RemoveProgramTempFolder(temp.string()));
         EXPECT_FALSE(fs::exists(own)) << "emptied whole and removed";
+        // What a killed program of this account left there goes at the next start, whole.
+        const fs::path killed = TempFolderOfAnEndedProgram(temp);
+        ASSERT_FALSE(killed.empty());
+        for (const std::string& name : killedRun) {
+            fs::create_directories((killed / name).parent_path());
+            WriteBytes(killed / name, "x");
+        }
+        EXPECT_TRUE(TidyProgramTempFolders(temp.string()).empty());
+        EXPECT_FALSE(fs::exists(killed)) << "emptied whole and removed";
         EXPECT_TRUE(fs::exists(others / "converting.mpg"));
         EXPECT_EQ(ReadBytes(temp / "QvDiscoriaTemp" / "QvDVDVideoTemp" / "VIDEO_TS.IFO"), "an older program's");
 

@@ -106,7 +106,7 @@ TEST(DiscLabelTest, BidiControlsAndInvisibleFormatCharactersAreRefusedWhatNamesN
 }
 
 // A label that shows no character makes a folder that looks nameless: format characters,
-// joiners, marks with nothing to sit on, and the fillers of Hangul.
+// joiners, marks with nothing to sit on, and the letters drawn blank.
 TEST(DiscLabelTest, LabelsThatShowNoCharacterAreRefused)
 {
     const struct {
@@ -120,6 +120,7 @@ TEST(DiscLabelTest, LabelsThatShowNoCharacterAreRefused)
         {"the Hangul choseong filler", "\u115F"},
         {"the Hangul jungseong filler", "\u1160"},
         {"the halfwidth Hangul filler", "\uFFA0\uFFA0"},
+        {"the blank Braille pattern", "\u2800"},
         {"the combining grapheme joiner", "\u034F"},
         {"a combining accent", "\u0301"},
         {"Egyptian format controls", "\U00013430\U00013431"},

@@ -13,10 +13,12 @@
 #include "menuproject/menufile/MenuFileNames.h"
 #include "menuproject/menufile/MenuXmlValues.h"
 #include "menuproject/tests/MenuProjectFixture.h"
+#include "platform/DiskFull.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Process.h"
 #include "platform/SharedBlock.h"
 #include "tests/support/DvdTestMedia.h"
+#include "tests/support/FailingCallDisk.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/ProcessFiles.h"
@@ -437,6 +439,45 @@ TEST_F(QvAuthoringTest, AFullDiskFailsWithItsReasonAndLeavesNoHalfDvd)
     EXPECT_NE(line.find(std::strerror(ENOSPC)), std::string::npos) << line;
     EXPECT_EQ(FolderContents(disk / "MY_DVD"), (std::map<std::string, std::string>{{"notes.txt", "mine"}}));
     EXPECT_EQ(ReadBytes(disk / "user.txt"), "the user's");
+}
+
+// dvdauthor checks its VOB's writes, not its IFOs' close: a drive that refuses the IFOs only at
+// their close left 0-byte IFOs beside a whole VOB, with no word. Each file of the DVD, and each
+// menu clip spumux wrote for dvdauthor to read, is made once the disk holds it whole, or the
+// build fails naming it and the disk's reason.
+TEST_F(QvAuthoringTest, DvdFilesTheDiskRefusesAtTheirCloseFailTheBuildNamingThem)
+{
+    const struct {
+        const char* pattern;
+        int error;
+        std::string reason;
+        bool withMenu;
+    } rows[] = {{"*.IFO", EDQUOT, kDiskQuotaWords, false},
+                {"*.BUP", EIO, kDiskFaultWords, false},
+                {"*/menu1.mpg", EROFS, std::strerror(EROFS), true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pattern);
+        FailingCallDisk disk(m_output / "disk", {{FailingCallDisk::Call::Close, row.pattern, row.error, 0}});
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot();
+        if (row.withMenu) {
+            WriteTitles(VideoStandard::Ntsc);
+            WriteMenu(VideoStandard::Ntsc);
+        } else {
+            WriteJobFile({Clip(VideoStandard::Ntsc, 1).string()});
+        }
+        fs::create_directories(disk / "MY_DVD");
+        AuthoringCommandLine orders = Orders(VideoStandard::Ntsc);
+        orders.outputFolder = (disk / "MY_DVD").string();
+        EXPECT_EQ(Run(orders), int(WorkerExitCode::Failed));
+        const std::string line = m_job->standardError().lastLine();
+        EXPECT_TRUE(line.starts_with("QvAuthoring: System error (" + std::string(std::strerror(row.error))
+                                     + "): Cannot write \"" + (disk / "MY_DVD").string() + "/"))
+            << line;
+        EXPECT_TRUE(line.ends_with(std::string(row.pattern + 1) + "\": " + row.reason + ".")) << line;
+        EXPECT_NE(disk.failedCalls(), std::vector<std::string>{}) << "a close failed";
+        EXPECT_TRUE(fs::is_empty(disk / "MY_DVD")) << "no part of the DVD stays";
+    }
 }
 
 TEST_F(QvAuthoringTest, AMenuProjectThatDoesNotReadFailsInsteadOfBuildingWithoutTheMenu)

@@ -1,11 +1,15 @@
 #include "workers/authoring/SubpictureMask.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/DamagedBytes.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workers/authoring/ButtonArea.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +91,22 @@ TEST(SubpictureMaskTest, ShippedMasksMakeTheSelectedButtonDarkAndShowNothingElse
             EXPECT_EQ(images.selection.pixel(point), qRgba(0, 0, 0, 0x66)) << path;
     }
     EXPECT_FALSE(SubpictureMask::Load("/nonexistent/mask.bmp", menu.mask.roleColors, FrameSizeOf(VideoStandard::Ntsc)));
+}
+
+// A mask of 16384 x 16384 is refused by its header, never decoded, and the worker stays small;
+// one four times as wide and high as the frame is read.
+TEST(SubpictureMaskTest, AMaskFarLargerThanItsFrameIsNeverDecoded)
+{
+    const DvdMenu menu = DesignedMenu();
+    const FrameSize frame = FrameSizeOf(VideoStandard::Ntsc);
+    TemporaryFolder folder;
+    const std::string huge = (folder / "huge.bmp").string();
+    const std::string fourTimes = (folder / "four.bmp").string();
+    WriteBytes(huge, OneBitBitmap(16384, 16384));
+    WriteBytes(fourTimes, OneBitBitmap(4 * 720, 4 * 480));
+    EXPECT_FALSE(SubpictureMask::Load(huge, menu.mask.roleColors, frame));
+    EXPECT_LT(PeakResidentKilobytes(getpid()).value_or(0), kFewHundredMegabytesKb);
+    EXPECT_TRUE(SubpictureMask::Load(fourTimes, menu.mask.roleColors, frame));
 }
 
 } // namespace

@@ -224,6 +224,28 @@ TEST_F(QvDiscWriterTest, DiscJobsWriteToThePseudoDriveAndCountEveryDisc)
     EXPECT_NE(IsoInfo({"-J", "-l", "-i", disc.string()}).output.find(" 1.avi"), std::string::npos);
 }
 
+// A disc whose files make no file system failed as a written disc, and the question asked for
+// another disc, which fails the same way. It fails as its image, the files' and not the disc's.
+TEST_F(QvDiscWriterTest, ADiscWhoseFilesMakeNoFileSystemFailsAsItsImage)
+{
+    SetPseudoDrive("stdio:" + (m_output / "disc.iso").string());
+    const fs::path noManager = m_output / "no manager";
+    fs::create_directories(noManager / "VIDEO_TS");
+    const struct {
+        DiscWriterKind kind;
+        fs::path source;
+    } rows[] = {{DiscWriterKind::Dvd, noManager}, {DiscWriterKind::Data, m_output / "missing"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source.string());
+        std::memset(&Block(), 0, sizeof(DiscWriterBlock));
+        EXPECT_EQ(Run(Orders(row.kind, DiscWriterMode::Disc, row.source.string())), int(WorkerExitCode::Failed));
+        EXPECT_EQ(Block().failed, 1);
+        EXPECT_EQ(Block().failureStage, DiscWriterFailedMakingImage);
+        EXPECT_NE(m_standardError.find("QvDiscWriter: the disc was not written: "), std::string::npos)
+            << m_standardError;
+    }
+}
+
 TEST_F(QvDiscWriterTest, WriterNumberOutsideTheWritersFailsTheEraseStep)
 {
     SetPseudoDrive("stdio:" + (m_output / "disc.iso").string());

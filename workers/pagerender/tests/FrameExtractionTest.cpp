@@ -170,7 +170,8 @@ TEST_F(FrameExtractionTest, WritesWholeNumberedFramesAtThePageRateFromTheStart)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
-            EXPECT_FALSE(LoadImageFile(QString::fromStdString(file)).isNull()) << file;
+            EXPECT_FALSE(LoadImageFile(QString::fromStdString(file), PictureBound::OfPlace(kLargestFrame)).isNull())
+                << file;
             ++seen;
         }
         ASSERT_TRUE(WaitUntilFinished(finished, std::chrono::seconds(60)));
@@ -178,7 +179,8 @@ TEST_F(FrameExtractionTest, WritesWholeNumberedFramesAtThePageRateFromTheStart)
         EXPECT_EQ(EntriesIn(folder), std::size_t(row.count));
         EXPECT_FALSE(fs::exists(FrameFileName(folder.string(), row.count)));
         for (const auto& [number, colour] : row.frames) {
-            const QImage frame = LoadImageFile(QString::fromStdString(FrameFileName(folder.string(), number)));
+            const QImage frame = LoadImageFile(QString::fromStdString(FrameFileName(folder.string(), number)),
+                                               PictureBound::OfPlace(kLargestFrame));
             EXPECT_EQ(frame.size(), QSize(64, 48)) << number;
             EXPECT_TRUE(NearColour(frame.pixelColor(32, 24), colour, 30)) << number;
         }

@@ -2,6 +2,7 @@
 #include "common/JobFileNames.h"
 #include "common/PageRenderBlock.h"
 #include "common/SettingsRecordFiles.h"
+#include "common/WorkerExitCode.h"
 #include "encoding/tests/ClipChecks.h"
 #include "encoding/tests/PageTestCases.h"
 #include "jobs/PageRenderJob.h"
@@ -146,8 +147,8 @@ protected:
 
     // Runs the worker through its driver on a fresh block; the block's final image.
     // Without a block it runs bare, as no parent would start it. Its standard error, up
-    // to its last line, is kept in m_standardError.
-    PageRenderBlock run(PageRenderBlock orders, bool withBlock = true)
+    // to its last line, is kept in m_standardError; it ends with the exit code given.
+    PageRenderBlock run(PageRenderBlock orders, bool withBlock = true, WorkerExitCode exit = WorkerExitCode::Done)
     {
         m_blockName = PageRenderBlockName(1, UniqueBlockName("QvPageRenderTest"));
         if (!withBlock) {
@@ -159,7 +160,7 @@ protected:
             EXPECT_TRUE(worker.start(m_program.program("QvPageRender"), {m_blockName}, setup));
             close(setup.error);
             EXPECT_TRUE(worker.wait(HangLimitMs(240000)));
-            EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->succeeded());
+            EXPECT_TRUE(worker.exitStatus() && worker.exitStatus()->code == static_cast<int>(exit));
             m_standardError = ReadBytes(errors);
             if (m_standardError.ends_with('\n'))
                 m_standardError.pop_back();
@@ -169,7 +170,8 @@ protected:
         job.setTimings(kPatientTimings);
         EXPECT_TRUE(job.start()) << job.failureReason();
         EXPECT_TRUE(RunToOutcome(job, std::chrono::seconds(240)));
-        EXPECT_TRUE(job.exitStatus() && job.exitStatus()->succeeded());
+        EXPECT_TRUE(job.exitStatus() && job.exitStatus()->code == static_cast<int>(exit));
+        EXPECT_EQ(job.outcome(), exit == WorkerExitCode::Done ? WorkerOutcome::Done : WorkerOutcome::Failed);
         m_standardError = job.standardError().text();
         return job.state();
     }
@@ -340,10 +342,12 @@ TEST_F(QvPageRenderTest, WithoutItsBlockOrItsOptionsTheWorkerRendersNothingAndSa
         const char* name;
         bool withBlock;
         bool withOptions;
+        WorkerExitCode exit;
         std::function<std::string()> failureLine;
     } rows[] = {
-        {"no block", false, true, [this] { return "QvPageRender: no page render block " + m_blockName; }},
-        {"no options", true, false,
+        {"no block", false, true, WorkerExitCode::NoBlock,
+         [this] { return "QvPageRender: no page render block " + m_blockName; }},
+        {"no options", true, false, WorkerExitCode::Failed,
          [&] { return "QvPageRender: the encoding options \"" + options + "\" cannot be read"; }},
     };
     for (const auto& row : rows) {
@@ -352,16 +356,17 @@ TEST_F(QvPageRenderTest, WithoutItsBlockOrItsOptionsTheWorkerRendersNothingAndSa
         if (row.withOptions)
             writeRecord(kPal);
         WriteBytes(guideClip(), "old clip");
-        const PageRenderBlock block = run({}, row.withBlock);
-        // Nothing to render still ends with done.
-        EXPECT_EQ(block.done, row.withBlock ? 1 : 0);
+        const PageRenderBlock block = run({}, row.withBlock, row.exit);
+        // A worker that could not start its work is never done.
+        EXPECT_EQ(block.done, 0);
         EXPECT_EQ(ReadBytes(guideClip()), "old clip");
         EXPECT_FALSE(fs::exists(titleClip()));
         EXPECT_TRUE(m_standardError.ends_with(row.failureLine())) << m_standardError;
     }
 }
 
-// Named pipes would block the worker for ever; it reads neither and ends with done.
+// Named pipes would block the worker for ever; it reads neither: a menu project it cannot read
+// fails the job, a job file it cannot read leaves the still-image title out.
 TEST_F(QvPageRenderTest, NamedPipesAsMenuProjectOrJobFileAreNotRead)
 {
     writeRecord(kPal);
@@ -393,7 +398,8 @@ TEST_F(QvPageRenderTest, NamedPipesAsMenuProjectOrJobFileAreNotRead)
         ASSERT_TRUE(worker.start(m_program.program("QvPageRender"), {name}, setup));
         close(errorFile);
         ASSERT_TRUE(worker.wait(HangLimitMs(60000))) << "the worker waits for a writer of the pipe";
-        EXPECT_EQ(block->as<PageRenderBlock>()->done, 1);
+        EXPECT_EQ(block->as<PageRenderBlock>()->done, row.rendered ? 1 : 0);
+        EXPECT_EQ(worker.exitStatus()->code, row.rendered ? 0 : 1);
         const std::string standardError = ReadBytes(errors);
         const std::size_t line = standardError.find("QvPageRender: ");
         EXPECT_EQ(line == std::string::npos ? "" : standardError.substr(line), row.failureLine);

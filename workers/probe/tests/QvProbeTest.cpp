@@ -226,6 +226,28 @@ TEST_F(QvProbeTest, ThumbnailOfARecordingThatStartsLateIsItsFrameAtHalfTheLength
     }
 }
 
+// A raw stream holds no length of its own: its record has the length its packets span, not
+// the 1 s of a guess from its first packets, and its bitrate and thumbnail follow from it.
+TEST_F(QvProbeTest, ARawStreamIsAsLongInItsRecordAsItsPackets)
+{
+    std::vector<fs::path> files;
+    for (const RawStream stream : kAllRawStreams)
+        files.push_back(RawStreamSource(stream));
+    const LoadResult result = load(files, 2);
+    ASSERT_EQ(result.records.size(), files.size() + 2);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        const MediaRecord& record = result.records[i];
+        EXPECT_EQ(record.failed, 0);
+        EXPECT_EQ(record.hasVideo, 1);
+        EXPECT_EQ(record.durationSeconds, 10);
+        EXPECT_NEAR(record.durationMs, kRawStreamSeconds * 1000, 1);
+        EXPECT_EQ(record.endSeconds, 10);
+        EXPECT_NEAR(record.videoKbps, static_cast<double>(fs::file_size(files[i])) * 8 / (kRawStreamSeconds * 1000), 1);
+        EXPECT_TRUE(result.thumbnails[i].ends_with("_TempBig.bmp")) << "not the default thumbnail";
+    }
+}
+
 TEST_F(QvProbeTest, HostileInputsAreFailedAndTheWalkGoesOn)
 {
     MakeHostileInputs(m_inputs.path());

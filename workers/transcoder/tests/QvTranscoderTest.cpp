@@ -649,22 +649,19 @@ TEST_F(QvTranscoderTest, TrimOfARecordingThatStartsLateBeginsWithItsFrameAtTheTr
     }
 }
 
-int BrightPixelsInLowerHalf(const QImage& frame)
+// Four seconds of black at 320 x 240, 25 pictures a second: subtitles are all that is bright.
+fs::path BlackSource()
 {
-    int count = 0;
-    for (int y = frame.height() / 2; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            count += qGray(frame.pixel(x, y)) > 128;
-    return count;
+    static const fs::path folder = SharedInputFolder(
+        {ToolStep{kFfmpeg,
+                  {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4", "-c:v",
+                   "libx264", "-preset", "ultrafast", "-g", "10", "black.mp4"}}});
+    return folder / "black.mp4";
 }
 
 TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
 {
-    const fs::path source = m_files / "black.mp4";
-    ASSERT_TRUE(RunTool(kFfmpeg,
-                        {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4",
-                         "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", source.string()})
-                    .succeeded);
+    const fs::path source = BlackSource();
     const fs::path srt = m_files / "cues.srt";
     WriteBytes(srt, "1\r\n00:00:01,000 --> 00:00:02,000\r\nSubtitle text\r\n\r\n");
     writeRecord(TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal));
@@ -691,6 +688,41 @@ TEST_F(QvTranscoderTest, SubtitleShowsWithinItsCueOnly)
         for (const double seconds : row.hidden)
             EXPECT_EQ(BrightPixelsInLowerHalf(FfmpegFrameAt(output, seconds)), 0)
                 << "start " << row.startTime << ", at " << seconds;
+    }
+}
+
+// A cue that begins after the last picture's start but within its time shows on no later
+// picture: the last one shows it, where before no picture did. The picture before shows none.
+TEST_F(QvTranscoderTest, ACueThatBeginsWithinTheLastPicturesTimeIsBurntOnIt)
+{
+    const fs::path source = BlackSource();
+    writeRecord(TargetDefaults(VideoType::Mpeg2File, TvSystem::Pal));
+    // At 25 pictures a second the last picture of a title shows from 0.04 s before its end.
+    const struct {
+        const char* what;
+        int32_t endTime; // 0: the whole source
+        const char* cue;
+    } rows[] = {
+        {"the whole source", 0, "1\r\n00:00:03,975 --> 00:00:05,000\r\nLast\r\n\r\n"},
+        {"a title cut at 2 s", 2, "1\r\n00:00:01,990 --> 00:00:02,500\r\nLast\r\n\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path srt = m_files / "last.srt";
+        WriteBytes(srt, row.cue);
+        const fs::path output = m_files / ("last" + std::to_string(row.endTime) + ".mpg");
+        TitleOrders title = wholeTitle(source, output, 4);
+        if (row.endTime > 0)
+            title.endTime = row.endTime;
+        title.subtitle = SubtitleOrders{.srtPath = srt.string(), .fontSize = 24, .bold = 1};
+        const WorkerWatch watch = convert(title);
+        ASSERT_TRUE(watch.ended);
+        ASSERT_EQ(watch.last.failed, 0);
+        const int pictures = CountPackets(output, "v");
+        const double lastStart = (pictures - 1) / 25.0;
+        EXPECT_NEAR(lastStart, (row.endTime > 0 ? row.endTime : 4) - 0.04, 0.001);
+        EXPECT_GT(BrightPixelsInLowerHalf(FfmpegFrameAt(output, lastStart - 0.01)), 300);
+        EXPECT_EQ(BrightPixelsInLowerHalf(FfmpegFrameAt(output, lastStart - 0.05)), 0);
     }
 }
 

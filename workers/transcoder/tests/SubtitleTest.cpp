@@ -252,6 +252,18 @@ TEST(SubtitleOverlayTest, CueShowsWithinItsTimeOnlyAndNearTheBottom)
     EXPECT_GT(marks.brightLuma, 200);
     EXPECT_GT(marks.reddish, 50);
 
+    // A title's last frame shows for its span: the cues that begin within it, not at its end.
+    const struct {
+        int64_t timeMs;
+        int64_t spanMs;
+        bool shown;
+    } spans[] = {{960, 40, false}, {961, 40, true}, {999, 0, false}, {1990, 40, true}, {2000, 40, false}};
+    for (const auto& span : spans) {
+        Frame spanned = BlackFrame(720, 480);
+        ASSERT_EQ(overlay.process(*spanned, span.timeMs, span.spanMs), MediaError::None);
+        EXPECT_EQ(MarksOf(*spanned).brightLuma > 200, span.shown) << span.timeMs << " + " << span.spanMs;
+    }
+
     QPoint topLeft;
     const QImage& image = overlay.imageAt(1500, topLeft);
     ASSERT_FALSE(image.isNull());

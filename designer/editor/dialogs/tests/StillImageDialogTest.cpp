@@ -2,6 +2,8 @@
 // test host in a private program folder as the main program calls it.
 #include "designer/media/StillImageTitle.h"
 
+#include "tests/support/FarLargerPictures.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -26,6 +28,7 @@ struct HostRun {
     std::vector<std::string> messages;
     std::vector<std::string> counts;
     int result = 0;
+    long peakKilobytes = -1; // the most memory the host held at once
     std::string output;
 };
 
@@ -45,6 +48,8 @@ HostRun RunHost(const PrivateProgramFolder& folder, int titleId, const std::stri
             host.counts.push_back(line.substr(6));
         else if (line.rfind("result ", 0) == 0)
             host.result = std::stoi(line.substr(7));
+        else if (line.rfind("peak ", 0) == 0)
+            host.peakKilobytes = std::stol(line.substr(5));
     }
     return host;
 }
@@ -155,6 +160,19 @@ TEST_F(StillImageDialog, CancelAndZeroLengthWriteNothingAndTheLastImageStays)
     EXPECT_EQ(run.result, 2) << run.output;
     EXPECT_EQ(run.counts, (std::vector<std::string>{"2", "1", "1", "1", "1", "1"})) << run.output;
     EXPECT_EQ(ReadBytes(jobFile()), before);
+}
+
+// A skin whose scroll-bar track and dialog body are 16384 x 16384 (the body's header one Qt's
+// reader refuses): the dialog opens and answers as with its own skin, and decodes neither.
+TEST_F(StillImageDialog, FarLargerSkinPicturesAreNeverDecoded)
+{
+    WriteFarLargerSkinPictures(m_folder.path());
+    const HostRun run
+        = RunHost(m_folder, 3, thumbnails(), {"shot:" + TestProgramFolder() + "still_image_far_larger_skin.png", "ok"});
+    EXPECT_EQ(run.result, 1) << run.output;
+    EXPECT_EQ(run.counts, (std::vector<std::string>{"2", "2"})) << run.output;
+    EXPECT_GT(run.peakKilobytes, 0) << run.output;
+    EXPECT_LT(run.peakKilobytes, kFewHundredMegabytesKb);
 }
 
 TEST_F(StillImageDialog, UnreadableJobFileOrMissingTitleGivesAMessageAndCancel)

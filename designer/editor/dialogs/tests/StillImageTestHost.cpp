@@ -8,6 +8,7 @@
 #include "common/PageDesignerLibrary.h"
 #include "platform/Library.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/PeakMemory.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -144,5 +147,6 @@ int main(int argc, char* argv[])
     const Driver driver(std::move(actions));
     const std::u16string folder = QString::fromLocal8Bit(argv[2]).toStdU16String();
     std::printf("result %d\n", show(std::atoi(argv[1]), folder.c_str()));
+    std::printf("peak %ld\n", PeakResidentKilobytes(getpid()).value_or(-1));
     return 0;
 }
