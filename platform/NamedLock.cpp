@@ -17,7 +17,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -27,17 +26,6 @@ namespace {
 
 const char kLockFolder[] = "/dev/shm";
 const char kLockSuffix[] = ".lock";
-
-// The locks of this process, for an end that releases them at once. Lives as long as the process.
-struct Live {
-    std::mutex mutex;
-    std::set<NamedLock*> locks;
-};
-Live& LiveLocks()
-{
-    static Live* const live = new Live;
-    return *live;
-}
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 // The kernel's table of file locks; a busy machine may hold many thousand.
 const char kLockTable[] = "/proc/locks";
@@ -136,21 +124,6 @@ std::unique_ptr<NamedLock> NamedLock::Create(const std::string& name, bool initi
 NamedLock::NamedLock(FileDescriptor descriptor)
     : m_descriptor(std::move(descriptor))
 {
-    const std::lock_guard lock(LiveLocks().mutex);
-    LiveLocks().locks.insert(this);
-}
-
-NamedLock::~NamedLock()
-{
-    const std::lock_guard lock(LiveLocks().mutex);
-    LiveLocks().locks.erase(this);
-}
-
-void NamedLock::ReleaseAll()
-{
-    const std::lock_guard lock(LiveLocks().mutex);
-    for (NamedLock* live : LiveLocks().locks)
-        live->release();
 }
 
 NamedLock::~NamedLock()

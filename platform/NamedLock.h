@@ -51,15 +51,6 @@ public:
     bool wait(int timeoutMs);
     void release();
 
-    // Releases every lock this process holds, for an end that cannot wait for the kernel to
-    // release them: a process with a thread the kernel holds in a call (a disk that took its
-    // request and never answers) keeps its locks until that call returns.
-    static void ReleaseAll();
-
-    ~NamedLock();
-    NamedLock(const NamedLock&) = delete;
-    NamedLock& operator=(const NamedLock&) = delete;
-
 private:
     explicit NamedLock(FileDescriptor descriptor);
     // The lock is taken: an end may let go of it from another thread.

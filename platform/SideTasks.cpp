@@ -136,7 +136,7 @@ void SideTasks::DrainOrEnd(int status)
     std::fflush(nullptr);
     // A task held in a call that the kernel cannot end keeps the process, and so its locks,
     // until the call returns: a new start must not wait for that.
-    NamedLock::ReleaseAll();
+    NamedLock::ReleaseEveryHeld();
     std::_Exit(status);
 }
 
