@@ -24,6 +24,7 @@ const QColor kFrameGrey(0x66, 0x66, 0x66);
 CCropSettingsDlg::CCropSettingsDlg(SourceItem& item, QWidget* parent)
     : SkinModalDialog(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_item(item)
+    , m_thumbnailLoader(PictureBound::OfPersonsPicture(), PictureBound::OfPersonsPicture())
 {
     setObjectName(QStringLiteral("CCropSettingsDlg"));
     // WM_CREATE
