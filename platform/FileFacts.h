@@ -24,6 +24,10 @@ bool KnownFactsOf(int folder, const char* name, unsigned mask, struct statx& fac
 // the kernel gives one, by the mount's own id.
 bool OnOneMount(const struct statx& facts, const struct statx& other);
 
+// How long the window's thread, its dialogs, and the program's start and end wait for a look at
+// a file or folder off the program folder: a share that went or a stick that hangs answers nothing.
+inline constexpr std::chrono::milliseconds kDiskLookLimit{1000};
+
 // Whether a regular file stands at the path (a link followed), looked at beside the caller,
 // which waits up to limit: nullopt when its disk has not answered by then. The look goes on to
 // its end on its own thread.

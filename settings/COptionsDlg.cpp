@@ -10,7 +10,9 @@
 #include "controls/SkinResourceLibrary.h"
 #include "controls/UiFonts.h"
 #include "controls/helpers/ScopedWaitCursor.h"
+#include "platform/FileFacts.h"
 #include "platform/Process.h"
+#include "platform/SideTasks.h"
 #include "platform/WideText.h"
 #include "settings/CPropertyList.h"
 #include "settings/CSettingsComboBox.h"
@@ -19,6 +21,8 @@
 
 #include <QFileDialog>
 #include <QPainter>
+
+#include <optional>
 
 namespace {
 
@@ -34,6 +38,8 @@ constexpr int kWorkerCounts = 5;
 constexpr char kFilterSetupProgram[] = "QvFilterSetup";
 
 const QString kCreateFailedMessage = QStringLiteral("Error:Create temp folder failed!");
+const QString kSilentMessage
+    = QStringLiteral("Error:The temp folder's disk did not answer: choose another folder, or try again once it answers.");
 const QString kRefusedMessage
     = QStringLiteral("Error:This folder cannot be the temp folder: every file in it is deleted at exit!");
 
@@ -158,7 +164,15 @@ QString COptionsDlg::ChooseFolder(QWidget* parent, const QString& title)
 
 void COptionsDlg::accept()
 {
-    const TempFolderChoice choice = ChooseTempFolder(m_list->row(TempFolder)->combo->currentText());
+    // Looked at, and made, beside the window's thread: a folder on a disk that does not answer
+    // holds up no dialog.
+    const std::optional<TempFolderChoice> answered = SideTasks::AnswerWithin<TempFolderChoice>(
+        [text = m_list->row(TempFolder)->combo->currentText()] { return ChooseTempFolder(text); }, kDiskLookLimit);
+    if (!answered) {
+        ShowMessageOk(kSilentMessage);
+        return;
+    }
+    const TempFolderChoice& choice = *answered;
     switch (choice.verdict) {
     case TempFolderVerdict::Accepted:
         StoreValues(choice.folder);

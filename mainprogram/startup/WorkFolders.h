@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/OptionsRecord.h"
+#include "platform/FileFacts.h"
 
 #include <array>
 #include <chrono>
@@ -18,10 +19,6 @@ struct WorkFolderFailure {
     std::string folder;
     std::string reason;
 };
-
-// How long the window's thread, and the program's start and end, wait for a look at a folder
-// off the program folder: a share that went or a stick that hangs answers nothing.
-inline constexpr std::chrono::milliseconds kDiskLookLimit{1000};
 
 // Whether the folder exists, looked at beside the caller, which waits up to limit: nullopt
 // when its disk has not answered by then.

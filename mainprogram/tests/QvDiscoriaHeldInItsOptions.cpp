@@ -1,8 +1,8 @@
-// QvDiscoria in this process, whose window's thread a person leaves waiting on a disk: they
-// type an output folder in the output field, press Options, choose a temp folder on a disk the
-// test has paused and press OK, which looks at that folder on the window's thread. It writes
-// "OK pressed" on standard error just before; it ends with 3 when another box showed instead
-// of the Options.
+// QvDiscoria in this process, whose window's thread waits on a disk: a person types an output
+// folder in the output field, presses Options and chooses a temp folder on a disk the test has
+// paused; then this program's own look at that folder, on the window's thread within the
+// Options' loop, stands for any call there that waits on a disk. It writes "looking" on
+// standard error just before; it ends with 3 when another box showed instead of the Options.
 // Usage: QvDiscoriaHeldInItsOptions <program folder> <output folder> <temp folder>
 #include "controls/CQvBitmapButton.h"
 #include "controls/CSkinComboBox.h"
@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <clocale>
 #include <cstdio>
@@ -29,7 +31,7 @@ int main(int argc, char* argv[])
     const QString tempFolder = QString::fromLocal8Bit(argv[3]);
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    enum class Step { Typing, Choosing, Pressed } step = Step::Typing;
+    enum class Step { Typing, Choosing, Looking } step = Step::Typing;
     return RunQvDiscoria(argv[1], {}, [&](CMainDlg& window) {
         QWidget* modal = QApplication::activeModalWidget();
         switch (step) {
@@ -61,12 +63,13 @@ int main(int argc, char* argv[])
             // As the folder browser leaves the choice.
             folder->setItemText(1, tempFolder);
             folder->setCurrentIndex(1);
-            step = Step::Pressed;
-            std::fputs("OK pressed\n", stderr);
-            QTest::mouseClick(ok, Qt::LeftButton);
+            step = Step::Looking;
+            std::fputs("looking\n", stderr);
+            struct stat facts { };
+            ::stat(tempFolder.toLocal8Bit().constData(), &facts);
             return;
         }
-        case Step::Pressed:
+        case Step::Looking:
             return;
         }
     });

@@ -1774,8 +1774,8 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
 }
 
 // The session asks the program to end, by each of its three requests, while the window's thread
-// waits on a disk that does not answer: the person typed an output folder, chose a temp folder
-// on that disk in the Options and pressed OK, which looks at it there. No loop takes the
+// waits on a disk that does not answer: the person typed an output folder and chose a temp
+// folder on that disk in the Options, and a look at it waits there. No loop takes the
 // request, and the program ends itself within its bound: the key store values, the encoding
 // record and the options are saved as the session held them (the typed output folder, the temp
 // folder the Options did not take), nothing of the program stays in /dev/shm, and its instance
@@ -1808,7 +1808,7 @@ TEST_F(QvDiscoriaProcessTest, RequestToEndWhileTheWindowWaitsOnADiskSavesTheSess
                                   {m_folder.folder(), typed.folder(), temp}, setup))
             << program.errorText();
         const auto windowThreadWaitsOnTheDisk = [&] {
-            return ReadBytes(logs / "stderr").find("OK pressed\n") != std::string::npos
+            return ReadBytes(logs / "stderr").find("looking\n") != std::string::npos
                 && ReadProcessFile(program.pid(), "task/" + std::to_string(program.pid()) + "/wchan")
                 == "request_wait_answer";
         };
