@@ -46,6 +46,7 @@
 #include "tests/support/FixedProbeBlocksLock.h"
 #include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/HoldingDisk.h"
 #include "tests/support/OtherAccountFile.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/PrivateSoundServer.h"
@@ -1771,6 +1772,51 @@ TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatStopsAnsweringHoldsUpNoEnd)
         EXPECT_FALSE(fs::exists(own)) << "the next start left it";
         ASSERT_NO_FATAL_FAILURE(close(next));
     }
+}
+
+// The temp folder the options name is on a disk that takes each request and never answers, as a
+// share whose server went away in the middle of one: the window is closed while the end's
+// emptying of its own folder there waits in the kernel, which no signal ends. The ended
+// program lets go of its instance lock all the same: a second start opens its window, and the
+// first ends once the disk answers.
+TEST_F(QvDiscoriaProcessTest, TempFolderOnADiskThatHoldsItsRequestsLetsANewStartOpenItsWindow)
+{
+    const TemporaryFolder place;
+    HoldingDisk disk(place / "disk");
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::string temp = (disk / "temp").string() + "/";
+    fs::create_directories(temp);
+    writeOptions([&](OptionsRecord& record) { WriteWideField(record.generalOptions.tempFolder, WideFromUtf8(temp)); });
+    fs::remove(m_folder.path() / "person.txt");
+    ChildProcess first;
+    ASSERT_NO_FATAL_FAILURE(StartWithThePersonAtTheWindow(first, program()));
+    const bool shown
+        = QTest::qWaitFor([&] { return WindowShown(m_folder) || !first.isRunning(); }, HangLimitMs(kStartMs));
+    ASSERT_TRUE(shown && first.isRunning()) << "the window did not show";
+    ASSERT_EQ(ProgramTempFoldersIn(temp).size(), 1u);
+
+    ASSERT_TRUE(HoldingDiskControl::Hold(disk.control(), "/"));
+    const auto answer = qScopeGuard([&] { HoldingDiskControl::Answer(disk.control()); });
+    first.terminate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HoldingDiskControl::Held(disk.control()) > 0 || !first.isRunning(); },
+                                HangLimitMs(kStartMs)))
+        << "the end never reached the disk:" << WhereItWaits(first.pid());
+    ASSERT_TRUE(first.isRunning()) << "the end did not wait for the disk: the scene was not reached";
+
+    fs::remove(m_folder.path() / "person.txt");
+    ChildProcess second;
+    ASSERT_NO_FATAL_FAILURE(StartWithThePersonAtTheWindow(second, program()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowShown(m_folder) || !second.isRunning(); }, HangLimitMs(kStartMs))
+                && second.isRunning())
+        << "a second start did not open its window while the first's end waited for the disk:"
+        << WhereItWaits(first.pid()) << "\nthe second:" << WhereItWaits(second.pid());
+
+    ASSERT_TRUE(HoldingDiskControl::Answer(disk.control()));
+    ASSERT_TRUE(first.wait(HangLimitMs(kStartMs))) << "the first did not end once its disk answered";
+    EXPECT_TRUE(Exited(first, 0));
+    if (second.isRunning())
+        close(second);
 }
 
 // The session asks the program to end, by each of its three requests, while the window's thread
