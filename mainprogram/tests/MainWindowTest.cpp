@@ -134,7 +134,11 @@ private:
             if (messageScreenshot && messages.empty())
                 SaveScreenshot(*message, messageScreenshot);
             messages.push_back(message->findChild<QPlainTextEdit*>()->toPlainText());
+            // The report is written beside the window's thread, and may come after the box;
+            // read, it goes, so that the next box waits for its own.
+            QTest::qWaitFor([this] { return fs::exists(m_report); }, HangLimitMs(10000));
             reports.push_back(ReadBytes(m_report));
+            fs::remove(m_report);
             message->accept();
         } else if (qobject_cast<CLoadFileDlg*>(modal) && !progressSeen) {
             progressSeen = true;
