@@ -16,6 +16,7 @@
 #include "mainprogram/titles/TitleIdGenerator.h"
 #include "media/AudioSink.h"
 #include "media/PreviewCapture.h"
+#include "platform/SideTasks.h"
 
 #include <QFont>
 #include <QIcon>
@@ -60,6 +61,7 @@ class QMenu;
 class TitleDialogChooser;
 struct MediaRecord;
 struct SourceItem;
+struct StillImagePair;
 namespace TrimTimes {
 enum class Verdict;
 }
@@ -312,6 +314,9 @@ private:
     // chosenTempFolder, or the program folder's own when the session's folder's disk did not answer.
     std::string tempFolder() const;
     void ReportUnusablePaths(const std::vector<std::string>& paths);
+    // Makes the thumbnails of pictures added to the title beside the window's thread; the row
+    // shows them once made, and a disk that does not answer within kDiskLookLimit is said.
+    void makeImageThumbnails(const SourceItem& title, std::vector<StillImagePair> pairs);
     void RunStillImageDialog(SourceItem& title);
     // Trimming (CMainDlg_Trim.cpp).
     void connectTrimControls();
@@ -483,6 +488,8 @@ private:
     CaptureFileChooser m_chooseCaptureFile;
     std::unique_ptr<PreviewCaptureThread> m_capture;
     std::unique_ptr<TitleDialogChooser> m_titleDialogs;
+    SideTask m_imageThumbnails; // the pictures added last
+    QTimer m_imageThumbnailsLimit;
     TitleDialogChooser* m_titleChooser = nullptr;
     std::unique_ptr<PopupMenus> popupMenu;
 };

@@ -82,7 +82,37 @@ void CMainDlg::OnAddImages()
     }
     m_pListSource->SetRedraw(true);
     m_pListSource->RedrawItem(m_pListSource->GetCurSel());
+    makeImageThumbnails(*title, std::move(added.thumbnailsToMake));
     ReportUnusablePaths(added.refused);
+}
+
+void CMainDlg::makeImageThumbnails(const SourceItem& title, std::vector<StillImagePair> pairs)
+{
+    if (pairs.empty())
+        return;
+    const std::string first = pairs.front().sourcePath;
+    m_imageThumbnails = SideTasks::StartFor<bool>(
+        this,
+        [pairs = std::move(pairs)](std::stop_token) {
+            StillImageTitle::MakeThumbnails(pairs);
+            return true;
+        },
+        [this, shown = &title](bool) {
+            m_imageThumbnailsLimit.stop();
+            // The row may have gone meanwhile.
+            for (int row = 0; row < m_pListSource->GetCount(); ++row) {
+                if (m_pListSource->GetItemData(row) == shown)
+                    m_pListSource->RedrawItem(row);
+            }
+        });
+    m_imageThumbnailsLimit.disconnect();
+    m_imageThumbnailsLimit.setSingleShot(true);
+    connect(&m_imageThumbnailsLimit, &QTimer::timeout, this, [first] {
+        ShowMessageOk(QString::fromStdString("The thumbnails of the pictures added show once their disk answers: "
+                                             "the disk of \""
+                                             + first + "\" did not answer."));
+    });
+    m_imageThumbnailsLimit.start(kDiskLookLimit);
 }
 
 void CMainDlg::OnAddMusic()

@@ -473,6 +473,10 @@ TEST_F(TitleListWindow, SlideshowPicturesMusicAndTheDesignersDialog)
     m_window->OnAddImages();
     ASSERT_EQ(show.images.size(), 3u);
     EXPECT_NE(show.images[1].thumbnailPath, show.images[2].thumbnailPath);
+    // Made beside the window's thread, once their pictures are read.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return fs::exists(show.images[1].thumbnailPath) && fs::exists(show.images[2].thumbnailPath); },
+        HangLimitMs(10000)));
     EXPECT_EQ(m_chooser.filters.back(), "Pictures(*.jpg;*.jpeg;*.bmp;*.png;*.tiff)|*.jpg;*.jpeg;*.bmp;*.png;*.tiff|");
 
     m_chooser.files = {"/music/one.mp3"};

@@ -49,11 +49,17 @@ AddedImages AddImages(SourceItem& title, const std::vector<std::string>& paths, 
         }
         const std::string stem = tempFolder + std::filesystem::path(path).filename().string() + stamp;
         const std::string thumbnail = ReserveUniqueFile(stem, kThumbnailTail).value_or(stem + kThumbnailTail);
-        SaveJpegThumbnail(path, thumbnail, PictureBound::OfPersonsPicture());
         title.images.push_back({path, thumbnail});
+        result.thumbnailsToMake.push_back({path, thumbnail});
         ++result.added;
     }
     return result;
+}
+
+void MakeThumbnails(const std::vector<StillImagePair>& pairs)
+{
+    for (const StillImagePair& pair : pairs)
+        SaveJpegThumbnail(pair.sourcePath, pair.thumbnailPath, PictureBound::OfPersonsPicture());
 }
 
 void ApplyDialogResult(SourceItem& title, const TitleJob& job)

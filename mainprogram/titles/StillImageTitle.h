@@ -1,9 +1,10 @@
 #pragma once
 
+#include "mainprogram/titles/SourceItem.h"
+
 #include <string>
 #include <vector>
 
-struct SourceItem;
 struct TitleJob;
 
 // What the still-image commands do to a slideshow title, without a window.
@@ -16,12 +17,16 @@ bool IsStillImagePath(const std::string& path);
 struct AddedImages {
     int added = 0;
     std::vector<std::string> refused; // too long for a record, or not UTF-8
+    std::vector<StillImagePair> thumbnailsToMake; // for MakeThumbnails
 };
-// Appends each picture of paths, in order, with a JPEG thumbnail in tempFolder (ending in
-// '/') named after the picture, the time stamp and ".jpeg"; a name already taken gets "-2",
-// "-3" ... before ".jpeg". Other files are skipped; a thumbnail that cannot be written
-// still enters the list with its path.
+// Appends each picture of paths, in order, with the name of its JPEG thumbnail in tempFolder
+// (ending in '/') reserved: the picture's name, the time stamp and ".jpeg"; a name already
+// taken gets "-2", "-3" ... before ".jpeg". Other files are skipped. Reads no picture: the
+// thumbnails are made by MakeThumbnails, beside the window's thread.
 AddedImages AddImages(SourceItem& title, const std::vector<std::string>& paths, const std::string& tempFolder);
+// Writes each pair's thumbnail from its picture; a thumbnail that cannot be written stays in
+// the list with its path. Reads the pictures: slow on a slow disk, so not for the GUI thread.
+void MakeThumbnails(const std::vector<StillImagePair>& pairs);
 
 // The title as the still-image dialog left it in the job file: its duration, its images
 // (pairs whose thumbnail and picture both have text), its first image as the record's

@@ -89,6 +89,7 @@ TEST(StillImageTitle, SameNamedPicturesFromTwoFoldersGetTwoThumbnails)
     const std::string first = title->images[1].thumbnailPath;
     const std::string second = title->images[2].thumbnailPath;
     EXPECT_NE(first, second);
+    StillImageTitle::MakeThumbnails(added.thumbnailsToMake);
     EXPECT_EQ(first.rfind(temp + "a.jpg", 0), 0u) << first;
     EXPECT_EQ(first.substr(first.size() - 5), ".jpeg");
     EXPECT_EQ(second, first.substr(0, first.size() - 5) + "-2.jpeg");
