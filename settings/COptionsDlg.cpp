@@ -38,8 +38,8 @@ constexpr int kWorkerCounts = 5;
 constexpr char kFilterSetupProgram[] = "QvFilterSetup";
 
 const QString kCreateFailedMessage = QStringLiteral("Error:Create temp folder failed!");
-const QString kSilentMessage
-    = QStringLiteral("Error:The temp folder's disk did not answer: choose another folder, or try again once it answers.");
+const QString kSilentMessage = QStringLiteral(
+    "Error:The temp folder's disk did not answer: choose another folder, or try again once it answers.");
 const QString kRefusedMessage
     = QStringLiteral("Error:This folder cannot be the temp folder: every file in it is deleted at exit!");
 

@@ -36,6 +36,15 @@ bool ListedTitle(TourPerson& person, const std::string& file)
     return true;
 }
 
+// The clip listed for the target format, and then its disk silent.
+bool ListedForThenSilent(TourPerson& person, const char* format)
+{
+    if (!ListedTitle(person, person.places().clip))
+        return false;
+    person.chooseFormat(format);
+    return person.silence();
+}
+
 // Words a message box said after the first `since` of the row's messages.
 bool SaidSince(const TourPerson& person, std::size_t since, const std::string& words)
 {
@@ -152,10 +161,7 @@ void SessionEndsDuringAHandedOverLoad(TourPerson& person)
 // A title listed from the disk, which goes silent: Play, the trim slider's seek, and Start.
 void ListedSourceGoesSilent(TourPerson& person)
 {
-    if (!ListedTitle(person, person.places().clip))
-        return;
-    person.chooseFormat("MPEG2 - PAL");
-    if (!person.silence())
+    if (!ListedForThenSilent(person, "MPEG2 - PAL"))
         return;
     PlayAndStop(person, "Play's opening of the title");
     StartAndStop(person, "Start's look at the title");
@@ -250,10 +256,7 @@ void SessionEndsWithTheTempFolderSilent(TourPerson& person)
 // The output folder on the disk, which goes silent: Start, and Start into a typed folder there.
 void OutputFolderGoesSilent(TourPerson& person)
 {
-    if (!ListedTitle(person, person.places().clip))
-        return;
-    person.chooseFormat("MPEG2 - PAL");
-    if (!person.silence())
+    if (!ListedForThenSilent(person, "MPEG2 - PAL"))
         return;
     StartAndStop(person, "Start's look at the output folder");
     auto* output = person.window().findChild<CSkinComboBox*>("m_pTargetFolderCombo");
@@ -296,10 +299,7 @@ void TrimmingASilentSource(TourPerson& person)
 // The menu editor opens over titles whose disk is silent, and the session ends meanwhile.
 void MenuEditorOverASilentSource(TourPerson& person)
 {
-    if (!ListedTitle(person, person.places().clip))
-        return;
-    person.chooseFormat("DVD - NTSC");
-    if (!person.silence())
+    if (!ListedForThenSilent(person, "DVD - NTSC"))
         return;
     person.click("m_pBtnEditDVDMenu");
     if (!person.waitFor([&] { return !person.window().isVisible(); }, "the window made way for the menu editor"))
