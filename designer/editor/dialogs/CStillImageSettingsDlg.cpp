@@ -8,9 +8,9 @@
 #include "controls/DialogResults.h"
 #include "controls/LanguageSection.h"
 #include "controls/UiFonts.h"
-#include "controls/helpers/ScopedWaitCursor.h"
 #include "designer/lists/CQvImageListBox.h"
 #include "designer/lists/CSourceListFrame.h"
+#include "platform/FileFacts.h"
 #include "platform/WideText.h"
 
 #include <QFileDialog>
@@ -179,22 +179,50 @@ void CStillImageSettingsDlg::OnClearMusic()
 void CStillImageSettingsDlg::OnAddImages()
 {
     const QString filter = QStringLiteral("%1(%2)").arg(m_imageFilesLabel, QString::fromLatin1(kImagePatterns));
-    const QStringList files = ChooseFiles(this, filter, true);
-    if (files.isEmpty())
+    std::vector<std::string> pictures;
+    for (const QString& file : ChooseFiles(this, filter, true)) {
+        if (IsSlideshowImageFile(file.toStdString()))
+            pictures.push_back(file.toStdString());
+    }
+    if (pictures.empty())
         return;
+    // The pictures are read beside the window's thread: a disk that does not answer holds up
+    // no dialog. One add at a time, so the rows keep the order they were chosen in.
+    m_pBtnAdd->setEnabled(false);
+    const std::string first = pictures.front();
+    m_addedThumbnails = SideTasks::StartFor<std::vector<SlideshowImage>>(
+        this,
+        [folder = m_thumbnailFolder, pictures = std::move(pictures)](std::stop_token) {
+            std::vector<SlideshowImage> made;
+            for (const std::string& picture : pictures)
+                made.push_back({MakeSlideshowThumbnail(folder, picture), picture});
+            return made;
+        },
+        [this](std::vector<SlideshowImage> made) {
+            m_addedThumbnailsLimit.stop();
+            AddMadeImages(made);
+        });
+    m_addedThumbnailsLimit.disconnect();
+    m_addedThumbnailsLimit.setSingleShot(true);
+    connect(&m_addedThumbnailsLimit, &QTimer::timeout, this, [this, first] {
+        CMessageDlg(
+            QStringLiteral("The pictures added show once their disk answers: the disk of \"%1\" did not answer.")
+                .arg(QString::fromStdString(first)),
+            MB_OK, false, this)
+            .exec();
+    });
+    m_addedThumbnailsLimit.start(kDiskLookLimit);
+}
+
+void CStillImageSettingsDlg::AddMadeImages(const std::vector<SlideshowImage>& made)
+{
+    m_pBtnAdd->setEnabled(true);
     QStringList unread;
-    {
-        const ScopedWaitCursor waitCursor;
-        for (const QString& file : files) {
-            const std::string source = file.toStdString();
-            if (!IsSlideshowImageFile(source))
-                continue;
-            const std::string thumbnail = MakeSlideshowThumbnail(m_thumbnailFolder, source);
-            if (thumbnail.empty())
-                unread << file;
-            else
-                m_pImageList->AddItem(SlideshowRow({thumbnail, source}));
-        }
+    for (const SlideshowImage& image : made) {
+        if (image.thumbnailPath.empty())
+            unread << QString::fromStdString(image.sourcePath);
+        else
+            m_pImageList->AddItem(SlideshowRow(image));
     }
     ShowImageCount();
     if (!unread.isEmpty())

@@ -2,8 +2,12 @@
 
 #include "designer/editor/dialogs/CDesignerSubDialog.h"
 #include "designer/media/StillImageTitle.h"
+#include "platform/SideTasks.h"
+
+#include <QTimer>
 
 #include <cstdint>
+#include <vector>
 
 class CSourceListFrame;
 class CTimeMaskEdit;
@@ -33,7 +37,11 @@ private:
     void FillImageList();
     void ShowImageCount();
     void OnSelectMusic();
+    // Makes the thumbnails of the chosen pictures beside the window's thread; the rows come
+    // once they are made, and a disk that does not answer within kDiskLookLimit is said.
     void OnAddImages();
+    // Rows of the pictures whose thumbnails were made; the others named in a message.
+    void AddMadeImages(const std::vector<SlideshowImage>& made);
     void OnRemoveImage();
     void OnClearMusic();
     StillImageTitle EditedTitle() const;
@@ -60,6 +68,8 @@ private:
     CQvBitmapButton* m_pBtnClear;
     CTimeMaskEdit* m_pDurationEdit;
     QLineEdit* m_pCountEdit;
+    SideTask m_addedThumbnails; // of the pictures added last
+    QTimer m_addedThumbnailsLimit;
 };
 
 // What the export runs: reads the title, names a job file that cannot be read in a

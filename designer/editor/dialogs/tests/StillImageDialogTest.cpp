@@ -2,7 +2,11 @@
 // test host in a private program folder as the main program calls it.
 #include "designer/media/StillImageTitle.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/Process.h"
 #include "tests/support/FarLargerPictures.h"
+#include "tests/support/FuseDisk.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/PrivateProgramFolder.h"
 #include "tests/support/QtTestEnvironment.h"
@@ -11,11 +15,15 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
 
 namespace fs = std::filesystem;
 
@@ -185,6 +193,46 @@ TEST_F(StillImageDialog, UnreadableJobFileOrMissingTitleGivesAMessageAndCancel)
     EXPECT_EQ(unreadable.result, 2) << unreadable.output;
     ASSERT_EQ(unreadable.messages.size(), 1u) << unreadable.output;
     EXPECT_NE(unreadable.messages[0].find("alltitles.xml"), std::string::npos);
+}
+
+// The thumbnail folder's disk stops answering (a temp folder on a share) while a picture is
+// added: the dialog says so and goes on taking the person's acts, lists the picture once the
+// disk answers, and OK writes it.
+TEST_F(StillImageDialog, ThumbnailFolderOnADiskThatStopsAnsweringIsSaidAndThePictureAddedOnceItAnswers)
+{
+    FuseDisk disk(m_pictures / "disk", FuseDisk::Caching::None);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot();
+    const std::string thumbnails = (disk / "thumbs").string() + "/";
+    ASSERT_TRUE(fs::create_directory(thumbnails));
+    ASSERT_TRUE(disk.pause());
+    const auto resume = qScopeGuard([&] { disk.resume(); });
+
+    const TemporaryFolder logs;
+    FileDescriptor outputFile(::open((logs / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ASSERT_TRUE(outputFile.isOpen());
+    ProcessSetup setup;
+    setup.output = outputFile.get();
+    ChildProcess host;
+    ASSERT_TRUE(host.start(m_folder.program("QvStillImageTestHost"), {"3", thumbnails, "add:" + c, "ok"}, setup))
+        << host.errorText();
+    const auto said = [&] { return ReadBytes(logs / "output").find("did not answer") != std::string::npos; };
+    const auto deadline = std::chrono::steady_clock::now() + HangLimit(std::chrono::seconds(60));
+    while (!said() && host.isRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(said()) << "the dialog did not say its disk was silent: " << ReadBytes(logs / "output");
+
+    disk.resume();
+    ASSERT_TRUE(host.wait(HangLimitMs(60000))) << ReadBytes(logs / "output");
+    const std::string output = ReadBytes(logs / "output");
+    EXPECT_NE(output.find("count 3\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("result 1\n"), std::string::npos) << output;
+    const StillImageTitleRead read = ReadStillImageTitle(jobFile(), 3);
+    ASSERT_EQ(read.fault, StillImageJobFault::None);
+    ASSERT_EQ(read.title.images.size(), 3u);
+    EXPECT_EQ(read.title.images[2].sourcePath, c);
+    EXPECT_EQ(read.title.images[2].thumbnailPath.rfind(thumbnails + "c.png", 0), 0u)
+        << read.title.images[2].thumbnailPath;
 }
 
 } // namespace

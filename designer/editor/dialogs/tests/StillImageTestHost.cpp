@@ -4,7 +4,8 @@
 // Actions: "add:<file>|<file>..." and "music:<file>" answer the file dialog they open;
 // "row:<n>" clicks a list row; "up", "down", "remove", "clear" click their buttons;
 // "duration:<HHMMSS>" types the length; "shot:<png>" saves a screenshot; "ok", "cancel".
-// Output lines: "message <text>", "count <text>" after each action, "result <n>".
+// Output lines: "message <text>", "count <text>" after each action (after an add once its
+// pictures are in the list), "result <n>".
 #include "common/PageDesignerLibrary.h"
 #include "platform/Library.h"
 #include "platform/ProgramFolder.h"
@@ -45,13 +46,31 @@ private:
         if (window->objectName() == "CMessageDlg") {
             if (const auto* text = window->findChild<QPlainTextEdit*>())
                 std::printf("message %s\n", text->toPlainText().toStdString().c_str());
+            std::fflush(stdout);
             later(window, [window] { QTest::keyClick(window, Qt::Key_Return); });
         } else if (auto* files = qobject_cast<QFileDialog*>(window)) {
             answer(files);
-        } else if (window->objectName() == "CStillImageSettingsDlg" && !m_actions.empty()) {
+        } else if (window->objectName() == "CStillImageSettingsDlg") {
+            // One action at a time: an action's own file dialog or message is answered meanwhile.
+            if (m_acting)
+                return;
+            // An add's thumbnails are made beside the dialog, which takes no other add meanwhile.
+            const auto* add = window->findChild<QAbstractButton*>(QStringLiteral("addImages19"));
+            if (add && !add->isEnabled())
+                return;
+            if (m_countPending) {
+                m_countPending = false;
+                printCount(*window);
+            }
+            if (m_actions.empty())
+                return;
             QString action = m_actions.front();
             m_actions.pop_front();
-            later(window, [this, window, action] { act(*window, action); });
+            later(window, [this, window, action] {
+                m_acting = true;
+                act(*window, action);
+                m_acting = false;
+            });
         }
     }
 
@@ -115,6 +134,14 @@ private:
         } else if (action == "cancel") {
             click(dialog, "cancel2");
         }
+        if (action.startsWith("add:"))
+            m_countPending = true;
+        else
+            printCount(dialog);
+    }
+
+    void printCount(QWidget& dialog)
+    {
         if (const auto* count = dialog.findChild<QLineEdit*>(QStringLiteral("imageCount25")))
             std::printf("count %s\n", count->text().toStdString().c_str());
         std::fflush(stdout);
@@ -124,6 +151,8 @@ private:
     QStringList m_fileAnswer;
     QTimer m_timer;
     bool m_busy = false;
+    bool m_countPending = false;
+    bool m_acting = false;
 };
 
 } // namespace
