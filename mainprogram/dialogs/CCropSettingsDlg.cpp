@@ -125,9 +125,10 @@ void CCropSettingsDlg::OnInitDialog()
     m_pBtnOK->setGeometry(width() - 170, height() - 35, 65, 19);
     m_pBtnCancel->setGeometry(width() - 85, height() - 35, 65, 19);
     m_pCheckEnable->setGeometry(20, 40, 100, 16);
-    m_pRadioNormal->setGeometry(25, 323, 60, 16);
-    m_pRadioOutline->setGeometry(25, 343, 55, 16);
-    m_pRadioAuto->setGeometry(25, 363, 40, 16);
+    // Wide enough for each caption in the dialog's font, short of the spin boxes' labels.
+    m_pRadioNormal->setGeometry(25, 323, 90, 16);
+    m_pRadioOutline->setGeometry(25, 343, 90, 16);
+    m_pRadioAuto->setGeometry(25, 363, 90, 16);
     m_pSpinLeft->setGeometry(160, 320, 60, 20);
     m_pSpinRight->setGeometry(160, 348, 60, 20);
     m_pSpinTop->setGeometry(270, 320, 60, 20);
