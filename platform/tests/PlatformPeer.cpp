@@ -240,7 +240,8 @@ int main(int argc, char* argv[])
     }
     std::string path;
     if (verb == "lockedstuckread" && words >> name >> path >> number) {
-        // The lock held to the end, and a task held in a read that its disk never answers.
+        // The lock held to the end, and a task held in a read that its disk never answers; the
+        // end comes once a byte or the end of standard input is read.
         static const std::unique_ptr<NamedLock> lock = NamedLock::Create(name, true);
         SideTasks::Start([path](std::stop_token) {
             char byte = 0;
@@ -249,6 +250,9 @@ int main(int argc, char* argv[])
             ::close(file);
         });
         WriteOut("started\n");
+        // Ends once told to, so that the test sees the lock held with the read before the end.
+        char word = 0;
+        [[maybe_unused]] const ssize_t told = ::read(STDIN_FILENO, &word, 1);
         return static_cast<int>(number);
     }
     return Usage;

@@ -1,5 +1,6 @@
 #include "platform/SideTasks.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/NamedLock.h"
 #include "platform/Process.h"
 #include "platform/ToolRunner.h"
@@ -159,14 +160,21 @@ TEST(SideTasksTest, ExitWithATaskTheKernelHoldsLetsGoOfTheLocksFirst)
     WriteBytes(disk / "file", "x");
     ASSERT_TRUE(HoldingDiskControl::Hold(disk.control(), "/file"));
     const std::string name = UniqueBlockName("SideTasksEnd");
+    FileDescriptor endWord;
+    FileDescriptor endWordWriter;
+    ASSERT_EQ(FileDescriptor::MakePipe(endWord, endWordWriter), 0);
+    ProcessSetup setup;
+    setup.input = endWord.get();
     ChildProcess peer;
     ASSERT_TRUE(peer.start(TestProgramFolder() + kPeerProgramName,
-                           {"lockedstuckread " + name + " " + (disk / "file").string() + " 7"}));
+                           {"lockedstuckread " + name + " " + (disk / "file").string() + " 7"}, setup));
+    endWord.close();
     const auto lockHeld = [&] {
         const std::unique_ptr<NamedLock> lock = NamedLock::Create(name, false);
         return lock && lock->alreadyExisted();
     };
     ASSERT_TRUE(EventsUntil([&] { return lockHeld() && HoldingDiskControl::Held(disk.control()) == 1; }));
+    endWordWriter.close(); // the peer's main returns now
     EXPECT_TRUE(EventsUntil([&] { return !lockHeld(); })) << "the lock stayed with the process";
     EXPECT_TRUE(peer.isRunning()) << "the disk let the read go";
 
