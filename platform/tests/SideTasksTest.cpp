@@ -20,11 +20,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <fcntl.h>
 
 static ::testing::Environment* const qtEnvironment
     = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment<QCoreApplication>);
@@ -163,17 +166,25 @@ TEST(SideTasksTest, ExitWithATaskTheKernelHoldsLetsGoOfTheLocksFirst)
     FileDescriptor endWord;
     FileDescriptor endWordWriter;
     ASSERT_EQ(FileDescriptor::MakePipe(endWord, endWordWriter), 0);
+    const std::filesystem::path said = place / "said";
+    FileDescriptor saidFile(::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ASSERT_TRUE(saidFile.isOpen());
     ProcessSetup setup;
     setup.input = endWord.get();
+    setup.output = saidFile.get();
     ChildProcess peer;
     ASSERT_TRUE(peer.start(TestProgramFolder() + kPeerProgramName,
                            {"lockedstuckread " + name + " " + (disk / "file").string() + " 7"}, setup));
     endWord.close();
+    // Looked at only once the peer has taken it: a look takes the lock for a moment itself.
     const auto lockHeld = [&] {
         const std::unique_ptr<NamedLock> lock = NamedLock::Create(name, false);
         return lock && lock->alreadyExisted();
     };
-    ASSERT_TRUE(EventsUntil([&] { return lockHeld() && HoldingDiskControl::Held(disk.control()) == 1; }));
+    const auto started = [&] { return ReadBytes(said) == "started\n"; };
+    ASSERT_TRUE(EventsUntil([&] { return started() && HoldingDiskControl::Held(disk.control()) == 1; }))
+        << "said: " << ReadBytes(said) << ", requests held: " << HoldingDiskControl::Held(disk.control());
+    ASSERT_TRUE(lockHeld()) << "the peer did not take the lock";
     endWordWriter.close(); // the peer's main returns now
     EXPECT_TRUE(EventsUntil([&] { return !lockHeld(); })) << "the lock stayed with the process";
     EXPECT_TRUE(peer.isRunning()) << "the disk let the read go";
