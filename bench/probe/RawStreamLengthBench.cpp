@@ -92,8 +92,10 @@ int main(int argc, char* argv[])
             .succeeded;
     });
 
+    std::error_code unmeasured;
+    const std::uintmax_t rawBytes = fs::file_size(raw, unmeasured);
     std::printf("A raw H.264 stream of %d minutes, %.0f MiB\n", minutes,
-                static_cast<double>(fs::file_size(raw)) / (1024 * 1024));
+                unmeasured ? 0.0 : static_cast<double>(rawBytes) / (1024 * 1024));
     std::printf("  %-40s %8.3f s   length %d s, peak %.0f MiB\n", "QvProbe, read to its end", rawLoad,
                 rawFigures.durationSeconds, rawFigures.peakMiB);
     std::printf("  %-40s %8.3f s   length %d s, peak %.0f MiB\n", "QvProbe, the same picture in an MP4", containedLoad,

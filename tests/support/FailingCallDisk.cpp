@@ -3,6 +3,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/WholeFile.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 
 #include <poll.h>
@@ -67,14 +68,9 @@ FailingCallDisk::FailingCallDisk(std::filesystem::path folder, std::vector<Failu
     , m_beside(m_folder.string() + ".under")
     , m_log(m_folder.string() + ".failed")
 {
-    std::error_code error;
-    std::filesystem::create_directories(m_folder, error);
-    if (!error)
-        std::filesystem::create_directories(m_beside, error);
-    if (error) {
-        m_whyNot = "cannot make " + m_folder.string() + ": " + error.message();
+    m_whyNot = MakeMountPointAndShownFolder(m_folder, m_beside);
+    if (!m_whyNot.empty())
         return;
-    }
     std::vector<std::string> arguments = {m_beside.string(), m_folder.string(), m_log.string()};
     for (const Failure& failure : failures) {
         arguments.insert(arguments.end(),

@@ -147,3 +147,12 @@ int FuseDisk::ThreadsAwaitingAnAnswer()
     }
     return waiting;
 }
+
+std::string MakeMountPointAndShownFolder(const std::filesystem::path& mountPoint, const std::filesystem::path& shown)
+{
+    std::error_code error;
+    std::filesystem::create_directories(mountPoint, error);
+    if (!error)
+        std::filesystem::create_directories(shown, error);
+    return error ? "cannot make " + mountPoint.string() + ": " + error.message() : std::string();
+}

@@ -60,3 +60,7 @@ private:
     std::string m_whyNot;
     std::atomic<pid_t> m_server = 0; // while paused; resumed from any thread
 };
+
+// Makes a test disk's mount point and the folder beside it that its server shows there: empty,
+// or why either cannot be made.
+std::string MakeMountPointAndShownFolder(const std::filesystem::path& mountPoint, const std::filesystem::path& shown);

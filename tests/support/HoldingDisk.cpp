@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "tests/support/BuildFolders.h"
+#include "tests/support/FuseDisk.h"
 #include "tests/support/HangLimit.h"
 
 #include <sys/mount.h>
@@ -49,14 +50,9 @@ HoldingDisk::HoldingDisk(std::filesystem::path folder)
     , m_beside(m_folder.string() + ".under")
     , m_control(m_folder.string() + ".control")
 {
-    std::error_code error;
-    std::filesystem::create_directories(m_folder, error);
-    if (!error)
-        std::filesystem::create_directories(m_beside, error);
-    if (error) {
-        m_whyNot = "cannot make " + m_folder.string() + ": " + error.message();
+    m_whyNot = MakeMountPointAndShownFolder(m_folder, m_beside);
+    if (!m_whyNot.empty())
         return;
-    }
     if (m_control.size() >= sizeof(sockaddr_un::sun_path)) {
         m_whyNot = "the control socket's name is too long: " + m_control;
         return;
